@@ -1,0 +1,60 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+#   tessarin_library(<name> [DEPS <targets...>])
+#       One static library from every *.cxx/*.cpp/*.c in the calling folder (not in tests/).
+#   tessarin_tests(<name> [DEPS <targets...>] [GUI])
+#       One GoogleTest program from tests/test_*.cpp of the calling folder, registered with CTest.
+#       GUI tests need a display; the test command runs CTest under xvfb-run.
+
+include_guard(GLOBAL)
+
+function(tessarin_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cxx ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT _src)
+    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cxx)
+    if(NOT EXISTS ${_stub})
+      file(WRITE ${_stub} "// This library has no sources yet.\n")
+    endif()
+    set(_src ${_stub})
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+function(tessarin_tests name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cxx)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+      TESSARIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESSARIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(_props ENVIRONMENT "SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8")
+  if(ARG_GUI)
+    list(APPEND _props LABELS gui)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+endfunction()
+
+# Third-party libraries, as imported targets.
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET tessarin_fltk)
+  find_library(FLTK_LIB fltk REQUIRED)
+  find_library(FLTK_IMAGES_LIB fltk_images REQUIRED)
+  find_package(X11 REQUIRED)
+  add_library(tessarin_fltk INTERFACE)
+  target_link_libraries(tessarin_fltk INTERFACE ${FLTK_IMAGES_LIB} ${FLTK_LIB} ${X11_LIBRARIES} Xft fontconfig)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+  find_package(JPEG REQUIRED)
+  find_package(ZLIB REQUIRED)
+endif()
