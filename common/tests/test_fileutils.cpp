@@ -2,24 +2,8 @@
 #include "platform/tests/TempDir.h"
 
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
-
-namespace {
-
-std::string slurp(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-} // namespace
 
 TEST(FileUtilsPaths, TakingPathsApart)
 {

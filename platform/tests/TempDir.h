@@ -4,8 +4,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+
+// The whole content of a file ("" when it cannot be read), and a file written with exactly text.
+inline std::string slurp(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void put(const std::string& p, const std::string& text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 class TempDir {
 public:

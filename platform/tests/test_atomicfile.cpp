@@ -12,19 +12,6 @@
 
 namespace {
 
-std::string slurp(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void put(const std::string& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 // Only the target itself may be left in the folder: no temporary files.
 int entries(const std::string& folder)
 {
