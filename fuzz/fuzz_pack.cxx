@@ -2,7 +2,7 @@
 // catalogue line that names an entry is read and extracted as the update installer would, and one
 // more range taken from the input's first bytes is tried. Nothing may crash, hang or allocate more
 // than the file holds.
-#include "common/respack.h"
+#include "common/ResPack.h"
 
 #include <cstdint>
 #include <cstdio>

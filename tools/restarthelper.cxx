@@ -2,11 +2,11 @@
 //
 //   qvrestart GUARD PID PROGRAM
 //
-// GUARD must be one of the numbers the program draws for a restart (common/restartguard.h), so a
+// GUARD must be one of the numbers the program draws for a restart (common/RestartGuard.h), so a
 // stray call does nothing. The helper waits for process PID to end (at most two minutes, so a
 // hanging program is never joined by a second copy), then starts PROGRAM with no arguments in a
 // session of its own and exits without waiting for it.
-#include "common/restartguard.h"
+#include "common/RestartGuard.h"
 
 #include <cerrno>
 #include <csignal>

@@ -5,7 +5,7 @@
 //
 // Every picture is computed from periodic noise and simple shapes with a fixed seed, so the
 // textures tile seamlessly when the card view repeats them and every build draws the same bytes.
-#include "common/jpegfile.h"
+#include "common/JpegFile.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "jpegfile.h"
-#include "scratchdir.h"
+#include "JpegFile.h"
+#include "platform/tests/TempDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -62,8 +62,8 @@ bool near(int a, int b) { return a - b <= 3 && b - a <= 3; }
 
 TEST(Jpeg, MissingFileSaysSoOnStderr)
 {
-    ScratchDir dir;
-    std::string p = dir.file("nothing.jpg");
+    TempDir dir;
+    std::string p = (dir / "nothing.jpg");
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadjpegfile(p.c_str()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + p + "\n");
@@ -71,11 +71,11 @@ TEST(Jpeg, MissingFileSaysSoOnStderr)
 
 TEST(Jpeg, BadInputGivesNull)
 {
-    ScratchDir dir;
+    TempDir dir;
     // A valid start of a picture whose header claims 65000 x 65000 pixels: refused, not allocated.
     std::vector<unsigned char> big(16 * 16 * 3, 90);
-    ASSERT_EQ(savejpegfile(dir.file("big.jpg").c_str(), 80, 16, 16, big.data()), 1);
-    std::string bytes = ScratchDir::slurp(dir.file("big.jpg"));
+    ASSERT_EQ(savejpegfile((dir / "big.jpg").c_str(), 80, 16, 16, big.data()), 1);
+    std::string bytes = slurp((dir / "big.jpg"));
     size_t sof = bytes.find("\xFF\xC0", 0, 2);
     ASSERT_NE(sof, std::string::npos);
     bytes[sof + 5] = char(0xFD), bytes[sof + 6] = char(0xE8); // height
@@ -91,8 +91,8 @@ TEST(Jpeg, BadInputGivesNull)
         {"huge claim", bytes},
     };
     for (const auto& c : cases) {
-        std::string p = dir.file("bad.jpg");
-        ScratchDir::spit(p, c.content);
+        std::string p = (dir / "bad.jpg");
+        put(p, c.content);
         testing::internal::CaptureStderr();
         CFrameBuffer* fb = loadjpegfile(p.c_str());
         std::string err = testing::internal::GetCapturedStderr();
@@ -103,7 +103,7 @@ TEST(Jpeg, BadInputGivesNull)
 
 TEST(Jpeg, SaveAndLoadKeepsSizeAndColours)
 {
-    ScratchDir dir;
+    TempDir dir;
     const int w = 37, h = 21;
     std::vector<unsigned char> px(size_t(w) * h * 3);
     for (int y = 0; y < h; y++)
@@ -111,7 +111,7 @@ TEST(Jpeg, SaveAndLoadKeepsSizeAndColours)
             unsigned char* p = &px[(size_t(y) * w + x) * 3];
             p[0] = 200, p[1] = 40, p[2] = 90; // flat colour, so the codec keeps it closely
         }
-    std::string p = dir.file("rgb.jpg");
+    std::string p = (dir / "rgb.jpg");
     ASSERT_EQ(savejpegfile(p.c_str(), 95, w, h, px.data()), 1);
     FbPtr fb(loadjpegfile(p.c_str()));
     ASSERT_TRUE(fb);
@@ -125,8 +125,8 @@ TEST(Jpeg, SaveAndLoadKeepsSizeAndColours)
 
 TEST(Jpeg, GreyAndCmykBecomeThreeBytes)
 {
-    ScratchDir dir;
-    std::string grey = dir.file("grey.jpg"), cmyk = dir.file("cmyk.jpg");
+    TempDir dir;
+    std::string grey = (dir / "grey.jpg"), cmyk = (dir / "cmyk.jpg");
     writeraw(grey, 8, 8, 1, JCS_GRAYSCALE, flat(8, 8, {77}));
     writeraw(cmyk, 8, 8, 4, JCS_CMYK, flat(8, 8, {10, 120, 230, 60}));
 
@@ -147,31 +147,31 @@ TEST(Jpeg, GreyAndCmykBecomeThreeBytes)
 
 TEST(Jpeg, SaveFailuresReturnZeroAndLeaveNoFile)
 {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<unsigned char> px(3 * 4, 1);
-    std::string nofolder = dir.file("missing/x.jpg");
+    std::string nofolder = (dir / "missing/x.jpg");
     EXPECT_EQ(savejpegfile(nofolder.c_str(), 86, 2, 2, px.data()), 0);
     EXPECT_FALSE(std::filesystem::exists(nofolder));
 
     // The library refuses this size after the file was created: the process goes on, the
     // half-made file is gone.
-    std::string toowide = dir.file("wide.jpg");
+    std::string toowide = (dir / "wide.jpg");
     testing::internal::CaptureStderr();
     EXPECT_EQ(savejpegfile(toowide.c_str(), 86, 70000, 1, px.data()), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(toowide));
 
-    EXPECT_EQ(savejpegfile(dir.file("z.jpg").c_str(), 86, 0, 5, px.data()), 0);
+    EXPECT_EQ(savejpegfile((dir / "z.jpg").c_str(), 86, 0, 5, px.data()), 0);
 }
 
 TEST(Jpeg, AnyQualityGivesBaseline)
 {
-    ScratchDir dir;
+    TempDir dir;
     std::vector<unsigned char> px(16 * 16 * 3, 128);
     for (int q : {1, 86, 100}) {
-        std::string p = dir.file("q.jpg");
+        std::string p = (dir / "q.jpg");
         ASSERT_EQ(savejpegfile(p.c_str(), q, 16, 16, px.data()), 1);
-        std::string bytes = ScratchDir::slurp(p);
+        std::string bytes = slurp(p);
         EXPECT_NE(bytes.find("\xFF\xC0", 0, 2), std::string::npos) << q;
         EXPECT_EQ(bytes.find("\xFF\xC2", 0, 2), std::string::npos) << q;
     }

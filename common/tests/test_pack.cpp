@@ -1,8 +1,8 @@
-#include "jpegfile.h"
-#include "packscramble.h"
-#include "packtable.h"
-#include "respack.h"
-#include "scratchdir.h"
+#include "JpegFile.h"
+#include "PackScramble.h"
+#include "PackTable.h"
+#include "ResPack.h"
+#include "platform/tests/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,11 +63,11 @@ protected:
     }
     void openpack(const std::string& bytes)
     {
-        path = dir.file("test.dat");
-        ScratchDir::spit(path, bytes);
+        path = (dir / "test.dat");
+        put(path, bytes);
         ASSERT_EQ(CResPack::open(path.c_str()), 1);
     }
-    ScratchDir dir;
+    TempDir dir;
     std::string path;
 };
 
@@ -81,11 +81,11 @@ TEST_F(PackTest, ReadAndExtractRestoreEntries)
     EXPECT_EQ(readentry(0, 25000), a);
     EXPECT_EQ(readentry(25000, 5), b);
 
-    std::string out = dir.file("a.bin");
+    std::string out = (dir / "a.bin");
     EXPECT_EQ(CResPack::extract(0, 25000, out.c_str()), out);
-    EXPECT_EQ(ScratchDir::slurp(out), a);
+    EXPECT_EQ(slurp(out), a);
 
-    std::string empty = dir.file("empty.bin");
+    std::string empty = (dir / "empty.bin");
     EXPECT_EQ(CResPack::extract(25005, 0, empty.c_str()), empty);
     EXPECT_TRUE(std::filesystem::exists(empty));
     EXPECT_EQ(std::filesystem::file_size(empty), 0u);
@@ -93,14 +93,15 @@ TEST_F(PackTest, ReadAndExtractRestoreEntries)
 
 TEST_F(PackTest, ExtractionsWithoutTargetGetTheirOwnFiles)
 {
+    ScopedEnv xdg("XDG_DATA_HOME", (dir / "share").c_str());
     openpack(makepack({"first", "second"}, ""));
     std::string one = CResPack::extract(0, 5, nullptr);
     std::string two = CResPack::extract(5, 6, nullptr);
     ASSERT_FALSE(one.empty());
     ASSERT_FALSE(two.empty());
     EXPECT_NE(one, two);
-    EXPECT_EQ(ScratchDir::slurp(one), "first");
-    EXPECT_EQ(ScratchDir::slurp(two), "second");
+    EXPECT_EQ(slurp(one), "first");
+    EXPECT_EQ(slurp(two), "second");
     std::remove(one.c_str());
     std::remove(two.c_str());
 }
@@ -115,7 +116,7 @@ TEST_F(PackTest, RangesOutsideThePackAreRefused)
         {-1, 4}, {0, -1}, {size + 1, 0}, {size - 2, 3}, {0, size + 1}, {1, 1ll << 40}, {1ll << 40, 1},
         {0x7fffffffffffffffll, 0x7fffffffffffffffll},
     };
-    std::string target = dir.file("out.bin");
+    std::string target = (dir / "out.bin");
     for (const auto& r : bad) {
         EXPECT_EQ(CResPack::read(r.offset, r.size), nullptr) << r.offset << " " << r.size;
         EXPECT_EQ(CResPack::extract(r.offset, r.size, target.c_str()), "") << r.offset << " " << r.size;
@@ -129,7 +130,7 @@ TEST_F(PackTest, PackThatShrankUnderTheReaderGivesErrors)
     openpack(makepack({pattern(30000, 2)}, ""));
     ASSERT_EQ(truncate(path.c_str(), 1000), 0);
     EXPECT_EQ(CResPack::read(0, 30000), nullptr);
-    std::string target = dir.file("out.bin");
+    std::string target = (dir / "out.bin");
     EXPECT_EQ(CResPack::extract(0, 30000, target.c_str()), "");
     EXPECT_FALSE(std::filesystem::exists(target)); // no half copy left
     std::string text;
@@ -164,24 +165,24 @@ TEST_F(PackTest, Catalogue)
 
 TEST_F(PackTest, NothingHappensWithoutAnOpenPack)
 {
-    std::string target = dir.file("keep.txt");
-    ScratchDir::spit(target, "precious");
+    std::string target = (dir / "keep.txt");
+    put(target, "precious");
     EXPECT_EQ(CResPack::extract(0, 0, target.c_str()), "");
-    EXPECT_EQ(ScratchDir::slurp(target), "precious"); // not truncated
+    EXPECT_EQ(slurp(target), "precious"); // not truncated
     EXPECT_EQ(CResPack::read(0, 0), nullptr);
     std::string text;
     EXPECT_EQ(CResPack::catalogue(text), 0);
     EXPECT_EQ(CResPack::close(), EOF);
 
-    EXPECT_EQ(CResPack::open(dir.file("missing.dat").c_str()), 0);
+    EXPECT_EQ(CResPack::open((dir / "missing.dat").c_str()), 0);
     EXPECT_EQ(CResPack::open(dir.path().c_str()), 0); // a folder is no pack
     EXPECT_EQ(CResPack::isopen(), 0);
 }
 
 TEST_F(PackTest, ReadOnlyPackOpens)
 {
-    path = dir.file("ro.dat");
-    ScratchDir::spit(path, makepack({"abc"}, ""));
+    path = (dir / "ro.dat");
+    put(path, makepack({"abc"}, ""));
     chmod(path.c_str(), 0444);
     ASSERT_EQ(CResPack::open(path.c_str()), 1);
     EXPECT_EQ(readentry(0, 3), "abc");
@@ -216,7 +217,7 @@ TEST(BuiltPack, HoldsEveryListedEntry)
 {
     const std::string pack = std::string(TESSARIN_BINARY_DIR) + "/QZ/qvdat.dat";
     ASSERT_EQ(CResPack::open(pack.c_str()), 1);
-    ScratchDir dir;
+    TempDir dir;
 
     long long end = 0;
     for (int i = 0; i < PACK_ID_COUNT; i++) {
@@ -226,7 +227,7 @@ TEST(BuiltPack, HoldsEveryListedEntry)
     for (int id = 1004; id <= 1010; id++) {
         int offset = 0, size = 0;
         ASSERT_EQ(packentry(id, offset, size), 1);
-        std::string file = CResPack::extract(offset, size, dir.file("card.jpg").c_str());
+        std::string file = CResPack::extract(offset, size, (dir / "card.jpg").c_str());
         ASSERT_FALSE(file.empty()) << id;
         CFrameBuffer* fb = loadjpegfile(file.c_str());
         ASSERT_NE(fb, nullptr) << id;
@@ -237,7 +238,7 @@ TEST(BuiltPack, HoldsEveryListedEntry)
     }
     int offset = 0, size = 0;
     ASSERT_EQ(packentry(1039, offset, size), 1);
-    std::string xml = ScratchDir::slurp(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml");
+    std::string xml = slurp(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml");
     EXPECT_EQ(readentry(offset, size), xml);
 
     // The catalogue names every non-empty entry with its place in the tables.

@@ -1,5 +1,5 @@
-#include "httpget.h"
-#include "localhttpserver.h"
+#include "HttpGet.h"
+#include "LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "respack.h"
+#include "ResPack.h"
 
-#include "packscramble.h"
+#include "AppFolders.h"
+#include "PackScramble.h"
 
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,19 +48,6 @@ bool copyout(long long offset, long long size, FILE* out)
         done += (long long)n;
     }
     return true;
-}
-
-// A new empty file for an extraction without a target: mkstemp in the temporary folder, so the
-// name is never guessed and never reused while the file exists.
-std::string newtempfile()
-{
-    const char* dir = std::getenv("TMPDIR");
-    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/QZXXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        return std::string();
-    ::close(fd);
-    return tmpl;
 }
 
 } // namespace
@@ -116,7 +103,7 @@ std::string CResPack::extract(long long offset, long long size, const char* path
     // existing file or leave an empty one behind.
     if (!inpack(offset, size))
         return std::string();
-    std::string target = (path && *path) ? std::string(path) : newtempfile();
+    std::string target = (path && *path) ? std::string(path) : tempfilename();
     if (target.empty())
         return std::string();
     FILE* out = std::fopen(target.c_str(), "wb");

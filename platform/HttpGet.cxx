@@ -1,4 +1,4 @@
-#include "httpget.h"
+#include "HttpGet.h"
 
 #include <curl/curl.h>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "jpegfile.h"
+#include "JpegFile.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Reader of the resource pack: the program's built-in pictures and texts, and the container of
 // downloaded update packages.
 //
-// Layout of a pack: the entries (each stored scrambled, see packscramble.h), then a catalogue text
+// Layout of a pack: the entries (each stored scrambled, see PackScramble.h), then a catalogue text
 // of L bytes, then L itself in 4 bytes, little-endian, also scrambled. Entries of the program's own
-// pack are found through the built-in tables (packtable.h); an update package lists its entries in
+// pack are found through the built-in tables (PackTable.h); an update package lists its entries in
 // its catalogue.
 //
 // One pack is open at a time, process-wide. Every operation takes a lock, so the GUI thread and
@@ -28,7 +28,7 @@ public:
     static long long filesize();
 
     // Copies size bytes at offset, restored, into the file path; with a null or empty path into a
-    // new temporary file of this user. Returns the path written, or an empty string when no pack is
+    // new file of the user's private temporary folder (tempfilename), which the caller removes. Returns the path written, or an empty string when no pack is
     // open, the range lies outside the pack, the pack cannot be read or the target cannot be
     // written; a failed copy leaves no file behind.
     static std::string extract(long long offset, long long size, const char* path);

@@ -2,7 +2,7 @@
 // works with its own library object.
 #pragma once
 
-#include "framebuffer.h"
+#include "FrameBuffer.h"
 
 struct jpeg_common_struct;
 
