@@ -144,16 +144,44 @@ RGB basket(double x, double y)
     return scale(straw, shade);
 }
 
-// Blades of grass: vertical streaks of several greens over darker ground.
-RGB grass(double x, double y)
+// A lawn seen from above at a slant: thousands of tapered blades, each darker at its root and
+// lighter at its tip, drawn back to front over dark ground. Blades wrap at the edges.
+const std::vector<RGB>& lawn()
 {
-    double blades = fbm(x * 8, y, 2, 3, 51);
-    double clumps = fbm(x, y, 6, 3, 52);
-    double tips = std::pow(fbm(x * 8, y, 4, 2, 53), 3);
-    RGB ground{34, 82, 22}, leaf{96, 160, 52}, light{168, 208, 96};
-    RGB c = mix(ground, leaf, blades * 1.2 - 0.1 + 0.3 * (clumps - 0.5));
-    return mix(c, light, tips * 1.5);
+    static std::vector<RGB> px;
+    if (!px.empty())
+        return px;
+    px.resize(size_t(S) * S);
+    for (int y = 0; y < S; y++)
+        for (int x = 0; x < S; x++)
+            px[size_t(y) * S + x] = mix(RGB{22, 50, 14}, RGB{44, 84, 24}, fbm(x, y, 8, 3, 51));
+    const int blades = 4200;
+    for (int i = 0; i < blades; i++) {
+        // Roots in scan order from the top, so nearer (lower) blades cover farther ones.
+        double by = double(i) * S / blades + rnd(uint32_t(i), 1, 52) * 3;
+        double bx = rnd(uint32_t(i), 2, 52) * S;
+        double len = 18 + 30 * rnd(uint32_t(i), 3, 52);
+        double lean = (rnd(uint32_t(i), 4, 52) - 0.5) * 22;
+        double width = 1.4 + 1.6 * rnd(uint32_t(i), 5, 52);
+        RGB root = mix(RGB{30, 78, 20}, RGB{58, 104, 26}, rnd(uint32_t(i), 6, 52));
+        RGB tip = mix(RGB{104, 170, 56}, RGB{176, 206, 92}, rnd(uint32_t(i), 7, 52));
+        for (double t = 0; t <= 1; t += 0.5 / len) {
+            double cx = bx + lean * t * t, cy = by - len * t;
+            double half = width * (1 - t) / 2 + 0.35;
+            // A lighter midrib and darker edges make each blade read as a blade.
+            for (int x = int(std::floor(cx - half)); x <= int(std::ceil(cx + half)); x++) {
+                double d = std::fabs(x + 0.5 - cx) / half;
+                if (d > 1)
+                    continue;
+                int wx = ((x % S) + S) % S, wy = ((int(std::floor(cy)) % S) + S) % S;
+                px[size_t(wy) * S + wx] = scale(mix(root, tip, t), 1.08 - 0.3 * d);
+            }
+        }
+    }
+    return px;
 }
+
+RGB grass(double x, double y) { return lawn()[size_t(y) * S + size_t(x)]; }
 
 // Sunlit water: bright caustic lines over deep blue, the lines bent by noise.
 RGB water(double x, double y)
