@@ -26,7 +26,7 @@ int choosefile(std::string& result, const char* title, const char* filter, const
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
     std::string start = chooserstartfolder(folder);
     chooser.directory(start.c_str());
-    chooser.title(title);
+    chooser.title(title ? title : "");
     chooser.type(type);
     std::string f = chooserfilter(filter);
     chooser.filter(f.c_str());
@@ -43,7 +43,7 @@ int choosefolder(std::string& result, const char* title, const char* filter, con
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
     if (folder)
         chooser.directory(folder);
-    chooser.title(title);
+    chooser.title(title ? title : "");
     chooser.type(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
     std::string f = chooserfilter(filter);
     chooser.filter(f.c_str());
