@@ -26,7 +26,8 @@ TraceState& state()
 
 FILE* openlogfile(const std::string& path)
 {
-    return path.empty() ? nullptr : std::fopen(nativepath(path).c_str(), "wb");
+    // Closed on exec: programs the user opens must not keep the log open.
+    return path.empty() ? nullptr : std::fopen(nativepath(path).c_str(), "wbe");
 }
 
 } // namespace
