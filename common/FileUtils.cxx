@@ -36,12 +36,13 @@ bool sameletters(const std::string& a, const std::string& b, bool nocase)
     return true;
 }
 
-// Opens a file of the program for reading or writing after turning stored separators into '/'.
-FILE* openfile(const std::string& path, const char* mode)
+// Opens a file of the program for reading after turning stored separators into '/'. The
+// descriptor is closed on exec, so programs started meanwhile do not inherit it.
+FILE* openfile(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    return std::fopen(nativepath(path).c_str(), mode);
+    return std::fopen(nativepath(path).c_str(), "rbe");
 }
 
 // Text mode as the program's files expect it: CR LF pairs arrive as LF.
@@ -136,7 +137,7 @@ int fileexists(const std::string& path)
     PfFileInfo info;
     if (path.empty() || !pf_fileinfo(nativepath(path), info) || info.isfolder)
         return 0;
-    FILE* f = openfile(path, "r");
+    FILE* f = openfile(path);
     if (!f)
         return 0;
     std::fclose(f);
@@ -184,7 +185,7 @@ int readtextfile(const std::string& path, std::string& text)
 {
     if (isfolder(path) == 1)
         return 0;
-    FILE* f = openfile(path, "rb");
+    FILE* f = openfile(path);
     if (!f)
         return 0;
     text.clear();
@@ -230,7 +231,7 @@ int64_t readbinfile(const std::string& path, char*& buffer)
     char* data = static_cast<char*>(std::malloc(size_t(size) + 1));
     if (!data)
         return -2;
-    FILE* f = openfile(path, "rb");
+    FILE* f = openfile(path);
     if (!f) {
         std::free(data);
         return -3;
@@ -342,7 +343,7 @@ int copyfile(const std::string& source, const std::string& target)
     int64_t size = filesize(source);
     if (size <= 0)
         return -1;
-    FILE* in = openfile(source, "rb");
+    FILE* in = openfile(source);
     if (!in)
         return -2;
     CAtomicFile out;

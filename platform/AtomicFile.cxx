@@ -25,7 +25,7 @@ std::string folderof(const std::string& path)
 mode_t newfilemode()
 {
     mode_t mask = 022;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
             if (std::strncmp(line, "Umask:", 6) == 0) {
