@@ -1,9 +1,12 @@
 #include "JpegFile.h"
 
+#include "FileUtils.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include <jpeglib.h>
 #include <sys/stat.h>
@@ -47,7 +50,9 @@ CFrameBuffer* loadjpegfile(const char* path)
     CFrameBuffer* volatile fb = nullptr;
     unsigned char* volatile row = nullptr;
 
-    FILE* fp = std::fopen(path, "rb");
+    // Stored media names may still carry backslashes; they become separators only here.
+    const std::string file = nativepath(path);
+    FILE* fp = std::fopen(file.c_str(), "rbe");
     if (!fp) {
         std::fprintf(stderr, "can't open %s\n", path);
         return nullptr;
@@ -132,7 +137,8 @@ int savejpegfile(const char* path, int quality, int width, int height, const uns
     err.mgr.error_exit = jpegerrorexit;
     jpeg_create_compress(&cinfo);
 
-    FILE* fp = std::fopen(path, "wb");
+    const std::string file = nativepath(path);
+    FILE* fp = std::fopen(file.c_str(), "wbe");
     if (!fp) {
         jpeg_destroy_compress(&cinfo);
         return 0;
@@ -142,7 +148,7 @@ int savejpegfile(const char* path, int quality, int width, int height, const uns
     if (setjmp(err.ret)) {
         jpeg_destroy_compress(&cinfo);
         std::fclose(fp);
-        removepartial(path);
+        removepartial(file.c_str());
         return 0;
     }
     jpeg_stdio_dest(&cinfo, fp);
@@ -161,7 +167,7 @@ int savejpegfile(const char* path, int quality, int width, int height, const uns
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     if (std::fclose(fp) != 0) {
-        removepartial(path);
+        removepartial(file.c_str());
         return 0;
     }
     return 1;

@@ -1,6 +1,7 @@
 #include "ResPack.h"
 
 #include "AppFolders.h"
+#include "FileUtils.h"
 #include "PackScramble.h"
 
 #include <cstdlib>
@@ -60,7 +61,7 @@ int CResPack::open(const char* path)
         packfile = nullptr;
         packbytes = -1;
     }
-    FILE* fp = std::fopen(path, "rb");
+    FILE* fp = std::fopen(nativepath(path).c_str(), "rbe");
     if (!fp)
         return 0;
     struct stat st;
@@ -103,10 +104,10 @@ std::string CResPack::extract(long long offset, long long size, const char* path
     // existing file or leave an empty one behind.
     if (!inpack(offset, size))
         return std::string();
-    std::string target = (path && *path) ? std::string(path) : tempfilename();
+    std::string target = (path && *path) ? nativepath(path) : tempfilename();
     if (target.empty())
         return std::string();
-    FILE* out = std::fopen(target.c_str(), "wb");
+    FILE* out = std::fopen(target.c_str(), "wbe");
     if (!out) {
         if (!(path && *path))
             std::remove(target.c_str());

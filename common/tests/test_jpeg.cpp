@@ -198,3 +198,14 @@ TEST(FrameBuffer, SizesThatCannotExistThrow)
     EXPECT_THROW(fb.alloc(0x7fffffff, 0x7fffffff, 0x7fffffff), std::bad_alloc);
     EXPECT_EQ(fb.data(), nullptr);
 }
+
+TEST(Jpeg, StoredNamesWithBackslashesReachTheirFiles)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "Imgs");
+    std::vector<unsigned char> px(4 * 4 * 3, 50);
+    ASSERT_EQ(savejpegfile((dir / "Imgs\\cat.jpg").c_str(), 86, 4, 4, px.data()), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Imgs/cat.jpg"));
+    FbPtr fb(loadjpegfile((dir / "Imgs\\cat.jpg").c_str()));
+    EXPECT_TRUE(fb);
+}
