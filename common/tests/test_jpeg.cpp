@@ -209,3 +209,23 @@ TEST(Jpeg, StoredNamesWithBackslashesReachTheirFiles)
     FbPtr fb(loadjpegfile((dir / "Imgs\\cat.jpg").c_str()));
     EXPECT_TRUE(fb);
 }
+
+TEST(Jpeg, CutOffPictureIsReturnedAsFarAsItDecodes)
+{
+    TempDir dir;
+    const int w = 64, h = 64;
+    std::vector<unsigned char> px(size_t(w) * h * 3);
+    for (size_t i = 0; i < px.size(); i++)
+        px[i] = (unsigned char)(i * 7);
+    std::string p = dir / "cut.jpg";
+    ASSERT_EQ(savejpegfile(p.c_str(), 90, w, h, px.data()), 1);
+    std::string bytes = slurp(p);
+    put(p, bytes.substr(0, bytes.size() * 2 / 3));
+    testing::internal::CaptureStderr();
+    FbPtr fb(loadjpegfile(p.c_str()));
+    std::string warning = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(fb);
+    EXPECT_EQ(fb->w(), w);
+    EXPECT_EQ(fb->h(), h);
+    EXPECT_FALSE(warning.empty());
+}
