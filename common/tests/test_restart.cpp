@@ -69,10 +69,13 @@ TEST(Restart, HelperStartsTheProgramOnlyAfterTheOldProcessEnded)
     std::thread reaper([old] { pf_waitprocess(old); });
 
     int helperpid = 0, code = -1;
-    ASSERT_EQ(pf_spawn({helper, std::to_string(restartguard(7)), std::to_string(old), prog}, &helperpid), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(std::filesystem::exists(dir / "marker")) << "started while the old process ran";
+    bool spawned = pf_spawn({helper, std::to_string(restartguard(7)), std::to_string(old), prog}, &helperpid);
+    if (spawned) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(std::filesystem::exists(dir / "marker")) << "started while the old process ran";
+    }
     reaper.join();
+    ASSERT_TRUE(spawned) << helper;
     ASSERT_EQ(pf_waitprocess(helperpid, &code), 1);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(waitforfile(dir / "marker", 3000));
