@@ -63,6 +63,10 @@ void act(void *data)
 class FileChooserGui : public ::testing::Test
 {
   protected:
+    // The toolkit's chooser keeps preferences in the home folder: point it at the test's folder.
+    TempDir tmp;
+    ScopedEnv home{"HOME", tmp.path().c_str()};
+
     void SetUp() override
     {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
@@ -74,7 +78,6 @@ class FileChooserGui : public ::testing::Test
 
 TEST_F(FileChooserGui, CancelGivesNothing)
 {
-    TempDir tmp;
     Script s;
     Fl::add_timeout(0.1, act, &s);
     std::string result = "old";
@@ -84,7 +87,6 @@ TEST_F(FileChooserGui, CancelGivesNothing)
 
 TEST_F(FileChooserGui, TypedNameIsReturned)
 {
-    TempDir tmp;
     put(tmp / "cards.txt", "x");
     Script s;
     s.typed = tmp / "cards.txt";
