@@ -29,7 +29,8 @@ class CAtomicFile
     int open(const std::string &path);
 
     // The binary stream of the temporary file, for callers that format their output; null when not
-    // open. Errors on it are caught by commit().
+    // open. Errors on it are caught by commit(). A writer that needs a descriptor (a compressor)
+    // works on dup(fileno(stream())) and closes its duplicate before commit().
     FILE *stream() const { return file_; }
 
     // Appends length bytes. 1 when all were written; a failure is remembered and fails commit().
