@@ -20,23 +20,23 @@ struct CInetSession {
 };
 
 // A new session with the default limits; the caller closes it with inetclosesession.
-CInetSession* inetsession();
+CInetSession *inetsession();
 // Closes a session; nothing for NULL.
-void inetclosesession(CInetSession* session);
+void inetclosesession(CInetSession *session);
 
 // The URL for host and path: "http://" in front unless host already starts with "http://",
 // "https://" or "ftp://"; characters that may not stand in a URL are percent-encoded.
 // "" when the result is not a URL.
-std::string ineturl(const char* host, const char* path);
+std::string ineturl(const char *host, const char *path);
 
 // Appends the body to text. 1 on success; -1 on failure with text unchanged and the reason in
 // errortext.
-int inetgetbuf(const char* host, const char* path, std::string& text, std::string& errortext,
-               CInetSession* session);
+int inetgetbuf(const char *host, const char *path, std::string &text, std::string &errortext,
+               CInetSession *session);
 
 // Stores the body in the file named file, replacing it only once the whole body has arrived.
 // 1 on success; -1 on failure with the reason in errortext ("Could not open file" when the file
 // cannot be created, checked before any network access), the old file untouched and no partial
 // file left.
-int inetgetfile(const char* host, const char* path, const char* file, std::string& errortext,
-                CInetSession* session);
+int inetgetfile(const char *host, const char *path, const char *file, std::string &errortext,
+                CInetSession *session);

@@ -10,10 +10,10 @@
 
 class CFrameBuffer
 {
-public:
+  public:
     int width = 0;
     int height = 0;
-    unsigned char* pixels = nullptr;
+    unsigned char *pixels = nullptr;
     int bpp = 0;
 
     // Gives the buffer a new, uncleared pixel block. The byte count is computed in size_t and
@@ -23,7 +23,7 @@ public:
     // Frees the pixel block (if any) and zeroes the sizes. Safe on a fresh buffer.
     void release();
 
-    unsigned char* data() const { return pixels; }
+    unsigned char *data() const { return pixels; }
     int w() const { return width; }
     int h() const { return height; }
     int d() const { return bpp; }

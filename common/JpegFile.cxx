@@ -11,7 +11,8 @@
 #include <jpeglib.h>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 // The library passes the error exit only its object; the jump buffer sits right behind the
 // standard manager so the exit can find it from the manager pointer.
@@ -26,33 +27,32 @@ const unsigned long maxpixels = 64ul * 1024ul * 1024ul;
 
 // Removes what a failed save left, but only a regular file: the target may be a device or a pipe
 // that the caller named on purpose.
-void removepartial(const char* path)
+void removepartial(const char *path)
 {
     struct stat st;
-    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode))
-        std::remove(path);
+    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
 }
 
 } // namespace
 
-void jpegerrorexit(jpeg_common_struct* cinfo)
+void jpegerrorexit(jpeg_common_struct *cinfo)
 {
     (*cinfo->err->output_message)(cinfo);
-    jpegerror* err = reinterpret_cast<jpegerror*>(cinfo->err);
+    jpegerror *err = reinterpret_cast<jpegerror *>(cinfo->err);
     std::longjmp(err->ret, 1);
 }
 
-CFrameBuffer* loadjpegfile(const char* path)
+CFrameBuffer *loadjpegfile(const char *path)
 {
     jpeg_decompress_struct cinfo;
     jpegerror err;
     // Everything the error path cleans up must survive the longjmp, hence volatile.
-    CFrameBuffer* volatile fb = nullptr;
-    unsigned char* volatile row = nullptr;
+    CFrameBuffer *volatile fb = nullptr;
+    unsigned char *volatile row = nullptr;
 
     // Stored media names may still carry backslashes; they become separators only here.
     const std::string file = nativepath(path);
-    FILE* fp = std::fopen(file.c_str(), "rbe");
+    FILE *fp = std::fopen(file.c_str(), "rbe");
     if (!fp) {
         std::fprintf(stderr, "can't open %s\n", path);
         return nullptr;
@@ -81,28 +81,24 @@ CFrameBuffer* loadjpegfile(const char* path)
         std::fprintf(stderr, "JPEG picture too large: %dx%d\n", w, h);
         std::longjmp(err.ret, 1);
     }
-    CFrameBuffer* out = new (std::nothrow) CFrameBuffer;
-    if (!out)
-        std::longjmp(err.ret, 1);
+    CFrameBuffer *out = new (std::nothrow) CFrameBuffer;
+    if (!out) std::longjmp(err.ret, 1);
     fb = out;
     bool allocated = true;
     try {
         out->alloc(w, h, 3);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         allocated = false;
     }
-    if (!allocated)
-        std::longjmp(err.ret, 1);
-    row = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(comps > 0 ? comps : 1)));
-    if (!row)
-        std::longjmp(err.ret, 1);
+    if (!allocated) std::longjmp(err.ret, 1);
+    row = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(comps > 0 ? comps : 1)));
+    if (!row) std::longjmp(err.ret, 1);
 
     if (comps == 3 || comps == 4 || comps == 1) {
         while (cinfo.output_scanline < cinfo.output_height) {
-            unsigned char* dst = out->data() + size_t(cinfo.output_scanline) * out->rowbytes();
+            unsigned char *dst = out->data() + size_t(cinfo.output_scanline) * out->rowbytes();
             JSAMPROW rows[1] = {comps == 3 ? dst : row};
-            if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
-                std::longjmp(err.ret, 1);
+            if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) std::longjmp(err.ret, 1);
             if (comps == 4) {
                 for (int x = 0; x < w; x++) {
                     dst[3 * x] = row[4 * x];
@@ -127,10 +123,9 @@ CFrameBuffer* loadjpegfile(const char* path)
     return fb;
 }
 
-int savejpegfile(const char* path, int quality, int width, int height, const unsigned char* pixels)
+int savejpegfile(const char *path, int quality, int width, int height, const unsigned char *pixels)
 {
-    if (!pixels || width <= 0 || height <= 0)
-        return 0;
+    if (!pixels || width <= 0 || height <= 0) return 0;
     jpeg_compress_struct cinfo;
     jpegerror err;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -138,7 +133,7 @@ int savejpegfile(const char* path, int quality, int width, int height, const uns
     jpeg_create_compress(&cinfo);
 
     const std::string file = nativepath(path);
-    FILE* fp = std::fopen(file.c_str(), "wbe");
+    FILE *fp = std::fopen(file.c_str(), "wbe");
     if (!fp) {
         jpeg_destroy_compress(&cinfo);
         return 0;
@@ -161,7 +156,7 @@ int savejpegfile(const char* path, int quality, int width, int height, const uns
     jpeg_start_compress(&cinfo, TRUE);
     const size_t stride = size_t(width) * 3;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {const_cast<unsigned char*>(pixels + size_t(cinfo.next_scanline) * stride)};
+        JSAMPROW rows[1] = {const_cast<unsigned char *>(pixels + size_t(cinfo.next_scanline) * stride)};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);

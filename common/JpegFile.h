@@ -10,13 +10,13 @@ struct jpeg_common_struct;
 // picture gives three equal bytes, a four-component picture its first three components as stored).
 // NULL when the file cannot be opened ("can't open <path>" on stderr) or does not decode (the
 // library's message on stderr). The caller releases and deletes the result.
-CFrameBuffer* loadjpegfile(const char* path);
+CFrameBuffer *loadjpegfile(const char *path);
 
 // Encodes width x height packed RGB pixels (top row first) into a baseline JPEG file at the given
 // quality (0 to 100). Returns 1 on success; 0 when the file cannot be created or the library fails
 // (bad size, write error), in which case no partial file is left behind.
-int savejpegfile(const char* path, int quality, int width, int height, const unsigned char* pixels);
+int savejpegfile(const char *path, int quality, int width, int height, const unsigned char *pixels);
 
 // The libjpeg error exit used by the loader and the saver: prints the library's message and jumps
 // back to the caller's return point instead of ending the process.
-[[noreturn]] void jpegerrorexit(jpeg_common_struct* cinfo);
+[[noreturn]] void jpegerrorexit(jpeg_common_struct *cinfo);

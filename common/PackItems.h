@@ -18,10 +18,10 @@ std::string extractpackitem(int id);
 
 // Entry id decoded as a JPEG picture: a new frame buffer (3 bytes per pixel) that the caller
 // releases and deletes, or NULL. The temporary file is gone when this returns.
-CFrameBuffer* loadpackjpeg(int id);
+CFrameBuffer *loadpackjpeg(int id);
 
 // The card-view background for the setting values "set.cardbackground" (choice) and
 // "set.cardbguser" (userfile): 0 wood, 1 marble, 2 brick wall, 3 basket, 4 water, 5 grass,
 // 6 wallpaper from the pack; 7 the user's own JPEG file when userfile is not empty; anything else
 // none. NULL when there is no picture. The caller owns the result.
-CFrameBuffer* cardbackground(int choice, const std::string& userfile);
+CFrameBuffer *cardbackground(int choice, const std::string &userfile);

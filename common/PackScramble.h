@@ -18,7 +18,7 @@ inline unsigned char packkey(uint64_t pos)
 }
 
 // Stores or restores n bytes in place; firstpos is the unit position of p[0].
-inline void packscramble(unsigned char* p, size_t n, uint64_t firstpos)
+inline void packscramble(unsigned char *p, size_t n, uint64_t firstpos)
 {
     for (size_t i = 0; i < n; i++)
         p[i] ^= packkey(firstpos + i);

@@ -12,10 +12,9 @@ extern const int packoffsets[PACK_ID_COUNT];
 extern const int packsizes[PACK_ID_COUNT];
 
 // Looks an id up in the tables; 1 with offset and size set, 0 for an id outside them.
-inline int packentry(int id, int& offset, int& size)
+inline int packentry(int id, int &offset, int &size)
 {
-    if (id < PACK_FIRST_ID || id >= PACK_FIRST_ID + PACK_ID_COUNT)
-        return 0;
+    if (id < PACK_FIRST_ID || id >= PACK_FIRST_ID + PACK_ID_COUNT) return 0;
     offset = packoffsets[id - PACK_FIRST_ID];
     size = packsizes[id - PACK_FIRST_ID];
     return 1;

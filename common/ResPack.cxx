@@ -8,10 +8,11 @@
 #include <mutex>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 std::mutex packlock;
-FILE* packfile = nullptr;
+FILE *packfile = nullptr;
 long long packbytes = -1;
 
 // Entries are copied through a block of this size, so any entry is copied with constant memory.
@@ -28,24 +29,21 @@ bool seekto(long long offset)
 }
 
 // Reads exactly n bytes; a short read means the file changed or broke under us.
-bool readall(unsigned char* p, size_t n)
+bool readall(unsigned char *p, size_t n)
 {
     return std::fread(p, 1, n, packfile) == n;
 }
 
-bool copyout(long long offset, long long size, FILE* out)
+bool copyout(long long offset, long long size, FILE *out)
 {
-    if (!seekto(offset))
-        return false;
+    if (!seekto(offset)) return false;
     unsigned char block[copyblock];
     long long done = 0;
     while (done < size) {
         size_t n = size - done < (long long)copyblock ? size_t(size - done) : copyblock;
-        if (!readall(block, n))
-            return false;
+        if (!readall(block, n)) return false;
         packscramble(block, n, uint64_t(done));
-        if (std::fwrite(block, 1, n, out) != n)
-            return false;
+        if (std::fwrite(block, 1, n, out) != n) return false;
         done += (long long)n;
     }
     return true;
@@ -53,7 +51,7 @@ bool copyout(long long offset, long long size, FILE* out)
 
 } // namespace
 
-int CResPack::open(const char* path)
+int CResPack::open(const char *path)
 {
     std::lock_guard<std::mutex> hold(packlock);
     if (packfile) {
@@ -61,9 +59,8 @@ int CResPack::open(const char* path)
         packfile = nullptr;
         packbytes = -1;
     }
-    FILE* fp = std::fopen(nativepath(path).c_str(), "rbe");
-    if (!fp)
-        return 0;
+    FILE *fp = std::fopen(nativepath(path).c_str(), "rbe");
+    if (!fp) return 0;
     struct stat st;
     if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fclose(fp);
@@ -83,8 +80,7 @@ int CResPack::isopen()
 int CResPack::close()
 {
     std::lock_guard<std::mutex> hold(packlock);
-    if (!packfile)
-        return EOF;
+    if (!packfile) return EOF;
     int r = std::fclose(packfile);
     packfile = nullptr;
     packbytes = -1;
@@ -97,25 +93,21 @@ long long CResPack::filesize()
     return packfile ? packbytes : -1;
 }
 
-std::string CResPack::extract(long long offset, long long size, const char* path)
+std::string CResPack::extract(long long offset, long long size, const char *path)
 {
     std::lock_guard<std::mutex> hold(packlock);
     // Checked before the target is touched: a closed pack or a bad range must not truncate an
     // existing file or leave an empty one behind.
-    if (!inpack(offset, size))
-        return std::string();
+    if (!inpack(offset, size)) return std::string();
     std::string target = (path && *path) ? nativepath(path) : tempfilename();
-    if (target.empty())
-        return std::string();
-    FILE* out = std::fopen(target.c_str(), "wbe");
+    if (target.empty()) return std::string();
+    FILE *out = std::fopen(target.c_str(), "wbe");
     if (!out) {
-        if (!(path && *path))
-            std::remove(target.c_str());
+        if (!(path && *path)) std::remove(target.c_str());
         return std::string();
     }
     bool ok = copyout(offset, size, out);
-    if (std::fclose(out) != 0)
-        ok = false;
+    if (std::fclose(out) != 0) ok = false;
     if (!ok) {
         std::remove(target.c_str());
         return std::string();
@@ -123,14 +115,12 @@ std::string CResPack::extract(long long offset, long long size, const char* path
     return target;
 }
 
-unsigned char* CResPack::read(long long offset, long long size)
+unsigned char *CResPack::read(long long offset, long long size)
 {
     std::lock_guard<std::mutex> hold(packlock);
-    if (!inpack(offset, size))
-        return nullptr;
-    unsigned char* buf = static_cast<unsigned char*>(std::malloc(size > 0 ? size_t(size) : 1));
-    if (!buf)
-        return nullptr;
+    if (!inpack(offset, size)) return nullptr;
+    unsigned char *buf = static_cast<unsigned char *>(std::malloc(size > 0 ? size_t(size) : 1));
+    if (!buf) return nullptr;
     if (!seekto(offset) || !readall(buf, size_t(size))) {
         std::free(buf);
         return nullptr;
@@ -139,25 +129,21 @@ unsigned char* CResPack::read(long long offset, long long size)
     return buf;
 }
 
-int CResPack::catalogue(std::string& text)
+int CResPack::catalogue(std::string &text)
 {
     std::lock_guard<std::mutex> hold(packlock);
     text.clear();
-    if (!packfile || packbytes < 4)
-        return 0;
+    if (!packfile || packbytes < 4) return 0;
     unsigned char len[4];
-    if (!seekto(packbytes - 4) || !readall(len, 4))
-        return 0;
+    if (!seekto(packbytes - 4) || !readall(len, 4)) return 0;
     packscramble(len, 4, 0);
-    long long l = (long long)len[0] | (long long)len[1] << 8 | (long long)len[2] << 16 |
-                  (long long)len[3] << 24;
-    if (l > packbytes - 4)
-        return 0;
+    long long l =
+        (long long)len[0] | (long long)len[1] << 8 | (long long)len[2] << 16 | (long long)len[3] << 24;
+    if (l > packbytes - 4) return 0;
     std::string body(size_t(l), '\0');
     if (l > 0) {
-        unsigned char* p = reinterpret_cast<unsigned char*>(&body[0]);
-        if (!seekto(packbytes - 4 - l) || !readall(p, size_t(l)))
-            return 0;
+        unsigned char *p = reinterpret_cast<unsigned char *>(&body[0]);
+        if (!seekto(packbytes - 4 - l) || !readall(p, size_t(l))) return 0;
         packscramble(p, size_t(l), 0);
     }
     size_t nul = body.find('\0');

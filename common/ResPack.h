@@ -16,10 +16,10 @@
 
 class CResPack
 {
-public:
+  public:
     // Opens the pack read-only and makes it the current one (closing an earlier one).
     // 1 when open, 0 when the file cannot be opened.
-    static int open(const char* path);
+    static int open(const char *path);
     // 1 while a pack is open.
     static int isopen();
     // Closes the pack; 0 on success, EOF when the close failed or none was open.
@@ -28,17 +28,17 @@ public:
     static long long filesize();
 
     // Copies size bytes at offset, restored, into the file path; with a null or empty path into a
-    // new file of the user's private temporary folder (tempfilename), which the caller removes. Returns the path written, or an empty string when no pack is
-    // open, the range lies outside the pack, the pack cannot be read or the target cannot be
-    // written; a failed copy leaves no file behind.
-    static std::string extract(long long offset, long long size, const char* path);
+    // new file of the user's private temporary folder (tempfilename), which the caller removes. Returns the
+    // path written, or an empty string when no pack is open, the range lies outside the pack, the pack cannot
+    // be read or the target cannot be written; a failed copy leaves no file behind.
+    static std::string extract(long long offset, long long size, const char *path);
 
     // The entry at offset, restored, in a new buffer of size bytes (at least 1 is allocated) that
     // the caller releases with free(). NULL when no pack is open, the range lies outside the pack or
     // the read fails.
-    static unsigned char* read(long long offset, long long size);
+    static unsigned char *read(long long offset, long long size);
 
     // The catalogue text up to its first NUL byte. 1 on success; 0 when no pack is open, the pack
     // is shorter than its trailer or the length in the trailer does not fit into the file.
-    static int catalogue(std::string& text);
+    static int catalogue(std::string &text);
 };

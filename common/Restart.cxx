@@ -16,4 +16,7 @@ std::vector<std::string> restartcommand()
             folder + programexename()};
 }
 
-void restartprogram() { pf_spawndetached(restartcommand()); }
+void restartprogram()
+{
+    pf_spawndetached(restartcommand());
+}

@@ -10,7 +10,10 @@ enum {
 };
 
 // The k-th guard number, k from 0 to RESTART_GUARD_COUNT - 1.
-inline long restartguard(int k) { return RESTART_GUARD_BASE + long(k) * RESTART_GUARD_STEP; }
+inline long restartguard(int k)
+{
+    return RESTART_GUARD_BASE + long(k) * RESTART_GUARD_STEP;
+}
 
 inline bool isrestartguard(long n)
 {

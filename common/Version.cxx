@@ -3,7 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // The parts are kept masked so the version is not a plain triple in memory; the mask has no
 // meaning beyond that.

@@ -12,48 +12,44 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The two scratch files live as long as the process and are removed when it ends.
 struct Scratch {
     std::string path;
-    explicit Scratch(const char* tag);
+    explicit Scratch(const char *tag);
     ~Scratch() { std::remove(path.c_str()); }
 };
 
-Scratch::Scratch(const char* tag)
+Scratch::Scratch(const char *tag)
 {
-    const char* dir = std::getenv("TMPDIR");
+    const char *dir = std::getenv("TMPDIR");
     std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/fuzzpack-" + tag + "-XXXXXX";
     int fd = mkstemp(tmpl.data());
-    if (fd >= 0)
-        close(fd);
+    if (fd >= 0) close(fd);
     path = tmpl;
 }
 
-void tryrange(long long offset, long long size, const std::string& target)
+void tryrange(long long offset, long long size, const std::string &target)
 {
-    if (unsigned char* p = CResPack::read(offset, size))
-        std::free(p);
+    if (unsigned char *p = CResPack::read(offset, size)) std::free(p);
     CResPack::extract(offset, size, target.c_str());
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const Scratch in("in"), out("out");
-    const std::string& packpath = in.path;
-    const std::string& outpath = out.path;
+    const std::string &packpath = in.path;
+    const std::string &outpath = out.path;
 
-    FILE* fp = std::fopen(packpath.c_str(), "wb");
-    if (!fp)
-        return 0;
-    if (size)
-        std::fwrite(data, 1, size, fp);
+    FILE *fp = std::fopen(packpath.c_str(), "wb");
+    if (!fp) return 0;
+    if (size) std::fwrite(data, 1, size, fp);
     std::fclose(fp);
-    if (!CResPack::open(packpath.c_str()))
-        return 0;
+    if (!CResPack::open(packpath.c_str())) return 0;
 
     std::string text;
     if (CResPack::catalogue(text)) {
@@ -63,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::istringstream fields(line);
             std::string name, extra;
             long long offset = 0, length = 0;
-            if (fields >> name >> offset >> length >> extra)
-                tryrange(offset, length, outpath);
+            if (fields >> name >> offset >> length >> extra) tryrange(offset, length, outpath);
         }
     }
     if (size >= 16) {

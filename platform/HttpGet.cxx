@@ -3,7 +3,8 @@
 #include <curl/curl.h>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 void curlstart()
 {
@@ -12,19 +13,22 @@ void curlstart()
 }
 
 struct Transfer {
-    CURL* curl;
-    const HttpSink* sink;
+    CURL *curl;
+    const HttpSink *sink;
     long long maxbytes;
     long long got = 0;
     int failure = 0; // set when the write callback stopped the transfer, and why
     long status = 0;
 };
 
-bool success(long status) { return status >= 200 && status <= 299; }
-
-size_t onbody(char* data, size_t size, size_t n, void* user)
+bool success(long status)
 {
-    Transfer& t = *static_cast<Transfer*>(user);
+    return status >= 200 && status <= 299;
+}
+
+size_t onbody(char *data, size_t size, size_t n, void *user)
+{
+    Transfer &t = *static_cast<Transfer *>(user);
     const size_t bytes = size * n;
     // An error page is not content: stop before its body reaches the sink. For ftp the code
     // stays 0 until the end, and curl reports ftp failures itself.
@@ -61,7 +65,7 @@ int fromcurl(CURLcode code)
     }
 }
 
-std::string describe(int result, long status, long long maxbytes, const char* curlmsg)
+std::string describe(int result, long status, long long maxbytes, const char *curlmsg)
 {
     switch (result) {
     case HTTP_STATUS:
@@ -81,12 +85,12 @@ std::string describe(int result, long status, long long maxbytes, const char* cu
 
 } // namespace
 
-int httpget(const std::string& url, const std::string& agent, const HttpLimits& limits,
-            const HttpSink& sink, std::string& error)
+int httpget(const std::string &url, const std::string &agent, const HttpLimits &limits, const HttpSink &sink,
+            std::string &error)
 {
     curlstart();
     error.clear();
-    CURL* curl = curl_easy_init();
+    CURL *curl = curl_easy_init();
     if (!curl) {
         error = "the download could not be started";
         return HTTP_FAILED;
@@ -105,7 +109,7 @@ int httpget(const std::string& url, const std::string& agent, const HttpLimits& 
     // Worker threads download: no signals for name-resolution time-outs.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Always from the server, never from a cache on the way.
-    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    curl_slist *headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
     headers = curl_slist_append(headers, "Pragma: no-cache");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onbody);
@@ -125,22 +129,19 @@ int httpget(const std::string& url, const std::string& agent, const HttpLimits& 
         result = fromcurl(code);
     else if (status != 0 && !success(status))
         result = HTTP_STATUS; // an error status with an empty body
-    if (result != HTTP_OK)
-        error = describe(result, status, limits.maxbytes, curlmsg);
+    if (result != HTTP_OK) error = describe(result, status, limits.maxbytes, curlmsg);
     return result;
 }
 
-int httpcanonicalurl(const std::string& url, std::string& out)
+int httpcanonicalurl(const std::string &url, std::string &out)
 {
     curlstart();
-    CURLU* h = curl_url();
-    if (!h)
-        return 0;
-    char* text = nullptr;
+    CURLU *h = curl_url();
+    if (!h) return 0;
+    char *text = nullptr;
     int ok = curl_url_set(h, CURLUPART_URL, url.c_str(), CURLU_URLENCODE) == CURLUE_OK &&
              curl_url_get(h, CURLUPART_URL, &text, 0) == CURLUE_OK;
-    if (ok)
-        out = text;
+    if (ok) out = text;
     curl_free(text);
     curl_url_cleanup(h);
     return ok;

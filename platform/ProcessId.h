@@ -3,4 +3,7 @@
 
 #include <unistd.h>
 
-inline long pf_processid() { return long(getpid()); }
+inline long pf_processid()
+{
+    return long(getpid());
+}

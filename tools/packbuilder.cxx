@@ -22,58 +22,55 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Entry {
     std::string name;
     std::string bytes;
 };
 
-int fail(const std::string& msg)
+int fail(const std::string &msg)
 {
     std::fprintf(stderr, "qvpack: %s\n", msg.c_str());
     return 1;
 }
 
-bool isfile(const std::string& p)
+bool isfile(const std::string &p)
 {
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool slurp(const std::string& p, std::string& out)
+bool slurp(const std::string &p, std::string &out)
 {
     std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-bool writefile(const std::string& path, const std::string& bytes)
+bool writefile(const std::string &path, const std::string &bytes)
 {
     std::string tmp = path + ".new";
-    FILE* fp = std::fopen(tmp.c_str(), "wb");
-    if (!fp)
-        return false;
+    FILE *fp = std::fopen(tmp.c_str(), "wb");
+    if (!fp) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     ok = (std::fclose(fp) == 0) && ok;
-    if (ok)
-        ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(tmp.c_str());
+    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(tmp.c_str());
     return ok;
 }
 
 std::string scrambled(std::string bytes)
 {
-    packscramble(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), 0);
+    packscramble(reinterpret_cast<unsigned char *>(&bytes[0]), bytes.size(), 0);
     return bytes;
 }
 
 // Reads the manifest into id -> entry; reports the first bad line with its number.
-bool readmanifest(const std::string& path, const std::vector<std::string>& search,
-                  std::map<int, Entry>& entries, std::string& err)
+bool readmanifest(const std::string &path, const std::vector<std::string> &search,
+                  std::map<int, Entry> &entries, std::string &err)
 {
     std::ifstream in(path);
     if (!in) {
@@ -85,10 +82,9 @@ bool readmanifest(const std::string& path, const std::vector<std::string>& searc
         line = line.substr(0, line.find('#'));
         std::istringstream fields(line);
         std::string idtext, name, extra;
-        if (!(fields >> idtext))
-            continue;
+        if (!(fields >> idtext)) continue;
         const std::string where = path + ":" + std::to_string(no) + ": ";
-        char* end = nullptr;
+        char *end = nullptr;
         long id = std::strtol(idtext.c_str(), &end, 10);
         if (*end || !(fields >> name) || (fields >> extra)) {
             err = where + "expected \"id path\"";
@@ -104,7 +100,7 @@ bool readmanifest(const std::string& path, const std::vector<std::string>& searc
             return false;
         }
         std::string found;
-        for (const std::string& dir : search)
+        for (const std::string &dir : search)
             if (isfile(dir + "/" + name)) {
                 found = dir + "/" + name;
                 break;
@@ -122,7 +118,7 @@ bool readmanifest(const std::string& path, const std::vector<std::string>& searc
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     std::string manifest, packout, tableout;
     std::vector<std::string> search;
@@ -144,8 +140,7 @@ int main(int argc, char** argv)
 
     std::map<int, Entry> entries;
     std::string err;
-    if (!readmanifest(manifest, search, entries, err))
-        return fail(err);
+    if (!readmanifest(manifest, search, entries, err)) return fail(err);
 
     std::string pack, cat;
     std::ostringstream offsets, sizes;
@@ -154,8 +149,7 @@ int main(int argc, char** argv)
         auto it = entries.find(id);
         const size_t offset = pack.size();
         const size_t size = it == entries.end() ? 0 : it->second.bytes.size();
-        if (offset + size > 0x7fffffffu)
-            return fail("pack larger than 2 GiB");
+        if (offset + size > 0x7fffffffu) return fail("pack larger than 2 GiB");
         if (it != entries.end()) {
             pack += scrambled(it->second.bytes);
             cat += it->second.name + "\t" + std::to_string(offset) + "\t" + std::to_string(size) + "\t" +
@@ -173,9 +167,7 @@ int main(int argc, char** argv)
                         "const int packoffsets[PACK_ID_COUNT] = {" +
                         offsets.str() + "\n};\n\nconst int packsizes[PACK_ID_COUNT] = {" + sizes.str() +
                         "\n};\n";
-    if (!writefile(packout, pack))
-        return fail("cannot write " + packout);
-    if (!writefile(tableout, table))
-        return fail("cannot write " + tableout);
+    if (!writefile(packout, pack)) return fail("cannot write " + packout);
+    if (!writefile(tableout, table)) return fail("cannot write " + tableout);
     return 0;
 }

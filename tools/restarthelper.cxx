@@ -18,21 +18,25 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
-namespace {
+namespace
+{
 
 const int waitlimitms = 120000;
 
-bool parsenumber(const char* text, long& out)
+bool parsenumber(const char *text, long &out)
 {
-    char* end = nullptr;
+    char *end = nullptr;
     errno = 0;
     out = std::strtol(text, &end, 10);
     return errno == 0 && end != text && *end == '\0';
 }
 
-bool processalive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+bool processalive(pid_t pid)
+{
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
 
 // Waits until pid has ended; false when it still runs after the limit. The process is not our
 // child, so waitpid cannot be used: a pidfd (readable once the process ends) where the kernel
@@ -50,13 +54,13 @@ bool waitforend(pid_t pid)
         close(fd);
         return r > 0;
     }
-    if (errno == ESRCH)
-        return true;
+    if (errno == ESRCH) return true;
 #endif
     for (int waited = 0; waited < waitlimitms; waited += 100) {
-        if (!processalive(pid))
-            return true;
-        struct timespec ts{0, 100 * 1000 * 1000};
+        if (!processalive(pid)) return true;
+        struct timespec ts {
+            0, 100 * 1000 * 1000
+        };
         nanosleep(&ts, nullptr);
     }
     return !processalive(pid);
@@ -64,7 +68,7 @@ bool waitforend(pid_t pid)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     long guard = 0, pid = 0;
     if (argc != 4 || !parsenumber(argv[1], guard) || !parsenumber(argv[2], pid) || pid <= 0) {
@@ -82,7 +86,7 @@ int main(int argc, char** argv)
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    char* child[] = {argv[3], nullptr};
+    char *child[] = {argv[3], nullptr};
     pid_t started = 0;
     int r = posix_spawn(&started, argv[3], nullptr, &attr, child, environ);
     posix_spawnattr_destroy(&attr);

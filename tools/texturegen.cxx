@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int S = 384; // edge of every texture, in pixels
 const double PI = 3.14159265358979323846;
@@ -29,7 +30,10 @@ RGB mix(RGB a, RGB b, double t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-RGB scale(RGB a, double k) { return {a.r * k, a.g * k, a.b * k}; }
+RGB scale(RGB a, double k)
+{
+    return {a.r * k, a.g * k, a.b * k};
+}
 
 uint32_t hash(uint32_t x, uint32_t y, uint32_t seed)
 {
@@ -38,7 +42,10 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed)
     return h ^ (h >> 16);
 }
 
-double rnd(uint32_t x, uint32_t y, uint32_t seed) { return (hash(x, y, seed) & 0xffffff) / double(0xffffff); }
+double rnd(uint32_t x, uint32_t y, uint32_t seed)
+{
+    return (hash(x, y, seed) & 0xffffff) / double(0xffffff);
+}
 
 // Value noise on a lattice of `cells` cells across the texture, wrapping at the edges.
 double noise(double x, double y, int cells, uint32_t seed)
@@ -69,13 +76,13 @@ double fbm(double x, double y, int cells, int octaves, uint32_t seed)
 
 using Shader = std::function<RGB(double, double)>;
 
-bool render(const std::string& path, const Shader& shade)
+bool render(const std::string &path, const Shader &shade)
 {
     std::vector<unsigned char> px(size_t(S) * S * 3);
     for (int y = 0; y < S; y++)
         for (int x = 0; x < S; x++) {
             RGB c = shade(x + 0.5, y + 0.5);
-            unsigned char* p = &px[(size_t(y) * S + x) * 3];
+            unsigned char *p = &px[(size_t(y) * S + x) * 3];
             p[0] = (unsigned char)std::lround(std::fmin(255, std::fmax(0, c.r)));
             p[1] = (unsigned char)std::lround(std::fmin(255, std::fmax(0, c.g)));
             p[2] = (unsigned char)std::lround(std::fmin(255, std::fmax(0, c.b)));
@@ -95,8 +102,7 @@ RGB wood(double x, double y)
     RGB light{176, 118, 66}, dark{110, 64, 30};
     RGB c = mix(light, dark, 0.55 * grain + 0.45 * streak);
     c = scale(c, 0.88 + 0.24 * rnd(uint32_t(row), 0, 14));
-    if (v < 2 || v > plank - 2)
-        c = scale(c, 0.55);
+    if (v < 2 || v > plank - 2) c = scale(c, 0.55);
     return c;
 }
 
@@ -119,8 +125,7 @@ RGB brick(double x, double y)
     int col = int(sx) / bw % (S / bw);
     double u = std::fmod(sx, bw), v = std::fmod(y, bh);
     double grit = fbm(x, y, 48, 2, 31);
-    if (u < joint || v < joint)
-        return mix(RGB{196, 190, 178}, RGB{160, 154, 144}, grit);
+    if (u < joint || v < joint) return mix(RGB{196, 190, 178}, RGB{160, 154, 144}, grit);
     RGB base = mix(RGB{168, 66, 44}, RGB{124, 46, 32}, rnd(uint32_t(col), uint32_t(row), 32));
     double edge = std::fmin(std::fmin(u - joint, bw - u), std::fmin(v - joint, bh - v));
     return scale(mix(base, RGB{90, 40, 30}, 0.5 * grit), edge < 2 ? 0.8 : 1.0);
@@ -146,11 +151,10 @@ RGB basket(double x, double y)
 
 // A lawn seen from above at a slant: thousands of tapered blades, each darker at its root and
 // lighter at its tip, drawn back to front over dark ground. Blades wrap at the edges.
-const std::vector<RGB>& lawn()
+const std::vector<RGB> &lawn()
 {
     static std::vector<RGB> px;
-    if (!px.empty())
-        return px;
+    if (!px.empty()) return px;
     px.resize(size_t(S) * S);
     for (int y = 0; y < S; y++)
         for (int x = 0; x < S; x++)
@@ -171,8 +175,7 @@ const std::vector<RGB>& lawn()
             // A lighter midrib and darker edges make each blade read as a blade.
             for (int x = int(std::floor(cx - half)); x <= int(std::ceil(cx + half)); x++) {
                 double d = std::fabs(x + 0.5 - cx) / half;
-                if (d > 1)
-                    continue;
+                if (d > 1) continue;
                 int wx = ((x % S) + S) % S, wy = ((int(std::floor(cy)) % S) + S) % S;
                 px[size_t(wy) * S + wx] = scale(mix(root, tip, t), 1.08 - 0.3 * d);
             }
@@ -181,7 +184,10 @@ const std::vector<RGB>& lawn()
     return px;
 }
 
-RGB grass(double x, double y) { return lawn()[size_t(y) * S + size_t(x)]; }
+RGB grass(double x, double y)
+{
+    return lawn()[size_t(y) * S + size_t(x)];
+}
 
 // Sunlit water: bright caustic lines over deep blue, the lines bent by noise.
 RGB water(double x, double y)
@@ -200,22 +206,19 @@ RGB wallpaper(double x, double y)
     const int tile = 64;
     double u = std::fmod(x, tile) - tile / 2.0, v = std::fmod(y, tile) - tile / 2.0;
     RGB paper = mix(RGB{236, 226, 196}, RGB{226, 214, 180}, fbm(x, y, 24, 2, 71) * 0.6);
-    if (std::fmod(x, tile) < 3)
-        paper = RGB{190, 160, 110};
+    if (std::fmod(x, tile) < 3) paper = RGB{190, 160, 110};
     double diamond = std::fabs(u) + std::fabs(v);
-    if (diamond < 18 && diamond > 13)
-        return RGB{150, 72, 64};
-    if (diamond < 8)
-        return mix(RGB{122, 140, 92}, RGB{150, 72, 64}, diamond / 8);
-    double cu = std::fmod(x + tile / 2.0, tile) - tile / 2.0, cv = std::fmod(y + tile / 2.0, tile) - tile / 2.0;
-    if (cu * cu + cv * cv < 16)
-        return RGB{122, 140, 92};
+    if (diamond < 18 && diamond > 13) return RGB{150, 72, 64};
+    if (diamond < 8) return mix(RGB{122, 140, 92}, RGB{150, 72, 64}, diamond / 8);
+    double cu = std::fmod(x + tile / 2.0, tile) - tile / 2.0,
+           cv = std::fmod(y + tile / 2.0, tile) - tile / 2.0;
+    if (cu * cu + cv * cv < 16) return RGB{122, 140, 92};
     return paper;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: qvtexgen OUTDIR\n");
@@ -223,13 +226,13 @@ int main(int argc, char** argv)
     }
     const std::string out = argv[1];
     const struct {
-        const char* name;
+        const char *name;
         RGB (*shade)(double, double);
     } textures[] = {
-        {"basket", basket}, {"brick", brick}, {"grass", grass},   {"marble", marble},
+        {"basket", basket},       {"brick", brick}, {"grass", grass}, {"marble", marble},
         {"wallpaper", wallpaper}, {"water", water}, {"wood", wood},
     };
-    for (const auto& t : textures) {
+    for (const auto &t : textures) {
         std::string path = out + "/" + t.name + ".jpg";
         if (!render(path, t.shade)) {
             std::fprintf(stderr, "qvtexgen: cannot write %s\n", path.c_str());

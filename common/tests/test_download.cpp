@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct SessionCloser {
-    void operator()(CInetSession* s) const { inetclosesession(s); }
+    void operator()(CInetSession *s) const { inetclosesession(s); }
 };
 
 class DownloadTest : public testing::Test
 {
-protected:
+  protected:
     LocalHttpServer server;
     TempDir dir;
     std::unique_ptr<CInetSession, SessionCloser> session{inetsession()};
@@ -35,14 +36,14 @@ TEST(Download, UrlFromHostAndPath)
         {"example.org", "", "http://example.org/"},
         {"example.org", "/a b", "http://example.org/a%20b"},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ineturl(c.host, c.path), c.url) << c.host << c.path;
 }
 
 TEST_F(DownloadTest, BufferAppendsOnlyWholeSuccessfulBodies)
 {
     const struct {
-        const char* path;
+        const char *path;
         int result;
         std::string text;
     } cases[] = {
@@ -51,7 +52,7 @@ TEST_F(DownloadTest, BufferAppendsOnlyWholeSuccessfulBodies)
         {"/missing", -1, "before:"},
         {"/short", -1, "before:"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string text = "before:", error;
         EXPECT_EQ(inetgetbuf(host.c_str(), c.path, text, error, session.get()), c.result) << c.path;
         EXPECT_EQ(text, c.text) << c.path;
@@ -69,7 +70,7 @@ TEST_F(DownloadTest, FileIsWrittenOnlyWhenTheWholeBodyArrived)
     EXPECT_EQ(slurp(file), "hello world");
 
     session->limits.totalms = 300;
-    for (const char* path : {"/missing", "/short", "/silent"}) {
+    for (const char *path : {"/missing", "/short", "/silent"}) {
         error.clear();
         EXPECT_EQ(inetgetfile(host.c_str(), path, file.c_str(), error, session.get()), -1) << path;
         EXPECT_NE(error, "") << path;
@@ -80,7 +81,7 @@ TEST_F(DownloadTest, FileIsWrittenOnlyWhenTheWholeBodyArrived)
     }
     // Nothing but the one good file is left in the folder.
     size_t n = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    for (auto &e : std::filesystem::directory_iterator(dir.path()))
         n += e.is_regular_file();
     EXPECT_EQ(n, 1u);
 }

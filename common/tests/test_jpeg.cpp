@@ -9,10 +9,11 @@
 
 #include <jpeglib.h>
 
-namespace {
+namespace
+{
 
 struct FbDeleter {
-    void operator()(CFrameBuffer* fb) const
+    void operator()(CFrameBuffer *fb) const
     {
         fb->release();
         delete fb;
@@ -22,14 +23,14 @@ using FbPtr = std::unique_ptr<CFrameBuffer, FbDeleter>;
 
 // Writes a picture in a colour space the saver does not produce (grey, CMYK), straight through
 // libjpeg, so the loader's conversions can be checked.
-void writeraw(const std::string& path, int w, int h, int comps, J_COLOR_SPACE cs,
-              const std::vector<unsigned char>& px)
+void writeraw(const std::string &path, int w, int h, int comps, J_COLOR_SPACE cs,
+              const std::vector<unsigned char> &px)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr e;
     c.err = jpeg_std_error(&e);
     jpeg_create_compress(&c);
-    FILE* fp = std::fopen(path.c_str(), "wb");
+    FILE *fp = std::fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
     jpeg_stdio_dest(&c, fp);
     c.image_width = w;
@@ -40,7 +41,7 @@ void writeraw(const std::string& path, int w, int h, int comps, J_COLOR_SPACE cs
     jpeg_set_quality(&c, 100, TRUE);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW r = const_cast<unsigned char*>(&px[size_t(c.next_scanline) * w * comps]);
+        JSAMPROW r = const_cast<unsigned char *>(&px[size_t(c.next_scanline) * w * comps]);
         jpeg_write_scanlines(&c, &r, 1);
     }
     jpeg_finish_compress(&c);
@@ -56,7 +57,10 @@ std::vector<unsigned char> flat(int w, int h, std::vector<unsigned char> pixel)
     return px;
 }
 
-bool near(int a, int b) { return a - b <= 3 && b - a <= 3; }
+bool near(int a, int b)
+{
+    return a - b <= 3 && b - a <= 3;
+}
 
 } // namespace
 
@@ -82,7 +86,7 @@ TEST(Jpeg, BadInputGivesNull)
     bytes[sof + 7] = char(0xFD), bytes[sof + 8] = char(0xE8); // width
 
     const struct {
-        const char* name;
+        const char *name;
         std::string content;
     } cases[] = {
         {"empty", ""},
@@ -90,11 +94,11 @@ TEST(Jpeg, BadInputGivesNull)
         {"header only", std::string("\xFF\xD8\xFF", 3)},
         {"huge claim", bytes},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string p = (dir / "bad.jpg");
         put(p, c.content);
         testing::internal::CaptureStderr();
-        CFrameBuffer* fb = loadjpegfile(p.c_str());
+        CFrameBuffer *fb = loadjpegfile(p.c_str());
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(fb, nullptr) << c.name;
         EXPECT_FALSE(err.empty()) << c.name;
@@ -108,7 +112,7 @@ TEST(Jpeg, SaveAndLoadKeepsSizeAndColours)
     std::vector<unsigned char> px(size_t(w) * h * 3);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            unsigned char* p = &px[(size_t(y) * w + x) * 3];
+            unsigned char *p = &px[(size_t(y) * w + x) * 3];
             p[0] = 200, p[1] = 40, p[2] = 90; // flat colour, so the codec keeps it closely
         }
     std::string p = (dir / "rgb.jpg");
@@ -119,7 +123,7 @@ TEST(Jpeg, SaveAndLoadKeepsSizeAndColours)
     EXPECT_EQ(fb->h(), h);
     EXPECT_EQ(fb->d(), 3);
     EXPECT_TRUE(near(fb->data()[0], 200) && near(fb->data()[1], 40) && near(fb->data()[2], 90));
-    const unsigned char* last = fb->data() + fb->bytes() - 3;
+    const unsigned char *last = fb->data() + fb->bytes() - 3;
     EXPECT_TRUE(near(last[0], 200) && near(last[1], 40) && near(last[2], 90));
 }
 
@@ -140,8 +144,8 @@ TEST(Jpeg, GreyAndCmykBecomeThreeBytes)
     FbPtr c(loadjpegfile(cmyk.c_str()));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->d(), 3);
-    const unsigned char* last = c->data() + c->bytes() - 3;
-    for (const unsigned char* p : {(const unsigned char*)c->data(), last})
+    const unsigned char *last = c->data() + c->bytes() - 3;
+    for (const unsigned char *p : {(const unsigned char *)c->data(), last})
         EXPECT_TRUE(near(p[0], 10) && near(p[1], 120) && near(p[2], 230));
 }
 

@@ -13,11 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string stored(std::string bytes)
 {
-    packscramble(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), 0);
+    packscramble(reinterpret_cast<unsigned char *>(&bytes[0]), bytes.size(), 0);
     return bytes;
 }
 
@@ -27,10 +28,10 @@ std::string lengthfield(uint32_t l)
 }
 
 // A pack laid out as the builder does it: entries from offset 0, then catalogue and length.
-std::string makepack(const std::vector<std::string>& entries, const std::string& cat)
+std::string makepack(const std::vector<std::string> &entries, const std::string &cat)
 {
     std::string pack;
-    for (const std::string& e : entries)
+    for (const std::string &e : entries)
         pack += stored(e);
     return pack + stored(cat) + lengthfield(uint32_t(cat.size()));
 }
@@ -45,23 +46,21 @@ std::string pattern(size_t n, int seed)
 
 std::string readentry(long long offset, long long size)
 {
-    unsigned char* p = CResPack::read(offset, size);
-    if (!p)
-        return "<null>";
-    std::string s(reinterpret_cast<char*>(p), size_t(size));
+    unsigned char *p = CResPack::read(offset, size);
+    if (!p) return "<null>";
+    std::string s(reinterpret_cast<char *>(p), size_t(size));
     std::free(p);
     return s;
 }
 
 class PackTest : public testing::Test
 {
-protected:
+  protected:
     void TearDown() override
     {
-        if (CResPack::isopen())
-            CResPack::close();
+        if (CResPack::isopen()) CResPack::close();
     }
-    void openpack(const std::string& bytes)
+    void openpack(const std::string &bytes)
     {
         path = (dir / "test.dat");
         put(path, bytes);
@@ -113,11 +112,11 @@ TEST_F(PackTest, RangesOutsideThePackAreRefused)
     const struct {
         long long offset, size;
     } bad[] = {
-        {-1, 4}, {0, -1}, {size + 1, 0}, {size - 2, 3}, {0, size + 1}, {1, 1ll << 40}, {1ll << 40, 1},
-        {0x7fffffffffffffffll, 0x7fffffffffffffffll},
+        {-1, 4},       {0, -1},        {size + 1, 0},  {size - 2, 3},
+        {0, size + 1}, {1, 1ll << 40}, {1ll << 40, 1}, {0x7fffffffffffffffll, 0x7fffffffffffffffll},
     };
     std::string target = (dir / "out.bin");
-    for (const auto& r : bad) {
+    for (const auto &r : bad) {
         EXPECT_EQ(CResPack::read(r.offset, r.size), nullptr) << r.offset << " " << r.size;
         EXPECT_EQ(CResPack::extract(r.offset, r.size, target.c_str()), "") << r.offset << " " << r.size;
         EXPECT_FALSE(std::filesystem::exists(target));
@@ -140,7 +139,7 @@ TEST_F(PackTest, PackThatShrankUnderTheReaderGivesErrors)
 TEST_F(PackTest, Catalogue)
 {
     const struct {
-        const char* name;
+        const char *name;
         std::string pack;
         int ok;
         std::string text;
@@ -154,7 +153,7 @@ TEST_F(PackTest, Catalogue)
         {"shorter than trailer", "ab", 0, ""},
         {"empty file", "", 0, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         openpack(c.pack);
         std::string text = "old";
         EXPECT_EQ(CResPack::catalogue(text), c.ok) << c.name;
@@ -203,10 +202,9 @@ TEST_F(PackTest, ThreadsReadingAtOnceGetTheirOwnEntries)
             for (size_t i = 0; i < t; i++)
                 offset += (long long)entries[i].size();
             for (int round = 0; round < 40; round++)
-                if (readentry(offset, (long long)entries[t].size()) != entries[t])
-                    wrong[t]++;
+                if (readentry(offset, (long long)entries[t].size()) != entries[t]) wrong[t]++;
         });
-    for (auto& th : threads)
+    for (auto &th : threads)
         th.join();
     for (size_t t = 0; t < entries.size(); t++)
         EXPECT_EQ(wrong[t], 0) << t;
@@ -229,7 +227,7 @@ TEST(BuiltPack, HoldsEveryListedEntry)
         ASSERT_EQ(packentry(id, offset, size), 1);
         std::string file = CResPack::extract(offset, size, (dir / "card.jpg").c_str());
         ASSERT_FALSE(file.empty()) << id;
-        CFrameBuffer* fb = loadjpegfile(file.c_str());
+        CFrameBuffer *fb = loadjpegfile(file.c_str());
         ASSERT_NE(fb, nullptr) << id;
         EXPECT_GE(fb->w(), 128) << id;
         EXPECT_GE(fb->h(), 128) << id;

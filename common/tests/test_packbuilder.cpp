@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const std::string qvpack = std::string(TESSARIN_BINARY_DIR) + "/tools/qvpack";
 
-int runpack(const TempDir& dir, const std::string& manifest)
+int runpack(const TempDir &dir, const std::string &manifest)
 {
     put(dir / "pack.list", manifest);
     int code = -1;
@@ -24,7 +25,7 @@ int runpack(const TempDir& dir, const std::string& manifest)
 
 class PackBuilderTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::filesystem::create_directories(dir / "a/sub");
@@ -49,12 +50,12 @@ TEST_F(PackBuilderTest, BuildsAPackTheReaderRestores)
     ASSERT_EQ(CResPack::open((dir / "out.dat").c_str()), 1);
     const struct {
         int offset, size;
-        const char* content;
+        const char *content;
     } entries[] = {{0, 11, "first entry"}, {11, 11, "found first"}};
-    for (const auto& e : entries) {
-        unsigned char* p = CResPack::read(e.offset, e.size);
+    for (const auto &e : entries) {
+        unsigned char *p = CResPack::read(e.offset, e.size);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(p), size_t(e.size)), e.content);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(p), size_t(e.size)), e.content);
         std::free(p);
     }
     std::string cat;
@@ -65,16 +66,13 @@ TEST_F(PackBuilderTest, BuildsAPackTheReaderRestores)
 
 TEST_F(PackBuilderTest, BadManifestsFailTheBuild)
 {
-    const char* bad[] = {
-        "1000 missing.txt\n",
-        "999 sub/one.txt\n",
-        "1178 sub/one.txt\n",
-        "1000 sub/one.txt\n1000 two.bin\n",
-        "10x0 sub/one.txt\n",
-        "1000\n",
+    const char *bad[] = {
+        "1000 missing.txt\n",       "999 sub/one.txt\n",
+        "1178 sub/one.txt\n",       "1000 sub/one.txt\n1000 two.bin\n",
+        "10x0 sub/one.txt\n",       "1000\n",
         "1000 sub/one.txt extra\n",
     };
-    for (const char* manifest : bad) {
+    for (const char *manifest : bad) {
         std::filesystem::remove(dir / "out.dat");
         EXPECT_EQ(runpack(dir, manifest), 1) << manifest;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.dat")) << manifest;

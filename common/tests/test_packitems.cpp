@@ -8,19 +8,19 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Temporary files go to the private folder of a user data folder inside the test's own folder.
 class PackItemsTest : public testing::Test
 {
-protected:
+  protected:
     TempDir tmp;
     ScopedEnv xdg{"XDG_DATA_HOME", (tmp / "share").c_str()};
 
     void TearDown() override
     {
-        if (CResPack::isopen())
-            closepackfile();
+        if (CResPack::isopen()) closepackfile();
     }
     // Files left in the private temporary folder.
     size_t leftovers()
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-void dropfb(CFrameBuffer* fb)
+void dropfb(CFrameBuffer *fb)
 {
     if (fb) {
         fb->release();
@@ -48,7 +48,7 @@ TEST_F(PackItemsTest, CardBackgroundsComeFromThePack)
 {
     ASSERT_EQ(openpackfile(), 1) << packpath();
     for (int choice = 0; choice <= 6; choice++) {
-        CFrameBuffer* fb = cardbackground(choice, "");
+        CFrameBuffer *fb = cardbackground(choice, "");
         ASSERT_NE(fb, nullptr) << choice;
         EXPECT_GE(fb->w(), 128);
         EXPECT_EQ(fb->d(), 3);
@@ -65,7 +65,7 @@ TEST_F(PackItemsTest, OtherChoicesAndTheUsersPicture)
     // The user's own picture: take one out of the pack to have a real JPEG file.
     std::string mine = extractpackitem(1007);
     ASSERT_FALSE(mine.empty());
-    CFrameBuffer* fb = cardbackground(7, mine);
+    CFrameBuffer *fb = cardbackground(7, mine);
     EXPECT_NE(fb, nullptr);
     dropfb(fb);
     std::remove(mine.c_str());
@@ -94,9 +94,9 @@ TEST(Version, TextOfTheParts)
 {
     const struct {
         int a, b, c;
-        const char* text;
+        const char *text;
     } cases[] = {{1, 2, 3, "1.2.3"}, {2, 0, 10, "2.0.10"}, {0, 0, 0, "0.0.0"}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         setversion(c.a, c.b, c.c);
         EXPECT_EQ(versiontext(), c.text);
     }

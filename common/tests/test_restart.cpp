@@ -11,12 +11,13 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const std::string helper = std::string(TESSARIN_BINARY_DIR) + "/QZ/qvrestart";
 
 // A stand-in for the program: a script that leaves a marker file when it starts.
-std::string markerprogram(const TempDir& dir)
+std::string markerprogram(const TempDir &dir)
 {
     std::string script = dir / "prog.sh";
     put(script, "#!/bin/sh\necho started > '" + (dir / "marker") + "'\n");
@@ -24,11 +25,10 @@ std::string markerprogram(const TempDir& dir)
     return script;
 }
 
-bool waitforfile(const std::string& path, int ms)
+bool waitforfile(const std::string &path, int ms)
 {
     for (int t = 0; t < ms; t += 20) {
-        if (std::filesystem::exists(path))
-            return true;
+        if (std::filesystem::exists(path)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::filesystem::exists(path);
@@ -39,7 +39,7 @@ bool waitforfile(const std::string& path, int ms)
 TEST(Restart, CommandNamesHelperGuardProcessAndProgram)
 {
     char arg0[] = "/somewhere/else/tessarin-old";
-    char* argv[] = {arg0, nullptr};
+    char *argv[] = {arg0, nullptr};
     setargs(1, argv);
     std::vector<std::string> cmd = restartcommand();
     ASSERT_EQ(cmd.size(), 4u);
@@ -55,7 +55,8 @@ TEST(Restart, GuardNumbers)
 {
     for (int k = 0; k < RESTART_GUARD_COUNT; k++)
         EXPECT_TRUE(isrestartguard(restartguard(k)));
-    for (long n : {0l, restartguard(0) - 1, restartguard(0) + 1, restartguard(RESTART_GUARD_COUNT), -restartguard(3)})
+    for (long n :
+         {0l, restartguard(0) - 1, restartguard(0) + 1, restartguard(RESTART_GUARD_COUNT), -restartguard(3)})
         EXPECT_FALSE(isrestartguard(n)) << n;
 }
 
@@ -86,12 +87,12 @@ TEST(Restart, HelperRefusesStrangeCalls)
     TempDir dir;
     std::string prog = markerprogram(dir);
     const std::vector<std::vector<std::string>> calls = {
-        {helper, "12345", "1", prog},                                  // not a guard number
-        {helper, std::to_string(restartguard(1)), "-4", prog},         // no process id
+        {helper, "12345", "1", prog},                          // not a guard number
+        {helper, std::to_string(restartguard(1)), "-4", prog}, // no process id
         {helper, std::to_string(restartguard(1)), "x", prog},
-        {helper, std::to_string(restartguard(1)), "1"},                // no program
+        {helper, std::to_string(restartguard(1)), "1"}, // no program
     };
-    for (const auto& argv : calls) {
+    for (const auto &argv : calls) {
         int pid = 0, code = -1;
         ASSERT_EQ(pf_spawn(argv, &pid), 1);
         ASSERT_EQ(pf_waitprocess(pid, &code), 1);

@@ -13,8 +13,8 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
@@ -27,24 +27,24 @@
 
 class LocalHttpServer
 {
-public:
+  public:
     LocalHttpServer()
     {
         // A proxy from the environment would carry the test's requests away from 127.0.0.1.
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char *v :
+             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(v);
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = 0;
-        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
         listen(listener_, 16);
         socklen_t len = sizeof a;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
         port_ = ntohs(a.sin_port);
-        if (pipe(stop_) != 0)
-            stop_[0] = stop_[1] = -1;
+        if (pipe(stop_) != 0) stop_[0] = stop_[1] = -1;
         acceptor_ = std::thread([this] { acceptloop(); });
     }
     ~LocalHttpServer()
@@ -54,20 +54,20 @@ public:
         }
         acceptor_.join();
         std::lock_guard<std::mutex> hold(lock_);
-        for (auto& t : workers_)
+        for (auto &t : workers_)
             t.join();
         close(listener_);
         close(stop_[0]);
         close(stop_[1]);
     }
-    LocalHttpServer(const LocalHttpServer&) = delete;
-    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+    LocalHttpServer(const LocalHttpServer &) = delete;
+    LocalHttpServer &operator=(const LocalHttpServer &) = delete;
 
     int port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-    std::string url(const std::string& path) const { return "http://" + host() + path; }
+    std::string url(const std::string &path) const { return "http://" + host() + path; }
 
-private:
+  private:
     // Waits for fd to be readable or the server to stop; false on stop.
     bool waitfor(int fd)
     {
@@ -78,8 +78,7 @@ private:
     {
         while (waitfor(listener_)) {
             int fd = accept(listener_, nullptr, nullptr);
-            if (fd < 0)
-                continue;
+            if (fd < 0) continue;
             std::lock_guard<std::mutex> hold(lock_);
             workers_.emplace_back([this, fd] {
                 serve(fd);
@@ -87,21 +86,19 @@ private:
             });
         }
     }
-    static void sendall(int fd, const std::string& s)
+    static void sendall(int fd, const std::string &s)
     {
         size_t done = 0;
         while (done < s.size()) {
             ssize_t n = send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
+            if (n <= 0) return;
             done += size_t(n);
         }
     }
-    static std::string answer(const char* status, const std::string& body, bool withlength = true)
+    static std::string answer(const char *status, const std::string &body, bool withlength = true)
     {
         std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
-        if (withlength)
-            head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        if (withlength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         return head + "\r\n" + body;
     }
     void serve(int fd)
@@ -109,11 +106,9 @@ private:
         std::string req;
         char buf[4096];
         while (req.find("\r\n\r\n") == std::string::npos) {
-            if (!waitfor(fd))
-                return;
+            if (!waitfor(fd)) return;
             ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                return;
+            if (n <= 0) return;
             req.append(buf, size_t(n));
         }
         size_t sp = req.find(' ');
@@ -132,10 +127,12 @@ private:
             sendall(fd, answer("200 OK", std::string(std::stoul(path.substr(7)), 'x')));
         } else if (path == "/agent") {
             size_t at = req.find("User-Agent: ");
-            std::string agent = at == std::string::npos ? "" : req.substr(at + 12, req.find("\r\n", at) - at - 12);
+            std::string agent =
+                at == std::string::npos ? "" : req.substr(at + 12, req.find("\r\n", at) - at - 12);
             sendall(fd, answer("200 OK", agent));
         } else if (path == "/moved") {
-            sendall(fd, "HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: /ok\r\nContent-Length: 0\r\n\r\n");
+            sendall(fd,
+                    "HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: /ok\r\nContent-Length: 0\r\n\r\n");
         } else if (path == "/silent") {
             waitfor(stop_[0]); // hold the connection until the server stops
         } else {

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-int fetch(const std::string& url, std::string& body, std::string& error, HttpLimits limits = HttpLimits())
+namespace
 {
-    return httpget(url, "TessarinTest", limits, [&](const char* p, size_t n) {
-        body.append(p, n);
-        return true;
-    }, error);
+
+int fetch(const std::string &url, std::string &body, std::string &error, HttpLimits limits = HttpLimits())
+{
+    return httpget(
+        url, "TessarinTest", limits,
+        [&](const char *p, size_t n) {
+            body.append(p, n);
+            return true;
+        },
+        error);
 }
 
 } // namespace
@@ -21,7 +25,7 @@ TEST(Http, AnswersOfALocalServer)
     HttpLimits small;
     small.maxbytes = 1000;
     const struct {
-        const char* path;
+        const char *path;
         HttpLimits limits;
         int result;
         std::string body; // what reached the sink
@@ -30,12 +34,12 @@ TEST(Http, AnswersOfALocalServer)
         {"/moved", HttpLimits(), HTTP_OK, "hello world"},
         {"/sized/0", HttpLimits(), HTTP_OK, ""},
         {"/sized/1000", small, HTTP_OK, std::string(1000, 'x')},
-        {"/missing", HttpLimits(), HTTP_STATUS, ""},     // the error page is not content
+        {"/missing", HttpLimits(), HTTP_STATUS, ""}, // the error page is not content
         {"/empty404", HttpLimits(), HTTP_STATUS, ""},
-        {"/sized/1001", small, HTTP_TOOLARGE, ""},       // refused from the announced length
-        {"/stream/5000", small, HTTP_TOOLARGE, ""},       // counted while it streams
+        {"/sized/1001", small, HTTP_TOOLARGE, ""},  // refused from the announced length
+        {"/stream/5000", small, HTTP_TOOLARGE, ""}, // counted while it streams
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string body, error;
         int r = fetch(server.url(c.path), body, error, c.limits);
         EXPECT_EQ(r, c.result) << c.path << ": " << error;
@@ -75,11 +79,10 @@ TEST(Http, NoServerAndBadUrlsFail)
         port = gone.port();
     }
     const std::string urls[] = {
-        "http://127.0.0.1:" + std::to_string(port) + "/ok",
-        "not a url at all",
+        "http://127.0.0.1:" + std::to_string(port) + "/ok", "not a url at all",
         "file:///etc/hostname", // only network schemes are fetched
     };
-    for (const std::string& u : urls) {
+    for (const std::string &u : urls) {
         std::string body, error;
         EXPECT_EQ(fetch(u, body, error), HTTP_FAILED) << u;
         EXPECT_NE(error, "") << u;
@@ -90,22 +93,23 @@ TEST(Http, SinkThatFailsStopsTheTransfer)
 {
     LocalHttpServer server;
     std::string error;
-    int r = httpget(server.url("/ok"), "x", HttpLimits(), [](const char*, size_t) { return false; }, error);
+    int r = httpget(
+        server.url("/ok"), "x", HttpLimits(), [](const char *, size_t) { return false; }, error);
     EXPECT_EQ(r, HTTP_SINKFAILED);
 }
 
 TEST(Http, CanonicalUrlEncodesWhatMayNotStandInAUrl)
 {
     const struct {
-        const char* in;
-        const char* out; // nullptr: refused
+        const char *in;
+        const char *out; // nullptr: refused
     } cases[] = {
         {"http://example.org/a b", "http://example.org/a%20b"},
         {"http://example.org/a%20b?q=1", "http://example.org/a%20b?q=1"},
         {"http://example.org", "http://example.org/"},
         {"http://", nullptr},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string out;
         EXPECT_EQ(httpcanonicalurl(c.in, out), c.out ? 1 : 0) << c.in;
         if (c.out) {
