@@ -1,0 +1,17 @@
+// Fl_Tree: the container the application places for a tree: a scroll group holding one
+// Fl_Tree_Single, which callers reach as the member `tree`.
+#pragma once
+
+#include "TreeScroll.h"
+#include "TreeSingle.h"
+
+class Fl_Tree : public TreeScrollContainer
+{
+  public:
+    Fl_Tree(int x, int y, int w, int h, const char *label = nullptr);
+    ~Fl_Tree() override;
+    Fl_Tree(const Fl_Tree &) = delete;
+    Fl_Tree &operator=(const Fl_Tree &) = delete;
+
+    Fl_Tree_Single tree;
+};

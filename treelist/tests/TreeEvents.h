@@ -1,0 +1,102 @@
+// A shown window holding one tree, and synthetic mouse and key events sent through Fl::handle.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Tree.h"
+#include "TreeTestHelpers.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <string>
+#include <vector>
+
+struct TreeWindow {
+    std::vector<int> reasons; // first, so that it outlives the widgets
+    Fl_Double_Window win{0, 0, 320, 300, "tree test"};
+    Fl_Tree box{10, 10, 300, 280};
+    Fl_Tree_Single &tree = box.tree;
+
+    explicit TreeWindow(const char *shape = "")
+    {
+        win.end();
+        tree.selectmode(1);
+        tree.reasonmask(0xFFF);
+        tree.callback(
+            [](Fl_Widget *w, void *data) {
+                static_cast<TreeWindow *>(data)->reasons.push_back(static_cast<Fl_Tree_Single *>(w)->reason());
+            },
+            this);
+        treebuild(tree.root(), shape);
+        win.show();
+        settle();
+    }
+    // Runs pending drawing and timeouts.
+    void settle()
+    {
+        for (int i = 0; i < 5; i++)
+            Fl::wait(0.02);
+        Fl::flush();
+    }
+    Fl_Tree_Item *operator[](const char *name) { return treefind(tree.root(), name); }
+
+    // Window coordinates of a point in an item's row: dx from the row's x, dy from its top.
+    void rowpoint(Fl_Tree_Item *item, int dx, int dy, int &wx, int &wy)
+    {
+        int rh = tree.rowheight();
+        for (int y = 0; y < 100 * rh; y += rh) {
+            int rx = 0, ry = 0;
+            if (tree.finditem(-1000, y, 0, &rx, &ry) == item) {
+                wx = tree.x() + rx + dx - tree.xposition();
+                wy = tree.y() + ry + dy - tree.yposition();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row for " << item->name();
+    }
+    // Label x of an item's row, relative to the row's x (for pushes on the label).
+    int labeldx(Fl_Tree_Item *item) { return item->isroot() ? 50 : item->isfolder() ? 45 : 36; }
+
+    void mouse(int event, int wx, int wy, int button = 1, int state = 0)
+    {
+        Fl::e_x = wx;
+        Fl::e_y = wy;
+        Fl::e_x_root = wx + win.x();
+        Fl::e_y_root = wy + win.y();
+        Fl::e_keysym = FL_Button + button;
+        Fl::e_state = state | (event == FL_RELEASE ? 0 : FL_BUTTON(button));
+        Fl::e_clicks = 0;
+        Fl::handle(event, &win);
+    }
+    void push(Fl_Tree_Item *item, int dx, int dy, int button = 1, int state = 0)
+    {
+        int wx = 0, wy = 0;
+        rowpoint(item, dx, dy, wx, wy);
+        mouse(FL_PUSH, wx, wy, button, state);
+        mouse(FL_RELEASE, wx, wy, button, state);
+    }
+    void click(Fl_Tree_Item *item, int state = 0) { push(item, labeldx(item), 10, 1, state); }
+    // Drags from the label of `from` to a point t pixels below the top of `to`'s row, then releases.
+    void drag(Fl_Tree_Item *from, Fl_Tree_Item *to, int t, bool release = true)
+    {
+        int fx = 0, fy = 0, tx = 0, ty = 0;
+        rowpoint(from, labeldx(from), 10, fx, fy);
+        mouse(FL_PUSH, fx, fy);
+        rowpoint(to, labeldx(to), t, tx, ty);
+        mouse(FL_DRAG, tx, ty);
+        Fl::flush();
+        if (release)
+            mouse(FL_RELEASE, tx, ty);
+    }
+    void key(int keysym, Fl_Window *target)
+    {
+        Fl::e_keysym = keysym;
+        Fl::e_state = 0;
+        static char text[2];
+        text[0] = keysym < 128 ? (char)keysym : 0;
+        Fl::e_text = text;
+        Fl::e_length = text[0] ? 1 : 0;
+        Fl::handle(FL_KEYDOWN, target);
+    }
+};

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include "TreeEvents.h"
+#include "TreeInput.h"
+#include "TreeMove.h"
+
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+TEST(TreeWidget, DefaultLayout)
+{
+    TreeWindow w("a");
+    EXPECT_EQ(w.tree.rowheight(), 20);
+    EXPECT_EQ(w.tree.originx(), 3);
+    EXPECT_EQ(w.tree.childx(w.tree.root(), 3), 31);
+    w.tree.fixedroot(1);
+    EXPECT_EQ(w.tree.originx(), -15);
+    EXPECT_EQ(w.tree.iconcount(), 5);
+    EXPECT_EQ(w.tree.icon(3), nullptr);
+}
+
+TEST(TreeWidget, SelectionReasons)
+{
+    TreeWindow w("F-(x) a b");
+    Fl_Tree_Item *f = w["F"], *a = w["a"], *b = w["b"];
+
+    w.click(a);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_SELECTED);
+    EXPECT_EQ(w.reasons.back(), FL_RELEASE);
+    EXPECT_EQ(w.tree.current(), a);
+    w.click(b);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_SELECTED);
+    EXPECT_EQ(w.tree.lastcurrent(), a);
+    EXPECT_TRUE(b->selected() && !a->selected());
+
+    // The box zone of a closed folder opens it, also as current; again within the second: closes, never 103.
+    w.push(f, 0, 10);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_OPENED); // then the release, 2
+    EXPECT_EQ(f->kind(), 1);
+    EXPECT_EQ(w.tree.current(), f);
+    w.push(f, 0, 10);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_CLOSED);
+
+    // Right push: 104, current unchanged even on another row.
+    w.push(a, 36, 10, 3);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_RIGHT);
+    EXPECT_EQ(w.tree.current(), f);
+
+    // Below the last row: mode 1 keeps the current item, mode 2 drops it but keeps the flags.
+    int wx = 0, wy = 0;
+    w.rowpoint(b, 36, 10, wx, wy);
+    w.mouse(FL_PUSH, wx, wy + 100);
+    w.mouse(FL_RELEASE, wx, wy + 100);
+    EXPECT_EQ(w.tree.current(), f);
+    w.tree.selectmode(2);
+    w.click(a);
+    w.click(b, FL_CTRL);
+    w.click(f, FL_CTRL);
+    std::vector<Fl_Tree_Item *> sel;
+    w.tree.selecteditems(sel);
+    EXPECT_EQ(sel, (std::vector<Fl_Tree_Item *>{f, a, b}));
+    w.mouse(FL_PUSH, wx, wy + 100);
+    w.mouse(FL_RELEASE, wx, wy + 100);
+    EXPECT_EQ(w.tree.current(), nullptr);
+    EXPECT_TRUE(a->selected() && b->selected());
+    w.click(a);
+    sel.clear();
+    w.tree.selecteditems(sel);
+    EXPECT_EQ(sel, (std::vector<Fl_Tree_Item *>{a}));
+
+    // A mask of selection changes only: a push on the current item calls nothing.
+    w.tree.reasonmask(0x80);
+    w.reasons.clear();
+    w.tree.clickrename(0);
+    w.click(a);
+    EXPECT_TRUE(w.reasons.empty());
+    w.click(b);
+    EXPECT_EQ(w.reasons, (std::vector<int>{FL_TREE_REASON_SELECTED}));
+    w.reasons.clear();
+}
+
+TEST(TreeWidget, GotoItemOpensTheWay)
+{
+    TreeWindow w("A-(B-(deep)) c");
+    w.reasons.clear();
+    w.tree.gotoitem(w["deep"], 1);
+    EXPECT_EQ(w["A"]->kind(), 1);
+    EXPECT_EQ(w["B"]->kind(), 1);
+    EXPECT_EQ(w.tree.current(), w["deep"]);
+    EXPECT_EQ(w.reasons, (std::vector<int>{1}));
+    w.tree.selectmode(0);
+    w.tree.gotoitem(w["c"], 1);
+    EXPECT_EQ(w.tree.current(), w["deep"]);
+}
+
+TEST(TreeWidget, SecondClickRenames)
+{
+    TreeWindow w("F+(db1 db2)");
+    Fl_Tree_Item *db = w["db1"];
+    Fl_Tree_Input *editor = w.tree.renamer();
+    ASSERT_NE(editor, nullptr); // built by the timeout right after construction
+    Fl_Window *ewin = w.tree.renamerwindow();
+
+    w.click(db);
+    w.click(db);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_SECOND);
+    ASSERT_TRUE(ewin->visible());
+    EXPECT_EQ(editor->value(), std::string("db1"));
+    int rx = 0, ry = 0;
+    w.rowpoint(db, 0, 0, rx, ry);
+    EXPECT_EQ(ewin->x(), w.box.x() + (rx - w.tree.x()) + 5 + 9 + 13);
+    EXPECT_EQ(ewin->y(), w.box.y() + (ry - w.tree.y()));
+    int right = w.box.x() + w.box.w() - 17;
+    EXPECT_EQ(ewin->w(), ewin->x() + 200 > right ? right - ewin->x() : 200);
+    EXPECT_EQ(ewin->h(), 20);
+
+    struct Case {
+        int key;
+        const char *typed, *after;
+    } cases[] = {
+        {FL_Enter, "Kanji & <N5> \"ü\"", "Kanji & <N5> \"ü\""},
+        {FL_Escape, "never", "Kanji & <N5> \"ü\""},
+        {FL_Tab, "", ""},
+    };
+    for (const Case &c : cases) {
+        if (!ewin->visible()) {
+            w.click(w["db2"]);
+            w.click(db);
+            w.click(db);
+        }
+        ASSERT_TRUE(ewin->visible());
+        editor->value(c.typed);
+        w.key(c.key, ewin);
+        EXPECT_FALSE(ewin->visible());
+        EXPECT_EQ(std::string(db->name()), c.after);
+    }
+
+    // On the picture a second click opens nothing, and the click after it is no second click.
+    w.click(w["db2"]);
+    w.click(db);
+    w.reasons.clear();
+    w.push(db, 20, 10);
+    EXPECT_FALSE(ewin->visible());
+    w.click(db);
+    EXPECT_FALSE(ewin->visible());
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], 1);
+
+    // An item deleted while its rename is open is not written to.
+    w.click(db);
+    ASSERT_TRUE(ewin->visible());
+    db->unlink();
+    delete db;
+    editor->value("gone");
+    w.key(FL_Enter, ewin);
+    EXPECT_FALSE(ewin->visible());
+    EXPECT_EQ(w.tree.current(), nullptr);
+}
+
+TEST(TreeWidget, NarrowContainerShortensTheEditor)
+{
+    TreeWindow w("F+(a)");
+    w.box.resize(10, 10, 120, 280);
+    w.settle();
+    Fl_Tree_Item *a = w["a"];
+    w.click(a);
+    w.click(a);
+    Fl_Window *ewin = w.tree.renamerwindow();
+    ASSERT_TRUE(ewin->visible());
+    EXPECT_EQ(ewin->x() + ewin->w(), w.box.x() + w.box.w() - 17);
+}
+
+// Red pixels on the bottom two lines of a row: the drop line.
+bool redline(TreeWindow &w, Fl_Tree_Item *item)
+{
+    int wx = 0, wy = 0;
+    w.rowpoint(item, 0, 18, wx, wy);
+    w.win.make_current();
+    int x0 = w.tree.x(), width = w.tree.w();
+    std::unique_ptr<uchar[]> px(fl_read_image(nullptr, x0, wy, width, 1));
+    for (int i = 0; i < width; i++)
+        if (px[3 * i] > 200 && px[3 * i + 1] < 60 && px[3 * i + 2] < 60)
+            return true;
+    return false;
+}
+
+TEST(TreeWidget, DropPositionsGiveTheMarkedPlace)
+{
+    const char *shape = "F+(a b L-(x) G+(y z)) H-(w) c";
+    struct Case {
+        const char *from, *to;
+        int t;
+        bool line;
+        const char *after;
+    } cases[] = {
+        {"c", "a", 3, true, "root+(F+(a c b L-(x) G+(y z)) H-(w))"},
+        {"c", "z", 3, true, "root+(F+(a b L-(x) G+(y z c)) H-(w))"},
+        {"c", "z", 15, true, "root+(F+(a b L-(x) G+(y z) c) H-(w))"},
+        {"c", "F", 17, true, "root+(F+(c a b L-(x) G+(y z)) H-(w))"},
+        {"c", "L", 17, true, "root+(F+(a b L-(x) c G+(y z)) H-(w))"},
+        {"c", "L", 3, false, "root+(F+(a b L-(x c) G+(y z)) H-(w))"}, // into-box, no line
+        {"c", "G", 10, true, "root+(F+(a b L-(x) G+(y z) c) H-(w))"},
+        {"c", "G", 17, true, "root+(F+(a b L-(x) G+(y z)) c H-(w))"},
+        {"z", "z", 15, true, "root+(F+(a b L-(x) G+(y) z) H-(w) c)"},  // out of its folder, once
+        {"z", "z", 5, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},
+        {"F", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},  // into its own subtree: refused
+        {"G", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},  // after its own child: refused
+    };
+    for (const Case &c : cases) {
+        TreeWindow w(shape);
+        w.click(w[c.from]);
+        w.drag(w[c.from], w[c.to], c.t, false);
+        EXPECT_EQ(redline(w, w[c.to]), c.line) << c.from << " onto " << c.to << " t=" << c.t;
+        int tx = 0, ty = 0;
+        w.rowpoint(w[c.to], 36, c.t, tx, ty);
+        w.mouse(FL_RELEASE, tx, ty);
+        EXPECT_EQ(treeshape(w.tree.root()), c.after) << c.from << " onto " << c.to << " t=" << c.t;
+        EXPECT_EQ(w.tree.dragging(), 0);
+    }
+}
+
+TEST(TreeWidget, HoverOpensAClosedFolder)
+{
+    TreeWindow w("H-(w) c");
+    w.click(w["c"]);
+    int fx = 0, fy = 0, hx = 0, hy = 0;
+    w.rowpoint(w["c"], 36, 10, fx, fy);
+    w.rowpoint(w["H"], 0, 5, hx, hy);
+    w.mouse(FL_PUSH, fx, fy);
+    w.mouse(FL_DRAG, hx, hy);
+    Fl::flush();
+    EXPECT_EQ(w["H"]->kind(), 1);
+    EXPECT_EQ(w.tree.dropitem(), w["H"]);
+    w.mouse(FL_RELEASE, hx, hy);
+    EXPECT_EQ(treeshape(w.tree.root()), "root+(H+(w c))");
+}
+
+std::string dropped;
+void ondrop(Fl_Tree_Single *tree, int length, const char *text)
+{
+    dropped = std::string(text, length) + "@" + (tree->dropitem() ? tree->dropitem()->name() : "none");
+}
+
+TEST(TreeWidget, DropsFromOutside)
+{
+    TreeWindow w("A+(db) c");
+    w.tree.dropcallback(ondrop);
+    w.click(w["c"]);
+    int wx = 0, wy = 0;
+    w.rowpoint(w["db"], 36, 10, wx, wy);
+    Fl::e_x = wx;
+    Fl::e_y = wy;
+    EXPECT_EQ(w.tree.handle(FL_DND_ENTER), 0);
+    Fl::e_text = (char *)"cards";
+    Fl::e_length = 5;
+    EXPECT_EQ(w.tree.handle(FL_PASTE), 0);
+
+    w.tree.acceptdrop(1);
+    EXPECT_EQ(w.tree.handle(FL_DND_ENTER), 1);
+    EXPECT_EQ(w.tree.handle(FL_DND_DRAG), 1);
+    EXPECT_EQ(w.tree.dropitem(), w["db"]);
+    EXPECT_EQ(w.tree.handle(FL_DND_RELEASE), 1);
+    EXPECT_EQ(w.tree.handle(FL_PASTE), 1);
+    EXPECT_EQ(dropped, "cards@db");
+    EXPECT_EQ(treeshape(w.tree.root()), "root+(A+(db) c)"); // the tree itself moves nothing
+
+    // The current item is never the drop target.
+    w.rowpoint(w["c"], 36, 10, wx, wy);
+    Fl::e_x = wx;
+    Fl::e_y = wy;
+    w.tree.handle(FL_DND_DRAG);
+    EXPECT_EQ(w.tree.dropitem(), nullptr);
+    w.tree.handle(FL_DND_LEAVE);
+}
+
+TEST(TreeWidget, DeletedItemsAndPendingTimersAreForgotten)
+{
+    TreeWindow w("A+(db) c");
+    w.click(w["db"]);
+    Fl_Tree_Item *db = w["db"];
+    db->unlink();
+    delete db;
+    EXPECT_EQ(w.tree.current(), nullptr);
+    w.click(w["c"]);
+    EXPECT_EQ(w.tree.lastcurrent(), nullptr);
+
+    // A tree destroyed with its editor builder and auto-scroll timer still pending.
+    auto *box = new Fl_Tree(10, 10, 100, 100);
+    w.win.add(box);
+    box->tree.handle(FL_PUSH);
+    delete box;
+    w.settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    w.settle();
+    SUCCEED();
+}
+
+TEST(TreeWidget, WideLabelsWidenTheContent)
+{
+    TreeWindow w("short");
+    w.tree.root()->additem(std::string(80, 'W').c_str(), 4, nullptr, nullptr);
+    w.tree.redraw();
+    w.settle();
+    EXPECT_GT(w.tree.contentw(), w.tree.w());
+    EXPECT_TRUE(w.box.hscrollbar().visible());
+}
+
+TEST(TreeWidget, HoldingNearTheBottomScrolls)
+{
+    TreeWindow w;
+    for (int i = 0; i < 40; i++)
+        w.tree.root()->additem(("db " + std::to_string(i)).c_str(), 4, nullptr, nullptr);
+    w.tree.redraw();
+    w.settle();
+    ASSERT_GT(w.tree.contenth(), w.tree.h());
+    int wx = w.tree.x() + 40, wy = w.tree.y() + w.tree.h() - 5;
+    w.mouse(FL_PUSH, wx, wy);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    while (std::chrono::steady_clock::now() < until)
+        Fl::wait(0.05);
+    w.mouse(FL_RELEASE, wx, wy);
+    w.settle();
+    EXPECT_GE(w.tree.yposition(), 40);
+}
+
+} // namespace
