@@ -120,6 +120,28 @@ void Fl_Vista_Scroll::needscrollbars(int l, int r, int t, int b, int X, int Y, i
     }
 }
 
+bool Fl_Vista_Scroll::showscrollbars(bool vneed, bool hneed, int X, int Y, int W, int H)
+{
+    bool changed = false;
+    if (vneed && !scrollbar.visible()) {
+        scrollbar.set_visible();
+        changed = true;
+    } else if (!vneed && scrollbar.visible()) {
+        scrollbar.clear_visible();
+        draw_clip(this, X + W - scrollbar.w(), Y, scrollbar.w(), H);
+        changed = true;
+    }
+    if (hneed && !hscrollbar.visible()) {
+        hscrollbar.set_visible();
+        changed = true;
+    } else if (!hneed && hscrollbar.visible()) {
+        hscrollbar.clear_visible();
+        draw_clip(this, X, Y + H - hscrollbar.h(), W, hscrollbar.h());
+        changed = true;
+    }
+    return changed;
+}
+
 void Fl_Vista_Scroll::draw()
 {
     fix_scrollbar_order();
@@ -174,22 +196,8 @@ void Fl_Vista_Scroll::draw()
     bool vneed, hneed;
     needscrollbars(l, r, t, b, X, Y, W, H, vneed, hneed);
 
-    if (vneed && !scrollbar.visible()) {
-        scrollbar.set_visible();
+    if (showscrollbars(vneed, hneed, X, Y, W, H))
         d = FL_DAMAGE_ALL;
-    } else if (!vneed && scrollbar.visible()) {
-        scrollbar.clear_visible();
-        draw_clip(this, X + W - scrollbar.w(), Y, scrollbar.w(), H);
-        d = FL_DAMAGE_ALL;
-    }
-    if (hneed && !hscrollbar.visible()) {
-        hscrollbar.set_visible();
-        d = FL_DAMAGE_ALL;
-    } else if (!hneed && hscrollbar.visible()) {
-        hscrollbar.clear_visible();
-        draw_clip(this, X, Y + H - hscrollbar.h(), W, hscrollbar.h());
-        d = FL_DAMAGE_ALL;
-    }
 
     scrollbar.resize(X + W, Y, scrollbar.w(), H);
     oldy = yposition_ = Y - t;

@@ -47,6 +47,10 @@ protected:
     // W and H come back reduced by the scrollbars needed.
     void needscrollbars(int l, int r, int t, int b, int X, int Y, int& W, int& H, bool& vneed, bool& hneed) const;
 
+    // Shows the needed and hides the unneeded scrollbars, repainting the strip a hidden one leaves
+    // (X, Y, W, H: the view without the needed scrollbars). True when either changed.
+    bool showscrollbars(bool vneed, bool hneed, int X, int Y, int W, int H);
+
     int xposition_ = 0;
     int yposition_ = 0;
     int oldx = 0;

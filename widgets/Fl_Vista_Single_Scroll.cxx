@@ -69,18 +69,7 @@ void Fl_Vista_Single_Scroll::draw()
     bool vneed, hneed;
     needscrollbars(l, r, t, b, X, Y, W, H, vneed, hneed);
 
-    if (vneed && !scrollbar.visible()) {
-        scrollbar.set_visible();
-    } else if (!vneed && scrollbar.visible()) {
-        scrollbar.clear_visible();
-        draw_clip(this, X + W - scrollbar.w(), Y, scrollbar.w(), H);
-    }
-    if (hneed && !hscrollbar.visible()) {
-        hscrollbar.set_visible();
-    } else if (!hneed && hscrollbar.visible()) {
-        hscrollbar.clear_visible();
-        draw_clip(this, X, Y + H - hscrollbar.h(), W, hscrollbar.h());
-    }
+    showscrollbars(vneed, hneed, X, Y, W, H);
 
     scrollbar.resize(X + W, Y, scrollbar.w(), H);
 
