@@ -149,6 +149,8 @@ void vistabuttondraw(int w, int h, Fl_Widget *wd)
     buttonframe(wd, x, y, w, h, look.drawstate,
                 FrameColors{rgbc(112, 112, 112), rgbc(144, 144, 144), rgbc(236, 236, 236), rgbc(226, 226, 226),
                             rgbc(250, 250, 250)});
+    setcolor(rgbc(243, 243, 243));
+    hline(x + 3, x + w - 4, y + h - 2);
     fl_color(FL_BLACK);
     fl_font(wd->labelfont(), wd->labelsize());
     if (wd->label() && wd->label()[0])
