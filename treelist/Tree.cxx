@@ -1,7 +1,7 @@
 #include "Tree.h"
 
 Fl_Tree::Fl_Tree(int x, int y, int w, int h, const char *label)
-    : TreeScrollContainer(x, y, w, h, label), tree(x, y, w - 20, h)
+    : Fl_Vista_Single_Scroll(x, y, w, h, label), tree(x, y, w - 20, h)
 {
     setwidget(&tree);
     end();

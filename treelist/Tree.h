@@ -2,10 +2,11 @@
 // Fl_Tree_Single, which callers reach as the member `tree`.
 #pragma once
 
-#include "TreeScroll.h"
 #include "TreeSingle.h"
 
-class Fl_Tree : public TreeScrollContainer
+#include "widgets/Fl_Vista_Single_Scroll.h"
+
+class Fl_Tree : public Fl_Vista_Single_Scroll
 {
   public:
     Fl_Tree(int x, int y, int w, int h, const char *label = nullptr);

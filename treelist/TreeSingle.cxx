@@ -90,7 +90,7 @@ struct Fl_Tree_Single::HitVisitor : RowVisitor {
 };
 
 Fl_Tree_Single::Fl_Tree_Single(int x, int y, int w, int h, const char *label)
-    : TreeScrollWidget(x, y, w, h, label), root_("root", nullptr, 1, 0, nullptr, nullptr),
+    : Fl_Single_Widget(x, y, w, h, label), root_("root", nullptr, 1, 0, nullptr, nullptr),
       altcolor_(fl_rgb_color(242, 249, 252))
 {
     root_.parent(&root_);
@@ -448,10 +448,8 @@ void Fl_Tree_Single::draw()
 void Fl_Tree_Single::relayout_cb(void *data)
 {
     auto *self = static_cast<Fl_Tree_Single *>(data);
-    if (auto *box = dynamic_cast<TreeScrollContainer *>(self->parent())) {
-        box->position(self->xposition(), self->yposition());
-        box->redraw();
-    }
+    if (self->parent())
+        self->parent()->redraw();
 }
 
 void Fl_Tree_Single::hideallwidgets(Fl_Tree_Item *item)
@@ -575,8 +573,8 @@ int Fl_Tree_Single::dropzoneat(Fl_Tree_Item *target, int t, const std::vector<Fl
 
 void Fl_Tree_Single::scrollto(int ypos)
 {
-    if (auto *box = dynamic_cast<TreeScrollContainer *>(parent()))
-        box->position(xposition(), ypos);
+    yposition(ypos);
+    updatescrollbars();
 }
 
 void Fl_Tree_Single::autoscroll()
@@ -658,7 +656,7 @@ int Fl_Tree_Single::handle(int event)
         return dndevent(event);
     default:
         // Keys, the wheel, plain moves: the tree has no handling of its own.
-        TreeScrollWidget::handle(event);
+        Fl_Single_Widget::handle(event);
         return 0;
     }
 }

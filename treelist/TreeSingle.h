@@ -15,8 +15,9 @@
 #pragma once
 
 #include "TreeItem.h"
-#include "TreeScroll.h"
 #include "TreeXml.h"
+
+#include "widgets/Fl_Single_Widget.h"
 
 #include <FL/Enumerations.H>
 #include <FL/fl_draw.H>
@@ -42,7 +43,7 @@ enum {
     FL_TREE_REASON_RIGHT = 104,    // right push
 };
 
-class Fl_Tree_Single : public TreeScrollWidget
+class Fl_Tree_Single : public Fl_Single_Widget
 {
   public:
     Fl_Tree_Single(int x, int y, int w, int h, const char *label = nullptr);

@@ -309,7 +309,7 @@ TEST(TreeWidget, WideLabelsWidenTheContent)
     w.tree.redraw();
     w.settle();
     EXPECT_GT(w.tree.contentw(), w.tree.w());
-    EXPECT_TRUE(w.box.hscrollbar().visible());
+    EXPECT_TRUE(w.box.hscrollbar.visible());
 }
 
 TEST(TreeWidget, HoldingNearTheBottomScrolls)
