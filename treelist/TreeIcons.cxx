@@ -2,6 +2,8 @@
 // a blue ball for a leaf, and the plus and minus boxes in front of folders.
 #include "TreeIcons.h"
 
+// clang-format off
+
 const char *const treecomputerxpm[] = {
     "20 20 7 1",
     "  c None",
@@ -129,3 +131,4 @@ const char *const treeminusxpm[] = {
     "f6666666f",
     " fffffff "
 };
+// clang-format on

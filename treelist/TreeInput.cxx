@@ -6,7 +6,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
-Fl_Tree_Input::Fl_Tree_Input(int x, int y, int w, int h, const char *label) : Fl_Input_Theme(x, y, w, h, label)
+Fl_Tree_Input::Fl_Tree_Input(int x, int y, int w, int h, const char *label)
+    : Fl_Input_Theme(x, y, w, h, label)
 {
     callback(commit_cb);
     when(FL_WHEN_ENTER_KEY_ALWAYS);
@@ -22,8 +23,7 @@ void Fl_Tree_Input::edit(Fl_Tree_Item *item, Fl_Window *window)
 
 void Fl_Tree_Input::cancel()
 {
-    if (window())
-        window()->hide();
+    if (window()) window()->hide();
 }
 
 void Fl_Tree_Input::commit_cb(Fl_Widget *w, void *)
@@ -32,8 +32,7 @@ void Fl_Tree_Input::commit_cb(Fl_Widget *w, void *)
     // The item may have been deleted while the editor was open; only a live item is renamed.
     if (in->item_ && (!in->tree_ || in->tree_->contains(in->item_))) {
         in->item_->name(in->value());
-        if (in->tree_)
-            in->tree_->redraw();
+        if (in->tree_) in->tree_->redraw();
     }
     in->cancel();
 }
@@ -58,8 +57,7 @@ int Fl_Tree_Input::handle(int event)
         }
         break;
     case FL_LEAVE:
-        if ((Fl::event_state() & FL_BUTTONS) && !Fl::event_inside(this))
-            cancel();
+        if ((Fl::event_state() & FL_BUTTONS) && !Fl::event_inside(this)) cancel();
         break;
     case FL_UNFOCUS:
         if (!Fl::event_inside(this)) {

@@ -43,17 +43,14 @@ int Fl_Tree_Item::attach(Fl_Tree_Item *item)
 
 void Fl_Tree_Item::unlink()
 {
-    if (!parent_ || parent_ == this)
-        return;
+    if (!parent_ || parent_ == this) return;
     int index = parent_->indexof(this);
-    if (index >= 0)
-        parent_->erase(index);
+    if (index >= 0) parent_->erase(index);
 }
 
 void Fl_Tree_Item::erase(int index)
 {
-    if (index >= 0 && index < children())
-        children_.erase(children_.begin() + index);
+    if (index >= 0 && index < children()) children_.erase(children_.begin() + index);
 }
 
 void Fl_Tree_Item::clear()
@@ -69,22 +66,19 @@ void Fl_Tree_Item::clear(void (*fn)(Fl_Tree_Item *))
     }
     // Emptied before the call, so the function never sees the deleted children.
     children_.clear();
-    if (fn)
-        fn(this);
+    if (fn) fn(this);
 }
 
 int Fl_Tree_Item::indexof(const Fl_Tree_Item *item) const
 {
     for (size_t i = 0; i < children_.size(); i++)
-        if (children_[i] == item)
-            return (int)i;
+        if (children_[i] == item) return (int)i;
     return -1;
 }
 
 void Fl_Tree_Item::findall(const char *name, std::vector<Fl_Tree_Item *> &result)
 {
-    if (name && name_ == name)
-        result.push_back(this);
+    if (name && name_ == name) result.push_back(this);
     for (Fl_Tree_Item *item : children_)
         item->findall(name, result);
 }

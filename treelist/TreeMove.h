@@ -40,4 +40,5 @@ void treeremoveitems(const std::vector<Fl_Tree_Item *> &items);
 void treeappendinto(Fl_Tree_Item *folder, const std::vector<Fl_Tree_Item *> &items);
 void treeprependinto(Fl_Tree_Item *folder, const std::vector<Fl_Tree_Item *> &items);
 // Right after the child `after` of parent, or at the end when `after` is not among its children.
-void treeinsertafter(Fl_Tree_Item *parent, const Fl_Tree_Item *after, const std::vector<Fl_Tree_Item *> &items);
+void treeinsertafter(Fl_Tree_Item *parent, const Fl_Tree_Item *after,
+                     const std::vector<Fl_Tree_Item *> &items);

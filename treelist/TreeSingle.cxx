@@ -15,7 +15,8 @@
 #include <cstring>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 const int BW = 9; // plus and minus boxes
 const int BH = 9;
@@ -24,8 +25,8 @@ const int BH = 9;
 // second click.
 time_t lastpush = 0;
 
-const int REASONS[][2] = {{1, 0x1},     {2, 0x2},     {5, 0x4},     {3, 0x8},     {4, 0x10},
-                          {6, 0x20},    {7, 0x40},    {100, 0x80},  {101, 0x100}, {102, 0x200},
+const int REASONS[][2] = {{1, 0x1},     {2, 0x2},     {5, 0x4},    {3, 0x8},     {4, 0x10},
+                          {6, 0x20},    {7, 0x40},    {100, 0x80}, {101, 0x100}, {102, 0x200},
                           {103, 0x400}, {104, 0x800}, {-1, 0}};
 
 } // namespace
@@ -49,8 +50,7 @@ struct Fl_Tree_Single::DrawVisitor : RowVisitor {
     }
     void line(int x, int ya, int yb) override
     {
-        if (yb <= ya)
-            return;
+        if (yb <= ya) return;
         int ox = tree->x() - tree->xposition(), oy = tree->y() - tree->yposition();
         fl_color(tree->textcolor_);
         fl_line_style(tree->linestyle_);
@@ -67,8 +67,7 @@ struct Fl_Tree_Single::HitVisitor : RowVisitor {
     HitVisitor(Fl_Tree_Single *t, int x, int y, int tg) : tree(t), mx(x), my(y), toggle(tg) {}
     int row(Fl_Tree_Item *item, int x, int y) override
     {
-        if (my < y || my >= y + tree->rh_)
-            return 0;
+        if (my < y || my >= y + tree->rh_) return 0;
         found = item;
         foundx = x;
         foundy = y;
@@ -122,8 +121,7 @@ Fl_Tree_Single::~Fl_Tree_Single()
     if (renamerwatch_) {
         Fl::release_widget_pointer(renamerwatch_);
         if (renamerwatch_) {
-            if (renamerwin_->parent())
-                renamerwin_->parent()->remove(renamerwin_);
+            if (renamerwin_->parent()) renamerwin_->parent()->remove(renamerwin_);
             delete renamerwin_;
         }
     }
@@ -142,8 +140,7 @@ void Fl_Tree_Single::clear()
         delete item;
     }
     root_.childlist().clear();
-    if (freecallback_)
-        freecallback_(&root_);
+    if (freecallback_) freecallback_(&root_);
     current_ = lastcurrent_ = dropitem_ = nullptr;
 }
 
@@ -151,14 +148,12 @@ void Fl_Tree_Single::clear()
 
 int Fl_Tree_Single::contains(const Fl_Tree_Item *item) const
 {
-    if (!item)
-        return 0;
+    if (!item) return 0;
     std::vector<const Fl_Tree_Item *> stack{&root_};
     while (!stack.empty()) {
         const Fl_Tree_Item *p = stack.back();
         stack.pop_back();
-        if (p == item)
-            return 1;
+        if (p == item) return 1;
         for (int i = 0; i < p->children(); i++)
             stack.push_back(p->child(i));
     }
@@ -179,12 +174,9 @@ void Fl_Tree_Single::forgetmissing()
         for (int i = 0; i < p->children(); i++)
             stack.push_back(p->child(i));
     }
-    if (!c)
-        current_ = nullptr;
-    if (!l)
-        lastcurrent_ = nullptr;
-    if (!d)
-        dropitem_ = nullptr;
+    if (!c) current_ = nullptr;
+    if (!l) lastcurrent_ = nullptr;
+    if (!d) dropitem_ = nullptr;
 }
 
 Fl_Tree_Item *Fl_Tree_Single::current()
@@ -208,47 +200,36 @@ Fl_Tree_Item *Fl_Tree_Single::dropitem()
 int Fl_Tree_Single::reasonallowed() const
 {
     for (int i = 0; REASONS[i][0] != -1; i++)
-        if (REASONS[i][0] == reason_)
-            return (reasonmask_ & REASONS[i][1]) ? 1 : 0;
+        if (REASONS[i][0] == reason_) return (reasonmask_ & REASONS[i][1]) ? 1 : 0;
     return 0;
 }
 
 void Fl_Tree_Single::docallback(int r)
 {
     reason_ = r;
-    if (reasonallowed())
-        do_callback();
+    if (reasonallowed()) do_callback();
 }
 
 void Fl_Tree_Single::selectitem(Fl_Tree_Item *item, int flag)
 {
-    if (selectmode_ == 0)
-        return;
-    if (selectmode_ == 1)
-        deselectall();
-    if (item)
-        item->selected(flag ? 1 : 0);
+    if (selectmode_ == 0) return;
+    if (selectmode_ == 1) deselectall();
+    if (item) item->selected(flag ? 1 : 0);
     current_ = item;
     dragging_ = 0;
 }
 
 void Fl_Tree_Single::gotoitem(Fl_Tree_Item *item, int how)
 {
-    if (selectmode_ == 0 || !item)
-        return;
-    if (selectmode_ == 1)
-        deselectall();
+    if (selectmode_ == 0 || !item) return;
+    if (selectmode_ == 1) deselectall();
     selectitem(item, 1);
     for (Fl_Tree_Item *p = item->parent(); p; p = p->parent()) {
-        if (p->kind() == 2)
-            p->kind(1);
-        if (p->isroot())
-            break;
+        if (p->kind() == 2) p->kind(1);
+        if (p->isroot()) break;
     }
-    if (how)
-        docallback(1);
-    if (how == 2)
-        redraw();
+    if (how) docallback(1);
+    if (how == 2) redraw();
 }
 
 void Fl_Tree_Single::selectonly(Fl_Tree_Item *item, int how)
@@ -271,8 +252,7 @@ void Fl_Tree_Single::deselectall()
 
 static void collectselected(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list)
 {
-    if (item->selected())
-        list.push_back(item);
+    if (item->selected()) list.push_back(item);
     for (int i = 0; i < item->children(); i++)
         collectselected(item->child(i), list);
 }
@@ -292,8 +272,7 @@ int Fl_Tree_Single::depth(const Fl_Tree_Item *item) const
 
 void Fl_Tree_Single::attachwidget(Fl_Tree_Item *item, Fl_Widget *widget)
 {
-    if (parent())
-        parent()->add(widget);
+    if (parent()) parent()->add(widget);
     item->data2(widget);
 }
 
@@ -318,18 +297,15 @@ int Fl_Tree_Single::rowheight()
     fh_ = fl_height();
     int tallest = 0;
     for (Fl_Image *img : icons_)
-        if (img && img->h() > tallest)
-            tallest = img->h();
+        if (img && img->h() > tallest) tallest = img->h();
     rh_ = std::max(tallest, fh_) + rowspacing_;
-    if (rh_ < 1)
-        rh_ = 1;
+    if (rh_ < 1) rh_ = 1;
     return rh_;
 }
 
 int Fl_Tree_Single::originx() const
 {
-    if (!showroot_)
-        return 10;
+    if (!showroot_) return 10;
     return fixedroot_ ? -10 - indent_ : 3;
 }
 
@@ -361,20 +337,16 @@ int Fl_Tree_Single::walkrows(RowVisitor &v)
         walkitem(&root_, originx(), y, v);
     else
         for (int i = 0; i < root_.children(); i++)
-            if (walkitem(root_.child(i), originx(), y, v))
-                break;
+            if (walkitem(root_.child(i), originx(), y, v)) break;
     return y;
 }
 
 int Fl_Tree_Single::walkitem(Fl_Tree_Item *item, int x, int &y, RowVisitor &v)
 {
-    if (item->isitem() && !showleaves_)
-        return 0;
-    if (v.row(item, x, y))
-        return 1;
+    if (item->isitem() && !showleaves_) return 0;
+    if (v.row(item, x, y)) return 1;
     y += rh_;
-    if (item->isopen())
-        return walkchildren(item, x, y, v, linestyle_ != 0);
+    if (item->isopen()) return walkchildren(item, x, y, v, linestyle_ != 0);
     return 0;
 }
 
@@ -383,8 +355,7 @@ int Fl_Tree_Single::walkchildren(Fl_Tree_Item *folder, int x, int &y, RowVisitor
     int cx = childx(folder, x);
     int lastrow = -1;
     for (int i = 0; i < folder->children(); i++)
-        if (showleaves_ || !folder->child(i)->isitem())
-            lastrow = i;
+        if (showleaves_ || !folder->child(i)->isitem()) lastrow = i;
     if (lines && lastrow >= 0) {
         Fl_Image *img = picture(folder);
         v.line(cx, y - rh_ / 2 + (img ? img->h() : 0) / 2, y);
@@ -392,14 +363,11 @@ int Fl_Tree_Single::walkchildren(Fl_Tree_Item *folder, int x, int &y, RowVisitor
     for (int i = 0; i < folder->children(); i++) {
         Fl_Tree_Item *child = folder->child(i);
         int top = y;
-        if (walkitem(child, cx, y, v))
-            return 1;
-        if (y == top || !lines)
-            continue;
+        if (walkitem(child, cx, y, v)) return 1;
+        if (y == top || !lines) continue;
         int cy = top + rh_ / 2, half = child->isitem() ? 0 : BH / 2;
         v.line(cx, top, cy - half);
-        if (i != lastrow)
-            v.line(cx, cy + half, y);
+        if (i != lastrow) v.line(cx, cy + half, y);
     }
     return 0;
 }
@@ -408,10 +376,8 @@ Fl_Tree_Item *Fl_Tree_Single::finditem(int mx, int my, int toggle, int *rowx, in
 {
     HitVisitor hit(this, mx, my, toggle);
     walkrows(hit);
-    if (rowx)
-        *rowx = hit.foundx;
-    if (rowy)
-        *rowy = hit.foundy;
+    if (rowx) *rowx = hit.foundx;
+    if (rowy) *rowy = hit.foundy;
     return hit.found;
 }
 
@@ -429,8 +395,7 @@ void Fl_Tree_Single::draw()
     widest_ = 0;
     rowheight();
     moving_.clear();
-    if (dragging_ && !dnd_)
-        selecteditems(moving_);
+    if (dragging_ && !dnd_) selecteditems(moving_);
     hideallwidgets(&root_);
     DrawVisitor v(this);
     totalh_ = walkrows(v);
@@ -448,14 +413,12 @@ void Fl_Tree_Single::draw()
 void Fl_Tree_Single::relayout_cb(void *data)
 {
     auto *self = static_cast<Fl_Tree_Single *>(data);
-    if (self->parent())
-        self->parent()->redraw();
+    if (self->parent()) self->parent()->redraw();
 }
 
 void Fl_Tree_Single::hideallwidgets(Fl_Tree_Item *item)
 {
-    if (item->data2())
-        item->data2()->hide();
+    if (item->data2()) item->data2()->hide();
     for (int i = 0; i < item->children(); i++)
         hideallwidgets(item->child(i));
 }
@@ -477,12 +440,10 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
         if (item != current_) {
             dropitem_ = item;
             // Hovering over a closed folder's box opens it, so that a drag can go deeper.
-            if (item->kind() == 2 && mousex_ >= x - 10 && mousex_ < x + BW + 10)
-                item->kind(1);
+            if (item->kind() == 2 && mousex_ >= x - 10 && mousex_ < x + BW + 10) item->kind(1);
         }
     }
-    if (y0 + rh_ < yposition())
-        return;
+    if (y0 + rh_ < yposition()) return;
 
     int ox = this->x() - xposition(), oy = this->y() - yposition();
     int sy = oy + y0;
@@ -497,13 +458,11 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
     if (showexpanders_ && item->isfolder() && item->children() > 0) {
         Fl_RGB_Image *box = item->isopen() ? minus_ : plus_;
         int bx = item->isroot() ? x : x - BW / 2;
-        if (box)
-            box->draw(ox + bx, sy + (rh_ - BH) / 2);
+        if (box) box->draw(ox + bx, sy + (rh_ - BH) / 2);
     }
     Fl_Image *img = picture(item);
     int px = picturex(item, x);
-    if (img && img->w() > 0 && img->h() > 0)
-        img->draw(ox + px, sy + (rh_ - img->h()) / 2);
+    if (img && img->w() > 0 && img->h() > 0) img->draw(ox + px, sy + (rh_ - img->h()) / 2);
 
     int zone = hovered && !dnd_ ? dropzoneat(item, mousey_ - y0, moving_) : TREE_DROP_NONE;
     int intobox = zone == TREE_DROP_INTO || (hovered && dnd_ && item == dropitem_);
@@ -522,8 +481,7 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
     fl_font(textfont_, textsize_);
     int runx = lx + tw + 5;
     if (wd) {
-        if (sy < this->y() + h())
-            wd->show();
+        if (sy < this->y() + h()) wd->show();
         if (active_r())
             wd->activate();
         else
@@ -534,8 +492,7 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
     }
     widest_ = std::max(widest_, runx);
 
-    if (zone == TREE_DROP_NONE || zone == TREE_DROP_INTO)
-        return;
+    if (zone == TREE_DROP_NONE || zone == TREE_DROP_INTO) return;
     int start;
     if (zone == TREE_DROP_OUT) {
         Fl_Image *pimg = icon(item->parent()->icon());
@@ -563,8 +520,7 @@ int Fl_Tree_Single::mouseinside() const
 
 int Fl_Tree_Single::dropzoneat(Fl_Tree_Item *target, int t, const std::vector<Fl_Tree_Item *> &moving)
 {
-    if (!current_ || !mouseinside())
-        return TREE_DROP_NONE;
+    if (!current_ || !mouseinside()) return TREE_DROP_NONE;
     int zone = treedropzone(target, current_, t, rh_);
     if (zone != TREE_DROP_NONE && !treecanmoveinto(moving, treedropparent(target, zone)))
         return TREE_DROP_NONE;
@@ -591,8 +547,7 @@ void Fl_Tree_Single::autoscroll()
         redraw();
         return;
     }
-    if (scrolled)
-        redraw();
+    if (scrolled) redraw();
 }
 
 void Fl_Tree_Single::autoscroll_cb(void *data)
@@ -611,8 +566,7 @@ void Fl_Tree_Single::startautoscroll()
 
 void Fl_Tree_Single::stopautoscroll()
 {
-    if (autoscrolling_)
-        Fl::remove_timeout(autoscroll_cb, this);
+    if (autoscrolling_) Fl::remove_timeout(autoscroll_cb, this);
     autoscrolling_ = 0;
 }
 
@@ -674,20 +628,16 @@ void Fl_Tree_Single::leftpush()
     Fl_Tree_Item *hit = finditem(mx, my, 1, &rowx, &rowy);
     int nosecond = 0;
     if (!hit) {
-        if (selectmode_ != 1)
-            current_ = nullptr;
+        if (selectmode_ != 1) current_ = nullptr;
     } else if (selectmode_ == 1 || selectmode_ == 2) {
         int ctrl = Fl::event_state() & FL_CTRL;
-        if (selectmode_ == 1 || !ctrl)
-            deselectall();
+        if (selectmode_ == 1 || !ctrl) deselectall();
         hit->selected(1);
-        if (hit != old && reason_ == 1)
-            reason_ = FL_TREE_REASON_SELECTED;
+        if (hit != old && reason_ == 1) reason_ = FL_TREE_REASON_SELECTED;
         int second = time(nullptr) - lastpush <= 1 && hit == old && !ctrl;
         if (second && notoggle_) {
             reason_ = FL_TREE_REASON_SECOND;
-            if (clickrename_ && !openrenamer(hit, mx, rowx, rowy))
-                nosecond = 1;
+            if (clickrename_ && !openrenamer(hit, mx, rowx, rowy)) nosecond = 1;
         }
         lastcurrent_ = old;
         current_ = hit;
@@ -703,16 +653,13 @@ int Fl_Tree_Single::openrenamer(Fl_Tree_Item *item, int mx, int rowx, int rowy)
     Fl_Image *img = icon(item->icon());
     int iw = img ? img->w() : 0;
     // A push on the box, the connector or the picture is not on the label.
-    if (mx < rowx + indent_ + BW + iw)
-        return 0;
-    if (!renamerwin_)
-        makerenamer();
+    if (mx < rowx + indent_ + BW + iw) return 0;
+    if (!renamerwin_) makerenamer();
     Fl_Widget *p = parent() ? static_cast<Fl_Widget *>(parent()) : this;
     int ex = p->x() + rowx + indent_ + BW + iw + (item->isfolder() ? BW / 2 : 0) - xposition();
     int ey = p->y() + rowy - yposition();
     int ew = 200;
-    if (ex + 200 > p->x() + p->w() - 17)
-        ew = std::max(1, p->x() + p->w() - ex - 17);
+    if (ex + 200 > p->x() + p->w() - 17) ew = std::max(1, p->x() + p->w() - ex - 17);
     renamerwin_->resize(ex, ey, ew, rh_);
     renamer_->resize(0, 0, ew, rh_);
     renamer_->edit(item, top_window());
@@ -727,8 +674,7 @@ int Fl_Tree_Single::openrenamer(Fl_Tree_Item *item, int mx, int rowx, int rowy)
 
 void Fl_Tree_Single::makerenamer()
 {
-    if (renamerwin_)
-        return;
+    if (renamerwin_) return;
     Fl_Group *saved = Fl_Group::current();
     Fl_Group::current(nullptr);
     Fl_Widget *p = parent() ? static_cast<Fl_Widget *>(parent()) : this;
@@ -739,8 +685,7 @@ void Fl_Tree_Single::makerenamer()
     renamerwin_->end();
     Fl_Group::current(saved);
     // A subwindow of the tree's container, so that its coordinates are the container's.
-    if (parent())
-        parent()->add(renamerwin_);
+    if (parent()) parent()->add(renamerwin_);
     renamerwin_->hide();
     renamerwatch_ = renamerwin_;
     Fl::watch_widget_pointer(renamerwatch_);
@@ -756,8 +701,7 @@ int Fl_Tree_Single::release()
     Fl::flush();
     stopautoscroll();
     if (selectmode_ && dragging_ && !dnd_) {
-        if (!movedropped())
-            return 1; // released on no row: the drag stays open until the next push or leave
+        if (!movedropped()) return 1; // released on no row: the drag stays open until the next push or leave
     }
     dragging_ = 0;
     fl_cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
@@ -771,26 +715,22 @@ int Fl_Tree_Single::movedropped()
     forgetmissing();
     std::vector<Fl_Tree_Item *> list;
     selecteditems(list);
-    if (!current_)
-        return 1;
+    if (!current_) return 1;
     recordmouse();
     rowheight();
     int rowx = 0, rowy = 0;
     // No folder is opened or closed here: the move must be the one the mark showed.
     Fl_Tree_Item *target = finditem(mousex_, mousey_, 0, &rowx, &rowy);
-    if (!target)
-        return 0;
+    if (!target) return 0;
     dropitem_ = target;
     int zone = dropzoneat(target, mousey_ - rowy, list);
-    if (zone != TREE_DROP_NONE)
-        treemoveitems(list, target, zone);
+    if (zone != TREE_DROP_NONE) treemoveitems(list, target, zone);
     return 1;
 }
 
 int Fl_Tree_Single::dndevent(int event)
 {
-    if (!acceptdrop_)
-        return 0;
+    if (!acceptdrop_) return 0;
     switch (event) {
     case FL_PASTE: {
         Fl_Widget *p = parent() ? static_cast<Fl_Widget *>(parent()) : this;
@@ -848,7 +788,8 @@ void Fl_Tree_Single::prependinto(Fl_Tree_Item *folder, const std::vector<Fl_Tree
     treeprependinto(folder, list);
 }
 
-void Fl_Tree_Single::insertafter(Fl_Tree_Item *parent, Fl_Tree_Item *after, const std::vector<Fl_Tree_Item *> &list)
+void Fl_Tree_Single::insertafter(Fl_Tree_Item *parent, Fl_Tree_Item *after,
+                                 const std::vector<Fl_Tree_Item *> &list)
 {
     treeinsertafter(parent, after, list);
 }

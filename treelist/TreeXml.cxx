@@ -4,7 +4,8 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
 
 const int FOLDER_ICON = 1; // with closed icon 2
 const int LEAF_ICON = 4;
@@ -15,8 +16,7 @@ int depthof(const Xml_Node &node)
     int deepest = 0;
     for (int i = 0; i < node.nchildren(); i++) {
         int d = depthof(*node.child(i));
-        if (d > deepest)
-            deepest = d;
+        if (d > deepest) deepest = d;
     }
     return deepest + 1;
 }
@@ -63,8 +63,7 @@ int CTreeXml::loadxml(Fl_Tree_Item *parent, const char *path, Fl_Tree_Xml_Callba
 
 void CTreeXml::readxml(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Callback cb, int siblings)
 {
-    if (!element)
-        return;
+    if (!element) return;
     if (!siblings) {
         xmltoitem(parent, element, cb);
         return;
@@ -75,8 +74,7 @@ void CTreeXml::readxml(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Call
 
 void CTreeXml::readxml(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Callback cb)
 {
-    if (element)
-        readtags(parent, element, cb);
+    if (element) readtags(parent, element, cb);
 }
 
 void CTreeXml::readtags(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Callback cb)
@@ -85,8 +83,7 @@ void CTreeXml::readtags(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Cal
     Fl_Tree_Item *item = element->nchildren() > 0
                              ? parent->addchild(tag.c_str(), 1, FOLDER_ICON, nullptr, nullptr)
                              : parent->addchild(tag.c_str(), 3, LEAF_ICON, nullptr, nullptr);
-    if (cb)
-        cb(parent, element);
+    if (cb) cb(parent, element);
     for (int i = 0; i < element->nchildren(); i++)
         readtags(item, element->child(i), cb);
 }
@@ -96,14 +93,12 @@ void CTreeXml::xmltoitem(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Ca
     std::string name = element->attribute("name");
     if (element->nameview() != "folder") {
         Fl_Tree_Item *leaf = parent->addchild(name.c_str(), 3, LEAF_ICON, nullptr, nullptr);
-        if (cb)
-            cb(leaf, element);
+        if (cb) cb(leaf, element);
         return;
     }
     int kind = element->attribute("mode") == "closed" ? 2 : 1;
     Fl_Tree_Item *folder = parent->addchild(name.c_str(), kind, FOLDER_ICON, nullptr, nullptr);
-    if (cb)
-        cb(folder, element);
+    if (cb) cb(folder, element);
     for (int i = 0; i < element->nchildren(); i++)
         xmltoitem(folder, element->child(i), cb);
 }
@@ -113,8 +108,7 @@ int CTreeXml::savexml(Fl_Tree_Item *item, const char *path, const char *roottag,
 {
     doc_.clear();
     Xml_Node *root = doc_.top()->addchild(roottag ? roottag : "");
-    if (cb)
-        cb(nullptr, root);
+    if (cb) cb(nullptr, root);
     if (siblings) {
         for (int i = 0; i < item->children(); i++)
             itemtoxml(root, item->child(i), cb);
@@ -139,15 +133,13 @@ void CTreeXml::itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callb
     if (item->isitem()) {
         Xml_Node *element = parent->addchild("item");
         element->addattribute("name", item->name());
-        if (cb)
-            cb(item, element);
+        if (cb) cb(item, element);
         return;
     }
     Xml_Node *element = parent->addchild("folder");
     element->addattribute("name", item->name());
     element->addattribute("mode", item->kind() == 2 ? "closed" : "open");
-    if (cb)
-        cb(item, element);
+    if (cb) cb(item, element);
     for (int i = 0; i < item->children(); i++)
         itemtoxml(element, item->child(i), cb);
 }

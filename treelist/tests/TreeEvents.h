@@ -25,7 +25,8 @@ struct TreeWindow {
         tree.reasonmask(0xFFF);
         tree.callback(
             [](Fl_Widget *w, void *data) {
-                static_cast<TreeWindow *>(data)->reasons.push_back(static_cast<Fl_Tree_Single *>(w)->reason());
+                static_cast<TreeWindow *>(data)->reasons.push_back(
+                    static_cast<Fl_Tree_Single *>(w)->reason());
             },
             this);
         treebuild(tree.root(), shape);
@@ -86,8 +87,7 @@ struct TreeWindow {
         rowpoint(to, labeldx(to), t, tx, ty);
         mouse(FL_DRAG, tx, ty);
         Fl::flush();
-        if (release)
-            mouse(FL_RELEASE, tx, ty);
+        if (release) mouse(FL_RELEASE, tx, ty);
     }
     void key(int keysym, Fl_Window *target)
     {

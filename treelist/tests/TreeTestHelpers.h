@@ -10,16 +10,13 @@
 inline std::string treeshape(const Fl_Tree_Item *item)
 {
     std::string s = item->name();
-    if (item->isitem() && item->children() == 0)
-        return s;
+    if (item->isitem() && item->children() == 0) return s;
     s += item->isopen() ? "+(" : item->isitem() ? "*(" : "-(";
     for (int i = 0; i < item->children(); i++) {
-        if (i)
-            s += ' ';
+        if (i) s += ' ';
         const Fl_Tree_Item *c = item->child(i);
         s += treeshape(c);
-        if (c->parent() != item)
-            s += "!parent";
+        if (c->parent() != item) s += "!parent";
     }
     return s + ")";
 }
@@ -37,8 +34,7 @@ inline const char *treebuild(Fl_Tree_Item *parent, const char *p)
             Fl_Tree_Item *folder = parent->addfolder(name.c_str(), 1, *p == '+' ? 1 : 2, nullptr, nullptr);
             p += 2; // sign and '('
             p = treebuild(folder, p);
-            if (*p == ')')
-                p++;
+            if (*p == ')') p++;
         } else if (!name.empty()) {
             parent->additem(name.c_str(), 4, nullptr, nullptr);
         }

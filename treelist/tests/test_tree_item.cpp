@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct RootItem {
     Fl_Tree_Item root{"root", nullptr, 1, 0, nullptr, nullptr};

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int RH = 20; // rh/3 = 6, rh/2 = 10, 2*rh/3 = 13
 
@@ -33,8 +34,7 @@ struct Tree {
     }
     static void collect(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list)
     {
-        if (item->selected())
-            list.push_back(item);
+        if (item->selected()) list.push_back(item);
         for (int i = 0; i < item->children(); i++)
             collect(item->child(i), list);
     }

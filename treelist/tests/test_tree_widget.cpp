@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 TEST(TreeWidget, DefaultLayout)
 {
@@ -186,8 +187,7 @@ bool redline(TreeWindow &w, Fl_Tree_Item *item)
     int x0 = w.tree.x(), width = w.tree.w();
     std::unique_ptr<uchar[]> px(fl_read_image(nullptr, x0, wy, width, 1));
     for (int i = 0; i < width; i++)
-        if (px[3 * i] > 200 && px[3 * i + 1] < 60 && px[3 * i + 2] < 60)
-            return true;
+        if (px[3 * i] > 200 && px[3 * i + 1] < 60 && px[3 * i + 2] < 60) return true;
     return false;
 }
 
@@ -208,10 +208,10 @@ TEST(TreeWidget, DropPositionsGiveTheMarkedPlace)
         {"c", "L", 3, false, "root+(F+(a b L-(x c) G+(y z)) H-(w))"}, // into-box, no line
         {"c", "G", 10, true, "root+(F+(a b L-(x) G+(y z) c) H-(w))"},
         {"c", "G", 17, true, "root+(F+(a b L-(x) G+(y z)) c H-(w))"},
-        {"z", "z", 15, true, "root+(F+(a b L-(x) G+(y) z) H-(w) c)"},  // out of its folder, once
+        {"z", "z", 15, true, "root+(F+(a b L-(x) G+(y) z) H-(w) c)"}, // out of its folder, once
         {"z", "z", 5, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},
-        {"F", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},  // into its own subtree: refused
-        {"G", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},  // after its own child: refused
+        {"F", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"}, // into its own subtree: refused
+        {"G", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"}, // after its own child: refused
     };
     for (const Case &c : cases) {
         TreeWindow w(shape);

@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Root {
     Fl_Tree_Item root{"root", nullptr, 1, 0, nullptr, nullptr};
@@ -111,8 +112,8 @@ TEST(TreeXml, CallbackOrder)
     trace.clear();
     ASSERT_EQ(xml.loadxml(&back.root, path.c_str(), tracer, 1), 1);
     // A folder is still empty when its callback runs.
-    EXPECT_EQ(trace, (std::vector<std::string>{"A|folder|0", "x|item|0", "B|folder|0", "y|item|0",
-                                               "z|item|0"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"A|folder|0", "x|item|0", "B|folder|0", "y|item|0", "z|item|0"}));
 }
 
 TEST(TreeXml, LoadCases)
@@ -125,11 +126,12 @@ TEST(TreeXml, LoadCases)
     } cases[] = {
         {"<?xml version=\"1.0\"?><T />", 1, "root+()", ""},
         {"<?xml version=\"1.0\"?><T><folder /></T>", 1, "root+(+())", "|folder;"},
-        {"<?xml version=\"1.0\"?><T><folder name=\"a\" mode=\"Closed\" /><folder name=\"b\" mode=\"closed\" />"
+        {"<?xml version=\"1.0\"?><T><folder name=\"a\" mode=\"Closed\" /><folder name=\"b\" mode=\"closed\" "
+         "/>"
          "<folder name=\"c\" mode=\"\" /></T>",
          1, "root+(a+() b-() c+())", "a|folder;b|folder;c|folder;"},
-        {"<?xml version=\"1.0\"?><T><db name=\"d\"><folder name=\"hidden\" /></db><item /></T>", 1, "root+(d )",
-         "d|db;|item;"},
+        {"<?xml version=\"1.0\"?><T><db name=\"d\"><folder name=\"hidden\" /></db><item /></T>", 1,
+         "root+(d )", "d|db;|item;"},
         {"<?xml version=\"1.0\"?><T><folder name=\"f\">text<![CDATA[x]]></folder></T>", 1, "root+(f+())",
          "f|folder;|CDATA;"},
         {"<?xml version=\"1.0\"?><T><item name=\"first\" name=\"second\" /></T>", 1, "root+(first)",
@@ -191,7 +193,8 @@ TEST(TreeXml, SaveFormsAndFailures)
     ASSERT_EQ(xml.savexml(&empty.root, path.c_str(), "TessarinDB", nullptr, 1), 1);
     EXPECT_EQ(slurp(path), "<?xml version=\"1.0\" ?>\n<TessarinDB />\n");
     ASSERT_EQ(xml.savexml(&empty.root, path.c_str(), "T", nullptr, 0), 1);
-    EXPECT_EQ(slurp(path), "<?xml version=\"1.0\" ?>\n<T>\n    <folder name=\"root\" mode=\"open\" />\n</T>\n");
+    EXPECT_EQ(slurp(path),
+              "<?xml version=\"1.0\" ?>\n<T>\n    <folder name=\"root\" mode=\"open\" />\n</T>\n");
 
     // A folder that does not exist: nothing is created.
     std::string nowhere = dir.path() + "no/such/folder/lib.qv";
