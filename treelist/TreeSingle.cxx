@@ -238,16 +238,16 @@ void Fl_Tree_Single::selectonly(Fl_Tree_Item *item, int how)
     gotoitem(item, how);
 }
 
-static void deselectsubtree(Fl_Tree_Item *item)
+void Fl_Tree_Single::deselect(Fl_Tree_Item *item)
 {
     item->deselect();
     for (int i = 0; i < item->children(); i++)
-        deselectsubtree(item->child(i));
+        deselect(item->child(i));
 }
 
 void Fl_Tree_Single::deselectall()
 {
-    deselectsubtree(&root_);
+    deselect(&root_);
 }
 
 static void collectselected(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list)
@@ -406,7 +406,7 @@ void Fl_Tree_Single::draw()
         contentw(widest_);
         // The container lays out its scrollbars before drawing us: let it do so again with the new
         // size once this drawing is done.
-        Fl::add_timeout(0.0, relayout_cb, this);
+        if (!Fl::has_timeout(relayout_cb, this)) Fl::add_timeout(0.0, relayout_cb, this);
     }
 }
 

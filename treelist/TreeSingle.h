@@ -124,6 +124,8 @@ class Fl_Tree_Single : public Fl_Single_Widget
     void gotoitem(Fl_Tree_Item *item, int how);
     void selectonly(Fl_Tree_Item *item, int how);
     void deselectall();
+    // Clears the selected flag of the item and of all its descendants.
+    void deselect(Fl_Tree_Item *item);
     int isselected(const Fl_Tree_Item *item) const { return item ? item->selected() : 0; }
     // Appends every selected item in pre-order, the root included.
     void selecteditems(std::vector<Fl_Tree_Item *> &list);

@@ -4,6 +4,7 @@
 #include "TreeInput.h"
 #include "TreeMove.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <gtest/gtest.h>
@@ -86,6 +87,60 @@ TEST(TreeWidget, SelectionReasons)
     w.click(b);
     EXPECT_EQ(w.reasons, (std::vector<int>{FL_TREE_REASON_SELECTED}));
     w.reasons.clear();
+}
+
+TEST(TreeWidget, FixedRootAndCtrlClicks)
+{
+    TreeWindow w("a b");
+    w.tree.fixedroot(1);
+    w.tree.redraw();
+    w.settle();
+    // The root's box zone reaches into the view up to content x 4: the root stays open, reported as opened.
+    int wx = w.tree.x() + 4, wy = w.tree.y() + 10;
+    w.mouse(FL_PUSH, wx, wy);
+    w.mouse(FL_RELEASE, wx, wy);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_OPENED);
+    EXPECT_EQ(w.tree.root()->kind(), 1);
+
+    // Ctrl-click on the current item within the second: no second click.
+    w.tree.selectmode(2);
+    w.click(w["a"]);
+    w.click(w["a"], FL_CTRL);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], 1);
+    EXPECT_FALSE(w.tree.renamerwindow()->visible());
+}
+
+TEST(TreeWidget, HiddenRootAndLeavesAgreeWithTheRows)
+{
+    TreeWindow w("F+(a G+(b)) c");
+    w.tree.showroot(0);
+    w.tree.showleaves(0);
+    w.tree.redraw();
+    w.settle();
+    int rh = w.tree.rowheight();
+    // Drawn rows: F, G; nothing else, and the content is exactly that tall.
+    EXPECT_EQ(w.tree.finditem(0, 0, 0), w["F"]);
+    EXPECT_EQ(w.tree.finditem(0, rh, 0), w["G"]);
+    EXPECT_EQ(w.tree.finditem(0, 2 * rh, 0), nullptr);
+    EXPECT_EQ(w.tree.contenth(), 2 * rh);
+}
+
+TEST(TreeWidget, AttachedWidgetsFollowTheirRows)
+{
+    TreeWindow w("F-(a) b");
+    Fl_Box *onb = new Fl_Box(0, 0, 16, 10), *ona = new Fl_Box(0, 0, 16, 10);
+    w.tree.attachwidget(w["b"], onb);
+    w.tree.attachwidget(w["a"], ona);
+    w.tree.redraw();
+    w.settle();
+    int bx = 0, by = 0;
+    w.rowpoint(w["b"], 0, 0, bx, by);
+    EXPECT_TRUE(onb->visible());
+    EXPECT_FALSE(ona->visible()); // its folder is closed
+    EXPECT_EQ(onb->y(), by + (20 - 10) / 2);
+    EXPECT_GT(onb->x(), bx + 32);
+    EXPECT_EQ(w.tree.itemwidget(w["b"]), onb);
+    EXPECT_EQ(w.tree.itemwidget(nullptr), nullptr);
 }
 
 TEST(TreeWidget, GotoItemOpensTheWay)
