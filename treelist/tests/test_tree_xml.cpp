@@ -171,6 +171,9 @@ TEST(TreeXml, FailedLoadAddsNothing)
     ASSERT_EQ(xml.loadxml(&r.root, good.c_str(), nullptr, 1), 1);
     int line = xml.loadline();
     EXPECT_GT(line, 0);
+    // A file that cannot be read leaves the progress counter where it was.
+    EXPECT_EQ(xml.loadxml(&r.root, (dir.path() + "absent.xml").c_str(), tracer, 1), 0);
+    EXPECT_EQ(xml.loadline(), line);
     for (const char *text : bad) {
         std::string path = dir.path() + "bad.xml";
         put(path, text);
