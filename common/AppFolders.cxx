@@ -6,7 +6,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 const char kProduct[] = "Tessarin";
 const char kUser[] = "user000";
@@ -16,14 +17,14 @@ const char kTempFolder[] = "tmp";
 struct AppState {
     std::mutex lock;
     int argc = 0;
-    char** argv = nullptr;
+    char **argv = nullptr;
     std::string programpath;
     std::string databaseoverride;
     std::string baseoverride;
     std::string user = kUser;
 };
 
-AppState& state()
+AppState &state()
 {
     static AppState s;
     return s;
@@ -31,23 +32,23 @@ AppState& state()
 
 std::string readstate(const std::string AppState::*field)
 {
-    AppState& s = state();
+    AppState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.*field;
 }
 
-void writestate(std::string AppState::*field, const std::string& value)
+void writestate(std::string AppState::*field, const std::string &value)
 {
-    AppState& s = state();
+    AppState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.*field = value;
 }
 
 } // namespace
 
-void setargs(int argc, char** argv)
+void setargs(int argc, char **argv)
 {
-    AppState& s = state();
+    AppState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.argc = argc;
     s.argv = argv;
@@ -57,14 +58,17 @@ void setargs(int argc, char** argv)
     s.user = kUser;
 }
 
-const char* programarg0()
+const char *programarg0()
 {
-    AppState& s = state();
+    AppState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return (s.argc > 0 && s.argv && s.argv[0]) ? s.argv[0] : "";
 }
 
-std::string programexename() { return afterlast(programarg0(), '/'); }
+std::string programexename()
+{
+    return afterlast(programarg0(), '/');
+}
 
 std::string findprogramfolder()
 {
@@ -74,16 +78,24 @@ std::string findprogramfolder()
     return dir.empty() ? std::string("./") : dir + "/";
 }
 
-std::string programfolder() { return findprogramfolder(); }
+std::string programfolder()
+{
+    return findprogramfolder();
+}
 
-std::string productname() { return kProduct; }
-std::string pathsep() { return "/"; }
+std::string productname()
+{
+    return kProduct;
+}
+std::string pathsep()
+{
+    return "/";
+}
 
-std::string appdatafolder(const std::string& name)
+std::string appdatafolder(const std::string &name)
 {
     std::string root = pf_userdatafolder();
-    if (root.empty())
-        return std::string();
+    if (root.empty()) return std::string();
     // A fresh account may not have ~/.local/share yet.
     pf_makefolders(root, 0700);
     std::string path = root + name + "/";
@@ -97,17 +109,47 @@ std::string basefolder()
     return over.empty() ? appdatafolder(productname()) : over;
 }
 
-std::string username() { return readstate(&AppState::user); }
-void setusername(const std::string& name) { writestate(&AppState::user, name); }
-void setbasefolder(const std::string& path) { writestate(&AppState::baseoverride, path); }
-void setdatabasepath(const std::string& path) { writestate(&AppState::databaseoverride, path); }
+std::string username()
+{
+    return readstate(&AppState::user);
+}
+void setusername(const std::string &name)
+{
+    writestate(&AppState::user, name);
+}
+void setbasefolder(const std::string &path)
+{
+    writestate(&AppState::baseoverride, path);
+}
+void setdatabasepath(const std::string &path)
+{
+    writestate(&AppState::databaseoverride, path);
+}
 
-std::string userprefix() { return username() + "/"; }
-std::string dataprefix() { return std::string(kData) + "/"; }
-std::string userfolder() { return basefolder() + userprefix(); }
-std::string imgsfolder() { return userfolder() + "Imgs/"; }
-std::string soundsfolder() { return userfolder() + "Sounds/"; }
-std::string settingspath() { return userfolder() + "qv_settings.xml"; }
+std::string userprefix()
+{
+    return username() + "/";
+}
+std::string dataprefix()
+{
+    return std::string(kData) + "/";
+}
+std::string userfolder()
+{
+    return basefolder() + userprefix();
+}
+std::string imgsfolder()
+{
+    return userfolder() + "Imgs/";
+}
+std::string soundsfolder()
+{
+    return userfolder() + "Sounds/";
+}
+std::string settingspath()
+{
+    return userfolder() + "qv_settings.xml";
+}
 
 std::string databasepath()
 {
@@ -115,24 +157,37 @@ std::string databasepath()
     return over.empty() ? userfolder() + "qv_database.qv" : over;
 }
 
-std::string autosavepath() { return userfolder() + "qv_autosave.qv"; }
-std::string logpath() { return basefolder() + dataprefix() + "qvdata.log"; }
+std::string autosavepath()
+{
+    return userfolder() + "qv_autosave.qv";
+}
+std::string logpath()
+{
+    return basefolder() + dataprefix() + "qvdata.log";
+}
 
-std::string programdatafile(const std::string& name)
+std::string programdatafile(const std::string &name)
 {
     std::string folder = programfolder();
     std::string beside = joinpath(folder, name);
-    if (fileexists(beside))
-        return beside;
+    if (fileexists(beside)) return beside;
     std::string shared = folder + "../share/tessarin/" + name;
-    if (fileexists(shared))
-        return shared;
+    if (fileexists(shared)) return shared;
     return beside;
 }
 
-std::string packpath() { return programdatafile("qvdat.dat"); }
-std::string exampledbpath() { return programdatafile("qv_exampledb.qva"); }
-std::string pluginsfolder() { return programfolder() + "plugins/"; }
+std::string packpath()
+{
+    return programdatafile("qvdat.dat");
+}
+std::string exampledbpath()
+{
+    return programdatafile("qv_exampledb.qva");
+}
+std::string pluginsfolder()
+{
+    return programfolder() + "plugins/";
+}
 
 void makeappfolders()
 {
@@ -144,11 +199,9 @@ void makeappfolders()
 std::string tempfolder()
 {
     std::string base = basefolder();
-    if (base.empty())
-        return std::string();
+    if (base.empty()) return std::string();
     std::string folder = joinpath(base, kTempFolder);
-    if (!pf_makeprivatefolder(nativepath(folder)))
-        return std::string();
+    if (!pf_makeprivatefolder(nativepath(folder))) return std::string();
     return folder + "/";
 }
 
@@ -156,7 +209,6 @@ std::string tempfilename()
 {
     std::string folder = tempfolder();
     std::string path;
-    if (folder.empty() || !pf_maketempfile(nativepath(folder), "QZ", "", path))
-        return std::string();
+    if (folder.empty() || !pf_maketempfile(nativepath(folder), "QZ", "", path)) return std::string();
     return path;
 }

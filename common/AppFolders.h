@@ -12,9 +12,9 @@
 
 #include <string>
 
-void setargs(int argc, char** argv);
+void setargs(int argc, char **argv);
 // argv[0] as the program received it ("" before setargs).
-const char* programarg0();
+const char *programarg0();
 // argv[0] after its last '/'.
 std::string programexename();
 // The folder of the running program file, or "./" when it cannot be found.
@@ -26,17 +26,17 @@ std::string pathsep();
 
 // User data folder + name + '/', created when missing (with the user data folder itself); "" when
 // the system knows no user data folder.
-std::string appdatafolder(const std::string& name);
+std::string appdatafolder(const std::string &name);
 // The base folder override when set (used exactly as stored), else appdatafolder(productname()).
 std::string basefolder();
 
 std::string username();
-void setusername(const std::string& name);
-void setbasefolder(const std::string& path);
-void setdatabasepath(const std::string& path);
+void setusername(const std::string &name);
+void setbasefolder(const std::string &path);
+void setdatabasepath(const std::string &path);
 
-std::string userprefix();   // user name + '/'
-std::string dataprefix();   // "data/"
+std::string userprefix(); // user name + '/'
+std::string dataprefix(); // "data/"
 std::string userfolder();
 std::string imgsfolder();
 std::string soundsfolder();
@@ -51,7 +51,7 @@ std::string pluginsfolder();
 // A file that comes with the program: beside the program file, or in the install's share folder
 // (<prefix>/share/tessarin/ for a program in <prefix>/bin/). When neither holds it, the path beside
 // the program.
-std::string programdatafile(const std::string& name);
+std::string programdatafile(const std::string &name);
 
 // Creates the base folder, "data/" and "user000/".
 void makeappfolders();

@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-void vlog(const char* format, va_list ap, bool newline)
+void vlog(const char *format, va_list ap, bool newline)
 {
     std::vfprintf(stderr, format, ap);
-    if (newline)
-        std::fputc('\n', stderr);
+    if (newline) std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
 } // namespace
 
-void logout(const char* format, ...)
+void logout(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
@@ -24,7 +24,7 @@ void logout(const char* format, ...)
     va_end(ap);
 }
 
-void logline(const char* format, ...)
+void logline(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
@@ -32,7 +32,7 @@ void logline(const char* format, ...)
     va_end(ap);
 }
 
-void fatal(const char* format, ...)
+void fatal(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);

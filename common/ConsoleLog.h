@@ -8,8 +8,8 @@
 #endif
 
 // The formatted text as it is, no line end added.
-void logout(const char* format, ...) QZ_PRINTF_LIKE(1, 2);
+void logout(const char *format, ...) QZ_PRINTF_LIKE(1, 2);
 // The formatted text and a line feed.
-void logline(const char* format, ...) QZ_PRINTF_LIKE(1, 2);
+void logline(const char *format, ...) QZ_PRINTF_LIKE(1, 2);
 // The formatted text and a line feed, then the process ends with exit code -1.
-[[noreturn]] void fatal(const char* format, ...) QZ_PRINTF_LIKE(1, 2);
+[[noreturn]] void fatal(const char *format, ...) QZ_PRINTF_LIKE(1, 2);

@@ -3,9 +3,10 @@
 
 #include <FL/Fl_Native_File_Chooser.H>
 
-namespace {
+namespace
+{
 
-int showchooser(std::string& result, Fl_Native_File_Chooser& chooser)
+int showchooser(std::string &result, Fl_Native_File_Chooser &chooser)
 {
     // 0 is a choice, 1 Cancel, -1 an error.
     int answer = chooser.show();
@@ -18,8 +19,8 @@ int showchooser(std::string& result, Fl_Native_File_Chooser& chooser)
 
 } // namespace
 
-int choosefile(std::string& result, const char* title, const char* filter, const char* preset,
-               const char* folder, int type)
+int choosefile(std::string &result, const char *title, const char *filter, const char *preset,
+               const char *folder, int type)
 {
     result.clear();
     Fl_Native_File_Chooser chooser;
@@ -30,24 +31,21 @@ int choosefile(std::string& result, const char* title, const char* filter, const
     chooser.type(type);
     std::string f = chooserfilter(filter);
     chooser.filter(f.c_str());
-    if (preset)
-        chooser.preset_file(preset);
+    if (preset) chooser.preset_file(preset);
     return showchooser(result, chooser);
 }
 
-int choosefolder(std::string& result, const char* title, const char* filter, const char* preset,
-                 const char* folder)
+int choosefolder(std::string &result, const char *title, const char *filter, const char *preset,
+                 const char *folder)
 {
     result.clear();
     Fl_Native_File_Chooser chooser;
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
-    if (folder)
-        chooser.directory(folder);
+    if (folder) chooser.directory(folder);
     chooser.title(title ? title : "");
     chooser.type(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
     std::string f = chooserfilter(filter);
     chooser.filter(f.c_str());
-    if (preset)
-        chooser.preset_file(preset);
+    if (preset) chooser.preset_file(preset);
     return showchooser(result, chooser);
 }

@@ -2,14 +2,13 @@
 
 #include "platform/Folders.h"
 
-std::string chooserstartfolder(const char* folder)
+std::string chooserstartfolder(const char *folder)
 {
-    if (folder)
-        return folder;
+    if (folder) return folder;
     return pf_documentsfolder();
 }
 
-std::string chooserfilter(const char* filter)
+std::string chooserfilter(const char *filter)
 {
     std::string in = filter ? filter : "";
     std::string out;
@@ -27,8 +26,8 @@ std::string chooserfilter(const char* filter)
     return out;
 }
 
-int choosesavefile(std::string& result, const char* title, const char* filter, const char* preset,
-                   const char* folder, int type)
+int choosesavefile(std::string &result, const char *title, const char *filter, const char *preset,
+                   const char *folder, int type)
 {
     return choosefile(result, title, filter, preset, folder, type);
 }

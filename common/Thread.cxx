@@ -2,13 +2,17 @@
 
 #include <system_error>
 
-namespace {
-thread_local const std::atomic<bool>* t_stopflag = nullptr;
+namespace
+{
+thread_local const std::atomic<bool> *t_stopflag = nullptr;
 }
 
-CThread::CThread() { clear(); }
+CThread::CThread()
+{
+    clear();
+}
 
-CThread::CThread(CThreadRoutine routine, void* param)
+CThread::CThread(CThreadRoutine routine, void *param)
 {
     clear();
     running_ = start(routine, param, 1);
@@ -22,15 +26,13 @@ CThread::~CThread()
         thread_.detach(); // kept on purpose: it outlives its wrapper
 }
 
-bool CThread::start(CThreadRoutine routine, void* param, int restart)
+bool CThread::start(CThreadRoutine routine, void *param, int restart)
 {
-    if (restart && isrunning())
-        kill();
+    if (restart && isrunning()) kill();
     clear();
     param_ = param;
     routine_ = routine;
-    if (!routine)
-        return false;
+    if (!routine) return false;
     auto shared = std::make_shared<Shared>();
     try {
         thread_ = std::thread([shared, routine, param] {
@@ -39,7 +41,7 @@ bool CThread::start(CThreadRoutine routine, void* param, int restart)
             t_stopflag = nullptr;
             shared->done.store(true, std::memory_order_release);
         });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error &) {
         return false;
     }
     shared_ = std::move(shared);
@@ -61,7 +63,10 @@ void CThread::kill()
     clear();
 }
 
-void CThread::stop() { kill(); }
+void CThread::stop()
+{
+    kill();
+}
 
 void CThread::clear()
 {
@@ -75,4 +80,7 @@ void CThread::clear()
     running_ = false;
 }
 
-bool CThread::shouldstop() { return t_stopflag && t_stopflag->load(std::memory_order_acquire); }
+bool CThread::shouldstop()
+{
+    return t_stopflag && t_stopflag->load(std::memory_order_acquire);
+}

@@ -12,21 +12,22 @@
 #include <memory>
 #include <thread>
 
-using CThreadRoutine = unsigned (*)(void* param);
+using CThreadRoutine = unsigned (*)(void *param);
 
-class CThread {
-public:
+class CThread
+{
+  public:
     CThread();
     // Starts routine(param) at once, as start(routine, param, 1).
-    CThread(CThreadRoutine routine, void* param);
+    CThread(CThreadRoutine routine, void *param);
     ~CThread();
-    CThread(const CThread&) = delete;
-    CThread& operator=(const CThread&) = delete;
+    CThread(const CThread &) = delete;
+    CThread &operator=(const CThread &) = delete;
 
     // Starts a new thread. With restart, a thread of this wrapper that still runs is stopped first;
     // without it, that thread goes on unwatched and the wrapper answers for the new one. True when
     // the new thread was created.
-    bool start(CThreadRoutine routine, void* param, int restart);
+    bool start(CThreadRoutine routine, void *param, int restart);
     // True while the thread's routine has not returned.
     bool isrunning();
     // Asks a running thread to stop and waits until its routine has returned, then clears.
@@ -41,14 +42,14 @@ public:
     // other thread.
     static bool shouldstop();
 
-private:
+  private:
     struct Shared {
         std::atomic<bool> stop{false};
         std::atomic<bool> done{false};
     };
     std::thread thread_;
     std::shared_ptr<Shared> shared_;
-    void* param_ = nullptr;
+    void *param_ = nullptr;
     CThreadRoutine routine_ = nullptr;
     bool running_ = false;
     int keep_ = 0;

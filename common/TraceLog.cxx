@@ -5,26 +5,27 @@
 #include <cstdio>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 // Lines written since the file was last emptied before it is emptied again.
 const int kRotateAfter = 400;
 
 struct TraceState {
     std::mutex lock;
-    FILE* file = nullptr;
+    FILE *file = nullptr;
     std::string path;
     int linecount = 0; // since the last rotation
     int sequence = 0;  // for the whole run
 };
 
-TraceState& state()
+TraceState &state()
 {
     static TraceState s;
     return s;
 }
 
-FILE* openlogfile(const std::string& path)
+FILE *openlogfile(const std::string &path)
 {
     // Closed on exec: programs the user opens must not keep the log open.
     return path.empty() ? nullptr : std::fopen(nativepath(path).c_str(), "wbe");
@@ -40,9 +41,12 @@ unsigned char tracescramble(unsigned char c, size_t pos)
     return (unsigned char)(c ^ (0x80 | ((0x2B + 37 * pos) & 0x7F)));
 }
 
-unsigned char traceunscramble(unsigned char stored, size_t pos) { return tracescramble(stored, pos); }
+unsigned char traceunscramble(unsigned char stored, size_t pos)
+{
+    return tracescramble(stored, pos);
+}
 
-std::string traceunscrambleline(const std::string& stored)
+std::string traceunscrambleline(const std::string &stored)
 {
     std::string plain(stored.size(), '\0');
     for (size_t i = 0; i < stored.size(); ++i)
@@ -50,20 +54,19 @@ std::string traceunscrambleline(const std::string& stored)
     return plain;
 }
 
-int opentracelog(const char* path)
+int opentracelog(const char *path)
 {
-    TraceState& s = state();
+    TraceState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.path = path ? path : "";
-    if (s.file)
-        std::fclose(s.file);
+    if (s.file) std::fclose(s.file);
     s.file = openlogfile(s.path);
     return s.file ? 1 : 0;
 }
 
 void closetracelog()
 {
-    TraceState& s = state();
+    TraceState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.file) {
         std::fclose(s.file);
@@ -71,18 +74,16 @@ void closetracelog()
     }
 }
 
-int tracelog(const char* file, int line, const char* function, const char* message)
+int tracelog(const char *file, int line, const char *function, const char *message)
 {
-    TraceState& s = state();
+    TraceState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
-    if (!s.file)
-        return 0;
+    if (!s.file) return 0;
     if (s.linecount > kRotateAfter) {
         s.linecount = 0;
         std::fclose(s.file);
         s.file = openlogfile(s.path);
-        if (!s.file)
-            return 0;
+        if (!s.file) return 0;
     }
     char buf[1008];
     int n = std::snprintf(buf, sizeof buf, "%05d:%s:%d:%s:%s", s.sequence, file ? file : "", line,

@@ -11,18 +11,18 @@
 
 // Opens (creating or emptying) the log at path and remembers the path. 1 when open, else 0; with
 // the log closed every trace call does nothing.
-int opentracelog(const char* path);
+int opentracelog(const char *path);
 // Closes the log; the remembered path stays.
 void closetracelog();
 // Writes one line. 0 when the log is closed, else the flush result (0 on success).
-int tracelog(const char* file, int line, const char* function, const char* message);
+int tracelog(const char *file, int line, const char *function, const char *message);
 
 // The scrambling of the character at position pos of a line, and its inverse. A stored byte equal
 // to '\n' is written as a blank, so that byte cannot be restored.
 unsigned char tracescramble(unsigned char c, size_t pos);
 unsigned char traceunscramble(unsigned char stored, size_t pos);
 // One stored line (without its line feed) back in plain text.
-std::string traceunscrambleline(const std::string& stored);
+std::string traceunscrambleline(const std::string &stored);
 
 // Traces the calling function with a message.
 #define QZ_TRACE(message) tracelog(__FILE__, __LINE__, __PRETTY_FUNCTION__, (message))

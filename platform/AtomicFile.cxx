@@ -8,15 +8,14 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
-std::string folderof(const std::string& path)
+std::string folderof(const std::string &path)
 {
     size_t k = path.rfind('/');
-    if (k == std::string::npos)
-        return ".";
-    if (k == 0)
-        return "/";
+    if (k == std::string::npos) return ".";
+    if (k == 0) return "/";
     return path.substr(0, k);
 }
 
@@ -25,7 +24,7 @@ std::string folderof(const std::string& path)
 mode_t newfilemode()
 {
     mode_t mask = 022;
-    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    if (FILE *f = std::fopen("/proc/self/status", "re")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
             if (std::strncmp(line, "Umask:", 6) == 0) {
@@ -39,7 +38,7 @@ mode_t newfilemode()
 }
 
 // Makes the rename itself durable; a failure here does not undo a rename that happened.
-void syncfolder(const std::string& folder)
+void syncfolder(const std::string &folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -50,16 +49,18 @@ void syncfolder(const std::string& folder)
 
 } // namespace
 
-CAtomicFile::~CAtomicFile() { abort(); }
-
-void CAtomicFile::fail(const char* what, int err)
+CAtomicFile::~CAtomicFile()
 {
-    if (!failed_)
-        error_ = std::string(what) + " \"" + target_ + "\": " + std::strerror(err);
+    abort();
+}
+
+void CAtomicFile::fail(const char *what, int err)
+{
+    if (!failed_) error_ = std::string(what) + " \"" + target_ + "\": " + std::strerror(err);
     failed_ = true;
 }
 
-int CAtomicFile::open(const std::string& path)
+int CAtomicFile::open(const std::string &path)
 {
     abort();
     target_ = path;
@@ -83,8 +84,8 @@ int CAtomicFile::open(const std::string& path)
     temp_ = buf.data();
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st;
-    mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777)
-                                                                           : newfilemode();
+    mode_t mode =
+        (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newfilemode();
     ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
@@ -98,15 +99,13 @@ int CAtomicFile::open(const std::string& path)
     return 1;
 }
 
-int CAtomicFile::write(const void* data, size_t length)
+int CAtomicFile::write(const void *data, size_t length)
 {
     if (!file_) {
-        if (!failed_)
-            fail("Cannot write", EBADF);
+        if (!failed_) fail("Cannot write", EBADF);
         return 0;
     }
-    if (length == 0)
-        return failed_ ? 0 : 1;
+    if (length == 0) return failed_ ? 0 : 1;
     if (std::fwrite(data, 1, length, file_) != length) {
         fail("Cannot write", errno ? errno : EIO);
         return 0;
@@ -117,21 +116,17 @@ int CAtomicFile::write(const void* data, size_t length)
 int CAtomicFile::commit()
 {
     if (!file_) {
-        if (!failed_)
-            fail("Cannot write", EBADF);
+        if (!failed_) fail("Cannot write", EBADF);
         return 0;
     }
     errno = 0;
     if (!failed_ && (std::fflush(file_) != 0 || std::ferror(file_)))
         fail("Cannot write", errno ? errno : EIO);
-    if (!failed_ && ::fsync(fileno(file_)) != 0)
-        fail("Cannot save", errno);
+    if (!failed_ && ::fsync(fileno(file_)) != 0) fail("Cannot save", errno);
     int closerc = std::fclose(file_);
     file_ = nullptr;
-    if (!failed_ && closerc != 0)
-        fail("Cannot write", errno ? errno : EIO);
-    if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0)
-        fail("Cannot replace", errno);
+    if (!failed_ && closerc != 0) fail("Cannot write", errno ? errno : EIO);
+    if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("Cannot replace", errno);
     if (failed_) {
         ::unlink(temp_.c_str());
         temp_.clear();
@@ -154,11 +149,10 @@ void CAtomicFile::abort()
     }
 }
 
-int atomicwritefile(const std::string& path, const void* data, size_t length, std::string* error)
+int atomicwritefile(const std::string &path, const void *data, size_t length, std::string *error)
 {
     CAtomicFile f;
     int ok = f.open(path) && f.write(data, length) && f.commit();
-    if (!ok && error)
-        *error = f.error();
+    if (!ok && error) *error = f.error();
     return ok ? 1 : 0;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct PfFileInfo {
-    int64_t size = 0;     // bytes; 0 for a folder
-    unsigned mode = 0;    // the st_mode word: type and permission bits
+    int64_t size = 0;  // bytes; 0 for a folder
+    unsigned mode = 0; // the st_mode word: type and permission bits
     bool isfolder = false;
     int64_t created = 0;  // seconds since 1970-01-01 UTC (birth time where the file system has it,
                           // else the last status change)
@@ -16,7 +16,7 @@ struct PfFileInfo {
 };
 
 // Fills info for path (a symbolic link is followed). 1, or 0 when the path does not exist.
-int pf_fileinfo(const std::string& path, PfFileInfo& info);
+int pf_fileinfo(const std::string &path, PfFileInfo &info);
 
 struct PfFolderEntry {
     std::string name;
@@ -25,4 +25,4 @@ struct PfFolderEntry {
 
 // Appends the entries of folder ("." and ".." included) in the system's order.
 // 1, or -1 when the folder cannot be read.
-int pf_listfolder(const std::string& folder, std::vector<PfFolderEntry>& entries);
+int pf_listfolder(const std::string &folder, std::vector<PfFolderEntry> &entries);

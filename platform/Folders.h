@@ -20,7 +20,7 @@ std::string pf_documentsfolder();
 std::string pf_programfile();
 
 // Creates one folder level with the given mode. 1 when it was made or already is a folder, else 0.
-int pf_makefolder(const std::string& path, unsigned mode = 0777);
+int pf_makefolder(const std::string &path, unsigned mode = 0777);
 
 // Creates every missing level of path. 1 when the whole path is a folder afterwards, else 0.
-int pf_makefolders(const std::string& path, unsigned mode = 0777);
+int pf_makefolders(const std::string &path, unsigned mode = 0777);

@@ -7,16 +7,18 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // Every test points the user data folder into its own temporary folder.
-class AppFoldersTest : public ::testing::Test {
-protected:
+class AppFoldersTest : public ::testing::Test
+{
+  protected:
     TempDir tmp;
     ScopedEnv xdg{"XDG_DATA_HOME", (tmp / "share").c_str()};
     std::string base = tmp / "share/Tessarin/";
     char arg0[32] = "/opt/tess/bin/tessarin";
-    char* argv[2] = {arg0, nullptr};
+    char *argv[2] = {arg0, nullptr};
 
     void SetUp() override { setargs(1, argv); }
     void TearDown() override { setargs(0, nullptr); }
@@ -42,7 +44,7 @@ TEST_F(AppFoldersTest, PathsBelowTheBaseFolder)
         {pathsep(), "/"},
         {productname(), "Tessarin"},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(c.got, c.want);
 }
 
@@ -61,7 +63,8 @@ TEST_F(AppFoldersTest, MakeAppFoldersAndRecreatingTheBase)
 TEST_F(AppFoldersTest, OverridesAndUserName)
 {
     setbasefolder("/elsewhere");
-    EXPECT_EQ(userfolder(), "/elsewhere" "user000/"); // used exactly as stored
+    EXPECT_EQ(userfolder(), "/elsewhere"
+                            "user000/"); // used exactly as stored
     setbasefolder("");
     setdatabasepath("/x/lib.qv");
     EXPECT_EQ(databasepath(), "/x/lib.qv");
@@ -79,7 +82,7 @@ TEST_F(AppFoldersTest, ProgramNames)
     EXPECT_STREQ(programarg0(), "/opt/tess/bin/tessarin");
     EXPECT_EQ(programexename(), "tessarin");
     char bare[] = "tessarin";
-    char* argv2[] = {bare, nullptr};
+    char *argv2[] = {bare, nullptr};
     setargs(1, argv2);
     EXPECT_EQ(programexename(), "tessarin");
 
@@ -105,11 +108,11 @@ TEST_F(AppFoldersTest, TempFilesAreFreshPrivateAndPerCall)
             for (int i = 0; i < 8; ++i)
                 names[size_t(t * 8 + i)] = tempfilename();
         });
-    for (auto& th : threads)
+    for (auto &th : threads)
         th.join();
     std::set<std::string> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size());
-    for (const std::string& n : names) {
+    for (const std::string &n : names) {
         EXPECT_EQ(n.rfind(folder + "QZ", 0), 0u) << n;
         EXPECT_EQ(filesize(n), 0) << n; // reserved, empty, ready to be written or renamed over
     }

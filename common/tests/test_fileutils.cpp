@@ -18,7 +18,7 @@ TEST(FileUtilsPaths, TakingPathsApart)
         {"rel/dir/x", "rel/dir", "rel/dir/", "rel/", "x", ""},
         {"", "", "", "", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(dirpart(c.path), c.dir) << c.path;
         EXPECT_EQ(dirpartslash(c.path), c.dirslash) << c.path;
         EXPECT_EQ(pathroot(c.path), c.root) << c.path;
@@ -44,7 +44,7 @@ TEST(FileUtilsPaths, JoiningAndConverting)
         {"Imgs\\", "x.jpg", 0, "Imgs\\x.jpg"},
         {"Sounds", "a/b.mp3", 1, "Sounds\\a\\b.mp3"},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(joinpath(c.a, c.b, c.norm), c.want) << c.a << " + " << c.b;
     EXPECT_EQ(tobackslash("a/b/c"), "a\\b\\c");
     EXPECT_EQ(nativepath("Imgs\\cat.jpg"), "Imgs/cat.jpg");
@@ -66,7 +66,7 @@ TEST(FileUtilsFiles, TestsOnFilesAndFolders)
         {tmp / "none", 0, -1, -1, -1},
         {"", 0, -1, -1, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(fileexists(c.path), c.exists) << c.path;
         EXPECT_EQ(filesize(c.path), c.size) << c.path;
         EXPECT_EQ(isfile(c.path), c.file) << c.path;
@@ -97,7 +97,7 @@ TEST(FileUtilsFiles, TextFilesRoundTripAndAcceptCrLf)
     std::string text = "old";
     ASSERT_EQ(readtextfile(p, text), 1);
     EXPECT_EQ(text, "a\nb\rc\n");
-    char* buf = nullptr;
+    char *buf = nullptr;
     ASSERT_EQ(readtextalloc(p, buf), 1);
     EXPECT_STREQ(buf, "a\nb\rc\n");
     std::free(buf);
@@ -115,7 +115,7 @@ TEST(FileUtilsFiles, BinaryFilesCheckEveryByte)
     std::string p = tmp / "b.bin";
     const char data[] = {'a', '\0', 'b', '\r', '\n'};
     ASSERT_EQ(writebinfile(p, data, sizeof data), 1);
-    char* buf = nullptr;
+    char *buf = nullptr;
     ASSERT_EQ(readbinfile(p, buf), int64_t(sizeof data));
     EXPECT_EQ(std::memcmp(buf, data, sizeof data), 0);
     std::free(buf);
@@ -126,7 +126,7 @@ TEST(FileUtilsFiles, BinaryFilesCheckEveryByte)
     ASSERT_EQ(readbinfile(p, buf), 0);
     std::free(buf);
 
-    buf = reinterpret_cast<char*>(1);
+    buf = reinterpret_cast<char *>(1);
     EXPECT_EQ(readbinfile(tmp / "none", buf), -1);
     EXPECT_EQ(buf, nullptr);
     EXPECT_EQ(readbinfile(tmp.path(), buf), -1);
@@ -139,13 +139,12 @@ TEST(FileUtilsFiles, BinaryFilesCheckEveryByte)
 
 TEST(FileUtilsFiles, ReadbinfileOfUnreadableFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     TempDir tmp;
     std::string p = tmp / "locked";
     put(p, "secret");
     ::chmod(p.c_str(), 0);
-    char* buf = nullptr;
+    char *buf = nullptr;
     EXPECT_EQ(readbinfile(p, buf), -3);
     EXPECT_EQ(buf, nullptr);
     EXPECT_EQ(fileexists(p), 0);
@@ -174,7 +173,7 @@ TEST(FileUtilsFiles, CopyFile)
         {tmp.path(), tmp / "d2", -1},
         {tmp / "src", tmp / "missing/x", -3},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(copyfile(c.src, c.dst), c.want) << c.src << " -> " << c.dst;
         EXPECT_EQ(fileexists(c.dst), 0) << c.dst;
     }
@@ -196,7 +195,7 @@ TEST(FileUtilsFolders, MakeAndList)
     struct Case {
         std::string pattern;
         int withdots;
-        const char* wildcard;
+        const char *wildcard;
         int kind;
         int rc;
         std::vector<std::string> want;
@@ -209,7 +208,7 @@ TEST(FileUtilsFolders, MakeAndList)
         {tmp / "new/*.gif", 0, nullptr, 2, -1, {}},
         {tmp / "none/*", 0, nullptr, 2, -1, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::vector<std::string> names;
         EXPECT_EQ(listfolder(c.pattern, names, c.withdots, c.wildcard, c.kind), c.rc) << c.pattern;
         std::sort(names.begin(), names.end());
@@ -225,24 +224,24 @@ TEST(FileUtilsFolders, MakeAndList)
 TEST(FileUtilsFolders, Wildmatch)
 {
     struct Case {
-        const char* name;
-        const char* pattern;
+        const char *name;
+        const char *pattern;
         int exact, want;
     } cases[] = {
-        {"picture.jpg", "pic", 0, 1},         // a pattern that runs out matches as a prefix
+        {"picture.jpg", "pic", 0, 1}, // a pattern that runs out matches as a prefix
         {"picture.jpg", "*.jpg", 0, 1},
         {"PICTURE.JPG", "*.jpg", 0, 1},
         {"PICTURE.JPG", "*.jpg", 1, 0},
-        {"a.b.jpg", "*.jpg", 0, 0},           // the star stops at the first dot
+        {"a.b.jpg", "*.jpg", 0, 0}, // the star stops at the first dot
         {"abc", "a?c", 0, 1},
-        {"ab", "ab?", 0, 1},                  // a last '?' may meet the end of the name
+        {"ab", "ab?", 0, 1}, // a last '?' may meet the end of the name
         {"ab", "ab?x", 0, 0},
         {"abc", "a*", 0, 1},
-        {"a", "a*", 0, 0},                    // a star takes at least one character
+        {"a", "a*", 0, 0}, // a star takes at least one character
         {"abc", "x*", 0, 0},
         {"", "", 0, 1},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(wildmatch(c.name, c.pattern, c.exact), c.want) << c.name << " ~ " << c.pattern;
 }
 
@@ -259,11 +258,15 @@ TEST(FileUtilsTexts, ExtensionsAndSizes)
 
     struct Case {
         int64_t bytes;
-        const char* want;
-    } cases[] = {{0, "0 B"},          {1024, "1024 B"},       {1025, "1.00 kB"},
-                 {1048576, "1024.00 kB"}, {1073741824, "1024.00 MB"}, {-1, "-1 ERR"},
+        const char *want;
+    } cases[] = {{0, "0 B"},
+                 {1024, "1024 B"},
+                 {1025, "1.00 kB"},
+                 {1048576, "1024.00 kB"},
+                 {1073741824, "1024.00 MB"},
+                 {-1, "-1 ERR"},
                  {5368709120LL, "5.00 GB"}};
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(sizetext(c.bytes), c.want) << c.bytes;
 }
 
@@ -272,16 +275,13 @@ TEST(FileUtilsTexts, UrlEncoding)
     struct Case {
         std::string in, enc;
     } cases[] = {
-        {"a b", "a+b"},
-        {"caf\xE9", "caf%e9"},
-        {"-_.~AZaz09", "-_.~AZaz09"},
-        {"a&b=c/d", "a%26b%3dc%2fd"},
+        {"a b", "a+b"}, {"caf\xE9", "caf%e9"}, {"-_.~AZaz09", "-_.~AZaz09"}, {"a&b=c/d", "a%26b%3dc%2fd"},
         {"", ""},
     };
-    for (const Case& c : cases) {
-        char* e = urlencode(c.in);
+    for (const Case &c : cases) {
+        char *e = urlencode(c.in);
         EXPECT_STREQ(e, c.enc.c_str());
-        char* d = urldecode(e);
+        char *d = urldecode(e);
         EXPECT_STREQ(d, c.in.c_str());
         std::free(e);
         std::free(d);
@@ -289,8 +289,8 @@ TEST(FileUtilsTexts, UrlEncoding)
     struct Dec {
         std::string in, out;
     } decs[] = {{"ab%4", "ab4"}, {"ab%", "ab"}, {"%41%2B+", "A+ "}, {"%4a", "J"}};
-    for (const Dec& c : decs) {
-        char* d = urldecode(c.in);
+    for (const Dec &c : decs) {
+        char *d = urldecode(c.in);
         EXPECT_STREQ(d, c.out.c_str()) << c.in;
         std::free(d);
     }

@@ -41,7 +41,7 @@ TEST(Helpers, Trimming)
         {std::string("a \0", 3), std::string("a \0", 3), std::string("a \0", 3)},
         {"", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string r = c.in, l = c.in;
         rtrim(r);
         ltrim(l);
@@ -72,7 +72,7 @@ TEST(Helpers, SplitDropsEmptyPiecesAndClearsList)
         {",,,", {}},
         {std::string("x\0y,z", 5), {std::string("x\0y", 3), "z"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         strlist out{"old"};
         split(c.text, out, ',');
         EXPECT_EQ(out, c.want);
@@ -95,7 +95,7 @@ TEST(Helpers, SplitDropsEmptyPiecesAndClearsList)
 TEST(Helpers, Tokenize)
 {
     struct Case {
-        const char* text;
+        const char *text;
         strlist plain, kept;
     } cases[] = {
         {"x(ab)y(cd)", {"ab", "cd"}, {"(ab)", "(cd)"}},
@@ -104,7 +104,7 @@ TEST(Helpers, Tokenize)
         {"a)b", {}, {")"}},
         {"()", {}, {"()"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         strlist out{"old"};
         tokenize(c.text, out, "(", ")", 0);
         EXPECT_EQ(out, c.plain) << c.text;
@@ -118,12 +118,12 @@ TEST(Helpers, Tokenize)
 
 TEST(Helpers, Stristr)
 {
-    const char* hay = "Hello World";
+    const char *hay = "Hello World";
     EXPECT_EQ(stristr(hay, "WORLD"), hay + 6);
     EXPECT_EQ(stristr(hay, ""), hay);
     EXPECT_EQ(stristr(hay, "xyz"), nullptr);
     EXPECT_EQ(stristr("caf\xC3\xA9", "\xC3\x89"), nullptr); // bytes above 127 match only themselves
-    const char* h2 = "caf\xC3\xA9";
+    const char *h2 = "caf\xC3\xA9";
     EXPECT_EQ(stristr(h2, "\xC3\xA9"), h2 + 3);
 }
 
@@ -131,10 +131,10 @@ TEST(Helpers, Revcompare)
 {
     const unsigned char abc[] = {'a', 'b', 'c'};
     struct Case {
-        const char* text;
+        const char *text;
         bool want;
     } cases[] = {{"cba", true}, {"bba", true}, {"dba", false}, {"acba", true}, {"xcba", false}};
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(revcompare(abc, 3, c.text), c.want) << c.text;
     EXPECT_FALSE(revcompare(abc, 0, "a"));
     EXPECT_FALSE(revcompare(abc, 3, ""));

@@ -10,15 +10,15 @@ TEST(TextFormat, Durations)
 {
     struct Case {
         int64_t secs;
-        const char* want;
+        const char *want;
     } cases[] = {{0, "00:00:00"}, {3661, "01:01:01"}, {90000, "01:00:00"}, {-1, "00:00:00"}};
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_STREQ(durationtext(&c.secs), c.want) << c.secs;
     EXPECT_STREQ(durationtext(nullptr), "00:00:00");
 
     // Each thread reads its own text.
     int64_t a = 3661;
-    const char* mine = durationtext(&a);
+    const char *mine = durationtext(&a);
     std::thread([] {
         int64_t b = 7200;
         durationtext(&b);
@@ -29,9 +29,9 @@ TEST(TextFormat, Durations)
 TEST(TextFormat, ShortenMiddleAndLastChars)
 {
     struct Case {
-        const char* text;
+        const char *text;
         int limit, head;
-        const char* want;
+        const char *want;
     } cases[] = {
         {"abcdefghi", 10, 2, "abcdefghi"},
         {"abcdefghi", 9, 2, "ab...cdefghi"},
@@ -39,7 +39,7 @@ TEST(TextFormat, ShortenMiddleAndLastChars)
         {"abcdefghijkl", 4, 9, "abcd..."}, // head kept within the limit
         {"", 0, 0, "..."},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(shortenmiddle(c.text, c.limit, c.head), c.want) << c.text << " " << c.limit;
 
     std::string s = "abcdef";
@@ -57,8 +57,8 @@ TEST(FileChooserLogic, StartFolderAndFilter)
     EXPECT_EQ(chooserstartfolder(nullptr), tmp.path()); // no documents folder set up: home
 
     struct Case {
-        const char* in;
-        const char* want;
+        const char *in;
+        const char *want;
     } cases[] = {
         {"All files\t*.*", "All files\t*"},
         {"Pictures\t*.{jpg,png}\nAll files\t*.*\n", "Pictures\t*.{jpg,png}\nAll files\t*\n"},
@@ -66,7 +66,7 @@ TEST(FileChooserLogic, StartFolderAndFilter)
         {"Odd\t*.*x", "Odd\t*.*x"},
         {nullptr, ""},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(chooserfilter(c.in), c.want);
 }
 

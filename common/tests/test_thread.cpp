@@ -4,7 +4,8 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 
@@ -16,25 +17,24 @@ struct Job {
     std::atomic<int> finished{0};
 };
 
-unsigned loopuntilstopped(void* p)
+unsigned loopuntilstopped(void *p)
 {
-    Job* job = static_cast<Job*>(p);
+    Job *job = static_cast<Job *>(p);
     job->started = true;
     while (!CThread::shouldstop() && !job->release)
         std::this_thread::sleep_for(1ms);
-    if (CThread::shouldstop())
-        ++job->stoppedbyrequest;
+    if (CThread::shouldstop()) ++job->stoppedbyrequest;
     ++job->finished;
     return 0;
 }
 
-unsigned quick(void* p)
+unsigned quick(void *p)
 {
-    ++static_cast<Job*>(p)->finished;
+    ++static_cast<Job *>(p)->finished;
     return 0;
 }
 
-void waitfor(const std::atomic<int>& v, int want)
+void waitfor(const std::atomic<int> &v, int want)
 {
     for (int i = 0; i < 5000 && v < want; ++i)
         std::this_thread::sleep_for(1ms);

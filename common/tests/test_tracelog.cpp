@@ -1,14 +1,15 @@
-#include "common/TraceLog.h"
 #include "common/FileUtils.h"
+#include "common/TraceLog.h"
 #include "platform/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 
-namespace {
+namespace
+{
 
-std::vector<std::string> storedlines(const std::string& path)
+std::vector<std::string> storedlines(const std::string &path)
 {
     std::vector<std::string> lines;
     std::stringstream ss(slurp(path));
@@ -18,34 +19,37 @@ std::vector<std::string> storedlines(const std::string& path)
     return lines;
 }
 
-std::vector<std::string> plainlines(const std::string& path)
+std::vector<std::string> plainlines(const std::string &path)
 {
     std::vector<std::string> out;
-    for (const std::string& l : storedlines(path))
+    for (const std::string &l : storedlines(path))
         out.push_back(traceunscrambleline(l));
     return out;
 }
 
-int seqof(const std::string& plain) { return std::stoi(plain.substr(0, 5)); }
+int seqof(const std::string &plain)
+{
+    return std::stoi(plain.substr(0, 5));
+}
 
 // The line count of the log runs on across openings; writes lines until the file was just emptied
 // and holds one line, so a test knows where the next rotation falls (after 400 more lines).
-void rotatenow(const std::string& path)
+void rotatenow(const std::string &path)
 {
     tracelog("sync.cxx", 0, "sync", "");
     int first = seqof(plainlines(path)[0]);
     for (int i = 0; i < 402; ++i) {
         tracelog("sync.cxx", 0, "sync", "");
         std::vector<std::string> lines = plainlines(path);
-        if (lines.size() == 1 && seqof(lines[0]) != first)
-            return;
+        if (lines.size() == 1 && seqof(lines[0]) != first) return;
     }
     FAIL() << "the log was never emptied";
 }
 
 // The log is process-wide: each test opens its own file and closes it again.
-class TraceLogTest : public ::testing::Test {
-protected:
+class TraceLogTest : public ::testing::Test
+{
+  protected:
     TempDir tmp;
     std::string path = tmp / "qvdata.log";
     void TearDown() override { closetracelog(); }
@@ -130,14 +134,14 @@ TEST_F(TraceLogTest, ThreadsNeverInterleaveLines)
             for (int i = 0; i < 150; ++i)
                 tracelog("e.cxx", t, "worker", msg.c_str());
         });
-    for (auto& th : threads)
+    for (auto &th : threads)
         th.join();
     // 1 + 600 lines: 401 in the first file, then 200 in the emptied one, numbered without gaps.
     std::vector<std::string> lines = plainlines(path);
     ASSERT_EQ(lines.size(), 200u);
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_EQ(seqof(lines[i]), seqof(lines[i - 1]) + 1);
-    for (const std::string& l : lines) {
+    for (const std::string &l : lines) {
         size_t k = l.find(":worker:thread");
         ASSERT_NE(k, std::string::npos) << l;
         char t = l[k + 14];

@@ -10,7 +10,7 @@
 #include <string>
 
 // The whole content of a file ("" when it cannot be read), and a file written with exactly text.
-inline std::string slurp(const std::string& p)
+inline std::string slurp(const std::string &p)
 {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -18,13 +18,14 @@ inline std::string slurp(const std::string& p)
     return ss.str();
 }
 
-inline void put(const std::string& p, const std::string& text)
+inline void put(const std::string &p, const std::string &text)
 {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-class TempDir {
-public:
+class TempDir
+{
+  public:
     TempDir()
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "tessarin-test-XXXXXX").string();
@@ -33,23 +34,22 @@ public:
     ~TempDir()
     {
         std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     // The folder, with a trailing '/'.
     std::string path() const { return path_ + "/"; }
-    std::string operator/(const std::string& name) const { return path() + name; }
+    std::string operator/(const std::string &name) const { return path() + name; }
 
-private:
+  private:
     std::string path_;
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
     {
-        if (const char* old = std::getenv(name))
-            old_ = std::string(old);
+        if (const char *old = std::getenv(name)) old_ = std::string(old);
         if (value)
             ::setenv(name, value, 1);
         else
@@ -63,7 +63,7 @@ public:
             ::unsetenv(name_.c_str());
     }
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };

@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
 #include "TempDir.h"
+#include "platform/AtomicFile.h"
 
 #include <csignal>
 #include <fstream>
@@ -10,13 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Only the target itself may be left in the folder: no temporary files.
-int entries(const std::string& folder)
+int entries(const std::string &folder)
 {
     int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) {
+    for (auto &e : std::filesystem::directory_iterator(folder)) {
         (void)e;
         ++n;
     }
@@ -32,11 +33,10 @@ TEST(AtomicFile, WritesNewAndReplacesExisting)
         std::string before; // empty: no file yet
         std::string data;
     } cases[] = {{"", "hello"}, {"old content", "new"}, {"old", ""}, {"", std::string("a\0b", 3)}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string p = tmp / "f.txt";
         std::remove(p.c_str());
-        if (!c.before.empty())
-            put(p, c.before);
+        if (!c.before.empty()) put(p, c.before);
         std::string err;
         ASSERT_EQ(atomicwritefile(p, c.data.data(), c.data.size(), &err), 1) << err;
         EXPECT_EQ(slurp(p), c.data);

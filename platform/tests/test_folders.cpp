@@ -1,6 +1,6 @@
+#include "TempDir.h"
 #include "platform/FileInfo.h"
 #include "platform/Folders.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@ TEST(PlatformFolders, UserDataFolderFollowsEnvironment)
 {
     TempDir tmp;
     struct Case {
-        const char* xdg;
-        const char* home;
+        const char *xdg;
+        const char *home;
         std::string want;
     } cases[] = {
         {"/data/x", "/home/u", "/data/x/"},
@@ -19,7 +19,7 @@ TEST(PlatformFolders, UserDataFolderFollowsEnvironment)
         {"", "/home/u", "/home/u/.local/share/"},
         {"relative/path", "/home/u/", "/home/u/.local/share/"}, // relative XDG values are ignored
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ScopedEnv x("XDG_DATA_HOME", c.xdg);
         ScopedEnv h("HOME", c.home);
         EXPECT_EQ(pf_userdatafolder(), c.want) << (c.xdg ? c.xdg : "(unset)");
@@ -56,7 +56,7 @@ TEST(PlatformFolders, MakeFoldersCreatesEveryLevelAndAcceptsExisting)
     EXPECT_EQ(pf_makefolder(tmp / "a"), 1);
     EXPECT_EQ(pf_makefolder(tmp / "missing/x"), 0);
     // A file in the way is not a folder.
-    FILE* f = std::fopen((tmp / "file").c_str(), "w");
+    FILE *f = std::fopen((tmp / "file").c_str(), "w");
     std::fclose(f);
     EXPECT_EQ(pf_makefolder(tmp / "file"), 0);
     EXPECT_EQ(pf_makefolders(tmp / "file/sub"), 0);
@@ -65,7 +65,7 @@ TEST(PlatformFolders, MakeFoldersCreatesEveryLevelAndAcceptsExisting)
 TEST(PlatformFileInfo, SizesKindsAndListing)
 {
     TempDir tmp;
-    FILE* f = std::fopen((tmp / "five").c_str(), "wb");
+    FILE *f = std::fopen((tmp / "five").c_str(), "wb");
     std::fputs("12345", f);
     std::fclose(f);
     ::mkdir((tmp / "sub").c_str(), 0755);
@@ -82,7 +82,7 @@ TEST(PlatformFileInfo, SizesKindsAndListing)
     std::vector<PfFolderEntry> entries;
     ASSERT_EQ(pf_listfolder(tmp.path(), entries), 1);
     int files = 0, folders = 0;
-    for (const auto& e : entries) {
+    for (const auto &e : entries) {
         if (e.name == "five") {
             ++files;
             EXPECT_FALSE(e.isfolder);

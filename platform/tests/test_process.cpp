@@ -1,5 +1,5 @@
-#include "platform/Process.h"
 #include "TempDir.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(PlatformProcess, CaptureIsCapped)
 TEST(PlatformProcess, OnlyWebLinksAreOpened)
 {
     struct Case {
-        const char* url;
+        const char *url;
         bool ok;
     } cases[] = {
         {"http://example.org/a?b=c", true},
@@ -53,7 +53,7 @@ TEST(PlatformProcess, OnlyWebLinksAreOpened)
         {"http://example.org/\n--help", false},
         {"", false},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(pf_isweburl(c.url), c.ok) << c.url;
     EXPECT_EQ(pf_openurl("file:///etc/passwd"), 0);
 }

@@ -1,11 +1,11 @@
-#include "platform/TempFiles.h"
 #include "TempDir.h"
+#include "platform/TempFiles.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 
-static unsigned modeof(const std::string& p)
+static unsigned modeof(const std::string &p)
 {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0xFFFFu;
