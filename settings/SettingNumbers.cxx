@@ -40,3 +40,10 @@ double settingdouble(const std::string& text)
     auto r = std::from_chars(p, end, v);
     return r.ec == std::errc() ? v : 0.0;
 }
+
+std::string settingdoubletext(double v)
+{
+    char buf[400]; // the longest fixed form of a double with six decimals fits
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.000000");
+}

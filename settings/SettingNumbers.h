@@ -9,3 +9,5 @@
 int32_t settingint(const std::string& text);
 // Leading blanks and the leading decimal floating-point number (0.0 when there is none).
 double settingdouble(const std::string& text);
+// A double with six decimals ("0.300000"), always with a decimal point.
+std::string settingdoubletext(double v);

@@ -94,7 +94,7 @@ int writesettings(const CSettingStore& store, Xml_Node* element)
         set->addattribute("type", kindcode(r.kind));
         set->addattribute("value", r.kind == SETTING_INT      ? inttostr(r.i)
                                    : r.kind == SETTING_UINT   ? uinttostr(r.u)
-                                   : r.kind == SETTING_DOUBLE ? doubletostr(r.d)
+                                   : r.kind == SETTING_DOUBLE ? settingdoubletext(r.d)
                                                               : r.s);
     }
     return 1;

@@ -14,30 +14,25 @@ namespace {
 
 enum : unsigned char { kSpace = 1, kNameStart = 2, kName = 4, kLetter = 8 };
 
+// Built at compile time, so the table is ready even for a load during static initialisation.
 struct ByteClasses {
     unsigned char c[256] = {};
-    ByteClasses()
+    constexpr ByteClasses()
     {
-        for (int b : {0x20, 0x09, 0x0A, 0x0B, 0x0C, 0x0D})
-            c[b] |= kSpace;
+        c[0x20] = c[0x09] = c[0x0A] = c[0x0B] = c[0x0C] = c[0x0D] = kSpace;
         for (int b = 'A'; b <= 'Z'; b++)
-            c[b] |= kLetter | kNameStart | kName;
-        for (int b = 'a'; b <= 'z'; b++)
-            c[b] |= kLetter | kNameStart | kName;
-        c[int('_')] |= kNameStart | kName;
-        c[int(':')] |= kNameStart | kName;
+            c[b] = c[b + 32] = kLetter | kNameStart | kName;
+        c[int('_')] = c[int(':')] = kNameStart | kName;
         for (int b = 0xC0; b <= 0xFF; b++)
             if (b != 0xD7 && b != 0xF7)
-                c[b] |= kNameStart | kName;
+                c[b] = kNameStart | kName;
         for (int b = '0'; b <= '9'; b++)
-            c[b] |= kName;
-        c[int('-')] |= kName;
-        c[int('.')] |= kName;
-        c[0xB7] |= kName;
+            c[b] = kName;
+        c[int('-')] = c[int('.')] = c[0xB7] = kName;
     }
 };
 
-const ByteClasses kClasses;
+constexpr ByteClasses kClasses;
 
 inline bool is(char ch, unsigned char cls) { return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0; }
 

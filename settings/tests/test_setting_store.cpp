@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -137,6 +138,13 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
 
 TEST(SettingNumbers, LeadingNumbersInAnyLocale)
 {
+    // A desktop locale with a decimal comma must not reach the files.
+    const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(settingdoubletext(0.3), "0.300000");
+    EXPECT_EQ(settingdoubletext(-1e300).substr(0, 3), "-10");
+    EXPECT_EQ(settingdouble("0.5"), 0.5);
+    if (old)
+        std::setlocale(LC_NUMERIC, "C");
     struct {
         const char* text;
         int i;
