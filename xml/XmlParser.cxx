@@ -61,17 +61,13 @@ int countlines(const char* p, size_t n)
     return int(count);
 }
 
-// The first c in [p, end), or end. Most spans here are a few bytes long, too short to be worth
-// a library call.
-inline const char* findbyte(const char* p, const char* end, char c)
+// The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
+// it. Values are mostly a few bytes long, too short to be worth a library call.
+inline const char* scanvalue(const char* p, const char* end, char quote, bool& hasentity)
 {
-    for (int k = 0; k < 24 && p < end; k++, p++)
-        if (*p == c)
-            return p;
-    if (p >= end)
-        return end;
-    const void* hit = std::memchr(p, c, size_t(end - p));
-    return hit ? static_cast<const char*>(hit) : end;
+    for (; p < end && *p != quote; ++p)
+        hasentity = hasentity || *p == '&';
+    return p;
 }
 
 // The first occurrence of a three-byte marker ("]]>", "-->") in [p, end), or null.
@@ -92,7 +88,7 @@ const char* findmarker(const char* p, const char* end, const char* marker)
 // Scans character data up to the next '<' (or end) and tells whether it was all white space.
 // Most of a file's bytes are such data, largely the layout's indentation, so this looks at
 // sixteen bytes at a time.
-const char* scantext(const char* p, const char* end, bool& blank)
+const char* scantext(const char* p, const char* end, bool& blank, int& lines)
 {
     blank = true;
 #ifdef __SSE2__
@@ -105,6 +101,8 @@ const char* scantext(const char* p, const char* end, bool& blank)
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, lf)),
                          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
         unsigned upto = ltmask ? ((ltmask & (0u - ltmask)) - 1) : 0xFFFFu;
+        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) & upto; m; m &= m - 1)
+            lines++;
         unsigned other = ~spmask & upto;
         // The two rarer white-space bytes (0x0B, 0x0C) are checked one by one.
         for (unsigned m = other; blank && m; m &= m - 1)
@@ -114,9 +112,11 @@ const char* scantext(const char* p, const char* end, bool& blank)
         p += 16;
     }
 #endif
-    for (; p < end && *p != '<'; ++p)
+    for (; p < end && *p != '<'; ++p) {
         if (blank && !is(*p, kSpace))
             blank = false;
+        lines += *p == '\n';
+    }
     return p;
 }
 
@@ -275,8 +275,13 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
             break;
         }
         size_t start = pos_;
+        // Line feeds are counted on the way, while the bytes are at hand.
         bool blank;
-        pos_ = size_t(scantext(s_ + pos_, s_ + n_, blank) - s_);
+        int lines = 0;
+        line();
+        pos_ = size_t(scantext(s_ + pos_, s_ + n_, blank, lines) - s_);
+        line_ += lines;
+        linepos_ = pos_;
         if (pos_ > start) {
             if (hastext) {
                 collected.append(s_ + start, pos_ - start);
@@ -336,10 +341,11 @@ void CXmlParser::parseattributes(Xml_Node& element)
             }
             char quote = s_[pos_++];
             size_t start = pos_;
-            size_t end = size_t(findbyte(s_ + pos_, s_ + n_, quote) - s_);
+            bool hasentity = false;
+            size_t end = size_t(scanvalue(s_ + pos_, s_ + n_, quote, hasentity) - s_);
             pos_ = end < n_ ? end + 1 : n_;
             value = std::string_view(s_ + start, end - start);
-            if (findbyte(value.data(), value.data() + value.size(), '&') != value.data() + value.size()) {
+            if (hasentity) {
                 if (decoded_.size() <= ndecoded)
                     decoded_.resize(ndecoded + 8);
                 decoded_[ndecoded].clear();
