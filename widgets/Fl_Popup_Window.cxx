@@ -22,14 +22,11 @@ bool Fl_Popup_Window::containsroot(int px, int py) const
 
 int Fl_Popup_Window::popup(int px, int py)
 {
-    if (px < 0)
-        px = Fl::event_x_root();
-    if (py < 0)
-        py = Fl::event_y_root();
+    if (px < 0) px = Fl::event_x_root();
+    if (py < 0) py = Fl::event_y_root();
     position(px, py);
     show();
-    if (Fl::event_state(FL_BUTTON1))
-        Fl::pushed(this);
+    if (Fl::event_state(FL_BUTTON1)) Fl::pushed(this);
     while (shown() && visible())
         Fl::wait();
     return 0;
@@ -38,8 +35,7 @@ int Fl_Popup_Window::popup(int px, int py)
 int Fl_Popup_Window::handle(int event)
 {
     const bool inside = containsroot(Fl::event_x_root(), Fl::event_y_root());
-    if (event == FL_FOCUS)
-        return 1;
+    if (event == FL_FOCUS) return 1;
     const bool dragout = event == FL_LEAVE && Fl::event_state(FL_BUTTON1) && !inside;
     const bool lostfocus = !Fl::focus() && !inside;
     const bool shortcutaway = g_lastevent == FL_SHORTCUT && event == FL_UNFOCUS && !Fl::focus();
@@ -53,8 +49,7 @@ int Fl_Popup_Window::handle(int event)
         g_dragging = true;
         return 1;
     case FL_RELEASE:
-        if (!g_dragging)
-            break;
+        if (!g_dragging) break;
         // Pressed elsewhere, dragged in and let go: click the child under the pointer.
         for (int i = 0; i < children(); ++i) {
             if (Fl::event_inside(child(i))) {

@@ -108,11 +108,13 @@ TEST(Animate, SmallPictureOverClearedBackgroundFullOneWithout)
 TEST(SimpleImage, CentresItsPicture)
 {
     Exposed<Fl_Simple_Image> s(0, 0, 40, 40);
-    RenderProbe p = renderoffscreen(40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
+    RenderProbe p = renderoffscreen(
+        40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
     EXPECT_TRUE(sameRgb(p.at(20, 20), rgbc(9, 9, 9))); // no picture: nothing drawn
     auto pic = solid(32, 32, rgbc(250, 0, 0));
     s.image(pic.get());
-    p = renderoffscreen(40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
+    p = renderoffscreen(
+        40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
     EXPECT_TRUE(sameRgb(p.at(3, 3), rgbc(9, 9, 9)));
     EXPECT_TRUE(sameRgb(p.at(4, 4), rgbc(250, 0, 0)));
     EXPECT_TRUE(sameRgb(p.at(35, 35), rgbc(250, 0, 0)));
@@ -231,8 +233,9 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     while (m1->running()) {
         m1->step();
         ++steps;
-        if (steps == 20)
-            EXPECT_EQ(m1->y(), 250);
+        if (steps == 20) {
+            EXPECT_EQ(m1->y(), 250); // fully in view in the middle of the run
+        }
     }
     EXPECT_EQ(steps, 40);
     EXPECT_FALSE(m1->visible());
