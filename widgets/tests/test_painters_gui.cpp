@@ -15,6 +15,7 @@
 #include "VistaTheme.h"
 
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Image.H>
 
 namespace
 {
@@ -326,4 +327,24 @@ TEST(InputTheme, PaintsTheFrameOnFullDamageAndNothingWhenHidden)
     });
     EXPECT_RGB(p.at(60, 0), rgbc(255, 0, 255));
     EXPECT_RGB(p.at(100, 11), rgbc(255, 0, 255));
+}
+
+TEST_F(PainterTest, EmptyLabelButtonShowsItsImageLowered)
+{
+    auto *b = add(new Fl_Button_Theme(0, 0, 40, 40, ""));
+    unsigned char px[8 * 8 * 3];
+    for (int i = 0; i < 64; ++i)
+        px[i * 3] = 250, px[i * 3 + 1] = 0, px[i * 3 + 2] = 0;
+    Fl_RGB_Image img(px, 8, 8, 3);
+    b->image(&img);
+    RenderProbe p = renderwidget(b);
+    // Drawn as an empty text line with the image above it in (0, 8, 40, 40): the 8 pixels make up
+    // for the empty line, so the image lands in the middle (rows 16 to 23).
+    EXPECT_RGB(p.at(20, 16), rgbc(250, 0, 0));
+    EXPECT_RGB(p.at(20, 23), rgbc(250, 0, 0));
+    EXPECT_FALSE(sameRgb(p.at(20, 15), rgbc(250, 0, 0)));
+    EXPECT_FALSE(sameRgb(p.at(20, 24), rgbc(250, 0, 0)));
+    b->image(nullptr);
+    p = renderwidget(b);
+    EXPECT_FALSE(sameRgb(p.at(20, 20), rgbc(250, 0, 0)));
 }
