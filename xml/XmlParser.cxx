@@ -4,50 +4,120 @@
 #include "xml/Xml_Doc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 enum : unsigned char { kSpace = 1, kNameStart = 2, kName = 4, kLetter = 8 };
 
+// Built at compile time, so the table is ready even for a load during static initialisation.
 struct ByteClasses {
     unsigned char c[256] = {};
-    ByteClasses()
+    constexpr ByteClasses()
     {
-        for (int b : {0x20, 0x09, 0x0A, 0x0B, 0x0C, 0x0D})
-            c[b] |= kSpace;
+        c[0x20] = c[0x09] = c[0x0A] = c[0x0B] = c[0x0C] = c[0x0D] = kSpace;
         for (int b = 'A'; b <= 'Z'; b++)
-            c[b] |= kLetter | kNameStart | kName;
-        for (int b = 'a'; b <= 'z'; b++)
-            c[b] |= kLetter | kNameStart | kName;
-        c[int('_')] |= kNameStart | kName;
-        c[int(':')] |= kNameStart | kName;
+            c[b] = c[b + 32] = kLetter | kNameStart | kName;
+        c[int('_')] = c[int(':')] = kNameStart | kName;
         for (int b = 0xC0; b <= 0xFF; b++)
             if (b != 0xD7 && b != 0xF7)
-                c[b] |= kNameStart | kName;
+                c[b] = kNameStart | kName;
         for (int b = '0'; b <= '9'; b++)
-            c[b] |= kName;
-        c[int('-')] |= kName;
-        c[int('.')] |= kName;
-        c[0xB7] |= kName;
+            c[b] = kName;
+        c[int('-')] = c[int('.')] = c[0xB7] = kName;
     }
 };
 
-const ByteClasses kClasses;
+constexpr ByteClasses kClasses;
 
 inline bool is(char ch, unsigned char cls) { return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0; }
 
-bool isblanktext(const char* p, size_t n)
+// Counts line feeds sixteen bytes at a time. The line number is only needed for messages and
+// for the document's line counter after a load, but a byte loop over a large file would cost
+// more than a good part of the parse.
+int countlines(const char* p, size_t n)
 {
-    for (size_t i = 0; i < n; i++)
-        if (!is(p[i], kSpace))
-            return false;
-    return true;
+    size_t count = 0, i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        // Up to 255 rounds fit the per-byte counters before they are summed.
+        __m128i acc = _mm_setzero_si128();
+        size_t rounds = std::min<size_t>((n - i) / 16, 255);
+        for (size_t r = 0; r < rounds; r++, i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, lf));
+        }
+        __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+        count += size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < n; i++)
+        count += p[i] == '\n';
+    return int(count);
 }
 
-const char* findtext(const char* hay, size_t n, const char* needle, size_t m)
+// The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
+// it. Values are mostly a few bytes long, too short to be worth a library call.
+inline const char* scanvalue(const char* p, const char* end, char quote, bool& hasentity)
 {
-    return static_cast<const char*>(memmem(hay, n, needle, m));
+    for (; p < end && *p != quote; ++p)
+        hasentity = hasentity || *p == '&';
+    return p;
+}
+
+// The first occurrence of a three-byte marker ("]]>", "-->") in [p, end), or null.
+const char* findmarker(const char* p, const char* end, const char* marker)
+{
+    while (end - p >= 3) {
+        const void* hit = std::memchr(p, marker[0], size_t(end - p - 2));
+        if (!hit)
+            return nullptr;
+        p = static_cast<const char*>(hit);
+        if (p[1] == marker[1] && p[2] == marker[2])
+            return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+// Scans character data up to the next '<' (or end) and tells whether it was all white space.
+// Most of a file's bytes are such data, largely the layout's indentation, so this looks at
+// sixteen bytes at a time.
+const char* scantext(const char* p, const char* end, bool& blank, int& lines)
+{
+    blank = true;
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi8('<'), sp = _mm_set1_epi8(' '), lf = _mm_set1_epi8('\n'),
+                  cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned ltmask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+        unsigned spmask = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
+        unsigned upto = ltmask ? ((ltmask & (0u - ltmask)) - 1) : 0xFFFFu;
+        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) & upto; m; m &= m - 1)
+            lines++;
+        unsigned other = ~spmask & upto;
+        // The two rarer white-space bytes (0x0B, 0x0C) are checked one by one.
+        for (unsigned m = other; blank && m; m &= m - 1)
+            blank = is(p[__builtin_ctz(m)], kSpace);
+        if (ltmask)
+            return p + __builtin_ctz(ltmask);
+        p += 16;
+    }
+#endif
+    for (; p < end && *p != '<'; ++p) {
+        if (blank && !is(*p, kSpace))
+            blank = false;
+        lines += *p == '\n';
+    }
+    return p;
 }
 
 // Moves the children built for an element into it. A long list is handed over whole instead of
@@ -69,7 +139,8 @@ void adoptchildren(std::vector<Xml_Node>& into, std::vector<Xml_Node>& built)
 } // namespace
 
 CXmlParser::CXmlParser(Xml_Doc& doc, const char* text, size_t length)
-    : doc_(doc), s_(text), n_(length), levels_(XML_MAX_DEPTH + 2), texts_(XML_MAX_DEPTH + 2)
+    : doc_(doc), s_(text), n_(length), levels_(XML_MAX_DEPTH + 2), texts_(XML_MAX_DEPTH + 2),
+      blanks_(XML_MAX_DEPTH + 2)
 {
 }
 
@@ -78,7 +149,7 @@ bool CXmlParser::failed() const { return doc_.errorcode_ != 0; }
 int CXmlParser::line()
 {
     if (pos_ > linepos_) {
-        line_ += int(std::count(s_ + linepos_, s_ + pos_, '\n'));
+        line_ += countlines(s_ + linepos_, pos_ - linepos_);
         linepos_ = pos_;
     }
     return line_;
@@ -90,7 +161,10 @@ void CXmlParser::seterror(int code, const char* message)
     doc_.seterror(code, message);
 }
 
-void CXmlParser::publish() { doc_.reader_.setposition(int64_t(pos_)); }
+void CXmlParser::publish()
+{
+    doc_.reader_.setposition(int64_t(pos_));
+}
 
 bool CXmlParser::match(const char* literal, size_t length)
 {
@@ -187,8 +261,12 @@ void CXmlParser::parsenode(int level)
 bool CXmlParser::parsecontent(Xml_Node& element, int level)
 {
     std::vector<Xml_Node>& children = levels_[size_t(level)];
+    auto& blanks = blanks_[size_t(level)];
+    blanks.clear();
     std::string& collected = texts_[size_t(level)];
     collected.clear();
+    // Character data is only kept once a segment holds more than white space: until then the
+    // segments (mostly the layout's indentation) are remembered by where they began.
     bool hastext = false;
     for (;;) {
         if (atend()) {
@@ -197,12 +275,24 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
             break;
         }
         size_t start = pos_;
-        const void* lt = std::memchr(s_ + pos_, '<', n_ - pos_);
-        pos_ = lt ? size_t(static_cast<const char*>(lt) - s_) : n_;
+        // Line feeds are counted on the way, while the bytes are at hand.
+        bool blank;
+        int lines = 0;
+        line();
+        pos_ = size_t(scantext(s_ + pos_, s_ + n_, blank, lines) - s_);
+        line_ += lines;
+        linepos_ = pos_;
         if (pos_ > start) {
-            if (!hastext)
-                hastext = !isblanktext(s_ + start, pos_ - start);
-            collected.append(s_ + start, pos_ - start);
+            if (hastext) {
+                collected.append(s_ + start, pos_ - start);
+            } else if (blank) {
+                blanks.push_back({start, pos_ - start});
+            } else {
+                hastext = true;
+                for (const auto& b : blanks)
+                    collected.append(s_ + b.first, b.second);
+                collected.append(s_ + start, pos_ - start);
+            }
         }
         if (match("</", 2)) {
             skipspace();
@@ -251,11 +341,11 @@ void CXmlParser::parseattributes(Xml_Node& element)
             }
             char quote = s_[pos_++];
             size_t start = pos_;
-            const void* q = std::memchr(s_ + pos_, quote, n_ - pos_);
-            size_t end = q ? size_t(static_cast<const char*>(q) - s_) : n_;
-            pos_ = q ? end + 1 : n_;
+            bool hasentity = false;
+            size_t end = size_t(scanvalue(s_ + pos_, s_ + n_, quote, hasentity) - s_);
+            pos_ = end < n_ ? end + 1 : n_;
             value = std::string_view(s_ + start, end - start);
-            if (std::memchr(value.data(), '&', value.size())) {
+            if (hasentity) {
                 if (decoded_.size() <= ndecoded)
                     decoded_.resize(ndecoded + 8);
                 decoded_[ndecoded].clear();
@@ -293,7 +383,7 @@ void CXmlParser::readcdata(int level)
 {
     publish();
     size_t start = pos_;
-    const char* close = findtext(s_ + pos_, n_ - pos_, "]]>", 3);
+    const char* close = findmarker(s_ + pos_, s_ + n_, "]]>");
     size_t end = close ? size_t(close - s_) : n_;
     std::vector<Xml_Node>& siblings = levels_[size_t(level)];
     // A section that follows another without a byte between continues it: this is how text
@@ -315,7 +405,7 @@ void CXmlParser::readcdata(int level)
 
 void CXmlParser::skipcomment()
 {
-    const char* close = findtext(s_ + pos_, n_ - pos_, "-->", 3);
+    const char* close = findmarker(s_ + pos_, s_ + n_, "-->");
     if (close) {
         pos_ = size_t(close - s_) + 3;
         return;

@@ -55,6 +55,8 @@ private:
     std::vector<std::vector<Xml_Node>> levels_;
     // Character data collected per level.
     std::vector<std::string> texts_;
+    // White-space segments per level, as (start, length), until a segment holds other bytes.
+    std::vector<std::vector<std::pair<size_t, size_t>>> blanks_;
     // Attributes of the start tag being read, and decoded values they point into.
     std::vector<CXmlAttrList::Entry> attrs_;
     std::vector<std::string> decoded_;

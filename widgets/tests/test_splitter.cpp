@@ -137,6 +137,7 @@ TEST(Splitter, DestroyedSplitterCancelsItsRelayout)
     new Fl_Box(0, 0, 10, 10);
     sp->end();
     EXPECT_TRUE(Fl::has_timeout(Fl_Splitter::cbRelayout, sp));
+    Fl_Group::current(nullptr); // one pane leaves the splitter open
     delete sp;
     EXPECT_FALSE(Fl::has_timeout(Fl_Splitter::cbRelayout, sp));
 }

@@ -1,0 +1,15 @@
+#include "common/PackItems.h"
+#include "common/TraceLog.h"
+#include "settings/LangTable.h"
+
+#include <cstdio>
+
+void loaderrmsg()
+{
+    tracelog(__FILE__, __LINE__, "void loaderrmsg()", "");
+    std::string path = extractpackitem(1039);
+    if (path.empty())
+        return;
+    errcatalog.load(path);
+    std::remove(path.c_str());
+}

@@ -1,0 +1,111 @@
+#include "settings/SettingTable.h"
+
+#include "settings/SettingStore.h"
+
+#include <cmath>
+
+namespace {
+
+// The linux counterpart of the picture editor the program opens a card's picture with: the
+// desktop's own choice for the file.
+const char* const kImageOpenApp = "xdg-open";
+// An installed font that covers Chinese, Japanese and Korean.
+const char* const kAsianFont = "Noto Sans CJK SC";
+
+struct IntRange {
+    int id;
+    int lo, hi, def;
+};
+struct DblRange {
+    int id;
+    double lo, hi, def;
+};
+
+const IntRange kIntRanges[] = {
+    {SET_CARDVIEW, 0, 1, 0},         {SET_TIMER, 2, 120, 20},        {SET_CARDBACKGROUND, 0, 7, 0},
+    {SET_LEARNMODE, 0, 1, 0},        {SET_LEARNMETHOD, 0, 1, 0},     {SET_STATTIMEFRAME, 0, 4, 1},
+};
+
+const DblRange kDblRanges[] = {
+    {SET_TREESPLIT, 0.02, 0.98, 0.3},
+    {SET_LISTSPLIT, 0.02, 0.92, 0.6},
+    {SET_EDITSPLIT, 0.02, 0.98, 0.5},
+    {SET_CLASSICSPLIT, 0.0, 1.0, 0.5},
+};
+
+} // namespace
+
+void registersettings(int W, int H)
+{
+    int w = 3 * W / 4, h = 3 * H / 4;
+    regsetint(SET_WINX, "gui.winx", (W - w) / 2);
+    regsetint(SET_WINY, "gui.winy", (H - h) / 2);
+    regsetint(SET_WINW, "gui.winw", w);
+    regsetint(SET_WINH, "gui.winh", h);
+    regsetdbl(SET_TREESPLIT, "gui.treesplit", 0.3);
+    regsetdbl(SET_LISTSPLIT, "gui.listsplit", 0.6);
+    regsetdbl(SET_EDITSPLIT, "gui.editsplit", 0.5);
+    regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", 0.5);
+    regsetint(SET_CARDVIEW, "gui.cardview", 0);
+    regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", "Library");
+    regsetint(SET_SHOWSTAT, "gui.showstat", 0);
+    regsetint(SET_SHOWINFO, "gui.showinfo", 1);
+    regsetint(SET_FIRSTTIME, "gui.firsttime", 1);
+    regsetint(SET_TIMER, "gui.timer", 20);
+    regsetint(SET_LANG, "set.lang", 0);
+    regsetstr(SET_DEFFONT, "set.deffont", "Helvetica");
+    regsetstr(SET_DEFFONTASIAN, "set.deffontasian", kAsianFont);
+    regsetint(SET_DEFFONTSIZE, "set.deffontsize", 20);
+    regsetint(SET_CENTERCARDSQ, "set.centercardsQ", 1);
+    regsetint(SET_CENTERCARDSA, "set.centercardsA", 0);
+    regsetdbl(SET_REPEFFICIENCY, "set.repefficiency", 0.9);
+    regsetint(SET_AUTOSAVE, "set.autosave", 1);
+    regsetint(SET_AUTOSAVETIME, "set.autosavetime", 120);
+    regsetint(SET_CARDBACKGROUND, "set.cardbackground", 0);
+    regsetstr(SET_CARDBGUSER, "set.cardbguser", "");
+    regsetint(SET_MAXINTERVAL, "set.maxinterval", 4);
+    regsetint(SET_STARTUPCHECKUPD, "set.startupcheckupd", 1);
+    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", 1);
+    regsetint(SET_ALWAYSSAVE, "set.alwayssave", 0);
+    regsetint(SET_ASKBEFDEL, "set.askbefdel", 1);
+    regsetint(SET_ASKBEFDEL1, "set.askbefdel1", 0);
+    regsetstr(SET_IMGOPENAPP, "set.imgopenapp", kImageOpenApp);
+    regsetint(SET_TIPOFDAY, "set.tipofday", 1);
+    regsetint(SET_REPSHUFFLE, "rep.shuffle", 0);
+    regsetint(SET_REPDRILLSESSION, "rep.drillsession", 1);
+    regsetint(SET_REPDRILLREP, "rep.drillrep", 1);
+    regsetint(SET_DRILLSHUFFLE, "drill.shuffle", 0);
+    regsetint(SET_LEARNMODE, "learn.mode", 0);
+    regsetint(SET_LEARNMETHOD, "learn.method", 0);
+    regsetint(SET_LEARNSHUFFLE, "learn.shuffle", 0);
+    regsetint(SET_LEARNNEWITEMREP, "learn.newitemrep", 3);
+    regsetint(SET_LEARNNEWITEMFAIL, "learn.newitemfail", 4);
+    regsetint(SET_LEARNNEWITEMS, "learn.newitems", 10);
+    regsetint(SET_LEARNADAPTIVE, "learn.adaptive", 0);
+    regsetint(SET_LEARNADAPTIVETIME, "learn.adaptivetime", 30);
+    regsetint(SET_LEARNADAPTIVEMORE, "learn.adaptivelearnmore", 0);
+    regsetint(SET_STATTIMEFRAME, "stat.timeframe", 1);
+    regsetint(SET_INETSAFESEARCH, "inet.safesearch", 1);
+}
+
+void clampsettings()
+{
+    for (const IntRange& r : kIntRanges) {
+        int v = getsetint(r.id);
+        if (v < r.lo || v > r.hi)
+            putsetint(r.id, v < r.lo ? r.lo : r.hi);
+    }
+    for (const DblRange& r : kDblRanges) {
+        double v = getsetdbl(r.id);
+        if (std::isnan(v))
+            putsetdbl(r.id, r.def);
+        else if (v < r.lo || v > r.hi)
+            putsetdbl(r.id, v < r.lo ? r.lo : r.hi);
+    }
+}
+
+int timeframedays(int index)
+{
+    static const int kDays[] = {7, 30, 90, 180, 365};
+    return index >= 0 && index < 5 ? kDays[index] : 30;
+}

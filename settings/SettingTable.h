@@ -1,0 +1,72 @@
+// The program's 48 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
+// values reach widgets or index tables.
+//
+// registersettings puts all 48 back to their defaults (kind included). The window geometry
+// defaults depend on the screen, which the caller passes in (the GUI passes screenw()/screenh()).
+#pragma once
+
+#include <string>
+
+enum eSettingId {
+    SET_WINX = 1001,
+    SET_WINY = 1002,
+    SET_WINW = 1003,
+    SET_WINH = 1004,
+    SET_TREESPLIT = 1005,
+    SET_LISTSPLIT = 1006,
+    SET_EDITSPLIT = 1007,
+    SET_CLASSICSPLIT = 1008,
+    SET_CARDVIEW = 1009,
+    SET_TREELASTLOC = 1010,
+    SET_SHOWSTAT = 1011,
+    SET_SHOWINFO = 1012,
+    SET_FIRSTTIME = 1013,
+    SET_TIMER = 1014,
+    SET_LANG = 1015,
+    SET_DEFFONT = 1016,
+    SET_DEFFONTASIAN = 1017,
+    SET_DEFFONTSIZE = 1018,
+    SET_CENTERCARDSQ = 1019,
+    SET_CENTERCARDSA = 1020,
+    SET_REPEFFICIENCY = 1021,
+    SET_AUTOSAVE = 1022,
+    SET_AUTOSAVETIME = 1023,
+    SET_CARDBACKGROUND = 1024,
+    SET_CARDBGUSER = 1025,
+    SET_MAXINTERVAL = 1026,
+    SET_STARTUPCHECKUPD = 1027,
+    SET_AUTOCHECKUPD = 1028,
+    SET_ALWAYSSAVE = 1029,
+    SET_ASKBEFDEL = 1030,
+    SET_ASKBEFDEL1 = 1031,
+    SET_IMGOPENAPP = 1032,
+    SET_TIPOFDAY = 1033,
+    SET_REPSHUFFLE = 1034,
+    SET_REPDRILLSESSION = 1035,
+    SET_REPDRILLREP = 1036,
+    SET_DRILLSHUFFLE = 1037,
+    SET_LEARNMODE = 1038,   // the "method" menu of the Learning dialog
+    SET_LEARNMETHOD = 1039, // the "mode" menu of the Learning dialog
+    SET_LEARNSHUFFLE = 1040,
+    SET_LEARNNEWITEMREP = 1041,
+    SET_LEARNNEWITEMFAIL = 1042,
+    SET_LEARNNEWITEMS = 1043,
+    SET_LEARNADAPTIVE = 1044,
+    SET_LEARNADAPTIVETIME = 1045,
+    SET_LEARNADAPTIVEMORE = 1046,
+    SET_STATTIMEFRAME = 1047, // index of the time-frame entry, 0 to 4 (see timeframedays)
+    SET_INETSAFESEARCH = 1048,
+};
+
+// Registers the 48 settings with their defaults for a screen of width w and height h.
+void registersettings(int screenw, int screenh);
+
+// Brings every setting that reaches a widget or indexes a table into its valid range: split
+// ratios into their splitters' ranges, the two Learning menus to their two entries, the time
+// frame to its five entries, the card background to its eight pictures, the card timer to 2 to
+// 120 seconds. A value that is no number (a NaN from the file) gets its default.
+void clampsettings();
+
+// The number of days of time-frame entry index (0 "1 week" ... 4 "1 year"); an index out of
+// range counts as the default entry "1 month".
+int timeframedays(int index);

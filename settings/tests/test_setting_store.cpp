@@ -1,0 +1,159 @@
+#include "settings/SettingNumbers.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct SettingStoreTest : ::testing::Test {
+    void SetUp() override
+    {
+        settingstore.clear();
+        settingids.clear();
+    }
+};
+
+std::string dump(const CSettingStore& store)
+{
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* f = open_memstream(&buf, &len);
+    dumpsettings(store, f);
+    std::fclose(f);
+    std::string s(buf, len);
+    free(buf);
+    return s;
+}
+
+} // namespace
+
+TEST_F(SettingStoreTest, UnregisteredIdsReadEmptyAndIgnoreWrites)
+{
+    putsetint(4242, 7);
+    putsetstr(4242, "x");
+    EXPECT_EQ(getsetint(4242), 0);
+    EXPECT_EQ(getsetdbl(4242), 0.0);
+    EXPECT_EQ(getsetstr(4242), "");
+    EXPECT_TRUE(settingstore.records().empty());
+    EXPECT_TRUE(settingids.empty());
+}
+
+TEST_F(SettingStoreTest, RegistrationKeepsFirstKeyButAddsEveryValue)
+{
+    regsetint(1001, "gui.winx", 10);
+    regsetint(1001, "gui.winy", 20);
+    EXPECT_EQ(settingids.at(1001), "gui.winx");
+    EXPECT_EQ(settingstore.getint("gui.winx"), 10);
+    EXPECT_EQ(settingstore.getint("gui.winy"), 20);
+    EXPECT_EQ(settingstore.find("gui.winy")->kind, SETTING_INT);
+}
+
+TEST_F(SettingStoreTest, AddAndSetDiffer)
+{
+    CSettingStore s;
+    s.addint("k", 1);
+    s.setint("k", 2);
+    EXPECT_EQ(s.getint("k"), 2);
+    EXPECT_EQ(s.find("k")->initi, 1);
+    s.addint("k", 3);
+    EXPECT_EQ(s.find("k")->i, 3);
+    EXPECT_EQ(s.find("k")->initi, 3);
+
+    s.setstr("new", "t");
+    EXPECT_EQ(s.find("new")->kind, SETTING_TEXT);
+    EXPECT_EQ(s.find("new")->inits, "t");
+
+    s.addstr("k", "now text");
+    EXPECT_EQ(s.getstr("k"), "now text");
+    // Operations of another kind neither read nor change the record.
+    EXPECT_EQ(s.getint("k"), 0);
+    s.setint("k", 5);
+    EXPECT_EQ(s.getstr("k"), "now text");
+}
+
+TEST_F(SettingStoreTest, DumpInKeyOrder)
+{
+    CSettingStore s;
+    s.adddbl("gui.treesplit", 0.3);
+    s.addstr("gui.tree.lastloc", "Library");
+    s.adduint("u", 4000000000u);
+    EXPECT_EQ(dump(s), "Settings:\ngui.tree.lastloc Library\ngui.treesplit 0.300000\nu 4000000000\n");
+}
+
+TEST_F(SettingStoreTest, TableDefaultsFollowTheScreen)
+{
+    registersettings(1280, 1024);
+    EXPECT_EQ(settingids.size(), 48u);
+    EXPECT_EQ(getsetint(SET_WINX), 160);
+    EXPECT_EQ(getsetint(SET_WINY), 128);
+    EXPECT_EQ(getsetint(SET_WINW), 960);
+    EXPECT_EQ(getsetint(SET_WINH), 768);
+    registersettings(1366, 768);
+    EXPECT_EQ(getsetint(SET_WINX), 171);
+    EXPECT_EQ(getsetint(SET_WINY), 96);
+    EXPECT_EQ(getsetint(SET_WINW), 1024);
+    EXPECT_EQ(getsetint(SET_WINH), 576);
+
+    putsetint(SET_MAXINTERVAL, 1);
+    registersettings(1366, 768);
+    EXPECT_EQ(getsetint(SET_MAXINTERVAL), 4);
+    EXPECT_EQ(getsetdbl(SET_TREESPLIT), 0.3);
+    EXPECT_EQ(getsetstr(SET_TREELASTLOC), "Library");
+    EXPECT_EQ(settingstore.records().begin()->first, "drill.shuffle");
+    EXPECT_EQ(settingstore.records().rbegin()->first, "stat.timeframe");
+}
+
+TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
+{
+    registersettings(1024, 768);
+    struct {
+        int id;
+        int in, out;
+    } ints[] = {{SET_LEARNMODE, -1, 0},      {SET_LEARNMETHOD, 7, 1}, {SET_STATTIMEFRAME, 30, 4},
+                {SET_CARDBACKGROUND, -5, 0}, {SET_TIMER, 1000, 120},  {SET_TIMER, 20, 20}};
+    for (const auto& c : ints) {
+        putsetint(c.id, c.in);
+        clampsettings();
+        EXPECT_EQ(getsetint(c.id), c.out) << c.id;
+    }
+    struct {
+        int id;
+        double in, out;
+    } dbls[] = {{SET_TREESPLIT, 5.0, 0.98},  {SET_LISTSPLIT, 0.95, 0.92}, {SET_EDITSPLIT, -1, 0.02},
+                {SET_CLASSICSPLIT, NAN, 0.5}, {SET_TREESPLIT, 0.4, 0.4}};
+    for (const auto& c : dbls) {
+        putsetdbl(c.id, c.in);
+        clampsettings();
+        EXPECT_EQ(getsetdbl(c.id), c.out) << c.id;
+    }
+    EXPECT_EQ(timeframedays(0), 7);
+    EXPECT_EQ(timeframedays(4), 365);
+    EXPECT_EQ(timeframedays(9), 30);
+}
+
+TEST(SettingNumbers, LeadingNumbersInAnyLocale)
+{
+    // A desktop locale with a decimal comma must not reach the files.
+    const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(settingdoubletext(0.3), "0.300000");
+    EXPECT_EQ(settingdoubletext(-1e300).substr(0, 3), "-10");
+    EXPECT_EQ(settingdouble("0.5"), 0.5);
+    if (old)
+        std::setlocale(LC_NUMERIC, "C");
+    struct {
+        const char* text;
+        int i;
+        double d;
+    } cases[] = {{"300", 300, 300.0},        {"  -12abc", -12, -12.0}, {"+7", 7, 7.0},
+                 {"abc", 0, 0.0},            {"", 0, 0.0},             {"0.300000", 0, 0.3},
+                 {"99999999999", 2147483647, 99999999999.0}, {"-99999999999", -2147483647 - 1, -99999999999.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(settingint(c.text), c.i) << c.text;
+        EXPECT_DOUBLE_EQ(settingdouble(c.text), c.d) << c.text;
+    }
+}

@@ -1,0 +1,163 @@
+#include "settings/LangTable.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readall(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeall(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct SettingsFileTest : ::testing::Test {
+    std::string dir;
+    std::string file;
+
+    void SetUp() override
+    {
+        dir = std::string(TESSARIN_BINARY_DIR) + "/settings_file_tests/" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir + "qv_settings.xml";
+        settingstore.clear();
+        settingids.clear();
+        errcatalog = CLangTable(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml");
+        settingsfile.clear();
+        settingsfile.setnames("", "qv_settings.xml", dir);
+        setsettingsscreen(1280, 1024);
+    }
+};
+
+const std::string kHead = "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n";
+
+} // namespace
+
+TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
+{
+    ASSERT_EQ(settingsfile.load(), 1) << errcatalog.lasterror();
+    std::string text = readall(file);
+    EXPECT_EQ(text.rfind(kHead + "    <settings>\n        <set name=\"drill.shuffle\" type=\"i\" value=\"0\" />\n", 0), 0u)
+        << text.substr(0, 300);
+    EXPECT_NE(text.find("<set name=\"gui.treesplit\" type=\"f\" value=\"0.300000\" />"), std::string::npos);
+    EXPECT_NE(text.find("<set name=\"set.cardbguser\" type=\"s\" value=\"\" />"), std::string::npos);
+    EXPECT_NE(text.find("<set name=\"gui.winx\" type=\"i\" value=\"160\" />"), std::string::npos);
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find("<set ", at)) != std::string::npos; at++)
+        count++;
+    EXPECT_EQ(count, 48u);
+    EXPECT_NE(text.find("<set name=\"stat.timeframe\" type=\"i\" value=\"1\" />\n    </settings>\n</Tessarin>\n"),
+              std::string::npos);
+}
+
+TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
+{
+    writeall(file, "<?xml version=\"1.0\" ?>\r\n<Other>\r\n  <settings>\r\n"
+                   "    <set name=\"set.autosavetime\" type=\"i\" value=\"300\" />\r\n"
+                   "    <set name=\"set.cardbguser\" type=\"s\" value=\"\" />\r\n"
+                   "    <set name=\"learn.zzz\" type=\"s\" value=\"kept\" />\r\n"
+                   "    <set name=\"gui.treesplit\" type=\"s\" value=\"wrong kind\" />\r\n"
+                   "    <set name=\"learn.mode\" type=\"i\" value=\"-1\" />\r\n"
+                   "    <set name=\"gui.timer\" type=\"x\" value=\"5\" />\r\n"
+                   "  </settings>\r\n</Other>\r\n");
+    ASSERT_EQ(settingsfile.load(), 1) << errcatalog.lasterror();
+    EXPECT_EQ(getsetint(SET_AUTOSAVETIME), 300);
+    EXPECT_EQ(getsetint(SET_AUTOSAVE), 1);
+    EXPECT_EQ(getsetstr(SET_CARDBGUSER), "");
+    EXPECT_EQ(getsetdbl(SET_TREESPLIT), 0.3);
+    EXPECT_EQ(getsetint(SET_LEARNMODE), 0);
+    EXPECT_EQ(getsetint(SET_TIMER), 20);
+    EXPECT_EQ(settingstore.getstr("learn.zzz"), "kept");
+
+    // Quit: the element is rewritten from the store, each key once, the root kept as it was.
+    Xml_Node* settings = settingsfile.root()->findfirst("settings");
+    updatesettings(settings);
+    ASSERT_TRUE(settingsfile.save());
+    std::string text = readall(file);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" ?>\n<Other>\n", 0), 0u);
+    EXPECT_NE(text.find("<databases />"), std::string::npos);
+    size_t shuffle = text.find("\"learn.shuffle\""), extra = text.find("\"learn.zzz\""),
+           drillrep = text.find("\"rep.drillrep\"");
+    EXPECT_TRUE(shuffle < extra && extra < drillrep);
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find("<set ", at)) != std::string::npos; at++)
+        count++;
+    EXPECT_EQ(count, 49u);
+}
+
+TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
+{
+    writeall(file, "<?xml version=\"1.0\" ?>\n<Tessarin />\n");
+    ASSERT_EQ(settingsfile.load(), 1);
+    Xml_Node* root = settingsfile.root();
+    ASSERT_TRUE(root->findfirst("databases"));
+    ASSERT_TRUE(root->findfirst("settings"));
+    EXPECT_EQ(root->findfirst("settings")->nchildren(), 48);
+}
+
+TEST_F(SettingsFileTest, MalformedFileReportsPathAndStaysUntouched)
+{
+    for (std::string bad : {std::string("<?xml version=\"1.0\" ?>\n<Tessarin><settings>"),
+                            std::string("not xml at all"), std::string("")}) {
+        writeall(file, bad);
+        EXPECT_EQ(settingsfile.load(), 0);
+        EXPECT_EQ(errcatalog.lasterrorid(), 10001);
+        EXPECT_EQ(errcatalog.lasterror(), errcatalog.message(10001) + file);
+        EXPECT_NE(errcatalog.message(10001), errcatalog.message(-1));
+        EXPECT_EQ(readall(file), bad);
+        // The defaults are in memory all the same.
+        EXPECT_EQ(getsetint(SET_LEARNNEWITEMS), 10);
+    }
+}
+
+TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile)
+{
+    ASSERT_EQ(settingsfile.load(), 1);
+    std::string before = readall(file);
+    putsetint(SET_AUTOSAVETIME, 600);
+    updatesettings(settingsfile.root()->findfirst("settings"));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {512, 512};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        bool saved = settingsfile.save();
+        _exit(!saved && errcatalog.lasterrorid() == 10002 &&
+                      errcatalog.lasterror().rfind(errcatalog.message(10002) + "Could not save:", 0) == 0
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readall(file), before);
+
+    // A folder that does not exist cannot take the file at all.
+    settingsfile.setnames("", "qv_settings.xml", dir + "missing/");
+    EXPECT_FALSE(settingsfile.save());
+    EXPECT_EQ(errcatalog.lasterror(),
+              errcatalog.message(10002) + "Could not open file \"" + dir +
+                  "missing/qv_settings.xml\" for writing in line 0");
+}
