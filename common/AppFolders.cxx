@@ -1,0 +1,214 @@
+#include "common/AppFolders.h"
+
+#include "common/FileUtils.h"
+#include "platform/Folders.h"
+#include "platform/TempFiles.h"
+
+#include <mutex>
+
+namespace
+{
+
+const char kProduct[] = "Tessarin";
+const char kUser[] = "user000";
+const char kData[] = "data";
+const char kTempFolder[] = "tmp";
+
+struct AppState {
+    std::mutex lock;
+    int argc = 0;
+    char **argv = nullptr;
+    std::string programpath;
+    std::string databaseoverride;
+    std::string baseoverride;
+    std::string user = kUser;
+};
+
+AppState &state()
+{
+    static AppState s;
+    return s;
+}
+
+std::string readstate(const std::string AppState::*field)
+{
+    AppState &s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.*field;
+}
+
+void writestate(std::string AppState::*field, const std::string &value)
+{
+    AppState &s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.*field = value;
+}
+
+} // namespace
+
+void setargs(int argc, char **argv)
+{
+    AppState &s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.argc = argc;
+    s.argv = argv;
+    s.programpath = (argc > 0 && argv && argv[0]) ? argv[0] : "";
+    s.databaseoverride.clear();
+    s.baseoverride.clear();
+    s.user = kUser;
+}
+
+const char *programarg0()
+{
+    AppState &s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return (s.argc > 0 && s.argv && s.argv[0]) ? s.argv[0] : "";
+}
+
+std::string programexename()
+{
+    return afterlast(programarg0(), '/');
+}
+
+std::string findprogramfolder()
+{
+    std::string exe = pf_programfile();
+    writestate(&AppState::programpath, exe);
+    std::string dir = dirpart(exe);
+    return dir.empty() ? std::string("./") : dir + "/";
+}
+
+std::string programfolder()
+{
+    return findprogramfolder();
+}
+
+std::string productname()
+{
+    return kProduct;
+}
+std::string pathsep()
+{
+    return "/";
+}
+
+std::string appdatafolder(const std::string &name)
+{
+    std::string root = pf_userdatafolder();
+    if (root.empty()) return std::string();
+    // A fresh account may not have ~/.local/share yet.
+    pf_makefolders(root, 0700);
+    std::string path = root + name + "/";
+    makefolder(path);
+    return path;
+}
+
+std::string basefolder()
+{
+    std::string over = readstate(&AppState::baseoverride);
+    return over.empty() ? appdatafolder(productname()) : over;
+}
+
+std::string username()
+{
+    return readstate(&AppState::user);
+}
+void setusername(const std::string &name)
+{
+    writestate(&AppState::user, name);
+}
+void setbasefolder(const std::string &path)
+{
+    writestate(&AppState::baseoverride, path);
+}
+void setdatabasepath(const std::string &path)
+{
+    writestate(&AppState::databaseoverride, path);
+}
+
+std::string userprefix()
+{
+    return username() + "/";
+}
+std::string dataprefix()
+{
+    return std::string(kData) + "/";
+}
+std::string userfolder()
+{
+    return basefolder() + userprefix();
+}
+std::string imgsfolder()
+{
+    return userfolder() + "Imgs/";
+}
+std::string soundsfolder()
+{
+    return userfolder() + "Sounds/";
+}
+std::string settingspath()
+{
+    return userfolder() + "qv_settings.xml";
+}
+
+std::string databasepath()
+{
+    std::string over = readstate(&AppState::databaseoverride);
+    return over.empty() ? userfolder() + "qv_database.qv" : over;
+}
+
+std::string autosavepath()
+{
+    return userfolder() + "qv_autosave.qv";
+}
+std::string logpath()
+{
+    return basefolder() + dataprefix() + "qvdata.log";
+}
+
+std::string programdatafile(const std::string &name)
+{
+    std::string folder = programfolder();
+    std::string beside = joinpath(folder, name);
+    if (fileexists(beside)) return beside;
+    std::string shared = folder + "../share/tessarin/" + name;
+    if (fileexists(shared)) return shared;
+    return beside;
+}
+
+std::string packpath()
+{
+    return programdatafile("qvdat.dat");
+}
+std::string exampledbpath()
+{
+    return programdatafile("qv_exampledb.qva");
+}
+std::string pluginsfolder()
+{
+    return programfolder() + "plugins/";
+}
+
+void makeappfolders()
+{
+    basefolder();
+    appdatafolder(std::string(kProduct) + "/" + kData);
+    appdatafolder(std::string(kProduct) + "/" + kUser);
+}
+
+std::string tempfolder()
+{
+    std::string base = basefolder();
+    if (base.empty()) return std::string();
+    std::string folder = joinpath(base, kTempFolder);
+    if (!pf_makeprivatefolder(nativepath(folder))) return std::string();
+    return folder + "/";
+}
+
+std::string tempfilename()
+{
+    std::string folder = tempfolder();
+    std::string path;
+    if (folder.empty() || !pf_maketempfile(nativepath(folder), "QZ", "", path)) return std::string();
+    return path;
+}

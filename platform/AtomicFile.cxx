@@ -1,0 +1,158 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+std::string folderof(const std::string &path)
+{
+    size_t k = path.rfind('/');
+    if (k == std::string::npos) return ".";
+    if (k == 0) return "/";
+    return path.substr(0, k);
+}
+
+// The mode a newly created file would get: 0666 less the process's umask. Read from /proc so the
+// umask is never changed, not even for an instant, while other threads create files.
+mode_t newfilemode()
+{
+    mode_t mask = 022;
+    if (FILE *f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = mode_t(std::strtoul(line + 6, nullptr, 8));
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return mode_t(0666 & ~mask);
+}
+
+// Makes the rename itself durable; a failure here does not undo a rename that happened.
+void syncfolder(const std::string &folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+CAtomicFile::~CAtomicFile()
+{
+    abort();
+}
+
+void CAtomicFile::fail(const char *what, int err)
+{
+    if (!failed_) error_ = std::string(what) + " \"" + target_ + "\": " + std::strerror(err);
+    failed_ = true;
+}
+
+int CAtomicFile::open(const std::string &path)
+{
+    abort();
+    target_ = path;
+    error_.clear();
+    failed_ = false;
+    if (path.empty() || path.back() == '/') {
+        error_ = "Cannot write \"" + path + "\": not a file name";
+        failed_ = true;
+        return 0;
+    }
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string folder = folderof(path);
+    std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + name + ".XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) {
+        fail("Cannot create a temporary file beside", errno);
+        return 0;
+    }
+    temp_ = buf.data();
+    // Keep the permissions of the file being replaced; a new file gets the usual ones.
+    struct stat st;
+    mode_t mode =
+        (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newfilemode();
+    ::fchmod(fd, mode);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        fail("Cannot write", err);
+        return 0;
+    }
+    return 1;
+}
+
+int CAtomicFile::write(const void *data, size_t length)
+{
+    if (!file_) {
+        if (!failed_) fail("Cannot write", EBADF);
+        return 0;
+    }
+    if (length == 0) return failed_ ? 0 : 1;
+    if (std::fwrite(data, 1, length, file_) != length) {
+        fail("Cannot write", errno ? errno : EIO);
+        return 0;
+    }
+    return failed_ ? 0 : 1;
+}
+
+int CAtomicFile::commit()
+{
+    if (!file_) {
+        if (!failed_) fail("Cannot write", EBADF);
+        return 0;
+    }
+    errno = 0;
+    if (!failed_ && (std::fflush(file_) != 0 || std::ferror(file_)))
+        fail("Cannot write", errno ? errno : EIO);
+    if (!failed_ && ::fsync(fileno(file_)) != 0) fail("Cannot save", errno);
+    int closerc = std::fclose(file_);
+    file_ = nullptr;
+    if (!failed_ && closerc != 0) fail("Cannot write", errno ? errno : EIO);
+    if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("Cannot replace", errno);
+    if (failed_) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return 0;
+    }
+    temp_.clear();
+    syncfolder(folderof(target_));
+    return 1;
+}
+
+void CAtomicFile::abort()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+int atomicwritefile(const std::string &path, const void *data, size_t length, std::string *error)
+{
+    CAtomicFile f;
+    int ok = f.open(path) && f.write(data, length) && f.commit();
+    if (!ok && error) *error = f.error();
+    return ok ? 1 : 0;
+}

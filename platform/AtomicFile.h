@@ -1,0 +1,63 @@
+// Whole-file replacement that never leaves a half-written file behind.
+//
+// Every file the program saves whole (library, autosave, settings, exports, archives) goes through
+// here: the data is written to a new temporary file in the target's own folder, every write is
+// checked, the file is flushed and synced to disk, and only then renamed over the target. On any
+// failure the temporary file is removed and the old target stays exactly as it was.
+//
+//     CAtomicFile f;
+//     if (!f.open(path)) ...;                 // f.error() says why
+//     f.write(data, n);  fprintf(f.stream(), ...);
+//     if (!f.commit()) ...;                   // nothing changed on disk
+//
+// A CAtomicFile destroyed without commit() discards what was written.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class CAtomicFile
+{
+  public:
+    CAtomicFile() = default;
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile &) = delete;
+    CAtomicFile &operator=(const CAtomicFile &) = delete;
+
+    // Starts a replacement of path. 1, or 0 when no temporary file can be made beside the target.
+    int open(const std::string &path);
+
+    // The binary stream of the temporary file, for callers that format their output; null when not
+    // open. Errors on it are caught by commit(). A writer that needs a descriptor (a compressor)
+    // works on dup(fileno(stream())) and closes its duplicate before commit().
+    FILE *stream() const { return file_; }
+
+    // Appends length bytes. 1 when all were written; a failure is remembered and fails commit().
+    int write(const void *data, size_t length);
+    int write(const std::string &text) { return write(text.data(), text.size()); }
+
+    // Flushes, syncs and renames the temporary file over the target. 1 on success; 0 leaves the
+    // target untouched and removes the temporary file.
+    int commit();
+
+    // Drops the temporary file; the target is not touched.
+    void abort();
+
+    bool isopen() const { return file_ != nullptr; }
+    // What went wrong, in words a user can act on (names the file and the system's reason).
+    const std::string &error() const { return error_; }
+
+  private:
+    void fail(const char *what, int err);
+
+    FILE *file_ = nullptr;
+    std::string target_;
+    std::string temp_;
+    std::string error_;
+    bool failed_ = false;
+};
+
+// Replaces the file at path with length bytes of data (a zero-length file is fine). 1 on success;
+// 0 on failure, with the old file untouched and the reason in *error when given.
+int atomicwritefile(const std::string &path, const void *data, size_t length, std::string *error = nullptr);
