@@ -1,0 +1,206 @@
+#include "CardList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "MediaFiles.h"
+
+CCardList &CCardList::operator=(const CCardList &other)
+{
+    if (this != &other) {
+        items = other.items;
+        session = other.session;
+        reindex();
+    }
+    return *this;
+}
+
+void CCardList::clearlists()
+{
+    items.clear();
+    session.clear();
+    reindex();
+}
+
+void CCardList::pushitem(sItem *card)
+{
+    if (!card) return;
+    items.push_back(card);
+    // Keep the index current while it covers every earlier entry; the first position wins.
+    if (indexed + 1 == items.size()) {
+        positions.emplace(card, int(items.size() - 1));
+        indexed = items.size();
+    }
+}
+
+void CCardList::pushsession(sItem *card)
+{
+    if (card) session.push_back(card);
+}
+
+void CCardList::buildindex() const
+{
+    positions.clear();
+    positions.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) positions.emplace(items[i], int(i));
+    indexed = items.size();
+}
+
+int CCardList::indexof(const sItem *card) const
+{
+    if (indexed != items.size()) buildindex();
+    auto it = positions.find(card);
+    if (it != positions.end() && size_t(it->second) < items.size() && items[size_t(it->second)] == card)
+        return it->second;
+    // The index is stale when items was changed in place; look once more after rebuilding it.
+    buildindex();
+    it = positions.find(card);
+    return it == positions.end() ? -1 : it->second;
+}
+
+void CCardList::removeitem(const sItem *card)
+{
+    auto it = std::find(items.begin(), items.end(), card);
+    if (it == items.end()) return;
+    items.erase(it);
+    reindex();
+}
+
+void CCardList::removeitems(const std::vector<sItem *> &cards)
+{
+    if (cards.empty()) return;
+    std::unordered_set<const sItem *> gone(cards.begin(), cards.end());
+    items.erase(std::remove_if(items.begin(), items.end(), [&](sItem *c) { return gone.count(c) > 0; }),
+                items.end());
+    reindex();
+}
+
+int CCardList::hasitem(const std::string &question, const std::string &answer) const
+{
+    for (const sItem *card : items)
+        if (card && card->itemq == question && card->itema == answer) return 1;
+    return 0;
+}
+
+void CCardList::shufflesession(int start)
+{
+    if (start < 0 || start >= sessioncount()) return;
+    for (int i = start + 1; i < sessioncount(); ++i) {
+        int j = std::rand() % (i - start + 1);
+        std::swap(session[size_t(i)], session[size_t(start + j)]);
+    }
+}
+
+void CCardList::resetall()
+{
+    for (sItem *card : items) {
+        if (!card) continue;
+        card->sideQA.reset();
+        card->sideAQ.reset();
+    }
+}
+
+sItem *CCardList::createitem()
+{
+    sItem *card = newitem();
+    pushitem(card);
+    return card;
+}
+
+sItem *CCardList::cloneitem(const sItem *card, int keep)
+{
+    if (!card) return nullptr;
+    sItem *copy = createitem();
+    copy->copyfrom(*card);
+    if (!keep) {
+        copy->sideQA.reset();
+        copy->sideAQ.reset();
+    }
+    return copy;
+}
+
+sItem *CCardList::duplicate(const sItem *card, int keep)
+{
+    sItem *copy = cloneitem(card, keep);
+    if (!copy) return nullptr;
+    std::vector<std::string> qnames, anames;
+    copy->medialist(qnames, anames);
+    if (qnames.empty() && anames.empty()) return copy;
+    for (std::string &name : qnames) name = copymedia(name, newmedianame(name));
+    for (std::string &name : anames) name = copymedia(name, newmedianame(name));
+    copy->setmedialist(qnames, anames);
+    return copy;
+}
+
+qzday CCardList::nextdate(int index) const
+{
+    const sItem *card = item(index);
+    return card ? card->currecord().ND : 0;
+}
+
+qzday CCardList::nextdateof(int index, int side) const
+{
+    const sItem *card = item(index);
+    return card ? card->record(side).ND : 0;
+}
+
+int CCardList::isactive(int index) const
+{
+    const sItem *card = item(index);
+    return card ? card->currecord().act : 0;
+}
+
+int CCardList::isactiveof(int index, int side) const
+{
+    const sItem *card = item(index);
+    return card ? card->record(side).act : 0;
+}
+
+bool CCardList::isdueside(const sItem &card, int side, qzday day)
+{
+    const sRepRecord &r = card.record(side);
+    return r.ND > 0 && r.ND <= day && r.act != 0;
+}
+
+int CCardList::duecount() const
+{
+    const qzday day = today();
+    int n = 0;
+    for (const sItem *card : items)
+        if (card && isdue(*card, day)) ++n;
+    return n;
+}
+
+int CCardList::duecountof(int side) const
+{
+    const qzday day = today();
+    int n = 0;
+    for (const sItem *card : items)
+        if (card && isdueside(*card, side, day)) ++n;
+    return n;
+}
+
+int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
+{
+    session.clear();
+    if (prepareonly) return 0;
+    const qzday day = today();
+    if (indexed != items.size()) buildindex();
+    // The last entry is asked first: collect from the end so that, unshuffled, the session
+    // follows the database order. A card listed twice is taken once, at its first position.
+    for (size_t i = items.size(); i-- > 0;) {
+        sItem *card = items[i];
+        if (!card || !isdue(*card, day)) continue;
+        auto it = positions.find(card);
+        if (it == positions.end() || size_t(it->second) != i) {
+            if (it != positions.end() && size_t(it->second) < i) continue;
+            buildindex();  // stale after a change in place
+            ++i;
+            continue;
+        }
+        session.push_back(card);
+    }
+    if (shuffle) shufflesession(0);
+    return sessioncount();
+}
