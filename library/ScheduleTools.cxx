@@ -1,0 +1,122 @@
+// Day histograms of a database's schedule, and the tools that spread, move and cap its due days.
+// All of them look at the current side of each card and change nothing but its next-repetition day.
+#include <algorithm>
+
+#include "DbCore.h"
+#include "SessionClock.h"
+
+void CDbCore::schedulehist(int days, std::vector<int>& hist) const {
+    hist.clear();
+    if (days <= 0) return;
+    hist.assign(days, 0);
+    int day = currentday();
+    for (const sItem* card : items) {
+        if (!card) continue;
+        const sRepRecord& side = card->currecord();
+        if (side.ND > 0 && side.ND - day < days && side.active()) ++hist[std::max(side.ND - day, 0)];
+    }
+}
+
+void CDbCore::creationhist(int days, std::vector<int>& hist) const {
+    hist.clear();
+    if (days <= 0) return;
+    hist.assign(days, 0);
+    int now = daynumber(currenttime());
+    for (const sItem* card : items) {
+        if (!card) continue;
+        const sRepRecord& side = card->currecord();
+        if (side.ND <= 0) continue;
+        int d = now - daynumber(side.ED);
+        if (d >= 0 && d < days) ++hist[d];
+    }
+}
+
+namespace {
+bool earlierdue(const sItem* a, const sItem* b) { return a->currecord().ND < b->currecord().ND; }
+}  // namespace
+
+void CDbCore::spread(unsigned perday, int days) {
+    if (days <= 0) return;
+    int day = currentday();
+    std::vector<std::vector<sItem*>> lists(days + 1);
+    for (sItem* card : items) {
+        if (!card) continue;
+        const sRepRecord& side = card->currecord();
+        if (side.ND > 0 && side.ND - day < days && side.active())
+            lists[std::max(side.ND - day, 0)].push_back(card);
+    }
+    for (int j = 0; j < days; ++j) {
+        std::vector<sItem*>& list = lists[j];
+        std::stable_sort(list.begin(), list.end(), earlierdue);
+        // The cards due latest move on to the next day.
+        while (list.size() > perday) {
+            lists[j + 1].push_back(list.back());
+            list.pop_back();
+        }
+        for (sItem* card : list) card->currecord().ND = day + j;
+    }
+    for (sItem* card : lists[days]) card->currecord().ND = day + days;
+}
+
+void CDbCore::moveday(int offset, int direction) {
+    int step = direction > 0 ? 1 : -1;
+    int day = currentday();
+    for (sItem* card : items) {
+        if (!card) continue;
+        sRepRecord& side = card->currecord();
+        // A day offset never moves overdue cards, even those the schedule shows on day 0.
+        if (side.ND > 0 && (offset < 0 || side.ND - day == offset)) side.ND += step;
+    }
+}
+
+void CDbCore::shiftdates(int days) {
+    for (sItem* card : items)
+        if (card && card->currecord().ND > 0) card->currecord().ND += days;
+}
+
+int CDbCore::dueonday(int offset) const {
+    int day = currentday();
+    int n = 0;
+    for (const sItem* card : items) {
+        if (!card) continue;
+        int nd = card->currecord().ND;
+        if (nd > 0 && (offset == 0 ? nd <= day : nd - day == offset)) ++n;
+    }
+    return n;
+}
+
+int CDbCore::latestdue(int offset) const {
+    int day = currentday();
+    int best = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        int nd = items[i]->currecord().ND;
+        if (nd > 0 && nd - day <= offset && (best < 0 || nd > items[best]->currecord().ND)) best = (int)i;
+    }
+    return best;
+}
+
+int CDbCore::isdueon(int index, int offset) const {
+    if (index < 0 || index >= (int)items.size() || !items[index]) return 0;
+    return items[index]->currecord().ND - currentday() == offset ? 1 : 0;
+}
+
+// Taking the latest due card (first stored among equals) and moving it past the day, once per card
+// over the limit, moves the same cards as one sort of the candidates by that order.
+void CDbCore::capday(int offset, int limit) {
+    int over = dueonday(offset) - limit;
+    if (over <= 0) return;
+    int day = currentday();
+    std::vector<int> candidates;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        int nd = items[i]->currecord().ND;
+        if (nd > 0 && nd - day <= offset) candidates.push_back((int)i);
+    }
+    size_t take = std::min(candidates.size(), (size_t)over);
+    std::partial_sort(candidates.begin(), candidates.begin() + take, candidates.end(), [this](int a, int b) {
+        int na = items[a]->currecord().ND, nb = items[b]->currecord().ND;
+        return na != nb ? na > nb : a < b;
+    });
+    for (size_t k = 0; k < take; ++k) items[candidates[k]]->currecord().ND = day + offset + 1;
+}
