@@ -35,27 +35,30 @@ namespace {
 bool earlierdue(const sItem* a, const sItem* b) { return a->currecord().ND < b->currecord().ND; }
 }  // namespace
 
+// Day by day, the cards due on a day (or passed on from the days before) keep that day, at most
+// `perday` of them, those due earliest first; the rest move on to the next day. Cards passed on are
+// always due earlier than the cards already due on the later day, so one queue ordered by due day
+// serves every day, and only the overdue cards need sorting.
 void CDbCore::spread(unsigned perday, int days) {
     if (days <= 0) return;
     int day = currentday();
-    std::vector<std::vector<sItem*>> lists(days + 1);
+    std::vector<std::vector<sItem*>> lists(days);
     for (sItem* card : items) {
         if (!card) continue;
         const sRepRecord& side = card->currecord();
         if (side.ND > 0 && side.ND - day < days && side.active())
             lists[std::max(side.ND - day, 0)].push_back(card);
     }
+    std::stable_sort(lists[0].begin(), lists[0].end(), earlierdue);
+    std::vector<sItem*> waiting;
+    size_t head = 0;
     for (int j = 0; j < days; ++j) {
-        std::vector<sItem*>& list = lists[j];
-        std::stable_sort(list.begin(), list.end(), earlierdue);
-        // The cards due latest move on to the next day.
-        while (list.size() > perday) {
-            lists[j + 1].push_back(list.back());
-            list.pop_back();
-        }
-        for (sItem* card : list) card->currecord().ND = day + j;
+        waiting.insert(waiting.end(), lists[j].begin(), lists[j].end());
+        for (unsigned kept = 0; kept < perday && head < waiting.size(); ++kept)
+            waiting[head++]->currecord().ND = day + j;
     }
-    for (sItem* card : lists[days]) card->currecord().ND = day + days;
+    // The overflow of the last day lands on day `days`, over the limit if need be.
+    for (; head < waiting.size(); ++head) waiting[head]->currecord().ND = day + days;
 }
 
 void CDbCore::moveday(int offset, int direction) {
@@ -102,7 +105,7 @@ int CDbCore::isdueon(int index, int offset) const {
 }
 
 // Taking the latest due card (first stored among equals) and moving it past the day, once per card
-// over the limit, moves the same cards as one sort of the candidates by that order.
+// over the limit, moves the same cards as taking the first ones of the candidates in that order.
 void CDbCore::capday(int offset, int limit) {
     int over = dueonday(offset) - limit;
     if (over <= 0) return;
@@ -114,7 +117,9 @@ void CDbCore::capday(int offset, int limit) {
         if (nd > 0 && nd - day <= offset) candidates.push_back((int)i);
     }
     size_t take = std::min(candidates.size(), (size_t)over);
-    std::partial_sort(candidates.begin(), candidates.begin() + take, candidates.end(), [this](int a, int b) {
+    if (take == 0) return;
+    // They all get the same day, so only which cards are taken matters, not their order.
+    std::nth_element(candidates.begin(), candidates.begin() + (take - 1), candidates.end(), [this](int a, int b) {
         int na = items[a]->currecord().ND, nb = items[b]->currecord().ND;
         return na != nb ? na > nb : a < b;
     });

@@ -63,6 +63,56 @@ TEST(Schedule, SpreadKeepsAtMostMCardsOnEachDay) {
     }
 }
 
+// spread as described: one list per day, each sorted, its latest cards moved to the next list.
+void spreadbyhand(Db& db, unsigned perday, int days) {
+    int day = currentday();
+    std::vector<std::vector<sItem*>> lists(days + 1);
+    for (sItem* card : db.items) {
+        int nd = card->sideQA.ND;
+        if (nd > 0 && nd - day < days && card->sideQA.act) lists[std::max(nd - day, 0)].push_back(card);
+    }
+    for (int j = 0; j < days; ++j) {
+        std::sort(lists[j].begin(), lists[j].end(),
+                  [](const sItem* a, const sItem* b) { return a->sideQA.ND < b->sideQA.ND; });
+        while (lists[j].size() > perday) {
+            lists[j + 1].push_back(lists[j].back());
+            lists[j].pop_back();
+        }
+        for (sItem* card : lists[j]) card->sideQA.ND = day + j;
+    }
+    for (sItem* card : lists[days]) card->sideQA.ND = day + days;
+}
+
+TEST(Schedule, SpreadMatchesDayByDayLists) {
+    struct Case {
+        int cards;
+        unsigned perday;
+        int days;
+        unsigned seed;
+    } cases[] = {{300, 5, 30, 1}, {1000, 20, 30, 2}, {50, 0, 7, 3}, {400, 100, 10, 4}, {2000, 3, 365, 5}};
+    for (const Case& c : cases) {
+        std::mt19937 gen(c.seed);
+        std::vector<Card> cards;
+        for (int i = 0; i < c.cards; ++i)
+            cards.push_back({(int)(gen() % (c.days + 20)) - 15, (int)(gen() % 5 != 0)});
+        Db fast, slow;
+        fillcards(fast, cards);
+        fillcards(slow, cards);
+        fast.spread(c.perday, c.days);
+        spreadbyhand(slow, c.perday, c.days);
+        // Cards due the same day are interchangeable: compare (old day, new day) pairs.
+        std::vector<std::pair<int, int>> a, b;
+        std::vector<int> fa = offsets(fast), sb = offsets(slow);
+        for (size_t i = 0; i < cards.size(); ++i) {
+            a.push_back({cards[i].offset, fa[i]});
+            b.push_back({cards[i].offset, sb[i]});
+        }
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << "seed " << c.seed;
+    }
+}
+
 TEST(Schedule, MovedayMovesOneDayOrEverything) {
     std::vector<Card> cards = {{-1, 1}, {0, 1}, {0, 0}, {1, 1}, {3, 1}, {NEW, 1}};
     struct Case {
