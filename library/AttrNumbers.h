@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // The leading integer of text, limited to lo .. hi; 0 (limited too) when text does not start
 // with a number.
-int32_t attrint(const std::string &text, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+int32_t attrint(std::string_view text, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
 // The leading number of text as a float; fallback when it is not finite as a float.
-float attrfloat(const std::string &text, float fallback);
+float attrfloat(std::string_view text, float fallback);

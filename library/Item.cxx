@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xml/Xml_Node.h"
+
 namespace
 {
 
@@ -368,4 +370,80 @@ void sItem::setmedialist(const std::vector<std::string> &qnames, const std::vect
 {
     setquestion(replacemedia(curquestion(), qnames));
     setanswer(replacemedia(curanswer(), anames));
+}
+
+// ---- Library file element ------------------------------------------------------------------
+
+namespace
+{
+
+// The content of a side element: its CDATA children from the first one on, joined (a text that
+// held "]]>" may arrive as back-to-back sections). False when the first child is no CDATA node.
+bool cdatatext(const Xml_Node &side, std::string &text)
+{
+    const Xml_Node *first = side.child(0);
+    if (!first || first->nameview() != "CDATA") return false;
+    text.assign(first->textview());
+    for (int i = 1; i < side.nchildren(); ++i) {
+        const Xml_Node *next = side.child(i);
+        if (next->nameview() != "CDATA") break;
+        text.append(next->textview());
+    }
+    return true;
+}
+
+} // namespace
+
+void sItem::writexml(Xml_Node *parent) const
+{
+    if (!parent) return;
+    Xml_Node *e = parent->addchild("item");
+    e->addattribute("type", itemtypename(itemtype));
+    if (itemtype == 0) {
+        Xml_Node *side = e->addchild("side");
+        side->addattribute("type", "QA");
+        sideQA.writexml(side);
+        side = e->addchild("side");
+        side->addattribute("type", "AQ");
+        sideAQ.writexml(side);
+    }
+    e->addchild("itemq")->addcdata(itemq);
+    e->addchild("itema")->addcdata(itema);
+}
+
+void sItem::readxml(Xml_Node *e)
+{
+    reset();
+    if (!e || e->nameview() != "item") return;
+    if (e->attribute("type") == "two sided") {
+        for (int i = 0; i < e->nchildren(); ++i) {
+            Xml_Node *c = e->child(i);
+            std::string_view name = c->nameview();
+            if (name == "side") {
+                std::string type = c->attribute("type");
+                if (type == "QA")
+                    sideQA.readxml(c);
+                else if (type == "AQ")
+                    sideAQ.readxml(c);
+            } else if (name == "itemq") {
+                cdatatext(*c, itemq);
+            } else if (name == "itema") {
+                cdatatext(*c, itema);
+            }
+        }
+    } else {
+        // Older files: one record in the element's own attributes, sides as small HTML texts.
+        sideQA.readxml(e);
+        for (int i = 0; i < e->nchildren(); ++i) {
+            Xml_Node *c = e->child(i);
+            if (c->nameview() == "itemq")
+                itemq = c->text();
+            else if (c->nameview() == "itema")
+                itema = c->text();
+        }
+        itemq = htmltortf(itemq);
+        itema = htmltortf(itema);
+    }
+    itemtype = 0;
+    setswitched(0);
 }

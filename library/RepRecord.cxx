@@ -4,14 +4,16 @@
 #include <climits>
 #include <cmath>
 
+#include "AttrNumbers.h"
+#include "common/helpers.h"
+#include "xml/Xml_Node.h"
+
 namespace
 {
 
 std::atomic<int> intervalcap{0};
 
-// Largest interval the scheduler hands out (about 2,700 years). Keeps today + interval, and
-// the interval arithmetic of the next grade, far from 32-bit overflow whatever a file held.
-const int MAXINTERVAL = 1000000;
+const int MAXINTERVAL = sRepRecord::MAXINTERVALDAYS;
 
 int32_t plusone(int32_t v)
 {
@@ -97,4 +99,36 @@ void sRepRecord::knowwell()
 void sRepRecord::print(FILE *out) const
 {
     fprintf(out, "%f %d %d %d %d %d", double(ef), NR, In, n, int(ED), int(ND));
+}
+
+void sRepRecord::writexml(Xml_Node *e) const
+{
+    if (!e) return;
+    e->addattribute("ef", floattostr(ef));
+    e->addattribute("NR", inttostr(NR));
+    e->addattribute("In", inttostr(In));
+    e->addattribute("n", inttostr(n));
+    e->addattribute("nrs", inttostr(nrs));
+    e->addattribute("act", inttostr(act));
+    if (pr != 0) e->addattribute("pr", inttostr(pr));
+    e->addattribute("ED", longtostr(long(ED)));
+    e->addattribute("ND", longtostr(long(ND)));
+}
+
+void sRepRecord::readxml(Xml_Node *e)
+{
+    reset();
+    ED = 0;
+    if (!e) return;
+    const CXmlAttrList &attrs = e->attributes();
+    std::string_view v;
+    if (attrs.find("ef", v) && !v.empty()) ef = attrfloat(v, 2.5f);
+    if (attrs.find("NR", v) && !v.empty()) NR = attrint(v);
+    if (attrs.find("In", v) && !v.empty()) In = attrint(v, 0, MAXINTERVALDAYS);
+    if (attrs.find("n", v) && !v.empty()) n = attrint(v);
+    if (attrs.find("nrs", v) && !v.empty()) nrs = attrint(v);
+    if (attrs.find("act", v) && !v.empty()) act = attrint(v);
+    if (attrs.find("pr", v) && !v.empty()) pr = attrint(v);
+    if (attrs.find("ED", v) && !v.empty()) ED = attrint(v);
+    if (attrs.find("ND", v) && !v.empty()) ND = attrint(v, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
 }

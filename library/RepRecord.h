@@ -22,6 +22,11 @@ void setmaxinterval(int days);
 int maxinterval();
 
 struct sRepRecord {
+    // Bounds for values read from files: about 2,700 years of interval, day numbers up to the
+    // year 10,000. Normal values lie far inside; damaged ones are clamped so that day arithmetic
+    // (today + interval, day differences) never overflows.
+    enum { MAXINTERVALDAYS = 1000000, MAXDAYNUMBER = 3000000 };
+
     float ef;      // E-factor, 1.3 .. 2.5 after every grade
     int32_t NR;    // grades given, lapses included
     int32_t In;    // current interval in days

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "AttrNumbers.h"
 #include "common/helpers.h"
+#include "xml/Xml_Node.h"
 
 void sStatRec::reset()
 {
@@ -113,4 +115,46 @@ std::string sStatRec::csvline() const
 void sStatRec::writecsv(FILE *out) const
 {
     fputs(csvline().c_str(), out);
+}
+
+void sStatRec::writexml(Xml_Node *parent) const
+{
+    if (!parent) return;
+    Xml_Node *e = parent->addchild("stat");
+    e->addattribute("date", longtostr(date));
+    e->addattribute("time", longtostr(time));
+    e->addattribute("time_rep", longtostr(time_rep));
+    e->addattribute("avg_time_it", floattostr(avg_time_it));
+    e->addattribute("ret_rate", floattostr(ret_rate));
+    e->addattribute("nit_rep", inttostr(nit_rep));
+    e->addattribute("nit_drill", inttostr(nit_drill));
+    e->addattribute("nit_repexp", inttostr(nit_repexp));
+    e->addattribute("nit_drillexp", inttostr(nit_drillexp));
+    e->addattribute("nit_repnew", inttostr(nit_repnew));
+    e->addattribute("nit_drillnew", inttostr(nit_drillnew));
+}
+
+void sStatRec::readxml(Xml_Node *e)
+{
+    date = -1;
+    time = -1;
+    time_rep = 0;
+    avg_time_it = 0.0f;
+    ret_rate = 0.0f;
+    nit_rep = nit_drill = nit_repexp = nit_drillexp = nit_repnew = nit_drillnew = 0;
+    if (!e) return;
+    const CXmlAttrList &attrs = e->attributes();
+    std::string_view v;
+    auto present = [&](const char *name) { return attrs.find(name, v) && !v.empty(); };
+    if (present("date")) date = attrint(v);
+    if (present("time")) time = attrint(v);
+    if (present("time_rep")) time_rep = attrint(v);
+    if (present("avg_time_it")) avg_time_it = attrfloat(v, 0.0f);
+    if (present("ret_rate")) ret_rate = attrfloat(v, 0.0f);
+    if (present("nit_rep")) nit_rep = attrint(v);
+    if (present("nit_drill")) nit_drill = attrint(v);
+    if (present("nit_repexp")) nit_repexp = attrint(v);
+    if (present("nit_drillexp")) nit_drillexp = attrint(v);
+    if (present("nit_repnew")) nit_repnew = attrint(v);
+    if (present("nit_drillnew")) nit_drillnew = attrint(v);
 }
