@@ -104,6 +104,33 @@ TEST(RepetitionSession, TracesWithGradesAndCommands) {
     }
 }
 
+TEST(RepetitionSession, BuildStartsWithAnEmptyDrill) {
+    Db db;
+    int day = currentday();
+    db.add(day, 1, "A");
+    db.add(day + 1, 1, "later");
+    db.add(day - 2, 0, "disabled");
+    db.add(day - 1, 1, "B");
+    db.buildrepetition(0, 0, 1, 3);
+    ASSERT_EQ(db.repsleft(), 2);
+    db.graderep(1);
+    db.graderep(2);
+    ASSERT_EQ(db.drillsleft(), 6);
+
+    // Failed cards of the last session do not reach the next one's drill.
+    db.items[0]->sideQA.ND = day;
+    db.items[3]->sideQA.ND = day;
+    db.buildrepetition(0, 0, 0, 2);
+    EXPECT_EQ(db.repsleft(), 2);
+    EXPECT_EQ(db.queue->size(), 0);
+    EXPECT_EQ(db.drillpart, 0);
+    EXPECT_EQ(db.drilllevels, 2);
+    db.buildrepetition(1, 0, 1, 4);
+    EXPECT_EQ(db.repsleft(), 0);
+    EXPECT_EQ(db.drillpart, 1);
+    EXPECT_EQ(db.drilllevels, 4);
+}
+
 TEST(RepetitionSession, CardCommandsChangeTheCurrentSide) {
     Db db;
     int day = currentday();
