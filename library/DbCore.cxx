@@ -1,5 +1,8 @@
 #include "DbCore.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 CDbCore::CDbCore()
     : drillpart(0), drilllevels(0), nlearned(0), nputback(0), nstart(0), nanswers(0), ncorrect(0),
       queue(new CLearnQueue()), retrate(0.85f) {
@@ -36,6 +39,15 @@ void CDbCore::buildrepetition(int prepareonly, int shuffle, int drill, int level
     buildrepetitionlist(prepareonly, shuffle);
 }
 
-void CDbCore::eraseitem(sItem* card) { removeitems(std::vector<sItem*>(1, card)); }
+void CDbCore::eraseitem(sItem* card) { eraseitems(std::vector<sItem*>(1, card)); }
 
-void CDbCore::eraseitems(const std::vector<sItem*>& cards) { removeitems(cards); }
+// The running session lets go of the cards as well, so that a card deleted after leaving the
+// database is never shown or graded.
+void CDbCore::eraseitems(const std::vector<sItem*>& cards) {
+    if (cards.empty()) return;
+    removeitems(cards);
+    std::unordered_set<const sItem*> gone(cards.begin(), cards.end());
+    session.erase(std::remove_if(session.begin(), session.end(), [&gone](const sItem* c) { return gone.count(c) != 0; }),
+                  session.end());
+    queue->remove(cards);
+}

@@ -95,7 +95,8 @@ public:
     int latestdue(int offset) const;
     int isdueon(int index, int offset) const;
 
-    // Removes every occurrence of the card(s) from the card list; the cards stay alive.
+    // Removes every occurrence of the card(s) from the card list, the session list and the learning
+    // queue, in one pass over each; the cards stay alive.
     void eraseitem(sItem* card);
     void eraseitems(const std::vector<sItem*>& cards);
 

@@ -37,9 +37,12 @@ int CDbTree::readitem(Xml_Node* element) {
     return 1;
 }
 
-void CDbTree::writestats(Xml_Node* parent) const { stats.writexml(parent); }
+void CDbTree::writestats(Xml_Node* parent) const {
+    if (parent) stats.writexml(parent);
+}
 
 int CDbTree::writeitems(Xml_Node* parent) const {
+    if (!parent) return 0;
     int n = 0;
     for (const sItem* card : items)
         if (card) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "Item.h"
 
@@ -238,29 +239,72 @@ int CLearnQueue::indexofcurrent(sItem* card) const {
 }
 
 void CLearnQueue::removeat(int index) {
+    if (!due.empty() || !dueat.empty()) {
+        compact([index](int i) { return i == index; });
+        return;
+    }
+    // Random mode: nothing refers to positions but the lists themselves.
     levelsum -= contribution(cards[index]->qlevel);
     if (picks[index] == 0) --unpicked;
     cards.erase(cards.begin() + index);
     picks.erase(picks.begin() + index);
     dueround.erase(dueround.begin() + index);
-    // Level-mode indices after the removed card move down by one.
-    auto shift = [index](std::vector<int>& list) {
-        std::vector<int> kept;
-        for (int i : list)
-            if (i != index) kept.push_back(i > index ? i - 1 : i);
-        list.swap(kept);
-    };
-    for (auto it = dueat.begin(); it != dueat.end();) {
-        shift(it->second);
-        it = it->second.empty() ? dueat.erase(it) : std::next(it);
-    }
-    std::deque<int> keptdue;
-    for (int i : due)
-        if (i != index) keptdue.push_back(i > index ? i - 1 : i);
-    due.swap(keptdue);
-    if (newcursor > (size_t)index) --newcursor;
+    newcursor = 0;
     curindex = -1;
     lastpick = -1;
+}
+
+// Removes every entry whose index passes `gone`, in one pass, and renumbers what refers to the
+// positions of the rest.
+template <class Gone> void CLearnQueue::compact(Gone gone) {
+    std::vector<int> newindex(cards.size(), -1);
+    size_t k = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (gone((int)i)) {
+            levelsum -= contribution(cards[i]->qlevel);
+            if (picks[i] == 0) --unpicked;
+            continue;
+        }
+        newindex[i] = (int)k;
+        cards[k] = cards[i];
+        picks[k] = picks[i];
+        dueround[k] = dueround[i];
+        ++k;
+    }
+    cards.resize(k);
+    picks.resize(k);
+    dueround.resize(k);
+    auto renumber = [&newindex](int i) { return i >= 0 && i < (int)newindex.size() ? newindex[i] : -1; };
+    std::deque<int> keptdue;
+    for (int i : due)
+        if (renumber(i) >= 0) keptdue.push_back(renumber(i));
+    due.swap(keptdue);
+    for (auto it = dueat.begin(); it != dueat.end();) {
+        std::vector<int> kept;
+        for (int i : it->second)
+            if (renumber(i) >= 0) kept.push_back(renumber(i));
+        it->second.swap(kept);
+        it = it->second.empty() ? dueat.erase(it) : std::next(it);
+    }
+    newcursor = 0;
+    curindex = -1;
+    lastpick = -1;
+}
+
+void CLearnQueue::remove(const std::vector<sItem*>& gone) {
+    if (gone.empty() || cards.empty()) return;
+    std::unordered_set<const sItem*> set(gone.begin(), gone.end());
+    sItem* current = curcard;
+    int lastcard = lastpick;
+    bool currentgone = current && set.count(current) != 0;
+    bool keepslast = lastcard >= 0 && lastcard < (int)cards.size() && cards[lastcard] == current && !currentgone;
+    compact([this, &set](int i) { return set.count(cards[i]) != 0; });
+    if (currentgone) {
+        curcard = nullptr;
+        return;
+    }
+    // The current card stays answerable where it now stands.
+    if (keepslast) lastpick = indexofcurrent(current);
 }
 
 int CLearnQueue::hascurrent() const {

@@ -52,6 +52,9 @@ public:
     int answer(sItem* card, int right);
     int finish(sItem* card);
     int pending() const;
+    // Takes cards out of the queue (they left the database); the current card among them is no
+    // longer current.
+    void remove(const std::vector<sItem*>& gone);
 
     // Replaces the random source (std::rand by default); kept across resets.
     void setrandom(RandomSource source);
@@ -76,6 +79,7 @@ private:
     void schedule(int index, int countdown);
     int indexofcurrent(sItem* card) const;
     void removeat(int index);
+    template <class Gone> void compact(Gone gone);
 
     std::vector<sItem*> cards;
     std::vector<int> gaps;

@@ -141,8 +141,12 @@ TEST(DbTree, CopySharesCardsButNeverDeletesThem) {
         copy.stats.history.clear();
     }
     {
-        // A copy destroyed with its lists still full does not take the cards with it either.
+        // A copy destroyed with its lists still full does not take the cards with it either; its
+        // statistics are its own.
         CDbTree copy(db);
+        db.stats.history.clear();
+        EXPECT_EQ(copy.stats.history.size(), 2u);
+        db.stats = copy.stats;
     }
     EXPECT_EQ(db.count(), 3);
     EXPECT_EQ(db.stats.history.size(), 2u);
@@ -156,6 +160,7 @@ TEST(DbTree, CopySharesCardsButNeverDeletesThem) {
 TEST(DbTree, XmlRoundTripOfCardsAndStatistics) {
     CDbTree db;
     filldb(db);
+    db.items[0]->setswitched(1);
     Xml_Doc out;
     Xml_Node* root = out.top()->addchild("db");
     root->addchild("dbstat");
@@ -177,6 +182,8 @@ TEST(DbTree, XmlRoundTripOfCardsAndStatistics) {
     EXPECT_EQ(back.items[1]->sideQA.ND, db.items[1]->sideQA.ND);
     EXPECT_EQ(back.items[2]->sideAQ.act, 0);
     EXPECT_EQ(back.stats.history[1].nit_rep, 21);
+    // The asking direction is not kept in the file.
+    EXPECT_EQ(back.items[0]->switched(), 0);
 
     // Written again, the database gives the same document.
     Xml_Doc again;

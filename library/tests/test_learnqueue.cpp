@@ -221,6 +221,41 @@ TEST(LearnQueue, FinishInLevelModeDropsRemainingSteps) {
     EXPECT_EQ(rest, (std::vector<sItem*>{d[0], d[0]}));
 }
 
+TEST(LearnQueue, RemovedCardsLeaveTheRunningQueue) {
+    for (int levels : {1, 3, 5}) {
+        Deck d(8);
+        Done done;
+        CLearnQueue q;
+        q.setrandom([] { return 3; });
+        fill(q, d, levels, &done);
+        for (int i = 0; i < 6 && q.pending() != 0; ++i) q.answer(q.next(), i % 3 != 0);
+        sItem* current = q.next();
+        ASSERT_NE(current, nullptr);
+        sItem* other = current == d[2] ? d[5] : d[2];
+        int before = q.size();
+        q.remove({current, other});
+        EXPECT_EQ(q.current(), nullptr);
+        EXPECT_EQ(q.hascurrent(), 0);
+        EXPECT_EQ(q.answer(current, 1), 0);
+        EXPECT_EQ(q.finish(current), 0);
+        EXPECT_LT(q.size(), before);
+        EXPECT_GE(q.size(), before - 2);
+        int steps = 0;
+        while (q.pending() != 0 && steps++ < 1000) {
+            sItem* c = q.next();
+            ASSERT_NE(c, nullptr);
+            ASSERT_NE(c, current);
+            ASSERT_NE(c, other);
+            q.answer(c, 1);
+        }
+        EXPECT_EQ(q.pending(), 0) << levels;
+        for (sItem* c : done.cards) {
+            EXPECT_NE(c, current);
+            EXPECT_NE(c, other);
+        }
+    }
+}
+
 TEST(LearnQueue, ResetAfterInterruptedSessionStartsClean) {
     Deck d(4);
     Done done;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "FixedClock.h"
 #include "SessionClock.h"
 #include "session_fixture.h"
 
@@ -138,6 +139,7 @@ TEST(Schedule, MovedayMovesOneDayOrEverything) {
 }
 
 TEST(Schedule, Histograms) {
+    FixedClock clock(1700000000 + 12 * 3600, "CET-1CEST,M3.5.0,M10.5.0/3");
     Db db;
     fillcards(db, {{-5, 1}, {0, 1}, {0, 0}, {2, 1}, {2, 1}, {6, 1}, {NEW, 1}});
     std::vector<int> hist = {9, 9};
@@ -147,14 +149,12 @@ TEST(Schedule, Histograms) {
     EXPECT_TRUE(hist.empty());
 
     int64_t now = currenttime();
-    db.items[0]->sideQA.ED = now - 3 * 86400;
-    db.items[2]->sideQA.ED = now - 3 * 86400;  // disabled cards count here
-    db.items[6]->sideQA.ED = now;               // new cards do not
+    db.items[0]->sideQA.ED = (qztime)(now - 3 * 86400);
+    db.items[2]->sideQA.ED = (qztime)(now - 3 * 86400);  // disabled cards count here
+    db.items[3]->sideQA.ED = (qztime)(now - 9 * 86400);  // learned too long ago
+    db.items[6]->sideQA.ED = (qztime)now;                // new cards do not count
     db.creationhist(5, hist);
-    // Six scheduled cards; their creation days were set to now except for two three days ago.
-    EXPECT_EQ(hist.size(), 5u);
-    EXPECT_EQ(hist[3], 2);
-    EXPECT_EQ(hist[0] + hist[1], 4);  // day lengths vary around daylight-saving changes
+    EXPECT_EQ(hist, (std::vector<int>{3, 0, 0, 2, 0}));
     db.creationhist(-1, hist);
     EXPECT_TRUE(hist.empty());
 }

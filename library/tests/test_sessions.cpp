@@ -231,6 +231,39 @@ TEST(DrillSession, WrongCardComesBackAfterTheOthersAndRepStackMakesItDue) {
     EXPECT_EQ(db.drillsleft(), 0);
 }
 
+TEST(DrillSession, CardsLeavingTheDatabaseLeaveTheSession) {
+    Db db;
+    int day = currentday();
+    for (int i = 0; i < 4; ++i) db.add(day + 3, 1, std::string(1, 'A' + i));
+    db.builddrill(0, 0);
+    sItem* current = db.currentdrill();
+    db.eraseitem(current);
+    EXPECT_EQ(db.count(), 3);
+    EXPECT_EQ(db.drillsleft(), 3);
+    EXPECT_EQ(db.gradedrill(4), 0);
+    EXPECT_EQ(db.torepstack(), 0);
+    EXPECT_EQ(db.answertotal(), 0);
+    std::string rest;
+    while (db.drillsleft() != 0) {
+        rest += db.nextdrill()->itemq;
+        db.gradedrill(4);
+    }
+    EXPECT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest.find(current->itemq), std::string::npos);
+    delete current;
+
+    // A repetition card leaving the database is not asked.
+    db.buildrepetition(0, 0, 1, 1);
+    for (sItem* c : db.items) c->sideQA.ND = day;
+    db.buildrepetition(0, 0, 1, 1);
+    ASSERT_EQ(db.repsleft(), 3);
+    sItem* first = db.currentrep();
+    db.eraseitems({first});
+    EXPECT_EQ(db.repsleft(), 2);
+    EXPECT_NE(db.currentrep(), first);
+    delete first;
+}
+
 TEST(DrillSession, NothingToDrill) {
     Db db;
     db.add(0, 1, "new");
