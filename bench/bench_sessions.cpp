@@ -75,15 +75,17 @@ void BM_GradeEveryCard(benchmark::State& state) {
 }
 BENCHMARK(BM_GradeEveryCard)->Unit(benchmark::kMillisecond);
 
-// Learn session of 10,000 new cards in five levels, stepped to its end with one answer in five wrong.
-void BM_LearnSession10000(benchmark::State& state) {
-    Library lib(10000);
+// Learn session of new cards in five levels (level or random method), stepped to its end with one
+// answer in five wrong. Sizes around 10,000 show how the time grows with the number of new cards.
+void BM_LearnSession(benchmark::State& state) {
+    int newcards = (int)state.range(1);
+    Library lib(newcards);
     int64_t answers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         lib.restore();
         state.ResumeTiming();
-        lib.db.buildlearn(10000, 5, 0, 0);
+        lib.db.buildlearn(newcards, 5, 0, 0);
         lib.db.setlearnmethod((int)state.range(0));
         int i = 0;
         while (lib.db.learnsleft() != 0 && lib.db.currentlearn()) {
@@ -95,7 +97,12 @@ void BM_LearnSession10000(benchmark::State& state) {
     state.SetItemsProcessed(answers);
     state.counters["learned"] = lib.db.learnedtotal();
 }
-BENCHMARK(BM_LearnSession10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnSession)
+    ->Args({0, 2500})
+    ->Args({0, 10000})
+    ->Args({0, 40000})
+    ->Args({1, 10000})
+    ->Unit(benchmark::kMillisecond);
 
 // Spreads a schedule that runs over the next year at 100 cards a day.
 void BM_SpreadOverAYear(benchmark::State& state) {

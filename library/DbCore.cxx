@@ -46,8 +46,9 @@ void CDbCore::eraseitem(sItem* card) { eraseitems(std::vector<sItem*>(1, card));
 void CDbCore::eraseitems(const std::vector<sItem*>& cards) {
     if (cards.empty()) return;
     removeitems(cards);
+    queue->remove(cards);
+    if (session.empty()) return;
     std::unordered_set<const sItem*> gone(cards.begin(), cards.end());
     session.erase(std::remove_if(session.begin(), session.end(), [&gone](const sItem* c) { return gone.count(c) != 0; }),
                   session.end());
-    queue->remove(cards);
 }
