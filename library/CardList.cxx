@@ -163,21 +163,30 @@ bool CCardList::isdueside(const sItem &card, int side, qzday day)
     return r.ND > 0 && r.ND <= day && r.act != 0;
 }
 
+bool CCardList::firstentry(size_t i) const
+{
+    if (indexed != items.size()) buildindex();
+    auto it = positions.find(items[i]);
+    if (it != positions.end() && size_t(it->second) <= i && items[size_t(it->second)] == items[i])
+        return size_t(it->second) == i;
+    buildindex();  // stale after a change in place
+    return size_t(positions[items[i]]) == i;
+}
+
 int CCardList::duecount() const
 {
-    const qzday day = today();
-    int n = 0;
-    for (const sItem *card : items)
-        if (card && isdue(*card, day)) ++n;
-    return n;
+    return duecountof(-1);
 }
 
 int CCardList::duecountof(int side) const
 {
     const qzday day = today();
     int n = 0;
-    for (const sItem *card : items)
-        if (card && isdueside(*card, side, day)) ++n;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const sItem *card = items[i];
+        if (!card || !isdueside(*card, side < 0 ? card->switched() : side, day)) continue;
+        if (firstentry(i)) ++n;
+    }
     return n;
 }
 
@@ -186,20 +195,11 @@ int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
     session.clear();
     if (prepareonly) return 0;
     const qzday day = today();
-    if (indexed != items.size()) buildindex();
     // The last entry is asked first: collect from the end so that, unshuffled, the session
-    // follows the database order. A card listed twice is taken once, at its first position.
+    // follows the database order. A card listed twice is taken once.
     for (size_t i = items.size(); i-- > 0;) {
         sItem *card = items[i];
-        if (!card || !isdue(*card, day)) continue;
-        auto it = positions.find(card);
-        if (it == positions.end() || size_t(it->second) != i) {
-            if (it != positions.end() && size_t(it->second) < i) continue;
-            buildindex();  // stale after a change in place
-            ++i;
-            continue;
-        }
-        session.push_back(card);
+        if (card && isdue(*card, day) && firstentry(i)) session.push_back(card);
     }
     if (shuffle) shufflesession(0);
     return sessioncount();

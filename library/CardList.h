@@ -56,6 +56,7 @@ public:
     // count and the repetition list both use this rule, so they always agree.
     static bool isdue(const sItem &card, qzday day) { return isdueside(card, card.switched(), day); }
     static bool isdueside(const sItem &card, int side, qzday day);
+    // Due cards, each counted once: by their current side, or by the given side (0 or 1).
     int duecount() const;
     int duecountof(int side) const;
     // Fills the session list with the due cards (the first card of items asked first), shuffled
@@ -70,6 +71,8 @@ public:
 
 private:
     void buildindex() const;
+    // True when entry i is the first entry of its card in items.
+    bool firstentry(size_t i) const;
 
     mutable std::unordered_map<const sItem *, int> positions;  // card -> its first position
     mutable size_t indexed = 0;                                // entries of items in positions
