@@ -14,6 +14,13 @@
 #include "CardList.h"
 #include "LearnQueue.h"
 
+class CDbCore;
+
+// The learning queue's callback of learn sessions: CDbCore::learned for the card, db the CDbCore.
+void onlearned(sItem* card, void* db);
+// Sort order of spreading: the first card's current side is due earlier than the second's.
+bool earlierdue(const sItem* a, const sItem* b);
+
 class CDbCore : public CCardList {
 public:
     // Card commands of every session kind: a fresh record, disabled, known well.

@@ -3,12 +3,9 @@
 #include "DbCore.h"
 #include "SessionClock.h"
 
-namespace {
-
-// The queue's callback of learn sessions.
-void onlearned(sItem* card, void* db) { static_cast<CDbCore*>(db)->learned(card); }
-
-}  // namespace
+void onlearned(sItem* card, void* db) {
+    if (db) static_cast<CDbCore*>(db)->learned(card);
+}
 
 void CDbCore::buildlearn(int newitems, int levels, int shuffle, int fromlist) {
     queue->reset();

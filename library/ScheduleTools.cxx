@@ -31,9 +31,7 @@ void CDbCore::creationhist(int days, std::vector<int>& hist) const {
     }
 }
 
-namespace {
 bool earlierdue(const sItem* a, const sItem* b) { return a->currecord().ND < b->currecord().ND; }
-}  // namespace
 
 // Day by day, the cards due on a day (or passed on from the days before) keep that day, at most
 // `perday` of them, those due earliest first; the rest move on to the next day. Cards passed on are
