@@ -8,7 +8,8 @@
 #include "library/DbCore.h"
 #include "library/SessionClock.h"
 
-namespace {
+namespace
+{
 
 const int kCards = 100000;
 
@@ -18,11 +19,12 @@ struct Library {
     CDbCore db;
     std::vector<int> days;
 
-    explicit Library(int newcards = 0) {
+    explicit Library(int newcards = 0)
+    {
         std::mt19937 gen(42);
         int today = currentday();
         for (int i = 0; i < kCards; ++i) {
-            sItem* card = db.createitem();
+            sItem *card = db.createitem();
             card->itemq = "{\\rtf1\\ansi question " + std::to_string(i) + "}";
             card->itema = "{\\rtf1\\ansi answer}";
             card->sideQA.ND = i < newcards ? 0 : today - (int)(gen() % 30);
@@ -31,15 +33,20 @@ struct Library {
             days.push_back(card->sideQA.ND);
         }
     }
-    ~Library() {
-        for (sItem* card : db.items) delete card;
+    ~Library()
+    {
+        for (sItem *card : db.items)
+            delete card;
     }
-    void restore() {
-        for (size_t i = 0; i < days.size(); ++i) db.items[i]->sideQA.ND = days[i];
+    void restore()
+    {
+        for (size_t i = 0; i < days.size(); ++i)
+            db.items[i]->sideQA.ND = days[i];
     }
 };
 
-void BM_BuildRepetitionOfAllDue(benchmark::State& state) {
+void BM_BuildRepetitionOfAllDue(benchmark::State &state)
+{
     Library lib;
     for (auto _ : state) {
         lib.db.buildrepetition(0, 0, 1, 1);
@@ -49,7 +56,8 @@ void BM_BuildRepetitionOfAllDue(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRepetitionOfAllDue)->Unit(benchmark::kMillisecond);
 
-void BM_BuildRepetitionShuffled(benchmark::State& state) {
+void BM_BuildRepetitionShuffled(benchmark::State &state)
+{
     Library lib;
     for (auto _ : state) {
         lib.db.buildrepetition(0, 1, 1, 1);
@@ -59,7 +67,8 @@ void BM_BuildRepetitionShuffled(benchmark::State& state) {
 BENCHMARK(BM_BuildRepetitionShuffled)->Unit(benchmark::kMillisecond);
 
 // Grades every card of the session, one in ten as failed so that the drill part gets cards.
-void BM_GradeEveryCard(benchmark::State& state) {
+void BM_GradeEveryCard(benchmark::State &state)
+{
     Library lib;
     int64_t graded = 0;
     for (auto _ : state) {
@@ -68,7 +77,8 @@ void BM_GradeEveryCard(benchmark::State& state) {
         lib.db.buildrepetition(0, 0, 1, 1);
         state.ResumeTiming();
         int i = 0;
-        while (lib.db.repsleft() != 0) lib.db.graderep(++i % 10 == 0 ? 2 : 4);
+        while (lib.db.repsleft() != 0)
+            lib.db.graderep(++i % 10 == 0 ? 2 : 4);
         graded += i;
     }
     state.SetItemsProcessed(graded);
@@ -77,7 +87,8 @@ BENCHMARK(BM_GradeEveryCard)->Unit(benchmark::kMillisecond);
 
 // Learn session of new cards in five levels (level or random method), stepped to its end with one
 // answer in five wrong. Sizes around 10,000 show how the time grows with the number of new cards.
-void BM_LearnSession(benchmark::State& state) {
+void BM_LearnSession(benchmark::State &state)
+{
     int newcards = (int)state.range(1);
     Library lib(newcards);
     int64_t answers = 0;
@@ -105,11 +116,13 @@ BENCHMARK(BM_LearnSession)
     ->Unit(benchmark::kMillisecond);
 
 // Spreads a schedule that runs over the next year at 100 cards a day.
-void BM_SpreadOverAYear(benchmark::State& state) {
+void BM_SpreadOverAYear(benchmark::State &state)
+{
     Library lib;
     std::mt19937 gen(7);
     int today = currentday();
-    for (size_t i = 0; i < lib.days.size(); ++i) lib.days[i] = today - 10 + (int)(gen() % 375);
+    for (size_t i = 0; i < lib.days.size(); ++i)
+        lib.days[i] = today - 10 + (int)(gen() % 375);
     for (auto _ : state) {
         state.PauseTiming();
         lib.restore();
@@ -119,7 +132,8 @@ void BM_SpreadOverAYear(benchmark::State& state) {
 }
 BENCHMARK(BM_SpreadOverAYear)->Unit(benchmark::kMillisecond);
 
-void BM_CapDay(benchmark::State& state) {
+void BM_CapDay(benchmark::State &state)
+{
     Library lib;
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,20 +145,24 @@ void BM_CapDay(benchmark::State& state) {
 BENCHMARK(BM_CapDay)->Unit(benchmark::kMillisecond);
 
 // Removing half of the cards at once.
-void BM_EraseHalf(benchmark::State& state) {
+void BM_EraseHalf(benchmark::State &state)
+{
     Library lib;
-    std::vector<sItem*> all = lib.db.items, half;
-    for (size_t i = 0; i < all.size(); i += 2) half.push_back(all[i]);
+    std::vector<sItem *> all = lib.db.items, half;
+    for (size_t i = 0; i < all.size(); i += 2)
+        half.push_back(all[i]);
     for (auto _ : state) {
         state.PauseTiming();
         lib.db.clearlists();
-        for (sItem* card : all) lib.db.pushitem(card);
+        for (sItem *card : all)
+            lib.db.pushitem(card);
         state.ResumeTiming();
         lib.db.eraseitems(half);
     }
     lib.db.clearlists();
-    for (sItem* card : all) lib.db.pushitem(card);
+    for (sItem *card : all)
+        lib.db.pushitem(card);
 }
 BENCHMARK(BM_EraseHalf)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -17,19 +17,20 @@
 class CDbCore;
 
 // The learning queue's callback of learn sessions: CDbCore::learned for the card, db the CDbCore.
-void onlearned(sItem* card, void* db);
+void onlearned(sItem *card, void *db);
 // Sort order of spreading: the first card's current side is due earlier than the second's.
-bool earlierdue(const sItem* a, const sItem* b);
+bool earlierdue(const sItem *a, const sItem *b);
 
-class CDbCore : public CCardList {
-public:
+class CDbCore : public CCardList
+{
+  public:
     // Card commands of every session kind: a fresh record, disabled, known well.
     enum { FRESH = 0, DISABLE = 1, KNOWN = 2 };
 
     CDbCore();
     // Same counters, card pointers and retention; a new, empty learning queue of its own.
-    CDbCore(const CDbCore& other);
-    CDbCore& operator=(const CDbCore&) = delete;
+    CDbCore(const CDbCore &other);
+    CDbCore &operator=(const CDbCore &) = delete;
     ~CDbCore();
 
     float retention() const { return retrate; }
@@ -48,7 +49,7 @@ public:
     // Repetition sessions: the due cards, asked last entry first, then the drill of failed cards.
     void buildrepetition(int prepareonly, int shuffle, int drill, int levels);
     int repsleft() const { return sessioncount(); }
-    sItem* currentrep() const { return lastsessionitem(); }
+    sItem *currentrep() const { return lastsessionitem(); }
     int nextrep();
     int graderep(int grade);
     int resetrep() { return repcommand(FRESH); }
@@ -59,8 +60,8 @@ public:
     // Drill part of a repetition session, and drill sessions.
     void builddrill(int shuffle, int fromlist);
     int drillsleft() const;
-    sItem* nextdrill();
-    sItem* currentdrill() const;
+    sItem *nextdrill();
+    sItem *currentdrill() const;
     int gradedrill(int grade);
     int resetdrill() { return drillcommand(FRESH); }
     int takeoutdrill() { return drillcommand(DISABLE); }
@@ -70,13 +71,13 @@ public:
 
     // Learn sessions.
     void buildlearn(int newitems, int levels, int shuffle, int fromlist);
-    void learned(sItem* card);
+    void learned(sItem *card);
     void setlearnmethod(int method);
     int learnmethod() const;
     void setfaillimit(int limit);
     int faillimit() const;
-    sItem* nextlearn();
-    sItem* currentlearn() const;
+    sItem *nextlearn();
+    sItem *currentlearn() const;
     int learnsleft() const;
     int gradelearn(int right);
     int resetlearn() { return drillcommand(FRESH); }
@@ -92,8 +93,8 @@ public:
     int correcttotal() const { return ncorrect; }
 
     // Schedule histograms and tools (current side of each card; only next-repetition days change).
-    void schedulehist(int days, std::vector<int>& hist) const;
-    void creationhist(int days, std::vector<int>& hist) const;
+    void schedulehist(int days, std::vector<int> &hist) const;
+    void creationhist(int days, std::vector<int> &hist) const;
     void spread(unsigned perday, int days);
     void moveday(int offset, int direction);
     void shiftdates(int days);
@@ -104,20 +105,20 @@ public:
 
     // Removes every occurrence of the card(s) from the card list, the session list and the learning
     // queue, in one pass over each; the cards stay alive.
-    void eraseitem(sItem* card);
-    void eraseitems(const std::vector<sItem*>& cards);
+    void eraseitem(sItem *card);
+    void eraseitems(const std::vector<sItem *> &cards);
 
-    int32_t drillpart;    // 1 while the running session drills through the queue
-    int32_t drilllevels;  // levels of the drill part of a repetition session
-    int32_t nlearned;     // cards learned in this session
-    int32_t nputback;     // cards postponed, or sent to the repetition stack by a drill
-    int32_t nstart;       // cards in the session at its start
-    int32_t nanswers;     // learn or drill answers given
-    int32_t ncorrect;     // right drill answers
-    CLearnQueue* queue;   // owned
-    float retrate;        // requested retention, 0.6 .. 0.99
+    int32_t drillpart;   // 1 while the running session drills through the queue
+    int32_t drilllevels; // levels of the drill part of a repetition session
+    int32_t nlearned;    // cards learned in this session
+    int32_t nputback;    // cards postponed, or sent to the repetition stack by a drill
+    int32_t nstart;      // cards in the session at its start
+    int32_t nanswers;    // learn or drill answers given
+    int32_t ncorrect;    // right drill answers
+    CLearnQueue *queue;  // owned
+    float retrate;       // requested retention, 0.6 .. 0.99
 
-private:
+  private:
     int repcommand(int command);
     int drillcommand(int command);
 };

@@ -15,30 +15,31 @@
 
 class Xml_Node;
 
-class CDbTree : public CDbCore {
-public:
+class CDbTree : public CDbCore
+{
+  public:
     CDbTree();
-    CDbTree(const CDbTree& other);
-    CDbTree& operator=(const CDbTree&) = delete;
+    CDbTree(const CDbTree &other);
+    CDbTree &operator=(const CDbTree &) = delete;
     ~CDbTree();
 
     int ownscards() const { return owns; }
     void setownscards(int own) { owns = own ? 1 : 0; }
 
     // Reading and writing the "dbstat" element and the card elements of the library file.
-    void readstats(Xml_Node* dbstat);
-    int readitem(Xml_Node* element);
-    void writestats(Xml_Node* parent) const;
-    int writeitems(Xml_Node* parent) const;
+    void readstats(Xml_Node *dbstat);
+    int readitem(Xml_Node *element);
+    void writestats(Xml_Node *parent) const;
+    int writeitems(Xml_Node *parent) const;
 
     // Writes the statistics history as CSV, replacing the file only when everything was written.
     // 1 on success, 0 when the file could not be written (the old file, if any, is untouched).
-    int exportstats(const std::string& path) const;
-    void dump(FILE* file) const;
+    int exportstats(const std::string &path) const;
+    void dump(FILE *file) const;
 
     CStatHistory stats;
     std::string name;
 
-private:
+  private:
     int owns;
 };

@@ -6,16 +6,21 @@
 
 #include "Item.h"
 
-namespace {
+namespace
+{
 // Rounds a card waits at each level; the entry for level 1 is capped by the queue size.
 const int kLevelGaps[] = {5, 24, 120};
-}
+} // namespace
 
-CLearnQueue::CLearnQueue() : random(nullptr) { reset(); }
+CLearnQueue::CLearnQueue() : random(nullptr)
+{
+    reset();
+}
 
 CLearnQueue::~CLearnQueue() = default;
 
-void CLearnQueue::reset() {
+void CLearnQueue::reset()
+{
     cards.clear();
     picks.clear();
     due.clear();
@@ -38,28 +43,36 @@ void CLearnQueue::reset() {
     unpicked = 0;
 }
 
-void CLearnQueue::setrandom(RandomSource source) { random = std::move(source); }
+void CLearnQueue::setrandom(RandomSource source)
+{
+    random = std::move(source);
+}
 
-void CLearnQueue::setcallback(Callback cb, void* arg) {
+void CLearnQueue::setcallback(Callback cb, void *arg)
+{
     callback = cb;
     cbarg = arg;
 }
 
-sItem* CLearnQueue::cardat(int i) const {
+sItem *CLearnQueue::cardat(int i) const
+{
     return (i >= 0 && i < (int)cards.size()) ? cards[i] : nullptr;
 }
 
-int CLearnQueue::gap(int level) const {
+int CLearnQueue::gap(int level) const
+{
     return (level >= 0 && level < (int)gaps.size()) ? gaps[level] : 0;
 }
 
 // What a card at this level still needs before it is at the top: the least number of answers.
-int CLearnQueue::contribution(int level) const {
+int CLearnQueue::contribution(int level) const
+{
     if (level >= levels) return 0;
     return level >= 1 ? levels - level : levels;
 }
 
-void CLearnQueue::add(sItem* card) {
+void CLearnQueue::add(sItem *card)
+{
     if (!card) return;
     card->resetqueue();
     cards.push_back(card);
@@ -71,21 +84,27 @@ void CLearnQueue::add(sItem* card) {
     newcursor = 0;
 }
 
-unsigned CLearnQueue::randomvalue() {
+unsigned CLearnQueue::randomvalue()
+{
     int v = random ? random() : std::rand();
     return (unsigned)v;
 }
 
-template <class T> void CLearnQueue::randomorder(T& list) {
+template <class T> void CLearnQueue::randomorder(T &list)
+{
     for (size_t i = 1; i < list.size(); ++i) {
         size_t j = randomvalue() % (i + 1);
         std::swap(list[i], list[j]);
     }
 }
 
-void CLearnQueue::shuffle() { randomorder(cards); }
+void CLearnQueue::shuffle()
+{
+    randomorder(cards);
+}
 
-void CLearnQueue::setup(int nlevels) {
+void CLearnQueue::setup(int nlevels)
+{
     int n = (int)cards.size();
     gaps.assign(6, 0);
     gaps[1] = std::min(5LL * n, 2LL);
@@ -114,8 +133,9 @@ void CLearnQueue::setup(int nlevels) {
 
 // Files card `index` to fall due `countdown` rounds from now. Only cards between level 1 and the top
 // count down; a countdown of 0 or less never reaches 0 again, so such a card never falls due.
-void CLearnQueue::schedule(int index, int countdown) {
-    sItem* card = cards[index];
+void CLearnQueue::schedule(int index, int countdown)
+{
+    sItem *card = cards[index];
     card->qcountdown = countdown;
     dueround[index] = -1;
     if (card->qlevel >= 1 && card->qlevel < levels && countdown > 0) {
@@ -124,12 +144,14 @@ void CLearnQueue::schedule(int index, int countdown) {
     }
 }
 
-sItem* CLearnQueue::next() {
+sItem *CLearnQueue::next()
+{
     curcard = pick();
     return curcard;
 }
 
-sItem* CLearnQueue::pick() {
+sItem *CLearnQueue::pick()
+{
     newpicked = 0;
     curindex = -1;
     if (mode == RANDOMMODE) {
@@ -148,7 +170,7 @@ sItem* CLearnQueue::pick() {
         }
         if (phase == 1) {
             phase = 2;
-            if (sItem* card = firstnew()) {
+            if (sItem *card = firstnew()) {
                 newpicked = 1;
                 return card;
             }
@@ -164,7 +186,8 @@ sItem* CLearnQueue::pick() {
 
 // Advances one round; once no never-presented card is left, rounds in which nothing falls due are
 // skipped by jumping to the next round that has a card due.
-void CLearnQueue::tick() {
+void CLearnQueue::tick()
+{
     std::vector<int> fallen;
     for (;;) {
         ++round;
@@ -190,8 +213,10 @@ void CLearnQueue::tick() {
     due.insert(due.end(), fallen.begin(), fallen.end());
 }
 
-sItem* CLearnQueue::firstnew() {
-    while (newcursor < cards.size() && cards[newcursor]->qlevel >= 0) ++newcursor;
+sItem *CLearnQueue::firstnew()
+{
+    while (newcursor < cards.size() && cards[newcursor]->qlevel >= 0)
+        ++newcursor;
     if (newcursor < cards.size()) {
         nonew = 0;
         curindex = (int)newcursor;
@@ -201,7 +226,8 @@ sItem* CLearnQueue::firstnew() {
     return nullptr;
 }
 
-sItem* CLearnQueue::popdue() {
+sItem *CLearnQueue::popdue()
+{
     while (!due.empty()) {
         int i = due.front();
         due.pop_front();
@@ -213,7 +239,8 @@ sItem* CLearnQueue::popdue() {
     return nullptr;
 }
 
-int CLearnQueue::randomindex() {
+int CLearnQueue::randomindex()
+{
     int n = (int)cards.size();
     for (;;) {
         int r = (int)(randomvalue() % (unsigned)n);
@@ -231,14 +258,16 @@ int CLearnQueue::randomindex() {
 }
 
 // The index of `card` as the current card of the queue, -1 when it is not in the queue.
-int CLearnQueue::indexofcurrent(sItem* card) const {
+int CLearnQueue::indexofcurrent(sItem *card) const
+{
     if (!card) return -1;
     if (curindex >= 0 && curindex < (int)cards.size() && cards[curindex] == card) return curindex;
     auto it = std::find(cards.begin(), cards.end(), card);
     return it == cards.end() ? -1 : (int)(it - cards.begin());
 }
 
-void CLearnQueue::removeat(int index) {
+void CLearnQueue::removeat(int index)
+{
     if (!due.empty() || !dueat.empty()) {
         compact([index](int i) { return i == index; });
         return;
@@ -256,7 +285,8 @@ void CLearnQueue::removeat(int index) {
 
 // Removes every entry whose index passes `gone`, in one pass, and renumbers what refers to the
 // positions of the rest.
-template <class Gone> void CLearnQueue::compact(Gone gone) {
+template <class Gone> void CLearnQueue::compact(Gone gone)
+{
     std::vector<int> newindex(cards.size(), -1);
     size_t k = 0;
     for (size_t i = 0; i < cards.size(); ++i) {
@@ -291,13 +321,15 @@ template <class Gone> void CLearnQueue::compact(Gone gone) {
     lastpick = -1;
 }
 
-void CLearnQueue::remove(const std::vector<sItem*>& gone) {
+void CLearnQueue::remove(const std::vector<sItem *> &gone)
+{
     if (gone.empty() || cards.empty()) return;
-    std::unordered_set<const sItem*> set(gone.begin(), gone.end());
-    sItem* current = curcard;
+    std::unordered_set<const sItem *> set(gone.begin(), gone.end());
+    sItem *current = curcard;
     int lastcard = lastpick;
     bool currentgone = current && set.count(current) != 0;
-    bool keepslast = lastcard >= 0 && lastcard < (int)cards.size() && cards[lastcard] == current && !currentgone;
+    bool keepslast =
+        lastcard >= 0 && lastcard < (int)cards.size() && cards[lastcard] == current && !currentgone;
     compact([this, &set](int i) { return set.count(cards[i]) != 0; });
     if (currentgone) {
         curcard = nullptr;
@@ -307,14 +339,16 @@ void CLearnQueue::remove(const std::vector<sItem*>& gone) {
     if (keepslast) lastpick = indexofcurrent(current);
 }
 
-int CLearnQueue::hascurrent() const {
+int CLearnQueue::hascurrent() const
+{
     if (!curcard) return 0;
     if (mode == RANDOMMODE)
         return lastpick >= 0 && lastpick < (int)cards.size() && cards[lastpick] == curcard;
     return indexofcurrent(curcard) >= 0;
 }
 
-int CLearnQueue::answer(sItem* card, int right) {
+int CLearnQueue::answer(sItem *card, int right)
+{
     bool done = false;
     bool handed = false;
     if (mode == LEVELMODE) {
@@ -359,7 +393,8 @@ int CLearnQueue::answer(sItem* card, int right) {
     return 1;
 }
 
-int CLearnQueue::finish(sItem* card) {
+int CLearnQueue::finish(sItem *card)
+{
     if (mode == LEVELMODE) {
         int i = indexofcurrent(card);
         if (i < 0) return 0;
@@ -376,7 +411,8 @@ int CLearnQueue::finish(sItem* card) {
     return 0;
 }
 
-int CLearnQueue::pending() const {
+int CLearnQueue::pending() const
+{
     if (mode == LEVELMODE) return levelsum > 0 ? (int)levelsum : 0;
     if (mode == RANDOMMODE) return (int)cards.size();
     return 0;

@@ -21,9 +21,10 @@
 
 struct sItem;
 
-class CLearnQueue {
-public:
-    typedef void (*Callback)(sItem* card, void* arg);
+class CLearnQueue
+{
+  public:
+    typedef void (*Callback)(sItem *card, void *arg);
     // Source of random numbers for the random order of cards (non-negative values, like rand()).
     typedef std::function<int()> RandomSource;
 
@@ -31,57 +32,57 @@ public:
 
     CLearnQueue();
     ~CLearnQueue();
-    CLearnQueue(const CLearnQueue&) = delete;
-    CLearnQueue& operator=(const CLearnQueue&) = delete;
+    CLearnQueue(const CLearnQueue &) = delete;
+    CLearnQueue &operator=(const CLearnQueue &) = delete;
 
     void reset();
-    void add(sItem* card);
+    void add(sItem *card);
     void shuffle();
     void setup(int nlevels);
-    void setcallback(Callback cb, void* arg);
+    void setcallback(Callback cb, void *arg);
     void setfaillimit(int limit) { maxfailures = limit; }
     int faillimit() const { return maxfailures; }
     void setmode(int m) { mode = m; }
     int getmode() const { return mode; }
 
-    sItem* next();
-    sItem* current() const { return curcard; }
+    sItem *next();
+    sItem *current() const { return curcard; }
     // 1 while the current card is still in the queue and may be answered or finished.
     int hascurrent() const;
     // Both return 1 when the answer or finish was applied, 0 when there was no card to apply it to.
-    int answer(sItem* card, int right);
-    int finish(sItem* card);
+    int answer(sItem *card, int right);
+    int finish(sItem *card);
     int pending() const;
     // Takes cards out of the queue (they left the database); the current card among them is no
     // longer current.
-    void remove(const std::vector<sItem*>& gone);
+    void remove(const std::vector<sItem *> &gone);
 
     // Replaces the random source (std::rand by default); kept across resets.
     void setrandom(RandomSource source);
 
     int size() const { return (int)cards.size(); }
-    sItem* cardat(int i) const;
+    sItem *cardat(int i) const;
     int levelcount() const { return levels; }
     int gap(int level) const;
     int newwaspicked() const { return newpicked; }
 
-private:
-    sItem* pick();
+  private:
+    sItem *pick();
     void tick();
-    sItem* firstnew();
+    sItem *firstnew();
     bool hasdue() const { return !due.empty(); }
-    sItem* popdue();
+    sItem *popdue();
     int randomindex();
     unsigned randomvalue();
-    template <class T> void randomorder(T& list);
+    template <class T> void randomorder(T &list);
 
     int contribution(int level) const;
     void schedule(int index, int countdown);
-    int indexofcurrent(sItem* card) const;
+    int indexofcurrent(sItem *card) const;
     void removeat(int index);
     template <class Gone> void compact(Gone gone);
 
-    std::vector<sItem*> cards;
+    std::vector<sItem *> cards;
     std::vector<int> gaps;
     std::vector<int> picks;
     std::deque<int> due;
@@ -93,16 +94,16 @@ private:
     int phase;
     int maxfailures;
     Callback callback;
-    void* cbarg;
-    sItem* curcard;
+    void *cbarg;
+    sItem *curcard;
 
     // Level-mode bookkeeping (see the class comment).
-    int64_t round;                                  // rounds advanced since set-up
-    std::map<int64_t, std::vector<int>> dueat;      // round -> indices that fall due in it
-    std::vector<int64_t> dueround;                  // per index: the round its countdown reaches 0
-    size_t newcursor;                               // indices below it have all been presented
-    int curindex;                                   // index of the current card, -1 when none
-    long long levelsum;                             // pending work of level mode, kept up to date
-    int unpicked;                                   // entries of picks that are 0
+    int64_t round;                             // rounds advanced since set-up
+    std::map<int64_t, std::vector<int>> dueat; // round -> indices that fall due in it
+    std::vector<int64_t> dueround;             // per index: the round its countdown reaches 0
+    size_t newcursor;                          // indices below it have all been presented
+    int curindex;                              // index of the current card, -1 when none
+    long long levelsum;                        // pending work of level mode, kept up to date
+    int unpicked;                              // entries of picks that are 0
     RandomSource random;
 };

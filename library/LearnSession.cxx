@@ -3,11 +3,13 @@
 #include "DbCore.h"
 #include "SessionClock.h"
 
-void onlearned(sItem* card, void* db) {
-    if (db) static_cast<CDbCore*>(db)->learned(card);
+void onlearned(sItem *card, void *db)
+{
+    if (db) static_cast<CDbCore *>(db)->learned(card);
 }
 
-void CDbCore::buildlearn(int newitems, int levels, int shuffle, int fromlist) {
+void CDbCore::buildlearn(int newitems, int levels, int shuffle, int fromlist)
+{
     queue->reset();
     queue->setcallback(&onlearned, this);
     if (!fromlist) {
@@ -16,10 +18,10 @@ void CDbCore::buildlearn(int newitems, int levels, int shuffle, int fromlist) {
         session.clear();
         // Priority cards first, then the others, each pass in stored order.
         for (int priority = 1; priority >= 0; --priority) {
-            for (sItem* card : items) {
+            for (sItem *card : items) {
                 if (remaining == 0) break;
                 if (!card) continue;
-                sRepRecord& side = card->currecord();
+                sRepRecord &side = card->currecord();
                 if ((side.pr != 0) != (priority == 1) || !side.active()) continue;
                 if (side.ND == 0) {
                     session.push_back(card);
@@ -34,7 +36,8 @@ void CDbCore::buildlearn(int newitems, int levels, int shuffle, int fromlist) {
         }
     }
     if (shuffle) shufflesession(0);
-    for (sItem* card : session) queue->add(card);
+    for (sItem *card : session)
+        queue->add(card);
     queue->setup(levels);
     queue->next();
     nlearned = 0;
@@ -43,9 +46,10 @@ void CDbCore::buildlearn(int newitems, int levels, int shuffle, int fromlist) {
     nanswers = 0;
 }
 
-void CDbCore::learned(sItem* card) {
+void CDbCore::learned(sItem *card)
+{
     if (!card) return;
-    sRepRecord& side = card->currecord();
+    sRepRecord &side = card->currecord();
     int day = currentday();
     if (card->qfailures != 0) {
         // Reached the top through the failure limit: offered as new again from tomorrow on.
@@ -60,43 +64,68 @@ void CDbCore::learned(sItem* card) {
     ++nlearned;
 }
 
-void CDbCore::setlearnmethod(int method) { queue->setmode(method); }
+void CDbCore::setlearnmethod(int method)
+{
+    queue->setmode(method);
+}
 
-int CDbCore::learnmethod() const { return queue->getmode(); }
+int CDbCore::learnmethod() const
+{
+    return queue->getmode();
+}
 
-void CDbCore::setfaillimit(int limit) { queue->setfaillimit(limit); }
+void CDbCore::setfaillimit(int limit)
+{
+    queue->setfaillimit(limit);
+}
 
-int CDbCore::faillimit() const { return queue->faillimit(); }
+int CDbCore::faillimit() const
+{
+    return queue->faillimit();
+}
 
-sItem* CDbCore::nextlearn() { return queue->next(); }
+sItem *CDbCore::nextlearn()
+{
+    return queue->next();
+}
 
-sItem* CDbCore::currentlearn() const { return queue->current(); }
+sItem *CDbCore::currentlearn() const
+{
+    return queue->current();
+}
 
-int CDbCore::learnsleft() const { return queue->pending(); }
+int CDbCore::learnsleft() const
+{
+    return queue->pending();
+}
 
-int CDbCore::gradelearn(int right) {
+int CDbCore::gradelearn(int right)
+{
     if (!queue->answer(queue->current(), right ? 1 : 0)) return 0;
     ++nanswers;
     return 1;
 }
 
-int CDbCore::unlearnedcount() const {
+int CDbCore::unlearnedcount() const
+{
     int n = 0;
-    for (const sItem* card : items)
+    for (const sItem *card : items)
         if (card && card->currecord().ND == 0) ++n;
     return n;
 }
 
-void CDbCore::builddrill(int shuffle, int fromlist) {
+void CDbCore::builddrill(int shuffle, int fromlist)
+{
     queue->reset();
     drillpart = 1;
     if (!fromlist) {
         // The learned cards: scheduled on their current side. Disabled cards stay out of the drill.
         session.clear();
-        for (sItem* card : items)
+        for (sItem *card : items)
             if (card && card->currecord().ND > 0 && card->currecord().active()) session.push_back(card);
     }
-    for (sItem* card : session) queue->add(card);
+    for (sItem *card : session)
+        queue->add(card);
     if (shuffle) queue->shuffle();
     queue->setup(1);
     queue->next();

@@ -2,6 +2,12 @@
 
 #include "DayClock.h"
 
-int currentday() { return today(); }
+int currentday()
+{
+    return today();
+}
 
-int64_t currenttime() { return localnow(); }
+int64_t currenttime()
+{
+    return localnow();
+}

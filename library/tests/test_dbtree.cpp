@@ -14,9 +14,11 @@
 #include "SessionClock.h"
 #include "xml/Xml_Doc.h"
 
-namespace {
+namespace
+{
 
-std::string readall(const std::string& path) {
+std::string readall(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -25,24 +27,28 @@ std::string readall(const std::string& path) {
 
 struct TempDir {
     std::string path;
-    TempDir() {
+    TempDir()
+    {
         std::string tmpl = std::string(TESSARIN_BINARY_DIR) + "/dbtree_XXXXXX";
         path = mkdtemp(&tmpl[0]) ? tmpl : std::string();
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
     }
 };
 
 // A database with three cards in different states and two statistics records.
-void filldb(CDbTree& db) {
+void filldb(CDbTree &db)
+{
     int day = currentday();
     db.name = "Capitals & rivers";
     db.setretention(0.9f);
-    const char* texts[][2] = {{"France", "Paris"}, {"Spain", "Madrid <&>"}, {"Italy", "Rome"}};
+    const char *texts[][2] = {{"France", "Paris"}, {"Spain", "Madrid <&>"}, {"Italy", "Rome"}};
     for (int i = 0; i < 3; ++i) {
-        sItem* card = db.createitem();
-        card->settexts(std::string("{\\rtf1\\ansi ") + texts[i][0] + "}", std::string("{\\rtf1\\ansi ") + texts[i][1] + "}");
+        sItem *card = db.createitem();
+        card->settexts(std::string("{\\rtf1\\ansi ") + texts[i][0] + "}",
+                       std::string("{\\rtf1\\ansi ") + texts[i][1] + "}");
     }
     db.items[1]->sideQA.ND = day + 4;
     db.items[1]->sideQA.NR = 3;
@@ -51,7 +57,7 @@ void filldb(CDbTree& db) {
     db.items[2]->sideAQ.act = 0;
     for (int i = 0; i < 2; ++i) {
         db.stats.addrecord();
-        sStatRec& r = db.stats.last();
+        sStatRec &r = db.stats.last();
         r.date = 1700000000 + i * 86400;
         r.time = 300 + i;
         r.time_rep = 200;
@@ -62,7 +68,8 @@ void filldb(CDbTree& db) {
     }
 }
 
-TEST(DbTree, NewDatabase) {
+TEST(DbTree, NewDatabase)
+{
     CDbTree db;
     EXPECT_EQ(db.count(), 0);
     EXPECT_FLOAT_EQ(db.retention(), 0.85f);
@@ -72,11 +79,12 @@ TEST(DbTree, NewDatabase) {
     EXPECT_EQ(db.duecount(), 0);
 }
 
-TEST(DbTree, RetentionStaysInRange) {
+TEST(DbTree, RetentionStaysInRange)
+{
     struct Case {
         float in, out;
     } cases[] = {{0.5f, 0.6f}, {1.0f, 0.99f}, {0.85f, 0.85f}, {0.6f, 0.6f}, {0.99f, 0.99f}, {-3.0f, 0.6f}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         CDbTree db;
         db.setretention(c.in);
         EXPECT_EQ(db.retention(), c.out) << c.in;
@@ -86,7 +94,8 @@ TEST(DbTree, RetentionStaysInRange) {
     EXPECT_EQ(db.retention(), 0.85f);
 }
 
-TEST(DbTree, ReadsOnlyStatAndItemElements) {
+TEST(DbTree, ReadsOnlyStatAndItemElements)
+{
     CDbTree db;
     db.stats.addrecord();
     Xml_Node dbstat("dbstat");
@@ -106,14 +115,15 @@ TEST(DbTree, ReadsOnlyStatAndItemElements) {
     EXPECT_EQ(db.readitem(nullptr), 0);
 }
 
-TEST(DbTree, EraseLeavesCardsAlive) {
+TEST(DbTree, EraseLeavesCardsAlive)
+{
     CDbTree db;
-    sItem* a = db.createitem();
-    sItem* b = db.createitem();
+    sItem *a = db.createitem();
+    sItem *b = db.createitem();
     db.pushitem(a);
-    sItem* c = db.createitem();
+    sItem *c = db.createitem();
     db.eraseitem(a);
-    EXPECT_EQ(db.items, (std::vector<sItem*>{b, c}));
+    EXPECT_EQ(db.items, (std::vector<sItem *>{b, c}));
     db.eraseitems({c, b});
     EXPECT_EQ(db.count(), 0);
     delete a;
@@ -121,7 +131,8 @@ TEST(DbTree, EraseLeavesCardsAlive) {
     delete c;
 }
 
-TEST(DbTree, CopySharesCardsButNeverDeletesThem) {
+TEST(DbTree, CopySharesCardsButNeverDeletesThem)
+{
     CDbTree db;
     filldb(db);
     db.queue->setrandom([] { return 0; });
@@ -157,12 +168,13 @@ TEST(DbTree, CopySharesCardsButNeverDeletesThem) {
     EXPECT_EQ(db.learnsleft(), 4);
 }
 
-TEST(DbTree, XmlRoundTripOfCardsAndStatistics) {
+TEST(DbTree, XmlRoundTripOfCardsAndStatistics)
+{
     CDbTree db;
     filldb(db);
     db.items[0]->setswitched(1);
     Xml_Doc out;
-    Xml_Node* root = out.top()->addchild("db");
+    Xml_Node *root = out.top()->addchild("db");
     root->addchild("dbstat");
     root->addchild("items");
     db.writestats(root->child(0));
@@ -172,10 +184,11 @@ TEST(DbTree, XmlRoundTripOfCardsAndStatistics) {
     Xml_Doc in;
     ASSERT_TRUE(in.loadbuffer(text.data(), text.size())) << in.error();
     CDbTree back;
-    Xml_Node* r = in.root();
+    Xml_Node *r = in.root();
     ASSERT_NE(r, nullptr);
     back.readstats(r->child(0));
-    for (int i = 0; i < r->child(1)->nchildren(); ++i) back.readitem(r->child(1)->child(i));
+    for (int i = 0; i < r->child(1)->nchildren(); ++i)
+        back.readitem(r->child(1)->child(i));
     ASSERT_EQ(back.count(), 3);
     ASSERT_EQ(back.stats.history.size(), 2u);
     EXPECT_EQ(back.items[1]->itema, db.items[1]->itema);
@@ -187,7 +200,7 @@ TEST(DbTree, XmlRoundTripOfCardsAndStatistics) {
 
     // Written again, the database gives the same document.
     Xml_Doc again;
-    Xml_Node* r2 = again.top()->addchild("db");
+    Xml_Node *r2 = again.top()->addchild("db");
     r2->addchild("dbstat");
     r2->addchild("items");
     back.writestats(r2->child(0));
@@ -195,7 +208,8 @@ TEST(DbTree, XmlRoundTripOfCardsAndStatistics) {
     EXPECT_EQ(again.savetext(), text);
 }
 
-TEST(DbTree, StatisticsExport) {
+TEST(DbTree, StatisticsExport)
+{
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     CDbTree db;
@@ -207,7 +221,8 @@ TEST(DbTree, StatisticsExport) {
     std::string path = dir.path + "/stat_db.csv";
     EXPECT_EQ(db.exportstats(path), 1);
     std::string want = sStatRec::csvheadertext();
-    for (const sStatRec& r : db.stats.history) want += r.csvline();
+    for (const sStatRec &r : db.stats.history)
+        want += r.csvline();
     EXPECT_EQ(readall(path), want);
     EXPECT_NE(want.find('\n'), std::string::npos);
 
@@ -224,12 +239,13 @@ TEST(DbTree, StatisticsExport) {
     chmod(locked.c_str(), 0700);
 }
 
-TEST(DbTree, DumpWritesEveryCard) {
+TEST(DbTree, DumpWritesEveryCard)
+{
     CDbTree db;
     filldb(db);
-    char* buf = nullptr;
+    char *buf = nullptr;
     size_t len = 0;
-    FILE* f = open_memstream(&buf, &len);
+    FILE *f = open_memstream(&buf, &len);
     ASSERT_NE(f, nullptr);
     db.dump(f);
     fclose(f);
@@ -239,4 +255,4 @@ TEST(DbTree, DumpWritesEveryCard) {
     EXPECT_NE(text.find("Rome"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

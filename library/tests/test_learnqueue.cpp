@@ -12,15 +12,19 @@
 #include "Item.h"
 #include "LearnQueue.h"
 
-namespace {
+namespace
+{
 
 struct Deck {
     std::vector<std::unique_ptr<sItem>> cards;
-    explicit Deck(int n) {
-        for (int i = 0; i < n; ++i) cards.emplace_back(new sItem());
+    explicit Deck(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            cards.emplace_back(new sItem());
     }
-    sItem* operator[](int i) const { return cards[i].get(); }
-    int id(const sItem* c) const {
+    sItem *operator[](int i) const { return cards[i].get(); }
+    int id(const sItem *c) const
+    {
         for (size_t i = 0; i < cards.size(); ++i)
             if (cards[i].get() == c) return (int)i;
         return -1;
@@ -28,37 +32,42 @@ struct Deck {
 };
 
 struct Done {
-    std::vector<sItem*> cards;
-    static void cb(sItem* card, void* arg) { static_cast<Done*>(arg)->cards.push_back(card); }
+    std::vector<sItem *> cards;
+    static void cb(sItem *card, void *arg) { static_cast<Done *>(arg)->cards.push_back(card); }
 };
 
 // A queue filled with the deck in order, set up with `levels`.
-void fill(CLearnQueue& q, const Deck& d, int levels, Done* done = nullptr) {
+void fill(CLearnQueue &q, const Deck &d, int levels, Done *done = nullptr)
+{
     q.reset();
     if (done) q.setcallback(&Done::cb, done);
-    for (size_t i = 0; i < d.cards.size(); ++i) q.add(d[(int)i]);
+    for (size_t i = 0; i < d.cards.size(); ++i)
+        q.add(d[(int)i]);
     q.setup(levels);
 }
 
-TEST(LearnQueue, SetupChoosesLevelsAndMode) {
+TEST(LearnQueue, SetupChoosesLevelsAndMode)
+{
     struct Case {
         int cards, requested, levels, mode, gap1;
     } cases[] = {
         {0, 3, 3, 0, 0}, {1, 1, 1, 1, 2}, {3, 2, 2, 0, 2}, {3, 3, 3, 0, 2},
         {3, 4, 4, 0, 2}, {3, 5, 5, 0, 2}, {3, 9, 5, 0, 2},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Deck d(c.cards);
         CLearnQueue q;
         fill(q, d, c.requested);
         EXPECT_EQ(q.levelcount(), c.levels) << c.requested;
         EXPECT_EQ(q.getmode(), c.mode) << c.requested;
         int want[6] = {0, c.gap1, 5, 24, 120, 0};
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(q.gap(i), want[i]) << "level " << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(q.gap(i), want[i]) << "level " << i;
     }
 }
 
-TEST(LearnQueue, EmptyQueueHasNothingPending) {
+TEST(LearnQueue, EmptyQueueHasNothingPending)
+{
     Deck d(0);
     for (int levels : {1, 3, 5}) {
         CLearnQueue q;
@@ -70,7 +79,8 @@ TEST(LearnQueue, EmptyQueueHasNothingPending) {
     }
 }
 
-TEST(LearnQueue, ThreeLevelsAllRightShowsEachCardThreeTimesInTurn) {
+TEST(LearnQueue, ThreeLevelsAllRightShowsEachCardThreeTimesInTurn)
+{
     Deck d(3);
     Done done;
     CLearnQueue q;
@@ -78,7 +88,7 @@ TEST(LearnQueue, ThreeLevelsAllRightShowsEachCardThreeTimesInTurn) {
     EXPECT_EQ(q.pending(), 9);
     std::vector<int> shown;
     while (q.pending() != 0) {
-        sItem* c = q.next();
+        sItem *c = q.next();
         ASSERT_NE(c, nullptr);
         shown.push_back(d.id(c) + 1);
         q.answer(c, 1);
@@ -90,19 +100,19 @@ TEST(LearnQueue, ThreeLevelsAllRightShowsEachCardThreeTimesInTurn) {
     EXPECT_EQ(q.next(), nullptr);
 }
 
-TEST(LearnQueue, WrongAnswerMovesDownOneLevel) {
+TEST(LearnQueue, WrongAnswerMovesDownOneLevel)
+{
     struct Case {
         int levels;
-        std::vector<int> answers;  // answers to card 1, given while it is the card shown
+        std::vector<int> answers; // answers to card 1, given while it is the card shown
         int level, countdown;
     } cases[] = {
-        {3, {1, 0}, 1, 2},           // first showing, then wrong at level 1: stays at 1
-        {5, {1, 1, 1, 0}, 2, 5},     // wrong at level 3 falls to 2
-        {4, {1, 1, 1, 0}, 2, 5},
-        {5, {1, 0, 0, 0}, 1, 2},     // never below 1
-        {5, {0}, 1, 2},              // a first showing always lands on level 1
+        {3, {1, 0}, 1, 2},                                // first showing, then wrong at level 1: stays at 1
+        {5, {1, 1, 1, 0}, 2, 5},                          // wrong at level 3 falls to 2
+        {4, {1, 1, 1, 0}, 2, 5}, {5, {1, 0, 0, 0}, 1, 2}, // never below 1
+        {5, {0}, 1, 2},                                   // a first showing always lands on level 1
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Deck d(1);
         CLearnQueue q;
         fill(q, d, c.levels);
@@ -115,17 +125,18 @@ TEST(LearnQueue, WrongAnswerMovesDownOneLevel) {
     }
 }
 
-TEST(LearnQueue, FailureLimitEndsCardOnce) {
+TEST(LearnQueue, FailureLimitEndsCardOnce)
+{
     struct Case {
         std::vector<int> answers;
-        size_t shown;  // answers given before the card was done
+        size_t shown; // answers given before the card was done
         int failures;
     } cases[] = {
-        {{0, 0}, 2, 2},           // wrong, wrong: done after the second answer
-        {{0, 1, 0, 0}, 4, 2},     // a right answer in between resets the count
-        {{1, 1, 1}, 3, 0},        // right to the top
+        {{0, 0}, 2, 2},       // wrong, wrong: done after the second answer
+        {{0, 1, 0, 0}, 4, 2}, // a right answer in between resets the count
+        {{1, 1, 1}, 3, 0},    // right to the top
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Deck d(1);
         Done done;
         CLearnQueue q;
@@ -133,7 +144,7 @@ TEST(LearnQueue, FailureLimitEndsCardOnce) {
         q.setfaillimit(2);
         size_t given = 0;
         while (q.pending() != 0 && given < c.answers.size()) {
-            sItem* s = q.next();
+            sItem *s = q.next();
             ASSERT_EQ(s, d[0]);
             q.answer(s, c.answers[given++]);
         }
@@ -144,7 +155,8 @@ TEST(LearnQueue, FailureLimitEndsCardOnce) {
     }
 }
 
-TEST(LearnQueue, FailureLimitInOneLevelQueueHandsCardOverOnce) {
+TEST(LearnQueue, FailureLimitInOneLevelQueueHandsCardOverOnce)
+{
     Deck d(1);
     Done done;
     CLearnQueue q;
@@ -155,7 +167,8 @@ TEST(LearnQueue, FailureLimitInOneLevelQueueHandsCardOverOnce) {
     EXPECT_EQ(done.cards.size(), 1u);
 }
 
-TEST(LearnQueue, RandomModeShowsEachCardOncePerCycle) {
+TEST(LearnQueue, RandomModeShowsEachCardOncePerCycle)
+{
     Deck d(3);
     Done done;
     CLearnQueue q;
@@ -164,9 +177,9 @@ TEST(LearnQueue, RandomModeShowsEachCardOncePerCycle) {
     fill(q, d, 1, &done);
     EXPECT_EQ(q.pending(), 3);
 
-    std::vector<sItem*> cycle;
+    std::vector<sItem *> cycle;
     for (int i = 0; i < 3; ++i) {
-        sItem* c = q.next();
+        sItem *c = q.next();
         cycle.push_back(c);
         q.answer(c, 0);
     }
@@ -174,7 +187,7 @@ TEST(LearnQueue, RandomModeShowsEachCardOncePerCycle) {
     EXPECT_TRUE(std::unique(cycle.begin(), cycle.end()) == cycle.end());
     EXPECT_EQ(q.pending(), 3);
 
-    sItem* c = q.next();
+    sItem *c = q.next();
     EXPECT_EQ(q.answer(c, 1), 1);
     EXPECT_EQ(q.pending(), 2);
     ASSERT_EQ(done.cards.size(), 1u);
@@ -185,7 +198,8 @@ TEST(LearnQueue, RandomModeShowsEachCardOncePerCycle) {
     EXPECT_EQ(q.pending(), 2);
 }
 
-TEST(LearnQueue, RandomIndexProbesForwardFromTheDraw) {
+TEST(LearnQueue, RandomIndexProbesForwardFromTheDraw)
+{
     Deck d(4);
     CLearnQueue q;
     std::vector<int> draws = {2, 2, 2, 2, 5, 1};
@@ -193,45 +207,49 @@ TEST(LearnQueue, RandomIndexProbesForwardFromTheDraw) {
     q.setrandom([&] { return draws[at++ % draws.size()]; });
     fill(q, d, 1);
     std::vector<int> shown;
-    for (int i = 0; i < 5; ++i) shown.push_back(d.id(q.next()));
+    for (int i = 0; i < 5; ++i)
+        shown.push_back(d.id(q.next()));
     // 2; 2 taken -> 3; -> 0; -> 1; all taken: the fifth draw (5) is used up, picks cleared, 1 -> 1.
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 0, 1, 1}));
     EXPECT_EQ(at, 6u);
 }
 
-TEST(LearnQueue, FinishInLevelModeDropsRemainingSteps) {
+TEST(LearnQueue, FinishInLevelModeDropsRemainingSteps)
+{
     Deck d(2);
     Done done;
     CLearnQueue q;
     fill(q, d, 3, &done);
-    sItem* c = q.next();
-    q.answer(c, 1);  // level 1: two more answers needed
+    sItem *c = q.next();
+    q.answer(c, 1); // level 1: two more answers needed
     EXPECT_EQ(q.pending(), 2 + 3);
-    sItem* other = q.next();
+    sItem *other = q.next();
     ASSERT_EQ(other, d[1]);
     EXPECT_EQ(q.finish(other), 1);
     EXPECT_EQ(q.pending(), 2);
     EXPECT_TRUE(done.cards.empty());
-    std::vector<sItem*> rest;
+    std::vector<sItem *> rest;
     while (q.pending() != 0) {
-        sItem* s = q.next();
+        sItem *s = q.next();
         rest.push_back(s);
         q.answer(s, 1);
     }
-    EXPECT_EQ(rest, (std::vector<sItem*>{d[0], d[0]}));
+    EXPECT_EQ(rest, (std::vector<sItem *>{d[0], d[0]}));
 }
 
-TEST(LearnQueue, RemovedCardsLeaveTheRunningQueue) {
+TEST(LearnQueue, RemovedCardsLeaveTheRunningQueue)
+{
     for (int levels : {1, 3, 5}) {
         Deck d(8);
         Done done;
         CLearnQueue q;
         q.setrandom([] { return 3; });
         fill(q, d, levels, &done);
-        for (int i = 0; i < 6 && q.pending() != 0; ++i) q.answer(q.next(), i % 3 != 0);
-        sItem* current = q.next();
+        for (int i = 0; i < 6 && q.pending() != 0; ++i)
+            q.answer(q.next(), i % 3 != 0);
+        sItem *current = q.next();
         ASSERT_NE(current, nullptr);
-        sItem* other = current == d[2] ? d[5] : d[2];
+        sItem *other = current == d[2] ? d[5] : d[2];
         int before = q.size();
         q.remove({current, other});
         EXPECT_EQ(q.current(), nullptr);
@@ -242,27 +260,29 @@ TEST(LearnQueue, RemovedCardsLeaveTheRunningQueue) {
         EXPECT_GE(q.size(), before - 2);
         int steps = 0;
         while (q.pending() != 0 && steps++ < 1000) {
-            sItem* c = q.next();
+            sItem *c = q.next();
             ASSERT_NE(c, nullptr);
             ASSERT_NE(c, current);
             ASSERT_NE(c, other);
             q.answer(c, 1);
         }
         EXPECT_EQ(q.pending(), 0) << levels;
-        for (sItem* c : done.cards) {
+        for (sItem *c : done.cards) {
             EXPECT_NE(c, current);
             EXPECT_NE(c, other);
         }
     }
 }
 
-TEST(LearnQueue, ResetAfterInterruptedSessionStartsClean) {
+TEST(LearnQueue, ResetAfterInterruptedSessionStartsClean)
+{
     Deck d(4);
     Done done;
     CLearnQueue q;
     fill(q, d, 5, &done);
     q.setfaillimit(3);
-    for (int i = 0; i < 6; ++i) q.answer(q.next(), i % 2);
+    for (int i = 0; i < 6; ++i)
+        q.answer(q.next(), i % 2);
     q.reset();
     EXPECT_EQ(q.size(), 0);
     EXPECT_EQ(q.current(), nullptr);
@@ -272,7 +292,7 @@ TEST(LearnQueue, ResetAfterInterruptedSessionStartsClean) {
     fill(q, d, 3);
     std::vector<int> shown;
     while (q.pending() != 0) {
-        sItem* s = q.next();
+        sItem *s = q.next();
         shown.push_back(d.id(s));
         q.answer(s, 1);
     }
@@ -283,10 +303,12 @@ TEST(LearnQueue, ResetAfterInterruptedSessionStartsClean) {
 
 // A model of the queue that follows the round-by-round description literally: every round is one
 // pass over all cards, and the search for a new card starts at the first card every time.
-class ReferenceQueue {
-public:
+class ReferenceQueue
+{
+  public:
     ReferenceQueue(int n, int requested, int faillimit, std::function<int()> rnd)
-        : lvl(n, -1), cd(n, -1), fail(n, 0), picks(n, 0), maxfail(faillimit), random(rnd) {
+        : lvl(n, -1), cd(n, -1), fail(n, 0), picks(n, 0), maxfail(faillimit), random(rnd)
+    {
         gaps = {0, std::min(5 * n, 2), 5, 24, 120, 0};
         levels = 5;
         mode = 0;
@@ -294,16 +316,19 @@ public:
             levels = requested;
             mode = requested == 1 ? 1 : 0;
         }
-        for (int i = 0; i < n; ++i) order.push_back(i);
+        for (int i = 0; i < n; ++i)
+            order.push_back(i);
     }
-    int pending() const {
+    int pending() const
+    {
         if (mode == 1) return (int)order.size();
         int sum = 0;
         for (int i : order)
             if (lvl[i] < levels) sum += lvl[i] >= 1 ? levels - lvl[i] : levels;
         return sum;
     }
-    int next() {
+    int next()
+    {
         newpicked = 0;
         if (mode == 1) {
             if (order.empty()) return -1;
@@ -344,7 +369,8 @@ public:
         }
     }
     // Returns 1 when the card went to the callback.
-    int answer(int c, int right) {
+    int answer(int c, int right)
+    {
         if (mode == 1) {
             if (!right) return 0;
             order.erase(order.begin() + lastpick);
@@ -368,8 +394,9 @@ public:
         return done ? 1 : 0;
     }
 
-private:
-    void tick() {
+  private:
+    void tick()
+    {
         do {
             for (int i : order) {
                 if (lvl[i] >= 1 && lvl[i] <= levels - 1) cd[i]--;
@@ -377,10 +404,12 @@ private:
             }
         } while (nonew && due.empty() && !alltop());
         std::vector<int> v(due.begin(), due.end());
-        for (size_t i = 1; v.size() >= 2 && i < v.size(); ++i) std::swap(v[i], v[random() % (i + 1)]);
+        for (size_t i = 1; v.size() >= 2 && i < v.size(); ++i)
+            std::swap(v[i], v[random() % (i + 1)]);
         due.assign(v.begin(), v.end());
     }
-    bool alltop() const {
+    bool alltop() const
+    {
         for (int i : order)
             if (lvl[i] < levels) return false;
         return true;
@@ -391,16 +420,16 @@ private:
     std::function<int()> random;
 };
 
-TEST(LearnQueue, AgreesWithRoundByRoundModel) {
+TEST(LearnQueue, AgreesWithRoundByRoundModel)
+{
     struct Case {
         int cards, levels, faillimit, rightpercent;
         unsigned seed;
     } cases[] = {
-        {3, 3, 0, 100, 1},  {10, 5, 0, 70, 2},  {25, 4, 0, 60, 3}, {40, 5, 4, 50, 4},
-        {7, 2, 2, 40, 5},   {30, 1, 0, 50, 6},  {60, 3, 3, 75, 7}, {1, 5, 0, 30, 8},
-        {120, 5, 0, 85, 9}, {15, 5, 20, 20, 10},
+        {3, 3, 0, 100, 1}, {10, 5, 0, 70, 2}, {25, 4, 0, 60, 3}, {40, 5, 4, 50, 4},  {7, 2, 2, 40, 5},
+        {30, 1, 0, 50, 6}, {60, 3, 3, 75, 7}, {1, 5, 0, 30, 8},  {120, 5, 0, 85, 9}, {15, 5, 20, 20, 10},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::mt19937 g1(c.seed), g2(c.seed), answers(c.seed * 31 + 1);
         Deck d(c.cards);
         Done done;
@@ -415,7 +444,7 @@ TEST(LearnQueue, AgreesWithRoundByRoundModel) {
             ASSERT_EQ(q.pending(), ref.pending()) << "seed " << c.seed << " step " << step;
             if (ref.pending() == 0) break;
             int want = ref.next();
-            sItem* got = q.next();
+            sItem *got = q.next();
             ASSERT_EQ(d.id(got), want) << "seed " << c.seed << " step " << step;
             int right = (int)(answers() % 100) < c.rightpercent ? 1 : 0;
             handed += ref.answer(want, right);
@@ -426,4 +455,4 @@ TEST(LearnQueue, AgreesWithRoundByRoundModel) {
     }
 }
 
-}  // namespace
+} // namespace

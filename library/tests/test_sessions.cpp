@@ -9,25 +9,27 @@
 #include "SessionClock.h"
 #include "session_fixture.h"
 
-namespace {
+namespace
+{
 
-TEST(SessionCounts, CountOneSideOfEveryCard) {
+TEST(SessionCounts, CountOneSideOfEveryCard)
+{
     int day = currentday();
     struct Card {
         int nd, act;
     } cards[] = {
-        {day, 1},      // due today
-        {day - 3, 1},  // overdue
-        {day + 1, 1},  // due tomorrow
-        {0, 1},        // new
-        {0, 0},        // new, disabled
-        {~(day - 1), 1},  // postponed yesterday
-        {day, 0},      // due but disabled
-        {day + 9, 0},  // scheduled, disabled
+        {day, 1},        // due today
+        {day - 3, 1},    // overdue
+        {day + 1, 1},    // due tomorrow
+        {0, 1},          // new
+        {0, 0},          // new, disabled
+        {~(day - 1), 1}, // postponed yesterday
+        {day, 0},        // due but disabled
+        {day + 9, 0},    // scheduled, disabled
     };
     Db db;
-    for (const Card& c : cards) {
-        sItem* card = db.add(c.nd, c.act);
+    for (const Card &c : cards) {
+        sItem *card = db.add(c.nd, c.act);
         // The other side is new everywhere, so counting it gives only new cards.
         card->sideAQ.ND = 0;
     }
@@ -51,41 +53,47 @@ TEST(SessionCounts, CountOneSideOfEveryCard) {
 }
 
 // One step of a session: a grade (1 .. 5) or a card command.
-enum Step { RESET = -1, TAKEOUT = -2, KNOWWELL = -3, TOSTACK = -4 };
+enum Step { RESET = -1, TAKEOUT = -2, KNOWWELL = -3 };
 
 struct RepCase {
-    const char* name;
+    const char *name;
     int drillpart, drilllevels;
-    std::vector<int> reps;       // steps for the cards, shown last card first
-    int drillsafter;             // drillsleft once the repetitions are done
-    std::vector<int> drills;     // drill grades, each for the card then shown
-    std::string drillorder;      // names of the drilled cards in the order shown
+    std::vector<int> reps;   // steps for the cards, shown last card first
+    int drillsafter;         // drillsleft once the repetitions are done
+    std::vector<int> drills; // drill grades, each for the card then shown
+    std::string drillorder;  // names of the drilled cards in the order shown
 };
 
-TEST(RepetitionSession, TracesWithGradesAndCommands) {
+TEST(RepetitionSession, TracesWithGradesAndCommands)
+{
     RepCase cases[] = {
         {"all known", 1, 1, {5, 4, 5, 4}, 0, {}, ""},
         {"failed cards drilled in three levels", 1, 3, {2, 5, 3, 5}, 6, {4, 4, 4, 4, 4, 4}, "DBDBDB"},
         {"drill part off", 0, 1, {1, 1, 1, 1}, 0, {}, ""},
         {"commands skip the drill", 1, 1, {RESET, TAKEOUT, KNOWWELL, 3}, 1, {3, 5}, "AA"},
     };
-    for (const RepCase& c : cases) {
+    for (const RepCase &c : cases) {
         SCOPED_TRACE(c.name);
         Db db;
         int day = currentday();
-        for (int i = 0; i < 4; ++i) db.add(day - i, 1, std::string(1, 'A' + i));
+        for (int i = 0; i < 4; ++i)
+            db.add(day - i, 1, std::string(1, 'A' + i));
         db.startrep(c.drillpart, c.drilllevels);
         ASSERT_EQ(db.repsleft(), 4);
 
         std::string shown;
         for (int step : c.reps) {
-            sItem* card = db.currentrep();
+            sItem *card = db.currentrep();
             ASSERT_NE(card, nullptr);
             shown += card->itemq;
-            if (step == RESET) db.resetrep();
-            else if (step == TAKEOUT) db.takeoutrep();
-            else if (step == KNOWWELL) db.knowwellrep();
-            else db.graderep(step);
+            if (step == RESET)
+                db.resetrep();
+            else if (step == TAKEOUT)
+                db.takeoutrep();
+            else if (step == KNOWWELL)
+                db.knowwellrep();
+            else
+                db.graderep(step);
         }
         EXPECT_EQ(shown, "DCBA");
         EXPECT_EQ(db.repsleft(), 0);
@@ -94,7 +102,7 @@ TEST(RepetitionSession, TracesWithGradesAndCommands) {
         std::string drilled;
         for (int grade : c.drills) {
             ASSERT_NE(db.drillsleft(), 0);
-            sItem* card = db.nextdrill();
+            sItem *card = db.nextdrill();
             ASSERT_NE(card, nullptr);
             drilled += card->itemq;
             EXPECT_EQ(db.gradedrill(grade), 1);
@@ -104,7 +112,8 @@ TEST(RepetitionSession, TracesWithGradesAndCommands) {
     }
 }
 
-TEST(RepetitionSession, BuildStartsWithAnEmptyDrill) {
+TEST(RepetitionSession, BuildStartsWithAnEmptyDrill)
+{
     Db db;
     int day = currentday();
     db.add(day, 1, "A");
@@ -131,12 +140,13 @@ TEST(RepetitionSession, BuildStartsWithAnEmptyDrill) {
     EXPECT_EQ(db.drilllevels, 4);
 }
 
-TEST(RepetitionSession, CardCommandsChangeTheCurrentSide) {
+TEST(RepetitionSession, CardCommandsChangeTheCurrentSide)
+{
     Db db;
     int day = currentday();
-    sItem* reset = db.add(day, 1, "r");
-    sItem* out = db.add(day, 1, "o");
-    sItem* known = db.add(day, 1, "k");
+    sItem *reset = db.add(day, 1, "r");
+    sItem *out = db.add(day, 1, "o");
+    sItem *known = db.add(day, 1, "k");
     db.startrep(1, 1);
     db.knowwellrep();
     db.takeoutrep();
@@ -151,7 +161,8 @@ TEST(RepetitionSession, CardCommandsChangeTheCurrentSide) {
     EXPECT_EQ(db.scheduledcount(), 2);
 }
 
-TEST(RepetitionSession, StepsWithoutACurrentCardDoNothing) {
+TEST(RepetitionSession, StepsWithoutACurrentCardDoNothing)
+{
     Db db;
     int day = currentday();
     db.add(day, 1, "a");
@@ -166,7 +177,7 @@ TEST(RepetitionSession, StepsWithoutACurrentCardDoNothing) {
     EXPECT_EQ(db.nextrep(), 0);
 
     ASSERT_EQ(db.drillsleft(), 1);
-    sItem* card = db.nextdrill();
+    sItem *card = db.nextdrill();
     EXPECT_EQ(db.gradedrill(5), 1);
     EXPECT_EQ(db.drillsleft(), 0);
     // The drilled card is gone from the drill; it is still the queue's last card.
@@ -184,10 +195,12 @@ TEST(RepetitionSession, StepsWithoutACurrentCardDoNothing) {
     EXPECT_EQ(db.putbacktotal(), 0);
 }
 
-TEST(DrillSession, LearnedCardsEachRightOnce) {
+TEST(DrillSession, LearnedCardsEachRightOnce)
+{
     Db db;
     int day = currentday();
-    for (int i = 0; i < 3; ++i) db.add(day + 5 + i, 1, std::string(1, 'A' + i));
+    for (int i = 0; i < 3; ++i)
+        db.add(day + 5 + i, 1, std::string(1, 'A' + i));
     db.add(0, 1, "new");
     db.add(day + 2, 0, "disabled");
     db.builddrill(1, 0);
@@ -202,19 +215,22 @@ TEST(DrillSession, LearnedCardsEachRightOnce) {
     EXPECT_EQ(shown, "ABC");
     EXPECT_EQ(db.answertotal(), 3);
     EXPECT_EQ(db.correcttotal(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(db.items[i]->sideQA.ND, day + 5 + i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db.items[i]->sideQA.ND, day + 5 + i);
 }
 
-TEST(DrillSession, WrongCardComesBackAfterTheOthersAndRepStackMakesItDue) {
+TEST(DrillSession, WrongCardComesBackAfterTheOthersAndRepStackMakesItDue)
+{
     Db db;
     int day = currentday();
-    for (int i = 0; i < 4; ++i) db.add(day + 3, 1, std::string(1, 'A' + i));
+    for (int i = 0; i < 4; ++i)
+        db.add(day + 3, 1, std::string(1, 'A' + i));
     db.builddrill(0, 0);
-    sItem* wrong = db.currentdrill();
+    sItem *wrong = db.currentdrill();
     db.gradedrill(3);
     std::string rest;
     for (int i = 0; i < 3; ++i) {
-        sItem* c = db.nextdrill();
+        sItem *c = db.nextdrill();
         ASSERT_NE(c, wrong);
         rest += c->itemq;
         db.gradedrill(4);
@@ -231,12 +247,14 @@ TEST(DrillSession, WrongCardComesBackAfterTheOthersAndRepStackMakesItDue) {
     EXPECT_EQ(db.drillsleft(), 0);
 }
 
-TEST(DrillSession, CardsLeavingTheDatabaseLeaveTheSession) {
+TEST(DrillSession, CardsLeavingTheDatabaseLeaveTheSession)
+{
     Db db;
     int day = currentday();
-    for (int i = 0; i < 4; ++i) db.add(day + 3, 1, std::string(1, 'A' + i));
+    for (int i = 0; i < 4; ++i)
+        db.add(day + 3, 1, std::string(1, 'A' + i));
     db.builddrill(0, 0);
-    sItem* current = db.currentdrill();
+    sItem *current = db.currentdrill();
     db.eraseitem(current);
     EXPECT_EQ(db.count(), 3);
     EXPECT_EQ(db.drillsleft(), 3);
@@ -254,17 +272,19 @@ TEST(DrillSession, CardsLeavingTheDatabaseLeaveTheSession) {
 
     // A repetition card leaving the database is not asked.
     db.buildrepetition(0, 0, 1, 1);
-    for (sItem* c : db.items) c->sideQA.ND = day;
+    for (sItem *c : db.items)
+        c->sideQA.ND = day;
     db.buildrepetition(0, 0, 1, 1);
     ASSERT_EQ(db.repsleft(), 3);
-    sItem* first = db.currentrep();
+    sItem *first = db.currentrep();
     db.eraseitems({first});
     EXPECT_EQ(db.repsleft(), 2);
     EXPECT_NE(db.currentrep(), first);
     delete first;
 }
 
-TEST(DrillSession, NothingToDrill) {
+TEST(DrillSession, NothingToDrill)
+{
     Db db;
     db.add(0, 1, "new");
     db.builddrill(0, 0);
@@ -274,11 +294,14 @@ TEST(DrillSession, NothingToDrill) {
     EXPECT_EQ(db.answertotal(), 0);
 }
 
-TEST(LearnSession, ChoosesPriorityCardsFirstThenStoredOrder) {
+TEST(LearnSession, ChoosesPriorityCardsFirstThenStoredOrder)
+{
     Db db;
     int day = currentday();
-    for (int i = 0; i < 20; ++i) db.add(0, 1, "n" + std::to_string(i));
-    for (int i = 0; i < 3; ++i) db.add(0, 1, "p" + std::to_string(i))->sideQA.pr = 1;
+    for (int i = 0; i < 20; ++i)
+        db.add(0, 1, "n" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        db.add(0, 1, "p" + std::to_string(i))->sideQA.pr = 1;
     db.add(0, 0, "disabled");
     db.add(day, 1, "scheduled");
     db.add(~(day - 1), 1, "yesterday");
@@ -288,7 +311,7 @@ TEST(LearnSession, ChoosesPriorityCardsFirstThenStoredOrder) {
         int count;
         size_t size;
     } cases[] = {{10, 10}, {0, 0}, {-1, 24}, {100, 24}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         db.items[25]->sideQA.ND = ~(day - 1);
         db.buildlearn(c.count, 3, 0, 0);
         EXPECT_EQ(db.session.size(), c.size) << c.count;
@@ -297,7 +320,8 @@ TEST(LearnSession, ChoosesPriorityCardsFirstThenStoredOrder) {
     db.items[25]->sideQA.ND = ~(day - 1);
     db.buildlearn(10, 3, 0, 0);
     std::vector<std::string> names;
-    for (sItem* s : db.session) names.push_back(s->itemq);
+    for (sItem *s : db.session)
+        names.push_back(s->itemq);
     EXPECT_EQ(names, (std::vector<std::string>{"p0", "p1", "p2", "n0", "n1", "n2", "n3", "n4", "n5", "n6"}));
 
     db.buildlearn(-1, 3, 0, 0);
@@ -307,45 +331,59 @@ TEST(LearnSession, ChoosesPriorityCardsFirstThenStoredOrder) {
 }
 
 // Runs a learn session to its end, answering with `answer(card name, showing)`.
-template <class Answer> std::string runlearn(Db& db, Answer answer) {
+template <class Answer> std::string runlearn(Db &db, Answer answer)
+{
     std::string shown;
     std::map<std::string, int> times;
     while (db.learnsleft() != 0) {
-        sItem* card = db.currentlearn();
+        sItem *card = db.currentlearn();
         if (!card) break;
         shown += card->itemq;
         int a = answer(card->itemq, times[card->itemq]++);
-        if (a == RESET) db.resetlearn();
-        else if (a == TAKEOUT) db.takeoutlearn();
-        else if (a == KNOWWELL) db.knowwelllearn();
-        else db.gradelearn(a);
+        if (a == RESET)
+            db.resetlearn();
+        else if (a == TAKEOUT)
+            db.takeoutlearn();
+        else if (a == KNOWWELL)
+            db.knowwelllearn();
+        else
+            db.gradelearn(a);
         db.nextlearn();
     }
     return shown;
 }
 
-TEST(LearnSession, TracesOfStrictAndDiffuseLearning) {
+TEST(LearnSession, TracesOfStrictAndDiffuseLearning)
+{
     struct Case {
-        const char* name;
+        const char *name;
         int levels, faillimit;
-        std::map<std::string, std::vector<int>> answers;  // per card, by showing; right when missing
+        std::map<std::string, std::vector<int>> answers; // per card, by showing; right when missing
         std::string order;
         int learned, putback, answers_;
     } cases[] = {
         {"all right", 3, 0, {}, "ABCABCABC", 3, 0, 9},
         {"diffuse: B fails twice", 3, 2, {{"B", {0, 0}}}, "ABCABCAC", 2, 1, 8},
         {"strict: wrong answers only delay", 2, 0, {{"A", {1, 0}}}, "ABCABCA", 3, 0, 7},
-        {"card commands", 3, 0, {{"A", {RESET}}, {"B", {1, TAKEOUT}}, {"C", {1, KNOWWELL}}}, "ABCBC", 0, 0, 2},
+        {"card commands",
+         3,
+         0,
+         {{"A", {RESET}}, {"B", {1, TAKEOUT}}, {"C", {1, KNOWWELL}}},
+         "ABCBC",
+         0,
+         0,
+         2},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Db db;
         int day = currentday();
-        for (const char* n : {"A", "B", "C"}) db.add(0, 1, n);
+        for (const char *n : {"A", "B", "C"})
+            db.add(0, 1, n);
         db.buildlearn(10, c.levels, 0, 0);
         if (c.faillimit) db.setfaillimit(c.faillimit);
         db.setlearnmethod(0);
-        std::string order = runlearn(db, [&](const std::string& name, int showing) {
+        std::string order = runlearn(db, [&](const std::string &name, int showing) {
             auto it = c.answers.find(name);
             if (it == c.answers.end() || showing >= (int)it->second.size()) return 1;
             return it->second[showing];
@@ -354,8 +392,8 @@ TEST(LearnSession, TracesOfStrictAndDiffuseLearning) {
         EXPECT_EQ(db.learnedtotal(), c.learned);
         EXPECT_EQ(db.putbacktotal(), c.putback);
         EXPECT_EQ(db.answertotal(), c.answers_);
-        for (sItem* card : db.items) {
-            const sRepRecord& r = card->sideQA;
+        for (sItem *card : db.items) {
+            const sRepRecord &r = card->sideQA;
             if (r.ND == day + 1) {
                 EXPECT_EQ(r.n, 1);
                 EXPECT_EQ(r.NR, 1);
@@ -364,15 +402,16 @@ TEST(LearnSession, TracesOfStrictAndDiffuseLearning) {
     }
 }
 
-TEST(LearnSession, LearnedAndPostponedCards) {
+TEST(LearnSession, LearnedAndPostponedCards)
+{
     Db db;
     int day = currentday();
-    sItem* a = db.add(0, 1, "A");
-    sItem* b = db.add(0, 1, "B");
+    sItem *a = db.add(0, 1, "A");
+    sItem *b = db.add(0, 1, "B");
     db.buildlearn(2, 3, 0, 0);
     db.setfaillimit(2);
     db.setlearnmethod(0);
-    runlearn(db, [](const std::string& name, int) { return name == "B" ? 0 : 1; });
+    runlearn(db, [](const std::string &name, int) { return name == "B" ? 0 : 1; });
     EXPECT_EQ(a->sideQA.ND, day + 1);
     EXPECT_EQ(a->sideQA.n, 1);
     EXPECT_EQ(a->sideQA.NR, 1);
@@ -386,13 +425,15 @@ TEST(LearnSession, LearnedAndPostponedCards) {
     EXPECT_EQ(db.currentlearn(), nullptr);
 }
 
-TEST(LearnSession, RandomMethodStartsWithFirstCardAndLearnsEachOnce) {
+TEST(LearnSession, RandomMethodStartsWithFirstCardAndLearnsEachOnce)
+{
     Db db;
-    for (const char* n : {"A", "B", "C", "D"}) db.add(0, 1, n);
+    for (const char *n : {"A", "B", "C", "D"})
+        db.add(0, 1, n);
     db.buildlearn(10, 3, 0, 0);
     db.setlearnmethod(1);
     EXPECT_EQ(db.currentlearn()->itemq, "A");
-    std::string order = runlearn(db, [](const std::string&, int) { return 1; });
+    std::string order = runlearn(db, [](const std::string &, int) { return 1; });
     EXPECT_EQ(order.size(), 4u);
     EXPECT_EQ(order[0], 'A');
     std::sort(order.begin(), order.end());
@@ -400,18 +441,20 @@ TEST(LearnSession, RandomMethodStartsWithFirstCardAndLearnsEachOnce) {
     EXPECT_EQ(db.learnedtotal(), 4);
 }
 
-TEST(LearnSession, SelectedCardsFromTheList) {
+TEST(LearnSession, SelectedCardsFromTheList)
+{
     Db db;
     int day = currentday();
-    sItem* a = db.add(0, 1, "A");
-    sItem* s = db.add(day + 2, 1, "S");
-    sItem* p = db.add(~(day - 2), 1, "P");
+    sItem *a = db.add(0, 1, "A");
+    sItem *s = db.add(day + 2, 1, "S");
+    sItem *p = db.add(~(day - 2), 1, "P");
     db.session.clear();
-    for (sItem* c : {p, a}) db.session.push_back(c);
+    for (sItem *c : {p, a})
+        db.session.push_back(c);
     (void)s;
     db.buildlearn(0, 2, 0, 1);
     EXPECT_EQ(db.sessionsize(), 2);
     EXPECT_EQ(db.currentlearn(), p);
 }
 
-}  // namespace
+} // namespace
