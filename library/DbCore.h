@@ -14,8 +14,6 @@
 #include "CardList.h"
 #include "LearnQueue.h"
 
-class CDbCore;
-
 // The learning queue's callback of learn sessions: CDbCore::learned for the card, db the CDbCore.
 void onlearned(sItem *card, void *db);
 // Sort order of spreading: the first card's current side is due earlier than the second's.
