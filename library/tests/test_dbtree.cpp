@@ -131,6 +131,15 @@ TEST(DbTree, EraseLeavesCardsAlive)
     delete c;
 }
 
+TEST(DbTree, CardListedTwiceIsDeletedOnce)
+{
+    CDbTree *db = new CDbTree();
+    sItem *card = db->createitem();
+    db->pushitem(card);
+    EXPECT_EQ(db->count(), 2);
+    delete db;  // a second delete of the card would abort here
+}
+
 TEST(DbTree, CopySharesCardsButNeverDeletesThem)
 {
     CDbTree db;
