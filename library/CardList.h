@@ -8,11 +8,11 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "DayClock.h"
 #include "Item.h"
+#include "PointerIndex.h"
 
 class CCardList {
 public:
@@ -74,6 +74,6 @@ private:
     // True when entry i is the first entry of its card in items.
     bool firstentry(size_t i) const;
 
-    mutable std::unordered_map<const sItem *, int> positions;  // card -> its first position
+    mutable CPointerIndex positions;  // card -> its first position
     mutable size_t indexed = 0;                                // entries of items in positions
 };
