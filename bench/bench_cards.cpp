@@ -50,6 +50,20 @@ static void BM_WriteCardElements(benchmark::State &state)
 }
 BENCHMARK(BM_WriteCardElements)->Unit(benchmark::kMillisecond);
 
+// Only the element tree of 100,000 cards (no text).
+static void BM_BuildCardElements(benchmark::State &state)
+{
+    Library lib;
+    for (auto _ : state) {
+        Xml_Doc doc;
+        Xml_Node *folder = doc.top()->addchild("folder");
+        for (const sItem *card : lib.list.items) card->writexml(folder);
+        benchmark::DoNotOptimize(folder->nchildren());
+    }
+    state.SetItemsProcessed(state.iterations() * NCARDS);
+}
+BENCHMARK(BM_BuildCardElements)->Unit(benchmark::kMillisecond);
+
 // The file's text parsed and every card element read into a new card.
 static void BM_ReadCardElements(benchmark::State &state)
 {
