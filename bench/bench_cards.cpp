@@ -29,7 +29,8 @@ std::string librarytext(const CCardList &list)
 {
     Xml_Doc doc;
     Xml_Node *folder = doc.top()->addchild("folder");
-    for (const sItem *card : list.items) card->writexml(folder);
+    for (const sItem *card : list.items)
+        card->writexml(folder);
     return doc.savetext();
 }
 
@@ -57,7 +58,8 @@ static void BM_BuildCardElements(benchmark::State &state)
     for (auto _ : state) {
         Xml_Doc doc;
         Xml_Node *folder = doc.top()->addchild("folder");
-        for (const sItem *card : lib.list.items) card->writexml(folder);
+        for (const sItem *card : lib.list.items)
+            card->writexml(folder);
         benchmark::DoNotOptimize(folder->nchildren());
     }
     state.SetItemsProcessed(state.iterations() * NCARDS);
@@ -101,7 +103,8 @@ static void BM_ReadCardsFromTree(benchmark::State &state)
     Xml_Node *folder = doc.root();
     std::vector<sItem> cards(size_t(folder->nchildren()));
     for (auto _ : state) {
-        for (int i = 0; i < folder->nchildren(); ++i) cards[size_t(i)].readxml(folder->child(i));
+        for (int i = 0; i < folder->nchildren(); ++i)
+            cards[size_t(i)].readxml(folder->child(i));
         benchmark::DoNotOptimize(cards.data());
     }
     state.SetItemsProcessed(state.iterations() * NCARDS);
@@ -132,7 +135,8 @@ static void BM_BuildRepetition(benchmark::State &state)
 {
     Library lib(true);
     const int shuffle = int(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(lib.list.buildrepetitionlist(0, shuffle));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib.list.buildrepetitionlist(0, shuffle));
     state.counters["session"] = double(lib.list.sessioncount());
     state.SetItemsProcessed(state.iterations() * NCARDS);
 }
@@ -141,7 +145,8 @@ BENCHMARK(BM_BuildRepetition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 static void BM_DueCount(benchmark::State &state)
 {
     Library lib;
-    for (auto _ : state) benchmark::DoNotOptimize(lib.list.duecount());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib.list.duecount());
     state.SetItemsProcessed(state.iterations() * NCARDS);
 }
 BENCHMARK(BM_DueCount)->Unit(benchmark::kMillisecond);
@@ -151,7 +156,8 @@ static void BM_ListTexts(benchmark::State &state)
 {
     Library lib;
     for (auto _ : state)
-        for (const sItem *card : lib.list.items) benchmark::DoNotOptimize(card->listtext(0, 200));
+        for (const sItem *card : lib.list.items)
+            benchmark::DoNotOptimize(card->listtext(0, 200));
     state.SetItemsProcessed(state.iterations() * NCARDS);
 }
 BENCHMARK(BM_ListTexts)->Unit(benchmark::kMillisecond);
@@ -178,12 +184,14 @@ static void BM_FindAndRemoveTenth(benchmark::State &state)
     Library lib;
     std::vector<sItem *> all = lib.list.items;
     std::vector<sItem *> moving;
-    for (size_t i = 0; i < all.size(); i += 10) moving.push_back(all[i]);
+    for (size_t i = 0; i < all.size(); i += 10)
+        moving.push_back(all[i]);
     for (auto _ : state) {
         lib.list.items = all;
         lib.list.reindex();
         long sum = 0;
-        for (const sItem *card : moving) sum += lib.list.indexof(card);
+        for (const sItem *card : moving)
+            sum += lib.list.indexof(card);
         lib.list.removeitems(moving);
         benchmark::DoNotOptimize(sum);
     }

@@ -42,7 +42,8 @@ void CCardList::buildindex() const
 {
     positions.clear();
     positions.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) positions.insert(items[i], int(i));
+    for (size_t i = 0; i < items.size(); ++i)
+        positions.insert(items[i], int(i));
     indexed = items.size();
 }
 
@@ -73,7 +74,8 @@ void CCardList::removeitems(const std::vector<sItem *> &cards)
     if (cards.empty()) return;
     CPointerIndex gone;
     gone.reserve(cards.size());
-    for (size_t i = 0; i < cards.size(); ++i) gone.insert(cards[i], int(i));
+    for (size_t i = 0; i < cards.size(); ++i)
+        gone.insert(cards[i], int(i));
     items.erase(std::remove_if(items.begin(), items.end(), [&](sItem *c) { return gone.find(c) >= 0; }),
                 items.end());
     reindex();
@@ -130,8 +132,10 @@ sItem *CCardList::duplicate(const sItem *card, int keep)
     std::vector<std::string> qnames, anames;
     copy->medialist(qnames, anames);
     if (qnames.empty() && anames.empty()) return copy;
-    for (std::string &name : qnames) name = copymedia(name, newmedianame(name));
-    for (std::string &name : anames) name = copymedia(name, newmedianame(name));
+    for (std::string &name : qnames)
+        name = copymedia(name, newmedianame(name));
+    for (std::string &name : anames)
+        name = copymedia(name, newmedianame(name));
     copy->setmedialist(qnames, anames);
     return copy;
 }
@@ -171,7 +175,7 @@ bool CCardList::firstentry(size_t i) const
     if (indexed != items.size()) buildindex();
     int pos = positions.find(items[i]);
     if (pos >= 0 && size_t(pos) <= i && items[size_t(pos)] == items[i]) return size_t(pos) == i;
-    buildindex();  // stale after a change in place
+    buildindex(); // stale after a change in place
     return positions.find(items[i]) == int(i);
 }
 

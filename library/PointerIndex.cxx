@@ -16,7 +16,8 @@ size_t CPointerIndex::slotof(const void *key) const
 void CPointerIndex::reserve(size_t n)
 {
     size_t capacity = 16;
-    while (capacity < 2 * n) capacity *= 2;
+    while (capacity < 2 * n)
+        capacity *= 2;
     if (capacity > slots.size()) grow(capacity);
 }
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-class CPointerIndex {
-public:
+class CPointerIndex
+{
+  public:
     void clear();
     // Makes room for n keys without growing.
     void reserve(size_t n);
@@ -18,7 +19,7 @@ public:
     int find(const void *key) const;
     size_t size() const { return used; }
 
-private:
+  private:
     struct Slot {
         const void *key;
         int value;

@@ -127,20 +127,39 @@ void sRepRecord::readxml(Xml_Node *e)
     CXmlAttrList::Entry a;
     while (e->attributes().next(pos, a)) {
         int field = 0;
-        while (field < 9 && a.name != names[field]) ++field;
+        while (field < 9 && a.name != names[field])
+            ++field;
         if (field == 9 || (seen & (1u << field))) continue;
         seen |= 1u << field;
         if (a.value.empty()) continue;
         switch (field) {
-        case 0: ef = attrfloat(a.value, 2.5f); break;
-        case 1: NR = attrint(a.value); break;
-        case 2: In = attrint(a.value, 0, MAXINTERVALDAYS); break;
-        case 3: n = attrint(a.value); break;
-        case 4: nrs = attrint(a.value); break;
-        case 5: act = attrint(a.value); break;
-        case 6: pr = attrint(a.value); break;
-        case 7: ED = attrint(a.value); break;
-        default: ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER); break;
+        case 0:
+            ef = attrfloat(a.value, 2.5f);
+            break;
+        case 1:
+            NR = attrint(a.value);
+            break;
+        case 2:
+            In = attrint(a.value, 0, MAXINTERVALDAYS);
+            break;
+        case 3:
+            n = attrint(a.value);
+            break;
+        case 4:
+            nrs = attrint(a.value);
+            break;
+        case 5:
+            act = attrint(a.value);
+            break;
+        case 6:
+            pr = attrint(a.value);
+            break;
+        case 7:
+            ED = attrint(a.value);
+            break;
+        default:
+            ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
+            break;
         }
     }
 }

@@ -11,8 +11,8 @@ uint32_t nextrandom(uint32_t &state)
     return state >> 8;
 }
 
-const char *const WORDS[] = {"house", "tree", "water", "river", "mountain", "language", "bread",
-                             "window", "garden", "evening", "question", "answer", "letter", "yellow"};
+const char *const WORDS[] = {"house",  "tree",   "water",   "river",    "mountain", "language", "bread",
+                             "window", "garden", "evening", "question", "answer",   "letter",   "yellow"};
 
 } // namespace
 
@@ -63,6 +63,7 @@ void gencards(CCardList &list, int count, qzday today, bool allDue)
 
 void freecards(CCardList &list)
 {
-    for (sItem *card : list.items) delete card;
+    for (sItem *card : list.items)
+        delete card;
     list.clearlists();
 }

@@ -10,11 +10,22 @@ TEST(AttrNumbers, IntegersReadLikeAtoiWithinRange)
         const char *text;
         int32_t value;
     } cases[] = {
-        {"7", 7},          {" 7z", 7},           {"\t\n-12", -12}, {"+5", 5},  {"x", 0},
-        {"", 0},           {"- 3", 0},           {"0x10", 0},      {"007", 7}, {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN}, {"-99999999999999999999999", INT32_MIN},
+        {"7", 7},
+        {" 7z", 7},
+        {"\t\n-12", -12},
+        {"+5", 5},
+        {"x", 0},
+        {"", 0},
+        {"- 3", 0},
+        {"0x10", 0},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999999", INT32_MIN},
     };
-    for (const Case &c : cases) EXPECT_EQ(attrint(c.text), c.value) << c.text;
+    for (const Case &c : cases)
+        EXPECT_EQ(attrint(c.text), c.value) << c.text;
     EXPECT_EQ(attrint("500", 0, 100), 100);
     EXPECT_EQ(attrint("-5", 0, 100), 0);
 }

@@ -8,7 +8,7 @@
 #include "CardList.h"
 #include "FixedClock.h"
 
-static const time_t NOON = 1236988800 + 43200;  // day 14317
+static const time_t NOON = 1236988800 + 43200; // day 14317
 
 // A list that owns its cards, as the database does.
 struct OwnedList : CCardList {
@@ -17,7 +17,8 @@ struct OwnedList : CCardList {
         std::vector<sItem *> all = items;
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
-        for (sItem *c : all) delete c;
+        for (sItem *c : all)
+            delete c;
     }
     sItem *add(const char *q, const char *a)
     {
@@ -53,7 +54,7 @@ TEST(CardList, FindRemoveAndTwiceListedCards)
     sItem *a = l.add("a", "1");
     sItem *b = l.add("b", "2");
     sItem *c = l.add("c", "3");
-    l.pushitem(a);  // listed twice
+    l.pushitem(a); // listed twice
     EXPECT_EQ(l.indexof(a), 0);
     EXPECT_EQ(l.indexof(c), 2);
     sItem stranger;
@@ -88,7 +89,8 @@ TEST(CardList, HasItemComparesStoredTexts)
 TEST(CardList, ShuffleKeepsTheHeadAndTheCards)
 {
     OwnedList l;
-    for (int i = 0; i < 20; ++i) l.pushsession(l.add("q", "a"));
+    for (int i = 0; i < 20; ++i)
+        l.pushsession(l.add("q", "a"));
     std::vector<sItem *> before = l.session;
     l.shufflesession(20);
     l.shufflesession(19);
@@ -136,9 +138,9 @@ TEST(CardList, RepetitionListAndDueCountAgree)
         int otherside;
         bool due;
     } cases[] = {
-        {0, day, 1, 0, true},          {0, day - 30, 1, 0, true},  {0, day + 1, 1, day, false},
-        {0, 0, 1, day, false},         {0, ~day, 1, day, false},   {0, day, 0, day, false},
-        {1, day, 1, 0, true},          {1, day + 5, 1, day, false}, {1, 1, 1, 0, true},
+        {0, day, 1, 0, true},  {0, day - 30, 1, 0, true},   {0, day + 1, 1, day, false},
+        {0, 0, 1, day, false}, {0, ~day, 1, day, false},    {0, day, 0, day, false},
+        {1, day, 1, 0, true},  {1, day + 5, 1, day, false}, {1, 1, 1, 0, true},
     };
     std::vector<sItem *> due;
     for (const Case &c : cases) {
@@ -149,7 +151,7 @@ TEST(CardList, RepetitionListAndDueCountAgree)
         card->record(1 - c.switched).ND = c.otherside;
         if (c.due) due.push_back(card);
     }
-    l.pushitem(l.items[0]);  // listed twice, taken once
+    l.pushitem(l.items[0]); // listed twice, taken once
 
     EXPECT_EQ(l.duecount(), 4);
     EXPECT_EQ(l.buildrepetitionlist(0, 0), 4);

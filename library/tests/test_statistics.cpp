@@ -7,7 +7,7 @@
 #include "FixedClock.h"
 #include "StatHistory.h"
 
-static const time_t NOON = 1236988800 + 43200;  // 2009-03-14 12:00 UTC
+static const time_t NOON = 1236988800 + 43200; // 2009-03-14 12:00 UTC
 
 static sStatRec record(time_t date, int nrep, float rate)
 {
@@ -54,7 +54,8 @@ TEST(StatRec, TextAndCsvLines)
                            "nit_drillexp=\"0\" nit_repnew=\"0\" nit_drillnew=\"0\"/>");
     r.addreptime(240);
     r.adddrilltime(60);
-    for (int i = 0; i < 8; ++i) r.countrep(i < 5);
+    for (int i = 0; i < 8; ++i)
+        r.countrep(i < 5);
     r.countdrill(1);
     r.countdrill(0);
     r.setrates(100, 8, 2);
@@ -78,7 +79,8 @@ TEST(StatRec, TextAndCsvLines)
     odd.time = -1;
     odd.time_rep = 0;
     odd.avg_time_it = -4.0f;
-    EXPECT_EQ(odd.csvline().substr(0, 56), "\"1970-01-01\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\"");
+    EXPECT_EQ(odd.csvline().substr(0, 56),
+              "\"1970-01-01\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\"");
 }
 
 TEST(SessionTimer, StatesAndTotals)
@@ -89,7 +91,7 @@ TEST(SessionTimer, StatesAndTotals)
     clock.advance(10);
     t.pause();
     clock.advance(90);
-    EXPECT_EQ(t.total(), 10);  // a paused timer does not grow
+    EXPECT_EQ(t.total(), 10); // a paused timer does not grow
     t.resume();
     clock.advance(5);
     EXPECT_EQ(t.total(), 15);
@@ -102,7 +104,7 @@ TEST(SessionTimer, StatesAndTotals)
     u.pause();
     clock.advance(40);
     u.stop();
-    EXPECT_EQ(u.total(), 10);  // stopping a paused timer adds nothing
+    EXPECT_EQ(u.total(), 10); // stopping a paused timer adds nothing
 
     CSessionTimer v;
     v.pause();
@@ -111,7 +113,7 @@ TEST(SessionTimer, StatesAndTotals)
     v.resume();
     EXPECT_EQ(v.getstate(), int(CSessionTimer::RUNNING));
     clock.advance(7);
-    v.start(0);  // restarting drops the stretch so far
+    v.start(0); // restarting drops the stretch so far
     EXPECT_EQ(v.total(), 0);
     v.clear();
     EXPECT_EQ(v.total(), 0);
@@ -174,7 +176,8 @@ TEST(StatHistory, DaySeries)
     for (const Case &c : cases) {
         std::vector<float> series(3, 0.0f);
         h.dayseries(series, 3, c.measure);
-        for (size_t d = 0; d < 3; ++d) EXPECT_NEAR(series[d], c.expected[d], 1e-6) << c.measure << " day " << d;
+        for (size_t d = 0; d < 3; ++d)
+            EXPECT_NEAR(series[d], c.expected[d], 1e-6) << c.measure << " day " << d;
     }
 }
 
