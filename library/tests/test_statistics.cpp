@@ -146,13 +146,32 @@ TEST(StatHistory, SessionsAndAnswerGaps)
     EXPECT_TRUE(h.history.empty());
 }
 
-TEST(StatHistory, CsvOfEmptyHistoryIsEmpty)
+static std::string csvof(const CStatHistory &h, int expected)
 {
-    CStatHistory h;
     FILE *f = tmpfile();
-    EXPECT_EQ(h.writecsv(f), 0);
-    EXPECT_EQ(ftell(f), 0L);
+    EXPECT_EQ(h.writecsv(f), expected);
+    std::string text(size_t(ftell(f)), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
     fclose(f);
+    return text;
+}
+
+TEST(StatHistory, CsvFile)
+{
+    FixedClock clock(NOON);
+    CStatHistory h;
+    EXPECT_EQ(csvof(h, 0), "");  // no header either
+    h.addrecord();
+    h.last().countrep(1);
+    h.last().addreptime(30);
+    h.last().setrates(30, 1, 0);
+    h.addrecord();
+    EXPECT_EQ(csvof(h, 2), std::string(sStatRec::csvheadertext()) +
+                               "\"2009-03-14\",\"00:00:30\",\"00:00:30\",\"00:00:00\",\"00:00:30\",\"100.00\","
+                               "\"1\",\"0\",\"1\",\"0\",\"0\",\"0\"\n"
+                               "\"2009-03-14\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"0.00\","
+                               "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\n");
 }
 
 TEST(StatHistory, DaySeries)
