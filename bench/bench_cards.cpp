@@ -8,6 +8,7 @@
 
 #include "cardgen.h"
 #include "library/CardList.h"
+#include "library/CardTextIndex.h"
 #include "xml/Xml_Doc.h"
 
 #ifdef TESSARIN_HAVE_PUGIXML
@@ -198,3 +199,34 @@ static void BM_FindAndRemoveTenth(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * int64_t(moving.size()));
 }
 BENCHMARK(BM_FindAndRemoveTenth)->Unit(benchmark::kMillisecond);
+
+// An import of 10,000 cards into a database of 100,000 that skips cards it already has (every
+// other imported card is a duplicate).
+static void BM_ImportSkippingDuplicates(benchmark::State &state)
+{
+    Library lib;
+    std::vector<std::pair<std::string, std::string>> incoming;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 2)
+            incoming.emplace_back(lib.list.items[size_t(i * 7)]->itemq, lib.list.items[size_t(i * 7)]->itema);
+        else
+            incoming.emplace_back("new " + std::to_string(i), "text");
+    }
+    for (auto _ : state) {
+        CCardList target = lib.list;
+        CCardTextIndex index(target.items);
+        std::vector<sItem *> made;
+        for (const auto &texts : incoming) {
+            if (index.has(texts.first, texts.second)) continue;
+            sItem *card = target.createitem();
+            card->settexts(texts.first, texts.second);
+            index.add(card);
+            made.push_back(card);
+        }
+        for (sItem *card : made)
+            delete card;
+        target.clearlists();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(incoming.size()));
+}
+BENCHMARK(BM_ImportSkippingDuplicates)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CardList.h"
+#include "CardTextIndex.h"
 #include "FixedClock.h"
 
 static const time_t NOON = 1236988800 + 43200; // day 14317
@@ -183,4 +184,24 @@ TEST(CardList, NoDueCardsGiveAnEmptySession)
     EXPECT_EQ(l.buildrepetitionlist(0, 1), 0);
     EXPECT_EQ(l.lastsessionitem(), nullptr);
     EXPECT_EQ(l.duecount(), 0);
+}
+
+TEST(CardList, TextIndexAgreesWithHasItem)
+{
+    OwnedList l;
+    for (int i = 0; i < 50; ++i)
+        l.add(std::to_string(i).c_str(), std::to_string(i % 7).c_str());
+    CCardTextIndex index(l.items);
+    struct Case {
+        const char *q;
+        const char *a;
+    } cases[] = {{"3", "3"}, {"3", "4"}, {"49", "0"}, {"50", "1"}, {"", ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(index.has(c.q, c.a), l.hasitem(c.q, c.a)) << c.q;
+    sItem *added = l.add("new", "card");
+    EXPECT_EQ(index.has("new", "card"), 0);
+    index.add(added);
+    EXPECT_EQ(index.has("new", "card"), 1);
+    added->itema = "changed"; // never reports a card whose texts no longer match
+    EXPECT_EQ(index.has("new", "card"), 0);
 }
