@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Xml_Node *root = doc.root();
     if (!root) return 0;
     exercise(root);
-    for (int i = 0; i < root->nchildren() && i < 64; ++i) exercise(root->child(i));
+    for (int i = 0; i < root->nchildren() && i < 64; ++i)
+        exercise(root->child(i));
     return 0;
 }

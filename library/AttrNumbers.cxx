@@ -25,7 +25,18 @@ template <typename F> auto withterminated(std::string_view text, F convert)
 
 int32_t attrint(std::string_view text, int32_t lo, int32_t hi)
 {
-    long long v = withterminated(text, [](const char *s) { return std::strtoll(s, nullptr, 10); });
+    // As strtoll reads base 10: blanks of the C locale, a sign, then digits; saturating.
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > (1LL << 40)) break; // far beyond every 32-bit field
+    }
+    if (negative) v = -v;
     if (v < lo) return lo;
     if (v > hi) return hi;
     return int32_t(v);

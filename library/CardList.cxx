@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "MediaFiles.h"
 
@@ -29,7 +28,7 @@ void CCardList::pushitem(sItem *card)
     items.push_back(card);
     // Keep the index current while it covers every earlier entry; the first position wins.
     if (indexed + 1 == items.size()) {
-        positions.emplace(card, int(items.size() - 1));
+        positions.insert(card, int(items.size() - 1));
         indexed = items.size();
     }
 }
@@ -43,20 +42,23 @@ void CCardList::buildindex() const
 {
     positions.clear();
     positions.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) positions.emplace(items[i], int(i));
+    for (size_t i = 0; i < items.size(); ++i)
+        positions.insert(items[i], int(i));
     indexed = items.size();
 }
 
 int CCardList::indexof(const sItem *card) const
 {
+    if (!card) {
+        auto it = std::find(items.begin(), items.end(), card);
+        return it == items.end() ? -1 : int(it - items.begin());
+    }
     if (indexed != items.size()) buildindex();
-    auto it = positions.find(card);
-    if (it != positions.end() && size_t(it->second) < items.size() && items[size_t(it->second)] == card)
-        return it->second;
-    // The index is stale when items was changed in place; look once more after rebuilding it.
+    int pos = positions.find(card);
+    if (pos < 0 || (size_t(pos) < items.size() && items[size_t(pos)] == card)) return pos;
+    // The entry points elsewhere: items was changed in place. Look once more after rebuilding.
     buildindex();
-    it = positions.find(card);
-    return it == positions.end() ? -1 : it->second;
+    return positions.find(card);
 }
 
 void CCardList::removeitem(const sItem *card)
@@ -70,8 +72,11 @@ void CCardList::removeitem(const sItem *card)
 void CCardList::removeitems(const std::vector<sItem *> &cards)
 {
     if (cards.empty()) return;
-    std::unordered_set<const sItem *> gone(cards.begin(), cards.end());
-    items.erase(std::remove_if(items.begin(), items.end(), [&](sItem *c) { return gone.count(c) > 0; }),
+    CPointerIndex gone;
+    gone.reserve(cards.size());
+    for (size_t i = 0; i < cards.size(); ++i)
+        gone.insert(cards[i], int(i));
+    items.erase(std::remove_if(items.begin(), items.end(), [&](sItem *c) { return gone.find(c) >= 0; }),
                 items.end());
     reindex();
 }
@@ -127,8 +132,10 @@ sItem *CCardList::duplicate(const sItem *card, int keep)
     std::vector<std::string> qnames, anames;
     copy->medialist(qnames, anames);
     if (qnames.empty() && anames.empty()) return copy;
-    for (std::string &name : qnames) name = copymedia(name, newmedianame(name));
-    for (std::string &name : anames) name = copymedia(name, newmedianame(name));
+    for (std::string &name : qnames)
+        name = copymedia(name, newmedianame(name));
+    for (std::string &name : anames)
+        name = copymedia(name, newmedianame(name));
     copy->setmedialist(qnames, anames);
     return copy;
 }
@@ -166,11 +173,10 @@ bool CCardList::isdueside(const sItem &card, int side, qzday day)
 bool CCardList::firstentry(size_t i) const
 {
     if (indexed != items.size()) buildindex();
-    auto it = positions.find(items[i]);
-    if (it != positions.end() && size_t(it->second) <= i && items[size_t(it->second)] == items[i])
-        return size_t(it->second) == i;
-    buildindex();  // stale after a change in place
-    return size_t(positions[items[i]]) == i;
+    int pos = positions.find(items[i]);
+    if (pos >= 0 && size_t(pos) <= i && items[size_t(pos)] == items[i]) return size_t(pos) == i;
+    buildindex(); // stale after a change in place
+    return positions.find(items[i]) == int(i);
 }
 
 int CCardList::duecount() const

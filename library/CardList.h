@@ -8,14 +8,15 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "DayClock.h"
 #include "Item.h"
+#include "PointerIndex.h"
 
-class CCardList {
-public:
+class CCardList
+{
+  public:
     CCardList() {}
     // Copies share the cards (the lists hold the same pointers).
     CCardList(const CCardList &other) : items(other.items), session(other.session) {}
@@ -64,16 +65,20 @@ public:
     int buildrepetitionlist(int prepareonly, int shuffle);
 
     // Forgets the position index after `items` was changed directly.
-    void reindex() { indexed = 0; positions.clear(); }
+    void reindex()
+    {
+        indexed = 0;
+        positions.clear();
+    }
 
-    std::vector<sItem *> items;    // the cards, in database order
-    std::vector<sItem *> session;  // the running session; the current card is the last entry
+    std::vector<sItem *> items;   // the cards, in database order
+    std::vector<sItem *> session; // the running session; the current card is the last entry
 
-private:
+  private:
     void buildindex() const;
     // True when entry i is the first entry of its card in items.
     bool firstentry(size_t i) const;
 
-    mutable std::unordered_map<const sItem *, int> positions;  // card -> its first position
-    mutable size_t indexed = 0;                                // entries of items in positions
+    mutable CPointerIndex positions; // card -> its first position
+    mutable size_t indexed = 0;      // entries of items in positions
 };

@@ -13,8 +13,8 @@
 #include <ctime>
 #include <string>
 
-typedef int32_t qztime;  // seconds since 1970, as stored in records and files
-typedef int32_t qzday;   // local day number
+typedef int32_t qztime; // seconds since 1970, as stored in records and files
+typedef int32_t qzday;  // local day number
 
 // Source of the current calendar time; null restores the system clock.
 typedef time_t (*ClockSource)();

@@ -72,7 +72,7 @@ size_t utf8cut(const std::string &text, size_t len)
         --cut;
         ++back;
     }
-    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) return len;  // not UTF-8: cut as asked
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) return len; // not UTF-8: cut as asked
     return cut;
 }
 
@@ -195,9 +195,11 @@ int sItem::iscontrolword(const char *p, const char *end)
 const char *sItem::skipcontrolword(const char *p, const char *end)
 {
     ++p;
-    while (p < end && isletter(*p)) ++p;
+    while (p < end && isletter(*p))
+        ++p;
     if (p < end && (*p == '-' || isdigit(*p))) ++p;
-    while (p < end && isdigit(*p)) ++p;
+    while (p < end && isdigit(*p))
+        ++p;
     if (p < end && iswhite(*p)) ++p;
     if (p < end && iswhite(*p)) ++p;
     return p;
@@ -251,9 +253,11 @@ void sItem::appendplaintext(const std::string &text, int listmode, std::string &
         if (c == '\\' && end - p >= 2 && p[1] == 'u' && !startswith(p, end, "\\ul")) {
             p += 2;
             const char *digits = p;
-            while (p < end && (isdigit(*p) || *p == '-')) ++p;
+            while (p < end && (isdigit(*p) || *p == '-'))
+                ++p;
             bool hasnumber = false;
-            for (const char *d = digits; d < p; ++d) hasnumber = hasnumber || isdigit(*d);
+            for (const char *d = digits; d < p; ++d)
+                hasnumber = hasnumber || isdigit(*d);
             if (hasnumber) {
                 long long n = strtoll(std::string(digits, p).c_str(), nullptr, 10);
                 if (n < -0x7FFFFFFFLL) n = -0x7FFFFFFFLL;
@@ -263,7 +267,7 @@ void sItem::appendplaintext(const std::string &text, int listmode, std::string &
                 appendutf8(code, out);
             }
             if (p >= end) return;
-            ++p;  // the '?' after the number
+            ++p; // the '?' after the number
             continue;
         }
         if (char e = escapedchar(p, end)) {

@@ -17,17 +17,18 @@
 class Xml_Node;
 
 struct sItem {
-    std::string itemq;   // stored question text
-    std::string itema;   // stored answer text
-    sRepRecord sideQA;   // question -> answer (side 0)
-    sRepRecord sideAQ;   // answer -> question (side 1)
-    int32_t qaswitched;  // 1: the answer -> question direction is current
-    int32_t itemtype;    // 0 = "two sided", the only type
-    int32_t qlevel;      // learning-queue level, -1 while not presented
-    int32_t qcountdown;  // learning-queue countdown in rounds, -1 while not presented
-    int32_t qfailures;   // learning-queue failures since the last right answer
+    std::string itemq;       // stored question text
+    std::string itema;       // stored answer text
+    sRepRecord sideQA;       // question -> answer (side 0)
+    sRepRecord sideAQ;       // answer -> question (side 1)
+    int32_t qaswitched = 0;  // 1: the answer -> question direction is current
+    int32_t itemtype = 0;    // 0 = "two sided", the only type
+    int32_t qlevel = -1;     // learning-queue level, -1 while not presented
+    int32_t qcountdown = -1; // learning-queue countdown in rounds, -1 while not presented
+    int32_t qfailures = 0;   // learning-queue failures since the last right answer
 
-    // Only the texts are made here; reset(), settexts() or copyfrom() set the rest.
+    // A card is made ready by reset(), settexts() or copyfrom(); until then its records hold
+    // neutral values without a creation time.
     sItem() {}
 
     // ---- direction, texts and records

@@ -24,7 +24,8 @@ bool insidemediafolder(const std::string &name)
     bool mediafolder = false;
     while (start <= name.size()) {
         size_t stop = start;
-        while (stop < name.size() && !isseparator(name[stop])) ++stop;
+        while (stop < name.size() && !isseparator(name[stop]))
+            ++stop;
         std::string part = name.substr(start, stop - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (index == 0) mediafolder = part == "Imgs" || part == "Sounds";
@@ -64,7 +65,8 @@ std::string randommedianame(const std::string &folder, const std::string &prefix
     // 26^8 names: a free one is found at once unless the folder is absurdly full.
     for (int attempt = 0; attempt < 10000; ++attempt) {
         std::string name = prefix;
-        for (int i = 0; i < 8; ++i) name += char('A' + std::rand() % 26);
+        for (int i = 0; i < 8; ++i)
+            name += char('A' + std::rand() % 26);
         path = joinpath(folder, name + ext);
         if (!fileexists(path)) break;
     }

@@ -120,15 +120,46 @@ void sRepRecord::readxml(Xml_Node *e)
     reset();
     ED = 0;
     if (!e) return;
-    const CXmlAttrList &attrs = e->attributes();
-    std::string_view v;
-    if (attrs.find("ef", v) && !v.empty()) ef = attrfloat(v, 2.5f);
-    if (attrs.find("NR", v) && !v.empty()) NR = attrint(v);
-    if (attrs.find("In", v) && !v.empty()) In = attrint(v, 0, MAXINTERVALDAYS);
-    if (attrs.find("n", v) && !v.empty()) n = attrint(v);
-    if (attrs.find("nrs", v) && !v.empty()) nrs = attrint(v);
-    if (attrs.find("act", v) && !v.empty()) act = attrint(v);
-    if (attrs.find("pr", v) && !v.empty()) pr = attrint(v);
-    if (attrs.find("ED", v) && !v.empty()) ED = attrint(v);
-    if (attrs.find("ND", v) && !v.empty()) ND = attrint(v, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
+    // One pass over the attributes; of a name given twice the first counts.
+    static const char *const names[] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
+    unsigned seen = 0;
+    size_t pos = 0;
+    CXmlAttrList::Entry a;
+    while (e->attributes().next(pos, a)) {
+        int field = 0;
+        while (field < 9 && a.name != names[field])
+            ++field;
+        if (field == 9 || (seen & (1u << field))) continue;
+        seen |= 1u << field;
+        if (a.value.empty()) continue;
+        switch (field) {
+        case 0:
+            ef = attrfloat(a.value, 2.5f);
+            break;
+        case 1:
+            NR = attrint(a.value);
+            break;
+        case 2:
+            In = attrint(a.value, 0, MAXINTERVALDAYS);
+            break;
+        case 3:
+            n = attrint(a.value);
+            break;
+        case 4:
+            nrs = attrint(a.value);
+            break;
+        case 5:
+            act = attrint(a.value);
+            break;
+        case 6:
+            pr = attrint(a.value);
+            break;
+        case 7:
+            ED = attrint(a.value);
+            break;
+        default:
+            ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
+            break;
+        }
+    }
 }

@@ -27,15 +27,15 @@ struct sRepRecord {
     // (today + interval, day differences) never overflows.
     enum { MAXINTERVALDAYS = 1000000, MAXDAYNUMBER = 3000000 };
 
-    float ef;      // E-factor, 1.3 .. 2.5 after every grade
-    int32_t NR;    // grades given, lapses included
-    int32_t In;    // current interval in days
-    int32_t n;     // repetitions since the last lapse
-    int32_t nrs;   // lapses (grades 1 and 2)
-    qztime ED;     // creation time; set again when the card is learned
-    qzday ND;      // next repetition: 0 new, > 0 scheduled day, < 0 put back on day ~ND
-    int32_t pr;    // priority flag of a new card
-    int32_t act;   // 1 takes part in counts and sessions, 0 set aside
+    float ef = 2.5f; // E-factor, 1.3 .. 2.5 after every grade
+    int32_t NR = 0;  // grades given, lapses included
+    int32_t In = 0;  // current interval in days
+    int32_t n = 0;   // repetitions since the last lapse
+    int32_t nrs = 0; // lapses (grades 1 and 2)
+    qztime ED = 0;   // creation time; set again when the card is learned
+    qzday ND = 0;    // next repetition: 0 new, > 0 scheduled day, < 0 put back on day ~ND
+    int32_t pr = 0;  // priority flag of a new card
+    int32_t act = 1; // 1 takes part in counts and sessions, 0 set aside
 
     void reset();
     static int interval(int I, int n, float ef, float r);

@@ -6,8 +6,9 @@
 
 #include "DayClock.h"
 
-class CSessionTimer {
-public:
+class CSessionTimer
+{
+  public:
     enum { STOPPED = 0, RUNNING = 1, PAUSED = 2 };
 
     CSessionTimer() : seconds(0), started(0), state(STOPPED) {}
@@ -21,7 +22,7 @@ public:
     int total() const;
     int getstate() const { return state; }
 
-    int32_t seconds;  // accumulated over earlier running stretches
-    qztime started;   // start of the current running stretch
+    int32_t seconds; // accumulated over earlier running stretches
+    qztime started;  // start of the current running stretch
     int32_t state;
 };

@@ -1,8 +1,6 @@
 #include "StatHistory.h"
 
-CStatHistory::CStatHistory() : gapcount(0), avggap(0.0f)
-{
-}
+CStatHistory::CStatHistory() : gapcount(0), avggap(0.0f) {}
 
 void CStatHistory::clear()
 {
@@ -56,7 +54,8 @@ void CStatHistory::readstat(Xml_Node *e)
 
 int CStatHistory::writexml(Xml_Node *parent) const
 {
-    for (const sStatRec &rec : history) rec.writexml(parent);
+    for (const sStatRec &rec : history)
+        rec.writexml(parent);
     return int(history.size());
 }
 
@@ -64,7 +63,8 @@ int CStatHistory::writecsv(FILE *out) const
 {
     if (history.empty()) return 0;
     sStatRec::csvheader(out);
-    for (const sStatRec &rec : history) rec.writecsv(out);
+    for (const sStatRec &rec : history)
+        rec.writecsv(out);
     return int(history.size());
 }
 
@@ -75,17 +75,39 @@ namespace
 bool measurevalue(const sStatRec &r, unsigned measure, float &value)
 {
     switch (measure) {
-    case 0: value = r.ret_rate; return true;
-    case 1: value = r.avg_time_it; return true;
-    case 2: value = float(r.time); return true;
-    case 3: value = float(r.nit_rep); return true;
-    case 4: value = float(r.nit_drill); return true;
-    case 5: value = float(r.time_rep); return true;
-    case 6: value = float(int64_t(r.time) - r.time_rep); return true;
-    case 7: value = float(r.nit_repexp); return true;
-    case 8: value = float(r.nit_repnew); return true;
-    case 9: value = float(r.nit_drillexp); return true;
-    case 10: value = float(r.nit_drillnew); return true;
+    case 0:
+        value = r.ret_rate;
+        return true;
+    case 1:
+        value = r.avg_time_it;
+        return true;
+    case 2:
+        value = float(r.time);
+        return true;
+    case 3:
+        value = float(r.nit_rep);
+        return true;
+    case 4:
+        value = float(r.nit_drill);
+        return true;
+    case 5:
+        value = float(r.time_rep);
+        return true;
+    case 6:
+        value = float(int64_t(r.time) - r.time_rep);
+        return true;
+    case 7:
+        value = float(r.nit_repexp);
+        return true;
+    case 8:
+        value = float(r.nit_repnew);
+        return true;
+    case 9:
+        value = float(r.nit_drillexp);
+        return true;
+    case 10:
+        value = float(r.nit_drillnew);
+        return true;
     case 11:
         value = r.nit_repexp > 0 ? float(int64_t(r.nit_repexp) - r.nit_drillexp) / float(r.nit_repexp)
                                  : float(int64_t(r.nit_repexp) - r.nit_drillexp);
@@ -94,7 +116,8 @@ bool measurevalue(const sStatRec &r, unsigned measure, float &value)
         value = r.nit_repnew > 0 ? float(int64_t(r.nit_repnew) - r.nit_drillnew) / float(r.nit_repnew)
                                  : float(int64_t(r.nit_repnew) - r.nit_drillnew);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -13,8 +13,9 @@
 
 class Xml_Node;
 
-class CStatHistory {
-public:
+class CStatHistory
+{
+  public:
     CStatHistory();
 
     void clear();
@@ -28,11 +29,11 @@ public:
     void dayseries(std::vector<float> &series, int days, unsigned measure) const;
     void clearhistory() { history.clear(); }
 
-    int32_t gapcount;               // gaps averaged by avganswertime
-    float avggap;                   // their average, seconds
+    int32_t gapcount; // gaps averaged by avganswertime
+    float avggap;     // their average, seconds
     std::string name;
-    std::vector<qztime> stamps;     // answer time stamps of the running session
-    std::vector<sStatRec> history;  // one record per repetition session, oldest first
+    std::vector<qztime> stamps;    // answer time stamps of the running session
+    std::vector<sStatRec> history; // one record per repetition session, oldest first
     CSessionTimer reptimer;
     CSessionTimer drilltimer;
     CSessionTimer learntimer;

@@ -14,16 +14,16 @@
 class Xml_Node;
 
 struct sStatRec {
-    qztime date;           // start of the session
-    int32_t time;          // whole session, seconds
-    int32_t time_rep;      // repetition part, seconds
-    float avg_time_it;     // average seconds per repeated card
-    float ret_rate;        // share of repeated cards that did not fail
-    int32_t nit_rep;       // cards repeated
-    int32_t nit_drill;     // repeated cards that failed into the drill
-    int32_t nit_repexp;    // ... of them acquainted
+    qztime date;        // start of the session
+    int32_t time;       // whole session, seconds
+    int32_t time_rep;   // repetition part, seconds
+    float avg_time_it;  // average seconds per repeated card
+    float ret_rate;     // share of repeated cards that did not fail
+    int32_t nit_rep;    // cards repeated
+    int32_t nit_drill;  // repeated cards that failed into the drill
+    int32_t nit_repexp; // ... of them acquainted
     int32_t nit_drillexp;
-    int32_t nit_repnew;    // ... of them new
+    int32_t nit_repnew; // ... of them new
     int32_t nit_drillnew;
 
     void reset();

@@ -7,8 +7,9 @@
 
 #include "DayClock.h"
 
-class FixedClock {
-public:
+class FixedClock
+{
+  public:
     explicit FixedClock(time_t t, const char *zone = "UTC0") : oldzone(getenv("TZ") ? getenv("TZ") : "")
     {
         hadzone = getenv("TZ") != nullptr;
@@ -36,7 +37,7 @@ public:
         return value;
     }
 
-private:
+  private:
     static time_t source() { return now(); }
     std::string oldzone;
     bool hadzone;

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "CardList.h"
+#include "CardTextIndex.h"
 #include "FixedClock.h"
 
-static const time_t NOON = 1236988800 + 43200;  // day 14317
+static const time_t NOON = 1236988800 + 43200; // day 14317
 
 // A list that owns its cards, as the database does.
 struct OwnedList : CCardList {
@@ -17,7 +18,8 @@ struct OwnedList : CCardList {
         std::vector<sItem *> all = items;
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
-        for (sItem *c : all) delete c;
+        for (sItem *c : all)
+            delete c;
     }
     sItem *add(const char *q, const char *a)
     {
@@ -53,7 +55,7 @@ TEST(CardList, FindRemoveAndTwiceListedCards)
     sItem *a = l.add("a", "1");
     sItem *b = l.add("b", "2");
     sItem *c = l.add("c", "3");
-    l.pushitem(a);  // listed twice
+    l.pushitem(a); // listed twice
     EXPECT_EQ(l.indexof(a), 0);
     EXPECT_EQ(l.indexof(c), 2);
     sItem stranger;
@@ -88,7 +90,8 @@ TEST(CardList, HasItemComparesStoredTexts)
 TEST(CardList, ShuffleKeepsTheHeadAndTheCards)
 {
     OwnedList l;
-    for (int i = 0; i < 20; ++i) l.pushsession(l.add("q", "a"));
+    for (int i = 0; i < 20; ++i)
+        l.pushsession(l.add("q", "a"));
     std::vector<sItem *> before = l.session;
     l.shufflesession(20);
     l.shufflesession(19);
@@ -136,9 +139,9 @@ TEST(CardList, RepetitionListAndDueCountAgree)
         int otherside;
         bool due;
     } cases[] = {
-        {0, day, 1, 0, true},          {0, day - 30, 1, 0, true},  {0, day + 1, 1, day, false},
-        {0, 0, 1, day, false},         {0, ~day, 1, day, false},   {0, day, 0, day, false},
-        {1, day, 1, 0, true},          {1, day + 5, 1, day, false}, {1, 1, 1, 0, true},
+        {0, day, 1, 0, true},  {0, day - 30, 1, 0, true},   {0, day + 1, 1, day, false},
+        {0, 0, 1, day, false}, {0, ~day, 1, day, false},    {0, day, 0, day, false},
+        {1, day, 1, 0, true},  {1, day + 5, 1, day, false}, {1, 1, 1, 0, true},
     };
     std::vector<sItem *> due;
     for (const Case &c : cases) {
@@ -149,7 +152,7 @@ TEST(CardList, RepetitionListAndDueCountAgree)
         card->record(1 - c.switched).ND = c.otherside;
         if (c.due) due.push_back(card);
     }
-    l.pushitem(l.items[0]);  // listed twice, taken once
+    l.pushitem(l.items[0]); // listed twice, taken once
 
     EXPECT_EQ(l.duecount(), 4);
     EXPECT_EQ(l.buildrepetitionlist(0, 0), 4);
@@ -181,4 +184,24 @@ TEST(CardList, NoDueCardsGiveAnEmptySession)
     EXPECT_EQ(l.buildrepetitionlist(0, 1), 0);
     EXPECT_EQ(l.lastsessionitem(), nullptr);
     EXPECT_EQ(l.duecount(), 0);
+}
+
+TEST(CardList, TextIndexAgreesWithHasItem)
+{
+    OwnedList l;
+    for (int i = 0; i < 50; ++i)
+        l.add(std::to_string(i).c_str(), std::to_string(i % 7).c_str());
+    CCardTextIndex index(l.items);
+    struct Case {
+        const char *q;
+        const char *a;
+    } cases[] = {{"3", "3"}, {"3", "4"}, {"49", "0"}, {"50", "1"}, {"", ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(index.has(c.q, c.a), l.hasitem(c.q, c.a)) << c.q;
+    sItem *added = l.add("new", "card");
+    EXPECT_EQ(index.has("new", "card"), 0);
+    index.add(added);
+    EXPECT_EQ(index.has("new", "card"), 1);
+    added->itema = "changed"; // never reports a card whose texts no longer match
+    EXPECT_EQ(index.has("new", "card"), 0);
 }

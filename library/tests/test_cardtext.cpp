@@ -16,9 +16,9 @@ TEST(CardText, PlainText)
         {"{\\rtf1\\ansi \\par Hello}", "Hello", "Hello"},
         {"\\u1088?\\u1080?", "\xD1\x80\xD0\xB8", "\xD1\x80\xD0\xB8"},
         {"\\u-32767?", "\xEF\xBF\xBF", "\xEF\xBF\xBF"},
-        {"\\u0?", "\xE8\x80\x80", "\xE8\x80\x80"},                 // U+8000
-        {"\\u-95744?", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},   // U+1F600
-        {"\\u-2000000?", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},         // beyond U+10FFFF
+        {"\\u0?", "\xE8\x80\x80", "\xE8\x80\x80"},              // U+8000
+        {"\\u-95744?", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // U+1F600
+        {"\\u-2000000?", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},       // beyond U+10FFFF
         {"\\col#FF0000 \\u233?", "\xC3\xA9", "\xC3\xA9"},
         {"a\\{b\\}c", "a{b}c", "a{b}c"},
         {"D:\\\\ dir", "D:\\dir", "D:\\dir"},
@@ -41,7 +41,8 @@ TEST(CardText, PlainText)
 TEST(CardText, EveryCodePointSurvives)
 {
     // Written the way the card editor writes characters from 128 on.
-    for (long code : {128L, 233L, 0x7FFFL, 0x8000L, 0x8001L, 0xFFFDL, 0xFFFFL, 0x10000L, 0x1F600L, 0x10FFFFL}) {
+    for (long code :
+         {128L, 233L, 0x7FFFL, 0x8000L, 0x8001L, 0xFFFDL, 0xFFFFL, 0x10000L, 0x1F600L, 0x10FFFFL}) {
         long number = code < 32768 ? code : 32768 - code;
         std::string text = "\\u" + std::to_string(number) + "?";
         std::string plain = sItem::plaintext(text, 1);
@@ -50,7 +51,8 @@ TEST(CardText, EveryCodePointSurvives)
         int len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
         ASSERT_EQ(int(plain.size()), len) << code;
         long decoded = len == 1 ? b0 : b0 & (0x7F >> len);
-        for (int i = 1; i < len; ++i) decoded = (decoded << 6) | (plain[size_t(i)] & 0x3F);
+        for (int i = 1; i < len; ++i)
+            decoded = (decoded << 6) | (plain[size_t(i)] & 0x3F);
         EXPECT_EQ(decoded, code);
     }
 }
@@ -83,7 +85,8 @@ TEST(CardText, HtmlToCardText)
         {"<img src=\"p.jpg\"", "{\\rtf1 \\ansi {\\pict \\file \"p.jpg\"} }"},
         {"<center>c</center>", "{\\rtf1 \\ansi \\qc c\\ql }"},
     };
-    for (const Case &c : cases) EXPECT_EQ(sItem::htmltortf(c.html), c.rtf) << c.html;
+    for (const Case &c : cases)
+        EXPECT_EQ(sItem::htmltortf(c.html), c.rtf) << c.html;
 }
 
 TEST(CardText, MediaNamesCollectedAndReplaced)
@@ -95,8 +98,9 @@ TEST(CardText, MediaNamesCollectedAndReplaced)
     EXPECT_EQ(names, (std::vector<std::string>{"Imgs\\\\a.jpg", "Sounds\\\\b.wav", "Imgs\\\\a.jpg"}));
 
     EXPECT_EQ(sItem::replacemedia(text, {}), text);
-    EXPECT_EQ(sItem::replacemedia(text, {"N1"}),
-              "{\\pict \\file \"N1\"} x {\\sound \\file \"Sounds\\\\b.wav\"} {\\pict \\file \"Imgs\\\\a.jpg\"}");
+    EXPECT_EQ(
+        sItem::replacemedia(text, {"N1"}),
+        "{\\pict \\file \"N1\"} x {\\sound \\file \"Sounds\\\\b.wav\"} {\\pict \\file \"Imgs\\\\a.jpg\"}");
 
     std::vector<std::string> tail;
     sItem::collectmedia("{\\pict \\file \"open", tail);

@@ -15,7 +15,8 @@ static std::string savecards(const std::vector<sItem *> &cards)
 {
     Xml_Doc doc;
     Xml_Node *root = doc.top()->addchild("folder");
-    for (const sItem *c : cards) c->writexml(root);
+    for (const sItem *c : cards)
+        c->writexml(root);
     return doc.savetext();
 }
 
@@ -55,7 +56,7 @@ TEST(CardXml, RecordAttributes)
     Xml_Node f("side");
     r.writexml(&f);
     EXPECT_EQ(f.attribute("pr"), "1");
-    r.writexml(nullptr);  // nothing happens
+    r.writexml(nullptr); // nothing happens
 }
 
 TEST(CardXml, RecordDefaultsAndDamagedValues)
@@ -71,7 +72,8 @@ TEST(CardXml, RecordDefaultsAndDamagedValues)
         {"<side ef=\"\" act=\"\" ED=\"\" />", 2.5f, 0, 0, 1, 0, 0},
         {"<side ef=\"x\" NR=\" 7z\" />", 0.0f, 0, 0, 1, 7, 0},
         {"<side ef=\"nan\" In=\"99999999999\" ND=\"-99999999999\" />", 2.5f, 1000000, -3000001, 1, 0, 0},
-        {"<side ef=\"1e300\" In=\"-5\" ND=\"2147483647\" NR=\"99999999999\" />", 2.5f, 0, 3000000, 1, 2147483647, 0},
+        {"<side ef=\"1e300\" In=\"-5\" ND=\"2147483647\" NR=\"99999999999\" />", 2.5f, 0, 3000000, 1,
+         2147483647, 0},
         {"<side ef=\"2.2\" In=\"25\" ND=\"14000\" act=\"0\" ED=\"12345\" />", 2.2f, 25, 14000, 0, 0, 12345},
     };
     for (const Case &c : cases) {
@@ -116,7 +118,7 @@ TEST(CardXml, RoundTrip)
     r.readxml(root.child(0));
     EXPECT_EQ(r.itemq, a.itemq);
     EXPECT_EQ(r.itema, a.itema);
-    EXPECT_EQ(r.switched(), 0);  // the direction is not stored
+    EXPECT_EQ(r.switched(), 0); // the direction is not stored
     EXPECT_EQ(r.type(), 0);
     for (int side = 0; side < 2; ++side) {
         const sRepRecord &x = r.record(side), &y = a.record(side);
@@ -152,8 +154,10 @@ TEST(CardXml, CurrentFormReading)
         {"<item type=\"two sided\"><itemq>plain</itemq></item>", "", 2.5f, 1},
         {"<item type=\"two sided\"><itemq><![CDATA[a]]><![CDATA[b]]></itemq></item>", "ab", 2.5f, 1},
         {"<item type=\"two sided\"><side type=\"QA\" ef=\"2.0\" /><side type=\"QA\" ef=\"1.5\" />"
-         "<side type=\"XX\" ef=\"1.4\" /><itemq><![CDATA[q]]></itemq></item>", "q", 1.5f, 1},
-        {"<item type=\"two sided\"><itemq><![CDATA[q]]></itemq><side type=\"AQ\" ND=\"5\" /></item>", "q", 2.5f, 0},
+         "<side type=\"XX\" ef=\"1.4\" /><itemq><![CDATA[q]]></itemq></item>",
+         "q", 1.5f, 1},
+        {"<item type=\"two sided\"><itemq><![CDATA[q]]></itemq><side type=\"AQ\" ND=\"5\" /></item>", "q",
+         2.5f, 0},
     };
     for (const Case &c : cases) {
         Xml_Node e = element(c.xml);
@@ -162,7 +166,9 @@ TEST(CardXml, CurrentFormReading)
         EXPECT_EQ(card.itemq, c.q) << c.xml;
         EXPECT_EQ(card.sideQA.ef, c.qaef) << c.xml;
         EXPECT_EQ(card.sideAQ.isnew(), c.aqnew) << c.xml;
-        if (c.qaef == 2.5f) EXPECT_EQ(card.sideQA.ED, qztime(NOON)) << c.xml;
+        if (c.qaef == 2.5f) {
+            EXPECT_EQ(card.sideQA.ED, qztime(NOON)) << c.xml;
+        }
     }
     Xml_Node other = element("<folder type=\"two sided\"><itemq><![CDATA[q]]></itemq></folder>");
     sItem card;

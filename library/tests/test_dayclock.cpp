@@ -14,7 +14,7 @@ TEST(DayClock, OffsetFollowsZoneAndDaylightSaving)
         int offset;
     } cases[] = {
         {"UTC0", MARCH14, 0},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", MARCH14, -3600},            // winter
+        {"CET-1CEST,M3.5.0,M10.5.0/3", MARCH14, -3600},               // winter
         {"CET-1CEST,M3.5.0,M10.5.0/3", MARCH14 + 120 * 86400, -7200}, // summer
         {"EST5EDT,M3.2.0,M11.1.0", MARCH14 - 30 * 86400, 18000},
         {"EET-2", MARCH14, -7200},
@@ -37,7 +37,7 @@ TEST(DayClock, DayNumbersUseLocalMidnightAndKeepTheFirstOffset)
     FixedClock run(MARCH14, "CET-1CEST,M3.5.0,M10.5.0/3");
     qzday winter = today();
     EXPECT_EQ(winter, 14317);
-    run.set(MARCH14 + 120 * 86400 - 3600 - 1);  // 00:59:59 local summer time, still the day before
+    run.set(MARCH14 + 120 * 86400 - 3600 - 1); // 00:59:59 local summer time, still the day before
     EXPECT_EQ(today(), winter + 119);
     run.set(MARCH14 + 120 * 86400 - 3600);
     EXPECT_EQ(today(), winter + 120);

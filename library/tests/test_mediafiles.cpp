@@ -9,8 +9,9 @@
 #include "common/FileUtils.h"
 
 // A throw-away user folder with its media folders.
-class MediaFolder : public ::testing::Test {
-protected:
+class MediaFolder : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/qzmediaXXXXXX";
@@ -44,8 +45,8 @@ TEST_F(MediaFolder, NamesAreConfinedToTheMediaFolders)
 {
     EXPECT_EQ(mediapath("Imgs\\cat.jpg"), userfolder() + "Imgs/cat.jpg");
     EXPECT_EQ(mediapath("Sounds/a/b.wav"), userfolder() + "Sounds/a/b.wav");
-    for (const char *bad : {"", "C:\\x\\cat.jpg", "\\etc\\passwd", "/etc/passwd", "Imgs\\..\\..\\x",
-                            "Imgs\\", "cat.jpg", "Other\\cat.jpg", "Imgs\\.\\x", "Imgs\\\\x"})
+    for (const char *bad : {"", "C:\\x\\cat.jpg", "\\etc\\passwd", "/etc/passwd", "Imgs\\..\\..\\x", "Imgs\\",
+                            "cat.jpg", "Other\\cat.jpg", "Imgs\\.\\x", "Imgs\\\\x"})
         EXPECT_EQ(mediapath(bad), "") << bad;
 }
 
@@ -57,16 +58,20 @@ TEST_F(MediaFolder, NewNamesFollowTheExtension)
         const char *folder;
         const char *ext;
     } cases[] = {
-        {"Sounds\\talk.wav", "Sounds\\snd_", ".wav"}, {"Sounds\\x.mp3", "Sounds\\snd_", ".mp3"},
-        {"Sounds\\talk.WAV", "Imgs\\img_", ".WAV"},   {"Imgs\\p.jpg", "Imgs\\img_", ".jpg"},
-        {"Imgs\\noext", "Imgs\\img_", ""},            {"Imgs.v2\\noext", "Imgs\\img_", ""},
+        {"Sounds\\talk.wav", "Sounds\\snd_", ".wav"},
+        {"Sounds\\x.mp3", "Sounds\\snd_", ".mp3"},
+        {"Sounds\\talk.WAV", "Imgs\\img_", ".WAV"},
+        {"Imgs\\p.jpg", "Imgs\\img_", ".jpg"},
+        {"Imgs\\noext", "Imgs\\img_", ""},
+        {"Imgs.v2\\noext", "Imgs\\img_", ""},
     };
     for (const Case &c : cases) {
         std::string n = newmedianame(c.name);
         std::string prefix = c.folder;
         ASSERT_EQ(n.compare(0, prefix.size(), prefix), 0) << n;
         std::string letters = n.substr(prefix.size(), 8);
-        for (char l : letters) EXPECT_TRUE(l >= 'A' && l <= 'Z') << n;
+        for (char l : letters)
+            EXPECT_TRUE(l >= 'A' && l <= 'Z') << n;
         EXPECT_EQ(n.substr(prefix.size() + 8), c.ext) << n;
     }
 }
@@ -104,13 +109,14 @@ TEST_F(MediaFolder, DuplicateCopiesEveryReference)
     EXPECT_EQ(get(qn[1]), "picture");
     EXPECT_EQ(get(an[0]), "sound");
     EXPECT_EQ(an[0].compare(0, 11, "Sounds\\snd_"), 0);
-    EXPECT_EQ(fileexists(mediapath(an[1])), 0);  // a missing source still gets a new name
-    EXPECT_EQ(fileexists(mediapath(an[2])), 0);  // nothing is read from outside the media folders
+    EXPECT_EQ(fileexists(mediapath(an[1])), 0); // a missing source still gets a new name
+    EXPECT_EQ(fileexists(mediapath(an[2])), 0); // nothing is read from outside the media folders
 
     sItem *plain = l.createitem();
     plain->settexts("q", "a");
     sItem *copy2 = l.duplicate(plain, 0);
     EXPECT_EQ(copy2->itemq, "q");
     EXPECT_EQ(l.count(), 4);
-    for (sItem *c : l.items) delete c;
+    for (sItem *c : l.items)
+        delete c;
 }

@@ -7,7 +7,7 @@
 #include "FixedClock.h"
 #include "RepRecord.h"
 
-static const time_t NOON = 1236988800 + 43200;  // 2009-03-14 12:00 UTC, day 14317
+static const time_t NOON = 1236988800 + 43200; // 2009-03-14 12:00 UTC, day 14317
 
 TEST(RepRecord, RetentionFactorTable)
 {
@@ -15,11 +15,11 @@ TEST(RepRecord, RetentionFactorTable)
         float r;
         float k;
     } cases[] = {
-        {0.5f, 2.5842433f},  {0.6f, 2.5842433f},  {0.7f, 1.8520609f}, {0.8f, 1.2645456f},
-        {0.85f, 1.0f},       {0.9f, 0.7393852f},  {0.95f, 0.4572460f}, {0.99f, 0.1296924f},
-        {1.0f, 0.1296924f},
+        {0.5f, 2.5842433f}, {0.6f, 2.5842433f},  {0.7f, 1.8520609f},  {0.8f, 1.2645456f}, {0.85f, 1.0f},
+        {0.9f, 0.7393852f}, {0.95f, 0.4572460f}, {0.99f, 0.1296924f}, {1.0f, 0.1296924f},
     };
-    for (const Case &c : cases) EXPECT_FLOAT_EQ(retentionfactor(c.r), c.k) << c.r;
+    for (const Case &c : cases)
+        EXPECT_FLOAT_EQ(retentionfactor(c.r), c.k) << c.r;
     EXPECT_EQ(retentionfactor(0.85f), 1.0f);
 }
 
@@ -48,7 +48,9 @@ TEST(RepRecord, GradeChangesEFactorAndCounts)
         EXPECT_EQ(r.nrs, c.lapse);
         EXPECT_EQ(r.NR, 13);
         EXPECT_EQ(r.n, c.lapse ? 1 : 11);
-        if (c.lapse) EXPECT_EQ(r.In, 1);
+        if (c.lapse) {
+            EXPECT_EQ(r.In, 1);
+        }
         EXPECT_EQ(r.ND, today() + r.In);
         EXPECT_GE(double(r.ef), double(1.3f));
         EXPECT_LE(r.ef, 2.5f);
@@ -73,7 +75,7 @@ TEST(RepRecord, IntervalSequences)
     for (const Case &c : cases) {
         sRepRecord r;
         r.reset();
-        r.n = 1;  // just learned
+        r.n = 1; // just learned
         r.NR = 1;
         for (size_t i = 0; i < c.intervals.size(); ++i) {
             r.grade(c.q, c.r);
@@ -87,8 +89,8 @@ TEST(RepRecord, IntervalSequences)
 TEST(RepRecord, IntervalEdges)
 {
     EXPECT_EQ(sRepRecord::interval(4, 3, 2.5f, 0.85f), 10);
-    EXPECT_EQ(sRepRecord::interval(25, 5, 2.5f, 0.85f), 63);  // 62.5 rounds up
-    EXPECT_EQ(sRepRecord::interval(1, 3, 1.3f, 0.99f), 2);    // plus-one rule
+    EXPECT_EQ(sRepRecord::interval(25, 5, 2.5f, 0.85f), 63); // 62.5 rounds up
+    EXPECT_EQ(sRepRecord::interval(1, 3, 1.3f, 0.99f), 2);   // plus-one rule
     EXPECT_EQ(sRepRecord::interval(0, 3, 2.5f, 0.85f), 1);
     EXPECT_EQ(sRepRecord::interval(500, 1, 2.5f, 0.85f), 1);
     EXPECT_EQ(sRepRecord::interval(500, 2, 2.5f, 0.85f), 4);
@@ -114,7 +116,7 @@ TEST(RepRecord, CapKnowWellAndLapse)
     EXPECT_EQ(r.In, 365);
     setmaxinterval(0);
     r.grade(4, 0.85f);
-    EXPECT_EQ(r.In, 913);  // grows from the capped value
+    EXPECT_EQ(r.In, 913); // grows from the capped value
 
     r.grade(1, 0.85f);
     EXPECT_EQ(r.n, 1);

@@ -7,7 +7,7 @@
 #include "FixedClock.h"
 #include "StatHistory.h"
 
-static const time_t NOON = 1236988800 + 43200;  // 2009-03-14 12:00 UTC
+static const time_t NOON = 1236988800 + 43200; // 2009-03-14 12:00 UTC
 
 static sStatRec record(time_t date, int nrep, float rate)
 {
@@ -54,7 +54,8 @@ TEST(StatRec, TextAndCsvLines)
                            "nit_drillexp=\"0\" nit_repnew=\"0\" nit_drillnew=\"0\"/>");
     r.addreptime(240);
     r.adddrilltime(60);
-    for (int i = 0; i < 8; ++i) r.countrep(i < 5);
+    for (int i = 0; i < 8; ++i)
+        r.countrep(i < 5);
     r.countdrill(1);
     r.countdrill(0);
     r.setrates(100, 8, 2);
@@ -78,7 +79,8 @@ TEST(StatRec, TextAndCsvLines)
     odd.time = -1;
     odd.time_rep = 0;
     odd.avg_time_it = -4.0f;
-    EXPECT_EQ(odd.csvline().substr(0, 56), "\"1970-01-01\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\"");
+    EXPECT_EQ(odd.csvline().substr(0, 56),
+              "\"1970-01-01\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\"");
 }
 
 TEST(SessionTimer, StatesAndTotals)
@@ -89,7 +91,7 @@ TEST(SessionTimer, StatesAndTotals)
     clock.advance(10);
     t.pause();
     clock.advance(90);
-    EXPECT_EQ(t.total(), 10);  // a paused timer does not grow
+    EXPECT_EQ(t.total(), 10); // a paused timer does not grow
     t.resume();
     clock.advance(5);
     EXPECT_EQ(t.total(), 15);
@@ -102,7 +104,7 @@ TEST(SessionTimer, StatesAndTotals)
     u.pause();
     clock.advance(40);
     u.stop();
-    EXPECT_EQ(u.total(), 10);  // stopping a paused timer adds nothing
+    EXPECT_EQ(u.total(), 10); // stopping a paused timer adds nothing
 
     CSessionTimer v;
     v.pause();
@@ -111,7 +113,7 @@ TEST(SessionTimer, StatesAndTotals)
     v.resume();
     EXPECT_EQ(v.getstate(), int(CSessionTimer::RUNNING));
     clock.advance(7);
-    v.start(0);  // restarting drops the stretch so far
+    v.start(0); // restarting drops the stretch so far
     EXPECT_EQ(v.total(), 0);
     v.clear();
     EXPECT_EQ(v.total(), 0);
@@ -144,13 +146,32 @@ TEST(StatHistory, SessionsAndAnswerGaps)
     EXPECT_TRUE(h.history.empty());
 }
 
-TEST(StatHistory, CsvOfEmptyHistoryIsEmpty)
+static std::string csvof(const CStatHistory &h, int expected)
 {
-    CStatHistory h;
     FILE *f = tmpfile();
-    EXPECT_EQ(h.writecsv(f), 0);
-    EXPECT_EQ(ftell(f), 0L);
+    EXPECT_EQ(h.writecsv(f), expected);
+    std::string text(size_t(ftell(f)), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
     fclose(f);
+    return text;
+}
+
+TEST(StatHistory, CsvFile)
+{
+    FixedClock clock(NOON);
+    CStatHistory h;
+    EXPECT_EQ(csvof(h, 0), "");  // no header either
+    h.addrecord();
+    h.last().countrep(1);
+    h.last().addreptime(30);
+    h.last().setrates(30, 1, 0);
+    h.addrecord();
+    EXPECT_EQ(csvof(h, 2), std::string(sStatRec::csvheadertext()) +
+                               "\"2009-03-14\",\"00:00:30\",\"00:00:30\",\"00:00:00\",\"00:00:30\",\"100.00\","
+                               "\"1\",\"0\",\"1\",\"0\",\"0\",\"0\"\n"
+                               "\"2009-03-14\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"0.00\","
+                               "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\n");
 }
 
 TEST(StatHistory, DaySeries)
@@ -174,7 +195,8 @@ TEST(StatHistory, DaySeries)
     for (const Case &c : cases) {
         std::vector<float> series(3, 0.0f);
         h.dayseries(series, 3, c.measure);
-        for (size_t d = 0; d < 3; ++d) EXPECT_NEAR(series[d], c.expected[d], 1e-6) << c.measure << " day " << d;
+        for (size_t d = 0; d < 3; ++d)
+            EXPECT_NEAR(series[d], c.expected[d], 1e-6) << c.measure << " day " << d;
     }
 }
 
