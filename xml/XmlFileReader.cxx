@@ -1,0 +1,68 @@
+#include "xml/XmlFileReader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+int64_t CXmlFileReader::filelength(FILE* f)
+{
+    if (fseeko(f, 0, SEEK_END) != 0)
+        return -1;
+    off_t n = ftello(f);
+    if (fseeko(f, 0, SEEK_SET) != 0)
+        return -1;
+    return int64_t(n);
+}
+
+int CXmlFileReader::readfile(const std::string& path)
+{
+    release();
+    FILE* f = std::fopen(path.c_str(), "rbe");
+    if (!f)
+        return 0;
+    int64_t n = filelength(f);
+    char* block = n >= 0 && uint64_t(n) < SIZE_MAX ? static_cast<char*>(std::malloc(size_t(n) + 1))
+                                                     : nullptr;
+    // Reading a folder "succeeds" with a size of 0 or garbage; ferror tells it apart.
+    bool ok = block && std::fread(block, 1, size_t(n), f) == size_t(n) && !std::ferror(f);
+    std::fclose(f);
+    if (!ok) {
+        std::free(block);
+        return 0;
+    }
+    block[n] = '\0';
+    text_ = block;
+    length_ = n;
+    line_ = 0;
+    setposition(0);
+    return 1;
+}
+
+int CXmlFileReader::readbuffer(const char* data, size_t length)
+{
+    release();
+    char* block = static_cast<char*>(std::malloc(length + 1));
+    if (!block)
+        return 0;
+    if (length)
+        std::memcpy(block, data, length);
+    block[length] = '\0';
+    text_ = block;
+    length_ = int64_t(length);
+    line_ = 0;
+    setposition(0);
+    return 1;
+}
+
+void CXmlFileReader::release()
+{
+    std::free(text_);
+    text_ = nullptr;
+    length_ = 0;
+}
+
+void CXmlFileReader::unread(const std::string& s)
+{
+    setposition(std::max<int64_t>(0, position() - int64_t(s.size())));
+    line_ = std::max(0, line_ - int(std::count(s.begin(), s.end(), '\n')));
+}

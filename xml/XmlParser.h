@@ -1,0 +1,62 @@
+// The parse of one document's text into its element tree (used by Xml_Doc::load).
+//
+// One pass from front to back over the text, never reading beyond it. Elements are built in place
+// in per-level lists and moved into their parent when complete, so no subtree is ever copied; the
+// depth of nesting is bounded. Errors do not stop the parse: the last error raised is the one
+// reported, and once one is raised no further element is built.
+#pragma once
+
+#include "xml/XmlAttrList.h"
+#include "xml/Xml_Node.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Xml_Doc;
+
+class CXmlParser {
+public:
+    CXmlParser(Xml_Doc& doc, const char* text, size_t length);
+    void parsedoc();
+    // Bytes consumed and line feeds among them.
+    size_t position() const { return pos_; }
+    int line();
+
+private:
+    void parseprologue();
+    void parsenode(int level);
+    bool parsecontent(Xml_Node& element, int level);
+    void parseattributes(Xml_Node& element);
+    std::string_view readname();
+    void readcdata(int level);
+    void skipcomment();
+    void skippi();
+
+    bool match(const char* literal, size_t length);
+    bool match(std::string_view literal) { return match(literal.data(), literal.size()); }
+    void skipspace();
+    bool atend() const { return pos_ >= n_; }
+    void seterror(int code, const char* message);
+    bool failed() const;
+    void publish();
+
+    Xml_Doc& doc_;
+    const char* s_;
+    size_t n_;
+    size_t pos_ = 0;
+    size_t linepos_ = 0;
+    int line_ = 0;
+    size_t lastcdataend_ = size_t(-1);
+
+    // Children under construction, one list per nesting level; level 0 holds new top-level nodes.
+    std::vector<std::vector<Xml_Node>> levels_;
+    // Character data collected per level.
+    std::vector<std::string> texts_;
+    // Attributes of the start tag being read, and decoded values they point into.
+    std::vector<CXmlAttrList::Entry> attrs_;
+    std::vector<std::string> decoded_;
+    std::vector<std::pair<size_t, size_t>> fixups_;
+};

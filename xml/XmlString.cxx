@@ -1,0 +1,80 @@
+#include "xml/XmlString.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+CXmlString& CXmlString::operator=(const CXmlString& other)
+{
+    if (this != &other)
+        assign(other.data(), other.size());
+    return *this;
+}
+
+CXmlString& CXmlString::operator=(CXmlString&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        word_ = other.word_;
+        other.word_ = 0;
+    }
+    return *this;
+}
+
+void CXmlString::release() noexcept
+{
+    if (word_ != 0 && !isinline())
+        std::free(reinterpret_cast<void*>(word_));
+    word_ = 0;
+}
+
+size_t CXmlString::size() const
+{
+    if (word_ == 0)
+        return 0;
+    if (isinline())
+        return (word_ >> 1) & 7u;
+    size_t n;
+    std::memcpy(&n, reinterpret_cast<const char*>(word_), sizeof n);
+    return n;
+}
+
+const char* CXmlString::data() const
+{
+    if (word_ == 0)
+        return "";
+    if (isinline())
+        return reinterpret_cast<const char*>(&word_) + 1;
+    return reinterpret_cast<const char*>(word_) + sizeof(size_t);
+}
+
+void CXmlString::assign(const char* src, size_t length)
+{
+    if (length <= kInline) {
+        uintptr_t w = 1u | (uintptr_t(length) << 1);
+        std::memcpy(reinterpret_cast<char*>(&w) + 1, src, length);
+        release();
+        word_ = w;
+        return;
+    }
+    char* block = static_cast<char*>(std::malloc(sizeof(size_t) + length + 1));
+    if (!block)
+        throw std::bad_alloc();
+    std::memcpy(block, &length, sizeof length);
+    std::memcpy(block + sizeof(size_t), src, length);
+    block[sizeof(size_t) + length] = '\0';
+    release();
+    word_ = reinterpret_cast<uintptr_t>(block);
+}
+
+void CXmlString::append(const char* src, size_t length)
+{
+    if (length == 0)
+        return;
+    size_t old = size();
+    std::string joined;
+    joined.reserve(old + length);
+    joined.append(data(), old);
+    joined.append(src, length);
+    assign(joined.data(), joined.size());
+}

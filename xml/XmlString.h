@@ -1,0 +1,49 @@
+// A compact byte string for the element tree.
+//
+// The library file holds hundreds of thousands of elements, so every name and text of the tree
+// costs eight bytes when empty or short: up to seven bytes are kept inside the object itself,
+// longer strings in one heap block of exactly their size. Values are copied on copy, stolen on
+// move, and may hold any byte, NUL included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "CXmlString keeps short strings in the bytes after the tag byte and needs little-endian"
+#endif
+
+class CXmlString {
+public:
+    CXmlString() noexcept = default;
+    CXmlString(const char* data, size_t length) { assign(data, length); }
+    explicit CXmlString(std::string_view s) { assign(s.data(), s.size()); }
+    CXmlString(const CXmlString& other) { assign(other.data(), other.size()); }
+    CXmlString(CXmlString&& other) noexcept : word_(other.word_) { other.word_ = 0; }
+    CXmlString& operator=(const CXmlString& other);
+    CXmlString& operator=(CXmlString&& other) noexcept;
+    ~CXmlString() { release(); }
+
+    size_t size() const;
+    bool empty() const { return word_ == 0 || size() == 0; }
+    const char* data() const;
+    std::string_view view() const { return std::string_view(data(), size()); }
+    std::string str() const { return std::string(data(), size()); }
+
+    void assign(const char* data, size_t length);
+    void assign(std::string_view s) { assign(s.data(), s.size()); }
+    void append(const char* data, size_t length);
+    void clear() noexcept { release(); }
+
+private:
+    // 0: empty. Low bit set: short string, its length in bits 1 to 3 of the first byte and its
+    // bytes in the seven bytes after it. Otherwise: a pointer to a block holding the length
+    // (size_t) and then the bytes and a NUL.
+    static constexpr size_t kInline = 7;
+    bool isinline() const { return (word_ & 1u) != 0; }
+    void release() noexcept;
+
+    uintptr_t word_ = 0;
+};

@@ -1,0 +1,102 @@
+#include "xml/XmlWriter.h"
+
+#include "xml/XmlEntities.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr size_t kChunk = 1 << 20;
+
+// Strings are written up to their first NUL byte, which no XML file may hold.
+std::string_view uptonul(std::string_view s)
+{
+    const void* z = std::memchr(s.data(), '\0', s.size());
+    return z ? s.substr(0, size_t(static_cast<const char*>(z) - s.data())) : s;
+}
+
+void appendcdata(std::string& out, std::string_view text)
+{
+    out.append("<![CDATA[");
+    // "]]>" would end the section early: end it after "]]" and go on in a new section.
+    size_t from = 0;
+    for (size_t k; (k = text.find("]]>", from)) != std::string_view::npos; from = k + 2) {
+        out.append(text.data() + from, k + 2 - from);
+        out.append("]]><![CDATA[");
+    }
+    out.append(text.data() + from, text.size() - from);
+    out.append("]]>");
+}
+
+} // namespace
+
+void CXmlWriter::maybeflush()
+{
+    if (out_.size() >= kChunk)
+        flush();
+}
+
+bool CXmlWriter::flush()
+{
+    if (ok_ && !out_.empty())
+        ok_ = sink_(out_.data(), out_.size());
+    out_.clear();
+    return ok_;
+}
+
+bool CXmlWriter::writedocument(const Xml_Node& top)
+{
+    out_.reserve(kChunk + 4096);
+    out_.append("<?xml version=\"1.0\" ?>\n");
+    if (const Xml_Node* root = top.child(0))
+        writenode(*root, 0);
+    return flush();
+}
+
+void CXmlWriter::writenode(const Xml_Node& node, int indent)
+{
+    if (!ok_)
+        return;
+    out_.append(size_t(indent), ' ');
+    std::string_view name = uptonul(node.nameview());
+    if (name == "CDATA") {
+        appendcdata(out_, uptonul(node.textview()));
+        out_.push_back('\n');
+        maybeflush();
+        return;
+    }
+    out_.push_back('<');
+    out_.append(name);
+    size_t pos = 0;
+    CXmlAttrList::Entry e;
+    while (node.attributes().next(pos, e)) {
+        out_.push_back(' ');
+        out_.append(uptonul(e.name));
+        out_.append("=\"");
+        xmlentities::encodeappend(out_, uptonul(e.value));
+        out_.push_back('"');
+    }
+    std::string_view text = uptonul(node.textview());
+    int n = node.nchildren();
+    if (n == 0 && node.textlength() == 0) {
+        out_.append(" />\n");
+        maybeflush();
+        return;
+    }
+    out_.push_back('>');
+    if (n > 0) {
+        out_.push_back('\n');
+        maybeflush();
+        for (int i = 0; i < n; i++)
+            writenode(*node.child(i), indent + 4);
+    }
+    if (node.textlength() != 0)
+        xmlentities::encodeappend(out_, text);
+    else
+        out_.append(size_t(indent), ' ');
+    out_.append("</");
+    out_.append(name);
+    out_.append(">\n");
+    maybeflush();
+}

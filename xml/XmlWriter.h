@@ -1,0 +1,33 @@
+// Turns an element tree into the text of an XML file.
+//
+// The layout: the declaration line, then the root element, each element on a line of its own,
+// four blanks of indentation per level, LF line ends. Attribute values and texts are escaped;
+// names and CDATA sections are written as they are, and a CDATA text holding "]]>" is split into
+// back-to-back sections that the reader joins again. Output is handed to the sink in large pieces,
+// so a big file never has to exist twice in memory.
+#pragma once
+
+#include "xml/Xml_Node.h"
+
+#include <functional>
+#include <string>
+
+class CXmlWriter {
+public:
+    // The sink gets each piece of output; returning false stops the writing.
+    using Sink = std::function<bool(const char* data, size_t length)>;
+    explicit CXmlWriter(Sink sink) : sink_(std::move(sink)) {}
+
+    // Writes the declaration line and the first child of the document node. False when the sink
+    // refused a piece.
+    bool writedocument(const Xml_Node& top);
+    void writenode(const Xml_Node& node, int indent);
+    bool flush();
+
+private:
+    void maybeflush();
+
+    Sink sink_;
+    std::string out_;
+    bool ok_ = true;
+};

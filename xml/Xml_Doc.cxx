@@ -1,0 +1,117 @@
+#include "xml/Xml_Doc.h"
+
+#include "platform/AtomicFile.h"
+#include "xml/XmlEntities.h"
+#include "xml/XmlParser.h"
+#include "xml/XmlWriter.h"
+
+#include <cstdio>
+#include <new>
+
+Xml_Doc::Xml_Doc() = default;
+Xml_Doc::~Xml_Doc() = default;
+
+void Xml_Doc::seterror(int code, const std::string& message)
+{
+    errorcode_ = code;
+    errortext_ = message + " in line " + reader_.linetext();
+}
+
+void Xml_Doc::clearerror()
+{
+    errorcode_ = 0;
+    errortext_.clear();
+}
+
+void Xml_Doc::clear()
+{
+    top_.clear();
+    clearerror();
+}
+
+bool Xml_Doc::load(const std::string& path)
+{
+    clearerror();
+    top_.setname("root");
+    bool read = false;
+    try {
+        read = reader_.readfile(path) != 0;
+    } catch (const std::bad_alloc&) {
+    }
+    if (!read) {
+        seterror(XML_ERR_OPEN, "Could not open file " + path);
+        return false;
+    }
+    return parseloaded();
+}
+
+bool Xml_Doc::loadbuffer(const char* data, size_t length)
+{
+    clearerror();
+    top_.setname("root");
+    if (!reader_.readbuffer(data, length)) {
+        seterror(XML_ERR_OPEN, "Could not open file (out of memory)");
+        return false;
+    }
+    return parseloaded();
+}
+
+bool Xml_Doc::parseloaded()
+{
+    CXmlParser parser(*this, reader_.text(), size_t(reader_.length()));
+    try {
+        parser.parsedoc();
+    } catch (const std::bad_alloc&) {
+        reader_.release();
+        seterror(XML_ERR_OPEN, "Could not open file (out of memory)");
+        return false;
+    }
+    reader_.setline(parser.line());
+    reader_.setposition(int64_t(parser.position()));
+    reader_.release();
+    return errorcode_ == 0;
+}
+
+std::string Xml_Doc::savetext()
+{
+    std::string text;
+    CXmlWriter writer([&text](const char* p, size_t n) {
+        text.append(p, n);
+        return true;
+    });
+    writer.writedocument(top_);
+    return text;
+}
+
+bool Xml_Doc::save(const std::string& path)
+{
+    if (path == "stdout" || path == "stderr") {
+        FILE* stream = path == "stdout" ? stdout : stderr;
+        clearerror();
+        CXmlWriter writer([stream](const char* p, size_t n) {
+            return std::fwrite(p, 1, n, stream) == n;
+        });
+        if (!writer.writedocument(top_) || std::fflush(stream) != 0)
+            seterror(XML_ERR_WRITE, "Could not write to " + path);
+        return errorcode_ == 0;
+    }
+    CAtomicFile file;
+    if (!file.open(path)) {
+        seterror(XML_ERR_WRITEOPEN, "Could not open file \"" + path + "\" for writing");
+        return false;
+    }
+    clearerror();
+    CXmlWriter writer([&file](const char* p, size_t n) { return file.write(p, n) != 0; });
+    bool written = writer.writedocument(top_);
+    if (!written || !file.commit()) {
+        // The old file is still in place: the temporary file is removed, never renamed.
+        file.abort();
+        seterror(XML_ERR_WRITE, "Could not save: " + file.error());
+        return false;
+    }
+    return true;
+}
+
+std::string Xml_Doc::encode(const std::string& s) { return xmlentities::encode(s); }
+
+std::string Xml_Doc::decode(const std::string& s) { return xmlentities::decode(s); }

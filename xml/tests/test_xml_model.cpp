@@ -1,0 +1,96 @@
+#include "xml/Xml_Doc.h"
+
+#include <gtest/gtest.h>
+
+TEST(XmlNode, AttributesKeepOrderAndDuplicates)
+{
+    Xml_Node n("e");
+    EXPECT_FALSE(n.hasattribute("id"));
+    EXPECT_EQ(n.attribute("id"), "");
+    n.addattribute("id", "1");
+    n.addattribute("empty", "");
+    n.addattribute("id", "2");
+    EXPECT_EQ(n.nattributes(), 3);
+    EXPECT_EQ(n.attribute("id"), "1");
+    EXPECT_TRUE(n.hasattribute("empty"));
+    EXPECT_EQ(n.attribute("empty"), "");
+    EXPECT_EQ(n.attributeat(2).value, "2");
+    // Long names and values take the escaped length form.
+    std::string longvalue(100000, 'v');
+    n.addattribute(std::string(300, 'n'), longvalue);
+    EXPECT_EQ(n.attribute(std::string(300, 'n')), longvalue);
+    n.clearattributes();
+    EXPECT_EQ(n.nattributes(), 0);
+}
+
+TEST(XmlNode, ChildrenIndexAndSearchCursor)
+{
+    Xml_Node n("p");
+    n.addchild("a");
+    n.addcdata("raw");
+    n.addchild("a");
+    n.addchild("b");
+    EXPECT_EQ(n.child(-1), nullptr);
+    EXPECT_EQ(n.child(4), nullptr);
+    EXPECT_EQ(n.nchildren(), 4);
+    EXPECT_EQ(n.find("CDATA", 0)->text(), "raw");
+
+    int seen = 0;
+    for (Xml_Node* c = n.findfirst("a"); c; c = n.findnext("a"))
+        seen++;
+    EXPECT_EQ(seen, 2);
+    // A failed findfirst leaves the cursor at 0, so findnext starts at index 1.
+    EXPECT_EQ(n.findfirst("zzz"), nullptr);
+    EXPECT_EQ(n.findnext("a"), n.child(2));
+}
+
+TEST(XmlNode, CopyIsDeepAndMoveStealsSubtree)
+{
+    Xml_Node n("p");
+    n.settext("a text longer than seven bytes");
+    n.addchild("c")->addattribute("k", "v");
+    n.findfirst("c");
+    Xml_Node copy(n);
+    copy.addchild("d");
+    copy.child(0)->settext("changed");
+    EXPECT_EQ(n.nchildren(), 1);
+    EXPECT_EQ(n.child(0)->text(), "");
+    EXPECT_EQ(copy.text(), n.text());
+
+    Xml_Node moved(std::move(copy));
+    EXPECT_EQ(moved.nchildren(), 2);
+    EXPECT_EQ(moved.child(0)->attribute("k"), "v");
+
+    moved.clear();
+    EXPECT_EQ(moved.name(), "p");
+    EXPECT_EQ(moved.nchildren(), 0);
+    EXPECT_EQ(moved.text(), "");
+}
+
+TEST(XmlNode, TextsKeepEveryByte)
+{
+    for (std::string s : {std::string(""), std::string("1234567"), std::string("12345678"),
+                          std::string("a\0b", 3), std::string(5000, '\xE4')}) {
+        Xml_Node n;
+        n.settext(s);
+        EXPECT_EQ(n.text(), s);
+        EXPECT_EQ(n.textlength(), int(s.size()));
+    }
+}
+
+TEST(XmlDoc, NewAndClearedDocuments)
+{
+    Xml_Doc doc;
+    EXPECT_EQ(doc.root(), nullptr);
+    EXPECT_EQ(doc.error(), "");
+    doc.top()->addchild("first");
+    doc.top()->addchild("second");
+    EXPECT_EQ(doc.root()->name(), "first");
+    std::string text = "<?xml version=\"1.0\"?><r/>";
+    doc.clear();
+    EXPECT_FALSE(doc.loadbuffer(text.data(), text.size()));
+    doc.clear();
+    EXPECT_EQ(doc.top()->name(), "root");
+    EXPECT_EQ(doc.errorcode(), 0);
+    EXPECT_EQ(doc.root(), nullptr);
+}

@@ -1,0 +1,170 @@
+#include "xml/Xml_Doc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+
+namespace {
+
+std::string readall(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string roundtrip(Xml_Doc& doc)
+{
+    std::string text = doc.savetext();
+    Xml_Doc back;
+    EXPECT_TRUE(back.loadbuffer(text.data(), text.size())) << back.error();
+    return back.savetext();
+}
+
+std::string tempdir()
+{
+    std::string d = std::string(TESSARIN_BINARY_DIR) + "/xml_writer_tests";
+    mkdir(d.c_str(), 0755);
+    return d;
+}
+
+} // namespace
+
+TEST(XmlWriter, LayoutOfTheExampleDocument)
+{
+    Xml_Doc doc;
+    Xml_Node* r = doc.top()->addchild("r");
+    r->addattribute("v", "1");
+    r->addchild("a");
+    r->addchild("b")->settext("x&y");
+    r->addchild("c")->addcdata("raw");
+    EXPECT_EQ(doc.savetext(), "<?xml version=\"1.0\" ?>\n"
+                              "<r v=\"1\">\n"
+                              "    <a />\n"
+                              "    <b>x&amp;y</b>\n"
+                              "    <c>\n"
+                              "        <![CDATA[raw]]>\n"
+                              "    </c>\n"
+                              "</r>\n");
+}
+
+TEST(XmlWriter, EdgeLayouts)
+{
+    Xml_Doc empty;
+    EXPECT_EQ(empty.savetext(), "<?xml version=\"1.0\" ?>\n");
+
+    Xml_Doc two;
+    two.top()->addchild("first");
+    two.top()->addchild("second");
+    EXPECT_EQ(two.savetext(), "<?xml version=\"1.0\" ?>\n<first />\n");
+
+    Xml_Doc mixed;
+    Xml_Node* p = mixed.top()->addchild("p");
+    p->addchild("q");
+    p->settext("t");
+    EXPECT_EQ(mixed.savetext(), "<?xml version=\"1.0\" ?>\n<p>\n    <q />\nt</p>\n");
+    // The layout's white space joins the text on reading.
+    std::string text = mixed.savetext();
+    Xml_Doc back;
+    ASSERT_TRUE(back.loadbuffer(text.data(), text.size()));
+    EXPECT_EQ(back.root()->text(), "\n    \nt");
+}
+
+TEST(XmlWriter, EscapingRoundTripsByteForByte)
+{
+    Xml_Doc doc;
+    Xml_Node* r = doc.top()->addchild("r");
+    std::string value = "both \"quotes\" and 'single' <tags> & \xC3\xA4\xC3\xB6\xC2\xAE \xE4\xF6";
+    r->addattribute("v", value);
+    r->addattribute("v", "second");
+    r->addchild("t")->settext("line one\nline two & more");
+    r->addchild("c")->addcdata("ends ]]> early ]]]]> twice ]]>");
+    std::string text = doc.savetext();
+    EXPECT_NE(text.find("v=\"both &quot;quotes&quot; and &apos;single&apos; &lt;tags&gt; &amp; "
+                        "\xC3\xA4\xC3\xB6\xC2\xAE \xE4\xF6\" v=\"second\""),
+              std::string::npos);
+    Xml_Doc back;
+    ASSERT_TRUE(back.loadbuffer(text.data(), text.size())) << back.error();
+    Xml_Node* b = back.root();
+    EXPECT_EQ(b->attribute("v"), value);
+    EXPECT_EQ(b->attributeat(1).value, "second");
+    EXPECT_EQ(b->child(0)->text(), "line one\nline two & more");
+    ASSERT_EQ(b->child(1)->nchildren(), 1);
+    EXPECT_EQ(b->child(1)->child(0)->text(), "ends ]]> early ]]]]> twice ]]>");
+    // Line feeds no longer gain a carriage return on every save.
+    EXPECT_EQ(roundtrip(back), text);
+}
+
+TEST(XmlWriter, EncodeAndDecode)
+{
+    EXPECT_EQ(Xml_Doc::encode("<&>\"'\xE4"), "&lt;&amp;&gt;&quot;&apos;\xE4");
+    EXPECT_EQ(Xml_Doc::decode("&Auml;&Ouml;&Uuml;&auml;&ouml;&uuml;&reg;&amp;lt;&bogus;&"),
+              "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC2\xAE&lt;&bogus;&");
+    for (std::string s : {"", "plain", "&amp;", "&&&;;", "a<b>c\"d'e"})
+        EXPECT_EQ(Xml_Doc::decode(Xml_Doc::encode(s)), s);
+}
+
+TEST(XmlWriter, SaveReplacesAndReportsOpenFailure)
+{
+    std::string dir = tempdir();
+    std::string path = dir + "/saved.xml";
+    Xml_Doc doc;
+    doc.top()->addchild("r")->settext("one");
+    ASSERT_TRUE(doc.save(path)) << doc.error();
+    EXPECT_EQ(readall(path), doc.savetext());
+
+    std::string missing = dir + "/no/such/folder/x.xml";
+    EXPECT_FALSE(doc.save(missing));
+    EXPECT_EQ(doc.errorcode(), XML_ERR_WRITEOPEN);
+    EXPECT_EQ(doc.error(), "Could not open file \"" + missing + "\" for writing in line 0");
+    EXPECT_FALSE(std::ifstream(missing).good());
+    std::remove(path.c_str());
+}
+
+TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)
+{
+    std::string dir = tempdir();
+    std::string path = dir + "/full.xml";
+    Xml_Doc small;
+    small.top()->addchild("old")->settext("kept");
+    ASSERT_TRUE(small.save(path));
+    std::string before = readall(path);
+
+    Xml_Doc big;
+    Xml_Node* r = big.top()->addchild("r");
+    for (int i = 0; i < 20000; i++)
+        r->addchild("item")->addcdata(std::string(100, 'x'));
+
+    // A file size limit makes writes fail the way a full disk does.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        bool saved = big.save(path);
+        _exit(!saved && big.errorcode() == XML_ERR_WRITE &&
+                      big.error().find("Could not save:") == 0
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readall(path), before);
+    // No temporary file is left beside the target.
+    std::string listing;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        listing += e.path().filename().string() + " ";
+    EXPECT_EQ(listing.find(".full.xml"), std::string::npos) << listing;
+    std::remove(path.c_str());
+}
