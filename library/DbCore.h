@@ -35,8 +35,8 @@ class CDbCore : public CCardList
     // Keeps the retention within 0.6 .. 0.99.
     void setretention(float r);
 
-    // Counts. The direction of the first card stands for the whole database; duecountof is
-    // CCardList's.
+    // Counts: each card in its current direction; the ...of forms count one direction (-1: each
+    // card's current one). duecountof is CCardList's.
     int duecount() const;
     int newcountof(int side) const;
     int scheduledcountof(int side) const;

@@ -12,7 +12,7 @@ template <class Test> int countside(const std::vector<sItem *> &items, int side,
 {
     int n = 0;
     for (const sItem *card : items)
-        if (card && test(card->record(side))) ++n;
+        if (card && test(side < 0 ? card->currecord() : card->record(side))) ++n;
     return n;
 }
 
@@ -28,20 +28,21 @@ int CDbCore::scheduledcountof(int side) const
     return countside(items, side, [](const sRepRecord &r) { return r.ND > 0; });
 }
 
-// The direction of the first card stands for the whole database.
+// Every count asks each card in its own current direction, as the session builders do, so a
+// count never promises a card that the session then leaves out.
 int CDbCore::duecount() const
 {
-    return items.empty() || !items[0] ? 0 : duecountof(items[0]->switched());
+    return CCardList::duecount();
 }
 
 int CDbCore::newcount() const
 {
-    return items.empty() || !items[0] ? 0 : newcountof(items[0]->switched());
+    return newcountof(-1);
 }
 
 int CDbCore::scheduledcount() const
 {
-    return items.empty() || !items[0] ? 0 : scheduledcountof(items[0]->switched());
+    return scheduledcountof(-1);
 }
 
 int CDbCore::nextrep()

@@ -42,14 +42,32 @@ TEST(SessionCounts, CountOneSideOfEveryCard)
     EXPECT_EQ(db.scheduledcountof(1), 0);
     EXPECT_EQ(db.duecount(), 2);
 
-    // The first card's direction stands for every card.
+    // Each card counts in its own current direction, as the sessions ask it: turning the first card
+    // moves that card alone from due to new.
     db.items[0]->qaswitched = 1;
-    EXPECT_EQ(db.duecount(), 0);
-    EXPECT_EQ(db.newcount(), 5);
-    EXPECT_EQ(db.scheduledcount(), 0);
+    EXPECT_EQ(db.duecount(), 1);
+    EXPECT_EQ(db.newcount(), 2);
+    EXPECT_EQ(db.scheduledcount(), 4);
 
     Db empty;
     EXPECT_EQ(empty.duecount() + empty.newcount() + empty.scheduledcount(), 0);
+}
+
+TEST(SessionCounts, DueCountMatchesTheRepetitionSessionInMixedDirections)
+{
+    int day = currentday();
+    Db db;
+    // Six cards due on the question side only, two on the answer side only; only the first card is
+    // asked answer-first, so neither side alone gives the session's count.
+    for (int i = 0; i < 8; ++i) {
+        sItem *card = db.add(i < 6 ? day : day + 5, 1);
+        card->sideAQ.ND = i < 6 ? day + 5 : day;
+        card->sideAQ.act = 1;
+        card->qaswitched = i == 0;
+    }
+    db.buildrepetition(0, 0, 0, 1);
+    EXPECT_EQ(db.duecount(), 5);
+    EXPECT_EQ(db.repsleft(), db.duecount());
 }
 
 // One step of a session: a grade (1 .. 5) or a card command.
