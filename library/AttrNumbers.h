@@ -1,0 +1,13 @@
+// Numbers of record attributes in the library file, read the way atoi/atol/atof read them (leading
+// blanks skipped, the leading number used, anything else 0) but never out of the field's range:
+// a damaged or hostile file must not leave a value that overflows later arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The leading integer of text, limited to lo .. hi; 0 (limited too) when text does not start
+// with a number.
+int32_t attrint(std::string_view text, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+// The leading number of text as a float; fallback when it is not finite as a float.
+float attrfloat(std::string_view text, float fallback);

@@ -1,0 +1,73 @@
+#include "DbTree.h"
+
+#include <algorithm>
+
+#include "platform/AtomicFile.h"
+#include "xml/Xml_Node.h"
+
+CDbTree::CDbTree() : owns(1) {}
+
+CDbTree::CDbTree(const CDbTree &other) : CDbCore(other), stats(other.stats), name(other.name), owns(0) {}
+
+CDbTree::~CDbTree()
+{
+    if (owns) {
+        // A card listed twice is still one card.
+        std::vector<sItem *> cards(items);
+        std::sort(cards.begin(), cards.end());
+        cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
+        for (sItem *card : cards)
+            delete card;
+    }
+    clearlists();
+}
+
+void CDbTree::readstats(Xml_Node *dbstat)
+{
+    stats.clear();
+    if (!dbstat) return;
+    for (int i = 0; i < dbstat->nchildren(); ++i) {
+        Xml_Node *child = dbstat->child(i);
+        if (child && child->name() == "stat") stats.readstat(child);
+    }
+}
+
+int CDbTree::readitem(Xml_Node *element)
+{
+    if (!element || element->name() != "item") return 0;
+    sItem *card = newitem();
+    card->readxml(element);
+    pushitem(card);
+    return 1;
+}
+
+void CDbTree::writestats(Xml_Node *parent) const
+{
+    if (parent) stats.writexml(parent);
+}
+
+int CDbTree::writeitems(Xml_Node *parent) const
+{
+    if (!parent) return 0;
+    int n = 0;
+    for (const sItem *card : items)
+        if (card) {
+            card->writexml(parent);
+            ++n;
+        }
+    return n;
+}
+
+int CDbTree::exportstats(const std::string &path) const
+{
+    CAtomicFile file;
+    if (!file.open(path)) return 0;
+    stats.writecsv(file.stream());
+    return file.commit() ? 1 : 0;
+}
+
+void CDbTree::dump(FILE *file) const
+{
+    for (const sItem *card : items)
+        if (card) card->print(file);
+}

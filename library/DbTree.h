@@ -1,0 +1,45 @@
+// CDbTree: one database of the library: its cards and running session (the CDbCore part), its
+// statistics and its name.
+//
+// A database owns the cards in its list and deletes them when it is destroyed. A copy shares the
+// source's cards for writing a subset of them (an export of selected cards): it never owns them, so
+// destroying a copy leaves every card alive whatever its lists still hold. A database that only
+// lists other databases' cards (search results) is marked the same way with setownscards(0).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "DbCore.h"
+#include "StatHistory.h"
+
+class Xml_Node;
+
+class CDbTree : public CDbCore
+{
+  public:
+    CDbTree();
+    CDbTree(const CDbTree &other);
+    CDbTree &operator=(const CDbTree &) = delete;
+    ~CDbTree();
+
+    int ownscards() const { return owns; }
+    void setownscards(int own) { owns = own ? 1 : 0; }
+
+    // Reading and writing the "dbstat" element and the card elements of the library file.
+    void readstats(Xml_Node *dbstat);
+    int readitem(Xml_Node *element);
+    void writestats(Xml_Node *parent) const;
+    int writeitems(Xml_Node *parent) const;
+
+    // Writes the statistics history as CSV, replacing the file only when everything was written.
+    // 1 on success, 0 when the file could not be written (the old file, if any, is untouched).
+    int exportstats(const std::string &path) const;
+    void dump(FILE *file) const;
+
+    CStatHistory stats;
+    std::string name;
+
+  private:
+    int owns;
+};

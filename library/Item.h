@@ -1,0 +1,87 @@
+// sItem: one card of a database.
+//
+// A card keeps its question and answer as card text (the rich-text format of the card editors) and
+// one repetition record per direction. The direction flag decides which text is asked and which
+// record is graded; everything else in the program reads and writes a card through the "current"
+// accessors below, which map onto the stored fields according to that flag. The flag is not kept
+// in the library file. The three queue words belong to whichever learning queue holds the card.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "RepRecord.h"
+
+class Xml_Node;
+
+struct sItem {
+    std::string itemq;       // stored question text
+    std::string itema;       // stored answer text
+    sRepRecord sideQA;       // question -> answer (side 0)
+    sRepRecord sideAQ;       // answer -> question (side 1)
+    int32_t qaswitched = 0;  // 1: the answer -> question direction is current
+    int32_t itemtype = 0;    // 0 = "two sided", the only type
+    int32_t qlevel = -1;     // learning-queue level, -1 while not presented
+    int32_t qcountdown = -1; // learning-queue countdown in rounds, -1 while not presented
+    int32_t qfailures = 0;   // learning-queue failures since the last right answer
+
+    // A card is made ready by reset(), settexts() or copyfrom(); until then its records hold
+    // neutral values without a creation time.
+    sItem() {}
+
+    // ---- direction, texts and records
+    void settexts(const std::string &q, const std::string &a);
+    void copyfrom(const sItem &c);
+    void setswitched(int flag) { qaswitched = flag ? 1 : 0; }
+    int switched() const { return qaswitched; }
+    void toggleside() { qaswitched = 1 - qaswitched; }
+    void settype(int t) { itemtype = t; }
+    int type() const { return itemtype; }
+    sRepRecord &record(int side) { return side == 0 ? sideQA : sideAQ; }
+    const sRepRecord &record(int side) const { return side == 0 ? sideQA : sideAQ; }
+    sRepRecord &currecord() { return record(qaswitched); }
+    const sRepRecord &currecord() const { return record(qaswitched); }
+    const std::string &curquestion() const { return qaswitched ? itema : itemq; }
+    const std::string &curanswer() const { return qaswitched ? itemq : itema; }
+    std::string question() const { return curquestion(); }
+    std::string answer() const { return curanswer(); }
+    void setquestion(const std::string &text) { (qaswitched ? itema : itemq) = text; }
+    void setanswer(const std::string &text) { (qaswitched ? itemq : itema) = text; }
+    void grade(int q, float r) { currecord().grade(q, r); }
+    int isnew() const { return currecord().isnew(); }
+    void clear();
+    void reset();
+    void resetqueue();
+
+    // ---- plain texts and search
+    std::string listtext(int side, unsigned maxlen) const;
+    int contains(const std::string &s) const;
+    void print(FILE *out) const;
+
+    // ---- card-text conversions (pure text functions)
+    static std::string plaintext(const std::string &text, int listmode);
+    static void appendplaintext(const std::string &text, int listmode, std::string &out);
+    static std::string htmltortf(const std::string &html);
+    static void collectmedia(const std::string &text, std::vector<std::string> &names);
+    static std::string replacemedia(const std::string &text, const std::vector<std::string> &names);
+    void medialist(std::vector<std::string> &qnames, std::vector<std::string> &anames) const;
+    void setmedialist(const std::vector<std::string> &qnames, const std::vector<std::string> &anames);
+    static int startswith(const char *p, const char *end, const char *literal);
+    static int charis(const char *p, const char *end, char c) { return p < end && *p == c; }
+    static char escapedchar(const char *p, const char *end);
+    static int iscontrolword(const char *p, const char *end);
+    static const char *skipcontrolword(const char *p, const char *end);
+
+    // ---- library file element
+    void writexml(Xml_Node *parent) const;
+    void readxml(Xml_Node *e);
+};
+
+// Allocates a card and resets it: empty texts, two fresh records, unswitched, type 0.
+sItem *newitem();
+// Name of an item type: "two sided" for 0, "" for every other number.
+std::string itemtypename(int type);
+// The first 40 bytes of text, followed by "..." when it has 40 bytes or more.
+std::string shortentext(const std::string &text);

@@ -1,0 +1,165 @@
+#include "RepRecord.h"
+
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+#include "AttrNumbers.h"
+#include "common/helpers.h"
+#include "xml/Xml_Node.h"
+
+namespace
+{
+
+std::atomic<int> intervalcap{0};
+
+const int MAXINTERVAL = sRepRecord::MAXINTERVALDAYS;
+
+int32_t plusone(int32_t v)
+{
+    return v < INT32_MAX ? v + 1 : v;
+}
+
+} // namespace
+
+void setmaxinterval(int days)
+{
+    intervalcap.store(days);
+}
+
+int maxinterval()
+{
+    return intervalcap.load();
+}
+
+float retentionfactor(float r)
+{
+    if (double(r) < 0.6) r = 0.6f;
+    if (double(r) > 0.99) r = 0.99f;
+    if (std::isnan(r)) r = 0.85f;
+    double k = (std::log(1.0 - double(0.85f)) / std::log(1.0 - double(r)) - 1.0) * double(1.48f) + 1.0;
+    return float(k);
+}
+
+void sRepRecord::reset()
+{
+    ef = 2.5f;
+    NR = 0;
+    In = 0;
+    n = 0;
+    nrs = 0;
+    ED = localnow();
+    ND = 0;
+    pr = 0;
+    act = 1;
+}
+
+int sRepRecord::interval(int I, int n, float ef, float r)
+{
+    if (n == 1) return 1;
+    if (n == 2) return 4;
+    float f = float((double(ef) - 1.0) * double(retentionfactor(r)) + 1.0);
+    double j = double(I) * double(f) + 0.5;
+    // Only a record read from a damaged file gets here with a value out of range.
+    if (!(j < double(MAXINTERVAL))) return MAXINTERVAL;
+    if (j < double(-MAXINTERVAL)) j = double(-MAXINTERVAL);
+    int J = int(j);
+    if (J == I) J = I + 1;
+    return J;
+}
+
+void sRepRecord::grade(int q, float r)
+{
+    if (q <= 2) {
+        n = 0;
+        nrs = plusone(nrs);
+    }
+    n = plusone(n);
+    NR = plusone(NR);
+    double e = ((double(ef) - 0.8) + double(q) * 0.28) - (double(q) * 0.02) * double(q);
+    if (!std::isfinite(e) || e > 2.5) e = 2.5;
+    if (e < -1e30) e = 1.3;
+    ef = float(e);
+    if (double(ef) < 1.3) ef = 1.3f;
+    if (ef > 2.5f) ef = 2.5f;
+    In = interval(In, n, ef, r);
+    int m = maxinterval();
+    if (m != 0 && In > m) In = m;
+    if (In < 1) In = 1;
+    ND = today() + In;
+}
+
+void sRepRecord::knowwell()
+{
+    ef = 2.5f;
+    In = 180;
+    ND = today() + 180;
+}
+
+void sRepRecord::print(FILE *out) const
+{
+    fprintf(out, "%f %d %d %d %d %d", double(ef), NR, In, n, int(ED), int(ND));
+}
+
+void sRepRecord::writexml(Xml_Node *e) const
+{
+    if (!e) return;
+    e->addattribute("ef", floattostr(ef));
+    e->addattribute("NR", inttostr(NR));
+    e->addattribute("In", inttostr(In));
+    e->addattribute("n", inttostr(n));
+    e->addattribute("nrs", inttostr(nrs));
+    e->addattribute("act", inttostr(act));
+    if (pr != 0) e->addattribute("pr", inttostr(pr));
+    e->addattribute("ED", longtostr(long(ED)));
+    e->addattribute("ND", longtostr(long(ND)));
+}
+
+void sRepRecord::readxml(Xml_Node *e)
+{
+    reset();
+    ED = 0;
+    if (!e) return;
+    // One pass over the attributes; of a name given twice the first counts.
+    static const char *const names[] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
+    unsigned seen = 0;
+    size_t pos = 0;
+    CXmlAttrList::Entry a;
+    while (e->attributes().next(pos, a)) {
+        int field = 0;
+        while (field < 9 && a.name != names[field])
+            ++field;
+        if (field == 9 || (seen & (1u << field))) continue;
+        seen |= 1u << field;
+        if (a.value.empty()) continue;
+        switch (field) {
+        case 0:
+            ef = attrfloat(a.value, 2.5f);
+            break;
+        case 1:
+            NR = attrint(a.value);
+            break;
+        case 2:
+            In = attrint(a.value, 0, MAXINTERVALDAYS);
+            break;
+        case 3:
+            n = attrint(a.value);
+            break;
+        case 4:
+            nrs = attrint(a.value);
+            break;
+        case 5:
+            act = attrint(a.value);
+            break;
+        case 6:
+            pr = attrint(a.value);
+            break;
+        case 7:
+            ED = attrint(a.value);
+            break;
+        default:
+            ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
+            break;
+        }
+    }
+}

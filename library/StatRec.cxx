@@ -1,0 +1,160 @@
+#include "StatRec.h"
+
+#include <cmath>
+
+#include "AttrNumbers.h"
+#include "common/helpers.h"
+#include "xml/Xml_Node.h"
+
+void sStatRec::reset()
+{
+    date = localnow();
+    time = 0;
+    time_rep = 0;
+    avg_time_it = 0.0f;
+    ret_rate = 0.0f;
+    nit_rep = 0;
+    nit_drill = 0;
+    nit_repexp = 0;
+    nit_drillexp = 0;
+    nit_repnew = 0;
+    nit_drillnew = 0;
+}
+
+void sStatRec::countrep(int acquainted)
+{
+    ++nit_rep;
+    if (acquainted)
+        ++nit_repexp;
+    else
+        ++nit_repnew;
+}
+
+void sStatRec::countdrill(int acquainted)
+{
+    ++nit_drill;
+    if (acquainted)
+        ++nit_drillexp;
+    else
+        ++nit_drillnew;
+}
+
+void sStatRec::addreptime(int seconds)
+{
+    time_rep += seconds;
+    time += seconds;
+}
+
+void sStatRec::adddrilltime(int seconds)
+{
+    time += seconds;
+}
+
+void sStatRec::setrates(int seconds, int repeated, int failed)
+{
+    if (repeated == 0) return;
+    avg_time_it = float(double(seconds) / double(repeated));
+    ret_rate = float((double(repeated) - double(failed)) / double(repeated));
+}
+
+std::string sStatRec::xmltext() const
+{
+    std::string s = "<stat";
+    s += " date=\"" + longtostr(date) + "\"";
+    s += " time=\"" + longtostr(time) + "\"";
+    s += " time_rep=\"" + longtostr(time_rep) + "\"";
+    s += " avg_time_it=\"" + floattostr(avg_time_it) + "\"";
+    s += " ret_rate=\"" + floattostr(ret_rate) + "\"";
+    s += " nit_rep=\"" + inttostr(nit_rep) + "\"";
+    s += " nit_drill=\"" + inttostr(nit_drill) + "\"";
+    s += " nit_repexp=\"" + inttostr(nit_repexp) + "\"";
+    s += " nit_drillexp=\"" + inttostr(nit_drillexp) + "\"";
+    s += " nit_repnew=\"" + inttostr(nit_repnew) + "\"";
+    s += " nit_drillnew=\"" + inttostr(nit_drillnew) + "\"";
+    s += "/>";
+    return s;
+}
+
+const char *sStatRec::csvheadertext()
+{
+    return "\"Date\",\"Session time\",\"Repetition time\",\"Drill time\",\"Average time per item\","
+           "\"Retention rate\",\"Nr. items repeated\",\"Nr. items drilled\","
+           "\"Nr. items acquainted repeated\",\"Nr. items acquainted drilled\","
+           "\"Nr. items new repeated\",\"Nr. items new drilled\"\n";
+}
+
+void sStatRec::csvheader(FILE *out)
+{
+    fputs(csvheadertext(), out);
+}
+
+std::string sStatRec::csvline() const
+{
+    // A record read from a damaged file may hold a negative or non-finite average; it shows as 0.
+    double avg = std::isfinite(avg_time_it) && avg_time_it > 0 ? double(avg_time_it) : 0.0;
+    if (avg > 1e12) avg = 1e12;
+    double rate = std::isfinite(ret_rate) ? double(ret_rate) * 100.0 : 0.0;
+    char ratetext[64];
+    snprintf(ratetext, sizeof ratetext, "%2.2f", rate);
+    std::string s;
+    s += "\"" + datestring(date) + "\",";
+    s += "\"" + timestring(time) + "\",";
+    s += "\"" + timestring(time_rep) + "\",";
+    s += "\"" + timestring(int64_t(time) - time_rep) + "\",";
+    s += "\"" + timestring(int64_t(std::llround(avg))) + "\",";
+    s += "\"" + std::string(ratetext) + "\",";
+    s += "\"" + inttostr(nit_rep) + "\",";
+    s += "\"" + inttostr(nit_drill) + "\",";
+    s += "\"" + inttostr(nit_repexp) + "\",";
+    s += "\"" + inttostr(nit_drillexp) + "\",";
+    s += "\"" + inttostr(nit_repnew) + "\",";
+    s += "\"" + inttostr(nit_drillnew) + "\"\n";
+    return s;
+}
+
+void sStatRec::writecsv(FILE *out) const
+{
+    fputs(csvline().c_str(), out);
+}
+
+void sStatRec::writexml(Xml_Node *parent) const
+{
+    if (!parent) return;
+    Xml_Node *e = parent->addchild("stat");
+    e->addattribute("date", longtostr(date));
+    e->addattribute("time", longtostr(time));
+    e->addattribute("time_rep", longtostr(time_rep));
+    e->addattribute("avg_time_it", floattostr(avg_time_it));
+    e->addattribute("ret_rate", floattostr(ret_rate));
+    e->addattribute("nit_rep", inttostr(nit_rep));
+    e->addattribute("nit_drill", inttostr(nit_drill));
+    e->addattribute("nit_repexp", inttostr(nit_repexp));
+    e->addattribute("nit_drillexp", inttostr(nit_drillexp));
+    e->addattribute("nit_repnew", inttostr(nit_repnew));
+    e->addattribute("nit_drillnew", inttostr(nit_drillnew));
+}
+
+void sStatRec::readxml(Xml_Node *e)
+{
+    date = -1;
+    time = -1;
+    time_rep = 0;
+    avg_time_it = 0.0f;
+    ret_rate = 0.0f;
+    nit_rep = nit_drill = nit_repexp = nit_drillexp = nit_repnew = nit_drillnew = 0;
+    if (!e) return;
+    const CXmlAttrList &attrs = e->attributes();
+    std::string_view v;
+    auto present = [&](const char *name) { return attrs.find(name, v) && !v.empty(); };
+    if (present("date")) date = attrint(v);
+    if (present("time")) time = attrint(v);
+    if (present("time_rep")) time_rep = attrint(v);
+    if (present("avg_time_it")) avg_time_it = attrfloat(v, 0.0f);
+    if (present("ret_rate")) ret_rate = attrfloat(v, 0.0f);
+    if (present("nit_rep")) nit_rep = attrint(v);
+    if (present("nit_drill")) nit_drill = attrint(v);
+    if (present("nit_repexp")) nit_repexp = attrint(v);
+    if (present("nit_drillexp")) nit_drillexp = attrint(v);
+    if (present("nit_repnew")) nit_repnew = attrint(v);
+    if (present("nit_drillnew")) nit_drillnew = attrint(v);
+}
