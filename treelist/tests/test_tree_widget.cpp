@@ -7,6 +7,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,14 +234,24 @@ TEST(TreeWidget, NarrowContainerShortensTheEditor)
     EXPECT_EQ(ewin->x() + ewin->w(), w.box.x() + w.box.w() - 17);
 }
 
+// Paints the tree into an off-screen buffer, so that other windows on the display cannot cover it.
+struct TreePainter : Fl_Tree_Single {
+    static void paint(Fl_Tree_Single &tree) { (tree.*(&TreePainter::draw))(); }
+};
+
 // Red pixels on the bottom two lines of a row: the drop line.
 bool redline(TreeWindow &w, Fl_Tree_Item *item)
 {
     int wx = 0, wy = 0;
     w.rowpoint(item, 0, 18, wx, wy);
     w.win.make_current();
+    Fl_Offscreen off = fl_create_offscreen(w.win.w(), w.win.h());
+    fl_begin_offscreen(off);
+    TreePainter::paint(w.tree);
     int x0 = w.tree.x(), width = w.tree.w();
     std::unique_ptr<uchar[]> px(fl_read_image(nullptr, x0, wy, width, 1));
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
     for (int i = 0; i < width; i++)
         if (px[3 * i] > 200 && px[3 * i + 1] < 60 && px[3 * i + 2] < 60) return true;
     return false;
