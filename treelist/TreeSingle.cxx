@@ -576,6 +576,9 @@ int Fl_Tree_Single::handle(int event)
     case FL_PUSH:
         dragging_ = 0;
         dnd_ = 0;
+        // A push anywhere on the rows ends a rename that is still open, keeping the old name: the
+        // editor is a window of its own and would not lose the focus to us otherwise.
+        if (renamer_ && renamerwin_->visible()) renamer_->cancel();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             leftpush();
         } else if (Fl::event_button() == FL_RIGHT_MOUSE) {

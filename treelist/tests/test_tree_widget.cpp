@@ -200,6 +200,16 @@ TEST(TreeWidget, SecondClickRenames)
         EXPECT_EQ(std::string(db->name()), c.after);
     }
 
+    // A push on another row ends an open rename without renaming.
+    w.click(w["db2"]);
+    w.click(db);
+    w.click(db);
+    ASSERT_TRUE(ewin->visible());
+    editor->value("typed");
+    w.click(w["db2"]);
+    EXPECT_FALSE(ewin->visible());
+    EXPECT_EQ(std::string(db->name()), "");
+
     // On the picture a second click opens nothing, and the click after it is no second click.
     w.click(w["db2"]);
     w.click(db);
