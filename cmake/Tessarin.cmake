@@ -37,9 +37,11 @@ function(tessarin_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
       TESSARIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESSARIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set(_props ENVIRONMENT "SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8")
+  set(_props ENVIRONMENT SDL_AUDIODRIVER=dummy)
   if(ARG_GUI)
-    list(APPEND _props LABELS gui)
+    # GUI tests share one X display: windows of two tests running at once would overlap and
+    # spoil each other's pixel probes and pointer events.
+    list(APPEND _props LABELS gui RESOURCE_LOCK xdisplay)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()
