@@ -1,6 +1,10 @@
 // Reading and writing a library-shaped XML file of 100,000 cards (about 50 MB), beside the same
 // work done by pugixml on the same file as a yardstick. Peak memory of a parse is measured in a
 // child process and reported as a multiple of the file size (counter "peak_x_file").
+//
+// On a busy machine compare medians of interleaved runs:
+//     bench_xml --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//               --benchmark_report_aggregates_only=true
 #include "xml/XmlWriter.h"
 #include "xml/Xml_Doc.h"
 #include "xmlgen.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,25 @@ uint32_t readu32(const unsigned char* p)
 }
 
 void writeu32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Names and values are mostly a few bytes long: copied with fixed-size moves instead of a call.
+void copybytes(unsigned char* d, const char* s, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 16) {
+        std::memcpy(d, s, n);
+    } else if (n > 0) {
+        // One to three bytes: first, middle and last cover them all.
+        d[0] = static_cast<unsigned char>(s[0]);
+        d[n / 2] = static_cast<unsigned char>(s[n / 2]);
+        d[n - 1] = static_cast<unsigned char>(s[n - 1]);
+    }
+}
 
 size_t checkedsize(size_t n)
 {
@@ -111,32 +131,39 @@ void CXmlAttrList::add(std::string_view name, std::string_view value)
 
 void CXmlAttrList::assign(const Entry* entries, size_t n)
 {
-    if (n == 0) {
+    size_t total = 0;
+    for (size_t i = 0; i < n; i++)
+        total += packedsize(entries[i].name.size(), entries[i].value.size());
+    std::vector<unsigned char> packed(total);
+    unsigned char* p = packed.data();
+    for (size_t i = 0; i < n; i++)
+        p = pack(p, entries[i].name, entries[i].value);
+    adopt(packed.data(), total, n);
+}
+
+unsigned char* CXmlAttrList::pack(unsigned char* p, std::string_view name, std::string_view value)
+{
+    p = putlength(p, name.size());
+    p = putlength(p, value.size());
+    copybytes(p, name.data(), name.size());
+    p += name.size();
+    copybytes(p, value.data(), value.size());
+    return p + value.size();
+}
+
+void CXmlAttrList::adopt(const unsigned char* entries, size_t bytes, size_t count)
+{
+    if (count == 0) {
         clear();
         return;
     }
-    size_t total = 0;
-    for (size_t i = 0; i < n; i++)
-        total += lengthsize(entries[i].name.size()) + lengthsize(entries[i].value.size()) +
-                 entries[i].name.size() + entries[i].value.size();
-    checkedsize(total);
-    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + total));
+    checkedsize(bytes);
+    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + bytes));
     if (!block)
         throw std::bad_alloc();
-    writeu32(block, static_cast<uint32_t>(n));
-    writeu32(block + 4, static_cast<uint32_t>(total));
-    unsigned char* p = block + kHeader;
-    for (size_t i = 0; i < n; i++) {
-        const Entry& e = entries[i];
-        p = putlength(p, e.name.size());
-        p = putlength(p, e.value.size());
-        if (!e.name.empty())
-            std::memcpy(p, e.name.data(), e.name.size());
-        p += e.name.size();
-        if (!e.value.empty())
-            std::memcpy(p, e.value.data(), e.value.size());
-        p += e.value.size();
-    }
+    writeu32(block, static_cast<uint32_t>(count));
+    writeu32(block + 4, static_cast<uint32_t>(bytes));
+    std::memcpy(block + kHeader, entries, bytes);
     clear();
     block_ = block;
 }

@@ -30,6 +30,15 @@ public:
     void add(std::string_view name, std::string_view value);
     // Replaces the whole list by the given entries, in one allocation.
     void assign(const Entry* entries, size_t n);
+
+    // Building a list elsewhere in its packed form: packedsize bytes are needed for one entry,
+    // pack writes it at p and gives the end; adopt takes count packed entries of bytes length.
+    static size_t packedsize(size_t namelength, size_t valuelength)
+    {
+        return lengthsize(namelength) + lengthsize(valuelength) + namelength + valuelength;
+    }
+    static unsigned char* pack(unsigned char* p, std::string_view name, std::string_view value);
+    void adopt(const unsigned char* entries, size_t bytes, size_t count);
     void clear() noexcept;
 
     // The value of the first attribute named name; false when there is none.

@@ -36,29 +36,18 @@ constexpr ByteClasses kClasses;
 
 inline bool is(char ch, unsigned char cls) { return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0; }
 
-// Counts line feeds sixteen bytes at a time. The line number is only needed for messages and
-// for the document's line counter after a load, but a byte loop over a large file would cost
-// more than a good part of the parse.
+// Counts line feeds. Most spans counted here (tags, CDATA sections) hold none or a few, so a
+// search per line feed beats looking at every byte.
 int countlines(const char* p, size_t n)
 {
-    size_t count = 0, i = 0;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (n - i >= 16) {
-        // Up to 255 rounds fit the per-byte counters before they are summed.
-        __m128i acc = _mm_setzero_si128();
-        size_t rounds = std::min<size_t>((n - i) / 16, 255);
-        for (size_t r = 0; r < rounds; r++, i += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, lf));
-        }
-        __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
-        count += size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    int count = 0;
+    for (const char* end = p + n; p < end; count++) {
+        const void* hit = std::memchr(p, '\n', size_t(end - p));
+        if (!hit)
+            break;
+        p = static_cast<const char*>(hit) + 1;
     }
-#endif
-    for (; i < n; i++)
-        count += p[i] == '\n';
-    return int(count);
+    return count;
 }
 
 // The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
@@ -320,9 +309,8 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
 
 void CXmlParser::parseattributes(Xml_Node& element)
 {
-    attrs_.clear();
-    fixups_.clear();
-    size_t ndecoded = 0;
+    // The attributes are packed as they are read and handed to the element in one block.
+    size_t used = 0, count = 0;
     for (;;) {
         if (atend())
             break;
@@ -346,20 +334,19 @@ void CXmlParser::parseattributes(Xml_Node& element)
             pos_ = end < n_ ? end + 1 : n_;
             value = std::string_view(s_ + start, end - start);
             if (hasentity) {
-                if (decoded_.size() <= ndecoded)
-                    decoded_.resize(ndecoded + 8);
-                decoded_[ndecoded].clear();
-                xmlentities::decodeappend(decoded_[ndecoded], value);
-                fixups_.push_back({attrs_.size(), ndecoded++});
+                decoded_.clear();
+                xmlentities::decodeappend(decoded_, value);
+                value = decoded_;
             }
         }
-        attrs_.push_back(CXmlAttrList::Entry{name, value});
+        size_t need = CXmlAttrList::packedsize(name.size(), value.size());
+        if (packed_.size() < used + need)
+            packed_.resize(std::max(packed_.size() * 2, used + need));
+        used = size_t(CXmlAttrList::pack(packed_.data() + used, name, value) - packed_.data());
+        count++;
     }
-    // Views into decoded values are taken only now, when that list no longer grows.
-    for (const auto& f : fixups_)
-        attrs_[f.first].value = decoded_[f.second];
-    if (!attrs_.empty())
-        element.attrs_.assign(attrs_.data(), attrs_.size());
+    if (count)
+        element.attrs_.adopt(packed_.data(), used, count);
 }
 
 std::string_view CXmlParser::readname()

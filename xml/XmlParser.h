@@ -57,8 +57,7 @@ private:
     std::vector<std::string> texts_;
     // White-space segments per level, as (start, length), until a segment holds other bytes.
     std::vector<std::vector<std::pair<size_t, size_t>>> blanks_;
-    // Attributes of the start tag being read, and decoded values they point into.
-    std::vector<CXmlAttrList::Entry> attrs_;
-    std::vector<std::string> decoded_;
-    std::vector<std::pair<size_t, size_t>> fixups_;
+    // Attributes of the start tag being read, packed; an entity-decoded value.
+    std::vector<unsigned char> packed_;
+    std::string decoded_;
 };

@@ -161,3 +161,22 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile)
               errcatalog.message(10002) + "Could not open file \"" + dir +
                   "missing/qv_settings.xml\" for writing in line 0");
 }
+
+TEST_F(SettingsFileTest, FolderIsTheOverrideOrANamedUserDataFolder)
+{
+    EXPECT_EQ(settingsfile.folder(), dir);
+    EXPECT_EQ(settingsfile.path(), dir + "qv_settings.xml");
+
+    std::string data = dir + "xdgdata";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    CSettingsFile other;
+    other.setnames("Named", "s.xml", "");
+    EXPECT_EQ(other.folder(), data + "/Named/");
+    EXPECT_TRUE(fs::is_directory(data + "/Named"));
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
