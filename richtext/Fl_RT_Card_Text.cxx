@@ -92,7 +92,8 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
     const char *end = text + len;
     const char *brace = static_cast<const char *>(std::memchr(text, '{', len));
     if (!brace) return NOT_CARD_TEXT;
-    const char *rtf = std::search(brace, end, "\\rtf1", "\\rtf1" + 5);
+    static const char key[] = "\\rtf1";
+    const char *rtf = std::search(brace, end, key, key + 5);
     if (rtf == end) return NOT_CARD_TEXT;
     const char *p = rtf + 5;
     const char *stop = groupend(p, end);
@@ -242,26 +243,36 @@ void Fl_RT_Engine::writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev)
     }
 }
 
+// Pictures, sounds and characters from code 11 up are what the text carries.
+static bool writes(const Fl_RT_Obj *o) { return !isrtchar(o) || rtcharcode(o) > 10; }
+
 const char *Fl_RT_Engine::writertf()
 {
     out_ = "{\\rtf1\\ansi ";
+    // Paragraphs after the last written object carry nothing a reader could rebuild them from, so
+    // none of them is written: reading the text back and writing it again gives the same text.
+    const Fl_RT_Obj *lastwritten = nullptr;
+    for (Fl_RT_Par *p : pars_)
+        for (Fl_RT_Obj *o : *p)
+            if (writes(o)) lastwritten = o;
     const Fl_RT_Par *header = nullptr;
     const Fl_RT_Char *prev = nullptr; // the last character actually written
-    Fl_RT_Par *lastpar = pars_.back();
-    Fl_RT_Obj *stopat = lastpar->size() && isrtparend(*lastpar->last()) ? *lastpar->last() : nullptr;
-    for (Fl_RT_Par *p : pars_) {
-        for (Fl_RT_Obj *o : *p) {
-            if (o == stopat) break;
-            if (p != header) writeheader(*(header = p));
+    for (auto p = pars_.begin(); lastwritten && p != pars_.end(); ++p) {
+        for (Fl_RT_Obj *o : **p) {
+            if (*p != header) writeheader(*(header = *p));
             if (isrtimage(o)) {
                 writemedia("{\\pict ", static_cast<Fl_RT_Img *>(o)->file(), imagedir_);
             } else if (isrtsound(o)) {
                 writemedia("{\\sound ", static_cast<Fl_RT_Snd *>(o)->file(), sounddir_);
-            } else if (isrtchar(o) && rtcharcode(o) > 10) {
+            } else if (writes(o)) {
                 // Tabs and control codes carry nothing in card text and so cannot be what later
                 // characters are compared with.
                 writechar(*static_cast<Fl_RT_Char *>(o), prev);
                 prev = static_cast<Fl_RT_Char *>(o);
+            }
+            if (o == lastwritten) {
+                out_ += "}";
+                return out_.c_str();
             }
         }
     }

@@ -271,6 +271,9 @@ void Fl_RT_Engine::newparagraph(int undo)
     ParPos N = insertparagraph(P);
     Fl_RT_Par::Pos at = (*P)->insert(caret_.obj, newrtparend(state_.size()));
     (*P)->moveto(std::next(at), **N);
+    // Line ends moved along would only pile up from split to split until the next layout.
+    for (Fl_RT_Par::Pos o = std::next((*N)->begin()); o != (*N)->end();)
+        o = isrtparend(*o) ? (*N)->erase(o, 1) : std::next(o);
     caret_.set(N, (*N)->begin());
     anchor_ = caret_;
     if (autolayout_) {

@@ -15,9 +15,13 @@ double Fl_RT_Fixed_Metrics::width(int, int size, const char *text, int n)
     return double(glyphs) * each;
 }
 
-static Fl_RT_Fixed_Metrics builtin_metrics;
-static Fl_RT_Metrics *current_metrics = &builtin_metrics;
+static Fl_RT_Metrics *current_metrics = nullptr;
 
-Fl_RT_Metrics &rtmetrics() { return *current_metrics; }
+// Styles and characters may be measured while static objects are constructed.
+Fl_RT_Metrics &rtmetrics()
+{
+    static Fl_RT_Fixed_Metrics builtin;
+    return current_metrics ? *current_metrics : builtin;
+}
 
-void setrtmetrics(Fl_RT_Metrics *m) { current_metrics = m ? m : &builtin_metrics; }
+void setrtmetrics(Fl_RT_Metrics *m) { current_metrics = m; }

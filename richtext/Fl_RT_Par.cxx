@@ -110,7 +110,7 @@ int Fl_RT_Par::objwidth(Fl_RT_Obj *o, int x)
     return o->w();
 }
 
-int Fl_RT_Par::wordwidth(Pos p, int &n)
+int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
 {
     if (!isrtchar(*p)) {
         n = 1;
@@ -118,11 +118,17 @@ int Fl_RT_Par::wordwidth(Pos p, int &n)
     }
     int w = 0;
     n = 0;
+    bool over = false;
     for (; p != objs_.end() && isrtchar(*p); ++p) {
         int c = rtcharcode(*p);
         if (c == ' ' || c == 9) break;
+        if (over) { // one object past the limit is all that wrapping can use of a long word
+            n++;
+            break;
+        }
         w += (*p)->w();
         n++;
+        over = w >= limit;
     }
     return w;
 }
@@ -134,7 +140,7 @@ void Fl_RT_Par::wrap(int avail)
     Pos p = objs_.begin();
     while (p != objs_.end()) {
         int n;
-        int w = wordwidth(p, n);
+        int w = wordwidth(p, n, avail);
         if (w == 0) w = objwidth(*p, x);
         if (x + w < avail) {
             x += w;

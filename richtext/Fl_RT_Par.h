@@ -90,7 +90,9 @@ public:
     void drawcaret(Pos p, int x, int y);
 
     void wrap(int avail);
-    int wordwidth(Pos p, int &n);
+    // Width and object count of the word at p. Scanning stops one object after the width reaches
+    // limit: wrapping a long word needs no more of it, and a word of a megabyte stays linear.
+    int wordwidth(Pos p, int &n, int limit = 0x7fffffff);
     int objwidth(Fl_RT_Obj *o, int x);
     void ensureend();
     void buildlines();

@@ -4,13 +4,17 @@
 #define Fl_RT_Par_Style_H
 
 class Fl_RT_Par_Style {
-    int reserved0_ = 0;
+public:
+    // Carried along with the record for whoever copies it; nothing reads them.
+    int reserved0 = 0;
+    float spacing = 1.0f;
+    int reserved[4] = {0, 0, 0, 0};
+    int reserved9 = -1;
+
+private:
     int align_ = 2;
     int listkind_ = 0;
     int listlevel_ = 0;
-    float spacing_ = 1.0f;
-    int reserved_[4] = {0, 0, 0, 0};
-    int reserved9_ = -1;
 
 public:
     void setalign(int v) { align_ = v; }

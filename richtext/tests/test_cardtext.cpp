@@ -159,10 +159,11 @@ TEST_F(CardText, EmptyAndTrailingParagraphs)
     e.newparagraph(0);
     e.newparagraph(0);
     std::string w = e.writertf();
-    EXPECT_EQ(w, "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 a\\par \\ql }");
+    // Empty paragraphs at the end are not written: the text reads back as it was written.
+    EXPECT_EQ(w, "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 a}");
     Fl_RT_Engine back;
     ASSERT_EQ(back.readrtf(w.c_str(), nullptr, 0), 0);
-    EXPECT_EQ(back.paragraphcount(), 2); // the last, empty paragraph is not written
+    EXPECT_EQ(back.paragraphcount(), 1);
 }
 
 TEST_F(CardText, ParagraphHeadersAndLists)
