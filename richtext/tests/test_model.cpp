@@ -187,6 +187,22 @@ TEST_F(MediaTest, ShrunkPictureStaysShrunkAndCopiesKeepTheirMode)
     deletertobj(copy);
 }
 
+TEST_F(MediaTest, ShrunkPictureKeepsItsScalingThroughUndo)
+{
+    FakeView::pw = 800, FakeView::ph = 600;
+    Fl_RT_Engine e;
+    e.widgetgroup(&group);
+    e.imagescale(3);
+    ASSERT_NE(e.insertimage(&group, "Imgs\\p.jpg", 1, 1), nullptr);
+    e.insertchar('x', 0, 1);
+    ASSERT_TRUE(e.undo());
+    ASSERT_TRUE(e.redo());
+    Fl_RT_Obj *o = *(*e.firstparagraph())->begin();
+    ASSERT_TRUE(isrtimage(o));
+    EXPECT_EQ(static_cast<Fl_RT_Img *>(o)->scale(), 3);
+    EXPECT_EQ(o->w(), 400);
+}
+
 // --- paragraphs and line layout ---
 
 struct ParTest : ::testing::Test {
