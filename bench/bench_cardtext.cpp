@@ -10,7 +10,8 @@ static std::string cardtext(size_t bytes)
     std::string t = "{\\rtf1\\ansi ";
     while (t.size() < bytes) {
         t += "\\par \\ql \\fs24 \\f0 \\col#000000 A question about \\b1 bold\\b0 words, \\u233?t\\u233? and "
-             "{\\pict \\file \"Imgs\\cat.jpg\"} \\i1 more\\i0 text\\par \\qc \\enum1 an item with \\{braces\\}";
+             "{\\pict \\file \"Imgs\\cat.jpg\"} \\i1 more\\i0 text\\par \\qc \\enum1 an item with "
+             "\\{braces\\}";
     }
     return t + "}";
 }
@@ -34,7 +35,8 @@ static void BM_WriteCardText(benchmark::State &state)
     e.layoutwidth(400);
     e.readrtf(t.data(), t.size(), nullptr, 0);
     size_t n = 0;
-    for (auto _ : state) n += std::string(e.writertf()).size();
+    for (auto _ : state)
+        n += std::string(e.writertf()).size();
     state.SetBytesProcessed(int64_t(n));
 }
 BENCHMARK(BM_WriteCardText)->Arg(300)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
@@ -45,7 +47,8 @@ static void BM_ReadAdversarial(benchmark::State &state)
     static const char *const pieces[] = {"x", "{\\b ", "\\\\ ", "\\u233?"};
     const char *piece = pieces[state.range(0)];
     std::string t = "{\\rtf1 ";
-    while (t.size() < (1u << 20)) t += piece;
+    while (t.size() < (1u << 20))
+        t += piece;
     t += "}";
     for (auto _ : state) {
         Fl_RT_Engine e;

@@ -7,9 +7,18 @@
 
 typedef Fl_RT_Card_Item Item;
 
-bool rtcardblank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-static bool isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool rtcardblank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+static bool isletter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+static bool isdigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 static bool startswith(const char *p, const char *end, const char *s)
 {
@@ -29,18 +38,22 @@ static int hexvalue(char c)
 static const char *mediagroup(const char *s, const char *end, Item &it)
 {
     it.kind = Item::MEDIA;
-    while (s < end && rtcardblank(*s)) s++;
+    while (s < end && rtcardblank(*s))
+        s++;
     if (startswith(s, end, "\\file")) {
         s += 5;
-        while (s < end && rtcardblank(*s)) s++;
+        while (s < end && rtcardblank(*s))
+            s++;
         if (s < end && *s == '"') {
             it.name = ++s;
-            while (s < end && *s != '"') s++;
+            while (s < end && *s != '"')
+                s++;
             it.namelen = size_t(s - it.name);
             if (s < end) s++;
         }
     }
-    while (s < end && *s != '}') s++;
+    while (s < end && *s != '}')
+        s++;
     return s;
 }
 
@@ -84,12 +97,12 @@ static Item::Word wordof(const char *name, size_t n)
     static const struct {
         const char *name;
         Item::Word word;
-    } words[] = {{"fs", Item::FS},         {"b", Item::B},         {"i", Item::I},
+    } words[] = {{"fs", Item::FS},         {"b", Item::B},           {"i", Item::I},
                  {"ul", Item::UL},         {"strike", Item::STRIKE}, {"scaps", Item::SCAPS},
-                 {"super", Item::SUPER},   {"sub", Item::SUB},     {"par", Item::PAR},
-                 {"ql", Item::QL},         {"qr", Item::QR},       {"qc", Item::QC},
+                 {"super", Item::SUPER},   {"sub", Item::SUB},       {"par", Item::PAR},
+                 {"ql", Item::QL},         {"qr", Item::QR},         {"qc", Item::QC},
                  {"qj", Item::QJ},         {"bullet", Item::BULLET}, {"enum", Item::ENUM},
-                 {"plain", Item::IGNORED}, {"pard", Item::IGNORED}, {"list", Item::IGNORED}};
+                 {"plain", Item::IGNORED}, {"pard", Item::IGNORED},  {"list", Item::IGNORED}};
     for (const auto &w : words)
         if (std::strlen(w.name) == n && std::memcmp(w.name, name, n) == 0) return w.word;
     return Item::OTHER;
@@ -104,16 +117,25 @@ static const char *controlword(const char *p, const char *end, Item &it)
     }
     switch (*q) {
     case '{':
-    case '}': it.kind = Item::CHAR, it.code = *q; return q + 1;
-    case '\\': it.kind = Item::BACKSLASH, it.code = '\\'; return q;
-    case '~': it.kind = Item::WORD, it.word = Item::TILDE; return q + 1;
-    case '*': it.kind = Item::STAR; return q + 1;
+    case '}':
+        it.kind = Item::CHAR, it.code = *q;
+        return q + 1;
+    case '\\':
+        it.kind = Item::BACKSLASH, it.code = '\\';
+        return q;
+    case '~':
+        it.kind = Item::WORD, it.word = Item::TILDE;
+        return q + 1;
+    case '*':
+        it.kind = Item::STAR;
+        return q + 1;
     }
     if (startswith(q, end, "pict")) return it.picture = true, mediagroup(q + 4, end, it);
     if (startswith(q, end, "sound")) return mediagroup(q + 5, end, it);
     if (startswith(q, end, "col#")) return colorword(q + 4, end, it);
     const char *name = q;
-    while (q < end && isletter(*q)) q++;
+    while (q < end && isletter(*q))
+        q++;
     if (q == name && !(rtcardblank(*q) || isdigit(*q) || *q == '-')) {
         it.kind = Item::SYMBOL; // an unknown control symbol such as \' : its byte is read as text
         return name;
@@ -141,10 +163,21 @@ Fl_RT_Card_Item rtcarditem(const char *p, const char *end)
     Item it;
     switch (*p) {
     case '\r':
-    case '\n': it.kind = Item::NEWLINE; it.next = p + 1; return it;
-    case '{': it.kind = Item::OPEN; it.next = p + 1; return it;
-    case '}': it.kind = Item::CLOSE; it.next = p + 1; return it;
-    case '\\': it.next = controlword(p, end, it); return it;
+    case '\n':
+        it.kind = Item::NEWLINE;
+        it.next = p + 1;
+        return it;
+    case '{':
+        it.kind = Item::OPEN;
+        it.next = p + 1;
+        return it;
+    case '}':
+        it.kind = Item::CLOSE;
+        it.next = p + 1;
+        return it;
+    case '\\':
+        it.next = controlword(p, end, it);
+        return it;
     }
     it.kind = Item::CHAR;
     unsigned char c = (unsigned char)*p;

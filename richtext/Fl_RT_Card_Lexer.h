@@ -20,7 +20,26 @@ struct Fl_RT_Card_Item {
         COLOR,     // \col#rrggbb: r, g, b
         STAR       // \*
     };
-    enum Word { FS, B, I, UL, STRIKE, SCAPS, SUPER, SUB, PAR, QL, QR, QC, QJ, BULLET, ENUM, TILDE, IGNORED, OTHER };
+    enum Word {
+        FS,
+        B,
+        I,
+        UL,
+        STRIKE,
+        SCAPS,
+        SUPER,
+        SUB,
+        PAR,
+        QL,
+        QR,
+        QC,
+        QJ,
+        BULLET,
+        ENUM,
+        TILDE,
+        IGNORED,
+        OTHER
+    };
 
     Kind kind = NEWLINE;
     const char *next = nullptr; // where the next item starts

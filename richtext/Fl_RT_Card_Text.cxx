@@ -12,7 +12,10 @@
 
 typedef Fl_RT_Card_Item Item;
 
-const char *Fl_RT_Engine::groupend(const char *p) { return p ? groupend(p, p + std::strlen(p)) : p; }
+const char *Fl_RT_Engine::groupend(const char *p)
+{
+    return p ? groupend(p, p + std::strlen(p)) : p;
+}
 
 const char *Fl_RT_Engine::groupend(const char *p, const char *end)
 {
@@ -25,7 +28,8 @@ const char *Fl_RT_Engine::groupend(const char *p, const char *end)
     return end;
 }
 
-namespace {
+namespace
+{
 
 // What a brace saves of the current style. Runs of equal frames share one entry, so a text of
 // nothing but opening braces costs no memory.
@@ -37,7 +41,8 @@ struct StyleFrame {
     static StyleFrame of(const Fl_RT_Char_Style &s)
     {
         StyleFrame f = {s.size(), s.color(), s.bgcolor(), s.font(), s.notext(), {}, 1};
-        for (int i = 0; i < 8; i++) f.words[i] = s.word(i);
+        for (int i = 0; i < 8; i++)
+            f.words[i] = s.word(i);
         return f;
     }
     bool same(const StyleFrame &o) const
@@ -48,19 +53,23 @@ struct StyleFrame {
     void apply(Fl_RT_Char_Style &s) const
     {
         s.setsize(size), s.setcolor(color), s.setbgcolor(bgcolor), s.setfont(font), s.setnotext(notext);
-        for (int i = 0; i < 8; i++) s.setword(i, words[i]);
+        for (int i = 0; i < 8; i++)
+            s.setword(i, words[i]);
     }
 };
 
-class StyleStack {
+class StyleStack
+{
     std::vector<StyleFrame> frames_;
 
-public:
+  public:
     void push(const Fl_RT_Char_Style &s)
     {
         StyleFrame f = StyleFrame::of(s);
-        if (!frames_.empty() && frames_.back().same(f)) frames_.back().repeat++;
-        else frames_.push_back(f);
+        if (!frames_.empty() && frames_.back().same(f))
+            frames_.back().repeat++;
+        else
+            frames_.push_back(f);
     }
     bool pop(Fl_RT_Char_Style &s)
     {
@@ -77,7 +86,10 @@ const char *skipprefix(const char *p, const char *end, const char *s)
     return size_t(end - p) >= n && std::memcmp(p, s, n) == 0 ? p + n : p;
 }
 
-const char *skipblank(const char *p, const char *end) { return p < end && rtcardblank(*p) ? p + 1 : p; }
+const char *skipblank(const char *p, const char *end)
+{
+    return p < end && rtcardblank(*p) ? p + 1 : p;
+}
 
 } // namespace
 
@@ -118,7 +130,9 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
         const char *next = it.next;
         bool opened = false;
         switch (it.kind) {
-        case Item::NEWLINE: p = next; continue;
+        case Item::NEWLINE:
+            p = next;
+            continue;
         case Item::OPEN:
             stack.push(state_);
             opened = true;
@@ -131,14 +145,22 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
             break;
         case Item::CHAR:
         case Item::BACKSLASH:
-        case Item::UCHAR: insertchar(it.code, 0, 0); break;
-        case Item::SYMBOL: break;
-        case Item::COLOR: state_.setcolor(int(fl_rgb_color(uchar(it.r), uchar(it.g), uchar(it.b)))); break;
-        case Item::STAR: next = groupend(next, end); break;
+        case Item::UCHAR:
+            insertchar(it.code, 0, 0);
+            break;
+        case Item::SYMBOL:
+            break;
+        case Item::COLOR:
+            state_.setcolor(int(fl_rgb_color(uchar(it.r), uchar(it.g), uchar(it.b))));
+            break;
+        case Item::STAR:
+            next = groupend(next, end);
+            break;
         case Item::MEDIA:
             if (it.namelen) {
                 std::string name(it.name, it.namelen);
-                insertmedia(it.picture ? Fl_RT_Obj::IMAGE : Fl_RT_Obj::SOUND, group, name.c_str(), 1, 0, false);
+                insertmedia(it.picture ? Fl_RT_Obj::IMAGE : Fl_RT_Obj::SOUND, group, name.c_str(), 1, 0,
+                            false);
             }
             break;
         case Item::WORD:
@@ -152,7 +174,9 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
             case Item::STRIKE:
             case Item::SCAPS:
             case Item::SUPER:
-            case Item::SUB: state_.setword(it.word - Item::B, it.hasnum ? it.num : 1); break;
+            case Item::SUB:
+                state_.setword(it.word - Item::B, it.hasnum ? it.num : 1);
+                break;
             case Item::PAR:
                 newparagraph(0);
                 (*caret_.par)->listkind(0);
@@ -160,7 +184,9 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
             case Item::QL:
             case Item::QR:
             case Item::QC:
-            case Item::QJ: (*caret_.par)->alignment = it.word - Item::QL; break;
+            case Item::QJ:
+                (*caret_.par)->alignment = it.word - Item::QL;
+                break;
             case Item::BULLET:
             case Item::ENUM:
                 if (it.hasnum) {
@@ -168,8 +194,11 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
                     (*caret_.par)->listlevel(std::min(std::max(it.num, 0), int(MAX_LIST_LEVEL)));
                 }
                 break;
-            case Item::TILDE: insertchar(' ', 0, 0); break;
-            case Item::IGNORED: break;
+            case Item::TILDE:
+                insertchar(' ', 0, 0);
+                break;
+            case Item::IGNORED:
+                break;
             case Item::OTHER:
                 if (firstingroup) next = groupend(next, end); // a group we do not know, such as a font table
                 break;
@@ -216,7 +245,8 @@ void Fl_RT_Engine::writemedia(const char *group, const std::string &path, const 
 void Fl_RT_Engine::writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev)
 {
     char buf[48];
-    if (!prev || prev->size() != c.size()) std::snprintf(buf, sizeof buf, "\\fs%d ", 2 * c.size()), out_ += buf;
+    if (!prev || prev->size() != c.size())
+        std::snprintf(buf, sizeof buf, "\\fs%d ", 2 * c.size()), out_ += buf;
     if (!prev || prev->font() != c.font()) std::snprintf(buf, sizeof buf, "\\f%d ", c.font()), out_ += buf;
     if (!prev || prev->color() != c.color()) {
         uchar r, g, b;
@@ -233,10 +263,14 @@ void Fl_RT_Engine::writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev)
         }
     }
     int code = c.code();
-    if (code == '\\') out_ += "\\\\ ";
-    else if (code == '{') out_ += "\\{";
-    else if (code == '}') out_ += "\\}";
-    else if (code < 128) out_ += char(code);
+    if (code == '\\')
+        out_ += "\\\\ ";
+    else if (code == '{')
+        out_ += "\\{";
+    else if (code == '}')
+        out_ += "\\}";
+    else if (code < 128)
+        out_ += char(code);
     else {
         std::snprintf(buf, sizeof buf, "\\u%d?", code < 32768 ? code : 32768 - code);
         out_ += buf;
@@ -244,7 +278,10 @@ void Fl_RT_Engine::writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev)
 }
 
 // Pictures, sounds and characters from code 11 up are what the text carries.
-static bool writes(const Fl_RT_Obj *o) { return !isrtchar(o) || rtcharcode(o) > 10; }
+static bool writes(const Fl_RT_Obj *o)
+{
+    return !isrtchar(o) || rtcharcode(o) > 10;
+}
 
 const char *Fl_RT_Engine::writertf()
 {

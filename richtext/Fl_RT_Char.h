@@ -7,7 +7,8 @@
 
 #include <FL/Enumerations.H>
 
-class Fl_RT_Char final : public Fl_RT_Obj {
+class Fl_RT_Char final : public Fl_RT_Obj
+{
     int size_ = 16;
     Fl_Color color_ = FL_BLACK;
     int bgcolor_ = -1;
@@ -15,7 +16,7 @@ class Fl_RT_Char final : public Fl_RT_Obj {
     int style_ = 0;
     int tabwidth_ = 50; // a tab made from a code point alone must still measure to something sane
 
-public:
+  public:
     enum { BOLD = 1, ITALIC = 2, UNDERLINE = 4, STRIKE = 8, SMALLCAPS = 0x10, SUPER = 0x20, SUB = 0x40 };
 
     int size() const { return size_; }
@@ -36,7 +37,7 @@ public:
     void measure() override;
     void paint(int x, int y, int dx, int h, int ox, int oy) override;
 
-private:
+  private:
     // Raise or lower for superscript and subscript: the shift and the glyph size.
     void supsub(int ref, int &shift, int &glyphsize) const;
 };

@@ -24,18 +24,23 @@ void Fl_RT_Char_Style::setnone()
 {
     font_ = -1;
     size_ = -1;
-    for (int &w : words_) w = -1;
+    for (int &w : words_)
+        w = -1;
     color_ = FL_BLACK;
     bgcolor_ = -1;
     notext_ = 1;
 }
 
-void Fl_RT_Char_Style::fromproto() { chartostyle(*this, proto_); }
+void Fl_RT_Char_Style::fromproto()
+{
+    chartostyle(*this, proto_);
+}
 
 void Fl_RT_Char_Style::setattributes(unsigned char bits)
 {
     attrbyte_ = bits;
-    for (int i = 0; i < 8; i++) words_[i] = bits & (1 << i);
+    for (int i = 0; i < 8; i++)
+        words_[i] = bits & (1 << i);
 }
 
 unsigned char Fl_RT_Char_Style::attributes()

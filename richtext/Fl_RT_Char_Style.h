@@ -9,7 +9,8 @@
 
 class Fl_RT_Obj;
 
-class Fl_RT_Char_Style {
+class Fl_RT_Char_Style
+{
     unsigned char attrbyte_ = 0;
     int size_ = 10;
     int color_ = FL_BLACK;
@@ -19,7 +20,7 @@ class Fl_RT_Char_Style {
     int notext_ = 0;
     Fl_RT_Char proto_;
 
-public:
+  public:
     enum { BOLD, ITALIC, UNDERLINE, STRIKE, SMALLCAPS, SUPER, SUB, SPARE };
 
     Fl_RT_Char_Style();

@@ -18,7 +18,10 @@ static void system_clipboard(const char *text, int len)
 
 static Fl_RT_Clip_Sink clip_sink = system_clipboard;
 
-void setrtclipsink(Fl_RT_Clip_Sink sink) { clip_sink = sink ? sink : system_clipboard; }
+void setrtclipsink(Fl_RT_Clip_Sink sink)
+{
+    clip_sink = sink ? sink : system_clipboard;
+}
 
 Fl_RT_Clipboard_Obj rtclipboardobj(const Fl_RT_Obj *o)
 {
@@ -37,12 +40,30 @@ Fl_RT_Clipboard_Obj rtclipboardobj(const Fl_RT_Obj *o)
     return r;
 }
 
-void rtclipclear() { rtclipitems.clear(); }
-void rtclipaddchar(const Fl_RT_Char &c) { rtclipitems.push_back(rtclipboardobj(&c)); }
-void rtclipaddimage(const Fl_RT_Img &img) { rtclipitems.push_back(rtclipboardobj(&img)); }
-void rtclipaddsound(const Fl_RT_Snd &snd) { rtclipitems.push_back(rtclipboardobj(&snd)); }
-int rtclipcount() { return int(rtclipitems.size()); }
-Fl_RT_Clipboard_Obj rtclipitem(int index) { return rtclipitems[size_t(index)]; }
+void rtclipclear()
+{
+    rtclipitems.clear();
+}
+void rtclipaddchar(const Fl_RT_Char &c)
+{
+    rtclipitems.push_back(rtclipboardobj(&c));
+}
+void rtclipaddimage(const Fl_RT_Img &img)
+{
+    rtclipitems.push_back(rtclipboardobj(&img));
+}
+void rtclipaddsound(const Fl_RT_Snd &snd)
+{
+    rtclipitems.push_back(rtclipboardobj(&snd));
+}
+int rtclipcount()
+{
+    return int(rtclipitems.size());
+}
+Fl_RT_Clipboard_Obj rtclipitem(int index)
+{
+    return rtclipitems[size_t(index)];
+}
 
 std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items)
 {

@@ -36,7 +36,9 @@ void Fl_RT_Cursor::restore()
     } else {
         for (obj = P.begin(); obj != P.end() && *obj != saved_; ++obj) {
         }
-        if (obj == P.end()) obj = P.last();
-        else if (kind_ == 3) ++obj;
+        if (obj == P.end())
+            obj = P.last();
+        else if (kind_ == 3)
+            ++obj;
     }
 }

@@ -7,8 +7,9 @@
 
 #include <list>
 
-class Fl_RT_Cursor {
-public:
+class Fl_RT_Cursor
+{
+  public:
     typedef std::list<Fl_RT_Par *>::iterator ParPos;
     typedef Fl_RT_Par::Pos ObjPos;
 
@@ -21,7 +22,7 @@ public:
     bool operator==(const Fl_RT_Cursor &o) const { return par == o.par && obj == o.obj; }
     bool operator!=(const Fl_RT_Cursor &o) const { return !(*this == o); }
 
-private:
+  private:
     Fl_RT_Obj *saved_ = nullptr;
     int kind_ = 0; // 0 paragraph start, 1 paragraph end, 2 the saved object, 3 right after it
 };

@@ -14,7 +14,10 @@
 
 static Fl_RT_Media_Renamer media_renamer = nullptr;
 
-void setrtmediarenamer(Fl_RT_Media_Renamer r) { media_renamer = r; }
+void setrtmediarenamer(Fl_RT_Media_Renamer r)
+{
+    media_renamer = r;
+}
 
 int rtsafemedianame(const std::string &name)
 {
@@ -44,14 +47,21 @@ int rtcurrentsize(Fl_RT_Par *p, int &italic)
     return e ? e->charstyle().size() : 0;
 }
 
-Fl_RT_Engine::Fl_RT_Engine() { reset(); }
+Fl_RT_Engine::Fl_RT_Engine()
+{
+    reset();
+}
 
-Fl_RT_Engine::~Fl_RT_Engine() { destroyall(); }
+Fl_RT_Engine::~Fl_RT_Engine()
+{
+    destroyall();
+}
 
 void Fl_RT_Engine::destroyall()
 {
     for (Fl_RT_Par *p : pars_) {
-        for (Fl_RT_Obj *o : *p) deletertobj(o);
+        for (Fl_RT_Obj *o : *p)
+            deletertobj(o);
         delete p;
     }
     pars_.clear();
@@ -83,7 +93,8 @@ void Fl_RT_Engine::rebuild(int n)
     caret_.set(p, (*p)->begin());
     layoutparagraph(p);
     anchor_ = caret_;
-    for (int i = 1; i < n; i++) appendparagraph();
+    for (int i = 1; i < n; i++)
+        appendparagraph();
 }
 
 Fl_RT_Engine::ParPos Fl_RT_Engine::appendparagraph()
@@ -144,7 +155,8 @@ void Fl_RT_Engine::layoutparagraph(ParPos p)
 
 void Fl_RT_Engine::layoutall()
 {
-    for (ParPos p = pars_.begin(); p != pars_.end(); ++p) layoutparagraph(p);
+    for (ParPos p = pars_.begin(); p != pars_.end(); ++p)
+        layoutparagraph(p);
 }
 
 void Fl_RT_Engine::resize(int width, int height, int force)
@@ -158,7 +170,8 @@ void Fl_RT_Engine::resize(int width, int height, int force)
 int Fl_RT_Engine::height()
 {
     int h = 0;
-    for (Fl_RT_Par *p : pars_) h += p->height;
+    for (Fl_RT_Par *p : pars_)
+        h += p->height;
     return h;
 }
 
@@ -167,7 +180,10 @@ Fl_RT_Engine::ParPos Fl_RT_Engine::renumber(ParPos first, int depth, int start)
     return numberpass(first, depth, start, true);
 }
 
-void Fl_RT_Engine::numberlists() { numberpass(pars_.begin(), 0, 1, false); }
+void Fl_RT_Engine::numberlists()
+{
+    numberpass(pars_.begin(), 0, 1, false);
+}
 
 // One walk with a counter per list level that is in use. Levels entered on the way down start at 1;
 // a level left upwards forgets its counter. No recursion, so any level is safe.
@@ -187,7 +203,8 @@ Fl_RT_Engine::ParPos Fl_RT_Engine::numberpass(ParPos first, int depth, int start
         }
         int level = P.listlevel();
         if (level < depth) return p;
-        while (counters.back().level > level) counters.pop_back();
+        while (counters.back().level > level)
+            counters.pop_back();
         if (counters.back().level < level) counters.push_back({level, 1});
         if (join && empty && p != pars_.begin()) {
             Fl_RT_Par &prev = **std::prev(p);
@@ -210,7 +227,8 @@ void Fl_RT_Engine::joinemptylist(ParPos p)
     recordundo(caret_.par, caret_.obj, 0);
     ParPos prev = std::prev(p);
     (*prev)->listkind(0);
-    for (Fl_RT_Obj *o : **p) deletertobj(o);
+    for (Fl_RT_Obj *o : **p)
+        deletertobj(o);
     delete *p;
     pars_.erase(p);
     caret_.set(prev, (*prev)->begin());
@@ -262,7 +280,10 @@ void Fl_RT_Engine::insertobject(Fl_RT_Obj *o, int undo)
     if (autolayout_) layoutparagraph(caret_.par);
 }
 
-void Fl_RT_Engine::insertchar(int code, int style, int undo) { insertobject(newrtchar(code, style), undo); }
+void Fl_RT_Engine::insertchar(int code, int style, int undo)
+{
+    insertobject(newrtchar(code, style), undo);
+}
 
 void Fl_RT_Engine::newparagraph(int undo)
 {
@@ -296,8 +317,10 @@ Fl_RT_Obj *Fl_RT_Engine::insertmedia(int type, Fl_Group *group, const char *path
         if (full.empty() || !rtsafemedianame(relativepath(full, folder))) return nullptr;
     }
     Fl_RT_Obj *o;
-    if (type == Fl_RT_Obj::IMAGE) o = newrtimage(full.c_str(), group);
-    else o = newrtsound(full.c_str(), group);
+    if (type == Fl_RT_Obj::IMAGE)
+        o = newrtimage(full.c_str(), group);
+    else
+        o = newrtsound(full.c_str(), group);
     insertobject(o, undo);
     if (type == Fl_RT_Obj::IMAGE) static_cast<Fl_RT_Img *>(o)->scale(imagescale_);
     return o;
@@ -319,8 +342,10 @@ void Fl_RT_Engine::recordundo(ParPos p, Fl_RT_Par::Pos o, int onlyifarmed)
     c.set(p, o);
     int co, cp, ao, ap;
     indices(c, co, cp);
-    if (anchor_ != c) indices(anchor_, ao, ap);
-    else ao = co, ap = cp;
+    if (anchor_ != c)
+        indices(anchor_, ao, ap);
+    else
+        ao = co, ap = cp;
     history_.record(pars_.begin(), pars_.end(), co, cp, ao, ap, onlyifarmed);
 }
 
@@ -341,14 +366,19 @@ int Fl_RT_Engine::undo()
     return restorestep(true);
 }
 
-int Fl_RT_Engine::redo() { return history_.canredo() ? restorestep(false) : 0; }
+int Fl_RT_Engine::redo()
+{
+    return history_.canredo() ? restorestep(false) : 0;
+}
 
 int Fl_RT_Engine::restorestep(bool back)
 {
     rebuild(back ? history_.undocount() : history_.redocount());
     int co, cp, ao = 0, ap = 0;
-    if (back) history_.undo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
-    else history_.redo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
+    if (back)
+        history_.undo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
+    else
+        history_.redo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
     restored(co, cp, ao, ap);
     return 1;
 }
@@ -362,11 +392,14 @@ void Fl_RT_Engine::notify()
     Fl_RT_Par::Pos ref = caret_.obj;
     if (ref != P.begin()) {
         Fl_RT_Par::Pos q = std::prev(ref);
-        while (q != P.begin() && isrtparend(*q)) --q;
+        while (q != P.begin() && isrtparend(*q))
+            --q;
         if (!isrtparend(*q)) ref = q;
     }
-    if (isrtchar(*ref)) objtostyle(s, *ref);
-    else s.setnone();
+    if (isrtchar(*ref))
+        objtostyle(s, *ref);
+    else
+        s.setnone();
     statecb_(&s);
 }
 
@@ -394,6 +427,7 @@ std::string Fl_RT_Engine::plaintext(int)
 std::string Fl_RT_Engine::relativepath(const std::string &path, const std::string &folder)
 {
     size_t at = 0;
-    while (!folder.empty() && path.compare(at, folder.size(), folder) == 0) at += folder.size();
+    while (!folder.empty() && path.compare(at, folder.size(), folder) == 0)
+        at += folder.size();
     return path.substr(at);
 }

@@ -27,8 +27,9 @@ void setrtmediarenamer(Fl_RT_Media_Renamer r);
 // 1 when the name can stand between the quotes of a picture or sound group as it is.
 int rtsafemedianame(const std::string &name);
 
-class Fl_RT_Engine {
-public:
+class Fl_RT_Engine
+{
+  public:
     typedef std::list<Fl_RT_Par *> Paragraphs;
     typedef Paragraphs::iterator ParPos;
     enum { NOT_CARD_TEXT = 9, MAX_LIST_LEVEL = 9 };
@@ -105,7 +106,7 @@ public:
     std::string plaintext(int selectiononly);
     static std::string relativepath(const std::string &path, const std::string &folder);
 
-private:
+  private:
     Paragraphs pars_;
     Fl_RT_Cursor caret_, anchor_;
     Fl_RT_Engine_State state_;
@@ -126,7 +127,8 @@ private:
     void joinemptylist(ParPos p);
     void restored(int co, int cp, int ao, int ap);
     int restorestep(bool back);
-    Fl_RT_Obj *insertmedia(int type, Fl_Group *group, const char *path, int relative, int undo, bool checkname);
+    Fl_RT_Obj *insertmedia(int type, Fl_Group *group, const char *path, int relative, int undo,
+                           bool checkname);
     void writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev);
     void writeheader(const Fl_RT_Par &p);
     void writemedia(const char *group, const std::string &path, const std::string &folder);

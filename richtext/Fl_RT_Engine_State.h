@@ -6,8 +6,9 @@
 #include "Fl_RT_Char_Style.h"
 #include "Fl_RT_Par_Style.h"
 
-class Fl_RT_Engine_State : public Fl_RT_Char_Style {
-public:
+class Fl_RT_Engine_State : public Fl_RT_Char_Style
+{
+  public:
     Fl_RT_Par_Style par;
 };
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-Fl_RT_Img::Fl_RT_Img(const char *path, Fl_Group *container) { makewidget(path, container); }
+Fl_RT_Img::Fl_RT_Img(const char *path, Fl_Group *container)
+{
+    makewidget(path, container);
+}
 
 Fl_RT_Img *Fl_RT_Img::detachedcopy(const Fl_RT_Img &src)
 {
@@ -22,7 +25,10 @@ void Fl_RT_Img::makewidget(const char *path, Fl_Group *container)
     scale(0);
 }
 
-void Fl_RT_Img::afterload() { widget_->fitsize(); }
+void Fl_RT_Img::afterload()
+{
+    widget_->fitsize();
+}
 
 void Fl_RT_Img::readonly(int flag)
 {
@@ -30,7 +36,10 @@ void Fl_RT_Img::readonly(int flag)
 }
 
 // A container of 20 pixels or less has no room to fit a picture into: its limit never triggers.
-static float fitratio(int pixels, int limit) { return limit > 0 ? float(pixels) / float(limit) : 0.0f; }
+static float fitratio(int pixels, int limit)
+{
+    return limit > 0 ? float(pixels) / float(limit) : 0.0f;
+}
 
 void Fl_RT_Img::scale(int mode)
 {

@@ -5,10 +5,11 @@
 
 #include "Fl_RT_Media_Obj.h"
 
-class Fl_RT_Img final : public Fl_RT_Media_Obj {
+class Fl_RT_Img final : public Fl_RT_Media_Obj
+{
     int scale_ = 0;
 
-public:
+  public:
     Fl_RT_Img(const char *path, Fl_Group *container);
     // A copy without a view; it makes its own when first painted.
     static Fl_RT_Img *detachedcopy(const Fl_RT_Img &src);
@@ -21,10 +22,10 @@ public:
     void measure() override;
     void paint(int x, int y, int dx, int h, int ox, int oy) override;
 
-protected:
+  protected:
     void afterload() override;
 
-private:
+  private:
     Fl_RT_Img() {}
 };
 

@@ -6,10 +6,19 @@
 
 static Fl_RT_Media_Factory media_factory = nullptr;
 
-void setrtmediafactory(Fl_RT_Media_Factory factory) { media_factory = factory; }
-Fl_RT_Media_Factory getrtmediafactory() { return media_factory; }
+void setrtmediafactory(Fl_RT_Media_Factory factory)
+{
+    media_factory = factory;
+}
+Fl_RT_Media_Factory getrtmediafactory()
+{
+    return media_factory;
+}
 
-Fl_RT_Media_Obj::~Fl_RT_Media_Obj() { delete widget_; }
+Fl_RT_Media_Obj::~Fl_RT_Media_Obj()
+{
+    delete widget_;
+}
 
 void Fl_RT_Media_Obj::makeview(int objtype, const char *path, Fl_Group *container)
 {

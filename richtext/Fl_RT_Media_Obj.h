@@ -8,8 +8,9 @@
 
 #include <string>
 
-class Fl_RT_Media_Obj : public Fl_RT_Obj {
-protected:
+class Fl_RT_Media_Obj : public Fl_RT_Obj
+{
+  protected:
     std::string file_;
     Fl_RT_Media_View *widget_ = nullptr;
     Fl_Group *container_ = nullptr;
@@ -18,7 +19,7 @@ protected:
     // Creates the view through the installed factory and sets the file.
     void makeview(int objtype, const char *path, Fl_Group *container);
 
-public:
+  public:
     Fl_RT_Media_Obj(const Fl_RT_Media_Obj &) = default;
     // Copies every field, the view reference included: a caller keeping both calls clearwidget().
     Fl_RT_Media_Obj &operator=(const Fl_RT_Media_Obj &) = default;
@@ -36,7 +37,7 @@ public:
     void measure() override;
     void paint(int x, int y, int dx, int h, int ox, int oy) override;
 
-protected:
+  protected:
     virtual void makewidget(const char *path, Fl_Group *container) = 0;
     virtual void afterload() {}
 };

@@ -11,8 +11,9 @@
 class Fl_Group;
 class Fl_RT_Obj;
 
-class Fl_RT_Media_View {
-public:
+class Fl_RT_Media_View
+{
+  public:
     virtual ~Fl_RT_Media_View() {}
     // Loads the file; without force nothing happens when that file is shown already. 1 when the
     // view holds a picture (or a sound) afterwards.

@@ -24,4 +24,7 @@ Fl_RT_Metrics &rtmetrics()
     return current_metrics ? *current_metrics : builtin;
 }
 
-void setrtmetrics(Fl_RT_Metrics *m) { current_metrics = m; }
+void setrtmetrics(Fl_RT_Metrics *m)
+{
+    current_metrics = m;
+}

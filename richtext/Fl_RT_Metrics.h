@@ -6,8 +6,9 @@
 #ifndef Fl_RT_Metrics_H
 #define Fl_RT_Metrics_H
 
-class Fl_RT_Metrics {
-public:
+class Fl_RT_Metrics
+{
+  public:
     virtual ~Fl_RT_Metrics() {}
     // Line height of a face at a size, in pixels.
     virtual int height(int font, int size) = 0;
@@ -17,10 +18,11 @@ public:
 
 // Every glyph has the same width. With 0 as character width a glyph is half the size wide; with 0 as
 // line height a line is size + size / 5 high (19 for 16).
-class Fl_RT_Fixed_Metrics : public Fl_RT_Metrics {
+class Fl_RT_Fixed_Metrics : public Fl_RT_Metrics
+{
     int charw_, lineh_;
 
-public:
+  public:
     Fl_RT_Fixed_Metrics(int charw = 0, int lineh = 0) : charw_(charw), lineh_(lineh) {}
     int height(int font, int size) override;
     double width(int font, int size, const char *text, int n) override;

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
-class Fl_RT_Obj {
-protected:
+class Fl_RT_Obj
+{
+  protected:
     uint32_t value_ = 0;
     int w_ = 0;
     int h_ = 0;
 
-public:
+  public:
     enum { CHAR = 0x01000000, IMAGE = 0x02000000, SOUND = 0x03000000, TYPEMASK = 0xff000000 };
 
     virtual void measure() { w_ = h_ = 0; }

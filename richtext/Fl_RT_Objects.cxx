@@ -44,9 +44,12 @@ Fl_RT_Snd *newrtsound(const char *path, Fl_Group *group)
 Fl_RT_Obj *copyrtobj(const Fl_RT_Obj *o)
 {
     switch (o->type()) {
-    case Fl_RT_Obj::CHAR: return new Fl_RT_Char(*static_cast<const Fl_RT_Char *>(o));
-    case Fl_RT_Obj::IMAGE: return Fl_RT_Img::detachedcopy(*static_cast<const Fl_RT_Img *>(o));
-    case Fl_RT_Obj::SOUND: return Fl_RT_Snd::detachedcopy(*static_cast<const Fl_RT_Snd *>(o));
+    case Fl_RT_Obj::CHAR:
+        return new Fl_RT_Char(*static_cast<const Fl_RT_Char *>(o));
+    case Fl_RT_Obj::IMAGE:
+        return Fl_RT_Img::detachedcopy(*static_cast<const Fl_RT_Img *>(o));
+    case Fl_RT_Obj::SOUND:
+        return Fl_RT_Snd::detachedcopy(*static_cast<const Fl_RT_Snd *>(o));
     }
     rtfatal("Unknown type to copy");
 }
@@ -55,15 +58,39 @@ void deletertobj(Fl_RT_Obj *o)
 {
     if (!o) return;
     switch (o->type()) {
-    case Fl_RT_Obj::CHAR: delete static_cast<Fl_RT_Char *>(o); break;
-    case Fl_RT_Obj::IMAGE: delete static_cast<Fl_RT_Img *>(o); break;
-    case Fl_RT_Obj::SOUND: delete static_cast<Fl_RT_Snd *>(o); break;
+    case Fl_RT_Obj::CHAR:
+        delete static_cast<Fl_RT_Char *>(o);
+        break;
+    case Fl_RT_Obj::IMAGE:
+        delete static_cast<Fl_RT_Img *>(o);
+        break;
+    case Fl_RT_Obj::SOUND:
+        delete static_cast<Fl_RT_Snd *>(o);
+        break;
     }
 }
 
-int isrtchar(const Fl_RT_Obj *o) { return o && o->istype(Fl_RT_Obj::CHAR); }
-int rtcharcode(const Fl_RT_Obj *o) { return isrtchar(o) ? static_cast<const Fl_RT_Char *>(o)->code() : 0; }
-int isrtparend(const Fl_RT_Obj *o) { return isrtchar(o) && rtcharcode(o) == 10; }
-int isrttab(const Fl_RT_Obj *o) { return isrtchar(o) && rtcharcode(o) == 9; }
-int isrtimage(const Fl_RT_Obj *o) { return o && o->istype(Fl_RT_Obj::IMAGE); }
-int isrtsound(const Fl_RT_Obj *o) { return o && o->istype(Fl_RT_Obj::SOUND); }
+int isrtchar(const Fl_RT_Obj *o)
+{
+    return o && o->istype(Fl_RT_Obj::CHAR);
+}
+int rtcharcode(const Fl_RT_Obj *o)
+{
+    return isrtchar(o) ? static_cast<const Fl_RT_Char *>(o)->code() : 0;
+}
+int isrtparend(const Fl_RT_Obj *o)
+{
+    return isrtchar(o) && rtcharcode(o) == 10;
+}
+int isrttab(const Fl_RT_Obj *o)
+{
+    return isrtchar(o) && rtcharcode(o) == 9;
+}
+int isrtimage(const Fl_RT_Obj *o)
+{
+    return o && o->istype(Fl_RT_Obj::IMAGE);
+}
+int isrtsound(const Fl_RT_Obj *o)
+{
+    return o && o->istype(Fl_RT_Obj::SOUND);
+}

@@ -14,7 +14,8 @@ Fl_RT_Par::Pos Fl_RT_Par::erase(Pos p, int del)
 
 void Fl_RT_Par::erase(Pos from, Pos to, int del)
 {
-    while (from != to && from != objs_.end()) from = erase(from, del);
+    while (from != to && from != objs_.end())
+        from = erase(from, del);
 }
 
 int Fl_RT_Par::index(Pos p)
@@ -52,13 +53,15 @@ Fl_RT_Par::Pos Fl_RT_Par::linestart(Pos p)
 {
     if (objs_.size() < 2) return objs_.begin();
     if (isrtparend(*p) && p != objs_.begin()) --p;
-    while (p != objs_.begin() && !isrtparend(*std::prev(p))) --p;
+    while (p != objs_.begin() && !isrtparend(*std::prev(p)))
+        --p;
     return p;
 }
 
 Fl_RT_Par::Pos Fl_RT_Par::lineend(Pos p)
 {
-    while (p != objs_.end() && !isrtparend(*p)) ++p;
+    while (p != objs_.end() && !isrtparend(*p))
+        ++p;
     return p;
 }
 
@@ -70,13 +73,18 @@ int Fl_RT_Par::lineof(Pos p)
     return 0;
 }
 
-Fl_RT_Par::Pos Fl_RT_Par::linefirst(int i) { return validline(i) ? lines_[i].first : objs_.end(); }
+Fl_RT_Par::Pos Fl_RT_Par::linefirst(int i)
+{
+    return validline(i) ? lines_[i].first : objs_.end();
+}
 
 void Fl_RT_Par::listkind(int k)
 {
     listkind_ = k;
-    if (k == 0) listlevel_ = 0;
-    else if (listlevel_ == 0) listlevel_ = 1;
+    if (k == 0)
+        listlevel_ = 0;
+    else if (listlevel_ == 0)
+        listlevel_ = 1;
 }
 
 void Fl_RT_Par::leveldown()
@@ -144,7 +152,8 @@ void Fl_RT_Par::wrap(int avail)
         if (w == 0) w = objwidth(*p, x);
         if (x + w < avail) {
             x += w;
-            for (int i = 0; i < n - 1; i++) ++p;
+            for (int i = 0; i < n - 1; i++)
+                ++p;
         } else {
             if (w >= avail) { // wider than a whole line: fill this line, go on with the next
                 for (int left = n; left > 1 && p != objs_.end(); left--) {
@@ -186,7 +195,8 @@ void Fl_RT_Par::buildlines()
     }
     if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
     height = 0;
-    for (const Line &l : lines_) height += l.height;
+    for (const Line &l : lines_)
+        height += l.height;
 }
 
 void Fl_RT_Par::layout(int width)
@@ -211,8 +221,10 @@ int Fl_RT_Par::commonsize()
     for (Fl_RT_Obj *o : objs_) {
         if (!isrtchar(o) || !static_cast<Fl_RT_Char *>(o)->printable()) continue;
         int s = static_cast<Fl_RT_Char *>(o)->size();
-        if (size == -1) size = s;
-        else if (size != s) return 0;
+        if (size == -1)
+            size = s;
+        else if (size != s)
+            return 0;
     }
     return size;
 }
@@ -222,9 +234,12 @@ int Fl_RT_Par::xoffset(const Line &l)
     int I = listindent();
     switch (alignment) {
     case 0:
-    case 3: return I;
-    case 1: return layoutwidth_ - I - l.width;
-    case 2: return (layoutwidth_ - I - l.width) / 2;
+    case 3:
+        return I;
+    case 1:
+        return layoutwidth_ - I - l.width;
+    case 2:
+        return (layoutwidth_ - I - l.width) / 2;
     }
     return 0;
 }
@@ -272,7 +287,8 @@ void Fl_RT_Par::drawcaret(Pos p, int x, int y)
     }
     Pos start = linestart(p);
     int i = 0;
-    for (; i < nlines() && lines_[i].first != start; i++) y += lines_[i].height;
+    for (; i < nlines() && lines_[i].first != start; i++)
+        y += lines_[i].height;
     if (i == nlines()) return;
     const Line &l = lines_[i];
     int Y = y + l.height, lh = l.height;

@@ -13,8 +13,9 @@
 class Fl_RT_Obj;
 class Fl_RT_Engine;
 
-class Fl_RT_Par {
-public:
+class Fl_RT_Par
+{
+  public:
     typedef std::list<Fl_RT_Obj *> Objects;
     typedef Objects::iterator Pos;
 
@@ -25,10 +26,10 @@ public:
         int height = 0;
     };
 
-    int alignment = 0;  // 0 left, 1 right, 2 centre, 3 justify
-    int height = 0;     // sum of the line heights of the last layout
+    int alignment = 0; // 0 left, 1 right, 2 centre, 3 justify
+    int height = 0;    // sum of the line heights of the last layout
 
-private:
+  private:
     Objects objs_;
     std::vector<Line> lines_;
     int listkind_ = 0;
@@ -38,7 +39,7 @@ private:
     int itemno_ = 1;
     int tabwidth_ = 50;
 
-public:
+  public:
     Pos begin() { return objs_.begin(); }
     Pos end() { return objs_.end(); }
     int size() const { return int(objs_.size()); }

@@ -1,6 +1,9 @@
 #include "Fl_RT_Snd.h"
 
-Fl_RT_Snd::Fl_RT_Snd(const char *path, Fl_Group *container) { makewidget(path, container); }
+Fl_RT_Snd::Fl_RT_Snd(const char *path, Fl_Group *container)
+{
+    makewidget(path, container);
+}
 
 Fl_RT_Snd *Fl_RT_Snd::detachedcopy(const Fl_RT_Snd &src)
 {
@@ -10,7 +13,10 @@ Fl_RT_Snd *Fl_RT_Snd::detachedcopy(const Fl_RT_Snd &src)
     return c;
 }
 
-void Fl_RT_Snd::makewidget(const char *path, Fl_Group *container) { makeview(SOUND, path, container); }
+void Fl_RT_Snd::makewidget(const char *path, Fl_Group *container)
+{
+    makeview(SOUND, path, container);
+}
 
 void Fl_RT_Snd::play()
 {

@@ -4,8 +4,9 @@
 
 #include "Fl_RT_Media_Obj.h"
 
-class Fl_RT_Snd final : public Fl_RT_Media_Obj {
-public:
+class Fl_RT_Snd final : public Fl_RT_Media_Obj
+{
+  public:
     Fl_RT_Snd(const char *path, Fl_Group *container);
     static Fl_RT_Snd *detachedcopy(const Fl_RT_Snd &src);
 
@@ -13,7 +14,7 @@ public:
     void stop();
     void makewidget(const char *path, Fl_Group *container) override;
 
-private:
+  private:
     Fl_RT_Snd() {}
 };
 

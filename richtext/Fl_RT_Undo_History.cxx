@@ -19,7 +19,8 @@ int Fl_RT_Undo_History::redoposition() const
 void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed)
 {
     if (!armed_ && onlyifarmed) return;
-    while (canredo()) steps_.pop_back();
+    while (canredo())
+        steps_.pop_back();
     if (int(steps_.size()) >= limit_) steps_.erase(steps_.begin());
     steps_.emplace_back();
     steps_.back().store(first, end, co, cp, ao, ap);
@@ -66,4 +67,3 @@ void Fl_RT_Undo_History::redo(ParPos first, ParPos end, Fl_Group *group, int &co
     armed_ = 0;
     lastop_ = 2;
 }
-

@@ -7,17 +7,18 @@
 
 #include <vector>
 
-class Fl_RT_Undo_History {
+class Fl_RT_Undo_History
+{
     std::vector<Fl_RT_Undo_Step> steps_;
-    int index_ = 0;   // where the next undo or redo starts; -1 when everything is undone
-    int armed_ = 1;   // 1 after a recording or a clear, 0 after an undo or a redo
-    int lastop_ = 0;  // 0 recording or clear, 1 undo, 2 redo
+    int index_ = 0;  // where the next undo or redo starts; -1 when everything is undone
+    int armed_ = 1;  // 1 after a recording or a clear, 0 after an undo or a redo
+    int lastop_ = 0; // 0 recording or clear, 1 undo, 2 redo
     int limit_;
 
     int undoposition() const { return lastop_ == 1 ? index_ : index_ - 1; }
     int redoposition() const;
 
-public:
+  public:
     typedef Fl_RT_Undo_Step::ParPos ParPos;
     enum { DEFAULT_LIMIT = 200 };
 

@@ -20,7 +20,10 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
 }
 
 // Indices beyond any card-sized document come from a damaged snapshot: start at the top instead.
-static int sane(int i) { return i < 0 || i > 20000 ? 0 : i; }
+static int sane(int i)
+{
+    return i < 0 || i > 20000 ? 0 : i;
+}
 
 void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao,
                               int &ap) const

@@ -11,8 +11,9 @@
 
 class Fl_Group;
 
-class Fl_RT_Undo_Step {
-public:
+class Fl_RT_Undo_Step
+{
+  public:
     typedef std::list<Fl_RT_Par *>::iterator ParPos;
 
     std::vector<Fl_RT_Par> paragraphs;

@@ -63,8 +63,10 @@ std::string dump(const DocDesc &d)
     for (const ParDesc &p : d) {
         s << "[a" << p.align << " k" << p.kind << " l" << p.level << "]";
         for (const ObjDesc &o : p.objs) {
-            if (o.type == Fl_RT_Obj::CHAR) s << " " << o.code << "/" << o.size << "/" << o.style << "/" << o.color;
-            else s << " " << (o.type == Fl_RT_Obj::IMAGE ? "img:" : "snd:") << o.name;
+            if (o.type == Fl_RT_Obj::CHAR)
+                s << " " << o.code << "/" << o.size << "/" << o.style << "/" << o.color;
+            else
+                s << " " << (o.type == Fl_RT_Obj::IMAGE ? "img:" : "snd:") << o.name;
         }
         s << "\n";
     }
@@ -74,15 +76,20 @@ std::string dump(const DocDesc &d)
 static int randomcode(std::mt19937 &rng)
 {
     switch (rng() % 6) {
-    case 0: return "\\{} abcXYZ09?\"'-"[rng() % 16];
+    case 0:
+        return "\\{} abcXYZ09?\"'-"[rng() % 16];
     case 1: {
         int c = 11 + int(rng() % 117);
         return c == 13 ? 14 : c;
     }
-    case 2: return 128 + int(rng() % 128);
-    case 3: return 256 + int(rng() % (32768 - 256));
-    case 4: return 32768 + int(rng() % (0x110000 - 32768));
-    default: return int(rng() % 0x1000000) | 0x200000;
+    case 2:
+        return 128 + int(rng() % 128);
+    case 3:
+        return 256 + int(rng() % (32768 - 256));
+    case 4:
+        return 32768 + int(rng() % (0x110000 - 32768));
+    default:
+        return int(rng() % 0x1000000) | 0x200000;
     }
 }
 

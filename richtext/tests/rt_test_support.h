@@ -14,7 +14,10 @@
 // Installs glyphs of a fixed width for the life of a test.
 struct FixedMetricsScope {
     Fl_RT_Fixed_Metrics metrics;
-    explicit FixedMetricsScope(int charw = 0, int lineh = 0) : metrics(charw, lineh) { setrtmetrics(&metrics); }
+    explicit FixedMetricsScope(int charw = 0, int lineh = 0) : metrics(charw, lineh)
+    {
+        setrtmetrics(&metrics);
+    }
     ~FixedMetricsScope() { setrtmetrics(nullptr); }
 };
 

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct CardText : ::testing::Test {
     FixedMetricsScope metrics;
@@ -28,9 +29,11 @@ TEST_F(CardText, GoldenTextIsWrittenByteForByte)
 {
     e.imagedir("/home/u/Tessarin/user000/");
     e.charstyle().setsize(12);
-    for (const char *c = "Hi "; *c; c++) e.insertchar(*c, 0, 0);
+    for (const char *c = "Hi "; *c; c++)
+        e.insertchar(*c, 0, 0);
     e.charstyle().setbold(1);
-    for (const char *c = "there"; *c; c++) e.insertchar(*c, 0, 0);
+    for (const char *c = "there"; *c; c++)
+        e.insertchar(*c, 0, 0);
     e.newparagraph(0);
     (*e.caret().par)->alignment = 2;
     ASSERT_NE(e.insertimage(nullptr, "Imgs\\cat.jpg", 1, 0), nullptr);
@@ -55,7 +58,9 @@ struct ReadCase {
     std::string plain; // the document as plain text afterwards
 };
 
-class ReadTable : public CardText, public ::testing::WithParamInterface<ReadCase> {};
+class ReadTable : public CardText, public ::testing::WithParamInterface<ReadCase>
+{
+};
 
 TEST_P(ReadTable, ReadsAsListed)
 {
@@ -92,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FontTable", "{\\rtf1 {\\fonttbl{\\f0 Arial;}}x}", 0, "x"},
         ReadCase{"StarGroup", "{\\rtf1 {\\*\\gen hidden}x}", 0, "x"},
         ReadCase{"FontAfterBrace", "{\\rtf1 {\\f1 gone}x}", 0, "x"},
-        ReadCase{"Tilde", "{\\rtf1 a\\~b}", 0, "a b"},
-        ReadCase{"CarriageReturn", "{\\rtf1 a\r\nb}", 0, "ab"},
+        ReadCase{"Tilde", "{\\rtf1 a\\~b}", 0, "a b"}, ReadCase{"CarriageReturn", "{\\rtf1 a\r\nb}", 0, "ab"},
         ReadCase{"ParSplits", "{\\rtf1\\ansi \\par \\ql a\\par \\qc b}", 0, "a\n\nb"},
         ReadCase{"PlainPardList", "{\\rtf1 {\\plain a}\\pard\\list b}", 0, "ab"},
         ReadCase{"TrailingBackslash", std::string("{\\rtf1 a\\"), 0, "a"},
@@ -168,7 +172,9 @@ TEST_F(CardText, EmptyAndTrailingParagraphs)
 
 TEST_F(CardText, ParagraphHeadersAndLists)
 {
-    ASSERT_EQ(read("{\\rtf1\\ansi \\par \\qr a\\par \\qj \\bullet3 b\\par \\ql \\enum2 c\\par \\qc \\bullet d}"), 0);
+    ASSERT_EQ(
+        read("{\\rtf1\\ansi \\par \\qr a\\par \\qj \\bullet3 b\\par \\ql \\enum2 c\\par \\qc \\bullet d}"),
+        0);
     DocDesc d = describe(e);
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0].align, 1);
@@ -249,9 +255,10 @@ TEST_F(CardText, CharactersAreWrittenAsListed)
     struct Case {
         int code;
         const char *written;
-    } cases[] = {{'\\', "\\\\ "}, {'{', "\\{"},        {'}', "\\}"},          {' ', " "},
-                 {13, "\r"},      {127, "\x7f"},        {233, "\\u233?"},      {32767, "\\u32767?"},
-                 {32768, "\\u0?"}, {65533, "\\u-32765?"}, {128512, "\\u-95744?"}, {16777215, "\\u-16744447?"}};
+    } cases[] = {
+        {'\\', "\\\\ "},  {'{', "\\{"},          {'}', "\\}"},           {' ', " "},
+        {13, "\r"},       {127, "\x7f"},         {233, "\\u233?"},       {32767, "\\u32767?"},
+        {32768, "\\u0?"}, {65533, "\\u-32765?"}, {128512, "\\u-95744?"}, {16777215, "\\u-16744447?"}};
     const std::string head = "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 ";
     for (const Case &c : cases) {
         Fl_RT_Engine en;
@@ -291,16 +298,23 @@ TEST_F(CardText, ReadingRecordsOneUndoStep)
             it.next = m.next + 1;
             break;
         }
-        case Fl_RT_Card_Item::BACKSLASH: ok = it.next + 1 < end && it.next[1] == ' '; it.next += 2; break;
+        case Fl_RT_Card_Item::BACKSLASH:
+            ok = it.next + 1 < end && it.next[1] == ' ';
+            it.next += 2;
+            break;
         case Fl_RT_Card_Item::WORD:
             ok = it.word != Fl_RT_Card_Item::OTHER || (p[1] == 'f' && it.hasnum);
             ok = ok && it.word != Fl_RT_Card_Item::TILDE && it.word != Fl_RT_Card_Item::IGNORED;
             break;
-        case Fl_RT_Card_Item::NEWLINE: ok = *p == '\r'; break;
+        case Fl_RT_Card_Item::NEWLINE:
+            ok = *p == '\r';
+            break;
         case Fl_RT_Card_Item::CHAR:
         case Fl_RT_Card_Item::UCHAR:
-        case Fl_RT_Card_Item::COLOR: break;
-        default: ok = false;
+        case Fl_RT_Card_Item::COLOR:
+            break;
+        default:
+            ok = false;
         }
         if (!ok) return ::testing::AssertionFailure() << "at " << (p - w.data()) << " in " << w;
         p = it.next;
@@ -331,14 +345,17 @@ TEST_F(CardText, GeneratedDocumentsRoundTrip)
 
 std::string randombytes(std::mt19937 &rng)
 {
-    static const char *const pieces[] = {"{", "}", "\\", "\\rtf1", "\\par ", "\\pict \\file \"", "\"",
-                                         "\\u-5?", "\\col#1", "\\b", "\\*", "\\fs", "\\enum9999999999",
-                                         "\\'", " ", "x", "\xc3", "\xa9", "\r\n", "\\bullet2 ", "\\sound"};
+    static const char *const pieces[] = {
+        "{",      "}",       "\\",   "\\rtf1", "\\par ", "\\pict \\file \"", "\"",
+        "\\u-5?", "\\col#1", "\\b",  "\\*",    "\\fs",   "\\enum9999999999", "\\'",
+        " ",      "x",       "\xc3", "\xa9",   "\r\n",   "\\bullet2 ",       "\\sound"};
     std::string t = rng() % 2 ? "{\\rtf1 " : "";
     size_t n = rng() % 40;
     for (size_t i = 0; i < n; i++) {
-        if (rng() % 4 == 0) t += char(rng() % 256);
-        else t += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+        if (rng() % 4 == 0)
+            t += char(rng() % 256);
+        else
+            t += pieces[rng() % (sizeof pieces / sizeof *pieces)];
     }
     return t;
 }
@@ -366,7 +383,8 @@ TEST_F(CardText, MegabyteTextIsRead)
 {
     std::string t = "{\\rtf1\\ansi ";
     while (t.size() < (1u << 20)) {
-        t += "\\par \\ql \\enum2 word \\b1 bold\\b0 {\\i group} \\u233? \\{\\} {\\pict \\file \"Imgs\\a.jpg\"}";
+        t += "\\par \\ql \\enum2 word \\b1 bold\\b0 {\\i group} \\u233? \\{\\} {\\pict \\file "
+             "\"Imgs\\a.jpg\"}";
         t += std::string(200, 'x');
         t += "{{{{";
     }

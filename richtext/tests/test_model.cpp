@@ -8,7 +8,8 @@
 #include <FL/Fl_Group.H>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // --- character and paragraph styles ---
 
@@ -104,7 +105,8 @@ TEST_F(ObjectTest, CopiesAndTests)
     Fl_RT_Char *end = newrtparend(12);
     EXPECT_TRUE(isrtparend(end));
     EXPECT_EQ(rtcharcode(nullptr), 0);
-    for (Fl_RT_Obj *o : {(Fl_RT_Obj *)c, (Fl_RT_Obj *)d, (Fl_RT_Obj *)img, (Fl_RT_Obj *)end}) deletertobj(o);
+    for (Fl_RT_Obj *o : {(Fl_RT_Obj *)c, (Fl_RT_Obj *)d, (Fl_RT_Obj *)img, (Fl_RT_Obj *)end})
+        deletertobj(o);
 }
 
 // A picture view that only remembers what it was told.
@@ -156,7 +158,8 @@ TEST_F(MediaTest, ScalingModes)
                  {800, 600, 1, 400, 300}, {800, 600, 2, 400, 300}, {800, 600, 3, 400, 300},
                  {100, 80, 1, 100, 80},   {100, 80, 3, 100, 80},   {800, 600, 0, 800, 600}};
     for (const Case &c : cases)
-        EXPECT_EQ(scaled(c.pw, c.ph, c.mode), std::make_pair(c.w, c.h)) << c.pw << "x" << c.ph << " mode " << c.mode;
+        EXPECT_EQ(scaled(c.pw, c.ph, c.mode), std::make_pair(c.w, c.h))
+            << c.pw << "x" << c.ph << " mode " << c.mode;
     EXPECT_EQ(FakeView::live, 0); // destroying the object destroys its view
 }
 
@@ -210,16 +213,19 @@ struct ParTest : ::testing::Test {
     Fl_RT_Par par;
     ~ParTest()
     {
-        for (Fl_RT_Obj *o : par) deletertobj(o);
+        for (Fl_RT_Obj *o : par)
+            deletertobj(o);
     }
     void add(const std::string &s)
     {
-        for (char c : s) par.append(c == '\t' ? (Fl_RT_Obj *)newrttab(50) : (Fl_RT_Obj *)newrtchar(c, 0));
+        for (char c : s)
+            par.append(c == '\t' ? (Fl_RT_Obj *)newrttab(50) : (Fl_RT_Obj *)newrtchar(c, 0));
     }
     std::vector<int> linecounts()
     {
         std::vector<int> v;
-        for (int i = 0; i < par.nlines(); i++) v.push_back(par.line(i).count);
+        for (int i = 0; i < par.nlines(); i++)
+            v.push_back(par.line(i).count);
         return v;
     }
 };
@@ -248,7 +254,8 @@ TEST_F(ParTest, LongWordsFillLinesShortOnesMove)
     add("ab abcdefghijkl");
     par.layout(100);
     EXPECT_EQ(linecounts(), (std::vector<int>{10 + 1, 5 + 1}));
-    for (Fl_RT_Obj *o : par) deletertobj(o);
+    for (Fl_RT_Obj *o : par)
+        deletertobj(o);
     par = Fl_RT_Par();
     add("ab abcdefgh");
     par.layout(100);
@@ -299,7 +306,8 @@ TEST_F(ParTest, ListAttributesAndCommonSize)
     pic.append(img);
     pic.layout(100);
     EXPECT_EQ(pic.commonsize(), -1);
-    for (Fl_RT_Obj *o : pic) deletertobj(o);
+    for (Fl_RT_Obj *o : pic)
+        deletertobj(o);
 }
 
 // --- engine: numbering, undo, plain text ---
@@ -311,8 +319,10 @@ struct EngineTest : ::testing::Test {
     void type(const std::string &s, int undo = 0)
     {
         for (char c : s) {
-            if (c == '\n') e.newparagraph(undo);
-            else e.insertchar(c, 0, undo);
+            if (c == '\n')
+                e.newparagraph(undo);
+            else
+                e.insertchar(c, 0, undo);
         }
     }
     std::vector<int> numbers()
@@ -366,8 +376,10 @@ TEST_F(EngineTest, UndoWalk)
     e.saveundo();
     type("Z");
     std::vector<std::string> seen;
-    for (int i = 0; i < 3; i++) e.undo(), seen.push_back(e.plaintext(0));
-    for (int i = 0; i < 3; i++) e.redo(), seen.push_back(e.plaintext(0));
+    for (int i = 0; i < 3; i++)
+        e.undo(), seen.push_back(e.plaintext(0));
+    for (int i = 0; i < 3; i++)
+        e.redo(), seen.push_back(e.plaintext(0));
     EXPECT_EQ(seen, (std::vector<std::string>{"XY", "X", "X", "XY", "XYZ", "XYZ"}));
 }
 
@@ -396,7 +408,8 @@ TEST_F(EngineTest, UndoRestoresListsAndRenumbers)
 
 TEST_F(EngineTest, HistoryIsBounded)
 {
-    for (int i = 0; i < Fl_RT_Undo_History::DEFAULT_LIMIT + 50; i++) e.insertchar('x', 0, 1);
+    for (int i = 0; i < Fl_RT_Undo_History::DEFAULT_LIMIT + 50; i++)
+        e.insertchar('x', 0, 1);
     EXPECT_EQ(e.history().size(), int(Fl_RT_Undo_History::DEFAULT_LIMIT));
     EXPECT_TRUE(e.undo());
 }
@@ -498,19 +511,21 @@ TEST(Shared, ExtensionsColoursAndSoundRegistry)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(Pixels, EveryChannelLayoutBecomesRgb)
 {
     const unsigned char grey[] = {10, 20}, greyalpha[] = {10, 0, 20, 255}, rgb[] = {1, 2, 3, 4, 5, 6},
                         rgba[] = {1, 2, 3, 0, 4, 5, 6, 9};
     const unsigned char *src[] = {grey, greyalpha, rgb, rgba};
-    const unsigned char want[4][6] = {{10, 10, 10, 20, 20, 20}, {10, 10, 10, 20, 20, 20}, {1, 2, 3, 4, 5, 6},
-                                      {1, 2, 3, 4, 5, 6}};
+    const unsigned char want[4][6] = {
+        {10, 10, 10, 20, 20, 20}, {10, 10, 10, 20, 20, 20}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}};
     for (int d = 1; d <= 4; d++) {
         unsigned char out[6] = {};
         ASSERT_TRUE(rtpixelstorgb(src[d - 1], 2, 1, d, 0, out)) << d;
-        EXPECT_EQ(std::vector<unsigned char>(out, out + 6), std::vector<unsigned char>(want[d - 1], want[d - 1] + 6))
+        EXPECT_EQ(std::vector<unsigned char>(out, out + 6),
+                  std::vector<unsigned char>(want[d - 1], want[d - 1] + 6))
             << d;
     }
     unsigned char out[3];
@@ -528,15 +543,16 @@ TEST(EngineState, SnapshotDescribesTheObjectBeforeTheCaret)
     e.layoutwidth(1000);
     e.statecallback([](Fl_RT_Engine_State *s) { laststate = *s, statecalls++; });
     statecalls = 0;
-    ASSERT_EQ(e.readrtf("{\\rtf1 \\par \\ql \\b\\fs30 x{\\pict \\file \"a.jpg\"}\\par \\ql }", nullptr, 0), 0);
+    ASSERT_EQ(e.readrtf("{\\rtf1 \\par \\ql \\b\\fs30 x{\\pict \\file \"a.jpg\"}\\par \\ql }", nullptr, 0),
+              0);
     EXPECT_EQ(statecalls, 1); // once, after the whole text
     e.setcaretindex(0, 1);    // start of the empty last paragraph: its paragraph end's format
     EXPECT_EQ(laststate.notext(), 0);
     EXPECT_EQ(laststate.par.align(), 2);
-    e.setcaretindex(2, 0);    // right after the picture
+    e.setcaretindex(2, 0); // right after the picture
     EXPECT_EQ(laststate.notext(), 1);
     EXPECT_EQ(laststate.size(), -1);
-    e.setcaretindex(1, 0);    // right after the bold x
+    e.setcaretindex(1, 0); // right after the bold x
     EXPECT_EQ(laststate.bold(), 1);
     EXPECT_EQ(laststate.size(), 15);
 }
