@@ -1,0 +1,29 @@
+// Card text from any bytes: the reader answers 0 or 9, the writer's text is ASCII that reads back
+// without error, and reading and writing settle after a cycle.
+#include "richtext/Fl_RT_Engine.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+static std::string readwrite(const char *data, size_t size, int &result)
+{
+    Fl_RT_Engine e;
+    e.layoutwidth(300);
+    result = e.readrtf(data, size, nullptr, 1);
+    return e.writertf();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    int r;
+    std::string w1 = readwrite(reinterpret_cast<const char *>(data), size, r);
+    if (r != 0 && r != 9) std::abort();
+    for (unsigned char c : w1)
+        if (c >= 128) std::abort();
+    std::string w2 = readwrite(w1.data(), w1.size(), r);
+    if (r != 0) std::abort();
+    std::string w3 = readwrite(w2.data(), w2.size(), r);
+    if (r != 0 || w3 != w2) std::abort();
+    return 0;
+}

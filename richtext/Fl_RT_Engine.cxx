@@ -1,0 +1,433 @@
+#include "Fl_RT_Engine.h"
+
+#include "Fl_RT_Metrics.h"
+#include "Fl_RT_Objects.h"
+#include "Fl_RT_Shared.h"
+
+#include <FL/Fl_Image.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+static Fl_RT_Media_Renamer media_renamer = nullptr;
+
+void setrtmediarenamer(Fl_RT_Media_Renamer r)
+{
+    media_renamer = r;
+}
+
+int rtsafemedianame(const std::string &name)
+{
+    for (unsigned char c : name)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '{' || c == '}') return 0;
+    return 1;
+}
+
+int rtlistindent(Fl_RT_Par *p, int kind)
+{
+    Fl_RT_Engine *e = p->engine();
+    return e ? e->listindent(p->listlevel(), p->commonsize(), kind) : 0;
+}
+
+int rtlistmark(Fl_RT_Par *p, int x, int y, int lineheight)
+{
+    Fl_RT_Engine *e = p->engine();
+    if (!p->haslist() || !e) return 0;
+    e->drawlistmark(x, y, lineheight, p->listlevel(), p->commonsize(), p->listkind(), p->itemno());
+    return 1;
+}
+
+int rtcurrentsize(Fl_RT_Par *p, int &italic)
+{
+    Fl_RT_Engine *e = p->engine();
+    italic = e ? e->charstyle().italic() : 0;
+    return e ? e->charstyle().size() : 0;
+}
+
+Fl_RT_Engine::Fl_RT_Engine()
+{
+    reset();
+}
+
+Fl_RT_Engine::~Fl_RT_Engine()
+{
+    destroyall();
+}
+
+void Fl_RT_Engine::destroyall()
+{
+    for (Fl_RT_Par *p : pars_) {
+        for (Fl_RT_Obj *o : *p)
+            deletertobj(o);
+        delete p;
+    }
+    pars_.clear();
+}
+
+void Fl_RT_Engine::reset()
+{
+    ParPos p = appendparagraph();
+    caret_.set(p, (*p)->begin());
+    layoutparagraph(p);
+    anchor_ = caret_;
+    readonly_ = 0;
+    layoutwidth_ = 0;
+    autolayout_ = 1;
+    notifying_ = 1;
+}
+
+void Fl_RT_Engine::clear()
+{
+    destroyall();
+    history_.clear();
+    reset();
+}
+
+void Fl_RT_Engine::rebuild(int n)
+{
+    destroyall();
+    ParPos p = appendparagraph();
+    caret_.set(p, (*p)->begin());
+    layoutparagraph(p);
+    anchor_ = caret_;
+    for (int i = 1; i < n; i++)
+        appendparagraph();
+}
+
+Fl_RT_Engine::ParPos Fl_RT_Engine::appendparagraph()
+{
+    Fl_RT_Par *n = new Fl_RT_Par();
+    if (!pars_.empty()) n->copystyle(*pars_.back());
+    n->engine(this);
+    n->append(newrtparend(state_.size()));
+    return pars_.insert(pars_.end(), n);
+}
+
+Fl_RT_Engine::ParPos Fl_RT_Engine::insertparagraph(ParPos p)
+{
+    if (std::next(p) == pars_.end()) return appendparagraph();
+    Fl_RT_Par *n = new Fl_RT_Par();
+    n->copystyle(**p);
+    n->engine(this);
+    n->append(newrtparend(state_.size()));
+    return pars_.insert(std::next(p), n);
+}
+
+Fl_RT_Engine::ParPos Fl_RT_Engine::paragraph(int i)
+{
+    if (i < 0 || i >= int(pars_.size())) return pars_.end();
+    return std::next(pars_.begin(), i);
+}
+
+void Fl_RT_Engine::indices(const Fl_RT_Cursor &c, int &obj, int &par)
+{
+    par = int(std::distance(pars_.begin(), c.par));
+    obj = int(std::distance((*c.par)->begin(), c.obj));
+}
+
+void Fl_RT_Engine::setcaretindex(int obj, int par)
+{
+    ParPos p = paragraph(par);
+    if (p != pars_.end() && obj >= 0 && obj < (*p)->size()) caret_.set(p, std::next((*p)->begin(), obj));
+    notify();
+}
+
+void Fl_RT_Engine::readonly(int v)
+{
+    readonly_ = v;
+    for (Fl_RT_Par *p : pars_)
+        for (Fl_RT_Obj *o : *p)
+            if (isrtimage(o)) static_cast<Fl_RT_Img *>(o)->readonly(v);
+}
+
+void Fl_RT_Engine::layoutparagraph(ParPos p)
+{
+    bool c = caret_.par == p, a = anchor_.par == p;
+    if (c) caret_.save();
+    if (a) anchor_.save();
+    (*p)->layout(layoutwidth_);
+    if (c) caret_.restore();
+    if (a) anchor_.restore();
+}
+
+void Fl_RT_Engine::layoutall()
+{
+    for (ParPos p = pars_.begin(); p != pars_.end(); ++p)
+        layoutparagraph(p);
+}
+
+void Fl_RT_Engine::resize(int width, int height, int force)
+{
+    if (width == layoutwidth_ && height == pageheight_ && !force) return;
+    layoutwidth_ = width;
+    pageheight_ = height;
+    layoutall();
+}
+
+int Fl_RT_Engine::height()
+{
+    int h = 0;
+    for (Fl_RT_Par *p : pars_)
+        h += p->height;
+    return h;
+}
+
+Fl_RT_Engine::ParPos Fl_RT_Engine::renumber(ParPos first, int depth, int start)
+{
+    return numberpass(first, depth, start, true);
+}
+
+void Fl_RT_Engine::numberlists()
+{
+    numberpass(pars_.begin(), 0, 1, false);
+}
+
+// One walk with a counter per list level that is in use. Levels entered on the way down start at 1;
+// a level left upwards forgets its counter. No recursion, so any level is safe.
+Fl_RT_Engine::ParPos Fl_RT_Engine::numberpass(ParPos first, int depth, int start, bool join)
+{
+    struct Counter {
+        int level, next;
+    };
+    std::vector<Counter> counters{{depth, start}};
+    for (ParPos p = first; p != pars_.end();) {
+        Fl_RT_Par &P = **p;
+        bool empty = P.size() <= 1;
+        if (P.listkind() != 2) {
+            if (!empty) counters.back().next = 1;
+            ++p;
+            continue;
+        }
+        int level = P.listlevel();
+        if (level < depth) return p;
+        while (counters.back().level > level)
+            counters.pop_back();
+        if (counters.back().level < level) counters.push_back({level, 1});
+        if (join && empty && p != pars_.begin()) {
+            Fl_RT_Par &prev = **std::prev(p);
+            if (prev.listkind() == 2 && prev.size() <= 1) {
+                ParPos after = std::next(p);
+                joinemptylist(p);
+                p = after;
+                continue;
+            }
+        }
+        P.itemno(counters.back().next++);
+        ++p;
+    }
+    return pars_.end();
+}
+
+// Enter on an empty item after another empty one ends the list: both become one plain paragraph.
+void Fl_RT_Engine::joinemptylist(ParPos p)
+{
+    recordundo(caret_.par, caret_.obj, 0);
+    ParPos prev = std::prev(p);
+    (*prev)->listkind(0);
+    for (Fl_RT_Obj *o : **p)
+        deletertobj(o);
+    delete *p;
+    pars_.erase(p);
+    caret_.set(prev, (*prev)->begin());
+    anchor_ = caret_;
+    layoutparagraph(prev);
+}
+
+int Fl_RT_Engine::listindent(int level, int size, int kind)
+{
+    if (size < 1) size = state_.size();
+    if (level < 1 || (kind != 1 && kind != 2)) return 0;
+    long long step = 20;
+    if (kind == 2) step = 10 + 2 * (long long)rtmetrics().width(0, size, "W", 1);
+    long long indent = 80 + step * (level - 1LL);
+    return int(std::min<long long>(indent, INT_MAX / 2));
+}
+
+void Fl_RT_Engine::drawlistmark(int x, int y, int lineheight, int level, int size, int kind, int number)
+{
+    int i = level > 0 ? level - 1 : 0;
+    fl_color(FL_BLACK);
+    if (kind == 1) {
+        int X = x - 20, Y = y - 6;
+        if (i == 1 || i == 3) {
+            fl_circle(X + 4, Y - lineheight / 2 + 6, 4);
+        } else if (Fl_Image *img = getrtbulletimage()) {
+            img->draw(X, Y - lineheight / 2);
+        } else {
+            fl_pie(X, Y - lineheight / 2, 11, 11, 0, 360);
+        }
+        return;
+    }
+    if (size < 1) size = state_.size();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%s", number, i == 3 ? "" : ".");
+    fl_font(0, size);
+    fl_draw(text, x - (int(size * 0.7) + 20), y - lineheight / 4);
+}
+
+void Fl_RT_Engine::insertobject(Fl_RT_Obj *o, int undo)
+{
+    if (undo) recordundo(caret_.par, caret_.obj, 0);
+    styletoobj(state_, o);
+    if (isrtparend(o)) { // line ends come only from layout and paragraph splits
+        deletertobj(o);
+        return;
+    }
+    (*caret_.par)->insert(caret_.obj, o);
+    if (autolayout_) layoutparagraph(caret_.par);
+}
+
+void Fl_RT_Engine::insertchar(int code, int style, int undo)
+{
+    insertobject(newrtchar(code, style), undo);
+}
+
+void Fl_RT_Engine::newparagraph(int undo)
+{
+    if (undo) recordundo(caret_.par, caret_.obj, 0);
+    ParPos P = caret_.par;
+    ParPos N = insertparagraph(P);
+    Fl_RT_Par::Pos at = (*P)->insert(caret_.obj, newrtparend(state_.size()));
+    (*P)->moveto(std::next(at), **N);
+    // Line ends moved along would only pile up from split to split until the next layout.
+    for (Fl_RT_Par::Pos o = std::next((*N)->begin()); o != (*N)->end();)
+        o = isrtparend(*o) ? (*N)->erase(o, 1) : std::next(o);
+    caret_.set(N, (*N)->begin());
+    anchor_ = caret_;
+    if (autolayout_) {
+        layoutparagraph(P);
+        layoutparagraph(N);
+        anchor_ = caret_;
+    }
+    if (undo) renumber(pars_.begin(), 0, 1);
+}
+
+Fl_RT_Obj *Fl_RT_Engine::insertmedia(int type, Fl_Group *group, const char *path, int relative, int undo,
+                                     bool checkname)
+{
+    std::string name = path ? path : "";
+    if (name.size() > 2 && (name[1] == ':' || name[0] == '\\')) relative = 0;
+    const std::string &folder = type == Fl_RT_Obj::IMAGE ? imagedir_ : sounddir_;
+    std::string full = relative ? folder + name : name;
+    if (checkname && !rtsafemedianame(relativepath(full, folder))) {
+        full = media_renamer ? media_renamer(full, type) : std::string();
+        if (full.empty() || !rtsafemedianame(relativepath(full, folder))) return nullptr;
+    }
+    Fl_RT_Obj *o;
+    if (type == Fl_RT_Obj::IMAGE)
+        o = newrtimage(full.c_str(), group);
+    else
+        o = newrtsound(full.c_str(), group);
+    insertobject(o, undo);
+    if (type == Fl_RT_Obj::IMAGE) static_cast<Fl_RT_Img *>(o)->scale(imagescale_);
+    return o;
+}
+
+Fl_RT_Img *Fl_RT_Engine::insertimage(Fl_Group *group, const char *path, int relative, int undo)
+{
+    return static_cast<Fl_RT_Img *>(insertmedia(Fl_RT_Obj::IMAGE, group, path, relative, undo, true));
+}
+
+Fl_RT_Snd *Fl_RT_Engine::insertsound(Fl_Group *group, const char *path, int relative, int undo)
+{
+    return static_cast<Fl_RT_Snd *>(insertmedia(Fl_RT_Obj::SOUND, group, path, relative, undo, true));
+}
+
+void Fl_RT_Engine::recordundo(ParPos p, Fl_RT_Par::Pos o, int onlyifarmed)
+{
+    Fl_RT_Cursor c;
+    c.set(p, o);
+    int co, cp, ao, ap;
+    indices(c, co, cp);
+    if (anchor_ != c)
+        indices(anchor_, ao, ap);
+    else
+        ao = co, ap = cp;
+    history_.record(pars_.begin(), pars_.end(), co, cp, ao, ap, onlyifarmed);
+}
+
+void Fl_RT_Engine::restored(int co, int cp, int ao, int ap)
+{
+    layoutall();
+    numberlists();
+    if (co < 0 || cp < 0) return;
+    setcaretindex(ao, ap);
+    anchor_ = caret_;
+    setcaretindex(co, cp);
+}
+
+int Fl_RT_Engine::undo()
+{
+    if (!history_.canundo()) return 0;
+    recordundo(caret_.par, caret_.obj, 1); // the first undo after an edit keeps the present for redo
+    return restorestep(true);
+}
+
+int Fl_RT_Engine::redo()
+{
+    return history_.canredo() ? restorestep(false) : 0;
+}
+
+int Fl_RT_Engine::restorestep(bool back)
+{
+    rebuild(back ? history_.undocount() : history_.redocount());
+    int co, cp, ao = 0, ap = 0;
+    if (back)
+        history_.undo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
+    else
+        history_.redo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
+    restored(co, cp, ao, ap);
+    return 1;
+}
+
+void Fl_RT_Engine::notify()
+{
+    if (!statecb_ || !notifying_) return;
+    Fl_RT_Engine_State s;
+    s.setproto(state_.proto());
+    Fl_RT_Par &P = **caret_.par;
+    Fl_RT_Par::Pos ref = caret_.obj;
+    if (ref != P.begin()) {
+        Fl_RT_Par::Pos q = std::prev(ref);
+        while (q != P.begin() && isrtparend(*q))
+            --q;
+        if (!isrtparend(*q)) ref = q;
+    }
+    if (isrtchar(*ref))
+        objtostyle(s, *ref);
+    else
+        s.setnone();
+    statecb_(&s);
+}
+
+std::string Fl_RT_Engine::plaintext(int)
+{
+    std::string t;
+    Fl_RT_Par *last = pars_.back();
+    Fl_RT_Obj *lastobj = last->size() > 0 ? *last->last() : nullptr;
+    bool single = pars_.size() == 1 && last->size() == 1;
+    Fl_RT_Par *prev = nullptr;
+    for (Fl_RT_Par *p : pars_) {
+        for (Fl_RT_Obj *o : *p) {
+            if (o == lastobj && !single) return t;
+            if (prev && prev != p) t += '\n';
+            prev = p;
+            int c = rtcharcode(o);
+            if (!isrtchar(o) || c == 0) continue; // a zero byte would cut the text short
+            char buf[8];
+            t.append(buf, size_t(rtutf8(c, buf)));
+        }
+    }
+    return t;
+}
+
+std::string Fl_RT_Engine::relativepath(const std::string &path, const std::string &folder)
+{
+    size_t at = 0;
+    while (!folder.empty() && path.compare(at, folder.size(), folder) == 0)
+        at += folder.size();
+    return path.substr(at);
+}

@@ -1,0 +1,137 @@
+// The model core of one rich-text editor or viewer: the document of one card side as a list of
+// paragraphs of document objects, the caret, the current style, the undo history, the layout for a
+// width, list numbering, and the card text reader and writer.
+//
+// The engine needs no display: it measures through rtmetrics() and makes picture and sound views
+// through the media factory, both of which the editor widget installs.
+#ifndef Fl_RT_Engine_H
+#define Fl_RT_Engine_H
+
+#include "Fl_RT_Cursor.h"
+#include "Fl_RT_Engine_State.h"
+#include "Fl_RT_Undo_History.h"
+
+#include <cstddef>
+#include <list>
+#include <string>
+
+class Fl_Group;
+class Fl_RT_Img;
+class Fl_RT_Snd;
+
+// Gives a picture or sound file that cannot be named in card text (a name with a double quote, a
+// brace, a control byte or a byte above 126) a safe name, usually by copying it into the media folder.
+// Returns the new full path, or "" when it cannot.
+typedef std::string (*Fl_RT_Media_Renamer)(const std::string &fullpath, int type);
+void setrtmediarenamer(Fl_RT_Media_Renamer r);
+// 1 when the name can stand between the quotes of a picture or sound group as it is.
+int rtsafemedianame(const std::string &name);
+
+class Fl_RT_Engine
+{
+  public:
+    typedef std::list<Fl_RT_Par *> Paragraphs;
+    typedef Paragraphs::iterator ParPos;
+    enum { NOT_CARD_TEXT = 9, MAX_LIST_LEVEL = 9 };
+
+    Fl_RT_Engine();
+    ~Fl_RT_Engine();
+    Fl_RT_Engine(const Fl_RT_Engine &) = delete;
+    Fl_RT_Engine &operator=(const Fl_RT_Engine &) = delete;
+
+    void reset();
+    void clear();
+    void rebuild(int n);
+    ParPos appendparagraph();
+    ParPos insertparagraph(ParPos p);
+    ParPos firstparagraph() { return pars_.begin(); }
+    ParPos paragraphsend() { return pars_.end(); }
+    ParPos paragraph(int i);
+    int paragraphcount() const { return int(pars_.size()); }
+    void indices(const Fl_RT_Cursor &c, int &obj, int &par);
+    void setcaretindex(int obj, int par);
+    const Fl_RT_Cursor &caret() const { return caret_; }
+    const Fl_RT_Cursor &anchor() const { return anchor_; }
+
+    void statecallback(Fl_RT_State_Callback cb) { statecb_ = cb; }
+    void notifying(int v) { notifying_ = v; }
+    int notifying() const { return notifying_; }
+    void autolayout(int v) { autolayout_ = v; }
+    int autolayout() const { return autolayout_; }
+    void layoutwidth(int v) { layoutwidth_ = v; }
+    int layoutwidth() const { return layoutwidth_; }
+    int pageheight() const { return pageheight_; }
+    void imagedir(const char *d) { imagedir_ = d ? d : ""; }
+    const char *imagedir() const { return imagedir_.c_str(); }
+    void sounddir(const char *d) { sounddir_ = d ? d : ""; }
+    const char *sounddir() const { return sounddir_.c_str(); }
+    void imagescale(int v) { imagescale_ = v; }
+    int imagescale() const { return imagescale_; }
+    void readonly(int v);
+    int readonly() const { return readonly_; }
+    void widgetgroup(Fl_Group *g) { group_ = g; }
+    Fl_Group *widgetgroup() const { return group_; }
+    Fl_RT_Char_Style &charstyle() { return state_; }
+    Fl_RT_Par_Style &parstyle() { return state_.par; }
+    Fl_RT_Undo_History &history() { return history_; }
+
+    void layoutparagraph(ParPos p);
+    void layoutall();
+    void resize(int width, int height, int force);
+    int height();
+    ParPos renumber(ParPos first, int depth, int start);
+    // Numbers the lists of the whole document without changing anything else.
+    void numberlists();
+    int listindent(int level, int size, int kind);
+    void drawlistmark(int x, int y, int lineheight, int level, int size, int kind, int number);
+
+    void insertobject(Fl_RT_Obj *o, int undo);
+    void insertchar(int code, int style, int undo);
+    void newparagraph(int undo);
+    Fl_RT_Img *insertimage(Fl_Group *group, const char *path, int relative, int undo);
+    Fl_RT_Snd *insertsound(Fl_Group *group, const char *path, int relative, int undo);
+    void recordundo(ParPos p, Fl_RT_Par::Pos o, int onlyifarmed);
+    void saveundo() { recordundo(caret_.par, caret_.obj, 0); }
+    int undo();
+    int redo();
+    void notify();
+
+    const char *writertf();
+    int readrtf(const char *text, Fl_Group *group, int undo);
+    int readrtf(const char *text, size_t len, Fl_Group *group, int undo);
+    const char *groupend(const char *p);
+    static const char *groupend(const char *p, const char *end);
+
+    // The document as UTF-8 text; pictures and sounds give nothing.
+    std::string plaintext(int selectiononly);
+    static std::string relativepath(const std::string &path, const std::string &folder);
+
+  private:
+    Paragraphs pars_;
+    Fl_RT_Cursor caret_, anchor_;
+    Fl_RT_Engine_State state_;
+    Fl_RT_Undo_History history_;
+    Fl_RT_State_Callback statecb_ = nullptr;
+    int notifying_ = 1;
+    int autolayout_ = 1;
+    int readonly_ = 0;
+    int layoutwidth_ = 0;
+    int pageheight_ = 0;
+    int imagescale_ = 0;
+    Fl_Group *group_ = nullptr;
+    std::string imagedir_, sounddir_;
+    std::string out_;
+
+    void destroyall();
+    ParPos numberpass(ParPos first, int depth, int start, bool join);
+    void joinemptylist(ParPos p);
+    void restored(int co, int cp, int ao, int ap);
+    int restorestep(bool back);
+    Fl_RT_Obj *insertmedia(int type, Fl_Group *group, const char *path, int relative, int undo,
+                           bool checkname);
+    void writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev);
+    void writeheader(const Fl_RT_Par &p);
+    void writemedia(const char *group, const std::string &path, const std::string &folder);
+};
+
+#endif

@@ -1,0 +1,24 @@
+// Making, copying, testing and destroying document objects.
+#ifndef Fl_RT_Objects_H
+#define Fl_RT_Objects_H
+
+#include "Fl_RT_Char.h"
+#include "Fl_RT_Img.h"
+#include "Fl_RT_Snd.h"
+
+Fl_RT_Char *newrtchar(int code, int style);
+Fl_RT_Char *newrtparend(int size);
+Fl_RT_Char *newrttab(int tabwidth);
+Fl_RT_Img *newrtimage(const char *path, Fl_Group *group);
+Fl_RT_Snd *newrtsound(const char *path, Fl_Group *group);
+Fl_RT_Obj *copyrtobj(const Fl_RT_Obj *o);
+void deletertobj(Fl_RT_Obj *o);
+
+int isrtchar(const Fl_RT_Obj *o);
+int rtcharcode(const Fl_RT_Obj *o);
+int isrtparend(const Fl_RT_Obj *o);
+int isrttab(const Fl_RT_Obj *o);
+int isrtimage(const Fl_RT_Obj *o);
+int isrtsound(const Fl_RT_Obj *o);
+
+#endif

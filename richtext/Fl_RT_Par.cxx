@@ -1,0 +1,308 @@
+#include "Fl_RT_Par.h"
+
+#include "Fl_RT_Objects.h"
+
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+Fl_RT_Par::Pos Fl_RT_Par::erase(Pos p, int del)
+{
+    if (del) deletertobj(*p);
+    return objs_.erase(p);
+}
+
+void Fl_RT_Par::erase(Pos from, Pos to, int del)
+{
+    while (from != to && from != objs_.end())
+        from = erase(from, del);
+}
+
+int Fl_RT_Par::index(Pos p)
+{
+    int i = 1;
+    for (Pos q = objs_.begin(); q != objs_.end(); ++q, ++i)
+        if (q == p) return i;
+    return 0;
+}
+
+bool Fl_RT_Par::isfirst(Pos p)
+{
+    for (Pos q = objs_.begin(); q != p && q != objs_.end(); ++q)
+        if (!isrtparend(*q)) return false;
+    return true;
+}
+
+bool Fl_RT_Par::islast(Pos p)
+{
+    for (Pos q = std::next(p); q != objs_.end(); ++q)
+        if (!isrtparend(*q)) return false;
+    return true;
+}
+
+Fl_RT_Par::Pos Fl_RT_Par::lastreal(Pos p)
+{
+    for (;;) {
+        if (!isrtparend(*p)) return p;
+        if (p == objs_.begin()) return objs_.end();
+        --p;
+    }
+}
+
+Fl_RT_Par::Pos Fl_RT_Par::linestart(Pos p)
+{
+    if (objs_.size() < 2) return objs_.begin();
+    if (isrtparend(*p) && p != objs_.begin()) --p;
+    while (p != objs_.begin() && !isrtparend(*std::prev(p)))
+        --p;
+    return p;
+}
+
+Fl_RT_Par::Pos Fl_RT_Par::lineend(Pos p)
+{
+    while (p != objs_.end() && !isrtparend(*p))
+        ++p;
+    return p;
+}
+
+int Fl_RT_Par::lineof(Pos p)
+{
+    Pos s = linestart(p);
+    for (int i = 0; i < nlines(); i++)
+        if (lines_[i].first == s) return i;
+    return 0;
+}
+
+Fl_RT_Par::Pos Fl_RT_Par::linefirst(int i)
+{
+    return validline(i) ? lines_[i].first : objs_.end();
+}
+
+void Fl_RT_Par::listkind(int k)
+{
+    listkind_ = k;
+    if (k == 0)
+        listlevel_ = 0;
+    else if (listlevel_ == 0)
+        listlevel_ = 1;
+}
+
+void Fl_RT_Par::leveldown()
+{
+    if (--listlevel_ <= 0) {
+        listlevel_ = 0;
+        listkind_ = 0;
+    }
+}
+
+void Fl_RT_Par::copystyle(const Fl_RT_Par &other)
+{
+    alignment = other.alignment;
+    listkind_ = other.listkind_;
+    listlevel_ = other.listlevel_;
+    engine_ = other.engine_;
+}
+
+int Fl_RT_Par::objwidth(Fl_RT_Obj *o, int x)
+{
+    if (isrttab(o)) {
+        Fl_RT_Char *t = static_cast<Fl_RT_Char *>(o);
+        int T = tabwidth_;
+        int w = ((x + T) / T) * T - x;
+        if (w == 0) w = T;
+        t->tabwidth(T);
+        t->w(w);
+        return w;
+    }
+    if (isrtimage(o)) o->measure();
+    return o->w();
+}
+
+int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
+{
+    if (!isrtchar(*p)) {
+        n = 1;
+        return objwidth(*p, 0);
+    }
+    int w = 0;
+    n = 0;
+    bool over = false;
+    for (; p != objs_.end() && isrtchar(*p); ++p) {
+        int c = rtcharcode(*p);
+        if (c == ' ' || c == 9) break;
+        if (over) { // one object past the limit is all that wrapping can use of a long word
+            n++;
+            break;
+        }
+        w += (*p)->w();
+        n++;
+        over = w >= limit;
+    }
+    return w;
+}
+
+void Fl_RT_Par::wrap(int avail)
+{
+    int x = 0;
+    int italic;
+    Pos p = objs_.begin();
+    while (p != objs_.end()) {
+        int n;
+        int w = wordwidth(p, n, avail);
+        if (w == 0) w = objwidth(*p, x);
+        if (x + w < avail) {
+            x += w;
+            for (int i = 0; i < n - 1; i++)
+                ++p;
+        } else {
+            if (w >= avail) { // wider than a whole line: fill this line, go on with the next
+                for (int left = n; left > 1 && p != objs_.end(); left--) {
+                    x += objwidth(*p, x);
+                    ++p;
+                    if (x > avail - 10) break;
+                }
+            }
+            if (p != objs_.end() && objwidth(*p, x) < avail) {
+                p = objs_.insert(p, newrtparend(rtcurrentsize(this, italic)));
+                x = 0;
+            }
+        }
+        if (p != objs_.end()) ++p;
+    }
+}
+
+void Fl_RT_Par::ensureend()
+{
+    int italic;
+    if (objs_.empty() || !isrtparend(objs_.back())) objs_.push_back(newrtparend(rtcurrentsize(this, italic)));
+}
+
+void Fl_RT_Par::buildlines()
+{
+    lines_.clear();
+    Line cur;
+    cur.first = objs_.begin();
+    for (Pos p = objs_.begin(); p != objs_.end(); ++p) {
+        cur.count++;
+        if (isrtparend(*p)) {
+            lines_.push_back(cur);
+            cur = Line();
+            cur.first = std::next(p);
+        } else {
+            cur.width += (*p)->w();
+            cur.height = std::max(cur.height, (*p)->h());
+        }
+    }
+    if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
+    height = 0;
+    for (const Line &l : lines_)
+        height += l.height;
+}
+
+void Fl_RT_Par::layout(int width)
+{
+    layoutwidth_ = width;
+    for (Pos p = objs_.begin(); p != objs_.end();)
+        p = isrtparend(*p) ? erase(p, 1) : std::next(p);
+    wrap(std::max(width - listindent(), 10));
+    ensureend();
+    buildlines();
+}
+
+int Fl_RT_Par::listindent()
+{
+    if (listkind_ != 1 && listkind_ != 2) return 0;
+    return std::min(layoutwidth_ - 10, rtlistindent(this, listkind_));
+}
+
+int Fl_RT_Par::commonsize()
+{
+    int size = -1;
+    for (Fl_RT_Obj *o : objs_) {
+        if (!isrtchar(o) || !static_cast<Fl_RT_Char *>(o)->printable()) continue;
+        int s = static_cast<Fl_RT_Char *>(o)->size();
+        if (size == -1)
+            size = s;
+        else if (size != s)
+            return 0;
+    }
+    return size;
+}
+
+int Fl_RT_Par::xoffset(const Line &l)
+{
+    int I = listindent();
+    switch (alignment) {
+    case 0:
+    case 3:
+        return I;
+    case 1:
+        return layoutwidth_ - I - l.width;
+    case 2:
+        return (layoutwidth_ - I - l.width) / 2;
+    }
+    return 0;
+}
+
+void Fl_RT_Par::paint(int x, int y, int ox, int oy)
+{
+    for (int i = 0; i < nlines(); i++) {
+        const Line &l = lines_[i];
+        int lh = l.height;
+        y += lh;
+        int dx = xoffset(l);
+        if (i == 0) rtlistmark(this, x + dx, y, lh);
+        Pos p = l.first;
+        for (int k = 0; k < l.count && p != objs_.end(); k++, ++p) {
+            (*p)->paint(x, y, dx, lh, ox, oy);
+            dx += (*p)->w();
+        }
+    }
+}
+
+// Raised and lowered characters: the caret's shift and height follow the glyph.
+static void supsub(Fl_RT_Obj *o, int &shift, int &size)
+{
+    shift = 0;
+    if (!isrtchar(o)) return;
+    int st = static_cast<Fl_RT_Char *>(o)->style();
+    if (st & Fl_RT_Char::SUPER) shift -= size / 3;
+    if (st & Fl_RT_Char::SUB) shift += size / 3;
+    if (st & (Fl_RT_Char::SUPER | Fl_RT_Char::SUB)) size -= size / 3;
+}
+
+void Fl_RT_Par::drawcaret(Pos p, int x, int y)
+{
+    fl_color(FL_BLACK);
+    int italic = 0;
+    int s = rtcurrentsize(this, italic);
+    if (s == 0) s = 16;
+    if (objs_.size() == 1) {
+        int shift;
+        supsub(*p, shift, s);
+        int slant = italic ? 2 : 0;
+        int X = x + xoffset(0), Y = y + s;
+        fl_line(X - slant, Y - s / 4 + shift, X + slant, Y - s - s / 4 + shift);
+        return;
+    }
+    Pos start = linestart(p);
+    int i = 0;
+    for (; i < nlines() && lines_[i].first != start; i++)
+        y += lines_[i].height;
+    if (i == nlines()) return;
+    const Line &l = lines_[i];
+    int Y = y + l.height, lh = l.height;
+    Fl_RT_Obj *ref = p != l.first ? *std::prev(p) : *p;
+    int shift, h = ref->h();
+    supsub(ref, shift, h);
+    int slant = isrtchar(ref) && (static_cast<Fl_RT_Char *>(ref)->style() & Fl_RT_Char::ITALIC) ? 2 : 0;
+    int dx = xoffset(l);
+    Pos q = l.first;
+    for (int k = 0; k < l.count && q != objs_.end(); k++, ++q) {
+        if (q == p) {
+            fl_line(x + dx - slant, Y - lh / 4 + shift, x + dx + slant, Y - h - lh / 4 + shift);
+            return;
+        }
+        dx += (*q)->w();
+    }
+}

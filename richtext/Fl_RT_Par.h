@@ -1,0 +1,107 @@
+// One paragraph of a rich-text document: its objects in reading order, its attributes (alignment,
+// list kind and level, item number, tab width) and the visual lines of its last layout.
+//
+// Line ends are character objects with code 10. Layout deletes all of them, inserts one at each soft
+// line break and one as the paragraph's last object. The paragraph holds its objects by pointer and
+// never destroys them on its own destruction; the engine does.
+#ifndef Fl_RT_Par_H
+#define Fl_RT_Par_H
+
+#include <list>
+#include <vector>
+
+class Fl_RT_Obj;
+class Fl_RT_Engine;
+
+class Fl_RT_Par
+{
+  public:
+    typedef std::list<Fl_RT_Obj *> Objects;
+    typedef Objects::iterator Pos;
+
+    struct Line {
+        Pos first;
+        int count = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    int alignment = 0; // 0 left, 1 right, 2 centre, 3 justify
+    int height = 0;    // sum of the line heights of the last layout
+
+  private:
+    Objects objs_;
+    std::vector<Line> lines_;
+    int listkind_ = 0;
+    int listlevel_ = 0;
+    int layoutwidth_ = 0;
+    Fl_RT_Engine *engine_ = nullptr;
+    int itemno_ = 1;
+    int tabwidth_ = 50;
+
+  public:
+    Pos begin() { return objs_.begin(); }
+    Pos end() { return objs_.end(); }
+    int size() const { return int(objs_.size()); }
+    Pos last() { return std::prev(objs_.end()); }
+    void append(Fl_RT_Obj *o) { objs_.push_back(o); }
+    Pos insert(Pos p, Fl_RT_Obj *o) { return objs_.insert(p, o); }
+    Pos insertafter(Pos p, Fl_RT_Obj *o) { return objs_.insert(std::next(p), o); }
+    Pos erase(Pos p, int del);
+    void erase(Pos from, Pos to, int del);
+    void reverse() { objs_.reverse(); }
+    int index(Pos p);
+    // Moves the objects from p to the end into another paragraph's end, keeping their order.
+    void moveto(Pos p, Fl_RT_Par &dst) { dst.objs_.splice(dst.objs_.end(), objs_, p, objs_.end()); }
+
+    bool isfirst(Pos p);
+    bool islast(Pos p);
+    Pos lastreal(Pos p);
+    Pos linestart(Pos p);
+    Pos lineend(Pos p);
+    int lineof(Pos p);
+    Pos linefirst(int i);
+    int lineheight(int i) const { return validline(i) ? lines_[i].height : 0; }
+    int nlines() const { return int(lines_.size()); }
+    const Line &line(int i) const { return lines_[i]; }
+    bool validline(int i) const { return i >= 0 && i < nlines(); }
+
+    void listkind(int k);
+    int listkind() const { return listkind_; }
+    bool haslist() const { return listkind_ != 0; }
+    void listlevel(int v) { listlevel_ = v; }
+    int listlevel() const { return listlevel_; }
+    void levelup() { listlevel_++; }
+    void leveldown();
+    void copystyle(const Fl_RT_Par &other);
+    void engine(Fl_RT_Engine *e) { engine_ = e; }
+    Fl_RT_Engine *engine() const { return engine_; }
+    void itemno(int n) { itemno_ = n; }
+    int itemno() const { return itemno_; }
+    void tabwidth(int v) { tabwidth_ = v < 1 ? 1 : v; }
+    int tabwidth() const { return tabwidth_; }
+    int layoutwidth() const { return layoutwidth_; }
+
+    void layout(int width);
+    int xoffset(const Line &l);
+    int xoffset(int i) { return validline(i) ? xoffset(lines_[i]) : 0; }
+    int listindent();
+    int commonsize();
+    void paint(int x, int y, int ox, int oy);
+    void drawcaret(Pos p, int x, int y);
+
+    void wrap(int avail);
+    // Width and object count of the word at p. Scanning stops one object after the width reaches
+    // limit: wrapping a long word needs no more of it, and a word of a megabyte stays linear.
+    int wordwidth(Pos p, int &n, int limit = 0x7fffffff);
+    int objwidth(Fl_RT_Obj *o, int x);
+    void ensureend();
+    void buildlines();
+};
+
+// The paragraph's way to its engine; each answers 0 when the paragraph has none.
+int rtlistindent(Fl_RT_Par *p, int kind);
+int rtlistmark(Fl_RT_Par *p, int x, int y, int lineheight);
+int rtcurrentsize(Fl_RT_Par *p, int &italic);
+
+#endif

@@ -1,0 +1,69 @@
+#include "Fl_RT_Undo_History.h"
+
+#include <algorithm>
+
+void Fl_RT_Undo_History::clear()
+{
+    steps_.clear();
+    index_ = 0;
+    armed_ = 1;
+    lastop_ = 0;
+}
+
+int Fl_RT_Undo_History::redoposition() const
+{
+    int n = int(steps_.size());
+    return std::min(index_ + 1, std::max(n - 1, 0)) + (lastop_ == 1 ? 1 : 0);
+}
+
+void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed)
+{
+    if (!armed_ && onlyifarmed) return;
+    while (canredo())
+        steps_.pop_back();
+    if (int(steps_.size()) >= limit_) steps_.erase(steps_.begin());
+    steps_.emplace_back();
+    steps_.back().store(first, end, co, cp, ao, ap);
+    index_ = int(steps_.size()) - 1;
+    lastop_ = 0;
+    armed_ = 1;
+}
+
+int Fl_RT_Undo_History::undocount() const
+{
+    int i = undoposition();
+    return i >= 0 && i < int(steps_.size()) ? steps_[size_t(i)].paragraphcount() : 0;
+}
+
+int Fl_RT_Undo_History::redocount() const
+{
+    int i = redoposition();
+    return i >= 0 && i < int(steps_.size()) ? steps_[size_t(i)].paragraphcount() : 0;
+}
+
+void Fl_RT_Undo_History::undo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap)
+{
+    int i = undoposition();
+    if (index_ < 0 || i < 0 || i >= int(steps_.size())) {
+        co = cp = -1;
+    } else {
+        index_ = i;
+        steps_[size_t(i)].restore(first, end, group, co, cp, ao, ap);
+        index_ = std::max(index_ - 1, -1);
+    }
+    armed_ = 0;
+    lastop_ = 1;
+}
+
+void Fl_RT_Undo_History::redo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap)
+{
+    int i = redoposition();
+    if (index_ >= int(steps_.size()) - 1 || i < 0 || i >= int(steps_.size())) {
+        co = cp = -1;
+    } else {
+        index_ = i;
+        steps_[size_t(i)].restore(first, end, group, co, cp, ao, ap);
+    }
+    armed_ = 0;
+    lastop_ = 2;
+}

@@ -1,0 +1,396 @@
+// Card text: the exact written form, the reader's handling of every listed case, and the properties
+// that must hold for any input.
+#include "Fl_RT_Card_Lexer.h"
+#include "rt_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+struct CardText : ::testing::Test {
+    FixedMetricsScope metrics;
+    Fl_RT_Engine e;
+    CardText() { e.layoutwidth(1 << 20); } // no soft line breaks in the plain text
+    int read(const std::string &t) { return e.readrtf(t.data(), t.size(), nullptr, 0); }
+    std::string text() { return describe(e).empty() ? "" : plain(); }
+    std::string plain() { return e.plaintext(0); }
+    Fl_RT_Char *charat(int par, int obj)
+    {
+        Fl_RT_Obj *o = *std::next((*e.paragraph(par))->begin(), obj);
+        return isrtchar(o) ? static_cast<Fl_RT_Char *>(o) : nullptr;
+    }
+};
+
+// The written form of a two-paragraph document with styles, a picture and a character beyond ASCII.
+TEST_F(CardText, GoldenTextIsWrittenByteForByte)
+{
+    e.imagedir("/home/u/Tessarin/user000/");
+    e.charstyle().setsize(12);
+    for (const char *c = "Hi "; *c; c++)
+        e.insertchar(*c, 0, 0);
+    e.charstyle().setbold(1);
+    for (const char *c = "there"; *c; c++)
+        e.insertchar(*c, 0, 0);
+    e.newparagraph(0);
+    (*e.caret().par)->alignment = 2;
+    ASSERT_NE(e.insertimage(nullptr, "Imgs\\cat.jpg", 1, 0), nullptr);
+    e.charstyle().setbold(0);
+    e.insertchar(233, 0, 0);
+
+    const char *golden = "{\\rtf1\\ansi \\par \\ql \\fs24 \\f0 \\col#000000 Hi \\b1 there\\par \\qc "
+                         "{\\pict \\file \"Imgs\\cat.jpg\"}\\b0 \\u233?}";
+    EXPECT_STREQ(e.writertf(), golden);
+
+    Fl_RT_Engine back;
+    back.imagedir("/home/u/Tessarin/user000/");
+    ASSERT_EQ(back.readrtf(golden, nullptr, 0), 0);
+    EXPECT_EQ(dump(describe(back)), dump(describe(e)));
+    EXPECT_STREQ(back.writertf(), golden);
+}
+
+struct ReadCase {
+    const char *name;
+    std::string text;
+    int result;
+    std::string plain; // the document as plain text afterwards
+};
+
+class ReadTable : public CardText, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(ReadTable, ReadsAsListed)
+{
+    const ReadCase &c = GetParam();
+    EXPECT_EQ(read(c.text), c.result);
+    EXPECT_EQ(plain(), c.plain);
+}
+
+std::string u8(unsigned code)
+{
+    char buf[8];
+    return std::string(buf, size_t(rtutf8(int(code), buf)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadTable,
+    ::testing::Values(
+        ReadCase{"Empty", "{\\rtf1\\ansi }", 0, "\n"}, ReadCase{"Bare", "{\\rtf1}", 0, "\n"},
+        ReadCase{"NoText", "", 9, "\n"}, ReadCase{"NoBrace", "hello", 9, "\n"},
+        ReadCase{"NoRtf", "{hello}", 9, "\n"}, ReadCase{"LeadingBytes", "abc {\\rtf1 x}", 0, "x"},
+        ReadCase{"AfterOuterGroup", "{\\rtf1 x}yz", 0, "x"},
+        ReadCase{"Unbalanced", "{\\rtf1 a{\\b b{c", 0, "abc"},
+        ReadCase{"EscapedBraces", "{\\rtf1 \\{\\}}", 0, "{}"},
+        ReadCase{"Backslash", "{\\rtf1 a\\\\ b}", 0, "a\\b"},
+        ReadCase{"TwoBlanks", "{\\rtf1 \\b1  x}", 0, " x"},
+        ReadCase{"U8000", "{\\rtf1 \\u0?}", 0, u8(0x8000)},
+        ReadCase{"Eacute", "{\\rtf1 \\u233?}", 0, u8(233)},
+        ReadCase{"Emoji", "{\\rtf1 \\u-95744?}", 0, u8(0x1F600)},
+        ReadCase{"NotComplement", "{\\rtf1 \\u-3?}", 0, u8(0x8003)},
+        ReadCase{"UEatsBrace", "{\\rtf1 \\u233}", 0, u8(233)},
+        ReadCase{"UWithoutNumber", "{\\rtf1 a\\u b}", 0, "ab"},
+        ReadCase{"ControlSymbol", "{\\rtf1 \\'e9}", 0, "'e9"},
+        ReadCase{"UnknownWord", "{\\rtf1 a\\ulnone5 b\\fonttbl c}", 0, "abc"},
+        ReadCase{"FontTable", "{\\rtf1 {\\fonttbl{\\f0 Arial;}}x}", 0, "x"},
+        ReadCase{"StarGroup", "{\\rtf1 {\\*\\gen hidden}x}", 0, "x"},
+        ReadCase{"FontAfterBrace", "{\\rtf1 {\\f1 gone}x}", 0, "x"},
+        ReadCase{"Tilde", "{\\rtf1 a\\~b}", 0, "a b"}, ReadCase{"CarriageReturn", "{\\rtf1 a\r\nb}", 0, "ab"},
+        ReadCase{"ParSplits", "{\\rtf1\\ansi \\par \\ql a\\par \\qc b}", 0, "a\n\nb"},
+        ReadCase{"PlainPardList", "{\\rtf1 {\\plain a}\\pard\\list b}", 0, "ab"},
+        ReadCase{"TrailingBackslash", std::string("{\\rtf1 a\\"), 0, "a"},
+        ReadCase{"CutColour", "{\\rtf1 a\\col#f", 0, "a"}, ReadCase{"CutU", "{\\rtf1 a\\u", 0, "a"},
+        ReadCase{"CutName", "{\\rtf1 a{\\pict \\file \"Imgs\\x", 0, "a"},
+        ReadCase{"StrayClose", "{\\rtf1 a\\pict \\file \"x\"}}b}", 0, "a"},
+        ReadCase{"Latin1Byte", "{\\rtf1 \xe9}", 0, u8(0xe9)},
+        ReadCase{"Utf8Bytes", "{\\rtf1 \xc3\xa9}", 0, u8(0xe9)},
+        ReadCase{"HugeNumber", "{\\rtf1 \\fs99999999999999999999 \\u99999999999999999999?x}", 0,
+                 u8(0xfffffe & 0xffffff) + "x"}),
+    [](const ::testing::TestParamInfo<ReadCase> &i) { return std::string(i.param.name); });
+
+TEST_F(CardText, StylesFromControlWords)
+{
+    struct Case {
+        const char *text;
+        int size, bold;
+        unsigned color;
+    } cases[] = {
+        {"{\\rtf1 \\fs9 x}", 5, 0, FL_BLACK},
+        {"{\\rtf1 \\fs21 x}", 10, 0, FL_BLACK},
+        {"{\\rtf1 \\fs600 x}", 255, 0, FL_BLACK},
+        {"{\\rtf1 \\fs x}", 10, 0, FL_BLACK},
+        {"{\\rtf1 \\b x}", 10, 1, FL_BLACK},
+        {"{\\rtf1 \\b1 \\b0 x}", 10, 0, FL_BLACK},
+        {"{\\rtf1 \\b-1 x}", 10, 1, FL_BLACK},
+        {"{\\rtf1 \\col#ff8000 x}", 10, 0, fl_rgb_color(255, 128, 0)},
+        {"{\\rtf1 \\col#FF8000 x}", 10, 0, fl_rgb_color(255, 128, 0)},
+        {"{\\rtf1 \\col#000000 x}", 10, 0, FL_BLACK},
+        {"{\\rtf1 \\col#zzf0f x}", 10, 0, fl_rgb_color(0, 240, 15)},
+        {"{\\rtf1 {\\b x}}", 10, 1, FL_BLACK},
+    };
+    for (const Case &c : cases) {
+        Fl_RT_Engine en;
+        ASSERT_EQ(en.readrtf(c.text, nullptr, 0), 0) << c.text;
+        Fl_RT_Char *x = static_cast<Fl_RT_Char *>(*(*en.firstparagraph())->begin());
+        EXPECT_EQ(x->size(), c.size) << c.text;
+        EXPECT_EQ(x->style() & 1, c.bold) << c.text;
+        EXPECT_EQ(x->color(), c.color) << c.text;
+    }
+}
+
+TEST_F(CardText, GroupRestoresStyleAndEmptyDocumentKeepsBaseFormat)
+{
+    e.charstyle().protosize(14);
+    ASSERT_EQ(read("{\\rtf1 {\\b\\fs40 a}b}"), 0);
+    EXPECT_EQ(charat(0, 0)->style(), 1);
+    EXPECT_EQ(charat(0, 0)->size(), 20);
+    EXPECT_EQ(charat(0, 1)->style(), 0);
+    EXPECT_EQ(charat(0, 1)->size(), 14);
+
+    Fl_RT_Engine empty;
+    empty.charstyle().protosize(14);
+    ASSERT_EQ(empty.readrtf("{\\rtf1}", nullptr, 0), 0);
+    EXPECT_EQ((*empty.firstparagraph())->alignment, 0);
+    EXPECT_EQ(empty.charstyle().size(), 14);
+}
+
+TEST_F(CardText, EmptyAndTrailingParagraphs)
+{
+    EXPECT_STREQ(e.writertf(), "{\\rtf1\\ansi }");
+    e.insertchar('a', 0, 0);
+    e.newparagraph(0);
+    e.newparagraph(0);
+    std::string w = e.writertf();
+    // Empty paragraphs at the end are not written: the text reads back as it was written.
+    EXPECT_EQ(w, "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 a}");
+    Fl_RT_Engine back;
+    ASSERT_EQ(back.readrtf(w.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(back.paragraphcount(), 1);
+}
+
+TEST_F(CardText, ParagraphHeadersAndLists)
+{
+    ASSERT_EQ(
+        read("{\\rtf1\\ansi \\par \\qr a\\par \\qj \\bullet3 b\\par \\ql \\enum2 c\\par \\qc \\bullet d}"),
+        0);
+    DocDesc d = describe(e);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[0].align, 1);
+    EXPECT_EQ(d[1].align, 3);
+    EXPECT_EQ(d[1].kind, 1);
+    EXPECT_EQ(d[1].level, 3);
+    EXPECT_EQ(d[2].kind, 2);
+    EXPECT_EQ(d[2].level, 2);
+    EXPECT_EQ(d[3].align, 2);
+    EXPECT_EQ(d[3].kind, 0); // \bullet without a number changes nothing
+}
+
+TEST_F(CardText, ListLevelsAreClampedAndNumberedWithoutRecursion)
+{
+    ASSERT_EQ(read("{\\rtf1 \\par \\ql \\enum100000000 a\\par \\ql \\enum-5 b\\par \\ql \\enum1 c"
+                   "\\par \\ql \\enum1 d}"),
+              0);
+    DocDesc d = describe(e);
+    EXPECT_EQ(d[0].level, int(Fl_RT_Engine::MAX_LIST_LEVEL));
+    EXPECT_EQ(d[1].level, 0);
+    EXPECT_EQ((*e.paragraph(2))->itemno(), 1);
+    EXPECT_EQ((*e.paragraph(3))->itemno(), 2); // numbered right after reading
+}
+
+TEST_F(CardText, FirstWrittenCharacterCarriesFullFormatAfterTab)
+{
+    e.charstyle().setsize(12);
+    e.insertchar(9, 0, 0);
+    e.charstyle().setsize(20);
+    e.charstyle().setbold(1);
+    e.insertchar('x', 0, 0);
+    e.charstyle().setsize(12);
+    e.charstyle().setbold(0);
+    e.insertchar(9, 0, 0);
+    e.charstyle().setsize(20);
+    e.insertchar('y', 0, 0);
+    EXPECT_STREQ(e.writertf(), "{\\rtf1\\ansi \\par \\ql \\fs40 \\f0 \\col#000000 \\b1 x\\b0 y}");
+}
+
+TEST_F(CardText, MediaNamesCannotBreakTheText)
+{
+    // Names read from older texts may hold braces; both the reader and the group scan skip them.
+    ASSERT_EQ(read("{\\rtf1 a{\\pict \\file \"Imgs\\x}y{.jpg\"}b{\\sound \\file \"S\\{\"}c}"), 0);
+    DocDesc d = describe(e);
+    ASSERT_EQ(d[0].objs.size(), 5u);
+    EXPECT_EQ(d[0].objs[1].name, "Imgs\\x}y{.jpg");
+    EXPECT_EQ(d[0].objs[3].name, "S\\{");
+    EXPECT_EQ(plain(), "abc");
+    // Written back, such names lose the bytes that could break a reader.
+    std::string w = e.writertf();
+    EXPECT_NE(w.find("\"Imgs\\x_y_.jpg\""), std::string::npos) << w;
+
+    // The editor never puts an unsafe name into a document unless it can give the file a safe one.
+    Fl_RT_Engine ed;
+    EXPECT_EQ(ed.insertimage(nullptr, "/tmp/a\"b.jpg", 0, 0), nullptr);
+    EXPECT_EQ(ed.insertsound(nullptr, "/tmp/caf\xc3\xa9.mp3", 0, 0), nullptr);
+    setrtmediarenamer([](const std::string &, int) { return std::string("/tmp/img_ABCDEFGH.jpg"); });
+    Fl_RT_Img *img = ed.insertimage(nullptr, "/tmp/a{b}.jpg", 0, 0);
+    setrtmediarenamer(nullptr);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->file(), "/tmp/img_ABCDEFGH.jpg");
+}
+
+TEST_F(CardText, AbsoluteAndRelativeMediaNames)
+{
+    e.imagedir("/u/");
+    ASSERT_EQ(read("{\\rtf1 {\\pict \\file \"C:\\x.jpg\"}{\\pict \\file \"\\x.jpg\"}{\\pict \\file \"ab\"}"
+                   "{\\pict \\file \"Imgs\\cat.jpg\"}{\\pict \\file \"\"}}"),
+              0);
+    std::vector<std::string> files;
+    for (Fl_RT_Obj *o : **e.firstparagraph())
+        if (isrtimage(o)) files.push_back(static_cast<Fl_RT_Img *>(o)->file());
+    EXPECT_EQ(files, (std::vector<std::string>{"C:\\x.jpg", "\\x.jpg", "/u/ab", "/u/Imgs\\cat.jpg"}));
+}
+
+TEST_F(CardText, CharactersAreWrittenAsListed)
+{
+    struct Case {
+        int code;
+        const char *written;
+    } cases[] = {
+        {'\\', "\\\\ "},  {'{', "\\{"},          {'}', "\\}"},           {' ', " "},
+        {13, "\r"},       {127, "\x7f"},         {233, "\\u233?"},       {32767, "\\u32767?"},
+        {32768, "\\u0?"}, {65533, "\\u-32765?"}, {128512, "\\u-95744?"}, {16777215, "\\u-16744447?"}};
+    const std::string head = "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 ";
+    for (const Case &c : cases) {
+        Fl_RT_Engine en;
+        en.insertchar(c.code, 0, 0);
+        EXPECT_EQ(en.writertf(), head + c.written + "}") << c.code;
+    }
+}
+
+TEST_F(CardText, ReadingRecordsOneUndoStep)
+{
+    ASSERT_EQ(e.readrtf("{\\rtf1 abc\\par def}", nullptr, 1), 0);
+    EXPECT_EQ(e.history().size(), 1);
+    ASSERT_TRUE(e.undo());
+    EXPECT_EQ(plain(), "\n");
+    ASSERT_TRUE(e.redo());
+    EXPECT_EQ(plain(), "abc\n\ndef");
+}
+
+// --- properties over generated input ---
+
+// Bytes only of the card text grammar: the opening, headers, format words, characters, \u words and
+// picture and sound groups, then the closing brace.
+::testing::AssertionResult isgrammar(const std::string &w)
+{
+    const std::string open = "{\\rtf1\\ansi ";
+    if (w.compare(0, open.size(), open) != 0 || w.back() != '}') return ::testing::AssertionFailure() << w;
+    for (unsigned char c : w)
+        if (c >= 128) return ::testing::AssertionFailure() << "byte " << int(c) << " in " << w;
+    const char *p = w.data() + open.size(), *end = w.data() + w.size() - 1;
+    while (p < end) {
+        Fl_RT_Card_Item it = rtcarditem(p, end);
+        bool ok = true;
+        switch (it.kind) {
+        case Fl_RT_Card_Item::OPEN: {
+            Fl_RT_Card_Item m = rtcarditem(it.next, end);
+            ok = m.kind == Fl_RT_Card_Item::MEDIA && m.next < end && *m.next == '}';
+            it.next = m.next + 1;
+            break;
+        }
+        case Fl_RT_Card_Item::BACKSLASH:
+            ok = it.next + 1 < end && it.next[1] == ' ';
+            it.next += 2;
+            break;
+        case Fl_RT_Card_Item::WORD:
+            ok = it.word != Fl_RT_Card_Item::OTHER || (p[1] == 'f' && it.hasnum);
+            ok = ok && it.word != Fl_RT_Card_Item::TILDE && it.word != Fl_RT_Card_Item::IGNORED;
+            break;
+        case Fl_RT_Card_Item::NEWLINE:
+            ok = *p == '\r';
+            break;
+        case Fl_RT_Card_Item::CHAR:
+        case Fl_RT_Card_Item::UCHAR:
+        case Fl_RT_Card_Item::COLOR:
+            break;
+        default:
+            ok = false;
+        }
+        if (!ok) return ::testing::AssertionFailure() << "at " << (p - w.data()) << " in " << w;
+        p = it.next;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CardText, GeneratedDocumentsRoundTrip)
+{
+    std::mt19937 rng(20261212);
+    for (int i = 0; i < 400; i++) {
+        DocDesc d = randomdoc(rng);
+        Fl_RT_Engine src;
+        src.imagedir("/data/");
+        src.sounddir("/data/");
+        build(src, d);
+        ASSERT_EQ(dump(describe(src)), dump(d));
+        std::string w = src.writertf();
+        ASSERT_TRUE(isgrammar(w));
+        Fl_RT_Engine back;
+        back.imagedir("/data/");
+        back.sounddir("/data/");
+        ASSERT_EQ(back.readrtf(w.c_str(), nullptr, 0), 0) << w;
+        ASSERT_EQ(dump(describe(back)), dump(d)) << w;
+        ASSERT_EQ(std::string(back.writertf()), w);
+    }
+}
+
+std::string randombytes(std::mt19937 &rng)
+{
+    static const char *const pieces[] = {
+        "{",      "}",       "\\",   "\\rtf1", "\\par ", "\\pict \\file \"", "\"",
+        "\\u-5?", "\\col#1", "\\b",  "\\*",    "\\fs",   "\\enum9999999999", "\\'",
+        " ",      "x",       "\xc3", "\xa9",   "\r\n",   "\\bullet2 ",       "\\sound"};
+    std::string t = rng() % 2 ? "{\\rtf1 " : "";
+    size_t n = rng() % 40;
+    for (size_t i = 0; i < n; i++) {
+        if (rng() % 4 == 0)
+            t += char(rng() % 256);
+        else
+            t += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+    }
+    return t;
+}
+
+TEST_F(CardText, AnyBytesReadSafelyAndSettle)
+{
+    std::mt19937 rng(7);
+    for (int i = 0; i < 3000; i++) {
+        std::string t = randombytes(rng);
+        int r = -1;
+        std::string w1 = readwrite(t, &r);
+        ASSERT_TRUE(r == 0 || r == 9) << t;
+        ASSERT_TRUE(isgrammar(w1)) << t;
+        int r2 = -1;
+        std::string w2 = readwrite(w1, &r2);
+        ASSERT_EQ(r2, 0) << w1;
+        std::string w3 = readwrite(w2);
+        ASSERT_EQ(w3, w2) << t;
+    }
+}
+
+// A megabyte of varied card text is read in one pass; the time it takes is measured in the
+// card-text benchmark, here it only has to finish within the test's timeout.
+TEST_F(CardText, MegabyteTextIsRead)
+{
+    std::string t = "{\\rtf1\\ansi ";
+    while (t.size() < (1u << 20)) {
+        t += "\\par \\ql \\enum2 word \\b1 bold\\b0 {\\i group} \\u233? \\{\\} {\\pict \\file "
+             "\"Imgs\\a.jpg\"}";
+        t += std::string(200, 'x');
+        t += "{{{{";
+    }
+    t += "}";
+    EXPECT_EQ(read(t), 0);
+    EXPECT_GT(e.paragraphcount(), 1000);
+}
+
+} // namespace

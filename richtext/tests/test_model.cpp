@@ -1,0 +1,560 @@
+// The document model: styles, objects, paragraph layout, list numbering, undo history, clipboard
+// store and the shared settings.
+#include "Fl_RT_Clipboard.h"
+#include "Fl_RT_Pixels.h"
+#include "Fl_RT_Shared.h"
+#include "rt_test_support.h"
+
+#include <FL/Fl_Group.H>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// --- character and paragraph styles ---
+
+TEST(CharStyle, DefaultsAndPrototype)
+{
+    Fl_RT_Char_Style s;
+    EXPECT_EQ(s.size(), 10);
+    EXPECT_EQ(s.font(), 0);
+    EXPECT_EQ(s.color(), int(FL_BLACK));
+    EXPECT_EQ(s.bgcolor(), -1);
+    EXPECT_EQ(s.attributes(), 0);
+    EXPECT_EQ(s.notext(), 0);
+    EXPECT_EQ(s.proto().size(), 10);
+
+    s.proto().style(0x22);
+    s.fromproto();
+    EXPECT_EQ(s.italic(), 2);
+    EXPECT_EQ(s.superscript(), 32);
+    EXPECT_EQ(s.bold(), 0);
+    EXPECT_EQ(s.attrbyte(), 0x22);
+
+    Fl_RT_Char_Style t;
+    t.setbold(-1);
+    t.setitalic(5);
+    EXPECT_EQ(t.attributes(), 0x03);
+    EXPECT_EQ(t.attrbyte(), 0x03);
+    t.setnone();
+    EXPECT_EQ(t.color(), int(FL_BLACK));
+    EXPECT_EQ(t.attrbyte(), 0x03);
+    EXPECT_EQ(t.size(), -1);
+    EXPECT_EQ(t.notext(), 1);
+
+    t.setsize(300); // the styles clamp nothing
+    EXPECT_EQ(t.size(), 300);
+    Fl_RT_Par_Style ps;
+    EXPECT_EQ(ps.align(), 2);
+    ps.setalign(7);
+    EXPECT_EQ(ps.align(), 7);
+}
+
+TEST(CharStyle, CopyHasItsOwnPrototype)
+{
+    Fl_RT_Char_Style a;
+    Fl_RT_Char_Style b = a;
+    b.protosize(30);
+    EXPECT_EQ(a.proto().size(), 10);
+    EXPECT_EQ(b.proto().size(), 30);
+}
+
+// --- document objects ---
+
+struct ObjectTest : ::testing::Test {
+    FixedMetricsScope metrics;
+};
+
+TEST_F(ObjectTest, CharacterMeasure)
+{
+    Fl_RT_Char *plain = newrtchar('x', 0);
+    Fl_RT_Char *sup = newrtchar('x', Fl_RT_Char::SUPER);
+    Fl_RT_Char *both = newrtchar('x', Fl_RT_Char::SUPER | Fl_RT_Char::SUB);
+    Fl_RT_Char *caps = newrtchar('x', Fl_RT_Char::SMALLCAPS);
+    EXPECT_EQ(plain->h(), 19); // 16-point glyphs, line height 19
+    EXPECT_EQ(sup->h(), 19 + 18);
+    EXPECT_EQ(both->h(), 19);
+    EXPECT_EQ(both->w(), int(int(16 * 0.8) * 0.8) / 2);
+    EXPECT_EQ(caps->w(), plain->w());
+    Fl_RT_Char *tab = newrtchar(9, 0); // a tab made from its code point alone
+    EXPECT_EQ(tab->w(), 50);
+    Fl_RT_Char *tab2 = newrttab(30);
+    EXPECT_EQ(tab2->w(), 30);
+    for (Fl_RT_Obj *o : {(Fl_RT_Obj *)plain, (Fl_RT_Obj *)sup, (Fl_RT_Obj *)both, (Fl_RT_Obj *)caps,
+                         (Fl_RT_Obj *)tab, (Fl_RT_Obj *)tab2})
+        deletertobj(o);
+}
+
+TEST_F(ObjectTest, CopiesAndTests)
+{
+    Fl_RT_Char *c = newrtchar('q', Fl_RT_Char::BOLD | Fl_RT_Char::UNDERLINE);
+    c->color(FL_RED);
+    Fl_RT_Char *d = static_cast<Fl_RT_Char *>(copyrtobj(c));
+    EXPECT_EQ(d->style(), c->style());
+    EXPECT_EQ(d->color(), FL_RED);
+    d->style(0);
+    EXPECT_EQ(c->style(), Fl_RT_Char::BOLD | Fl_RT_Char::UNDERLINE);
+    Fl_RT_Img *img = newrtimage("Imgs\\a.jpg", nullptr);
+    EXPECT_EQ(rtcharcode(img), 0);
+    EXPECT_TRUE(isrtimage(img));
+    EXPECT_FALSE(isrtparend(img));
+    // Without a view the picture keeps its name and takes the smallest box.
+    EXPECT_EQ(img->file(), "Imgs\\a.jpg");
+    EXPECT_EQ(img->w(), 10);
+    EXPECT_EQ(img->h(), 10);
+    Fl_RT_Char *end = newrtparend(12);
+    EXPECT_TRUE(isrtparend(end));
+    EXPECT_EQ(rtcharcode(nullptr), 0);
+    for (Fl_RT_Obj *o : {(Fl_RT_Obj *)c, (Fl_RT_Obj *)d, (Fl_RT_Obj *)img, (Fl_RT_Obj *)end})
+        deletertobj(o);
+}
+
+// A picture view that only remembers what it was told.
+struct FakeView : Fl_RT_Media_View {
+    static int pw, ph, live;
+    int picw = pw, pich = ph, w = 50, h = 50, ro = 0, loads = 0;
+    FakeView() { live++; }
+    ~FakeView() { live--; }
+    int load(const char *, int force) override { return loads += force ? 1 : 0, 1; }
+    int width() const override { return w; }
+    int height() const override { return h; }
+    void setsize(int nw, int nh) override { w = nw, h = nh; }
+    void place(int, int) override {}
+    void show() override {}
+    void redraw() override {}
+    int haspicture() const override { return picw > 0; }
+    int picturew() const override { return picw; }
+    int pictureh() const override { return pich; }
+    void fitsize() override { w = picw > 0 ? picw : 10, h = picw > 0 ? pich : 10; }
+    void readonly(int v) override { ro = v; }
+};
+int FakeView::pw, FakeView::ph, FakeView::live;
+
+struct MediaTest : ObjectTest {
+    Fl_Group group{0, 0, 420, 320};
+    MediaTest()
+    {
+        group.end();
+        setrtmediafactory([](int, Fl_Group *, Fl_RT_Obj *) -> Fl_RT_Media_View * { return new FakeView(); });
+    }
+    ~MediaTest() { setrtmediafactory(nullptr); }
+    std::pair<int, int> scaled(int pw, int ph, int mode)
+    {
+        FakeView::pw = pw, FakeView::ph = ph;
+        Fl_RT_Img *img = newrtimage("Imgs\\p.jpg", &group);
+        img->scale(mode);
+        img->measure();
+        std::pair<int, int> r{img->w(), img->h()};
+        deletertobj(img);
+        return r;
+    }
+};
+
+TEST_F(MediaTest, ScalingModes)
+{
+    struct Case {
+        int pw, ph, mode, w, h;
+    } cases[] = {{800, 300, 1, 400, 150}, {800, 300, 3, 400, 150}, {800, 300, 2, 800, 300},
+                 {800, 600, 1, 400, 300}, {800, 600, 2, 400, 300}, {800, 600, 3, 400, 300},
+                 {100, 80, 1, 100, 80},   {100, 80, 3, 100, 80},   {800, 600, 0, 800, 600}};
+    for (const Case &c : cases)
+        EXPECT_EQ(scaled(c.pw, c.ph, c.mode), std::make_pair(c.w, c.h))
+            << c.pw << "x" << c.ph << " mode " << c.mode;
+    EXPECT_EQ(FakeView::live, 0); // destroying the object destroys its view
+}
+
+TEST_F(MediaTest, SmallContainerNeverScalesAndKeepsSmallestBox)
+{
+    for (int side : {0, 10, 20}) {
+        group.size(side, side);
+        EXPECT_EQ(scaled(800, 600, 3), std::make_pair(800, 600)) << side;
+        EXPECT_EQ(scaled(0, 0, 3), std::make_pair(10, 10)) << side;
+    }
+}
+
+TEST_F(MediaTest, ShrunkPictureStaysShrunkAndCopiesKeepTheirMode)
+{
+    FakeView::pw = 800, FakeView::ph = 600;
+    Fl_RT_Img *img = newrtimage("Imgs\\p.jpg", &group);
+    img->scale(3);
+    group.size(2000, 2000);
+    img->measure();
+    EXPECT_EQ(img->w(), 400);
+    Fl_RT_Img *copy = static_cast<Fl_RT_Img *>(copyrtobj(img));
+    EXPECT_EQ(copy->widget(), nullptr);
+    EXPECT_EQ(copy->scale(), 3);
+    copy->paint(0, 0, 0, 10, 0, 0); // makes its own view on first paint
+    EXPECT_NE(copy->widget(), nullptr);
+    EXPECT_EQ(copy->scale(), 3);
+    deletertobj(img);
+    deletertobj(copy);
+}
+
+TEST_F(MediaTest, ShrunkPictureKeepsItsScalingThroughUndo)
+{
+    FakeView::pw = 800, FakeView::ph = 600;
+    Fl_RT_Engine e;
+    e.widgetgroup(&group);
+    e.imagescale(3);
+    ASSERT_NE(e.insertimage(&group, "Imgs\\p.jpg", 1, 1), nullptr);
+    e.insertchar('x', 0, 1);
+    ASSERT_TRUE(e.undo());
+    ASSERT_TRUE(e.redo());
+    Fl_RT_Obj *o = *(*e.firstparagraph())->begin();
+    ASSERT_TRUE(isrtimage(o));
+    EXPECT_EQ(static_cast<Fl_RT_Img *>(o)->scale(), 3);
+    EXPECT_EQ(o->w(), 400);
+}
+
+// --- paragraphs and line layout ---
+
+struct ParTest : ::testing::Test {
+    FixedMetricsScope metrics{10, 16};
+    Fl_RT_Par par;
+    ~ParTest()
+    {
+        for (Fl_RT_Obj *o : par)
+            deletertobj(o);
+    }
+    void add(const std::string &s)
+    {
+        for (char c : s)
+            par.append(c == '\t' ? (Fl_RT_Obj *)newrttab(50) : (Fl_RT_Obj *)newrtchar(c, 0));
+    }
+    std::vector<int> linecounts()
+    {
+        std::vector<int> v;
+        for (int i = 0; i < par.nlines(); i++)
+            v.push_back(par.line(i).count);
+        return v;
+    }
+};
+
+TEST_F(ParTest, EmptyParagraphHasOneLine)
+{
+    par.layout(200);
+    EXPECT_EQ(par.nlines(), 1);
+    EXPECT_EQ(par.height, 16);
+    EXPECT_EQ(par.xoffset(0), 0);
+}
+
+TEST_F(ParTest, TabStops)
+{
+    Fl_RT_Char *tab = newrttab(0);
+    EXPECT_EQ(par.objwidth(tab, 0), 50);
+    EXPECT_EQ(par.objwidth(tab, 30), 20);
+    EXPECT_EQ(par.objwidth(tab, 50), 50);
+    par.tabwidth(0);
+    EXPECT_EQ(par.tabwidth(), 1);
+    deletertobj(tab);
+}
+
+TEST_F(ParTest, LongWordsFillLinesShortOnesMove)
+{
+    add("ab abcdefghijkl");
+    par.layout(100);
+    EXPECT_EQ(linecounts(), (std::vector<int>{10 + 1, 5 + 1}));
+    for (Fl_RT_Obj *o : par)
+        deletertobj(o);
+    par = Fl_RT_Par();
+    add("ab abcdefgh");
+    par.layout(100);
+    EXPECT_EQ(linecounts(), (std::vector<int>{3 + 1, 8 + 1}));
+}
+
+TEST_F(ParTest, NarrowWidthWrapsAtTenPixels)
+{
+    FixedMetricsScope narrow(4, 16);
+    add("abc");
+    for (int width : {0, 5}) {
+        par.layout(width);
+        EXPECT_EQ(linecounts(), (std::vector<int>{1 + 1, 2 + 1})) << width;
+    }
+}
+
+TEST_F(ParTest, AlignmentOffsetsAndListIndent)
+{
+    add(std::string(30, 'x'));
+    par.layout(500);
+    par.alignment = 1;
+    EXPECT_EQ(par.xoffset(0), 200);
+    par.alignment = 2;
+    EXPECT_EQ(par.xoffset(0), 100);
+    par.alignment = 9;
+    EXPECT_EQ(par.xoffset(0), 0);
+
+    Fl_RT_Engine e; // a numbered paragraph whose indent would be 80 at a width of 60
+    Fl_RT_Par &p = **e.firstparagraph();
+    p.listkind(2);
+    p.layout(60);
+    EXPECT_EQ(p.listindent(), 50);
+}
+
+TEST_F(ParTest, ListAttributesAndCommonSize)
+{
+    par.listkind(1);
+    EXPECT_EQ(par.listlevel(), 1);
+    par.leveldown();
+    EXPECT_FALSE(par.haslist());
+    EXPECT_EQ(par.listlevel(), 0);
+    add("ab");
+    static_cast<Fl_RT_Char *>(*par.begin())->size(14);
+    static_cast<Fl_RT_Char *>(*std::next(par.begin()))->size(20);
+    EXPECT_EQ(par.commonsize(), 0);
+    Fl_RT_Par pic;
+    Fl_RT_Img *img = newrtimage("x.jpg", nullptr);
+    pic.append(img);
+    pic.layout(100);
+    EXPECT_EQ(pic.commonsize(), -1);
+    for (Fl_RT_Obj *o : pic)
+        deletertobj(o);
+}
+
+// --- engine: numbering, undo, plain text ---
+
+struct EngineTest : ::testing::Test {
+    FixedMetricsScope metrics;
+    Fl_RT_Engine e;
+    EngineTest() { e.layoutwidth(1 << 20); }
+    void type(const std::string &s, int undo = 0)
+    {
+        for (char c : s) {
+            if (c == '\n')
+                e.newparagraph(undo);
+            else
+                e.insertchar(c, 0, undo);
+        }
+    }
+    std::vector<int> numbers()
+    {
+        std::vector<int> v;
+        for (auto p = e.firstparagraph(); p != e.paragraphsend(); ++p)
+            v.push_back((*p)->listkind() == 2 ? (*p)->itemno() : 0);
+        return v;
+    }
+    void kinds(std::initializer_list<int> levels)
+    {
+        auto p = e.firstparagraph();
+        for (int l : levels) {
+            if (l) (*p)->listkind(2), (*p)->listlevel(l);
+            ++p;
+        }
+    }
+};
+
+TEST_F(EngineTest, NumberingRestartsOnlyAfterContent)
+{
+    type("a\nb\nplain\nc\n\nd\ne");
+    kinds({1, 1, 0, 1, 0, 1, 2});
+    e.numberlists();
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 0, 1, 0, 2, 1}));
+}
+
+TEST_F(EngineTest, DeepLevelsNumberWithoutRecursion)
+{
+    type("a\nb\nc");
+    kinds({1, 100000000, 1});
+    e.numberlists();
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 1, 2}));
+    EXPECT_GT(e.listindent(100000000, 10, 2), 0);
+}
+
+TEST_F(EngineTest, TwoEmptyItemsEndTheList)
+{
+    type("a\n\n");
+    kinds({1, 1, 1});
+    e.renumber(e.firstparagraph(), 0, 1);
+    EXPECT_EQ(e.paragraphcount(), 2);
+    EXPECT_EQ((*e.paragraph(1))->listkind(), 0);
+}
+
+TEST_F(EngineTest, UndoWalk)
+{
+    type("X");
+    e.saveundo();
+    type("Y");
+    e.saveundo();
+    type("Z");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; i++)
+        e.undo(), seen.push_back(e.plaintext(0));
+    for (int i = 0; i < 3; i++)
+        e.redo(), seen.push_back(e.plaintext(0));
+    EXPECT_EQ(seen, (std::vector<std::string>{"XY", "X", "X", "XY", "XYZ", "XYZ"}));
+}
+
+TEST_F(EngineTest, EditAfterUndoDropsRedo)
+{
+    type("a", 1);
+    type("b", 1);
+    e.undo();
+    e.undo();
+    type("c", 1);
+    EXPECT_FALSE(e.history().canredo());
+    e.undo();
+    EXPECT_EQ(e.plaintext(0), "\n");
+}
+
+TEST_F(EngineTest, UndoRestoresListsAndRenumbers)
+{
+    type("a\nb");
+    kinds({1, 1});
+    e.numberlists();
+    e.saveundo();
+    (*e.firstparagraph())->listkind(0);
+    e.undo();
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(EngineTest, HistoryIsBounded)
+{
+    for (int i = 0; i < Fl_RT_Undo_History::DEFAULT_LIMIT + 50; i++)
+        e.insertchar('x', 0, 1);
+    EXPECT_EQ(e.history().size(), int(Fl_RT_Undo_History::DEFAULT_LIMIT));
+    EXPECT_TRUE(e.undo());
+}
+
+TEST(UndoStep, OutOfRangeIndicesStartAtTheTop)
+{
+    std::list<Fl_RT_Par *> pars{new Fl_RT_Par()};
+    Fl_RT_Undo_Step s;
+    s.store(pars.begin(), pars.end(), -4, 20001, 3, 20000);
+    int co, cp, ao, ap;
+    s.restore(pars.begin(), pars.end(), nullptr, co, cp, ao, ap);
+    EXPECT_EQ(co, 0);
+    EXPECT_EQ(cp, 0);
+    EXPECT_EQ(ao, 3);
+    EXPECT_EQ(ap, 20000);
+    delete pars.front();
+}
+
+TEST_F(EngineTest, PlainTextHasNoZeroBytes)
+{
+    EXPECT_EQ(e.plaintext(0), "\n");
+    type("ab");
+    e.insertimage(nullptr, "Imgs\\x.jpg", 1, 0);
+    e.insertsound(nullptr, "Sounds\\y.mp3", 1, 0);
+    e.insertchar(0, 0, 0);
+    type("\nc");
+    std::string t = e.plaintext(0);
+    EXPECT_EQ(t, "ab\n\nc");
+}
+
+// --- clipboard store ---
+
+std::string captured;
+
+TEST(Clipboard, ExportAndSameText)
+{
+    FixedMetricsScope metrics;
+    setrtclipsink([](const char *t, int n) { captured.assign(t, size_t(n)); });
+    rtclipclear();
+    Fl_RT_Char *a = newrtchar(0xe9, Fl_RT_Char::BOLD), *end = newrtparend(10), *tab = newrttab(50),
+               *zero = newrtchar(0, 0);
+    Fl_RT_Img *img = newrtimage("/u/Imgs\\a b.jpg", nullptr);
+    Fl_RT_Snd *snd = newrtsound("/u/Sounds\\s.mp3", nullptr);
+    rtclipaddchar(*a);
+    rtclipaddchar(*tab);
+    rtclipaddchar(*end);
+    rtclipaddimage(*img);
+    rtclipaddsound(*snd);
+    rtclipaddchar(*zero);
+    rtclipexport();
+    const std::string want = "\xc3\xa9\t\n<img /u/Imgs\\a b.jpg> <snd /u/Sounds\\s.mp3> ";
+    EXPECT_EQ(captured, want);
+    EXPECT_EQ(rtclipcount(), 6);
+    EXPECT_EQ(rtclipitem(0).character.style(), Fl_RT_Char::BOLD);
+    EXPECT_EQ(rtclipitem(3).path, "/u/Imgs\\a b.jpg");
+    EXPECT_TRUE(rtclipissame(want.data(), int(want.size())));
+    EXPECT_FALSE(rtclipissame(want.data(), int(want.size()) - 1));
+    setrtclipsink(nullptr);
+    for (Fl_RT_Obj *o : {(Fl_RT_Obj *)a, (Fl_RT_Obj *)end, (Fl_RT_Obj *)tab, (Fl_RT_Obj *)zero,
+                         (Fl_RT_Obj *)img, (Fl_RT_Obj *)snd})
+        deletertobj(o);
+}
+
+// --- shared settings ---
+
+TEST(Shared, Highlight)
+{
+    setrthighlight(10, 0, 20, 30, 0, 20); // one line
+    EXPECT_TRUE(inrthighlight(10, 5));
+    EXPECT_FALSE(inrthighlight(30, 5));
+    setrthighlight(50, 0, 20, 40, 40, 20); // three lines
+    EXPECT_TRUE(inrthighlight(0, 25));
+    EXPECT_TRUE(inrthighlight(999, 25));
+    EXPECT_TRUE(inrthighlight(50, 5));
+    EXPECT_FALSE(inrthighlight(49, 5));
+    EXPECT_TRUE(inrthighlight(39, 45));
+    EXPECT_FALSE(inrthighlight(40, 45));
+    clearrthighlight();
+    EXPECT_FALSE(inrthighlight(0, 0));
+    EXPECT_FALSE(inrthighlight(-1, -1));
+}
+
+TEST(Shared, ExtensionsColoursAndSoundRegistry)
+{
+    EXPECT_TRUE(rthasext("Imgs\\a.JPG", "jpg"));
+    EXPECT_TRUE(rthasext("a.b.png", "png"));
+    EXPECT_FALSE(rthasext("jpg", "jpg"));
+    EXPECT_FALSE(rthasext("a.jpeg.txt", "jpeg"));
+    EXPECT_EQ(rtinvertcolor(FL_WHITE), FL_BLACK);
+    EXPECT_EQ(rtinvertcolor(fl_rgb_color(0, 0, 255)), fl_rgb_color(255, 255, 0));
+    Fl_RT_Sound *w = reinterpret_cast<Fl_RT_Sound *>(&captured);
+    unregrtsound(w);
+    EXPECT_FALSE(isrtsoundalive(w));
+    regrtsound(w);
+    EXPECT_TRUE(isrtsoundalive(w));
+    unregrtsound(w);
+    EXPECT_FALSE(isrtsoundalive(w));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Pixels, EveryChannelLayoutBecomesRgb)
+{
+    const unsigned char grey[] = {10, 20}, greyalpha[] = {10, 0, 20, 255}, rgb[] = {1, 2, 3, 4, 5, 6},
+                        rgba[] = {1, 2, 3, 0, 4, 5, 6, 9};
+    const unsigned char *src[] = {grey, greyalpha, rgb, rgba};
+    const unsigned char want[4][6] = {
+        {10, 10, 10, 20, 20, 20}, {10, 10, 10, 20, 20, 20}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}};
+    for (int d = 1; d <= 4; d++) {
+        unsigned char out[6] = {};
+        ASSERT_TRUE(rtpixelstorgb(src[d - 1], 2, 1, d, 0, out)) << d;
+        EXPECT_EQ(std::vector<unsigned char>(out, out + 6),
+                  std::vector<unsigned char>(want[d - 1], want[d - 1] + 6))
+            << d;
+    }
+    unsigned char out[3];
+    EXPECT_FALSE(rtpixelstorgb(grey, 1, 1, 5, 0, out));
+}
+
+// What the state callback is told after reading and caret moves.
+Fl_RT_Engine_State laststate;
+int statecalls;
+
+TEST(EngineState, SnapshotDescribesTheObjectBeforeTheCaret)
+{
+    FixedMetricsScope metrics;
+    Fl_RT_Engine e;
+    e.layoutwidth(1000);
+    e.statecallback([](Fl_RT_Engine_State *s) { laststate = *s, statecalls++; });
+    statecalls = 0;
+    ASSERT_EQ(e.readrtf("{\\rtf1 \\par \\ql \\b\\fs30 x{\\pict \\file \"a.jpg\"}\\par \\ql }", nullptr, 0),
+              0);
+    EXPECT_EQ(statecalls, 1); // once, after the whole text
+    e.setcaretindex(0, 1);    // start of the empty last paragraph: its paragraph end's format
+    EXPECT_EQ(laststate.notext(), 0);
+    EXPECT_EQ(laststate.par.align(), 2);
+    e.setcaretindex(2, 0); // right after the picture
+    EXPECT_EQ(laststate.notext(), 1);
+    EXPECT_EQ(laststate.size(), -1);
+    e.setcaretindex(1, 0); // right after the bold x
+    EXPECT_EQ(laststate.bold(), 1);
+    EXPECT_EQ(laststate.size(), 15);
+}
+
+} // namespace
