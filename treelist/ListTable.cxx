@@ -3,6 +3,7 @@
 #include "ListSort.h"
 
 #include <algorithm>
+#include <cstdint>
 
 ListTable::~ListTable()
 {
@@ -400,6 +401,20 @@ bool ListTable::comparetext(Fl_List_Item *a, Fl_List_Item *b)
     return ta.compare(tb) > 0;
 }
 
+// The first eight bytes of a text as a big-endian number, zero-padded: comparing two of them orders
+// the texts as the bytewise comparison does, as far as those bytes go. Texts hold no zero bytes, so
+// the padding never ties a short text with a longer one.
+uint64_t ListTable::textprefix(const Fl_List_Item *item)
+{
+    uint64_t key = 0;
+    if (!item) return key;
+    const std::string &t = item->textstring();
+    size_t n = std::min<size_t>(t.size(), 8);
+    for (size_t i = 0; i < 8; i++)
+        key = (key << 8) | (i < n ? static_cast<unsigned char>(t[i]) : 0u);
+    return key;
+}
+
 void ListTable::sortdir(int column, int state)
 {
     if (column < 0 || column >= columns()) return;
@@ -422,18 +437,29 @@ void ListTable::sort(int column)
     if (!valid) resetorder(rows());
 
     comparecolumn_ = column;
-    // Sorting (cell, row) pairs keeps each comparison down to the two cells it needs.
+    // Sorting (cell, row) pairs keeps each comparison down to the two cells it needs. For the text
+    // comparison the first eight bytes of each text go into the pair as well, so that most
+    // comparisons are decided without reaching into the texts at all.
     struct Entry {
+        uint64_t prefix;
         Fl_List_Item *item;
         int row;
     };
     const std::vector<Fl_List_Item *> &col = cells_[size_t(column)];
-    std::vector<Entry> entries(order_.size());
-    for (size_t p = 0; p < order_.size(); p++)
-        entries[p] = Entry{col[size_t(order_[p])], order_[p]};
     ListCompare fn = r->compare();
-    listsort(entries.data(), entries.data() + entries.size(),
-             [fn](const Entry &a, const Entry &b) { return fn(a.item, b.item); });
+    const bool bytext = fn == comparetext;
+    std::vector<Entry> entries(order_.size());
+    for (size_t p = 0; p < order_.size(); p++) {
+        Fl_List_Item *item = col[size_t(order_[p])];
+        entries[p] = Entry{bytext ? textprefix(item) : 0, item, order_[p]};
+    }
+    if (bytext)
+        listsort(entries.data(), entries.data() + entries.size(), [](const Entry &a, const Entry &b) {
+            return a.prefix != b.prefix ? a.prefix > b.prefix : comparetext(a.item, b.item);
+        });
+    else
+        listsort(entries.data(), entries.data() + entries.size(),
+                 [fn](const Entry &a, const Entry &b) { return fn(a.item, b.item); });
     for (size_t p = 0; p < entries.size(); p++)
         order_[p] = entries[p].row;
     if (r->sortstate() == 2) std::reverse(order_.begin(), order_.end());

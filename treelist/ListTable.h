@@ -4,6 +4,7 @@
 #include "Fl_List_Item.h"
 #include "ListColumn.h"
 
+#include <cstdint>
 #include <vector>
 
 // The data of a multi-column list, apart from any drawing: cells stored column by column (row r is
@@ -109,6 +110,7 @@ protected:
 
 private:
     static sListColumn newrecord(int width);
+    static uint64_t textprefix(const Fl_List_Item *item);
     void deleterows(int from, int to);
     void setrowflags(int row, int flag);
     void markpositions(int from, int to, bool select);
