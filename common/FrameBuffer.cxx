@@ -1,0 +1,26 @@
+#include "FrameBuffer.h"
+
+#include <cstdint>
+#include <new>
+
+void CFrameBuffer::alloc(int w, int h, int bytesperpixel)
+{
+    release();
+    if (w < 0 || h < 0 || bytesperpixel < 0)
+        throw std::bad_alloc();
+    size_t row = size_t(w) * size_t(bytesperpixel);
+    if (h != 0 && row > SIZE_MAX / size_t(h))
+        throw std::bad_alloc();
+    size_t total = row * size_t(h);
+    pixels = new unsigned char[total > 0 ? total : 1];
+    width = w;
+    height = h;
+    bpp = bytesperpixel;
+}
+
+void CFrameBuffer::release()
+{
+    delete[] pixels;
+    pixels = nullptr;
+    width = height = bpp = 0;
+}

@@ -1,0 +1,41 @@
+#include "PackItems.h"
+
+#include "AppFolders.h"
+#include "JpegFile.h"
+#include "PackTable.h"
+#include "ResPack.h"
+
+#include <cstdio>
+
+int openpackfile() { return CResPack::open(packpath().c_str()); }
+
+int closepackfile() { return CResPack::close(); }
+
+std::string extractpackitem(int id)
+{
+    int offset = 0, size = 0;
+    if (!packentry(id, offset, size))
+        return std::string();
+    return CResPack::extract(offset, size, nullptr);
+}
+
+CFrameBuffer* loadpackjpeg(int id)
+{
+    std::string file = extractpackitem(id);
+    if (file.empty())
+        return nullptr;
+    CFrameBuffer* fb = loadjpegfile(file.c_str());
+    std::remove(file.c_str());
+    return fb;
+}
+
+CFrameBuffer* cardbackground(int choice, const std::string& userfile)
+{
+    // Pack ids in the order of the settings dialog's "Card view background" list.
+    static const int packids[] = {1010, 1007, 1005, 1004, 1009, 1006, 1008};
+    if (choice >= 0 && choice < int(sizeof packids / sizeof packids[0]))
+        return loadpackjpeg(packids[choice]);
+    if (choice == 7 && !userfile.empty())
+        return loadjpegfile(userfile.c_str());
+    return nullptr;
+}

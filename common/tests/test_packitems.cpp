@@ -1,0 +1,103 @@
+#include "common/AppFolders.h"
+#include "common/PackItems.h"
+#include "common/PackTable.h"
+#include "common/ResPack.h"
+#include "common/Version.h"
+#include "platform/tests/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Temporary files go to the private folder of a user data folder inside the test's own folder.
+class PackItemsTest : public testing::Test
+{
+protected:
+    TempDir tmp;
+    ScopedEnv xdg{"XDG_DATA_HOME", (tmp / "share").c_str()};
+
+    void TearDown() override
+    {
+        if (CResPack::isopen())
+            closepackfile();
+    }
+    // Files left in the private temporary folder.
+    size_t leftovers()
+    {
+        std::error_code ec;
+        size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(tempfolder(), ec);
+             !ec && it != std::filesystem::directory_iterator(); ++it)
+            n++;
+        return n;
+    }
+};
+
+void dropfb(CFrameBuffer* fb)
+{
+    if (fb) {
+        fb->release();
+        delete fb;
+    }
+}
+
+} // namespace
+
+TEST_F(PackItemsTest, CardBackgroundsComeFromThePack)
+{
+    ASSERT_EQ(openpackfile(), 1) << packpath();
+    for (int choice = 0; choice <= 6; choice++) {
+        CFrameBuffer* fb = cardbackground(choice, "");
+        ASSERT_NE(fb, nullptr) << choice;
+        EXPECT_GE(fb->w(), 128);
+        EXPECT_EQ(fb->d(), 3);
+        dropfb(fb);
+    }
+    EXPECT_EQ(leftovers(), 0u); // every temporary picture was removed
+    EXPECT_EQ(closepackfile(), 0);
+    EXPECT_EQ(cardbackground(0, ""), nullptr); // pack closed
+}
+
+TEST_F(PackItemsTest, OtherChoicesAndTheUsersPicture)
+{
+    ASSERT_EQ(openpackfile(), 1);
+    // The user's own picture: take one out of the pack to have a real JPEG file.
+    std::string mine = extractpackitem(1007);
+    ASSERT_FALSE(mine.empty());
+    CFrameBuffer* fb = cardbackground(7, mine);
+    EXPECT_NE(fb, nullptr);
+    dropfb(fb);
+    std::remove(mine.c_str());
+
+    for (int choice : {7, 8, 9, 10, -1})
+        EXPECT_EQ(cardbackground(choice, ""), nullptr) << choice;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cardbackground(7, tmp / "gone.jpg"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + (tmp / "gone.jpg") + "\n");
+}
+
+TEST_F(PackItemsTest, EntriesById)
+{
+    ASSERT_EQ(openpackfile(), 1);
+    std::string file = extractpackitem(1039);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(slurp(file), slurp(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml"));
+    std::remove(file.c_str());
+    for (int id : {999, PACK_FIRST_ID + PACK_ID_COUNT})
+        EXPECT_EQ(extractpackitem(id), "") << id;
+    EXPECT_EQ(loadpackjpeg(1039), nullptr) << "a text is no picture";
+    EXPECT_EQ(leftovers(), 0u);
+}
+
+TEST(Version, TextOfTheParts)
+{
+    const struct {
+        int a, b, c;
+        const char* text;
+    } cases[] = {{1, 2, 3, "1.2.3"}, {2, 0, 10, "2.0.10"}, {0, 0, 0, "0.0.0"}};
+    for (const auto& c : cases) {
+        setversion(c.a, c.b, c.c);
+        EXPECT_EQ(versiontext(), c.text);
+    }
+}
