@@ -8,8 +8,9 @@ class Fl_Widget;
 // One cell of a list: its text (which may carry formatting codes), the caller's data pointer, an
 // optional widget drawn after the text, and the selected flag. The list owns its cells; the widget
 // belongs to the group that holds the list.
-class Fl_List_Item {
-public:
+class Fl_List_Item
+{
+  public:
     Fl_List_Item() = default;
 
     void text(const char *t) { text_.assign(t ? t : ""); }
@@ -25,7 +26,7 @@ public:
     unsigned char selected() const { return selected_; }
     void selected(int flag) { selected_ = flag ? 1 : 0; }
 
-private:
+  private:
     std::string text_;
     void *data_ = nullptr;
     Fl_Widget *widget_ = nullptr;

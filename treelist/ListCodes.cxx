@@ -2,14 +2,18 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 bool isblank_c(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isdigit_c(char c) { return c >= '0' && c <= '9'; }
+bool isdigit_c(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -85,17 +89,43 @@ ListCodeToken ListCodeReader::next()
         }
         p_ += 2;
         switch (letter) {
-        case '@': t.kind = ListCodeToken::At; return t;
-        case 'B': t.kind = ListCodeToken::Fill; readnumber(t); return t;
-        case 'C': t.kind = ListCodeToken::Colour; readnumber(t); return t;
-        case 'F': t.kind = ListCodeToken::Face; readnumber(t); return t;
-        case 'S': t.kind = ListCodeToken::Size; readnumber(t); return t;
-        case 'b': t.kind = ListCodeToken::Bold; return t;
-        case 'i': t.kind = ListCodeToken::Italic; return t;
-        case 't': t.kind = ListCodeToken::Fixed; return t;
-        case 'r': t.kind = ListCodeToken::Reset; return t;
-        case 's': t.kind = ListCodeToken::Strike; return t;
-        case 'u': t.kind = ListCodeToken::Underline; return t;
+        case '@':
+            t.kind = ListCodeToken::At;
+            return t;
+        case 'B':
+            t.kind = ListCodeToken::Fill;
+            readnumber(t);
+            return t;
+        case 'C':
+            t.kind = ListCodeToken::Colour;
+            readnumber(t);
+            return t;
+        case 'F':
+            t.kind = ListCodeToken::Face;
+            readnumber(t);
+            return t;
+        case 'S':
+            t.kind = ListCodeToken::Size;
+            readnumber(t);
+            return t;
+        case 'b':
+            t.kind = ListCodeToken::Bold;
+            return t;
+        case 'i':
+            t.kind = ListCodeToken::Italic;
+            return t;
+        case 't':
+            t.kind = ListCodeToken::Fixed;
+            return t;
+        case 'r':
+            t.kind = ListCodeToken::Reset;
+            return t;
+        case 's':
+            t.kind = ListCodeToken::Strike;
+            return t;
+        case 'u':
+            t.kind = ListCodeToken::Underline;
+            return t;
         default:
             // Unknown letter: only the at sign goes; the letter is read again as ordinary text.
             p_ -= 1;

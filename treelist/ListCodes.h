@@ -9,20 +9,20 @@
 // the text, a stray continuation byte or a longer sequence comes back as one invalid byte at a time.
 struct ListCodeToken {
     enum Kind {
-        End,       // the zero byte
-        Glyph,     // one character: text/length hold its bytes (1 to 3 of them)
-        Invalid,   // one byte that is not part of a valid character; shown as '?'
-        At,        // "@@": one at sign
-        Fill,      // "@B" n: fill the whole box with colour n
-        Colour,    // "@C" n
-        Face,      // "@F" n
-        Size,      // "@S" n
-        Bold,      // "@b"
-        Italic,    // "@i"
-        Fixed,     // "@t"
-        Reset,     // "@r"
-        Strike,    // "@s"
-        Underline  // "@u"
+        End,      // the zero byte
+        Glyph,    // one character: text/length hold its bytes (1 to 3 of them)
+        Invalid,  // one byte that is not part of a valid character; shown as '?'
+        At,       // "@@": one at sign
+        Fill,     // "@B" n: fill the whole box with colour n
+        Colour,   // "@C" n
+        Face,     // "@F" n
+        Size,     // "@S" n
+        Bold,     // "@b"
+        Italic,   // "@i"
+        Fixed,    // "@t"
+        Reset,    // "@r"
+        Strike,   // "@s"
+        Underline // "@u"
     };
     Kind kind = End;
     const char *text = nullptr;
@@ -33,8 +33,9 @@ struct ListCodeToken {
     int inrange = 1;
 };
 
-class ListCodeReader {
-public:
+class ListCodeReader
+{
+  public:
     explicit ListCodeReader(const char *text) : p_(text ? text : "") {}
 
     ListCodeToken next();
@@ -45,7 +46,7 @@ public:
     // overlong form or a surrogate half); never reads past a zero byte.
     static int validchar(const char *s, int length);
 
-private:
+  private:
     // The number after a code letter as the codes read it: blanks and one sign allowed before the
     // digits, while only the digits right after the letter are taken out of the text.
     void readnumber(ListCodeToken &t);

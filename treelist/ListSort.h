@@ -10,7 +10,8 @@
 
 #include <utility>
 
-namespace listsort_detail {
+namespace listsort_detail
+{
 
 template <class T, class Less> void insertion(T *a, long n, Less &less)
 {

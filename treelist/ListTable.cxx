@@ -280,7 +280,10 @@ void ListTable::resetorder(int n)
         order_[i] = i;
 }
 
-int ListTable::displayrows() const { return std::min(int(order_.size()), rows()); }
+int ListTable::displayrows() const
+{
+    return std::min(int(order_.size()), rows());
+}
 
 int ListTable::rowat(int position) const
 {

@@ -15,8 +15,9 @@
 // never move. Every index is checked: an index outside the table does nothing and reads as null, 0
 // or -1. The display order is read only within its own size and only where its entries name existing
 // rows, so a caller that changed the rows and did not reset the order sees missing rows, not a crash.
-class ListTable {
-public:
+class ListTable
+{
+  public:
     typedef void (*DeleteCallback)(Fl_List_Item *);
 
     ListTable() = default;
@@ -100,7 +101,7 @@ public:
     int comparecolumn() const { return comparecolumn_; }
     static bool comparetext(Fl_List_Item *a, Fl_List_Item *b);
 
-protected:
+  protected:
     // Called whenever the number of rows or the column widths changed; the widget recomputes its
     // content size there.
     virtual void updatesize() {}
@@ -108,7 +109,7 @@ protected:
     int sortcolumn_ = -1;
     int comparecolumn_ = -1;
 
-private:
+  private:
     static sListColumn newrecord(int width);
     static uint64_t textprefix(const Fl_List_Item *item);
     void deleterows(int from, int to);

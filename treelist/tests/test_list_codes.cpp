@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // One letter per token, so that a whole text reads as a short string:
 // g<bytes> glyph, ? invalid byte, @ at sign, B/C/F/S<n> with number ('!' when out of range),
@@ -17,10 +18,17 @@ std::string tokens(const char *text)
     for (int guard = 0; guard < 1000; guard++) {
         ListCodeToken t = reader.next();
         switch (t.kind) {
-        case ListCodeToken::End: return out;
-        case ListCodeToken::Glyph: out += t.length == 1 ? std::string(t.text, 1) : "<" + std::string(t.text, size_t(t.length)) + ">"; break;
-        case ListCodeToken::Invalid: out += "?"; break;
-        case ListCodeToken::At: out += "{@}"; break;
+        case ListCodeToken::End:
+            return out;
+        case ListCodeToken::Glyph:
+            out += t.length == 1 ? std::string(t.text, 1) : "<" + std::string(t.text, size_t(t.length)) + ">";
+            break;
+        case ListCodeToken::Invalid:
+            out += "?";
+            break;
+        case ListCodeToken::At:
+            out += "{@}";
+            break;
         case ListCodeToken::Fill:
         case ListCodeToken::Colour:
         case ListCodeToken::Face:
@@ -32,12 +40,24 @@ std::string tokens(const char *text)
             out += "}";
             break;
         }
-        case ListCodeToken::Bold: out += "{b}"; break;
-        case ListCodeToken::Italic: out += "{i}"; break;
-        case ListCodeToken::Fixed: out += "{t}"; break;
-        case ListCodeToken::Reset: out += "{r}"; break;
-        case ListCodeToken::Strike: out += "{s}"; break;
-        case ListCodeToken::Underline: out += "{u}"; break;
+        case ListCodeToken::Bold:
+            out += "{b}";
+            break;
+        case ListCodeToken::Italic:
+            out += "{i}";
+            break;
+        case ListCodeToken::Fixed:
+            out += "{t}";
+            break;
+        case ListCodeToken::Reset:
+            out += "{r}";
+            break;
+        case ListCodeToken::Strike:
+            out += "{s}";
+            break;
+        case ListCodeToken::Underline:
+            out += "{u}";
+            break;
         }
     }
     return out + "(no end)";
@@ -53,10 +73,10 @@ TEST(ListCodes, ReadsCodesAndText)
     const Case cases[] = {
         {"", ""},
         {"plain", "plain"},
-        {"@@b", "{@}b"},                  // the doubled at sign does not start a bold code
-        {"end@", "end"},                  // a trailing at sign is dropped
+        {"@@b", "{@}b"}, // the doubled at sign does not start a bold code
+        {"end@", "end"}, // a trailing at sign is dropped
         {"@", ""},
-        {"@x1", "x1"},                    // unknown letter: only the at sign goes
+        {"@x1", "x1"}, // unknown letter: only the at sign goes
         {"@@@b", "{@}{b}"},
         {"@zb", "zb"},
         {"@@@", "{@}"},
@@ -67,17 +87,17 @@ TEST(ListCodes, ReadsCodesAndText)
         {"@C255x", "{C255}x"},
         {"@B12x", "{B12}x"},
         {"@F3", "{F3}"},
-        {"@S", "{S0}"},                   // no digits: 0
+        {"@S", "{S0}"}, // no digits: 0
         {"@Sx", "{S0}x"},
-        {"@S 12", "{S12} 12"},            // skipped blanks are read, but stay in the text
-        {"@S-5a", "{S-5}-5a"},            // so does a sign with the digits after it
+        {"@S 12", "{S12} 12"}, // skipped blanks are read, but stay in the text
+        {"@S-5a", "{S-5}-5a"}, // so does a sign with the digits after it
         {"@S+7", "{S7}+7"},
         {"@C-16777216", "{C-16777216}-16777216"},
         {"@C2147483647z", "{C2147483647}z"},
-        {"@C2147483648z", "{C!}z"},      // one past the signed 32-bit range
+        {"@C2147483648z", "{C!}z"}, // one past the signed 32-bit range
         {"@S99999999999999999999999999999999z", "{S!}z"},
         {"@C-2147483648z", "{C-2147483648}-2147483648z"},
-        {"@bB", "{b}B"},                  // codes are case-sensitive
+        {"@bB", "{b}B"}, // codes are case-sensitive
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokens(c.text), c.expected) << "text: " << c.text;
@@ -86,18 +106,18 @@ TEST(ListCodes, ReadsCodesAndText)
 TEST(ListCodes, ReadsUtf8WholeAndBadBytesOneByOne)
 {
     const Case cases[] = {
-        {"\xC3\xA9", "<\xC3\xA9>"},                       // two bytes
-        {"\xE2\x82\xAC!", "<\xE2\x82\xAC>!"},             // three bytes
-        {"\xF0\x9F\x98\x80", "????"},                     // four-byte characters are not drawn whole
-        {"\x80", "?"},                                    // lone continuation byte
-        {"a\xC3", "a?"},                                  // cut off by the end of the text
+        {"\xC3\xA9", "<\xC3\xA9>"},           // two bytes
+        {"\xE2\x82\xAC!", "<\xE2\x82\xAC>!"}, // three bytes
+        {"\xF0\x9F\x98\x80", "????"},         // four-byte characters are not drawn whole
+        {"\x80", "?"},                        // lone continuation byte
+        {"a\xC3", "a?"},                      // cut off by the end of the text
         {"\xE2\x82", "??"},
-        {"\xE2\x82@b", "??{b}"},                          // a code right after a cut-off character
-        {"\xC3(", "?("},                                  // bad continuation byte
-        {"\xC0\xAF", "??"},                               // overlong form
-        {"\xED\xA0\x80", "???"},                          // surrogate half
+        {"\xE2\x82@b", "??{b}"}, // a code right after a cut-off character
+        {"\xC3(", "?("},         // bad continuation byte
+        {"\xC0\xAF", "??"},      // overlong form
+        {"\xED\xA0\x80", "???"}, // surrogate half
         {"\xFF\xFE", "??"},
-        {"@\xC3\xA9", "<\xC3\xA9>"},                      // at sign before a multi-byte character
+        {"@\xC3\xA9", "<\xC3\xA9>"}, // at sign before a multi-byte character
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokens(c.text), c.expected) << "text: " << c.text;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A table of one column whose cells hold the given texts, in row order.
 struct Fixture {
@@ -76,7 +77,10 @@ TEST(ListTable, ColumnsAndRows)
 }
 
 int deleted = 0;
-void countdelete(Fl_List_Item *) { deleted++; }
+void countdelete(Fl_List_Item *)
+{
+    deleted++;
+}
 
 TEST(ListTable, RowCountChangesInOneStepAndTheDeleteCallbackSeesEveryCell)
 {
@@ -167,8 +171,8 @@ TEST(ListTable, TextCompareIsUnsignedBytewiseWithLongerPrefixGreater)
     const struct {
         const char *a, *b;
         bool greater;
-    } cases[] = {{"b", "a", true}, {"a", "b", false}, {"ab", "a", true}, {"a", "ab", false},
-                 {"a", "a", false}, {"", "", false}, {"\xC3\xA9", "z", true}, {"z", "\xC3\xA9", false}};
+    } cases[] = {{"b", "a", true},  {"a", "b", false}, {"ab", "a", true},       {"a", "ab", false},
+                 {"a", "a", false}, {"", "", false},   {"\xC3\xA9", "z", true}, {"z", "\xC3\xA9", false}};
     for (const auto &c : cases) {
         Fl_List_Item a, b;
         a.text(c.a);
@@ -183,7 +187,8 @@ TEST(ListTable, TextCompareIsUnsignedBytewiseWithLongerPrefixGreater)
 
 TEST(ListTable, StateTwoMirrorsStateOneWithTies)
 {
-    Fixture f({"b", "a", "b", "a", "c", "b", "a", "c", "a", "b", "b", "c", "a", "a", "c", "b", "a", "b", "c", "a"});
+    Fixture f(
+        {"b", "a", "b", "a", "c", "b", "a", "c", "a", "b", "b", "c", "a", "a", "c", "b", "a", "b", "c", "a"});
     f.t.sortdir(0, 1);
     std::vector<int> up = f.t.order();
     f.t.resetorder(f.t.rows());
@@ -193,8 +198,14 @@ TEST(ListTable, StateTwoMirrorsStateOneWithTies)
     EXPECT_EQ(up, down);
 }
 
-bool alwaystrue(Fl_List_Item *, Fl_List_Item *) { return true; }
-bool notstrict(Fl_List_Item *a, Fl_List_Item *b) { return a->textstring() >= b->textstring(); }
+bool alwaystrue(Fl_List_Item *, Fl_List_Item *)
+{
+    return true;
+}
+bool notstrict(Fl_List_Item *a, Fl_List_Item *b)
+{
+    return a->textstring() >= b->textstring();
+}
 bool atrandom(Fl_List_Item *, Fl_List_Item *)
 {
     static std::mt19937 gen(7);
