@@ -1,0 +1,63 @@
+#ifndef TESSARIN_WIDGETS_TESTS_SYNTHETIC_EVENTS_H
+#define TESSARIN_WIDGETS_TESTS_SYNTHETIC_EVENTS_H
+
+// Feeds mouse and key events to a shown window through FLTK's own dispatch, as the X server would.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+namespace synth {
+
+inline void settle()
+{
+    Fl::flush();
+    for (int i = 0; i < 5; i++)
+        Fl::wait(0.01);
+}
+
+// Window-relative position; the root position follows the window's place on the screen.
+inline void at(Fl_Window* win, int x, int y)
+{
+    Fl::e_x = x;
+    Fl::e_y = y;
+    Fl::e_x_root = win->x_root() + x;
+    Fl::e_y_root = win->y_root() + y;
+}
+
+inline int send(Fl_Window* win, int event, int x, int y, int button = FL_BUTTON1)
+{
+    at(win, x, y);
+    Fl::e_keysym = (event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG) ? FL_Button + 1 : Fl::e_keysym;
+    Fl::e_state = (event == FL_PUSH || event == FL_DRAG) ? button : 0;
+    Fl::e_is_click = 0;
+    Fl::e_clicks = 0;
+    return Fl::handle(event, win);
+}
+
+inline void move(Fl_Window* win, int x, int y) { send(win, FL_MOVE, x, y); }
+
+inline void click(Fl_Window* win, int x, int y)
+{
+    send(win, FL_PUSH, x, y);
+    send(win, FL_RELEASE, x, y);
+}
+
+inline void drag(Fl_Window* win, int x0, int y0, int x1, int y1, int steps = 4)
+{
+    send(win, FL_PUSH, x0, y0);
+    for (int i = 1; i <= steps; i++)
+        send(win, FL_DRAG, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    send(win, FL_RELEASE, x1, y1);
+}
+
+inline int key(Fl_Window* win, int keysym)
+{
+    Fl::e_keysym = keysym;
+    Fl::e_state = 0;
+    Fl::e_text = const_cast<char*>("");
+    Fl::e_length = 0;
+    return Fl::handle(FL_KEYBOARD, win);
+}
+
+} // namespace synth
+
+#endif
