@@ -1,0 +1,361 @@
+#include "Fl_List_Single.h"
+
+#include <widgets/DrawPrimitives.h>
+#include <widgets/Fl_Vista_Single_Scroll.h>
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+const Fl_Color kBackground = 0xf2f9fc00;
+const Fl_Color kAlternate = 0xf0f0f000;
+const Fl_Color kSelection = 0x1432ff00;
+const Fl_Color kHover = 0xe1f1f900;
+
+// Reasons and their mask bits, ended by -1.
+const int kReasons[] = {1,    0x1, 2,    0x2, 5,    0x4, 3,     0x8, 4,     0x10, 6,
+                        0x20, 7,   0x40, 100, 0x80, 101, 0x100, 102, 0x200, -1};
+
+} // namespace
+
+Fl_List_Single::Fl_List_Single(int x, int y, int w, int h, const char *label)
+    : Fl_Single_Widget(x, y, w, h, label), bgcolor_(kBackground), altcolor_(kAlternate)
+{
+    box(FL_FLAT_BOX);
+    selection_color(kSelection);
+}
+
+Fl_List_Single::~Fl_List_Single()
+{
+    Fl::remove_timeout(autoscroll_cb, this);
+    destroying_ = 1;
+    clear();
+}
+
+Fl_Vista_Single_Scroll *Fl_List_Single::container() const
+{
+    return dynamic_cast<Fl_Vista_Single_Scroll *>(parent());
+}
+
+// ---- columns -------------------------------------------------------------------------------------
+
+void Fl_List_Single::header(const char *text)
+{
+    if (!text) return;
+    clear();
+    std::vector<std::string> titles;
+    const char *start = text;
+    for (const char *p = text;; p++) {
+        if (*p == '\n' || *p == 0) {
+            if (*p == '\n' || p > start) titles.emplace_back(start, size_t(p - start));
+            if (*p == 0) break;
+            start = p + 1;
+        }
+    }
+    fl_font(0, 12);
+    for (const std::string &t : titles) {
+        addcolumns(1, 1);
+        sListColumn *r = column(columns() - 1);
+        r->title = t;
+        r->width(int(fl_width(t.c_str()) + 15));
+    }
+    updatesize();
+}
+
+double Fl_List_Single::columnfraction(int index) const
+{
+    if (!column(index) || contentw() == 0) return 0;
+    return double(columnwidth(index)) / contentw();
+}
+
+void Fl_List_Single::columnfraction(int index, double f)
+{
+    columnwidth(index, int(std::lround(contentw() * f)));
+}
+
+void Fl_List_Single::columnfractions(const float *fractions)
+{
+    if (!fractions) return;
+    const int total = contentw();
+    for (int c = 0; c < columns(); c++)
+        columnwidth(c, int(std::lround(total * double(fractions[c]))));
+}
+
+void Fl_List_Single::headerstyle(Fl_Font font, int size, int minwidth)
+{
+    for (int c = 0; c < columns(); c++) {
+        sListColumn *r = column(c);
+        if (!r) continue;
+        r->labelfont = font;
+        if (size > 0) r->labelsize = size;
+        if (minwidth >= 0) r->minwidth(minwidth);
+    }
+}
+
+// ---- cell widgets --------------------------------------------------------------------------------
+
+void Fl_List_Single::cellwidget(int column, int row, Fl_Widget *widget)
+{
+    itemwidget(cell(column, row), widget);
+}
+
+void Fl_List_Single::itemwidget(Fl_List_Item *cell, Fl_Widget *widget)
+{
+    if (!cell) return;
+    cell->widget(widget);
+    if (!widget) return;
+    // Hidden until a draw finds its row in view, so that drawing never has to visit the widgets of
+    // rows out of sight.
+    widget->clear_visible();
+    if (parent()) parent()->add(widget);
+}
+
+void Fl_List_Single::hiderowwidgets(int row)
+{
+    for (int c = 0; c < columns(); c++) {
+        Fl_List_Item *item = cell(c, row);
+        if (item && item->widget()) item->widget()->clear_visible();
+    }
+}
+
+// ---- size and scrolling --------------------------------------------------------------------------
+
+void Fl_List_Single::updatesize()
+{
+    if (destroying_) return;
+    contentw(totalwidth());
+    contenth(headerheight_ + (rows() + 1) * rowheight_);
+    if (!held_ && container()) updatescrollbars();
+}
+
+int Fl_List_Single::firstvisible() const
+{
+    return rowheight_ > 0 ? yposition() / rowheight_ * rowheight_ : yposition();
+}
+
+void Fl_List_Single::scrolltorow(int position)
+{
+    position = std::max(std::min(position, rows()), 0);
+    int t = position * rowheight_;
+    int limit = h() - 3 * headerheight_;
+    int ys = t < limit ? 0 : t - limit;
+    int largest = contenth() - h();
+    Fl_Vista_Single_Scroll *s = container();
+    if (s && s->hscrollbar.visible()) largest += s->hscrollbar.h();
+    largest = std::max(largest, 0);
+    yposition(std::min(ys, largest));
+    if (s) updatescrollbars();
+    redraw();
+}
+
+void Fl_List_Single::gotorow(int row)
+{
+    if (row < 0 || row >= rows()) return;
+    deselectall();
+    selectrow(row);
+    scrolltorow(firstselected());
+}
+
+// ---- settings that reach the container -----------------------------------------------------------
+
+void Fl_List_Single::rowheight(int h)
+{
+    rowheight_ = h;
+    if (Fl_Vista_Single_Scroll *s = container()) s->scrollbar.linesize(h);
+}
+
+void Fl_List_Single::bgcolors(Fl_Color background, Fl_Color alternate)
+{
+    bgcolor_ = background;
+    altcolor_ = alternate;
+}
+
+void Fl_List_Single::fitcolumns(int on)
+{
+    fitcolumns_ = on;
+    if (on)
+        if (Fl_Vista_Single_Scroll *s = container()) s->type(2);
+}
+
+// ---- callback ------------------------------------------------------------------------------------
+
+int Fl_List_Single::reasonallowed() const
+{
+    for (const int *p = kReasons; *p != -1; p += 2)
+        if (p[0] == reason_ && (p[1] & reasonmask_)) return 1;
+    return 0;
+}
+
+void Fl_List_Single::docallback(int reason)
+{
+    reason_ = reason;
+    if (reasonallowed()) do_callback();
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+int Fl_List_Single::columnleft(int column) const
+{
+    int left = 0;
+    for (int c = 0; c < column && c < columns(); c++)
+        left += columnwidth(c);
+    return left;
+}
+
+void Fl_List_Single::draw()
+{
+    if (fitcolumns_) fittowidth(w());
+    fl_color(bgcolor_);
+    fl_rectf(x(), y(), w() + 1, h() + 1);
+    const int xs = xposition();
+    drawrows(x() - xs, y() + headerheight_ - firstvisible(), xs + w());
+    drawheader(x() - xs, y(), xs + w(), headerheight_);
+    hidewidgets();
+}
+
+void Fl_List_Single::drawrows(int x0, int y0, int width)
+{
+    const int R = rowheight_, ys = yposition();
+    if (R <= 0) return;
+    // Only the rows from one above to one below the view are visited.
+    int first = ys - R > 0 ? (ys - R + R - 1) / R : 0;
+    const int n = displayrows();
+    drawnrows_.clear();
+    for (int p = first; p < n; p++) {
+        const int t = p * R;
+        if (t > ys + h() + R) break;
+        const int r = rowat(p), y = y0 + t;
+        if (r < 0) continue;
+        const bool sel = selected(r);
+        if (!sel && stripes_ && p % 2 == 0) {
+            fl_color(altcolor_);
+            fl_rectf(x0, y, width, R);
+        }
+        if (p == hoverrow_ && !bandactive_) {
+            fl_color(kHover);
+            fl_rectf(x0, y, width, R);
+        }
+        if (sel) {
+            fl_color(selection_color());
+            fl_rectf(x0, y, width, R);
+        }
+        int cx = x0;
+        bool widgets = false;
+        for (int c = 0; c < columns(); c++) {
+            const int wc = columnwidth(c);
+            if (Fl_List_Item *item = cell(c, r)) {
+                drawcell(item, cx, y, wc, R);
+                if (item->widget()) widgets = true;
+            }
+            if (gridlines_) {
+                fl_color(labelcolor());
+                fl_line(cx, y, cx + wc, y);
+                fl_line(cx, y + R, cx + wc, y + R);
+                fl_line(cx, y, cx, y + R);
+                fl_line(cx + wc, y, cx + wc, y + R);
+            }
+            cx += wc;
+        }
+        if (widgets) drawnrows_.emplace_back(p, r);
+    }
+}
+
+void Fl_List_Single::drawcell(Fl_List_Item *cell, int x, int y, int w, int h)
+{
+    fl_push_clip(x, y, w, h + 4);
+    fl_color(FL_BLACK);
+    int tx = x + 5;
+    const int tw = w - 5;
+    if (cell->text()[0]) {
+        fl_font(labelfont(), labelsize());
+        tx = drawcodes(cell->text(), tx, y, tw, h) + 10;
+    }
+    fl_pop_clip();
+    Fl_Widget *wd = cell->widget();
+    if (!wd) return;
+    wd->position(tx, y + (h - wd->h()) / 2 + 1);
+    // Visibility changes without asking the container to repaint: this draw covers the place.
+    if (tx + wd->w() < x + w)
+        wd->set_visible();
+    else
+        wd->clear_visible();
+    wd->redraw();
+}
+
+// The sort arrow: a 7 x 4 triangle, one pixel wide at its tip, pointing up for state 1 and down for
+// state 2, edged in dark blue-grey and filled with light blue.
+static void drawarrow(int x, int y, int state)
+{
+    static const Fl_Color edge[4] = {0x3c596c00, 0x3f5c6d00, 0x415d6e00, 0x435f6f00};
+    static const Fl_Color fill[4] = {0x86c8eb00, 0x9dd2ee00, 0xb4dcf200, 0xcae6f500};
+    for (int i = 0; i < 4; i++) {
+        const int row = state == 1 ? i : 3 - i, half = i;
+        const int yy = y + row;
+        fl_color(fill[i]);
+        if (half > 0) fl_line(x + 3 - half + 1, yy, x + 3 + half - 1, yy);
+        fl_color(edge[i]);
+        fl_point(x + 3 - half, yy);
+        fl_point(x + 3 + half, yy);
+    }
+}
+
+void Fl_List_Single::drawheader(int x0, int y, int width, int H)
+{
+    fl_push_clip(x0, y, width, H);
+    const Fl_Font font0 = labelfont();
+    const Fl_Fontsize size0 = labelsize();
+    int cx = x0;
+    for (int c = 0; c < columns(); c++) {
+        sListColumn *r = column(c);
+        const int wc = columnwidth(c);
+        if (c == sortcolumn_ && r && r->sortstate() == 0) {
+            hotcolumn_ = c;
+            sortcolumn_ = -1;
+        }
+        if (c == hotcolumn_ || c == sortcolumn_) {
+            fl_color(0xf2f9fc00);
+            fl_rectf(cx, y, wc, H / 3);
+            gradvbox(cx, y + H / 3, wc, 2 * H / 3, rgbc(225, 241, 249), rgbc(216, 236, 246));
+            if (c == sortcolumn_ && r) drawarrow(cx + wc / 2 - 3, y + 1, r->sortstate());
+        } else {
+            gradvbox(cx, y, wc, H, rgbc(255, 255, 255), rgbc(240, 240, 240));
+        }
+        if (r) {
+            fl_font(r->labelfont, r->labelsize);
+            fl_color(labelcolor());
+            fl_draw(r->title.c_str(), cx + 5, y, wc - 5, H, FL_ALIGN_LEFT | FL_ALIGN_CLIP);
+        }
+        fl_color(0xd5d5d500);
+        fl_line(cx, y + H - 1, cx + wc - 1, y + H - 1);
+        fl_color(0xe7e7e700);
+        fl_line(cx + wc - 1, y, cx + wc - 1, y + H - 2);
+        cx += wc;
+    }
+    fl_pop_clip();
+    labelfont(font0);
+    labelsize(size0);
+}
+
+void Fl_List_Single::hidewidgets()
+{
+    // Only rows that drawrows visited now or at the previous draw can have shown widgets, since a
+    // widget starts hidden; the rest of the list is never walked.
+    const int R = rowheight_, ys = yposition(), top = firstvisible();
+    std::vector<int> now;
+    now.reserve(drawnrows_.size());
+    for (const auto &pr : drawnrows_) {
+        const int t = pr.first * R;
+        if (t < top || t > ys + h()) hiderowwidgets(pr.second);
+        now.push_back(pr.second);
+    }
+    std::sort(now.begin(), now.end());
+    for (int r : shownrows_)
+        if (!std::binary_search(now.begin(), now.end(), r)) hiderowwidgets(r);
+    shownrows_.swap(now);
+}
