@@ -14,11 +14,18 @@ Fl_List::~Fl_List()
     list.clear();
 }
 
+void Fl_List::draw()
+{
+    list.syncwidgets(int(scrollbar.value()), h());
+    Fl_Vista_Single_Scroll::draw();
+}
+
 void Fl_List::clear()
 {
     list.clearcells();
     remove(list);
     Fl_Vista_Scroll::clear();
+    list.forgetwidgets();
     setwidget(&list);
     redraw();
 }

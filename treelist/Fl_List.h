@@ -20,6 +20,11 @@ class Fl_List : public Fl_Vista_Single_Scroll
     void textsize(int n) { list.labelsize(n); }
 
     Fl_List_Single list;
+
+  protected:
+    // Brings the widgets of the rows about to be drawn into the group before the layout pass walks
+    // its children.
+    void draw() override;
 };
 
 #endif

@@ -108,20 +108,90 @@ void Fl_List_Single::cellwidget(int column, int row, Fl_Widget *widget)
 void Fl_List_Single::itemwidget(Fl_List_Item *cell, Fl_Widget *widget)
 {
     if (!cell) return;
+    if (cell->widget() && cell->widget() != widget) releasewidget(cell->widget());
     cell->widget(widget);
     if (!widget) return;
-    // Hidden until a draw finds its row in view, so that drawing never has to visit the widgets of
-    // rows out of sight.
+    // Waits outside the container, hidden, until a draw needs its row.
     widget->clear_visible();
-    if (parent()) parent()->add(widget);
+    if (widget->parent()) {
+        droplive(widget);
+        widget->parent()->remove(widget);
+    }
 }
 
-void Fl_List_Single::hiderowwidgets(int row)
+void Fl_List_Single::droplive(Fl_Widget *w)
 {
-    for (int c = 0; c < columns(); c++) {
-        Fl_List_Item *item = cell(c, row);
-        if (item && item->widget()) item->widget()->clear_visible();
+    std::vector<Fl_Widget *>::iterator it = std::lower_bound(live_.begin(), live_.end(), w);
+    if (it != live_.end() && *it == w) live_.erase(it);
+}
+
+// A widget that no cell shows any more goes back to the container, hidden, which owns it from then
+// on; without a container the list deletes it.
+void Fl_List_Single::releasewidget(Fl_Widget *w)
+{
+    Fl_Group *g = parent();
+    w->clear_visible();
+    if (g && w->parent() == g) {
+        droplive(w);
+        return;
     }
+    if (w->parent()) return; // moved elsewhere by its creator
+    if (g)
+        g->insert(*w, std::max(g->children() - 2, 0));
+    else
+        delete w;
+}
+
+void Fl_List_Single::celldeleted(Fl_List_Item *cell)
+{
+    if (cell->widget()) releasewidget(cell->widget());
+}
+
+void Fl_List_Single::visitedrange(int ys, int viewh, int &first, int &last) const
+{
+    const int R = rowheight_;
+    first = 0;
+    last = -1;
+    if (R <= 0) return;
+    first = ys > R ? (ys - 1) / R : 0; // the first row with p * R >= ys - R
+    last = std::min(displayrows() - 1, (ys + viewh + R) / R);
+}
+
+void Fl_List_Single::syncwidgets(int ys, int viewh)
+{
+    Fl_Group *g = parent();
+    if (!g) return;
+    int first, last;
+    visitedrange(ys, viewh, first, last);
+    std::vector<Fl_Widget *> want;
+    for (int p = first; p <= last; p++) {
+        const int r = rowat(p);
+        for (int c = 0; c < columns() && r >= 0; c++) {
+            Fl_List_Item *item = cell(c, r);
+            if (item && item->widget()) want.push_back(item->widget());
+        }
+    }
+    std::sort(want.begin(), want.end());
+    want.erase(std::unique(want.begin(), want.end()), want.end());
+    for (Fl_Widget *w : live_)
+        if (w->parent() == g && !std::binary_search(want.begin(), want.end(), w)) {
+            w->clear_visible();
+            g->remove(w);
+        }
+    for (Fl_Widget *w : want)
+        if (w->parent() != g) {
+            if (w->parent()) w->parent()->remove(w);
+            w->clear_visible();
+            // Before the two scrollbars, which stay the container's last children.
+            g->insert(*w, std::max(g->children() - 2, 0));
+        }
+    live_.swap(want);
+}
+
+void Fl_List_Single::forgetwidgets()
+{
+    live_.clear();
+    drawnwidgets_.clear();
 }
 
 // ---- size and scrolling --------------------------------------------------------------------------
@@ -226,7 +296,7 @@ void Fl_List_Single::drawrows(int x0, int y0, int width)
     // Only the rows from one above to one below the view are visited.
     int first = ys - R > 0 ? (ys - R + R - 1) / R : 0;
     const int n = displayrows();
-    drawnrows_.clear();
+    drawnwidgets_.clear();
     for (int p = first; p < n; p++) {
         const int t = p * R;
         if (t > ys + h() + R) break;
@@ -246,12 +316,11 @@ void Fl_List_Single::drawrows(int x0, int y0, int width)
             fl_rectf(x0, y, width, R);
         }
         int cx = x0;
-        bool widgets = false;
         for (int c = 0; c < columns(); c++) {
             const int wc = columnwidth(c);
             if (Fl_List_Item *item = cell(c, r)) {
                 drawcell(item, cx, y, wc, R);
-                if (item->widget()) widgets = true;
+                if (item->widget()) drawnwidgets_.emplace_back(p, item->widget());
             }
             if (gridlines_) {
                 fl_color(labelcolor());
@@ -262,7 +331,6 @@ void Fl_List_Single::drawrows(int x0, int y0, int width)
             }
             cx += wc;
         }
-        if (widgets) drawnrows_.emplace_back(p, r);
     }
 }
 
@@ -278,7 +346,7 @@ void Fl_List_Single::drawcell(Fl_List_Item *cell, int x, int y, int w, int h)
     }
     fl_pop_clip();
     Fl_Widget *wd = cell->widget();
-    if (!wd) return;
+    if (!wd || wd->parent() != parent()) return;
     wd->position(tx, y + (h - wd->h()) / 2 + 1);
     // Visibility changes without asking the container to repaint: this draw covers the place.
     if (tx + wd->w() < x + w)
@@ -344,18 +412,17 @@ void Fl_List_Single::drawheader(int x0, int y, int width, int H)
 
 void Fl_List_Single::hidewidgets()
 {
-    // Only rows that drawrows visited now or at the previous draw can have shown widgets, since a
-    // widget starts hidden; the rest of the list is never walked.
+    // Rows drawn partly above the first whole row or below the view keep their widgets hidden, and
+    // so does any widget in the container that this draw did not place.
     const int R = rowheight_, ys = yposition(), top = firstvisible();
-    std::vector<int> now;
-    now.reserve(drawnrows_.size());
-    for (const auto &pr : drawnrows_) {
-        const int t = pr.first * R;
-        if (t < top || t > ys + h()) hiderowwidgets(pr.second);
-        now.push_back(pr.second);
+    std::vector<Fl_Widget *> placed;
+    placed.reserve(drawnwidgets_.size());
+    for (const auto &pw : drawnwidgets_) {
+        const int t = pw.first * R;
+        if (t < top || t > ys + h()) pw.second->clear_visible();
+        placed.push_back(pw.second);
     }
-    std::sort(now.begin(), now.end());
-    for (int r : shownrows_)
-        if (!std::binary_search(now.begin(), now.end(), r)) hiderowwidgets(r);
-    shownrows_.swap(now);
+    std::sort(placed.begin(), placed.end());
+    for (Fl_Widget *w : live_)
+        if (!std::binary_search(placed.begin(), placed.end(), w)) w->clear_visible();
 }

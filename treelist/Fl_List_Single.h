@@ -50,10 +50,20 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     void columnfractions(const float *fractions);
     void headerstyle(Fl_Font font, int size, int minwidth);
 
-    // Cell widgets become children of the container and are shown only while their row is in view.
+    // Cell widgets belong to the container. Only the widgets of rows in view (or next to it) are its
+    // children; the others wait outside any group, so that a list of many rows with a widget each
+    // costs the container no more than the rows on screen. The list gives them back to the
+    // container, hidden, when their cells are deleted.
     void cellwidget(int column, int row, Fl_Widget *widget);
     void itemwidget(Fl_List_Item *cell, Fl_Widget *widget);
     Fl_Widget *itemwidget(Fl_List_Item *cell) const { return cell ? cell->widget() : nullptr; }
+
+    // Makes the widgets of the rows that a draw at vertical scroll position ys over a view of height
+    // viewh visits children of the container, and takes the others out. The container calls it
+    // before it lays out and draws, never while it walks its children.
+    void syncwidgets(int ys, int viewh);
+    // The container deleted its children: the list no longer refers to any of them.
+    void forgetwidgets();
 
     void gotorow(int row);
     void scrolltorow(int position);
@@ -120,12 +130,15 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     void drawcell(Fl_List_Item *cell, int x, int y, int w, int h);
     void drawheader(int x0, int y, int width, int h);
     void hidewidgets();
+    void celldeleted(Fl_List_Item *cell) override;
 
   private:
+    void releasewidget(Fl_Widget *w);
+    void droplive(Fl_Widget *w);
+    void visitedrange(int ys, int viewh, int &first, int &last) const;
     Fl_Vista_Single_Scroll *container() const;
     int columnleft(int column) const;
     int positionat(int cy) const;
-    void hiderowwidgets(int row);
 
     int handlepush();
     int handleheaderpush(int cx);
@@ -164,10 +177,10 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     int bandlo_ = 0, bandhi_ = -1;
     int held_ = 0;
     int destroying_ = 0;
-    // Rows with widgets that the current draw visited (display position, row) and that the previous
-    // draw visited; the widgets of rows that left the view are hidden, all others start hidden.
-    std::vector<std::pair<int, int>> drawnrows_;
-    std::vector<int> shownrows_;
+    // Widgets that are children of the container (sorted), and those the current draw placed, with
+    // their display positions.
+    std::vector<Fl_Widget *> live_;
+    std::vector<std::pair<int, Fl_Widget *>> drawnwidgets_;
 };
 
 #endif

@@ -16,6 +16,7 @@ ListTable::~ListTable()
 void ListTable::deleteitem(Fl_List_Item *cell)
 {
     if (deletecallback_) deletecallback_(cell);
+    if (cell) celldeleted(cell);
     delete cell;
 }
 

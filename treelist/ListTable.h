@@ -105,6 +105,8 @@ class ListTable
     // Called whenever the number of rows or the column widths changed; the widget recomputes its
     // content size there.
     virtual void updatesize() {}
+    // Called with every non-null cell just before it is freed, after the delete callback.
+    virtual void celldeleted(Fl_List_Item *) {}
 
     int sortcolumn_ = -1;
     int comparecolumn_ = -1;

@@ -261,31 +261,64 @@ TEST(ListWidget, FocusReasonsNeverReachTheCallback)
     EXPECT_TRUE(w.reasons.empty());
 }
 
+int livecheckboxes = 0;
+struct CountedBox : Fl_Check_Button {
+    CountedBox() : Fl_Check_Button(0, 0, 14, 14) { livecheckboxes++; }
+    ~CountedBox() override { livecheckboxes--; }
+};
+
 TEST(ListWidget, CellWidgetsShowOnlyInViewAndInsideTheirCell)
 {
     ListWindow w(200);
-    std::vector<Fl_Check_Button *> boxes;
+    std::vector<CountedBox *> boxes;
     for (int r = 0; r < 200; r++) {
-        auto *b = new Fl_Check_Button(0, 0, 14, 14);
-        w.list->cellwidget(1, r, b);
-        boxes.push_back(b);
+        boxes.push_back(new CountedBox);
+        w.list->cellwidget(1, r, boxes.back());
     }
     w.win.redraw();
     settle();
     EXPECT_TRUE(boxes[0]->visible());
     EXPECT_TRUE(boxes[5]->visible());
     EXPECT_FALSE(boxes[150]->visible()) << "far below the view";
+    EXPECT_EQ(boxes[150]->parent(), nullptr) << "only rows near the view hold their widgets in the container";
+    EXPECT_LT(w.box->children(), 40);
+
     w.list->scrolltorow(150);
     w.win.redraw();
     settle();
     EXPECT_FALSE(boxes[0]->visible()) << "scrolled out of sight";
     EXPECT_TRUE(boxes[150]->visible());
+    EXPECT_EQ(boxes[150]->parent(), w.box);
 
     // A text that pushes the widget to the cell's right edge hides it.
     w.list->cell(1, 150)->text("a long text that does not fit the column");
     w.win.redraw();
     settle();
     EXPECT_FALSE(boxes[150]->visible());
+
+    // The widget of a removed row stays with the container, hidden; clearing deletes every widget.
+    w.list->removerow(151, 1);
+    EXPECT_EQ(boxes[151]->parent(), w.box);
+    EXPECT_FALSE(boxes[151]->visible());
+    w.list->removerow(3, 1);
+    EXPECT_EQ(boxes[3]->parent(), w.box);
+    EXPECT_EQ(livecheckboxes, 200);
+    w.box->clear();
+    EXPECT_EQ(livecheckboxes, 0);
+    EXPECT_EQ(w.box->children(), 3) << "the list and its two scrollbars";
+    EXPECT_EQ(w.list->rows(), 0);
+}
+
+TEST(ListWidget, DestroyingTheContainerDeletesWidgetsOutOfView)
+{
+    {
+        ListWindow w(100);
+        for (int r = 0; r < 100; r++)
+            w.list->cellwidget(0, r, new CountedBox);
+        w.win.redraw();
+        settle();
+    }
+    EXPECT_EQ(livecheckboxes, 0);
 }
 
 TEST(ListWidget, ScrollToRowLimitsThePosition)
