@@ -139,6 +139,8 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     Fl_Vista_Single_Scroll *container() const;
     int columnleft(int column) const;
     int positionat(int cy) const;
+    int viewx() const;
+    int viewy() const;
 
     int handlepush();
     int handleheaderpush(int cx);

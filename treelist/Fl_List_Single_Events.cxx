@@ -35,6 +35,20 @@ int Fl_List_Single::pendingrow()
     return g_pendingrow;
 }
 
+// Scrolling through the container moves the widget until the container's next layout pass puts it
+// back on the view box; events in between are measured from the view box, where it is drawn.
+int Fl_List_Single::viewx() const
+{
+    Fl_Group *g = container();
+    return g ? g->x() + Fl::box_dx(g->box()) : x();
+}
+
+int Fl_List_Single::viewy() const
+{
+    Fl_Group *g = container();
+    return g ? g->y() + Fl::box_dy(g->box()) : y();
+}
+
 int Fl_List_Single::positionat(int cy) const
 {
     return rowheight_ > 0 ? (cy - headerheight_) / rowheight_ : 0;
@@ -100,9 +114,9 @@ int Fl_List_Single::handlepush()
     g_dragarmed = 0;
     docallback(reason);
 
-    const int cx = Fl::event_x() - x() + xposition();
-    const int cy = Fl::event_y() - y() + firstvisible();
-    const int ey = Fl::event_y() - y();
+    const int cx = Fl::event_x() - viewx() + xposition();
+    const int cy = Fl::event_y() - viewy() + firstvisible();
+    const int ey = Fl::event_y() - viewy();
     if (ey >= 0 && ey <= headerheight_) {
         if (Fl::event_button() == FL_RIGHT_MOUSE) return 1;
         return handleheaderpush(cx);
@@ -207,13 +221,13 @@ int Fl_List_Single::handledrag()
     }
     docallback(REASON_DRAG);
     if (dragmode_ == 1 && column(hotcolumn_)) {
-        columnwidth(hotcolumn_, Fl::event_x() - (x() - xposition() + columnleft(hotcolumn_)));
+        columnwidth(hotcolumn_, Fl::event_x() - (viewx() - xposition() + columnleft(hotcolumn_)));
         updatesize();
         if (parent()) parent()->redraw();
     }
     if (selectmode() == 2 && dragmode_ == 3) {
-        bandx1_ = Fl::event_x() - x() + xposition();
-        bandy1_ = Fl::event_y() - y() + firstvisible();
+        bandx1_ = Fl::event_x() - viewx() + xposition();
+        bandy1_ = Fl::event_y() - viewy() + firstvisible();
         bandactive_ = 1;
         bandselect();
         redraw();
@@ -273,12 +287,18 @@ void Fl_List_Single::autoscroll()
 {
     if (dragmode_ == 2) return;
     int xs = xposition(), ys = yposition();
-    bool moved = scrollstep(Fl::event_y() - y(), h(), contenth(), rowheight_, ys);
-    moved = scrollstep(Fl::event_x() - x(), w(), contentw(), rowheight_, xs) || moved;
+    bool moved = scrollstep(Fl::event_y() - viewy(), h(), contenth(), rowheight_, ys);
+    moved = scrollstep(Fl::event_x() - viewx(), w(), contentw(), rowheight_, xs) || moved;
     if (!moved) return;
     xposition(xs);
     yposition(ys);
     if (container()) updatescrollbars();
+    // The pointer stands still while the rows pass under it: the band's end follows it into the
+    // rows scrolled into view.
+    if (bandactive_) {
+        bandx1_ = Fl::event_x() - viewx() + xposition();
+        bandy1_ = Fl::event_y() - viewy() + firstvisible();
+    }
     bandselect();
     redraw();
 }
@@ -312,7 +332,7 @@ int Fl_List_Single::handlerelease(int event)
     dragmode_ = 0;
     setcursor(this, FL_CURSOR_DEFAULT);
     bandactive_ = 0;
-    if (g_dragarmed) selectat(Fl::event_y() - y() + firstvisible());
+    if (g_dragarmed) selectat(Fl::event_y() - viewy() + firstvisible());
     g_dragarmed = 0;
     Fl::remove_timeout(autoscroll_cb, this);
     held_ = 0;
@@ -322,8 +342,8 @@ int Fl_List_Single::handlerelease(int event)
 
 int Fl_List_Single::handlemove()
 {
-    const int cx = Fl::event_x() - x() + xposition();
-    const int ey = Fl::event_y() - y();
+    const int cx = Fl::event_x() - viewx() + xposition();
+    const int ey = Fl::event_y() - viewy();
     if (ey >= 0 && ey <= headerheight_) {
         setcursor(this, FL_CURSOR_DEFAULT);
         hoverrow_ = -1;
@@ -355,7 +375,7 @@ int Fl_List_Single::handlemove()
     setcursor(this, FL_CURSOR_DEFAULT);
     if (!hoverrows_) return 0;
     prevhoverrow_ = hoverrow_;
-    hoverrow_ = positionat(Fl::event_y() - y() + firstvisible());
+    hoverrow_ = positionat(Fl::event_y() - viewy() + firstvisible());
     hotcolumn_ = -1;
     if (hoverrow_ != prevhoverrow_) redraw();
     return 1;

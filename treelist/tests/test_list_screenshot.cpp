@@ -27,8 +27,8 @@ TEST(ListScreenshot, CardList)
     if (!path) GTEST_SKIP() << "set TESSARIN_LIST_SCREENSHOT to write the picture";
 
     setupvistatheme();
-    Fl_Double_Window win(640, 260);
-    Fl_List box(0, 0, 640, 260);
+    Fl_Double_Window win(660, 230);
+    Fl_List box(0, 0, 660, 230);
     win.end();
     Fl_List_Single &l = box.list;
     l.header("Card\nGrade\nQuestion\nAnswer");

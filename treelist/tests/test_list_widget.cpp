@@ -251,6 +251,86 @@ TEST(ListWidget, ArrowKeysStepByRowIndex)
     EXPECT_EQ(w.reasons, (std::vector<int>{100, 100, 100, 100}));
 }
 
+TEST(ListWidget, ReasonsOfPushesEnterAndLeave)
+{
+    const struct {
+        int event, button, clicks;
+        std::vector<int> reasons;
+    } cases[] = {
+        {FL_PUSH, FL_RIGHT_MOUSE, 0, {102, 100}},
+        {FL_PUSH, FL_LEFT_MOUSE, 1, {101, 100}},
+        {FL_ENTER, 0, 0, {3}},
+        {FL_LEAVE, 0, 0, {4}},
+    };
+    for (const auto &c : cases) {
+        ListWindow w;
+        Fl::e_x = 50;
+        Fl::e_y = ListWindow::rowy(1);
+        Fl::e_keysym = FL_Button + c.button;
+        Fl::e_state = c.button ? FL_BUTTON(c.button) : 0;
+        Fl::e_clicks = c.clicks;
+        w.list->handle(c.event);
+        EXPECT_EQ(w.reasons, c.reasons) << "event " << c.event;
+        Fl::e_clicks = 0;
+        w.list->handle(FL_RELEASE);
+    }
+    ListWindow w;
+    w.list->reasonmask(0x1 | 0x2); // only push and release
+    w.click(50, ListWindow::rowy(1));
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 2}));
+    EXPECT_EQ(w.list->reason(), 2);
+}
+
+TEST(ListWidget, HoverFollowsThePointerOverRows)
+{
+    ListWindow w;
+    w.send(FL_MOVE, 50, ListWindow::rowy(3));
+    EXPECT_EQ(w.list->hoverrow(), -1) << "hover is off by default";
+    w.list->hoverrows(1);
+    w.send(FL_MOVE, 50, ListWindow::rowy(3));
+    EXPECT_EQ(w.list->hoverrow(), 3);
+    w.send(FL_MOVE, kLeft + kColumn + 20, kTop + 5);
+    EXPECT_EQ(w.list->hoverrow(), -1);
+    EXPECT_EQ(w.list->hotcolumn(), 1);
+}
+
+TEST(ListWidget, HeldButtonNearTheBottomScrollsAndExtendsTheBand)
+{
+    ListWindow w(100);
+    const int bottom = kTop + 280 - 5;
+    w.send(FL_PUSH, 50, ListWindow::rowy(2));
+    w.send(FL_DRAG, 50, bottom);
+    const int before = w.list->nselected();
+    EXPECT_EQ(w.list->yposition(), 0);
+    w.list->autoscroll();
+    EXPECT_EQ(w.list->yposition(), kRow) << "one row per step";
+    w.list->autoscroll();
+    EXPECT_EQ(w.list->yposition(), 2 * kRow);
+    EXPECT_EQ(w.list->nselected(), before + 2);
+    w.send(FL_RELEASE, 50, bottom);
+    EXPECT_FALSE(Fl::has_timeout(Fl_List_Single::autoscroll_cb, w.list)) << "the release stops the timer";
+}
+
+std::string dropped;
+void keepdrop(Fl_List_Single *, int length, const char *text)
+{
+    dropped.assign(text, size_t(length));
+}
+
+TEST(ListWidget, DropsReachTheDropCallbackOnlyWhenAccepted)
+{
+    ListWindow w;
+    w.list->dropcallback(keepdrop);
+    Fl::e_text = const_cast<char *>("dropped text");
+    Fl::e_length = 7;
+    EXPECT_EQ(w.list->handle(FL_PASTE), 0);
+    EXPECT_EQ(w.list->handle(FL_DND_ENTER), 0);
+    w.list->acceptdrop(1);
+    EXPECT_EQ(w.list->handle(FL_DND_ENTER), 1);
+    EXPECT_EQ(w.list->handle(FL_PASTE), 1);
+    EXPECT_EQ(dropped, "dropped");
+}
+
 TEST(ListWidget, FocusReasonsNeverReachTheCallback)
 {
     ListWindow w;
