@@ -18,4 +18,7 @@ void setupvistatheme()
     vistainputboxtype();
 }
 
-unsigned int vistabgcolor() { return 0xf2f9fc00u; }
+unsigned int vistabgcolor()
+{
+    return 0xf2f9fc00u;
+}
