@@ -250,7 +250,7 @@ void Fl_List_Single::fitcolumns(int on)
 {
     fitcolumns_ = on;
     if (on)
-        if (Fl_Vista_Single_Scroll *s = container()) s->type(2);
+        if (Fl_Vista_Single_Scroll *s = container()) s->type(Fl_Vista_Scroll::VERTICAL);
 }
 
 // ---- callback ------------------------------------------------------------------------------------
@@ -292,14 +292,13 @@ void Fl_List_Single::draw()
 void Fl_List_Single::drawrows(int x0, int y0, int width)
 {
     const int R = rowheight_, ys = yposition();
+    drawnwidgets_.clear();
     if (R <= 0) return;
     // Only the rows from one above to one below the view are visited.
-    int first = ys - R > 0 ? (ys - R + R - 1) / R : 0;
-    const int n = displayrows();
-    drawnwidgets_.clear();
-    for (int p = first; p < n; p++) {
+    int first, last;
+    visitedrange(ys, h(), first, last);
+    for (int p = first; p <= last; p++) {
         const int t = p * R;
-        if (t > ys + h() + R) break;
         const int r = rowat(p), y = y0 + t;
         if (r < 0) continue;
         const bool sel = selected(r);
