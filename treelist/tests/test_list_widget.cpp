@@ -160,6 +160,13 @@ TEST(ListWidget, HeaderClickCyclesTheSortState)
         w.click(hx, hy);
         EXPECT_EQ(w.list->column(1)->sortstate(), s.state);
         EXPECT_EQ(w.shown(), s.shown);
+        if (s.state == 0) {
+            // Unsorted again: the next draw shows the header cell highlighted, without arrow.
+            w.win.redraw();
+            settle();
+            EXPECT_EQ(w.list->getsortcolumn(), -1);
+            EXPECT_EQ(w.list->hotcolumn(), 1);
+        }
     }
     EXPECT_EQ(w.list->getsortcolumn(), 1);
     // A column that cannot be sorted keeps its order.
