@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace
@@ -121,6 +122,29 @@ TEST(ListCodes, ReadsUtf8WholeAndBadBytesOneByOne)
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokens(c.text), c.expected) << "text: " << c.text;
+}
+
+// Random bytes, codes among them: the reader ends within one token per byte and every character it
+// hands out lies inside the text.
+TEST(ListCodes, RandomBytesStayInsideTheText)
+{
+    std::mt19937 gen(11);
+    const char pick[] = "@@@BCFSbitrsu 0123456789+-\xc3\xa9\xe2\x82\xac\xf0\x80\xff";
+    for (int round = 0; round < 2000; round++) {
+        std::string text(size_t(gen() % 40), ' ');
+        for (char &c : text)
+            c = gen() % 3 ? pick[gen() % (sizeof pick - 1)] : char(1 + gen() % 255);
+        ListCodeReader reader(text.c_str());
+        const char *begin = text.c_str(), *end = begin + text.size();
+        size_t tokens = 0;
+        for (ListCodeToken t = reader.next(); t.kind != ListCodeToken::End; t = reader.next()) {
+            ASSERT_LE(++tokens, text.size());
+            if (t.kind == ListCodeToken::Glyph || t.kind == ListCodeToken::Invalid) {
+                ASSERT_GE(t.text, begin);
+                ASSERT_LE(t.text + t.length, end);
+            }
+        }
+    }
 }
 
 TEST(ListCodes, NullTextReadsAsEmpty)
