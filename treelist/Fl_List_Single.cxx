@@ -119,6 +119,16 @@ void Fl_List_Single::itemwidget(Fl_List_Item *cell, Fl_Widget *widget)
     }
 }
 
+// A widget leaving the view must not keep the keyboard focus or the mouse: events would reach a
+// widget that is not on screen.
+void Fl_List_Single::letgo(Fl_Widget *w)
+{
+    w->clear_visible();
+    if (w->contains(Fl::focus())) Fl::focus(this);
+    if (w->contains(Fl::pushed())) Fl::pushed(nullptr);
+    if (w->contains(Fl::belowmouse())) Fl::belowmouse(nullptr);
+}
+
 void Fl_List_Single::droplive(Fl_Widget *w)
 {
     std::vector<Fl_Widget *>::iterator it = std::lower_bound(live_.begin(), live_.end(), w);
@@ -130,7 +140,7 @@ void Fl_List_Single::droplive(Fl_Widget *w)
 void Fl_List_Single::releasewidget(Fl_Widget *w)
 {
     Fl_Group *g = parent();
-    w->clear_visible();
+    letgo(w);
     if (g && w->parent() == g) {
         droplive(w);
         return;
@@ -175,7 +185,7 @@ void Fl_List_Single::syncwidgets(int ys, int viewh)
     want.erase(std::unique(want.begin(), want.end()), want.end());
     for (Fl_Widget *w : live_)
         if (w->parent() == g && !std::binary_search(want.begin(), want.end(), w)) {
-            w->clear_visible();
+            letgo(w);
             g->remove(w);
         }
     for (Fl_Widget *w : want)

@@ -135,6 +135,7 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
   private:
     void releasewidget(Fl_Widget *w);
     void droplive(Fl_Widget *w);
+    void letgo(Fl_Widget *w);
     void visitedrange(int ys, int viewh, int &first, int &last) const;
     Fl_Vista_Single_Scroll *container() const;
     int columnleft(int column) const;
