@@ -244,11 +244,14 @@ void ListTable::clear()
 
 void ListTable::clearcells()
 {
-    for (auto &col : cells_) {
-        for (Fl_List_Item *item : col)
-            deleteitem(item);
+    // Row by row: callers fill row by row, so the texts are freed in the order they were made, which
+    // the allocator merges far faster than a walk down each column.
+    const size_t n = cells_.empty() ? 0 : cells_[0].size();
+    for (size_t r = 0; r < n; r++)
+        for (auto &col : cells_)
+            deleteitem(col[r]);
+    for (auto &col : cells_)
         col.clear();
-    }
     updatesize();
 }
 
