@@ -420,6 +420,27 @@ TEST(ListWidget, ScrollToRowLimitsThePosition)
     EXPECT_EQ(small.list->yposition(), 0);
 }
 
+TEST(ListWidget, FittedColumnsFollowTheWidth)
+{
+    ListWindow w;
+    w.list->fitcolumns(1);
+    EXPECT_EQ(w.box->type(), Fl_Vista_Scroll::VERTICAL) << "fitted columns never need a horizontal scrollbar";
+    w.win.redraw();
+    settle();
+    EXPECT_EQ(w.list->totalwidth(), w.list->w() - 1);
+    EXPECT_EQ(w.list->columnwidth(0), kColumn) << "only the last column grows";
+}
+
+TEST(ListWidget, RowHeightIsTheScrollStep)
+{
+    ListWindow w;
+    w.list->rowheight(25);
+    EXPECT_EQ(w.box->scrollbar.linesize(), 25);
+    EXPECT_EQ(w.list->contenth(), kHeader + 9 * kRow) << "the size follows at the next update";
+    w.list->updatesize();
+    EXPECT_EQ(w.list->contenth(), kHeader + 9 * 25);
+}
+
 TEST(ListWidget, HeaderTextGivesColumns)
 {
     ListWindow w(0);
