@@ -3,6 +3,7 @@
 
 // Feeds mouse and key events to a shown window through FLTK's own dispatch, as the X server would.
 #include <FL/Fl.H>
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 
 namespace synth {
@@ -12,6 +13,14 @@ inline void settle()
     Fl::flush();
     for (int i = 0; i < 5; i++)
         Fl::wait(0.01);
+}
+
+// Shows a window and waits until the server has mapped and exposed it, so drawing happens.
+inline void show(Fl_Window* win)
+{
+    win->show();
+    win->wait_for_expose();
+    settle();
 }
 
 // Window-relative position; the root position follows the window's place on the screen.
@@ -56,6 +65,15 @@ inline int key(Fl_Window* win, int keysym)
     Fl::e_text = const_cast<char*>("");
     Fl::e_length = 0;
     return Fl::handle(FL_KEYBOARD, win);
+}
+
+// Closes and deletes a test window and leaves no group current for the next test.
+inline void discard(Fl_Window* win)
+{
+    win->hide();
+    delete win;
+    Fl_Group::current(nullptr);
+    settle();
 }
 
 } // namespace synth

@@ -46,15 +46,13 @@ struct ImgFixture : ::testing::Test {
         btn->images(&red.img, &green.img, &blue.img, nullptr);
         other = new Fl_Box(60, 10, 20, 20);
         win->end();
-        win->show();
+        synth::show(win);
         synth::move(win, 90, 50);
         synth::settle();
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
-        Fl_Group::current(nullptr);
+        synth::discard(win);
     }
     void redrawall()
     {

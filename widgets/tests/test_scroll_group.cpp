@@ -31,9 +31,7 @@ struct ScrollFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
-        Fl_Group::current(nullptr);
+        synth::discard(win);
     }
     // Closes the group, shows the window and runs the layout pass.
     void pass()
@@ -41,7 +39,7 @@ struct ScrollFixture : ::testing::Test {
         if (Fl_Group::current() == sc) {
             sc->end();
             win->end();
-            win->show();
+            synth::show(win);
         }
         sc->redraw();
         synth::settle();
@@ -197,8 +195,7 @@ TEST(ScrollGradient, BackgroundRunsFromWhiteToLavender)
     g.box(FL_FLAT_BOX);
     g.end();
     win.end();
-    win.show();
-    synth::settle();
+    synth::show(&win);
     EXPECT_EQ(g.box(), FL_NO_BOX);
     win.make_current();
     uchar top[3], bottom[3];

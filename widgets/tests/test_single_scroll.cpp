@@ -34,14 +34,10 @@ struct SingleFixture : ::testing::Test {
         sc->setwidget(sw);
         sc->end();
         win->end();
-        win->show();
+        synth::show(win);
         pass();
     }
-    void TearDown() override
-    {
-        win->hide();
-        delete win;
-    }
+    void TearDown() override { synth::discard(win); }
     void pass()
     {
         sc->redraw();

@@ -147,8 +147,7 @@ TEST_F(SplitterFixture, DraggingTheBarMovesIt)
     build(0, 0, 100, 100);
     win.resize(50, 50, 100, 100);
     sp->range(0.02, 0.98);
-    win.show();
-    synth::settle();
+    synth::show(&win);
 
     // Press 3 px left of the centre (50) grabs the bar; drag it to x = 30.
     synth::send(&win, FL_PUSH, 47, 50);
@@ -176,8 +175,7 @@ TEST_F(SplitterFixture, AboveEachOtherGrabZoneReachesBelowTheCentre)
 {
     build(0, 0, 100, 100);
     sp->type(1);
-    win.show();
-    synth::settle();
+    synth::show(&win);
     synth::send(&win, FL_PUSH, 50, 59); // centre 50, lower pane starts at 53
     EXPECT_EQ(sp->dragging(), 1);
     synth::send(&win, FL_RELEASE, 50, 59);
@@ -191,8 +189,7 @@ TEST_F(SplitterFixture, ChildrenAreDrawnFlatAndMissingPaneFilled)
 {
     build(0, 0, 100, 100);
     a->box(FL_UP_BOX);
-    win.show();
-    synth::settle();
+    synth::show(&win);
     EXPECT_EQ(a->box(), FL_FLAT_BOX);
 
     sp->clear();

@@ -143,14 +143,11 @@ struct TabsFixture : ::testing::Test {
         tabs->end();
         tabs->callback(cb, this);
         win->end();
-        win->show();
-        synth::settle();
+        synth::show(win);
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
-        Fl_Group::current(nullptr);
+        synth::discard(win);
     }
     int tabcentre(int i)
     {

@@ -104,15 +104,12 @@ struct ToolFixture : ::testing::Test {
         btn = new Fl_Tool_Button(10, 10, 30, 30, "Tool", pic);
         btn->callback(countcb, &calls);
         win->end();
-        win->show();
-        synth::settle();
+        synth::show(win);
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
+        synth::discard(win);
         delete pic;
-        Fl_Group::current(nullptr);
     }
 };
 

@@ -1,0 +1,544 @@
+// The list widget on a display, driven with synthetic mouse and key events.
+// GoogleTest goes before the toolkit: the X headers behind it define names such as None.
+#include <gtest/gtest.h>
+
+#include "Fl_List.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int kLeft = 10, kTop = 10, kHeader = 23, kRow = 19, kColumn = 80;
+
+void settle()
+{
+    Fl::flush();
+    for (int i = 0; i < 3; i++)
+        Fl::wait(0.01);
+}
+
+// A shown window with a four-column list of eight rows "r0c0" ... and every reason recorded.
+struct ListWindow {
+    Fl_Double_Window win{400, 300};
+    Fl_List *box;
+    Fl_List_Single *list;
+    std::vector<int> reasons;
+
+    explicit ListWindow(int nrows = 8, int mode = 2)
+    {
+        box = new Fl_List(kLeft, kTop, 380, 280);
+        win.end();
+        list = &box->list;
+        list->header("A\nB\nC\nD");
+        const int widths[] = {kColumn, kColumn, kColumn, kColumn};
+        list->columnwidths(widths);
+        list->addrows(nrows, 1);
+        for (int r = 0; r < nrows; r++)
+            for (int c = 0; c < 4; c++)
+                list->cell(c, r)->text(("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
+        list->selectmode(mode);
+        list->reasonmask(0x3ff);
+        list->callback(
+            [](Fl_Widget *w, void *d) {
+                static_cast<ListWindow *>(d)->reasons.push_back(static_cast<Fl_List_Single *>(w)->reason());
+            },
+            this);
+        win.show();
+        settle();
+    }
+
+    static int rowy(int position) { return kTop + kHeader + position * kRow + kRow / 2; }
+
+    int send(int event, int x, int y, int state = 0, int button = FL_LEFT_MOUSE)
+    {
+        Fl::e_x = x;
+        Fl::e_y = y;
+        Fl::e_x_root = win.x_root() + x;
+        Fl::e_y_root = win.y_root() + y;
+        Fl::e_keysym = FL_Button + button;
+        Fl::e_state = state | ((event == FL_PUSH || event == FL_DRAG) ? FL_BUTTON(button) : 0);
+        Fl::e_is_click = 0;
+        Fl::e_clicks = 0;
+        return Fl::handle(event, &win);
+    }
+    void click(int x, int y, int state = 0)
+    {
+        send(FL_PUSH, x, y, state);
+        send(FL_RELEASE, x, y, state);
+    }
+    std::string selection() const
+    {
+        std::string s;
+        for (int r = 0; r < list->rows(); r++)
+            s += list->selected(r) ? '1' : '0';
+        return s;
+    }
+    std::string shown() const
+    {
+        std::string s;
+        for (int p = 0; p < list->displayrows(); p++)
+            s += std::to_string(list->rowat(p));
+        return s;
+    }
+};
+
+TEST(ListWidget, ClickShiftAndCtrlSelect)
+{
+    ListWindow w;
+    w.click(50, ListWindow::rowy(2));
+    EXPECT_EQ(w.selection(), "00100000");
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 100, 2}));
+
+    w.click(50, ListWindow::rowy(5), FL_SHIFT);
+    EXPECT_EQ(w.selection(), "00111100");
+    w.click(50, ListWindow::rowy(3), FL_CTRL);
+    EXPECT_EQ(w.selection(), "00101100") << "ctrl on a selected row deselects it";
+    w.click(50, ListWindow::rowy(7), FL_CTRL);
+    EXPECT_EQ(w.selection(), "00101101");
+
+    w.list->deselectall();
+    w.click(50, 270); // below the last row
+    EXPECT_EQ(w.selection(), "00000001");
+
+    w.list->deselectall();
+    w.click(50, ListWindow::rowy(4), FL_SHIFT);
+    EXPECT_EQ(w.selection(), "00000000") << "shift with nothing selected selects nothing";
+}
+
+TEST(ListWidget, ModeZeroReportsThePushOnly)
+{
+    ListWindow w(8, 0);
+    w.click(50, ListWindow::rowy(1));
+    EXPECT_EQ(w.selection(), "00000000");
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 2}));
+    EXPECT_EQ(w.list->held(), 0);
+}
+
+TEST(ListWidget, BandDragSelectsTheRowsItCovers)
+{
+    ListWindow w;
+    w.list->selectrow(7);
+    w.send(FL_PUSH, 50, ListWindow::rowy(1));
+    w.send(FL_DRAG, 60, ListWindow::rowy(2));
+    w.send(FL_DRAG, 60, ListWindow::rowy(4));
+    EXPECT_EQ(w.selection(), "01111000");
+    w.send(FL_DRAG, 60, ListWindow::rowy(3)); // shrinking the band gives rows back
+    EXPECT_EQ(w.selection(), "01110000");
+    w.send(FL_DRAG, 60, ListWindow::rowy(0)); // and crossing the start goes the other way
+    EXPECT_EQ(w.selection(), "11000000");
+    w.send(FL_RELEASE, 60, ListWindow::rowy(0));
+    EXPECT_EQ(w.selection(), "11000000");
+
+    // With ctrl held the band only adds rows.
+    w.send(FL_PUSH, 50, ListWindow::rowy(5), FL_CTRL);
+    w.send(FL_DRAG, 50, ListWindow::rowy(6), FL_CTRL);
+    w.send(FL_DRAG, 50, ListWindow::rowy(5), FL_CTRL);
+    w.send(FL_RELEASE, 50, ListWindow::rowy(5), FL_CTRL);
+    EXPECT_EQ(w.selection(), "11000110");
+    int drags = 0;
+    for (int r : w.reasons)
+        drags += r == 5;
+    EXPECT_EQ(drags, 6);
+}
+
+TEST(ListWidget, HeaderClickCyclesTheSortState)
+{
+    ListWindow w(3);
+    const int hy = kTop + kHeader / 2, hx = kLeft + kColumn + kColumn / 2;
+    const struct {
+        int state;
+        const char *shown;
+    } steps[] = {{1, "210"}, {2, "012"}, {0, "012"}, {1, "210"}};
+    for (const auto &s : steps) {
+        w.click(hx, hy);
+        EXPECT_EQ(w.list->column(1)->sortstate(), s.state);
+        EXPECT_EQ(w.shown(), s.shown);
+        if (s.state == 0) {
+            // Unsorted again: the next draw shows the header cell highlighted, without arrow.
+            w.win.redraw();
+            settle();
+            EXPECT_EQ(w.list->getsortcolumn(), -1);
+            EXPECT_EQ(w.list->hotcolumn(), 1);
+        }
+    }
+    EXPECT_EQ(w.list->getsortcolumn(), 1);
+    // A column that cannot be sorted keeps its order.
+    w.list->column(2)->compare(nullptr);
+    w.click(kLeft + 2 * kColumn + kColumn / 2, hy);
+    EXPECT_EQ(w.list->column(2)->sortstate(), 0);
+    EXPECT_EQ(w.shown(), "210");
+}
+
+TEST(ListWidget, DraggingAColumnBorderResizesIt)
+{
+    ListWindow w;
+    w.list->columnminwidth(0, 40);
+    const int border = kLeft + kColumn, hy = kTop + kHeader / 2;
+    w.send(FL_PUSH, border - 2, hy);
+    EXPECT_EQ(w.list->dragmode(), 1) << "a push on a border resizes, never sorts";
+    w.send(FL_DRAG, border + 30, hy);
+    EXPECT_EQ(w.list->columnwidth(0), kColumn + 30);
+    w.send(FL_DRAG, kLeft + 10, hy);
+    EXPECT_EQ(w.list->columnwidth(0), 40) << "not below the minimum width";
+    w.send(FL_RELEASE, kLeft + 10, hy);
+    EXPECT_EQ(w.list->column(0)->sortstate(), 0);
+    EXPECT_EQ(w.list->dragmode(), 0);
+    EXPECT_EQ(w.list->contentw(), 40 + 3 * kColumn);
+}
+
+// Receives what the selection buffer holds.
+struct PasteBox : Fl_Widget {
+    std::string text;
+    PasteBox() : Fl_Widget(0, 0, 1, 1) {}
+    void draw() override {}
+    int handle(int e) override
+    {
+        if (e != FL_PASTE) return 0;
+        text.assign(Fl::event_text(), size_t(Fl::event_length()));
+        return 1;
+    }
+};
+
+TEST(ListWidget, PushOnASelectedRowArmsTheDragOutWithTheDragText)
+{
+    ListWindow w;
+    w.list->dragsource(1);
+    w.list->dragcallback([](Fl_List_Single *) -> const char * { return "6464"; });
+    w.list->selectrow(1);
+    w.list->selectrow(3);
+    w.reasons.clear();
+    w.send(FL_PUSH, 50, ListWindow::rowy(3));
+    EXPECT_EQ(Fl_List_Single::dragarmed(), 1);
+    EXPECT_EQ(w.list->dragmode(), 2);
+    EXPECT_EQ(w.selection(), "01010000") << "the selection stays while the drag is armed";
+    PasteBox box;
+    Fl::paste(box, 0);
+    EXPECT_EQ(box.text, "6464");
+    w.send(FL_RELEASE, 50, ListWindow::rowy(3));
+    EXPECT_EQ(w.selection(), "00010000") << "a drag that never moved leaves the pushed row alone";
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 100, 2}));
+    EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
+}
+
+TEST(ListWidget, WithoutDragSourceAPushKeepsASelectedGroup)
+{
+    ListWindow w;
+    w.list->selectrow(1);
+    w.list->selectrow(3);
+    w.click(50, ListWindow::rowy(3));
+    EXPECT_EQ(w.selection(), "01010000");
+}
+
+TEST(ListWidget, ArrowKeysStepByRowIndex)
+{
+    ListWindow w(4);
+    w.list->sortdir(0, 1); // shown 3 2 1 0
+    auto key = [&](int k) {
+        Fl::e_keysym = k;
+        Fl::e_state = 0;
+        Fl::focus(w.list);
+        return Fl::handle(FL_KEYBOARD, &w.win);
+    };
+    key(FL_Down);
+    EXPECT_EQ(w.selection(), "1000");
+    key(FL_Down);
+    EXPECT_EQ(w.selection(), "0100");
+    w.list->deselectall();
+    key(FL_Up);
+    EXPECT_EQ(w.selection(), "0001");
+    key(FL_Up);
+    EXPECT_EQ(w.selection(), "0010");
+    EXPECT_EQ(w.reasons, (std::vector<int>{100, 100, 100, 100}));
+}
+
+TEST(ListWidget, ReasonsOfPushesEnterAndLeave)
+{
+    const struct {
+        int event, button, clicks;
+        std::vector<int> reasons;
+    } cases[] = {
+        {FL_PUSH, FL_RIGHT_MOUSE, 0, {102, 100}},
+        {FL_PUSH, FL_LEFT_MOUSE, 1, {101, 100}},
+        {FL_ENTER, 0, 0, {3}},
+        {FL_LEAVE, 0, 0, {4}},
+    };
+    for (const auto &c : cases) {
+        ListWindow w;
+        Fl::e_x = 50;
+        Fl::e_y = ListWindow::rowy(1);
+        Fl::e_keysym = FL_Button + c.button;
+        Fl::e_state = c.button ? FL_BUTTON(c.button) : 0;
+        Fl::e_clicks = c.clicks;
+        w.list->handle(c.event);
+        EXPECT_EQ(w.reasons, c.reasons) << "event " << c.event;
+        Fl::e_clicks = 0;
+        w.list->handle(FL_RELEASE);
+    }
+    ListWindow w;
+    w.list->reasonmask(0x1 | 0x2); // only push and release
+    w.click(50, ListWindow::rowy(1));
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 2}));
+    EXPECT_EQ(w.list->reason(), 2);
+}
+
+TEST(ListWidget, HoverFollowsThePointerOverRows)
+{
+    ListWindow w;
+    w.send(FL_MOVE, 50, ListWindow::rowy(3));
+    EXPECT_EQ(w.list->hoverrow(), -1) << "hover is off by default";
+    w.list->hoverrows(1);
+    w.send(FL_MOVE, 50, ListWindow::rowy(3));
+    EXPECT_EQ(w.list->hoverrow(), 3);
+    w.send(FL_MOVE, kLeft + kColumn + 20, kTop + 5);
+    EXPECT_EQ(w.list->hoverrow(), -1);
+    EXPECT_EQ(w.list->hotcolumn(), 1);
+}
+
+TEST(ListWidget, HeldButtonNearTheBottomScrollsAndExtendsTheBand)
+{
+    ListWindow w(100);
+    const int bottom = kTop + 280 - 5;
+    w.send(FL_PUSH, 50, ListWindow::rowy(2));
+    w.send(FL_DRAG, 50, bottom);
+    const int before = w.list->nselected();
+    EXPECT_EQ(w.list->yposition(), 0);
+    w.list->autoscroll();
+    EXPECT_EQ(w.list->yposition(), kRow) << "one row per step";
+    w.list->autoscroll();
+    EXPECT_EQ(w.list->yposition(), 2 * kRow);
+    EXPECT_EQ(w.list->nselected(), before + 2);
+    w.send(FL_RELEASE, 50, bottom);
+    EXPECT_FALSE(Fl::has_timeout(Fl_List_Single::autoscroll_cb, w.list)) << "the release stops the timer";
+}
+
+std::string dropped;
+void keepdrop(Fl_List_Single *, int length, const char *text)
+{
+    dropped.assign(text, size_t(length));
+}
+
+TEST(ListWidget, DropsReachTheDropCallbackOnlyWhenAccepted)
+{
+    ListWindow w;
+    w.list->dropcallback(keepdrop);
+    Fl::e_text = const_cast<char *>("dropped text");
+    Fl::e_length = 7;
+    EXPECT_EQ(w.list->handle(FL_PASTE), 0);
+    EXPECT_EQ(w.list->handle(FL_DND_ENTER), 0);
+    w.list->acceptdrop(1);
+    EXPECT_EQ(w.list->handle(FL_DND_ENTER), 1);
+    EXPECT_EQ(w.list->handle(FL_PASTE), 1);
+    EXPECT_EQ(dropped, "dropped");
+}
+
+TEST(ListWidget, FocusReasonsNeverReachTheCallback)
+{
+    ListWindow w;
+    w.list->reasonmask(0x20 | 0x40);
+    Fl::focus(nullptr);
+    w.click(50, ListWindow::rowy(0));
+    Fl::focus(nullptr);
+    EXPECT_TRUE(w.reasons.empty());
+}
+
+int livecheckboxes = 0;
+struct CountedBox : Fl_Check_Button {
+    CountedBox() : Fl_Check_Button(0, 0, 14, 14) { livecheckboxes++; }
+    ~CountedBox() override { livecheckboxes--; }
+};
+
+TEST(ListWidget, CellWidgetsShowOnlyInViewAndInsideTheirCell)
+{
+    ListWindow w(200);
+    std::vector<CountedBox *> boxes;
+    for (int r = 0; r < 200; r++) {
+        boxes.push_back(new CountedBox);
+        w.list->cellwidget(1, r, boxes.back());
+    }
+    w.win.redraw();
+    settle();
+    EXPECT_TRUE(boxes[0]->visible());
+    EXPECT_TRUE(boxes[5]->visible());
+    EXPECT_FALSE(boxes[150]->visible()) << "far below the view";
+    EXPECT_EQ(boxes[150]->parent(), nullptr) << "only rows near the view hold their widgets in the container";
+    EXPECT_LT(w.box->children(), 40);
+
+    w.list->scrolltorow(150);
+    w.win.redraw();
+    settle();
+    EXPECT_FALSE(boxes[0]->visible()) << "scrolled out of sight";
+    EXPECT_TRUE(boxes[150]->visible());
+    EXPECT_EQ(boxes[150]->parent(), w.box);
+
+    // A text that pushes the widget to the cell's right edge hides it.
+    w.list->cell(1, 150)->text("a long text that does not fit the column");
+    w.win.redraw();
+    settle();
+    EXPECT_FALSE(boxes[150]->visible());
+
+    // The widget of a removed row stays with the container, hidden; clearing deletes every widget.
+    w.list->removerow(151, 1);
+    EXPECT_EQ(boxes[151]->parent(), w.box);
+    EXPECT_FALSE(boxes[151]->visible());
+    w.list->removerow(3, 1);
+    EXPECT_EQ(boxes[3]->parent(), w.box);
+    EXPECT_EQ(livecheckboxes, 200);
+    w.box->clear();
+    EXPECT_EQ(livecheckboxes, 0);
+    EXPECT_EQ(w.box->children(), 3) << "the list and its two scrollbars";
+    EXPECT_EQ(w.list->rows(), 0);
+}
+
+TEST(ListWidget, DestroyingTheContainerDeletesWidgetsOutOfView)
+{
+    {
+        ListWindow w(100);
+        for (int r = 0; r < 100; r++)
+            w.list->cellwidget(0, r, new CountedBox);
+        w.win.redraw();
+        settle();
+    }
+    EXPECT_EQ(livecheckboxes, 0);
+}
+
+TEST(ListWidget, ScrollToRowLimitsThePosition)
+{
+    ListWindow w(100);
+    w.list->scrolltorow(1000);
+    const int largest = w.list->contenth() - w.list->h();
+    EXPECT_LE(w.list->yposition(), largest + (w.box->hscrollbar.visible() ? w.box->hscrollbar.h() : 0));
+    EXPECT_GT(w.list->yposition(), 0);
+    ListWindow small(3);
+    small.list->scrolltorow(2);
+    EXPECT_EQ(small.list->yposition(), 0);
+}
+
+TEST(ListWidget, FittedColumnsFollowTheWidth)
+{
+    ListWindow w;
+    w.list->fitcolumns(1);
+    EXPECT_EQ(w.box->type(), Fl_Vista_Scroll::VERTICAL) << "fitted columns never need a horizontal scrollbar";
+    w.win.redraw();
+    settle();
+    EXPECT_EQ(w.list->totalwidth(), w.list->w() - 1);
+    EXPECT_EQ(w.list->columnwidth(0), kColumn) << "only the last column grows";
+}
+
+TEST(ListWidget, RowHeightIsTheScrollStep)
+{
+    ListWindow w;
+    w.list->rowheight(25);
+    EXPECT_EQ(w.box->scrollbar.linesize(), 25);
+    EXPECT_EQ(w.list->contenth(), kHeader + 9 * kRow) << "the size follows at the next update";
+    w.list->updatesize();
+    EXPECT_EQ(w.list->contenth(), kHeader + 9 * 25);
+}
+
+TEST(ListWidget, HeaderTextGivesColumns)
+{
+    ListWindow w(0);
+    const struct {
+        const char *text;
+        int columns;
+        const char *middle;
+    } cases[] = {{"One\n\nTwo", 3, ""}, {"One\nTwo\n", 2, "Two"}, {"", 0, nullptr}, {"Solo", 1, "Solo"}};
+    for (const auto &c : cases) {
+        w.list->header(c.text);
+        EXPECT_EQ(w.list->columns(), c.columns) << c.text;
+        if (c.middle) {
+            EXPECT_STREQ(w.list->columntitle(c.columns / 2), c.middle);
+        }
+    }
+    w.list->header("Question");
+    fl_font(0, 12);
+    EXPECT_EQ(w.list->columnwidth(0), int(fl_width("Question") + 15));
+    EXPECT_EQ(w.list->column(0)->compare(), &ListTable::comparetext);
+    w.list->header(nullptr);
+    EXPECT_EQ(w.list->columns(), 1);
+}
+
+// The painter of the codes draws into an off-screen picture, white at first.
+template <class Paint> void offscreen(Paint paint)
+{
+    Fl_Double_Window win(10, 10);
+    win.show();
+    settle();
+    win.make_current();
+    Fl_Offscreen off = fl_create_offscreen(300, 40);
+    fl_begin_offscreen(off);
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, 300, 40);
+    paint();
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+}
+
+unsigned pixel(int x, int y)
+{
+    uchar p[3];
+    fl_read_image(p, x, y, 1, 1);
+    return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+}
+
+TEST(ListCodesPainting, WidthsFollowTheCodes)
+{
+    offscreen([] {
+        fl_font(FL_HELVETICA, 14);
+        auto width = [](const char *text) { return Fl_List_Single::drawcodes(text, 0, 0, 300, 20); };
+        auto plain = [](const char *text) {
+            int w = 0;
+            for (const char *p = text; *p; p++)
+                w += int(fl_width(p, 1));
+            return w;
+        };
+        EXPECT_EQ(width("@@b"), plain("@b"));
+        EXPECT_EQ(width("abc@"), plain("abc"));
+        EXPECT_EQ(width("a@xb"), plain("axb"));
+        EXPECT_EQ(width("\x80"), plain("?"));
+        EXPECT_EQ(width("\xF0\x9F\x98\x80"), plain("????"));
+        EXPECT_EQ(width("ab\xC3"), plain("ab?"));
+        EXPECT_EQ(width("@S-3x"), plain("-3x"))
+            << "a negative size is ignored, the sign and digits are drawn";
+
+        fl_font(FL_COURIER | FL_BOLD, 14);
+        const int courierbold = plain("mmm");
+        fl_font(FL_COURIER, 14);
+        const int courier = plain("mmm");
+        fl_font(FL_HELVETICA, 14);
+        EXPECT_EQ(width("@b@tmmm"), courier) << "fixed-width after bold drops the bold";
+        EXPECT_EQ(width("@t@bmmm"), courierbold);
+        EXPECT_EQ(width("@S99999999999mmm"), plain("mmm")) << "a size beyond 32 bits is ignored";
+    });
+}
+
+TEST(ListCodesPainting, LeavesFontAndColourAsTheyWere)
+{
+    offscreen([] {
+        fl_font(FL_TIMES, 13);
+        fl_color(FL_RED);
+        Fl_List_Single::drawcodes("@b@S20@C255@u@i text", 0, 0, 300, 20);
+        EXPECT_EQ(fl_font(), FL_TIMES);
+        EXPECT_EQ(fl_size(), 13);
+        EXPECT_EQ(fl_color(), FL_RED);
+    });
+}
+
+TEST(ListCodesPainting, BackgroundFillPaintsTheWholeBox)
+{
+    offscreen([] {
+        fl_font(FL_HELVETICA, 12);
+        // Colour 0x00C80000 written as a decimal number: pure green 200.
+        Fl_List_Single::drawcodes("ab@B13107200", 0, 0, 100, 20);
+        EXPECT_EQ(pixel(2, 10), 0x00C800u) << "a fill after text paints over it";
+        EXPECT_EQ(pixel(150, 10), 0xFFFFFFu) << "outside the box nothing changes";
+    });
+}
+
+} // namespace
