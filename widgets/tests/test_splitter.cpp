@@ -1,6 +1,8 @@
 // Splitter: bar geometry, ranges, pane swapping, drawing of missing panes and dragging the bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -196,12 +198,12 @@ TEST_F(SplitterFixture, ChildrenAreDrawnFlatAndMissingPaneFilled)
     sp->color(FL_RED);
     sp->redraw();
     synth::settle();
-    win.make_current();
+    synth::Snapshot shot = synth::snapshot(&win);
     uchar px[3];
-    fl_read_image(px, 10, 10, 1, 1);
+    std::copy_n(shot.at(10, 10), 3, px);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 0);
-    fl_read_image(px, 49, 10, 1, 1); // bar column: grip grey
+    std::copy_n(shot.at(49, 10), 3, px); // bar column: grip grey
     EXPECT_EQ(px[0], 240);
     win.hide();
 }
