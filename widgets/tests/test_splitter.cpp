@@ -90,6 +90,16 @@ TEST_F(SplitterFixture, PositionOutsideTheRangeIsIgnored)
     EXPECT_EQ(a->w(), 27);
 }
 
+TEST_F(SplitterFixture, ResizeKeepsTheFractionAndTheBar)
+{
+    build(0, 0, 100, 60);
+    sp->position(0.25);
+    sp->resize(0, 0, 400, 60);
+    EXPECT_EQ(a->w(), 97); // trunc(400 * 0.25 - 3)
+    EXPECT_EQ(b->x(), 103);
+    EXPECT_EQ(b->w(), 297);
+}
+
 TEST_F(SplitterFixture, FractionZeroClampsTheBar)
 {
     build(0, 0, 100, 60);
