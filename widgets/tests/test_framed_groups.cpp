@@ -1,6 +1,8 @@
 // The section frame and the collapsible pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -30,18 +32,18 @@ TEST(VistaGroup, ClosedAtOnceAndWorksWithoutTitle)
         EXPECT_EQ(g->children(), 0);
         EXPECT_EQ(sibling->parent(), win);
         synth::show(win);
-        win->make_current();
+        synth::Snapshot shot = synth::snapshot(win);
         fl_font(fl_font(), g->labelsize());
         int r = 10 + fl_height() / 2;
         unsigned char p[3];
         // An empty title still breaks the top line between x + 6 and x + 10.
-        fl_read_image(p, 10 + 4, r, 1, 1);
+        std::copy_n(shot.at(10 + 4, r), 3, p);
         EXPECT_TRUE(isframe(p)) << (c.label ? "empty" : "null");
-        fl_read_image(p, 10 + 8, r, 1, 1);
+        std::copy_n(shot.at(10 + 8, r), 3, p);
         EXPECT_FALSE(isframe(p));
-        fl_read_image(p, 10 + 12, r, 1, 1);
+        std::copy_n(shot.at(10 + 12, r), 3, p);
         EXPECT_TRUE(isframe(p));
-        fl_read_image(p, 10, 60, 1, 1); // left edge
+        std::copy_n(shot.at(10, 60), 3, p); // left edge
         EXPECT_TRUE(isframe(p));
         synth::discard(win);
     }
@@ -54,14 +56,14 @@ TEST(VistaGroup, TitleWidthOpensTheTopLine)
     g->labelsize(14);
     win->end();
     synth::show(win);
-    win->make_current();
+    synth::Snapshot shot = synth::snapshot(win);
     fl_font(fl_font(), 14);
     int tw = static_cast<int>(fl_width("Options"));
     int r = 10 + fl_height() / 2;
     unsigned char p[3];
-    fl_read_image(p, 10 + tw + 9, r, 1, 1);
+    std::copy_n(shot.at(10 + tw + 9, r), 3, p);
     EXPECT_FALSE(isframe(p));
-    fl_read_image(p, 10 + tw + 10, r, 1, 1);
+    std::copy_n(shot.at(10 + tw + 10, r), 3, p);
     EXPECT_TRUE(isframe(p));
     synth::discard(win);
 }
@@ -79,12 +81,12 @@ TEST(VistaGroup, ChildDamageRepaintsOnlyTheChildren)
     holder->end();
     win->end();
     synth::show(win);
-    holder->color(fl_rgb_color(10, 10, 10)); // a full redraw would fill with this
-    child->redraw();
-    synth::settle();
-    win->make_current();
+    synth::Snapshot shot = synth::snapshot(win, [&] {
+        holder->color(fl_rgb_color(10, 10, 10)); // a full redraw would fill with this
+        child->redraw();
+    });
     unsigned char p[3];
-    fl_read_image(p, 100, 90, 1, 1);
+    std::copy_n(shot.at(100, 90), 3, p);
     EXPECT_EQ(p[0], 250);
     synth::discard(win);
 }

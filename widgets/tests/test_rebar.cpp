@@ -2,6 +2,8 @@
 // docking list, backgrounds, tearing a band off and docking it, and the overflow menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Item.H>
@@ -178,14 +180,14 @@ TEST(Rebar, RowColoursAreReadOnlyAsFarAsTheTableGoes)
     r.rowcolorcount = 10; // the rebar is 40 rows high
     r.color(fl_rgb_color(1, 2, 3));
     synth::show(&win);
-    win.make_current();
+    synth::Snapshot shot = synth::snapshot(&win);
     unsigned char px[3];
-    fl_read_image(px, 50, 2, 1, 1);
+    std::copy_n(shot.at(50, 2), 3, px);
     EXPECT_EQ(px[0], 102);
     EXPECT_EQ(px[1], 50);
-    fl_read_image(px, 50, 4, 1, 1);
+    std::copy_n(shot.at(50, 4), 3, px);
     EXPECT_EQ(px[0], 0); // a row of zeros is black
-    fl_read_image(px, 50, 30, 1, 1);
+    std::copy_n(shot.at(50, 30), 3, px);
     EXPECT_EQ(px[0], 1);
     EXPECT_EQ(px[2], 3);
     win.hide();

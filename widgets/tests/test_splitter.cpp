@@ -1,6 +1,8 @@
 // Splitter: bar geometry, ranges, pane swapping, drawing of missing panes and dragging the bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -86,6 +88,16 @@ TEST_F(SplitterFixture, PositionOutsideTheRangeIsIgnored)
     sp->position(0.01);
     EXPECT_DOUBLE_EQ(sp->position(), 0.3);
     EXPECT_EQ(a->w(), 27);
+}
+
+TEST_F(SplitterFixture, ResizeKeepsTheFractionAndTheBar)
+{
+    build(0, 0, 100, 60);
+    sp->position(0.25);
+    sp->resize(0, 0, 400, 60);
+    EXPECT_EQ(a->w(), 97); // trunc(400 * 0.25 - 3)
+    EXPECT_EQ(b->x(), 103);
+    EXPECT_EQ(b->w(), 297);
 }
 
 TEST_F(SplitterFixture, FractionZeroClampsTheBar)
@@ -196,12 +208,12 @@ TEST_F(SplitterFixture, ChildrenAreDrawnFlatAndMissingPaneFilled)
     sp->color(FL_RED);
     sp->redraw();
     synth::settle();
-    win.make_current();
+    synth::Snapshot shot = synth::snapshot(&win);
     uchar px[3];
-    fl_read_image(px, 10, 10, 1, 1);
+    std::copy_n(shot.at(10, 10), 3, px);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 0);
-    fl_read_image(px, 49, 10, 1, 1); // bar column: grip grey
+    std::copy_n(shot.at(49, 10), 3, px); // bar column: grip grey
     EXPECT_EQ(px[0], 240);
     win.hide();
 }
