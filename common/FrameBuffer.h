@@ -23,6 +23,12 @@ class CFrameBuffer
     // Frees the pixel block (if any) and zeroes the sizes. Safe on a fresh buffer.
     void release();
 
+    // Stores one channel byte of pixel (x, y); the caller keeps x, y and channel inside the buffer.
+    void setpixel(int x, int y, unsigned char value, int channel)
+    {
+        pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(bpp) + size_t(channel)] = value;
+    }
+
     unsigned char *data() const { return pixels; }
     int w() const { return width; }
     int h() const { return height; }

@@ -1,0 +1,15 @@
+// Push button with the theme's painters; without them an Fl_Button.
+#pragma once
+
+#include "ThemedWidget.h"
+
+#include <FL/Fl_Button.H>
+
+class Fl_Button_Theme : public Fl_Themed<Fl_Button>
+{
+public:
+    Fl_Button_Theme(int x, int y, int w, int h, const char *label = nullptr)
+        : Fl_Themed<Fl_Button>("Fl_Button_Theme", x, y, w, h, label)
+    {
+    }
+};

@@ -1,0 +1,38 @@
+#include "Fl_Input_Theme.h"
+
+#include "VistaProgressPainter.h"
+
+#include <FL/Fl.H>
+
+namespace
+{
+const Fl_Boxtype VISTA_INPUT_BOX = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 5);
+
+void drawinputbox(int x, int y, int w, int h, Fl_Color) { vistainputbox(x, y, w, h); }
+} // namespace
+
+Fl_Boxtype vistainputboxtype()
+{
+    static bool done = false;
+    if (!done) {
+        // Frame widths 3, 2, 5, 2: the text area sits 3 in from the left, 2 from the top, and
+        // stops 2 short of the right edge and at the bottom edge.
+        Fl::set_boxtype(VISTA_INPUT_BOX, drawinputbox, 3, 2, 5, 2);
+        done = true;
+    }
+    return VISTA_INPUT_BOX;
+}
+
+Fl_Input_Theme::Fl_Input_Theme(int x, int y, int w, int h, const char *label) : Fl_Input(x, y, w, h, label)
+{
+    box(vistainputboxtype());
+}
+
+void Fl_Input_Theme::draw()
+{
+    if (input_type() == FL_HIDDEN_INPUT)
+        return;
+    if (damage() & FL_DAMAGE_ALL)
+        draw_box(box(), color());
+    drawtext(x() + 3, y() + 2, w() - 5, h() - 2);
+}

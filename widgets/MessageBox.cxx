@@ -1,0 +1,218 @@
+#include "MessageBox.h"
+
+#include "Fl_Button_Theme.h"
+#include "Fl_Return_Button_Theme.h"
+#include "MessageIcons.h"
+#include "WidgetLabel.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+namespace
+{
+Fl_Window *g_form = nullptr;
+Fl_Box *g_text = nullptr;
+Fl_Box *g_icon = nullptr;
+Fl_Button *g_right = nullptr;
+Fl_Button *g_middle = nullptr;
+Fl_Button *g_left = nullptr;
+
+const int FORM_W = 420;
+const int FORM_H = 100;
+
+Fl_Button *formbutton(Fl_Button *b, int shortcut)
+{
+    b->align(FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    b->shortcut(shortcut);
+    return b;
+}
+
+void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton)
+{
+    if (over)
+        g_form->position(over->x() + (over->w() - g_form->w()) / 2, over->y() + (over->h() - g_form->h()) / 2);
+    else
+        g_form->hotspot(hotspotbutton);
+}
+
+bool isanswer(Fl_Widget *w, Fl_Widget *const *answers, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (w == answers[i])
+            return true;
+    return false;
+}
+
+// Shows the form and runs a nested loop until one of the answers comes off FLTK's read queue.
+// A window holding the event grab (an open popup menu) hands it to the form meanwhile.
+Fl_Widget *modalwait(Fl_Widget *const *answers, int n)
+{
+    g_form->show();
+    Fl_Window *grabber = Fl::grab();
+    if (grabber)
+        Fl::grab(g_form);
+    Fl_Widget *answer = nullptr;
+    while (!answer) {
+        Fl_Widget *w = Fl::readqueue();
+        if (!w) {
+            if (Fl::wait() < 0)
+                break; // no windows left: nobody can answer
+            continue;
+        }
+        if (isanswer(w, answers, n))
+            answer = w;
+    }
+    if (grabber)
+        Fl::grab(grabber);
+    g_form->hide();
+    return answer;
+}
+
+int labelwidth(const char *label) { return int(fl_width(label ? label : "")); }
+
+void sizechoicebuttons(Fl_Button *left, Fl_Button *middle, Fl_Button *right, int width)
+{
+    Fl_Button *order[3] = {left, middle, right};
+    int total = 0;
+    for (Fl_Button *b : order) {
+        fl_font(b->labelfont(), b->labelsize());
+        b->size(labelwidth(b->label()) + 10, b->h());
+        total += b->w();
+    }
+    total += 30;
+    for (Fl_Button *b : order) {
+        b->position(width - total, b->y());
+        total -= b->w() + 10;
+    }
+}
+
+void centerokbutton(Fl_Button *b, int width) { b->position((width - b->w()) / 2, b->y()); }
+
+void settext(const char *text, Fl_Image *icon)
+{
+    g_text->label(text);
+    g_icon->label("");
+    g_icon->image(icon);
+}
+} // namespace
+
+void choicebuttonrow(const int widths[3], int formwidth, int xs[3])
+{
+    int sum = 0;
+    for (int i = 0; i < 3; ++i)
+        if (widths[i] > 0)
+            sum += widths[i] + 10;
+    for (int i = 0; i < 3; ++i) {
+        xs[i] = formwidth - sum;
+        if (widths[i] > 0)
+            sum -= widths[i] + 10;
+    }
+}
+
+Fl_Window *makemsgform()
+{
+    if (g_form) {
+        g_form->resize(g_form->x(), g_form->y(), FORM_W, FORM_H);
+        return g_form;
+    }
+    Fl_Group *current = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    g_form = new Fl_Window(FORM_W, FORM_H, "");
+    g_form->color(54);
+    g_form->set_modal();
+    g_text = new Fl_Box(80, 25, 320, 20);
+    g_text->box(FL_NO_BOX);
+    g_text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    // Messages carry outside texts such as file names; they are drawn as they stand.
+    g_text->labeltype(rawlabeltype());
+    g_icon = new Fl_Box(5, 12, 65, 62);
+    g_icon->box(FL_NO_BOX);
+    g_icon->align(FL_ALIGN_CENTER);
+    g_right = formbutton(new Fl_Button_Theme(310, 70, 90, 23, ""), FL_Escape);
+    g_middle = formbutton(new Fl_Return_Button_Theme(210, 70, 90, 23, ""), 0);
+    g_left = formbutton(new Fl_Button_Theme(110, 70, 90, 23, ""), 0);
+    Fl_Box *resizer = new Fl_Box(60, 10, 50, 27);
+    resizer->box(FL_NO_BOX);
+    g_form->resizable(resizer);
+    g_form->end();
+    Fl_Group::current(current);
+    return g_form;
+}
+
+Fl_Window *prepmsgbox() { return makemsgform(); }
+
+sMsgForm msgformparts()
+{
+    makemsgform();
+    return sMsgForm{g_form, g_text, g_icon, g_right, g_middle, g_left};
+}
+
+int msgbox(const char *text, Fl_Widget *over, Fl_Image *icon)
+{
+    makemsgform();
+    g_right->hide();
+    g_left->hide();
+    g_middle->show();
+    g_middle->shortcut(FL_Escape);
+    g_middle->label("OK");
+    settext(text, icon ? icon : infoicon());
+    centerokbutton(g_middle, g_form->w());
+    placeform(over, g_middle);
+    Fl_Widget *const answers[2] = {g_middle, g_form};
+    modalwait(answers, 2);
+    return 0;
+}
+
+int choicebox(const char *text, const char *label0, const char *label1, const char *label2, Fl_Widget *over,
+              Fl_Image *icon)
+{
+    makemsgform();
+    settext(text, icon ? icon : warningicon());
+    sizechoicebuttons(g_left, g_middle, g_right, g_form->w());
+    Fl_Button *order[3] = {g_left, g_middle, g_right};
+    const char *labels[3] = {label2, label1, label0};
+    int widths[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (!labels[i]) {
+            order[i]->hide();
+            continue;
+        }
+        order[i]->show();
+        order[i]->label(labels[i]);
+        order[i]->size(labelwidth(labels[i]) + 20, order[i]->h());
+        widths[i] = order[i]->w();
+    }
+    if (label1)
+        g_middle->take_focus();
+    int xs[3];
+    choicebuttonrow(widths, g_form->w(), xs);
+    for (int i = 0; i < 3; ++i)
+        if (labels[i])
+            order[i]->position(xs[i], order[i]->y());
+    g_left->shortcut(FL_Escape);
+    g_middle->shortcut(0);
+    placeform(over, g_left);
+    Fl_Widget *const answers[4] = {g_right, g_middle, g_left, g_form};
+    Fl_Widget *answer = modalwait(answers, 4);
+    if (answer == g_middle)
+        return 1;
+    if (answer == g_left)
+        return 2;
+    return 0;
+}
+
+Fl_Window *centerwindow(Fl_Window *window, Fl_Widget *over, int onscreen)
+{
+    int X = 0, Y = 0, W = Fl::w(), H = Fl::h();
+    if (!onscreen && over) {
+        X = over->x();
+        Y = over->y();
+        W = over->w();
+        H = over->h();
+    }
+    window->position(X + (W - window->w()) / 2, Y + (H - window->h()) / 2);
+    return window;
+}

@@ -1,0 +1,43 @@
+// The program's message and question boxes. Both show one shared modal form, built once and reused,
+// whose buttons take the theme's look.
+//
+// The text is drawn exactly as given ('@' and '&' are not interpreted), so file names and other
+// outside texts can be passed straight in.
+#pragma once
+
+class Fl_Widget;
+class Fl_Window;
+class Fl_Image;
+class Fl_Button;
+
+// Shows text with an "OK" button until it is pressed or the box closed. Always 0. Without `over`
+// the box is placed under the mouse; without an icon the information icon is shown.
+int msgbox(const char *text, Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
+
+// Asks a question with up to three answers: 0 for the right button (label0) or closing the box,
+// 1 for the middle one (label1, also Return), 2 for the left one (label2). A null label hides its
+// button. Without an icon the warning icon is shown.
+int choicebox(const char *text, const char *label0, const char *label1, const char *label2,
+              Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
+
+// Builds the form ahead of time.
+Fl_Window *prepmsgbox();
+// The form, built on the first call; later calls put it back to 420 x 100 at its position.
+Fl_Window *makemsgform();
+
+// Moves the window (size kept) so its centre is the centre of the widget, or of the screen when
+// onscreen is non-zero.
+Fl_Window *centerwindow(Fl_Window *window, Fl_Widget *over, int onscreen);
+
+// The parts of the form, for the code that drives it in tests.
+struct sMsgForm {
+    Fl_Window *form;
+    Fl_Widget *text, *icon;
+    Fl_Button *right, *middle, *left;
+};
+sMsgForm msgformparts();
+
+// Row layout of the question box's shown buttons: given each button's width (0 = hidden) in the
+// order left, middle, right and the form's width, the x of each; the row ends 10 pixels from the
+// right edge with gaps of 10.
+void choicebuttonrow(const int widths[3], int formwidth, int xs[3]);

@@ -1,0 +1,21 @@
+#include "VistaTheme.h"
+
+#include "Fl_Input_Theme.h"
+#include "ThemeRegistry.h"
+#include "VistaButtonPainter.h"
+#include "VistaProgressPainter.h"
+#include "VistaScrollbarPainter.h"
+
+void setupvistatheme()
+{
+    regthemefuncs("Vista", "Fl_Button_Theme", vistabuttondraw, vistabuttonhandle);
+    regthemefuncs("Vista", "Fl_Check_Button_Theme", vistacheckdraw, vistabuttonhandle);
+    regthemefuncs("Vista", "Fl_Round_Button_Theme", vistarounddraw, vistabuttonhandle);
+    regthemefuncs("Vista", "Fl_Return_Button_Theme", vistareturndraw, vistareturnhandle);
+    regthemefuncs("Vista", "Fl_Progress_Theme", vistaprogressdraw, nullptr);
+    regthemefuncs("Vista", "Fl_Col_Progress_Theme", vistacolprogressdraw, vistacolprogresshandle);
+    regthemefuncs("Vista", "Fl_Scrollbar_Theme", vistascrollbardraw, vistascrollbarhandle);
+    vistainputboxtype();
+}
+
+unsigned int vistabgcolor() { return 0xf2f9fc00u; }

@@ -1,0 +1,296 @@
+// The Vista painters, rendered off-screen under a display and probed at the pixels they fix.
+#include <gtest/gtest.h> // before the X11 headers, which define None
+
+#include "RenderProbe.h"
+
+#include "Fl_Button_Theme.h"
+#include "Fl_Check_Button_Theme.h"
+#include "Fl_Col_Progress_Theme.h"
+#include "Fl_Progress_Theme.h"
+#include "Fl_Return_Button_Theme.h"
+#include "Fl_Round_Button_Theme.h"
+#include "Fl_Scrollbar_Theme.h"
+#include "VistaProgressPainter.h"
+#include "VistaTheme.h"
+
+#include <FL/Fl_Group.H>
+
+namespace
+{
+const sTriple PANEL = rgbc(200, 210, 220);
+
+#define EXPECT_RGB(got, want) EXPECT_TRUE(sameRgb(got, want)) << #got << " is " << rgbtext(got) << ", want " << rgbtext(want)
+
+class PainterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setupvistatheme();
+        group = new Fl_Group(0, 0, 300, 200);
+        group->color(fl_rgb_color(PANEL.a, PANEL.b, PANEL.c));
+        group->end();
+    }
+    void TearDown() override
+    {
+        Fl::focus(nullptr);
+        delete group;
+    }
+    template <class W> W *add(W *w)
+    {
+        group->add(w);
+        applytheme("Vista");
+        return w;
+    }
+    Fl_Group *group = nullptr;
+};
+} // namespace
+
+TEST_F(PainterTest, PushButtonNormalHoverPressedAndBack)
+{
+    auto *b = add(new Fl_Button_Theme(0, 0, 80, 24, "Push"));
+    const auto normal = gradboxcolors(rgbc(255, 255, 255), rgbc(236, 236, 236), 12);
+    const auto hover = gradboxcolors(rgbc(254, 254, 255), rgbc(229, 234, 245), 12);
+    const auto pressed = gradboxcolors(rgbc(140, 140, 140), rgbc(200, 200, 200), 24);
+
+    RenderProbe p = renderwidget(b);
+    EXPECT_RGB(p.at(5, 3), normal[3]);
+    EXPECT_RGB(p.at(0, 0), PANEL);                   // rounded corner shows the parent
+    EXPECT_RGB(p.at(1, 0), rgbc(144, 144, 144));     // blend next to it
+    EXPECT_RGB(p.at(40, 0), rgbc(112, 112, 112));    // outline
+    EXPECT_RGB(p.at(40, 22), rgbc(243, 243, 243));   // inner bottom line
+
+    sendevent(b, FL_ENTER, 10, 10);
+    p = renderwidget(b);
+    EXPECT_RGB(p.at(5, 3), hover[3]);
+    EXPECT_EQ(b->theme()->lookstate, LOOK_HOVER);
+
+    sendevent(b, FL_PUSH, 10, 10, FL_BUTTON1);
+    EXPECT_EQ(b->theme()->lastevent, FL_FOCUS); // the push offered the focus first
+    p = renderwidget(b);
+    EXPECT_RGB(p.at(5, 3), pressed[3]);
+    EXPECT_RGB(p.at(2, 2), pressed[2]); // no highlight points while pressed
+    EXPECT_EQ(b->theme()->lookstate, LOOK_PRESSED);
+
+    sendevent(b, FL_RELEASE, 10, 10);
+    p = renderwidget(b);
+    EXPECT_RGB(p.at(5, 3), hover[3]);
+    sendevent(b, FL_LEAVE, 200, 100);
+    p = renderwidget(b);
+    EXPECT_RGB(p.at(5, 3), normal[3]);
+}
+
+TEST_F(PainterTest, MoveOverANormalButtonTurnsHoverOnTheNextDraw)
+{
+    auto *b = add(new Fl_Button_Theme(0, 0, 80, 24, ""));
+    const auto normal = gradboxcolors(rgbc(255, 255, 255), rgbc(236, 236, 236), 12);
+    const auto hover = gradboxcolors(rgbc(254, 254, 255), rgbc(229, 234, 245), 12);
+    sendevent(b, FL_MOVE, 10, 10);
+    EXPECT_RGB(renderwidget(b).at(5, 3), normal[3]);
+    b->theme()->lastevent = FL_NO_EVENT;
+    EXPECT_RGB(renderwidget(b).at(5, 3), hover[3]);
+}
+
+TEST_F(PainterTest, FocusedButtonShowsDottedMarks)
+{
+    auto *b = add(new Fl_Button_Theme(0, 0, 80, 24, ""));
+    Fl::focus(b);
+    const RenderProbe p = renderwidget(b);
+    EXPECT_RGB(p.at(3, 2), rgbc(0, 0, 0));
+    EXPECT_FALSE(sameRgb(p.at(4, 2), rgbc(0, 0, 0)));
+}
+
+TEST_F(PainterTest, InactiveGroupStopsHoverOfDefaultButtonOnly)
+{
+    auto *push = add(new Fl_Button_Theme(0, 0, 80, 24, "a"));
+    auto *def = add(new Fl_Return_Button_Theme(0, 30, 80, 24, "b"));
+    group->deactivate();
+    sendevent(push, FL_ENTER, 5, 5);
+    sendevent(def, FL_ENTER, 5, 35);
+    renderwidget(push);
+    EXPECT_EQ(push->theme()->lookstate, LOOK_HOVER);
+    RenderProbe p = renderoffscreen(300, 200, [def] {
+        def->clear_damage(FL_DAMAGE_ALL);
+        themerec(def)->drawhook(def->w(), def->h(), def);
+    });
+    EXPECT_EQ(def->theme()->lookstate, LOOK_NORMAL);
+    EXPECT_RGB(p.at(40, 30), rgbc(64, 126, 172)); // default button outline
+    EXPECT_RGB(p.at(40, 31), rgbc(84, 219, 251)); // its glow
+}
+
+TEST_F(PainterTest, CheckBoxLooksAndMark)
+{
+    auto *c = add(new Fl_Check_Button_Theme(0, 0, 120, 20, "Check"));
+    const int by = 20 / 2 - 6;
+    RenderProbe p = renderwidget(c);
+    EXPECT_RGB(p.at(0, by), rgbc(142, 142, 142));
+    EXPECT_RGB(p.at(1, by + 1), PANEL); // second ring in the parent's colour
+    EXPECT_RGB(p.at(2, by + 2), rgbc(178, 178, 178));
+    EXPECT_RGB(p.at(60, 2), PANEL);     // background beside the label
+
+    sendevent(c, FL_ENTER, 5, 5);
+    p = renderwidget(c);
+    EXPECT_RGB(p.at(0, by), rgbc(85, 143, 165));
+
+    c->value(1);
+    p = renderwidget(c);
+    EXPECT_RGB(p.at(4, by + 7), rgbc(68, 90, 146));
+    EXPECT_RGB(p.at(3, by + 7), rgbc(110, 127, 170));
+    EXPECT_RGB(p.at(10, by + 3), rgbc(163, 174, 200));
+
+    group->deactivate(); // own flag still set: normal box, grey mark
+    sendevent(c, FL_LEAVE, 200, 200);
+    p = renderwidget(c);
+    EXPECT_RGB(p.at(0, by), rgbc(142, 142, 142));
+    EXPECT_RGB(p.at(4, by + 7), rgbc(188, 188, 188));
+    group->activate();
+    c->deactivate(); // own flag clear: pale box
+    p = renderwidget(c);
+    EXPECT_RGB(p.at(0, by), rgbc(177, 177, 177));
+}
+
+TEST_F(PainterTest, RoundButtonShowsItsDotOnlyWhenActive)
+{
+    auto *r = add(new Fl_Round_Button_Theme(0, 0, 120, 20, "Round"));
+    const int top = 20 / 2 - 6;
+    r->value(1);
+    RenderProbe p = renderwidget(r);
+    const sTriple dot = p.at(6, top + 6);
+    EXPECT_GT(dot.c, dot.a + 60) << rgbtext(dot); // blue centre
+    r->deactivate();
+    p = renderwidget(r);
+    const sTriple pale = p.at(6, top + 6);
+    EXPECT_GT(pale.a, 190) << rgbtext(pale);
+    EXPECT_LT(abs(int(pale.a) - int(pale.c)), 20) << rgbtext(pale);
+}
+
+TEST_F(PainterTest, BlueBarFillsFromTheMinimum)
+{
+    auto *bar = add(new Fl_Progress_Theme(0, 0, 200, 20));
+    bar->minimum(100);
+    bar->maximum(200);
+    bar->value(150);
+    const RenderProbe p = renderwidget(bar);
+    const auto fill = gradboxcolors(rgbc(91, 212, 241), rgbc(46, 164, 200), 10);
+    const auto empty = gradboxcolors(rgbc(252, 252, 252), rgbc(212, 212, 212), 10);
+    EXPECT_RGB(p.at(90, 5), fill[5]);
+    EXPECT_RGB(p.at(110, 5), empty[5]);
+    EXPECT_RGB(p.at(0, 0), PANEL);
+    EXPECT_RGB(p.at(1, 0), rgbc(218, 218, 218));
+    EXPECT_RGB(p.at(50, 19), rgbc(140, 140, 140));
+    EXPECT_RGB(p.at(50, 1), rgbc(96, 217, 246)); // highlight of the filled part
+}
+
+TEST_F(PainterTest, BlueBarAtTheEnds)
+{
+    auto *bar = add(new Fl_Progress_Theme(0, 0, 200, 20));
+    bar->minimum(0);
+    bar->maximum(100);
+    bar->value(100);
+    RenderProbe p = renderwidget(bar);
+    EXPECT_RGB(p.at(197, 12), gradboxcolors(rgbc(1, 81, 103), rgbc(1, 93, 127), 10)[2]);
+    bar->value(0.5); // one column: too narrow for highlight lines
+    p = renderwidget(bar);
+    EXPECT_RGB(p.at(2, 1), gradboxcolors(rgbc(252, 252, 252), rgbc(212, 212, 212), 10)[1]);
+}
+
+TEST_F(PainterTest, ColouredBarIsGreenWhenFullAndShowsItsText)
+{
+    auto *bar = add(new Fl_Col_Progress_Theme(0, 0, 200, 20));
+    bar->minimum(0);
+    bar->maximum(1);
+    bar->value(1);
+    RenderProbe p = renderwidget(bar);
+    EXPECT_RGB(p.at(5, 10), rgbc(25, 174, 30));
+    EXPECT_RGB(p.at(0, 0), PANEL);
+    bar->value(0);
+    p = renderwidget(bar);
+    EXPECT_RGB(p.at(5, 10), rgbc(202, 202, 202));
+    // A caption through userptr draws black text in the middle.
+    bar->type(1);
+    static char caption[] = "12/34";
+    bar->theme()->userptr = caption;
+    p = renderwidget(bar);
+    int dark = 0;
+    for (int x = 80; x < 120; ++x)
+        for (int y = 2; y < 18; ++y)
+            dark += p.at(x, y).a < 60;
+    EXPECT_GT(dark, 10);
+}
+
+TEST(InputBox, FrameAndField)
+{
+    const RenderProbe p = renderoffscreen(60, 22, [] { vistainputbox(0, 0, 60, 22); });
+    EXPECT_RGB(p.at(0, 0), rgbc(175, 198, 217));
+    EXPECT_RGB(p.at(1, 0), rgbc(92, 147, 188));
+    EXPECT_RGB(p.at(30, 0), rgbc(61, 123, 173));
+    EXPECT_RGB(p.at(30, 21), rgbc(183, 217, 237));
+    EXPECT_RGB(p.at(0, 10), rgbc(181, 207, 231));
+    EXPECT_RGB(p.at(59, 10), rgbc(164, 201, 227));
+    EXPECT_RGB(p.at(30, 10), rgbc(255, 255, 255));
+}
+
+TEST_F(PainterTest, ScrollbarFollowsThePointer)
+{
+    auto *sb = add(new Fl_Scrollbar_Theme(0, 0, 16, 200));
+    sb->value(0, 25, 0, 100); // thumb a quarter of the track, at the top
+    const int thumbtop = 16 + 1;
+    const sTriple track0 = rgbc(227, 227, 227);
+
+    Fl::e_x = 100, Fl::e_y = 100, Fl::e_state = 0; // elsewhere
+    RenderProbe p = renderwidget(sb);
+    EXPECT_RGB(p.at(5, thumbtop), rgbc(149, 149, 149));
+    EXPECT_RGB(p.at(0, 9), track0); // plain arrow on the track
+
+    Fl::e_x = 8, Fl::e_y = 150; // over the bar, not the thumb
+    p = renderwidget(sb);
+    EXPECT_RGB(p.at(5, thumbtop), rgbc(149, 149, 149));
+    EXPECT_RGB(p.at(0, 9), rgbc(152, 152, 152)); // grey button
+
+    Fl::e_x = 8, Fl::e_y = 8; // over the first arrow
+    p = renderwidget(sb);
+    EXPECT_RGB(p.at(0, 9), rgbc(60, 127, 177));
+    EXPECT_RGB(p.at(0, 190), rgbc(152, 152, 152)); // the other arrow stays grey
+
+    Fl::e_x = 8, Fl::e_y = thumbtop + 10; // over the thumb
+    p = renderwidget(sb);
+    EXPECT_RGB(p.at(5, thumbtop), rgbc(60, 127, 177));
+
+    Fl::e_x = 8, Fl::e_y = 150, Fl::e_state = FL_BUTTON1; // held on the track
+    p = renderwidget(sb);
+    EXPECT_RGB(p.at(5, thumbtop), rgbc(24, 89, 138));
+    Fl::e_state = 0;
+
+    sb->deactivate();
+    p = renderwidget(sb);
+    EXPECT_RGB(p.at(5, thumbtop), rgbc(240, 240, 240)); // no thumb, only the track
+}
+
+TEST_F(PainterTest, ShortScrollbarHasNoArrowsAndEmptyRangeCentresTheThumb)
+{
+    auto *sb = add(new Fl_Scrollbar_Theme(0, 0, 16, 40));
+    sb->bounds(5, 5);
+    sb->slider_size(0.4f);
+    sb->value(5);
+    Fl::e_x = 100, Fl::e_y = 100, Fl::e_state = 0;
+    const RenderProbe p = renderwidget(sb);
+    // Track is the whole bar; thumb 16 long at (40 - 16) / 2.
+    EXPECT_RGB(p.at(5, 13), rgbc(149, 149, 149));
+    EXPECT_RGB(p.at(5, 3), rgbc(240, 240, 240));
+}
+
+TEST_F(PainterTest, ScrollbarRefusesCtrlUpAndScrollsOnDown)
+{
+    auto *sb = add(new Fl_Scrollbar_Theme(0, 0, 16, 200));
+    sb->value(10, 10, 0, 100);
+    Fl::e_keysym = FL_Up;
+    Fl::e_state = FL_CTRL;
+    EXPECT_EQ(sb->handle(FL_KEYDOWN), 0);
+    EXPECT_EQ(sb->value(), 10);
+    Fl::e_keysym = FL_Down;
+    Fl::e_state = 0;
+    EXPECT_EQ(sb->handle(FL_KEYDOWN), 1);
+    EXPECT_GT(sb->value(), 10);
+    EXPECT_EQ(sendevent(sb, FL_ENTER, 5, 5), 1);
+    EXPECT_EQ(sb->theme()->lastevent, FL_ENTER);
+}

@@ -1,0 +1,112 @@
+// The theme registry and the hook mechanics of the themed classes.
+#include "Fl_Button_Theme.h"
+#include "Fl_Progress_Theme.h"
+#include "Fl_Widget_Theme.h"
+#include "ThemeRegistry.h"
+#include "VistaButtonPainter.h"
+#include "VistaProgressPainter.h"
+#include "VistaTheme.h"
+
+#include <FL/Fl_Box.H>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+int g_draws = 0;
+void countingdraw(int, int, Fl_Widget *) { ++g_draws; }
+int refusinghandle(int, Fl_Widget *) { return 42; }
+
+class DerivedButton : public Fl_Button_Theme
+{
+public:
+    DerivedButton() : Fl_Button_Theme(0, 0, 10, 10) {}
+};
+} // namespace
+
+TEST(Registry, UnknownThemeClearsHooksAndVistaRestoresThem)
+{
+    setupvistatheme();
+    Fl_Button_Theme b(0, 0, 80, 24, "b");
+    applytheme("Vista");
+    EXPECT_EQ(b.theme()->drawhook, vistabuttondraw);
+    EXPECT_EQ(b.theme()->handlehook, vistabuttonhandle);
+    applytheme("No such theme");
+    EXPECT_EQ(b.theme()->drawhook, nullptr);
+    EXPECT_EQ(b.theme()->handlehook, nullptr);
+    applytheme("Vista");
+    EXPECT_EQ(b.theme()->drawhook, vistabuttondraw);
+}
+
+TEST(Registry, FirstRegistrationWinsAndNamesAreCaseSensitive)
+{
+    setupvistatheme();
+    regthemefuncs("Vista", "Fl_Button_Theme", countingdraw, refusinghandle);
+    setupvistatheme(); // the second set-up changes nothing either
+    Fl_Button_Theme b(0, 0, 80, 24);
+    applytheme("Vista");
+    EXPECT_EQ(b.theme()->drawhook, vistabuttondraw);
+    applytheme("vista");
+    EXPECT_EQ(b.theme()->drawhook, nullptr);
+}
+
+TEST(Registry, DerivedClassIsRegisteredUnderItsThemedBase)
+{
+    setupvistatheme();
+    DerivedButton d;
+    EXPECT_EQ(themewidgetclass(&d), "Fl_Button_Theme");
+    applytheme("Vista");
+    EXPECT_EQ(d.theme()->drawhook, vistabuttondraw);
+}
+
+TEST(Registry, DeletedWidgetLeavesTheRegistry)
+{
+    const int before = themewidgetcount();
+    auto *b = new Fl_Button_Theme(0, 0, 10, 10);
+    EXPECT_TRUE(isthemewidget(b));
+    EXPECT_EQ(themewidgetcount(), before + 1);
+    delete b;
+    EXPECT_EQ(themewidgetcount(), before);
+    applytheme("Vista"); // must not touch the deleted widget (ASan would tell)
+    unregthemewidget(b); // unknown: ignored
+    regthemewidget("Fl_Button_Theme", nullptr);
+    EXPECT_EQ(themewidgetcount(), before);
+}
+
+TEST(Registry, RecordFieldsSurviveApplyAndSet)
+{
+    setupvistatheme();
+    Fl_Button_Theme b(0, 0, 10, 10);
+    int token = 0;
+    b.theme()->userptr = &token;
+    b.theme()->lastevent = FL_ENTER;
+    b.theme()->lookstate = LOOK_PRESSED;
+    applytheme("Vista");
+    b.theme()->set(countingdraw, nullptr);
+    EXPECT_EQ(b.theme()->userptr, &token);
+    EXPECT_EQ(b.theme()->lastevent, FL_ENTER);
+    EXPECT_EQ(b.theme()->lookstate, LOOK_PRESSED);
+    EXPECT_EQ(b.user_data(), b.theme());
+}
+
+TEST(Registry, ApplicationPaintersLastUntilTheNextApply)
+{
+    setupvistatheme();
+    Fl_Progress_Theme p(0, 0, 100, 10);
+    Fl_Widget_Theme box(0, 0, 10, 10);
+    applytheme("Vista");
+    p.theme()->set(countingdraw, nullptr);
+    box.theme()->set(countingdraw, refusinghandle);
+    EXPECT_EQ(box.handle(FL_PUSH), 42);
+    applytheme("Vista");
+    EXPECT_EQ(p.theme()->drawhook, vistaprogressdraw);
+    EXPECT_EQ(box.theme()->drawhook, nullptr);
+    // Without hooks the themed box is a plain box and the progress bar takes no event.
+    Fl_Box plain(0, 0, 10, 10);
+    for (int ev : {FL_PUSH, FL_ENTER, FL_KEYDOWN, FL_MOVE}) {
+        EXPECT_EQ(box.handle(ev), plain.handle(ev)) << ev;
+        EXPECT_EQ(p.handle(ev), 0) << ev;
+    }
+}
