@@ -1,0 +1,207 @@
+// The message and question boxes, answered by synthetic clicks and keys from a timeout while their
+// nested loop runs.
+#include <gtest/gtest.h>
+
+#include "Fl_Button_Theme.h"
+#include "MessageBox.h"
+#include "MessageIcons.h"
+#include "VistaTheme.h"
+#include "WidgetLabel.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Pixmap.H>
+#include <FL/Fl_Window.H>
+
+#include <functional>
+
+namespace
+{
+std::function<void()> g_action;
+
+void wakeup(void *) {}
+
+// Events made up here bring nothing to the X socket, so a short no-op timeout ends the nested
+// loop's wait afterwards.
+void runaction(void *)
+{
+    g_action();
+    Fl::add_timeout(0.01, wakeup);
+}
+
+// Schedules what the user does once the box is up.
+void whenshown(std::function<void()> f)
+{
+    g_action = std::move(f);
+    Fl::add_timeout(0.05, runaction);
+}
+
+void setpointer(Fl_Window *win, int x, int y, int state)
+{
+    Fl::e_x = x;
+    Fl::e_y = y;
+    Fl::e_x_root = win->x() + x;
+    Fl::e_y_root = win->y() + y;
+    Fl::e_state = state;
+}
+
+void click(Fl_Widget *b)
+{
+    Fl_Window *win = b->window();
+    setpointer(win, b->x() + b->w() / 2, b->y() + b->h() / 2, FL_BUTTON1);
+    Fl::e_keysym = FL_Button + 1;
+    Fl::handle(FL_PUSH, win);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, win);
+}
+
+void key(Fl_Window *win, int k)
+{
+    static char none[] = "";
+    setpointer(win, 2, 2, 0); // away from every button
+    Fl::e_keysym = k;
+    Fl::e_text = none;
+    Fl::e_length = 0;
+    Fl::handle(FL_KEYDOWN, win);
+    Fl::handle(FL_KEYUP, win);
+}
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setupvistatheme();
+        parts = msgformparts();
+        applytheme("Vista");
+    }
+    sMsgForm parts{};
+};
+} // namespace
+
+TEST_F(DialogTest, ClickedButtonGivesItsAnswer)
+{
+    struct Case {
+        int which; // 0 right, 1 middle, 2 left
+    } cases[] = {{0}, {1}, {2}};
+    for (const Case &c : cases) {
+        whenshown([&] { click(c.which == 0 ? parts.right : c.which == 1 ? parts.middle : parts.left); });
+        EXPECT_EQ(choicebox("Pick one", "Zero", "One", "Two"), c.which);
+    }
+}
+
+TEST_F(DialogTest, ReturnEscapeAndClose)
+{
+    whenshown([&] { key(parts.form, FL_Enter); });
+    EXPECT_EQ(choicebox("Quit without saving?", "No", "Yes", nullptr), 1);
+    // Left hidden: Escape is the right button's.
+    whenshown([&] { key(parts.form, FL_Escape); });
+    EXPECT_EQ(choicebox("Overwrite?", "Cancel", "Yes", nullptr), 0);
+    // Left shown: Escape answers 2.
+    whenshown([&] { key(parts.form, FL_Escape); });
+    EXPECT_EQ(choicebox("Delete?", nullptr, "Delete", "Cancel"), 2);
+    whenshown([&] { Fl::handle(FL_CLOSE, parts.form); });
+    EXPECT_EQ(choicebox("Close me", "A", "B", "C"), 0);
+}
+
+TEST_F(DialogTest, DeleteQuestionLaysOutTwoButtonsAtTheRight)
+{
+    whenshown([&] {
+        EXPECT_FALSE(parts.right->visible());
+        EXPECT_TRUE(parts.middle->visible());
+        EXPECT_TRUE(parts.left->visible());
+        EXPECT_STREQ(parts.middle->label(), "Delete");
+        EXPECT_EQ(parts.middle->x() + parts.middle->w(), 420 - 10);
+        EXPECT_EQ(parts.left->x() + parts.left->w() + 10, parts.middle->x());
+        EXPECT_EQ(parts.middle->y(), 70);
+        EXPECT_EQ(parts.middle->h(), 23);
+        EXPECT_EQ(Fl::focus(), parts.middle);
+        click(parts.middle);
+    });
+    EXPECT_EQ(choicebox("Delete the card?", nullptr, "Delete", "Cancel"), 1);
+}
+
+TEST_F(DialogTest, EmptyLabelGivesATwentyPixelButton)
+{
+    whenshown([&] {
+        EXPECT_EQ(parts.right->w(), 20);
+        click(parts.right);
+    });
+    EXPECT_EQ(choicebox("?", "", "Yes", nullptr), 0);
+}
+
+TEST_F(DialogTest, MessageBoxShowsOkAndDefaultIconAfterAQuestion)
+{
+    whenshown([&] { click(parts.middle); });
+    choicebox("A long question first", "Cancel", "Yes", "No");
+    whenshown([&] {
+        EXPECT_FALSE(parts.right->visible());
+        EXPECT_FALSE(parts.left->visible());
+        EXPECT_STREQ(parts.middle->label(), "OK");
+        EXPECT_EQ(parts.middle->x(), (420 - parts.middle->w()) / 2);
+        EXPECT_EQ(parts.icon->image(), infoicon());
+        key(parts.form, FL_Escape);
+    });
+    EXPECT_EQ(msgbox("Saved."), 0);
+    // After a message, a question's Escape still answers 0 through the right button.
+    whenshown([&] {
+        EXPECT_EQ(parts.icon->image(), warningicon());
+        key(parts.form, FL_Escape);
+    });
+    EXPECT_EQ(choicebox("Abort?", "Cancel", "Yes", nullptr), 0);
+}
+
+TEST_F(DialogTest, OutsideTextIsShownAsItStands)
+{
+    const char *name = "File @circle & Co.txt could not be read";
+    whenshown([&] {
+        EXPECT_EQ(parts.text->label(), name);
+        EXPECT_EQ(parts.text->labeltype(), rawlabeltype());
+        click(parts.middle);
+    });
+    msgbox(name);
+}
+
+TEST_F(DialogTest, GrabMovesToTheBoxAndBack)
+{
+    Fl_Window popup(10, 10, 50, 50);
+    popup.show();
+    Fl::grab(&popup);
+    whenshown([&] {
+        EXPECT_EQ(Fl::grab(), parts.form);
+        click(parts.middle);
+    });
+    EXPECT_EQ(choicebox("With a menu open", "No", "Yes", nullptr), 1);
+    EXPECT_EQ(Fl::grab(), &popup);
+    Fl::grab(nullptr);
+}
+
+TEST_F(DialogTest, HandResizeIsUndoneAndBoxCentresOverAWidget)
+{
+    parts.form->resize(parts.form->x(), parts.form->y(), 600, 300);
+    Fl_Window over(100, 100, 800, 600);
+    whenshown([&] {
+        EXPECT_EQ(parts.form->w(), 420);
+        EXPECT_EQ(parts.form->h(), 100);
+        EXPECT_EQ(parts.form->x(), 100 + (800 - 420) / 2);
+        EXPECT_EQ(parts.form->y(), 100 + (600 - 100) / 2);
+        click(parts.middle);
+    });
+    msgbox("Centred", &over);
+    Fl_Window w(0, 0, 200, 100);
+    centerwindow(&w, &over, 0);
+    EXPECT_EQ(w.x(), 400);
+    EXPECT_EQ(w.y(), 350);
+    centerwindow(&w, nullptr, 1);
+    EXPECT_EQ(w.x(), (Fl::w() - 200) / 2);
+}
+
+TEST(MessageIcons, AreFortyEightSquareAndPartlyTransparent)
+{
+    for (Fl_Pixmap *icon : {infoicon(), warningicon()}) {
+        EXPECT_EQ(icon->w(), 48);
+        EXPECT_EQ(icon->h(), 48);
+        EXPECT_EQ(icon->data()[1][0], ' '); // first colour is the transparent one
+        EXPECT_NE(strstr(icon->data()[1], "None"), nullptr);
+    }
+}

@@ -1,0 +1,247 @@
+// Animation, centred image, link, colour picker and floating panels.
+#include <gtest/gtest.h>
+
+#include "RenderProbe.h"
+
+#include "Fl_Animate.h"
+#include "Fl_Color_Button.h"
+#include "Fl_Color_Picker.h"
+#include "Fl_Float_Message.h"
+#include "Fl_Link.h"
+#include "Fl_Simple_Image.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_Window.H>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A solid picture of one colour.
+std::unique_ptr<Fl_RGB_Image> solid(int w, int h, sTriple c)
+{
+    auto *px = new unsigned char[size_t(w) * size_t(h) * 3];
+    for (int i = 0; i < w * h; ++i)
+        px[i * 3] = c.a, px[i * 3 + 1] = c.b, px[i * 3 + 2] = c.c;
+    auto img = std::make_unique<Fl_RGB_Image>(px, w, h, 3);
+    img->alloc_array = 1;
+    return img;
+}
+
+template <class W> struct Exposed : W {
+    using W::W;
+    void drawnow() { this->draw(); }
+};
+
+std::vector<std::string> g_opened;
+int recordurl(const std::string &url)
+{
+    g_opened.push_back(url);
+    return 1;
+}
+
+void wakeup(void *) {}
+} // namespace
+
+TEST(Animate, StepsThroughFramesAndShowsTheStillOncePerCycle)
+{
+    auto a = std::make_unique<Fl_Animate>(0, 0, 10, 10);
+    auto s = solid(1, 1, rgbc(1, 1, 1));
+    std::vector<std::unique_ptr<Fl_RGB_Image>> frames;
+    for (int i = 0; i < 5; ++i) {
+        frames.push_back(solid(1, 1, rgbc(i, i, i)));
+        a->add(frames.back().get());
+    }
+    a->image(s.get());
+    std::vector<int> seen;
+    for (int i = 0; i < 7; ++i) {
+        a->step();
+        seen.push_back(a->index());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 0, 1}));
+    a->index(5);
+    EXPECT_EQ(a->current(), s.get());
+    EXPECT_EQ(a->frame(5), nullptr);
+    EXPECT_EQ(a->frame(-1), nullptr);
+    a->image(0);
+    EXPECT_EQ(a->image(), frames[0].get());
+}
+
+TEST(Animate, TimerIsArmedOnceAndRemovedOnStopAndDelete)
+{
+    auto *a = new Fl_Animate(0, 0, 10, 10);
+    a->start();
+    a->start();
+    EXPECT_EQ(a->running(), 1);
+    EXPECT_TRUE(Fl::has_timeout(Fl_Animate::cbStep, a));
+    a->stop();
+    EXPECT_FALSE(Fl::has_timeout(Fl_Animate::cbStep, a));
+    a->stop(); // stopped already: nothing
+    EXPECT_EQ(a->running(), 0);
+    a->start();
+    Fl_Animate::cbStep(a); // no frames: index stays, timer re-armed
+    EXPECT_EQ(a->index(), 0);
+    EXPECT_TRUE(Fl::has_timeout(Fl_Animate::cbStep, a));
+    delete a; // while running: the pending step goes with it
+    EXPECT_FALSE(Fl::has_timeout(Fl_Animate::cbStep, a));
+    Fl::wait(0.05); // nothing may fire on the deleted widget
+}
+
+TEST(Animate, SmallPictureOverClearedBackgroundFullOneWithout)
+{
+    Exposed<Fl_Animate> a(0, 0, 20, 20);
+    a.color(fl_rgb_color(10, 200, 10));
+    auto small = solid(5, 5, rgbc(255, 0, 0));
+    a.image(small.get());
+    RenderProbe p = renderoffscreen(20, 20, [&] { a.drawnow(); });
+    EXPECT_TRUE(sameRgb(p.at(2, 2), rgbc(255, 0, 0)));
+    EXPECT_TRUE(sameRgb(p.at(10, 10), rgbc(10, 200, 10)));
+    auto full = solid(20, 20, rgbc(0, 0, 255));
+    a.image(full.get());
+    p = renderoffscreen(20, 20, [&] { a.drawnow(); });
+    EXPECT_TRUE(sameRgb(p.at(10, 10), rgbc(0, 0, 255)));
+}
+
+TEST(SimpleImage, CentresItsPicture)
+{
+    Exposed<Fl_Simple_Image> s(0, 0, 40, 40);
+    RenderProbe p = renderoffscreen(40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
+    EXPECT_TRUE(sameRgb(p.at(20, 20), rgbc(9, 9, 9))); // no picture: nothing drawn
+    auto pic = solid(32, 32, rgbc(250, 0, 0));
+    s.image(pic.get());
+    p = renderoffscreen(40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
+    EXPECT_TRUE(sameRgb(p.at(3, 3), rgbc(9, 9, 9)));
+    EXPECT_TRUE(sameRgb(p.at(4, 4), rgbc(250, 0, 0)));
+    EXPECT_TRUE(sameRgb(p.at(35, 35), rgbc(250, 0, 0)));
+    EXPECT_TRUE(sameRgb(p.at(36, 36), rgbc(9, 9, 9)));
+}
+
+TEST(Link, ClickOpensTheAddressThroughTheOpener)
+{
+    auto saved = Fl_Link::urlopener;
+    Fl_Link::urlopener = recordurl;
+    g_opened.clear();
+    Fl_Window win(200, 40);
+    Fl_Link link(0, 0, 200, 20, "www.example.org/help");
+    win.end();
+    EXPECT_EQ(link.labelcolor(), FL_BLUE);
+    EXPECT_EQ(link.callback(), Fl_Link::cbLink);
+    EXPECT_EQ(sendevent(&link, FL_ENTER, 5, 5), 1);
+    EXPECT_EQ(sendevent(&link, FL_LEAVE, 300, 5), 1);
+    sendevent(&link, FL_PUSH, 5, 5, FL_BUTTON1);
+    sendevent(&link, FL_RELEASE, 5, 5);
+    link.label("https://example.org/x");
+    sendevent(&link, FL_PUSH, 5, 5, FL_BUTTON1);
+    sendevent(&link, FL_RELEASE, 5, 5);
+    EXPECT_EQ(g_opened, (std::vector<std::string>{"http://www.example.org/help", "https://example.org/x"}));
+    Fl_Link::urlopener = saved;
+}
+
+TEST(ColorPicker, PaletteAndSwatchHover)
+{
+    Fl_Color_Picker picker;
+    EXPECT_EQ(picker.w(), 152);
+    EXPECT_EQ(picker.h(), 98);
+    EXPECT_EQ(picker.children(), 40);
+    EXPECT_EQ(picker.value(), FL_BLACK);
+    EXPECT_EQ(picker.child(0)->color(), FL_BLACK);
+    EXPECT_EQ(picker.child(8 + 5)->color(), fl_rgb_color(0, 0, 255));
+    EXPECT_EQ(picker.child(8 + 5)->x(), 5 + 18 * 5);
+    auto *sw = static_cast<Fl_Color_Button *>(picker.child(3));
+    sw->handle(FL_ENTER);
+    EXPECT_EQ(sw->hover(), 1);
+    sw->handle(FL_SHOW);
+    EXPECT_EQ(sw->hover(), 0);
+}
+
+TEST(ColorPicker, ClickingASwatchPicksItsColour)
+{
+    struct Case {
+        int row, col;
+        Fl_Color want;
+    } cases[] = {{1, 5, fl_rgb_color(0, 0, 255)}, {0, 0, FL_BLACK}, {4, 7, fl_rgb_color(255, 255, 255)}};
+    Fl_Window owner(10, 10, 40, 40);
+    Fl_Button toolbutton(0, 0, 20, 20);
+    owner.end();
+    for (const Case &c : cases) {
+        Fl_Color_Picker picker;
+        static Fl_Color_Picker *target;
+        static int tx, ty;
+        target = &picker;
+        tx = 5 + 18 * c.col + 8;
+        ty = 5 + 18 * c.row + 8;
+        Fl::add_timeout(0.05, [](void *) {
+            Fl::e_x = tx, Fl::e_y = ty;
+            Fl::e_x_root = target->x() + tx, Fl::e_y_root = target->y() + ty;
+            Fl::e_state = FL_BUTTON1;
+            Fl::handle(FL_PUSH, target);
+            Fl::e_state = 0;
+            Fl::handle(FL_RELEASE, target);
+            Fl::add_timeout(0.01, wakeup);
+        });
+        Fl::e_state = 0;
+        Fl::focus(&toolbutton); // the button that opened the picker keeps the focus
+        EXPECT_EQ(picker.popup(100, 100), 0);
+        EXPECT_EQ(picker.value(), c.want) << c.row << "," << c.col;
+    }
+}
+
+TEST(ColorPicker, DraggingOutClosesWithoutAPick)
+{
+    Fl_Window owner(10, 10, 40, 40);
+    Fl_Button toolbutton(0, 0, 20, 20);
+    owner.end();
+    Fl::focus(&toolbutton);
+    Fl_Color_Picker picker;
+    static Fl_Color_Picker *target;
+    target = &picker;
+    Fl::add_timeout(0.05, [](void *) {
+        EXPECT_TRUE(target->visible());
+        Fl::e_x_root = target->x() + 400, Fl::e_y_root = target->y() + 400;
+        Fl::e_state = FL_BUTTON1;
+        target->handle(FL_LEAVE);
+        Fl::e_state = 0;
+        Fl::add_timeout(0.01, wakeup);
+    });
+    picker.popup(100, 100);
+    EXPECT_FALSE(picker.shown() && picker.visible());
+    EXPECT_EQ(picker.value(), FL_BLACK);
+}
+
+TEST(FloatMessage, SlidesCountsAndDeletesItself)
+{
+    Fl_Window win(400, 300);
+    win.end();
+    const int before = floatmsgcount();
+    static const char text1[] = "library was successfully saved";
+    auto *m1 = new Fl_Float_Message(0, 0, 200, 50, text1);
+    auto *m2 = new Fl_Float_Message(0, 0, 200, 50, "Backup successful");
+    win.add(m1);
+    win.add(m2);
+    EXPECT_EQ(floatmsgcount(), before + 2);
+    EXPECT_EQ(m1->text(), text1);
+    m1->show();
+    EXPECT_EQ(m1->x(), 200);
+    EXPECT_EQ(m1->y(), 300);
+    EXPECT_TRUE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m1));
+    int steps = 0;
+    while (m1->running()) {
+        m1->step();
+        ++steps;
+        if (steps == 20)
+            EXPECT_EQ(m1->y(), 250);
+    }
+    EXPECT_EQ(steps, 40);
+    EXPECT_FALSE(m1->visible());
+    m1->done();
+    EXPECT_EQ(floatmsgcount(), before + 1);
+    EXPECT_EQ(win.children(), 1);
+    // Deleting a panel whose animation is pending takes its timeouts along.
+    m2->show();
+    delete m2;
+    EXPECT_FALSE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m2));
+    EXPECT_EQ(floatmsgcount(), before);
+}
