@@ -1,0 +1,92 @@
+// Drives the modal menu loop from a test: the steps are scheduled as timeouts before the menu opens
+// and each sends one synthetic event (or looks at the open menus) while the loop waits.
+#pragma once
+
+#include "MenuPulldown.h"
+#include "MenuWindow.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+class MenuDriver
+{
+  public:
+    using Step = std::function<void()>;
+
+    // Runs the steps one by one, 20 ms apart, starting once the menu is up. Should the menu still
+    // run after the last step, Escape is sent until it closes, so a failing test cannot hang.
+    void schedule(std::vector<Step> s)
+    {
+        steps = std::move(s);
+        next = 0;
+        Fl::add_timeout(0.05, tick, this);
+    }
+    ~MenuDriver() { Fl::remove_timeout(tick, this); }
+
+    // Sends a key to whatever has the grab (the running menu), else to the window.
+    static void key(int keysym, int state = 0, const char *text = "")
+    {
+        static char buf[8];
+        std::strncpy(buf, text, sizeof buf - 1);
+        Fl::e_keysym = keysym;
+        Fl::e_state = state;
+        Fl::e_text = buf;
+        Fl::e_length = int(std::strlen(buf));
+        Fl::handle(FL_KEYBOARD, Fl::grab() ? Fl::grab() : Fl::first_window());
+        Fl::e_state = 0;
+    }
+
+    // Sends a mouse event at a screen point.
+    static void mouse(int event, int xroot, int yroot, Fl_Window *win = nullptr)
+    {
+        if (!win) win = Fl::grab() ? Fl::grab() : Fl::first_window();
+        Fl::e_x_root = xroot;
+        Fl::e_y_root = yroot;
+        Fl::e_x = xroot - win->x();
+        Fl::e_y = yroot - win->y();
+        Fl::e_state = event == FL_PUSH || event == FL_DRAG ? FL_BUTTON1 : 0;
+        Fl::e_keysym = FL_Button + 1;
+        Fl::e_is_click = event == FL_RELEASE ? 1 : 0;
+        Fl::handle(event, win);
+        Fl::e_state = 0;
+    }
+
+    // The menu windows that are shown now, top level first (a bar's hidden window is not shown).
+    static std::vector<menuwindow *> shownmenus()
+    {
+        std::vector<menuwindow *> out;
+        for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+            if (auto *m = dynamic_cast<menuwindow *>(w)) out.insert(out.begin(), m);
+        return out;
+    }
+
+    // Puts the real pointer far from every menu, so no real crossing event moves the highlight.
+    static void parkpointer()
+    {
+        fl_open_display();
+        XWarpPointer(fl_display, 0L, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 2, Fl::h() - 2);
+        XFlush(fl_display);
+    }
+
+  private:
+    static void tick(void *p)
+    {
+        auto *d = static_cast<MenuDriver *>(p);
+        if (d->next < d->steps.size())
+            d->steps[d->next++]();
+        else if (menusessionrunning())
+            key(FL_Escape);
+        else
+            return;
+        Fl::add_timeout(0.02, tick, p);
+    }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+};
