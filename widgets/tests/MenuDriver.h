@@ -42,6 +42,22 @@ class MenuDriver
         Fl::e_state = 0;
     }
 
+    // A step that sends one key.
+    static Step press(int keysym)
+    {
+        return [keysym] { key(keysym); };
+    }
+
+    // Shows a test window, waits until it is up and parks the pointer away from it.
+    static void showwindow(Fl_Window *w)
+    {
+        w->show();
+        while (!w->shown())
+            Fl::wait(0.01);
+        parkpointer();
+        Fl::wait(0.05);
+    }
+
     // Sends a mouse event at a screen point.
     static void mouse(int event, int xroot, int yroot, Fl_Window *win = nullptr)
     {

@@ -114,11 +114,7 @@ class MenuBarTest : public ::testing::Test
         bar->menu(g_baritems);
         win->end();
         applytheme("Vista");
-        win->show();
-        while (!win->shown())
-            Fl::wait(0.01);
-        MenuDriver::parkpointer();
-        Fl::wait(0.05);
+        MenuDriver::showwindow(win);
     }
     void TearDown() override
     {
@@ -145,10 +141,7 @@ class MenuBarTest : public ::testing::Test
     MenuDriver driver;
 };
 
-auto key(int k)
-{
-    return [k] { MenuDriver::key(k); };
-}
+const auto key = MenuDriver::press;
 } // namespace
 
 TEST_F(MenuBarTest, ClickOpensTitleAndEnterRunsTheCallbackOnce)

@@ -58,11 +58,7 @@ class MenuEngineTest : public ::testing::Test
         button = new Fl_Menu_Button(20, 20, 120, 24, "menu");
         button->menu(g_items);
         win->end();
-        win->show();
-        while (!win->shown())
-            Fl::wait(0.01);
-        MenuDriver::parkpointer();
-        Fl::wait(0.05);
+        MenuDriver::showwindow(win);
     }
     void TearDown() override
     {
@@ -84,10 +80,7 @@ class MenuEngineTest : public ::testing::Test
     MenuDriver driver;
 };
 
-auto key(int k)
-{
-    return [k] { MenuDriver::key(k); };
-}
+const auto key = MenuDriver::press;
 } // namespace
 
 TEST_F(MenuEngineTest, ArrowsIntoSubmenuAndEnterPicks)
