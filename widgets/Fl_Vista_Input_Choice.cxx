@@ -41,7 +41,9 @@ int Fl_Vista_Input_Choice::handle(int event)
 void Fl_Vista_Input_Choice::draw()
 {
     const Fl_Color fg = active_r() ? FL_BLACK : FL_BACKGROUND_COLOR;
-    drawchoicefield(this, hover != 0, fg, input()->value(), input()->textfont(), input()->textsize());
+    // an input choice made inactive under the pointer drops its hover face
+    drawchoicefield(this, hover && active_r(), fg, input()->value(), input()->textfont(),
+                    input()->textsize());
     selection_color(vistachoiceselection());
     draw_label();
 }

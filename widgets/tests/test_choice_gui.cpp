@@ -170,6 +170,7 @@ TEST_F(ChoiceTest, InputChoicePickCopiesTheText)
     RenderProbe p = render(input);
     EXPECT_GT(inked(p, 6, 84, 100, 16), 0);
 
+    input->handle(FL_ENTER); // hovered, then made inactive under the pointer
     input->deactivate();
     input->handle(FL_ENTER);
     p = render(input);

@@ -157,6 +157,20 @@ TEST_F(MenuEngineTest, BothHooksAreCalledAndGetTheirArguments)
     EXPECT_TRUE(highlighted);
 }
 
+TEST_F(MenuEngineTest, PainterAloneDrawsItemsInPlainWindows)
+{
+    g_menudrawhook = countingpainter;
+    bool plain = false;
+    run({[&] {
+             auto open = MenuDriver::shownmenus();
+             plain = !open.empty() && !dynamic_cast<CVistaMenuWindow *>(open[0]);
+         },
+         key(FL_Escape)});
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(g_windowsmade, 0);
+    EXPECT_GT(g_itemsdrawn, 0);
+}
+
 TEST_F(MenuEngineTest, NullHooksGivePlainWindows)
 {
     bool plain = false;
