@@ -20,8 +20,7 @@ sTriple colormix(sTriple c0, sTriple c1, double t)
 std::vector<sTriple> gradlinecolors(sTriple c0, sTriple c1, int n)
 {
     std::vector<sTriple> out;
-    if (n <= 0)
-        return out;
+    if (n <= 0) return out;
     out.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         out.push_back(colormix(c0, c1, double(i) / double(n)));
@@ -31,8 +30,7 @@ std::vector<sTriple> gradlinecolors(sTriple c0, sTriple c1, int n)
 std::vector<sTriple> gradboxcolors(sTriple c0, sTriple c1, int n)
 {
     std::vector<sTriple> out;
-    if (n <= 0)
-        return out;
+    if (n <= 0) return out;
     out.reserve(size_t(n));
     const float step = 1.0f / float(n);
     float t = 0.0f;
@@ -43,7 +41,10 @@ std::vector<sTriple> gradboxcolors(sTriple c0, sTriple c1, int n)
     return out;
 }
 
-void setcolor(sTriple c) { fl_color(c.a, c.b, c.c); }
+void setcolor(sTriple c)
+{
+    fl_color(c.a, c.b, c.c);
+}
 
 void gradhline(int x0, int x1, int y, sTriple c0, sTriple c1)
 {
@@ -97,9 +98,18 @@ void gradhbox(int x, int y, int w, int h, sTriple left, sTriple right)
     }
 }
 
-void cornertl(int dx, int dy, const Fl_Widget *w) { fl_point(w->x() + dx, w->y() + dy); }
-void cornertr(int dx, int dy, const Fl_Widget *w) { fl_point(w->x() + w->w() - 1 - dx, w->y() + dy); }
-void cornerbl(int dx, int dy, const Fl_Widget *w) { fl_point(w->x() + dx, w->y() + w->h() - 1 - dy); }
+void cornertl(int dx, int dy, const Fl_Widget *w)
+{
+    fl_point(w->x() + dx, w->y() + dy);
+}
+void cornertr(int dx, int dy, const Fl_Widget *w)
+{
+    fl_point(w->x() + w->w() - 1 - dx, w->y() + dy);
+}
+void cornerbl(int dx, int dy, const Fl_Widget *w)
+{
+    fl_point(w->x() + dx, w->y() + w->h() - 1 - dy);
+}
 void cornerbr(int dx, int dy, const Fl_Widget *w)
 {
     fl_point(w->x() + w->w() - 1 - dx, w->y() + w->h() - 1 - dy);

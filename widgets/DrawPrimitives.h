@@ -13,9 +13,15 @@
 class Fl_Widget;
 
 // Shorthand for an RGB triple; the painters are tables of such colours.
-constexpr sTriple rgbc(unsigned char r, unsigned char g, unsigned char b) { return sTriple{r, g, b}; }
+constexpr sTriple rgbc(unsigned char r, unsigned char g, unsigned char b)
+{
+    return sTriple{r, g, b};
+}
 
-inline bool sameRgb(sTriple p, sTriple q) { return p.a == q.a && p.b == q.b && p.c == q.c; }
+inline bool sameRgb(sTriple p, sTriple q)
+{
+    return p.a == q.a && p.b == q.b && p.c == q.c;
+}
 
 // A colour kept in one 32-bit integer with red in the lowest byte (the layout some colour settings
 // are stored in), converted by shifts.

@@ -11,14 +11,19 @@ Fl_Animate::Fl_Animate(int x, int y, int w, int h, const char *label) : Fl_Widge
     color(panelcolor());
 }
 
-Fl_Animate::~Fl_Animate() { Fl::remove_timeout(cbStep, this); }
+Fl_Animate::~Fl_Animate()
+{
+    Fl::remove_timeout(cbStep, this);
+}
 
-Fl_Image *Fl_Animate::frame(int i) const { return i < 0 || i >= frames() ? nullptr : frames_[size_t(i)]; }
+Fl_Image *Fl_Animate::frame(int i) const
+{
+    return i < 0 || i >= frames() ? nullptr : frames_[size_t(i)];
+}
 
 void Fl_Animate::start()
 {
-    if (running_)
-        return;
+    if (running_) return;
     running_ = 1;
     Fl::repeat_timeout(0.0, cbStep, this);
     redraw();
@@ -26,8 +31,7 @@ void Fl_Animate::start()
 
 void Fl_Animate::stop()
 {
-    if (!running_)
-        return;
+    if (!running_) return;
     running_ = 0;
     Fl::remove_timeout(cbStep, this);
     redraw();
@@ -36,8 +40,7 @@ void Fl_Animate::stop()
 void Fl_Animate::step()
 {
     if (frames() > 0) {
-        if (++index_ > frames())
-            index_ = 0;
+        if (++index_ > frames()) index_ = 0;
         redraw();
     }
     Fl::add_timeout(delay_, cbStep, this);
@@ -45,12 +48,14 @@ void Fl_Animate::step()
 
 Fl_Image *Fl_Animate::current() const
 {
-    if (index_ >= 0 && index_ < frames())
-        return frames_[size_t(index_)];
+    if (index_ >= 0 && index_ < frames()) return frames_[size_t(index_)];
     return still_;
 }
 
-void Fl_Animate::cbStep(void *data) { static_cast<Fl_Animate *>(data)->step(); }
+void Fl_Animate::cbStep(void *data)
+{
+    static_cast<Fl_Animate *>(data)->step();
+}
 
 void Fl_Animate::clearbg()
 {
@@ -64,10 +69,8 @@ void Fl_Animate::paint(Fl_Image *img, int clear)
     if (img && img->w() >= w() && img->h() >= h()) {
         img->draw(x(), y());
     } else {
-        if (clear)
-            clearbg();
-        if (img)
-            img->draw(x(), y());
+        if (clear) clearbg();
+        if (img) img->draw(x(), y());
     }
     fl_pop_clip();
 }

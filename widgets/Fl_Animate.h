@@ -10,7 +10,7 @@ class Fl_Image;
 
 class Fl_Animate : public Fl_Widget
 {
-public:
+  public:
     Fl_Animate(int x, int y, int w, int h, const char *label = nullptr);
     // Stops the timer: a widget deleted while running is never stepped again.
     ~Fl_Animate() override;
@@ -42,10 +42,10 @@ public:
 
     static void cbStep(void *data);
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     std::vector<Fl_Image *> frames_;
     Fl_Image *still_ = nullptr;
     float delay_ = 0.04f;

@@ -7,7 +7,7 @@
 
 class Fl_Button_Theme : public Fl_Themed<Fl_Button>
 {
-public:
+  public:
     Fl_Button_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Button>("Fl_Button_Theme", x, y, w, h, label)
     {

@@ -7,7 +7,7 @@
 
 class Fl_Check_Button_Theme : public Fl_Themed<Fl_Check_Button>
 {
-public:
+  public:
     Fl_Check_Button_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Check_Button>("Fl_Check_Button_Theme", x, y, w, h, label)
     {

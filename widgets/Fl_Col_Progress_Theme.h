@@ -8,7 +8,7 @@
 
 class Fl_Col_Progress_Theme : public Fl_Themed<Fl_Progress>
 {
-public:
+  public:
     Fl_Col_Progress_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Progress>("Fl_Col_Progress_Theme", x, y, w, h, label)
     {

@@ -6,16 +6,16 @@
 
 class Fl_Color_Button : public Fl_Button
 {
-public:
+  public:
     Fl_Color_Button(int x, int y, int w, int h, const char *label = nullptr);
 
     void hover(int h) { hover_ = h; }
     int hover() const { return hover_; }
     int handle(int event) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     int hover_ = 0;
 };

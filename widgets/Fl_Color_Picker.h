@@ -5,7 +5,7 @@
 
 class Fl_Color_Picker : public Fl_Popup_Window
 {
-public:
+  public:
     Fl_Color_Picker();
 
     Fl_Color value() const { return value_; }
@@ -13,7 +13,7 @@ public:
 
     static const unsigned char palette[40][3];
 
-private:
+  private:
     static void cbSwatch(Fl_Widget *swatch, void *picker);
     Fl_Color value_ = FL_BLACK;
 };

@@ -15,14 +15,16 @@ Fl_Float_Info::~Fl_Float_Info()
     Fl::remove_timeout(cbDone, this);
 }
 
-int Fl_Float_Info::steps() const { return duration_ * rate_ / 1000; }
+int Fl_Float_Info::steps() const
+{
+    return duration_ * rate_ / 1000;
+}
 
 void Fl_Float_Info::parentarea(int &X, int &Y, int &W, int &H) const
 {
     Fl_Group *p = parent();
     X = Y = W = H = 0;
-    if (!p)
-        return;
+    if (!p) return;
     if (p != window()) {
         X = p->x();
         Y = p->y();
@@ -96,10 +98,8 @@ void Fl_Float_Info::step()
     slideposition(type(), offset_, frames_, steps(), X, Y, W, H, w(), h(), nx, ny);
     position(nx, ny);
     ++frames_;
-    if (parent())
-        parent()->damage(FL_DAMAGE_ALL, X, Y, W, H);
-    if (!running())
-        hide();
+    if (parent()) parent()->damage(FL_DAMAGE_ALL, X, Y, W, H);
+    if (!running()) hide();
 }
 
 void Fl_Float_Info::cbAnimate(void *data)
@@ -112,4 +112,7 @@ void Fl_Float_Info::cbAnimate(void *data)
         Fl::add_timeout(5.0, cbDone, fi);
 }
 
-void Fl_Float_Info::cbDone(void *data) { static_cast<Fl_Float_Info *>(data)->done(); }
+void Fl_Float_Info::cbDone(void *data)
+{
+    static_cast<Fl_Float_Info *>(data)->done();
+}

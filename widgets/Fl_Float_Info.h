@@ -12,7 +12,7 @@ enum { FLOAT_TOP = 1, FLOAT_BOTTOM = 2, FLOAT_LEFT = 4, FLOAT_RIGHT = 8 };
 
 class Fl_Float_Info : public Fl_Group
 {
-public:
+  public:
     Fl_Float_Info(int x, int y, int w, int h, const char *label = nullptr);
     // Removes its pending timeouts, so a panel deleted early is never stepped.
     ~Fl_Float_Info() override;
@@ -36,10 +36,10 @@ public:
 
     // Where the panel lies after a step with `frames` steps done of `steps` (pure; for tests and
     // for step()). (X, Y, W, H) is the parent's area.
-    static void slideposition(int edge, float offset, int frames, int steps, int X, int Y, int W, int H, int w,
-                              int h, int &x, int &y);
+    static void slideposition(int edge, float offset, int frames, int steps, int X, int Y, int W, int H,
+                              int w, int h, int &x, int &y);
 
-private:
+  private:
     void parentarea(int &X, int &Y, int &W, int &H) const;
 
     float offset_ = 0.0f;

@@ -9,9 +9,18 @@ namespace
 int g_floatmsgcount = 0;
 }
 
-void floatmsgopened() { ++g_floatmsgcount; }
-void floatmsgclosed() { --g_floatmsgcount; }
-int floatmsgcount() { return g_floatmsgcount; }
+void floatmsgopened()
+{
+    ++g_floatmsgcount;
+}
+void floatmsgclosed()
+{
+    --g_floatmsgcount;
+}
+int floatmsgcount()
+{
+    return g_floatmsgcount;
+}
 
 Fl_Float_Message::Fl_Float_Message(int x, int y, int w, int h, const char *text) : Fl_Float_Info(x, y, w, h)
 {
@@ -31,14 +40,19 @@ Fl_Float_Message::Fl_Float_Message(int x, int y, int w, int h, const char *text)
 }
 
 // Counted down here, not in done(), so a message deleted any other way is not counted for ever.
-Fl_Float_Message::~Fl_Float_Message() { floatmsgclosed(); }
+Fl_Float_Message::~Fl_Float_Message()
+{
+    floatmsgclosed();
+}
 
-const char *Fl_Float_Message::text() const { return children() ? child(0)->label() : nullptr; }
+const char *Fl_Float_Message::text() const
+{
+    return children() ? child(0)->label() : nullptr;
+}
 
 void Fl_Float_Message::done()
 {
     clear();
-    if (parent())
-        parent()->remove(this);
+    if (parent()) parent()->remove(this);
     delete this;
 }

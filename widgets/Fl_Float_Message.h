@@ -7,7 +7,7 @@
 
 class Fl_Float_Message : public Fl_Float_Info
 {
-public:
+  public:
     Fl_Float_Message(int x, int y, int w, int h, const char *text);
     ~Fl_Float_Message() override;
 

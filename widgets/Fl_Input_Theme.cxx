@@ -8,7 +8,10 @@ namespace
 {
 const Fl_Boxtype VISTA_INPUT_BOX = static_cast<Fl_Boxtype>(FL_FREE_BOXTYPE + 5);
 
-void drawinputbox(int x, int y, int w, int h, Fl_Color) { vistainputbox(x, y, w, h); }
+void drawinputbox(int x, int y, int w, int h, Fl_Color)
+{
+    vistainputbox(x, y, w, h);
+}
 } // namespace
 
 Fl_Boxtype vistainputboxtype()
@@ -30,9 +33,7 @@ Fl_Input_Theme::Fl_Input_Theme(int x, int y, int w, int h, const char *label) : 
 
 void Fl_Input_Theme::draw()
 {
-    if (input_type() == FL_HIDDEN_INPUT)
-        return;
-    if (damage() & FL_DAMAGE_ALL)
-        draw_box(box(), color());
+    if (input_type() == FL_HIDDEN_INPUT) return;
+    if (damage() & FL_DAMAGE_ALL) draw_box(box(), color());
     drawtext(x() + 3, y() + 2, w() - 5, h() - 2);
 }

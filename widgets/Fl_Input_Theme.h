@@ -6,10 +6,10 @@
 
 class Fl_Input_Theme : public Fl_Input
 {
-public:
+  public:
     Fl_Input_Theme(int x, int y, int w, int h, const char *label = nullptr);
 
-protected:
+  protected:
     void draw() override;
 };
 

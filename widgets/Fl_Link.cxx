@@ -10,7 +10,10 @@
 
 int (*Fl_Link::urlopener)(const std::string &url) = pf_openurl;
 
-Fl_Link::Fl_Link(int x, int y, int w, int h, const char *label) : Fl_Button(x, y, w, h, label) { init(); }
+Fl_Link::Fl_Link(int x, int y, int w, int h, const char *label) : Fl_Button(x, y, w, h, label)
+{
+    init();
+}
 
 void Fl_Link::init()
 {
@@ -25,12 +28,10 @@ int Fl_Link::handle(int event)
 {
     switch (event) {
     case FL_ENTER:
-        if (window())
-            window()->cursor(FL_CURSOR_HAND, FL_BLACK, FL_WHITE);
+        if (window()) window()->cursor(FL_CURSOR_HAND, FL_BLACK, FL_WHITE);
         return 1;
     case FL_LEAVE:
-        if (window())
-            window()->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+        if (window()) window()->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
         return 1;
     default:
         return Fl_Button::handle(event);

@@ -8,7 +8,7 @@
 
 class Fl_Link : public Fl_Button
 {
-public:
+  public:
     Fl_Link(int x, int y, int w, int h, const char *label = nullptr);
 
     void init();

@@ -7,7 +7,7 @@
 
 class Fl_Menu_Bar_Theme : public Fl_Themed<Fl_Menu_Bar>
 {
-public:
+  public:
     Fl_Menu_Bar_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Menu_Bar>("Fl_Menu_Bar_Theme", x, y, w, h, label)
     {

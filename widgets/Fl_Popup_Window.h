@@ -6,7 +6,7 @@
 
 class Fl_Popup_Window : public Fl_Window
 {
-public:
+  public:
     Fl_Popup_Window(int w, int h);
 
     // Shows the window with its corner at (x, y) in screen coordinates (a negative value: at the

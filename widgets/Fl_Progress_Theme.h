@@ -7,7 +7,7 @@
 
 class Fl_Progress_Theme : public Fl_Themed<Fl_Progress>
 {
-public:
+  public:
     Fl_Progress_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Progress>("Fl_Progress_Theme", x, y, w, h, label)
     {

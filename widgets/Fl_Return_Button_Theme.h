@@ -7,7 +7,7 @@
 
 class Fl_Return_Button_Theme : public Fl_Themed<Fl_Return_Button>
 {
-public:
+  public:
     Fl_Return_Button_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Return_Button>("Fl_Return_Button_Theme", x, y, w, h, label)
     {

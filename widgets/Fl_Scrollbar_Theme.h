@@ -7,7 +7,7 @@
 
 class Fl_Scrollbar_Theme : public Fl_Themed<Fl_Scrollbar>
 {
-public:
+  public:
     Fl_Scrollbar_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Scrollbar>("Fl_Scrollbar_Theme", x, y, w, h, label)
     {

@@ -8,15 +8,15 @@ class Fl_Image;
 
 class Fl_Simple_Image : public Fl_Widget
 {
-public:
+  public:
     Fl_Simple_Image(int x, int y, int w, int h, const char *label = nullptr);
 
     void image(Fl_Image *img) { picture_ = img; }
     Fl_Image *image() const { return picture_; }
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     Fl_Image *picture_ = nullptr;
 };

@@ -7,7 +7,7 @@
 
 class Fl_Widget_Theme : public Fl_Themed<Fl_Box>
 {
-public:
+  public:
     Fl_Widget_Theme(int x, int y, int w, int h, const char *label = nullptr)
         : Fl_Themed<Fl_Box>("Fl_Widget_Theme", x, y, w, h, label)
     {

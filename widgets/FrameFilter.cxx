@@ -5,19 +5,16 @@
 int fbisedge(const unsigned char *px, int x, int y, int rowwidth)
 {
     const size_t at = size_t(y) * size_t(rowwidth) + size_t(x);
-    if (px[at] == 0)
-        return 0;
+    if (px[at] == 0) return 0;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            if (px[size_t(y + dy) * size_t(rowwidth) + size_t(x + dx)] == 0)
-                return 1;
+            if (px[size_t(y + dy) * size_t(rowwidth) + size_t(x + dx)] == 0) return 1;
     return 0;
 }
 
 void fbcopy(CFrameBuffer *dst, const CFrameBuffer *src)
 {
-    if (src->bytes() > 0)
-        memcpy(dst->data(), src->data(), src->bytes());
+    if (src->bytes() > 0) memcpy(dst->data(), src->data(), src->bytes());
 }
 
 void fbconvolve(CFrameBuffer *dst, const CFrameBuffer *src, const float weights[9])
@@ -31,10 +28,8 @@ void fbconvolve(CFrameBuffer *dst, const CFrameBuffer *src, const float weights[
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     sum += weights[k++] * s[size_t(y + dy) * size_t(w) + size_t(x + dx)];
-            if (sum < 0.0f)
-                sum = 0.0f;
-            if (sum > 255.0f)
-                sum = 255.0f;
+            if (sum < 0.0f) sum = 0.0f;
+            if (sum > 255.0f) sum = 255.0f;
             dst->data()[size_t(y) * size_t(w) + size_t(x)] = static_cast<unsigned char>(sum);
         }
     }
@@ -42,8 +37,7 @@ void fbconvolve(CFrameBuffer *dst, const CFrameBuffer *src, const float weights[
 
 CFrameBuffer *fbfilter(CFrameBuffer *fb, const float weights[9], int passes)
 {
-    if (!fb || !fb->data() || fb->d() != 1)
-        return fb;
+    if (!fb || !fb->data() || fb->d() != 1) return fb;
     CFrameBuffer before;
     before.alloc(fb->w(), fb->h(), 1);
     for (int p = 0; p < passes; ++p) {

@@ -33,7 +33,8 @@ Fl_Button *formbutton(Fl_Button *b, int shortcut)
 void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton)
 {
     if (over)
-        g_form->position(over->x() + (over->w() - g_form->w()) / 2, over->y() + (over->h() - g_form->h()) / 2);
+        g_form->position(over->x() + (over->w() - g_form->w()) / 2,
+                         over->y() + (over->h() - g_form->h()) / 2);
     else
         g_form->hotspot(hotspotbutton);
 }
@@ -41,8 +42,7 @@ void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton)
 bool isanswer(Fl_Widget *w, Fl_Widget *const *answers, int n)
 {
     for (int i = 0; i < n; ++i)
-        if (w == answers[i])
-            return true;
+        if (w == answers[i]) return true;
     return false;
 }
 
@@ -52,26 +52,25 @@ Fl_Widget *modalwait(Fl_Widget *const *answers, int n)
 {
     g_form->show();
     Fl_Window *grabber = Fl::grab();
-    if (grabber)
-        Fl::grab(g_form);
+    if (grabber) Fl::grab(g_form);
     Fl_Widget *answer = nullptr;
     while (!answer) {
         Fl_Widget *w = Fl::readqueue();
         if (!w) {
-            if (Fl::wait() < 0)
-                break; // no windows left: nobody can answer
+            if (Fl::wait() < 0) break; // no windows left: nobody can answer
             continue;
         }
-        if (isanswer(w, answers, n))
-            answer = w;
+        if (isanswer(w, answers, n)) answer = w;
     }
-    if (grabber)
-        Fl::grab(grabber);
+    if (grabber) Fl::grab(grabber);
     g_form->hide();
     return answer;
 }
 
-int labelwidth(const char *label) { return int(fl_width(label ? label : "")); }
+int labelwidth(const char *label)
+{
+    return int(fl_width(label ? label : ""));
+}
 
 void sizechoicebuttons(Fl_Button *left, Fl_Button *middle, Fl_Button *right, int width)
 {
@@ -89,7 +88,10 @@ void sizechoicebuttons(Fl_Button *left, Fl_Button *middle, Fl_Button *right, int
     }
 }
 
-void centerokbutton(Fl_Button *b, int width) { b->position((width - b->w()) / 2, b->y()); }
+void centerokbutton(Fl_Button *b, int width)
+{
+    b->position((width - b->w()) / 2, b->y());
+}
 
 void settext(const char *text, Fl_Image *icon)
 {
@@ -103,12 +105,10 @@ void choicebuttonrow(const int widths[3], int formwidth, int xs[3])
 {
     int sum = 0;
     for (int i = 0; i < 3; ++i)
-        if (widths[i] > 0)
-            sum += widths[i] + 10;
+        if (widths[i] > 0) sum += widths[i] + 10;
     for (int i = 0; i < 3; ++i) {
         xs[i] = formwidth - sum;
-        if (widths[i] > 0)
-            sum -= widths[i] + 10;
+        if (widths[i] > 0) sum -= widths[i] + 10;
     }
 }
 
@@ -142,7 +142,10 @@ Fl_Window *makemsgform()
     return g_form;
 }
 
-Fl_Window *prepmsgbox() { return makemsgform(); }
+Fl_Window *prepmsgbox()
+{
+    return makemsgform();
+}
 
 sMsgForm msgformparts()
 {
@@ -185,22 +188,18 @@ int choicebox(const char *text, const char *label0, const char *label1, const ch
         order[i]->size(labelwidth(labels[i]) + 20, order[i]->h());
         widths[i] = order[i]->w();
     }
-    if (label1)
-        g_middle->take_focus();
+    if (label1) g_middle->take_focus();
     int xs[3];
     choicebuttonrow(widths, g_form->w(), xs);
     for (int i = 0; i < 3; ++i)
-        if (labels[i])
-            order[i]->position(xs[i], order[i]->y());
+        if (labels[i]) order[i]->position(xs[i], order[i]->y());
     g_left->shortcut(FL_Escape);
     g_middle->shortcut(0);
     placeform(over, g_left);
     Fl_Widget *const answers[4] = {g_right, g_middle, g_left, g_form};
     Fl_Widget *answer = modalwait(answers, 4);
-    if (answer == g_middle)
-        return 1;
-    if (answer == g_left)
-        return 2;
+    if (answer == g_middle) return 1;
+    if (answer == g_left) return 2;
     return 0;
 }
 

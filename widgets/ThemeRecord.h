@@ -30,4 +30,7 @@ struct sThemeRec {
 
 // The record of a themed widget, which is its user data. Only for themed widgets: painters are
 // called for nothing else.
-inline sThemeRec *themerec(const Fl_Widget *w) { return static_cast<sThemeRec *>(w->user_data()); }
+inline sThemeRec *themerec(const Fl_Widget *w)
+{
+    return static_cast<sThemeRec *>(w->user_data());
+}

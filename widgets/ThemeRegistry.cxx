@@ -30,12 +30,14 @@ std::map<std::string, std::map<std::string, HookPair>> &themeclasses()
 
 void regthemewidget(const char *classname, Fl_Widget *widget)
 {
-    if (!widget)
-        return;
+    if (!widget) return;
     themewidgets().emplace(widget, WidgetEntry{classname ? classname : "", widget});
 }
 
-void unregthemewidget(Fl_Widget *widget) { themewidgets().erase(widget); }
+void unregthemewidget(Fl_Widget *widget)
+{
+    themewidgets().erase(widget);
+}
 
 void regthemefuncs(const char *theme, const char *classname, ThemeDrawHook draw, ThemeHandleHook handle)
 {
@@ -50,8 +52,7 @@ void applytheme(const char *theme)
         HookPair hooks(nullptr, nullptr);
         if (t != classes.end()) {
             auto c = t->second.find(entry.second.classname);
-            if (c != t->second.end())
-                hooks = c->second;
+            if (c != t->second.end()) hooks = c->second;
         }
         if (auto *rec = static_cast<sThemeRec *>(entry.second.widget->user_data()))
             rec->set(hooks.first, hooks.second);
@@ -59,7 +60,10 @@ void applytheme(const char *theme)
     }
 }
 
-bool isthemewidget(const Fl_Widget *widget) { return themewidgets().count(widget) != 0; }
+bool isthemewidget(const Fl_Widget *widget)
+{
+    return themewidgets().count(widget) != 0;
+}
 
 std::string themewidgetclass(const Fl_Widget *widget)
 {
@@ -67,4 +71,7 @@ std::string themewidgetclass(const Fl_Widget *widget)
     return it == themewidgets().end() ? std::string() : it->second.classname;
 }
 
-int themewidgetcount() { return int(themewidgets().size()); }
+int themewidgetcount()
+{
+    return int(themewidgets().size());
+}

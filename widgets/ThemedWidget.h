@@ -10,9 +10,8 @@
 
 template <class Base> class Fl_Themed : public Base
 {
-public:
-    Fl_Themed(const char *classname, int x, int y, int w, int h, const char *label)
-        : Base(x, y, w, h, label)
+  public:
+    Fl_Themed(const char *classname, int x, int y, int w, int h, const char *label) : Base(x, y, w, h, label)
     {
         this->user_data(new sThemeRec);
         regthemewidget(classname, this);
@@ -34,7 +33,7 @@ public:
     void basedraw() { Base::draw(); }
     int basehandle(int event) { return Base::handle(event); }
 
-protected:
+  protected:
     void draw() override
     {
         sThemeRec *rec = theme();
@@ -44,12 +43,11 @@ protected:
             Base::draw();
     }
 
-public:
+  public:
     int handle(int event) override
     {
         sThemeRec *rec = theme();
-        if (rec && rec->handlehook)
-            return rec->handlehook(event, this);
+        if (rec && rec->handlehook) return rec->handlehook(event, this);
         return Base::handle(event);
     }
 };

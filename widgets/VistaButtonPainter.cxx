@@ -11,8 +11,8 @@
 #include <FL/fl_draw.H>
 
 const signed char g_checkmarkpoints[] = {
-    4, 7, 4, 8, 5, 8, 6, 8, 5, 9, 6, 9, 7, 7, 7, 6, 8, 5, 8, 4, 9, 3,            // darkest
-    3, 7, 6, 7, 7, 8, 7, 5, 8, 6, 8, 3, 9, 4, 9, 2,                              // middle
+    4, 7, 4, 8, 5, 8,  6, 8,  5, 9, 6, 9, 7, 7, 7, 6, 8, 5, 8, 4, 9,  3,         // darkest
+    3, 7, 6, 7, 7, 8,  7, 5,  8, 6, 8, 3, 9, 4, 9, 2,                            // middle
     4, 6, 4, 9, 5, 10, 6, 10, 7, 9, 6, 6, 8, 7, 7, 4, 8, 2, 9, 5, 10, 3, -1, -1, // lightest
 };
 const unsigned char g_checkmarkcolors[] = {
@@ -23,8 +23,7 @@ sButtonLook buttonlook(int lastevent, int s, bool hoverok)
 {
     switch (lastevent) {
     case FL_ENTER:
-        if (hoverok)
-            s = LOOK_HOVER;
+        if (hoverok) s = LOOK_HOVER;
         break;
     case FL_LEAVE:
         s = LOOK_NORMAL;
@@ -35,8 +34,7 @@ sButtonLook buttonlook(int lastevent, int s, bool hoverok)
     case FL_FOCUS:
         // A mouse push offers the button the focus first, so a focus event while the mouse is over
         // the button means it is being pressed.
-        if (s)
-            return sButtonLook{FACE_PRESSED, LOOK_PRESSED};
+        if (s) return sButtonLook{FACE_PRESSED, LOOK_PRESSED};
         break;
     default:
         break;
@@ -60,8 +58,14 @@ int checklook(int lastevent, int s, bool hoverok)
 
 namespace
 {
-void hline(int x0, int x1, int y) { fl_line(x0, y, x1, y); }
-void vline(int x, int y0, int y1) { fl_line(x, y0, x, y1); }
+void hline(int x0, int x1, int y)
+{
+    fl_line(x0, y, x1, y);
+}
+void vline(int x, int y0, int y1)
+{
+    fl_line(x, y0, x, y1);
+}
 
 void points(std::initializer_list<std::pair<int, int>> pts)
 {
@@ -106,12 +110,20 @@ void buttonframe(Fl_Widget *wd, int x, int y, int w, int h, int s, const FrameCo
     fl_color(parentcolor(wd));
     points({{x, y}, {x + w - 1, y}, {x, y + h - 1}, {x + w - 1, y + h - 1}});
     setcolor(c.nearcorner);
-    points({{x + 1, y}, {x, y + 1}, {x + 1, y + 1}, {x + w - 2, y}, {x + w - 1, y + 1}, {x + w - 2, y + 1},
-            {x + 1, y + h - 1}, {x, y + h - 2}, {x + 1, y + h - 2}, {x + w - 2, y + h - 1}, {x + w - 1, y + h - 2},
+    points({{x + 1, y},
+            {x, y + 1},
+            {x + 1, y + 1},
+            {x + w - 2, y},
+            {x + w - 1, y + 1},
+            {x + w - 2, y + 1},
+            {x + 1, y + h - 1},
+            {x, y + h - 2},
+            {x + 1, y + h - 2},
+            {x + w - 2, y + h - 1},
+            {x + w - 1, y + h - 2},
             {x + w - 2, y + h - 2}});
     setcolor(c.upper);
-    if (s != LOOK_PRESSED)
-        points({{x + 1, y + 2}, {x + w - 2, y + 2}, {x + 2, y + 1}, {x + w - 3, y + 1}});
+    if (s != LOOK_PRESSED) points({{x + 1, y + 2}, {x + w - 2, y + 2}, {x + 2, y + 1}, {x + w - 3, y + 1}});
     points({{x + 2, y + h - 3}, {x + w - 3, y + h - 3}});
     setcolor(c.lower);
     points({{x + 1, y + h - 3}, {x + w - 2, y + h - 3}, {x + 2, y + h - 2}, {x + w - 3, y + h - 2}});
@@ -144,11 +156,10 @@ void vistabuttondraw(int w, int h, Fl_Widget *wd)
         gradvbox(x, y, w, n, rgbc(255, 255, 255), rgbc(236, 236, 236));
         gradvbox(x, y + n, w, h - n, rgbc(221, 221, 221), rgbc(207, 207, 207));
     }
-    if (Fl::focus() == wd)
-        buttonfocusmarks(x, y, w, h);
+    if (Fl::focus() == wd) buttonfocusmarks(x, y, w, h);
     buttonframe(wd, x, y, w, h, look.drawstate,
-                FrameColors{rgbc(112, 112, 112), rgbc(144, 144, 144), rgbc(236, 236, 236), rgbc(226, 226, 226),
-                            rgbc(250, 250, 250)});
+                FrameColors{rgbc(112, 112, 112), rgbc(144, 144, 144), rgbc(236, 236, 236),
+                            rgbc(226, 226, 226), rgbc(250, 250, 250)});
     setcolor(rgbc(243, 243, 243));
     hline(x + 3, x + w - 4, y + h - 2);
     fl_color(FL_BLACK);
@@ -176,8 +187,7 @@ void vistareturndraw(int w, int h, Fl_Widget *wd)
         gradvbox(x, y, w, k, rgbc(242, 242, 242), rgbc(235, 235, 235));
         gradvbox(x, y + k, w, k, rgbc(221, 221, 221), rgbc(207, 207, 207));
     }
-    if (Fl::focus() == wd)
-        buttonfocusmarks(x, y, w, h);
+    if (Fl::focus() == wd) buttonfocusmarks(x, y, w, h);
     buttonframe(wd, x, y, w, h, look.drawstate,
                 FrameColors{rgbc(64, 126, 172), rgbc(158, 186, 208), rgbc(81, 206, 241), rgbc(73, 197, 233),
                             rgbc(116, 223, 249)});
@@ -219,8 +229,7 @@ void vistaboxdraw(int x, int y, int state, int checked, Fl_Widget *wd)
         gradframe(x + 2, y + 2, 9, 9, c[1], c[2], c[3], c[4]);
         gradrect(x + 3, y + 3, 7, 7, c[5], c[6], c[7], c[8]);
     }
-    if (!checked)
-        return;
+    if (!checked) return;
     static const sTriple active[3] = {rgbc(68, 90, 146), rgbc(110, 127, 170), rgbc(163, 174, 200)};
     static const sTriple inactive[3] = {rgbc(188, 188, 188), rgbc(201, 201, 201), rgbc(231, 231, 231)};
     const sTriple *cols = wd->active_r() ? active : inactive;
@@ -254,8 +263,7 @@ void vistacheckdraw(int w, int h, Fl_Widget *wd)
     const int s = checklook(rec->lastevent, rec->lookstate, wd->active_r());
     vistaboxdraw(x, y + h / 2 - 6, s, static_cast<Fl_Button *>(wd)->value(), wd);
     sidelabel(wd, x, y, w, h);
-    if (Fl::focus() == wd && wd->label() && wd->label()[0])
-        labelfocusmarks(x, y, w, h);
+    if (Fl::focus() == wd && wd->label() && wd->label()[0]) labelfocusmarks(x, y, w, h);
     rec->lookstate = static_cast<unsigned char>(s);
 }
 
@@ -266,12 +274,10 @@ void vistarounddraw(int w, int h, Fl_Widget *wd)
     fl_color(parentcolor(wd));
     fl_rectf(x, y, w, h);
     const char *const *face = g_roundinactive;
-    if (wd->active_r())
-        face = static_cast<Fl_Button *>(wd)->value() ? g_roundchecked : g_roundunchecked;
+    if (wd->active_r()) face = static_cast<Fl_Button *>(wd)->value() ? g_roundchecked : g_roundunchecked;
     fl_draw_pixmap(face, x, y + h / 2 - 6, FL_BACKGROUND_COLOR);
     sidelabel(wd, x, y, w, h);
-    if (Fl::focus() == wd)
-        labelfocusmarks(x, y, w, h);
+    if (Fl::focus() == wd) labelfocusmarks(x, y, w, h);
 }
 
 namespace
@@ -289,6 +295,12 @@ template <class B> int trackinghandle(int event, Fl_Widget *wd)
 }
 } // namespace
 
-int vistabuttonhandle(int event, Fl_Widget *wd) { return trackinghandle<Fl_Button>(event, wd); }
+int vistabuttonhandle(int event, Fl_Widget *wd)
+{
+    return trackinghandle<Fl_Button>(event, wd);
+}
 
-int vistareturnhandle(int event, Fl_Widget *wd) { return trackinghandle<Fl_Return_Button>(event, wd); }
+int vistareturnhandle(int event, Fl_Widget *wd)
+{
+    return trackinghandle<Fl_Return_Button>(event, wd);
+}

@@ -10,8 +10,7 @@
 double progressfraction(double value, double minimum, double maximum)
 {
     double range = maximum - minimum;
-    if (range == 0.0)
-        range = 1.0;
+    if (range == 0.0) range = 1.0;
     double f = (value - minimum) / range;
     return f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
 }
@@ -23,7 +22,10 @@ sTriple stops(double f, sTriple red, sTriple yellow, sTriple green)
     return f < 0.5 ? colormix(red, yellow, 2.0 * f) : colormix(yellow, green, 2.0 * f - 1.0);
 }
 
-void hline(int x0, int x1, int y) { fl_line(x0, y, x1, y); }
+void hline(int x0, int x1, int y)
+{
+    fl_line(x0, y, x1, y);
+}
 
 // Frame shared by both bars: light top, dark bottom, graded sides, corners in the parent's colour.
 void barframe(Fl_Widget *wd, int x, int y, int w, int h)
@@ -54,8 +56,7 @@ sColProgressColors colprogresscolors(double f)
 
 std::string colprogresstext(int type, double f, const char *caption)
 {
-    if (type != 0)
-        return caption ? caption : "";
+    if (type != 0) return caption ? caption : "";
     char buf[16];
     snprintf(buf, sizeof buf, "%d%%", int(f * 100.0));
     return buf;
@@ -76,14 +77,19 @@ void vistaprogressdraw(int w, int h, Fl_Widget *wd)
     gradvbox(x + fw, y + k, w - fw, k, rgbc(191, 191, 191), rgbc(199, 199, 199));
     barframe(wd, x, y, w, h);
     setcolor(rgbc(218, 218, 218));
-    for (auto pt : {std::make_pair(x + 1, y), {x + w - 2, y}, {x, y + 1}, {x + w - 1, y + 1}, {x + 1, y + 1},
+    for (auto pt : {std::make_pair(x + 1, y),
+                    {x + w - 2, y},
+                    {x, y + 1},
+                    {x + w - 1, y + 1},
+                    {x + 1, y + 1},
                     {x + w - 2, y + 1}})
         fl_point(pt.first, pt.second);
     setcolor(rgbc(160, 160, 160));
     fl_point(x + 1, y + h - 2);
     fl_point(x + w - 2, y + h - 2);
     setcolor(rgbc(159, 159, 159));
-    for (auto pt : {std::make_pair(x + 1, y + h - 1), {x + w - 2, y + h - 1}, {x, y + h - 2}, {x + w - 1, y + h - 2}})
+    for (auto pt :
+         {std::make_pair(x + 1, y + h - 1), {x + w - 2, y + h - 1}, {x, y + h - 2}, {x + w - 1, y + h - 2}})
         fl_point(pt.first, pt.second);
     setcolor(rgbc(234, 234, 234));
     hline(x + 3, x + w - 3, y + h - 2);
@@ -115,8 +121,7 @@ void vistacolprogressdraw(int w, int h, Fl_Widget *wd)
     gradvbox(x + fw, y, w - fw, k, rgbc(214, 214, 214), rgbc(227, 227, 227));
     gradvbox(x + fw, y + k, w - fw, k, rgbc(202, 202, 202), rgbc(226, 226, 226));
     barframe(wd, x, y, w, h);
-    const std::string text =
-        colprogresstext(wd->type(), f, static_cast<const char *>(themerec(wd)->userptr));
+    const std::string text = colprogresstext(wd->type(), f, static_cast<const char *>(themerec(wd)->userptr));
     const int tw = int(fl_width(text.c_str()));
     const int fh = fl_height();
     fl_color(FL_BLACK);
@@ -124,7 +129,10 @@ void vistacolprogressdraw(int w, int h, Fl_Widget *wd)
     fl_pop_clip();
 }
 
-int vistacolprogresshandle(int, Fl_Widget *) { return 0; }
+int vistacolprogresshandle(int, Fl_Widget *)
+{
+    return 0;
+}
 
 void vistainputbox(int x, int y, int w, int h)
 {

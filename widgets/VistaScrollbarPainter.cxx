@@ -19,8 +19,7 @@ sRect scrollthumbrect(bool horizontal, double value, double minimum, double maxi
         v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
     }
     int s = int(slidersize * len + 0.5);
-    if (s < thick / 2 + 1)
-        s = thick / 2 + 1;
+    if (s < thick / 2 + 1) s = thick / 2 + 1;
     const int p = int(v * (len - s) + 0.5);
     return horizontal ? sRect{t.x + p, t.y, s, t.h} : sRect{t.x, t.y + p, t.w, s};
 }
@@ -67,17 +66,21 @@ sScrollLayout scrolllayout(bool horizontal, sRect bar, double value, double mini
 
 namespace
 {
-bool inside(int px, int py, int x0, int x1, int y0, int y1) { return px >= x0 && px <= x1 && py >= y0 && py <= y1; }
+bool inside(int px, int py, int x0, int x1, int y0, int y1)
+{
+    return px >= x0 && px <= x1 && py >= y0 && py <= y1;
+}
 
-bool overbar(sRect b, int ex, int ey) { return inside(ex, ey, b.x, b.x + b.w - 1, b.y, b.y + b.h - 1); }
+bool overbar(sRect b, int ex, int ey)
+{
+    return inside(ex, ey, b.x, b.x + b.w - 1, b.y, b.y + b.h - 1);
+}
 } // namespace
 
 int scrollthumbstate(const sScrollLayout &l, sRect bar, int ex, int ey, bool button1)
 {
-    if (button1 && overbar(bar, ex, ey))
-        return THUMB_PRESSED;
-    if (inside(ex, ey, l.tx, l.rx, l.ty, l.by))
-        return THUMB_HOVER;
+    if (button1 && overbar(bar, ex, ey)) return THUMB_PRESSED;
+    if (inside(ex, ey, l.tx, l.rx, l.ty, l.by)) return THUMB_HOVER;
     return THUMB_NORMAL;
 }
 
@@ -90,10 +93,8 @@ int scrollarrowstate(bool horizontal, sRect b, int which, int ex, int ey, int th
     else
         hover = which == 0 ? inside(ex, ey, b.x, b.x + 16, b.y + 1, b.y + 17)
                            : inside(ex, ey, b.x, b.x + 16, b.y + b.h - 17, b.y + b.h - 2);
-    if (hover)
-        return ARROW_HOVER;
-    if (overbar(b, ex, ey) || thumbstate == THUMB_PRESSED)
-        return ARROW_HIGH;
+    if (hover) return ARROW_HOVER;
+    if (overbar(b, ex, ey) || thumbstate == THUMB_PRESSED) return ARROW_HIGH;
     return ARROW_NORMAL;
 }
 
@@ -105,36 +106,72 @@ struct ThumbColors {
 };
 
 const ThumbColors VTHUMB[3] = {
-    {rgbc(149, 149, 149), rgbc(151, 151, 151), rgbc(207, 207, 207), rgbc(152, 152, 152), rgbc(245, 245, 245),
-     rgbc(233, 233, 233), rgbc(218, 218, 218), rgbc(192, 192, 192),
+    {rgbc(149, 149, 149),
+     rgbc(151, 151, 151),
+     rgbc(207, 207, 207),
+     rgbc(152, 152, 152),
+     rgbc(245, 245, 245),
+     rgbc(233, 233, 233),
+     rgbc(218, 218, 218),
+     rgbc(192, 192, 192),
      {rgbc(203, 203, 203), rgbc(172, 172, 172), rgbc(228, 228, 228), rgbc(199, 199, 199), rgbc(168, 168, 168),
       rgbc(228, 228, 228)},
      g_vgrip_normal},
-    {rgbc(60, 127, 177), rgbc(53, 111, 155), rgbc(221, 221, 221), rgbc(60, 127, 177), rgbc(254, 254, 254),
-     rgbc(214, 238, 251), rgbc(169, 219, 246), rgbc(156, 202, 227),
+    {rgbc(60, 127, 177),
+     rgbc(53, 111, 155),
+     rgbc(221, 221, 221),
+     rgbc(60, 127, 177),
+     rgbc(254, 254, 254),
+     rgbc(214, 238, 251),
+     rgbc(169, 219, 246),
+     rgbc(156, 202, 227),
      {rgbc(166, 191, 209), rgbc(98, 150, 189), rgbc(229, 237, 245), rgbc(176, 200, 218), rgbc(100, 152, 191),
       rgbc(207, 222, 232)},
      g_vgrip_hover},
-    {rgbc(24, 89, 138), rgbc(24, 89, 138), rgbc(161, 203, 221), rgbc(24, 89, 138), rgbc(233, 247, 253),
-     rgbc(181, 228, 247), rgbc(111, 202, 240), rgbc(102, 186, 221),
+    {rgbc(24, 89, 138),
+     rgbc(24, 89, 138),
+     rgbc(161, 203, 221),
+     rgbc(24, 89, 138),
+     rgbc(233, 247, 253),
+     rgbc(181, 228, 247),
+     rgbc(111, 202, 240),
+     rgbc(102, 186, 221),
      {rgbc(153, 177, 195), rgbc(70, 121, 159), rgbc(212, 228, 238), rgbc(162, 186, 204), rgbc(73, 123, 161),
       rgbc(154, 192, 220)},
      g_vgrip_pressed},
 };
 
 const ThumbColors HTHUMB[3] = {
-    {rgbc(149, 149, 149), rgbc(158, 158, 158), rgbc(204, 204, 204), rgbc(152, 152, 152), rgbc(243, 243, 243),
-     rgbc(232, 232, 232), rgbc(214, 214, 214), rgbc(189, 189, 189),
+    {rgbc(149, 149, 149),
+     rgbc(158, 158, 158),
+     rgbc(204, 204, 204),
+     rgbc(152, 152, 152),
+     rgbc(243, 243, 243),
+     rgbc(232, 232, 232),
+     rgbc(214, 214, 214),
+     rgbc(189, 189, 189),
      {rgbc(195, 195, 195), rgbc(165, 165, 165), rgbc(228, 228, 228), rgbc(207, 207, 207), rgbc(172, 172, 172),
       rgbc(202, 202, 202)},
      g_hgrip_normal},
-    {rgbc(60, 127, 177), rgbc(52, 110, 153), rgbc(221, 221, 221), rgbc(60, 127, 177), rgbc(243, 243, 243),
-     rgbc(214, 238, 251), rgbc(169, 219, 246), rgbc(156, 202, 227),
+    {rgbc(60, 127, 177),
+     rgbc(52, 110, 153),
+     rgbc(221, 221, 221),
+     rgbc(60, 127, 177),
+     rgbc(243, 243, 243),
+     rgbc(214, 238, 251),
+     rgbc(169, 219, 246),
+     rgbc(156, 202, 227),
      {rgbc(163, 187, 206), rgbc(96, 148, 187), rgbc(229, 237, 245), rgbc(176, 198, 215), rgbc(98, 148, 185),
       rgbc(200, 217, 230)},
      g_hgrip_hover},
-    {rgbc(24, 89, 138), rgbc(24, 89, 138), rgbc(158, 199, 217), rgbc(24, 89, 138), rgbc(231, 246, 252),
-     rgbc(181, 228, 247), rgbc(111, 202, 240), rgbc(102, 185, 220),
+    {rgbc(24, 89, 138),
+     rgbc(24, 89, 138),
+     rgbc(158, 199, 217),
+     rgbc(24, 89, 138),
+     rgbc(231, 246, 252),
+     rgbc(181, 228, 247),
+     rgbc(111, 202, 240),
+     rgbc(102, 185, 220),
      {rgbc(150, 173, 191), rgbc(68, 119, 157), rgbc(210, 227, 237), rgbc(164, 186, 202), rgbc(72, 120, 156),
       rgbc(149, 192, 216)},
      g_hgrip_hover},
@@ -205,8 +242,7 @@ void thumb(bool horizontal, const sScrollLayout &l, const ThumbColors &c)
         pt(3, tx, by), pt(3, rx, by);
         pt(4, tx, by - 1), pt(4, rx, by - 1), pt(4, tx + 1, by), pt(4, rx - 1, by);
         pt(5, tx + 1, by - 1), pt(5, rx - 1, by - 1);
-        if (l.tw > 12)
-            fl_draw_pixmap(c.grip, tx + (l.tw - 10) / 2, ty + 3, FL_BACKGROUND_COLOR);
+        if (l.tw > 12) fl_draw_pixmap(c.grip, tx + (l.tw - 10) / 2, ty + 3, FL_BACKGROUND_COLOR);
     } else {
         pt(0, tx, ty), pt(0, tx, by);
         pt(1, tx, ty + 1), pt(1, tx, by - 1), pt(1, tx + 1, ty), pt(1, tx + 1, by);
@@ -214,8 +250,7 @@ void thumb(bool horizontal, const sScrollLayout &l, const ThumbColors &c)
         pt(3, rx, ty), pt(3, rx, by);
         pt(4, rx, ty + 1), pt(4, rx, by - 1), pt(4, rx - 1, ty), pt(4, rx - 1, by);
         pt(5, rx - 1, ty + 1), pt(5, rx - 1, by - 1);
-        if (l.th > 12)
-            fl_draw_pixmap(c.grip, tx + 3, ty + (l.th - 10) / 2, FL_BACKGROUND_COLOR);
+        if (l.th > 12) fl_draw_pixmap(c.grip, tx + 3, ty + (l.th - 10) / 2, FL_BACKGROUND_COLOR);
     }
 }
 
@@ -236,15 +271,13 @@ void vistascrollbardraw(int w, int h, Fl_Widget *wd)
     Fl_Scrollbar *sb = static_cast<Fl_Scrollbar *>(wd);
     const bool horizontal = (sb->type() & 1) != 0;
     const sRect bar{wd->x(), wd->y(), w, h};
-    const sScrollLayout l = scrolllayout(horizontal, bar, sb->value(), sb->minimum(), sb->maximum(),
-                                         sb->slider_size());
+    const sScrollLayout l =
+        scrolllayout(horizontal, bar, sb->value(), sb->minimum(), sb->maximum(), sb->slider_size());
     const bool full = (wd->damage() & FL_DAMAGE_ALL) != 0;
-    if (full)
-        track(horizontal, bar);
+    if (full) track(horizontal, bar);
     if (!wd->active_r()) {
         const int plain[2] = {ARROW_NORMAL, ARROW_NORMAL};
-        if (l.arrows)
-            arrows(horizontal, bar, plain);
+        if (l.arrows) arrows(horizontal, bar, plain);
         return;
     }
     const int ex = Fl::event_x(), ey = Fl::event_y();
@@ -255,8 +288,7 @@ void vistascrollbardraw(int w, int h, Fl_Widget *wd)
                        scrollarrowstate(horizontal, bar, 1, ex, ey, state)};
         // An arrow held down shows its pressed picture (lookstate 1 first, 2 second).
         const int pressed = themerec(wd)->lookstate;
-        if (pressed == 1 || pressed == 2)
-            look[pressed - 1] = ARROW_PRESSED;
+        if (pressed == 1 || pressed == 2) look[pressed - 1] = ARROW_PRESSED;
         arrows(horizontal, bar, look);
     }
 }

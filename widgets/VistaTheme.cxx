@@ -24,4 +24,7 @@ void setupvistatheme()
     g_menudrawhook = nullptr;
 }
 
-unsigned int vistabgcolor() { return 0xf2f9fc00u; }
+unsigned int vistabgcolor()
+{
+    return 0xf2f9fc00u;
+}

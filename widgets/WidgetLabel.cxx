@@ -17,8 +17,7 @@ void drawwidgetlabel(const Fl_Widget *w, int x, int y, int wd, int ht, Fl_Align 
     l.color = w->labelcolor();
     if (!w->active_r()) {
         l.color = fl_inactive(l.color);
-        if (l.deimage)
-            l.image = l.deimage;
+        if (l.deimage) l.image = l.deimage;
     }
     l.draw(x, y, wd, ht, align);
 }

@@ -11,18 +11,21 @@
 
 int hexval(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return 0;
 }
 
-int hexbyte(char high, char low) { return 16 * hexval(high) + hexval(low); }
+int hexbyte(char high, char low)
+{
+    return 16 * hexval(high) + hexval(low);
+}
 
-int hexchannel16(const char *digits) { return hexbyte(digits[0], digits[1]); }
+int hexchannel16(const char *digits)
+{
+    return hexbyte(digits[0], digits[1]);
+}
 
 void setrgb(unsigned char *rgb, unsigned char r, unsigned char g, unsigned char b)
 {
@@ -33,18 +36,16 @@ void setrgb(unsigned char *rgb, unsigned char r, unsigned char g, unsigned char 
 
 unsigned char *rgbdata(const Fl_RGB_Image *img)
 {
-    return img ? const_cast<unsigned char *>(reinterpret_cast<const unsigned char *>(img->data()[0])) : nullptr;
+    return img ? const_cast<unsigned char *>(reinterpret_cast<const unsigned char *>(img->data()[0]))
+               : nullptr;
 }
 
 Fl_RGB_Image *newrgbimage(int w, int h, int d)
 {
-    if (w <= 0 || h <= 0 || d <= 0 || d > 4)
-        return nullptr;
-    if (size_t(w) * size_t(h) > size_t(INT_MAX) / size_t(d))
-        return nullptr;
+    if (w <= 0 || h <= 0 || d <= 0 || d > 4) return nullptr;
+    if (size_t(w) * size_t(h) > size_t(INT_MAX) / size_t(d)) return nullptr;
     unsigned char *px = new (std::nothrow) unsigned char[size_t(w) * size_t(h) * size_t(d)];
-    if (!px)
-        return nullptr;
+    if (!px) return nullptr;
     Fl_RGB_Image *img = new Fl_RGB_Image(px, w, h, d);
     img->alloc_array = 1;
     return img;
@@ -103,14 +104,12 @@ bool parsecolor(const char *v, XpmColor &out)
 
 Fl_RGB_Image *xpm2rgba(const char *const *xpm)
 {
-    if (!xpm || !xpm[0])
-        return nullptr;
+    if (!xpm || !xpm[0]) return nullptr;
     int w = 0, h = 0, ncolors = 0, cpp = 0;
     if (sscanf(xpm[0], "%d %d %d %d", &w, &h, &ncolors, &cpp) != 4 || ncolors < 0 || cpp < 1 || cpp > 4)
         return nullptr;
     Fl_RGB_Image *img = newrgbimage(w, h, 4);
-    if (!img)
-        return nullptr;
+    if (!img) return nullptr;
     std::map<std::string, XpmColor> table;
     for (int i = 1; i <= ncolors; ++i) {
         const char *line = xpm[i];
@@ -122,8 +121,7 @@ Fl_RGB_Image *xpm2rgba(const char *const *xpm)
         std::string code(line, size_t(cpp));
         const char *value = line + cpp + 3;
         XpmColor col;
-        if (parsecolor(value, col))
-            table.emplace(code, col);
+        if (parsecolor(value, col)) table.emplace(code, col);
     }
     unsigned char *out = rgbdata(img);
     for (int y = 0; y < h; ++y) {
@@ -147,8 +145,7 @@ Fl_RGB_Image *xpm2rgba(const char *const *xpm)
 
 CFrameBuffer *alphamask(const Fl_RGB_Image *img)
 {
-    if (!img || img->d() != 4)
-        return nullptr;
+    if (!img || img->d() != 4) return nullptr;
     CFrameBuffer *fb = new CFrameBuffer;
     fb->alloc(img->w(), img->h(), 1);
     const unsigned char *src = rgbdata(img);
@@ -160,11 +157,9 @@ CFrameBuffer *alphamask(const Fl_RGB_Image *img)
 
 Fl_RGB_Image *colorkeyimage(const CFrameBuffer *fb, unsigned char r, unsigned char g, unsigned char b)
 {
-    if (!fb || !fb->data() || fb->d() != 3)
-        return nullptr;
+    if (!fb || !fb->data() || fb->d() != 3) return nullptr;
     Fl_RGB_Image *img = newrgbimage(fb->w(), fb->h(), 4);
-    if (!img)
-        return nullptr;
+    if (!img) return nullptr;
     const unsigned char *src = fb->data();
     unsigned char *out = rgbdata(img);
     const size_t n = size_t(fb->w()) * size_t(fb->h());

@@ -68,7 +68,7 @@ void key(Fl_Window *win, int k)
 
 class DialogTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         setupvistatheme();

@@ -2,9 +2,9 @@
 #include "Fl_Float_Info.h"
 #include "Fl_Link.h"
 #include "MessageBox.h"
+#include "ThemeRecord.h"
 #include "VistaButtonPainter.h"
 #include "VistaProgressPainter.h"
-#include "ThemeRecord.h"
 #include "VistaScrollbarPainter.h"
 
 #include <FL/Enumerations.H>

@@ -6,6 +6,7 @@
 #include "Fl_Button_Theme.h"
 #include "Fl_Check_Button_Theme.h"
 #include "Fl_Col_Progress_Theme.h"
+#include "Fl_Input_Theme.h"
 #include "Fl_Progress_Theme.h"
 #include "Fl_Return_Button_Theme.h"
 #include "Fl_Round_Button_Theme.h"
@@ -14,16 +15,18 @@
 #include "VistaTheme.h"
 
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Image.H>
 
 namespace
 {
 const sTriple PANEL = rgbc(200, 210, 220);
 
-#define EXPECT_RGB(got, want) EXPECT_TRUE(sameRgb(got, want)) << #got << " is " << rgbtext(got) << ", want " << rgbtext(want)
+#define EXPECT_RGB(got, want)                                                                                \
+    EXPECT_TRUE(sameRgb(got, want)) << #got << " is " << rgbtext(got) << ", want " << rgbtext(want)
 
 class PainterTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         setupvistatheme();
@@ -55,10 +58,10 @@ TEST_F(PainterTest, PushButtonNormalHoverPressedAndBack)
 
     RenderProbe p = renderwidget(b);
     EXPECT_RGB(p.at(5, 3), normal[3]);
-    EXPECT_RGB(p.at(0, 0), PANEL);                   // rounded corner shows the parent
-    EXPECT_RGB(p.at(1, 0), rgbc(144, 144, 144));     // blend next to it
-    EXPECT_RGB(p.at(40, 0), rgbc(112, 112, 112));    // outline
-    EXPECT_RGB(p.at(40, 22), rgbc(243, 243, 243));   // inner bottom line
+    EXPECT_RGB(p.at(0, 0), PANEL);                 // rounded corner shows the parent
+    EXPECT_RGB(p.at(1, 0), rgbc(144, 144, 144));   // blend next to it
+    EXPECT_RGB(p.at(40, 0), rgbc(112, 112, 112));  // outline
+    EXPECT_RGB(p.at(40, 22), rgbc(243, 243, 243)); // inner bottom line
 
     sendevent(b, FL_ENTER, 10, 10);
     p = renderwidget(b);
@@ -126,7 +129,7 @@ TEST_F(PainterTest, CheckBoxLooksAndMark)
     EXPECT_RGB(p.at(0, by), rgbc(142, 142, 142));
     EXPECT_RGB(p.at(1, by + 1), PANEL); // second ring in the parent's colour
     EXPECT_RGB(p.at(2, by + 2), rgbc(178, 178, 178));
-    EXPECT_RGB(p.at(60, 2), PANEL);     // background beside the label
+    EXPECT_RGB(p.at(60, 2), PANEL); // background beside the label
 
     sendevent(c, FL_ENTER, 5, 5);
     p = renderwidget(c);
@@ -293,4 +296,55 @@ TEST_F(PainterTest, ScrollbarRefusesCtrlUpAndScrollsOnDown)
     EXPECT_GT(sb->value(), 10);
     EXPECT_EQ(sendevent(sb, FL_ENTER, 5, 5), 1);
     EXPECT_EQ(sb->theme()->lastevent, FL_ENTER);
+}
+
+namespace
+{
+struct ExposedInput : Fl_Input_Theme {
+    using Fl_Input_Theme::Fl_Input_Theme;
+    void drawnow() { draw(); }
+};
+} // namespace
+
+TEST(InputTheme, PaintsTheFrameOnFullDamageAndNothingWhenHidden)
+{
+    setupvistatheme();
+    ExposedInput in(0, 0, 120, 22);
+    in.value("abc");
+    EXPECT_EQ(in.box(), vistainputboxtype());
+    EXPECT_EQ(Fl::box_dx(in.box()), 3);
+    EXPECT_EQ(Fl::box_dy(in.box()), 2);
+    RenderProbe p = renderoffscreen(120, 22, [&] {
+        in.clear_damage(FL_DAMAGE_ALL);
+        in.drawnow();
+    });
+    EXPECT_RGB(p.at(60, 0), rgbc(61, 123, 173));
+    EXPECT_RGB(p.at(100, 11), rgbc(255, 255, 255));
+    in.type(FL_HIDDEN_INPUT);
+    p = renderoffscreen(120, 22, [&] {
+        in.clear_damage(FL_DAMAGE_ALL);
+        in.drawnow();
+    });
+    EXPECT_RGB(p.at(60, 0), rgbc(255, 0, 255));
+    EXPECT_RGB(p.at(100, 11), rgbc(255, 0, 255));
+}
+
+TEST_F(PainterTest, EmptyLabelButtonShowsItsImageLowered)
+{
+    auto *b = add(new Fl_Button_Theme(0, 0, 40, 40, ""));
+    unsigned char px[8 * 8 * 3];
+    for (int i = 0; i < 64; ++i)
+        px[i * 3] = 250, px[i * 3 + 1] = 0, px[i * 3 + 2] = 0;
+    Fl_RGB_Image img(px, 8, 8, 3);
+    b->image(&img);
+    RenderProbe p = renderwidget(b);
+    // Drawn as an empty text line with the image above it in (0, 8, 40, 40): the 8 pixels make up
+    // for the empty line, so the image lands in the middle (rows 16 to 23).
+    EXPECT_RGB(p.at(20, 16), rgbc(250, 0, 0));
+    EXPECT_RGB(p.at(20, 23), rgbc(250, 0, 0));
+    EXPECT_FALSE(sameRgb(p.at(20, 15), rgbc(250, 0, 0)));
+    EXPECT_FALSE(sameRgb(p.at(20, 24), rgbc(250, 0, 0)));
+    b->image(nullptr);
+    p = renderwidget(b);
+    EXPECT_FALSE(sameRgb(p.at(20, 20), rgbc(250, 0, 0)));
 }

@@ -62,8 +62,8 @@ TEST(Primitives, HexDigitsAndChannels)
 TEST(Primitives, XpmToRgbaReadsEveryColourForm)
 {
     static const char *const xpm[] = {
-        "6 2 6 1",       ".\tc #FFFFFF", "n\tc None",           "b\tc black",
-        "g\tc gray128",  "w\tc #123456789ABC", "x\tc #010203", ".nbgwx", "x.zzbn",
+        "6 2 6 1",      ".\tc #FFFFFF", "n\tc None", "b\tc black", "g\tc gray128", "w\tc #123456789ABC",
+        "x\tc #010203", ".nbgwx",       "x.zzbn",
     };
     std::unique_ptr<Fl_RGB_Image> img(xpm2rgba(xpm));
     ASSERT_TRUE(img);
@@ -71,10 +71,18 @@ TEST(Primitives, XpmToRgbaReadsEveryColourForm)
     EXPECT_EQ(img->h(), 2);
     EXPECT_EQ(img->d(), 4);
     const unsigned char *p = rgbdata(img.get());
-    const unsigned char want[12][4] = {{255, 255, 255, 255}, {0, 0, 0, 0},       {0, 0, 0, 255},
-                                       {128, 128, 128, 255}, {0x12, 0x56, 0x9A, 255}, {1, 2, 3, 255},
-                                       {1, 2, 3, 255},       {255, 255, 255, 255}, {0, 0, 0, 0},
-                                       {0, 0, 0, 0},         {0, 0, 0, 255},     {0, 0, 0, 0}};
+    const unsigned char want[12][4] = {{255, 255, 255, 255},
+                                       {0, 0, 0, 0},
+                                       {0, 0, 0, 255},
+                                       {128, 128, 128, 255},
+                                       {0x12, 0x56, 0x9A, 255},
+                                       {1, 2, 3, 255},
+                                       {1, 2, 3, 255},
+                                       {255, 255, 255, 255},
+                                       {0, 0, 0, 0},
+                                       {0, 0, 0, 0},
+                                       {0, 0, 0, 255},
+                                       {0, 0, 0, 0}};
     for (int i = 0; i < 12; ++i)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(p[i * 4 + k], want[i][k]) << "pixel " << i << " channel " << k;

@@ -16,12 +16,18 @@
 namespace
 {
 int g_draws = 0;
-void countingdraw(int, int, Fl_Widget *) { ++g_draws; }
-int refusinghandle(int, Fl_Widget *) { return 42; }
+void countingdraw(int, int, Fl_Widget *)
+{
+    ++g_draws;
+}
+int refusinghandle(int, Fl_Widget *)
+{
+    return 42;
+}
 
 class DerivedButton : public Fl_Button_Theme
 {
-public:
+  public:
     DerivedButton() : Fl_Button_Theme(0, 0, 10, 10) {}
 };
 } // namespace

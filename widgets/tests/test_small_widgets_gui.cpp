@@ -108,11 +108,13 @@ TEST(Animate, SmallPictureOverClearedBackgroundFullOneWithout)
 TEST(SimpleImage, CentresItsPicture)
 {
     Exposed<Fl_Simple_Image> s(0, 0, 40, 40);
-    RenderProbe p = renderoffscreen(40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
+    RenderProbe p = renderoffscreen(
+        40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
     EXPECT_TRUE(sameRgb(p.at(20, 20), rgbc(9, 9, 9))); // no picture: nothing drawn
     auto pic = solid(32, 32, rgbc(250, 0, 0));
     s.image(pic.get());
-    p = renderoffscreen(40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
+    p = renderoffscreen(
+        40, 40, [&] { s.drawnow(); }, rgbc(9, 9, 9));
     EXPECT_TRUE(sameRgb(p.at(3, 3), rgbc(9, 9, 9)));
     EXPECT_TRUE(sameRgb(p.at(4, 4), rgbc(250, 0, 0)));
     EXPECT_TRUE(sameRgb(p.at(35, 35), rgbc(250, 0, 0)));
@@ -211,6 +213,36 @@ TEST(ColorPicker, DraggingOutClosesWithoutAPick)
     EXPECT_EQ(picker.value(), FL_BLACK);
 }
 
+TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
+{
+    Fl_Window owner(10, 10, 40, 40);
+    Fl_Button toolbutton(0, 0, 20, 20);
+    owner.end();
+    Fl::focus(&toolbutton);
+    Fl_Color_Picker picker;
+    static Fl_Color_Picker *target;
+    static int open_after_first_drag;
+    target = &picker;
+    Fl::add_timeout(0.05, [](void *) {
+        auto drag = [](int dx, int dy) {
+            Fl::e_x_root = target->x() + dx, Fl::e_y_root = target->y() + dy;
+            Fl::e_x = dx, Fl::e_y = dy;
+            Fl::e_state = FL_BUTTON1;
+            target->handle(FL_DRAG);
+        };
+        drag(20, -30); // still over the tool button above the picker
+        open_after_first_drag = target->visible();
+        drag(20, 20);  // into the palette
+        drag(20, 300); // and out again
+        Fl::e_state = 0;
+        Fl::add_timeout(0.01, wakeup);
+    });
+    picker.popup(100, 100);
+    EXPECT_EQ(open_after_first_drag, 1);
+    EXPECT_FALSE(picker.visible());
+    EXPECT_EQ(picker.value(), FL_BLACK);
+}
+
 TEST(FloatMessage, SlidesCountsAndDeletesItself)
 {
     Fl_Window win(400, 300);
@@ -231,8 +263,9 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     while (m1->running()) {
         m1->step();
         ++steps;
-        if (steps == 20)
-            EXPECT_EQ(m1->y(), 250);
+        if (steps == 20) {
+            EXPECT_EQ(m1->y(), 250); // fully in view in the middle of the run
+        }
     }
     EXPECT_EQ(steps, 40);
     EXPECT_FALSE(m1->visible());
