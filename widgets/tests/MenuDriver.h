@@ -28,6 +28,9 @@ class MenuDriver
         Fl::add_timeout(0.05, tick, this);
     }
     ~MenuDriver() { Fl::remove_timeout(tick, this); }
+    MenuDriver() = default;
+    MenuDriver(const MenuDriver &) = delete;
+    MenuDriver &operator=(const MenuDriver &) = delete;
 
     // Sends a key to whatever has the grab (the running menu), else to the window.
     static void key(int keysym, int state = 0, const char *text = "")
@@ -48,13 +51,21 @@ class MenuDriver
         return [keysym] { key(keysym); };
     }
 
-    // Shows a test window, waits until it is up and parks the pointer away from it.
+    // Shows a test window on the half of the screen away from the real pointer, so no real
+    // crossing event moves a highlight (the pointer itself stays where other tests expect it), and
+    // waits until the window is up.
     static void showwindow(Fl_Window *w)
     {
+        fl_open_display();
+        Window root, child;
+        int px = 0, py = 0, wx, wy;
+        unsigned int mask;
+        XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &px, &py, &wx, &wy,
+                      &mask);
+        w->position(px < Fl::w() / 2 ? Fl::w() / 2 + 20 : 20, 40);
         w->show();
         while (!w->shown())
             Fl::wait(0.01);
-        parkpointer();
         Fl::wait(0.05);
     }
 
@@ -80,14 +91,6 @@ class MenuDriver
         for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
             if (auto *m = dynamic_cast<menuwindow *>(w)) out.insert(out.begin(), m);
         return out;
-    }
-
-    // Puts the real pointer far from every menu, so no real crossing event moves the highlight.
-    static void parkpointer()
-    {
-        fl_open_display();
-        XWarpPointer(fl_display, 0L, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 2, Fl::h() - 2);
-        XFlush(fl_display);
     }
 
   private:

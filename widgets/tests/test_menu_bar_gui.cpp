@@ -367,10 +367,11 @@ TEST_F(MenuBarTest, Screenshot)
     win->color(fl_rgb_color(242, 249, 252));
     win->redraw();
     altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), [] {},
-                    [out] {
+                    [this, out] {
                         Fl::flush();
-                        const std::string cmd =
-                            "import -window root -crop 420x330+100+100 '" + std::string(out) + "'";
+                        const std::string cmd = "import -window root -crop 420x330+" +
+                                                std::to_string(win->x()) + "+" + std::to_string(win->y()) +
+                                                " '" + std::string(out) + "'";
                         EXPECT_EQ(std::system(cmd.c_str()), 0);
                     },
                     key(FL_Escape)});
