@@ -341,11 +341,13 @@ TEST_F(MenuBarTest, ThemedWindowLayoutAndPanel)
     g_menubutton = bar;
     Probe w(five, 600, 100, 0, 20, nullptr, nullptr, 0, 0, 0);
     Probe right(five, 1270, 100, 0, 20, nullptr, nullptr, 0, 0, 0);
+    Probe low(five, 600, Fl::h() - 60, 0, 20, nullptr, nullptr, 0, 0, 0);
     g_menubutton = nullptr;
     EXPECT_EQ(w.itemheight, 28);
     EXPECT_EQ(w.h(), 143);
     EXPECT_EQ(w.y(), 120); // below the area
     EXPECT_EQ(right.x() + right.w(), Fl::w()) << "moved left by the overhang, icon column included";
+    EXPECT_EQ(low.y(), Fl::h() - 60 - 143) << "no room below: it opens upwards";
 
     MenuHookScope hooks;
     hooks.install(newvistamenuwindow, vistamenuitemdraw);
