@@ -263,6 +263,15 @@ TEST_F(MenuBarTest, BarGradientHotTitleAndEmptyBar)
     EXPECT_RGB(p.at(6, 0), upper[1]); // the title under the mouse
     EXPECT_RGB(p.at(380, 0), rgbc(254, 254, 255));
 
+    // the mouse on the first column of the second title makes only that title hot
+    fl_font(bar->textfont(), bar->textsize());
+    const int edit = 1 + g_baritems[0].measure(nullptr, bar) + 16;
+    Fl::e_x = edit;
+    p = renderwidget(bar);
+    EXPECT_RGB(p.at(edit - 4, 0), rgbc(254, 254, 255));
+    EXPECT_RGB(p.at(edit + 4, 0), upper[1]);
+    Fl::e_x = 10;
+
     bar->theme()->lookstate = 1; // while a menu is open no title is hot
     p = renderwidget(bar);
     EXPECT_RGB(p.at(6, 0), rgbc(254, 254, 255));
