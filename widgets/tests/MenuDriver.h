@@ -1,0 +1,111 @@
+// Drives the modal menu loop from a test: the steps are scheduled as timeouts before the menu opens
+// and each sends one synthetic event (or looks at the open menus) while the loop waits.
+#pragma once
+
+#include "MenuPulldown.h"
+#include "MenuWindow.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+class MenuDriver
+{
+  public:
+    using Step = std::function<void()>;
+
+    // Runs the steps one by one, 20 ms apart, starting once the menu is up. Should the menu still
+    // run after the last step, Escape is sent until it closes, so a failing test cannot hang.
+    void schedule(std::vector<Step> s)
+    {
+        steps = std::move(s);
+        next = 0;
+        Fl::add_timeout(0.05, tick, this);
+    }
+    ~MenuDriver() { Fl::remove_timeout(tick, this); }
+    MenuDriver() = default;
+    MenuDriver(const MenuDriver &) = delete;
+    MenuDriver &operator=(const MenuDriver &) = delete;
+
+    // Sends a key to whatever has the grab (the running menu), else to the window.
+    static void key(int keysym, int state = 0, const char *text = "")
+    {
+        static char buf[8];
+        std::strncpy(buf, text, sizeof buf - 1);
+        Fl::e_keysym = keysym;
+        Fl::e_state = state;
+        Fl::e_text = buf;
+        Fl::e_length = int(std::strlen(buf));
+        Fl::handle(FL_KEYBOARD, Fl::grab() ? Fl::grab() : Fl::first_window());
+        Fl::e_state = 0;
+    }
+
+    // A step that sends one key.
+    static Step press(int keysym)
+    {
+        return [keysym] { key(keysym); };
+    }
+
+    // Shows a test window on the half of the screen away from the real pointer, so no real
+    // crossing event moves a highlight (the pointer itself stays where other tests expect it), and
+    // waits until the window is up.
+    static void showwindow(Fl_Window *w)
+    {
+        fl_open_display();
+        Window root, child;
+        int px = 0, py = 0, wx, wy;
+        unsigned int mask;
+        XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &px, &py, &wx, &wy,
+                      &mask);
+        w->position(px < Fl::w() / 2 ? Fl::w() / 2 + 20 : 20, 40);
+        w->show();
+        while (!w->shown())
+            Fl::wait(0.01);
+        Fl::wait(0.05);
+    }
+
+    // Sends a mouse event at a screen point.
+    static void mouse(int event, int xroot, int yroot, Fl_Window *win = nullptr)
+    {
+        if (!win) win = Fl::grab() ? Fl::grab() : Fl::first_window();
+        Fl::e_x_root = xroot;
+        Fl::e_y_root = yroot;
+        Fl::e_x = xroot - win->x();
+        Fl::e_y = yroot - win->y();
+        Fl::e_state = event == FL_PUSH || event == FL_DRAG ? FL_BUTTON1 : 0;
+        Fl::e_keysym = FL_Button + 1;
+        Fl::e_is_click = event == FL_RELEASE ? 1 : 0;
+        Fl::handle(event, win);
+        Fl::e_state = 0;
+    }
+
+    // The menu windows that are shown now, top level first (a bar's hidden window is not shown).
+    static std::vector<menuwindow *> shownmenus()
+    {
+        std::vector<menuwindow *> out;
+        for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+            if (auto *m = dynamic_cast<menuwindow *>(w)) out.insert(out.begin(), m);
+        return out;
+    }
+
+  private:
+    static void tick(void *p)
+    {
+        auto *d = static_cast<MenuDriver *>(p);
+        if (d->next < d->steps.size())
+            d->steps[d->next++]();
+        else if (menusessionrunning())
+            key(FL_Escape);
+        else
+            return;
+        Fl::add_timeout(0.02, tick, p);
+    }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+};

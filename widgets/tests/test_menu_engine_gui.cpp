@@ -1,0 +1,220 @@
+// The popup-menu engine driven with synthetic events: keyboard and mouse through levels, the
+// window factory and item painter hooks, and that no menu window outlives its pulldown.
+#include <gtest/gtest.h> // before the X11 headers, which define None
+
+#include "MenuDriver.h"
+
+#include "MenuHooks.h"
+#include "VistaMenuPainter.h"
+#include "VistaMenuWindow.h"
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Button.H>
+
+namespace
+{
+int g_windowsmade = 0;
+int g_itemsdrawn = 0;
+std::vector<int> g_selectedseen;
+
+menuwindow *countingfactory(const Fl_Menu_Item *m, int X, int Y, int Wp, int Hp, const Fl_Menu_Item *picked,
+                            const Fl_Menu_Item *t, int menubar, int menubar_title, int right_edge)
+{
+    ++g_windowsmade;
+    return newvistamenuwindow(m, X, Y, Wp, Hp, picked, t, menubar, menubar_title, right_edge);
+}
+
+int countingpainter(const Fl_Menu_Item *item, int x, int y, int w, int h, const Fl_Menu_ *menu, int selected)
+{
+    ++g_itemsdrawn;
+    g_selectedseen.push_back(selected);
+    return vistamenuitemdraw(item, x, y, w, h, menu, selected);
+}
+
+Fl_Menu_Item g_items[] = {
+    {"&Open", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Recent", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"one", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"two", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Dimmed", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Quit", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+const Fl_Menu_Item *const OPEN = &g_items[0];
+const Fl_Menu_Item *const TWO = &g_items[3];
+const Fl_Menu_Item *const QUIT = &g_items[6];
+
+class MenuEngineTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        g_windowsmade = g_itemsdrawn = 0;
+        g_selectedseen.clear();
+        g_menuwindowhook = nullptr;
+        g_menudrawhook = nullptr;
+        win = new Fl_Double_Window(100, 100, 300, 200, "menus");
+        button = new Fl_Menu_Button(20, 20, 120, 24, "menu");
+        button->menu(g_items);
+        win->end();
+        MenuDriver::showwindow(win);
+    }
+    void TearDown() override
+    {
+        g_menuwindowhook = nullptr;
+        g_menudrawhook = nullptr;
+        delete win;
+        Fl::wait(0.01);
+        EXPECT_EQ(menuwindow::livecount(), 0);
+    }
+    // Opens the button's menu below it with the steps scheduled.
+    const Fl_Menu_Item *run(std::vector<MenuDriver::Step> steps, const Fl_Menu_Item *initial = nullptr)
+    {
+        driver.schedule(std::move(steps));
+        return menupulldown(button->menu(), button->x(), button->y(), button->w(), button->h(), initial,
+                            button);
+    }
+    Fl_Double_Window *win = nullptr;
+    Fl_Menu_Button *button = nullptr;
+    MenuDriver driver;
+};
+
+const auto key = MenuDriver::press;
+} // namespace
+
+TEST_F(MenuEngineTest, ArrowsIntoSubmenuAndEnterPicks)
+{
+    int levelsopen = 0;
+    const Fl_Menu_Item *got =
+        run({key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Down),
+             [&] { levelsopen = int(MenuDriver::shownmenus().size()); }, key(FL_Enter)});
+    EXPECT_EQ(got, TWO);
+    EXPECT_EQ(levelsopen, 2);
+    EXPECT_EQ(menuwindow::livecount(), 0);
+}
+
+TEST_F(MenuEngineTest, KeysSkipInactiveItemsAndWrap)
+{
+    // Up from nothing goes to the last item; Down from Quit wraps to Open; the dimmed item is skipped.
+    EXPECT_EQ(run({key(FL_Up), key(FL_Enter)}), QUIT);
+    EXPECT_EQ(run({key(FL_Up), key(FL_Down), key(FL_Enter)}), OPEN);
+    // Enter on a submenu title opens it and moves into it rather than choosing the title.
+    EXPECT_EQ(run({key(FL_Up), key(FL_Up), key(FL_Enter), key(FL_Escape)}), nullptr);
+    EXPECT_EQ(run({key(FL_Up), key(FL_Up), key(FL_Enter), key(FL_Enter)}), &g_items[2]);
+}
+
+TEST_F(MenuEngineTest, MnemonicLetterPicks)
+{
+    EXPECT_EQ(run({[] { MenuDriver::key('q', 0, "q"); }}), QUIT);
+}
+
+TEST_F(MenuEngineTest, EscapeClosesEveryLevel)
+{
+    size_t open = 0;
+    const Fl_Menu_Item *got = run({key(FL_Down), key(FL_Down), key(FL_Right),
+                                   [&] { open = MenuDriver::shownmenus().size(); }, key(FL_Escape)});
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(open, 2u);
+    EXPECT_TRUE(MenuDriver::shownmenus().empty());
+    EXPECT_EQ(menuwindow::livecount(), 0);
+}
+
+TEST_F(MenuEngineTest, MouseClickPicksAndClickOutsideGivesUp)
+{
+    // Item centres from the open window's own layout.
+    auto clickitem = [](int index) {
+        return [index] {
+            menuwindow *m = MenuDriver::shownmenus().at(0);
+            const int y = m->y() + Fl::box_dy(m->box()) + index * m->itemheight + m->itemheight / 2;
+            MenuDriver::mouse(FL_MOVE, m->x() + 10, y);
+            MenuDriver::mouse(FL_PUSH, m->x() + 10, y);
+            MenuDriver::mouse(FL_RELEASE, m->x() + 10, y);
+        };
+    };
+    EXPECT_EQ(run({clickitem(3)}), QUIT);
+    EXPECT_EQ(run({[] {
+                  MenuDriver::mouse(FL_PUSH, 1000, 900);
+                  MenuDriver::mouse(FL_RELEASE, 1000, 900);
+              }}),
+              nullptr);
+}
+
+TEST_F(MenuEngineTest, BothHooksAreCalledAndGetTheirArguments)
+{
+    g_menuwindowhook = countingfactory;
+    g_menudrawhook = countingpainter;
+    const Fl_Menu_Item *got = run({key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Enter)});
+    EXPECT_EQ(got, &g_items[2]);
+    EXPECT_EQ(g_windowsmade, 2); // the top level and the submenu
+    EXPECT_GT(g_itemsdrawn, 0);
+    bool plain = false, highlighted = false;
+    for (int s : g_selectedseen) {
+        plain |= s == 0;
+        highlighted |= s == 1;
+    }
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(highlighted);
+}
+
+TEST_F(MenuEngineTest, PainterAloneDrawsItemsInPlainWindows)
+{
+    g_menudrawhook = countingpainter;
+    bool plain = false;
+    run({[&] {
+             auto open = MenuDriver::shownmenus();
+             plain = !open.empty() && !dynamic_cast<CVistaMenuWindow *>(open[0]);
+         },
+         key(FL_Escape)});
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(g_windowsmade, 0);
+    EXPECT_GT(g_itemsdrawn, 0);
+}
+
+TEST_F(MenuEngineTest, NullHooksGivePlainWindows)
+{
+    bool plain = false;
+    run({[&] {
+        auto open = MenuDriver::shownmenus();
+        plain = !open.empty() && !dynamic_cast<CVistaMenuWindow *>(open[0]);
+    }});
+    EXPECT_TRUE(plain);
+}
+
+TEST_F(MenuEngineTest, InitialItemInsideSubmenuOpensTheWayToIt)
+{
+    size_t open = 0;
+    const Fl_Menu_Item *got = run({[&] { open = MenuDriver::shownmenus().size(); }, key(FL_Enter)}, TWO);
+    EXPECT_EQ(open, 2u);
+    EXPECT_EQ(got, TWO);
+}
+
+TEST_F(MenuEngineTest, OwnerDeletedWhileOpenEndsTheMenu)
+{
+    // A widget with its own copy of the items: they go with it.
+    auto *own = new Fl_Menu_Button(150, 20, 100, 24, "own");
+    win->add(own);
+    own->add("alpha");
+    own->add("beta/gamma");
+    driver.schedule({key(FL_Down), key(FL_Down), key(FL_Right), [&] { delete own; }, [] {}});
+    const Fl_Menu_Item *got = menupulldown(own->menu(), 150, 20, 100, 24, nullptr, own);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(menuwindow::livecount(), 0);
+    Fl::wait(0.05); // nothing left to draw
+}
+
+TEST_F(MenuEngineTest, BarPulldownBeyondTheLastTitleReturnsNull)
+{
+    Fl::e_x_root = win->x() + 290; // right of every title
+    Fl::e_y_root = win->y() + 25;
+    const Fl_Menu_Item *got = menupulldown(g_items, 0, 20, 300, 24, nullptr, button, nullptr, 1);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(menuwindow::livecount(), 0);
+    EXPECT_EQ(Fl::grab(), nullptr);
+}
+
+TEST(MenuGlyphs, EveryCodeHasAGlyph)
+{
+    for (unsigned code : {0u, 65u, 0xFFFFFFu})
+        EXPECT_EQ(hasglyph(code), 1) << code;
+}
