@@ -6,6 +6,10 @@
 
 #include "widgets/Fl_Vista_Single_Scroll.h"
 
+// The toolkit's shared library has internal classes of this name; ours live in namespace qz so
+// that neither program nor library ever calls the other's members by mistake.
+namespace qz
+{
 class Fl_Tree : public Fl_Vista_Single_Scroll
 {
   public:
@@ -16,3 +20,5 @@ class Fl_Tree : public Fl_Vista_Single_Scroll
 
     Fl_Tree_Single tree;
 };
+} // namespace qz
+using qz::Fl_Tree;

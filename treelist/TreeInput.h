@@ -7,7 +7,11 @@
 
 #include "widgets/Fl_Input_Theme.h"
 
+namespace qz
+{
 class Fl_Tree_Item;
+}
+using qz::Fl_Tree_Item;
 class Fl_Tree_Single;
 class Fl_Window;
 

@@ -14,6 +14,10 @@
 
 class Fl_Widget;
 
+// The toolkit's shared library has internal classes of this name; ours live in namespace qz so
+// that neither program nor library ever calls the other's members by mistake.
+namespace qz
+{
 class Fl_Tree_Item
 {
   public:
@@ -85,3 +89,5 @@ class Fl_Tree_Item
     int icon_;
     int icon2_ = -1;
 };
+} // namespace qz
+using qz::Fl_Tree_Item;

@@ -8,7 +8,11 @@
 
 #include <vector>
 
+namespace qz
+{
 class Fl_Tree_Item;
+}
+using qz::Fl_Tree_Item;
 
 enum TreeDropZone {
     TREE_DROP_NONE = 0, // nothing moves, no mark

@@ -14,7 +14,11 @@
 
 #include <string>
 
+namespace qz
+{
 class Fl_Tree_Item;
+}
+using qz::Fl_Tree_Item;
 class Xml_Node;
 
 // Called for every element written or read, with its item (null for the root element on saving).

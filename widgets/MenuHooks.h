@@ -9,7 +9,11 @@
 #include <FL/Fl_Menu_Item.H>
 
 class Fl_Menu_;
+namespace qz
+{
 class menuwindow;
+}
+using qz::menuwindow;
 
 // Item flag: the item's user data is the sImagePair holding its icon.
 #ifndef FL_MENU_ICON

@@ -7,6 +7,10 @@
 
 class Fl_Menu_;
 
+// The toolkit's shared library has internal classes of this name; ours live in namespace qz so
+// that neither program nor library ever calls the other's members by mistake.
+namespace qz
+{
 class menutitle : public Fl_Menu_Window
 {
   public:
@@ -25,3 +29,5 @@ class menutitle : public Fl_Menu_Window
     const Fl_Menu_ *button;
     Fl_Widget *buttonwatch; // cleared by FLTK when the menu widget is deleted
 };
+} // namespace qz
+using qz::menutitle;

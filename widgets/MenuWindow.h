@@ -16,12 +16,20 @@
 #include <FL/Fl_Menu_Window.H>
 
 class Fl_Menu_;
+namespace qz
+{
 class menutitle;
+}
+using qz::menutitle;
 
 // The menu widget of the running pulldown, which every window made meanwhile takes as its owner
 // (null outside a pulldown and for popups without a widget).
 extern const Fl_Menu_ *g_menubutton;
 
+// The toolkit's shared library has internal classes of this name; ours live in namespace qz so
+// that neither program nor library ever calls the other's members by mistake.
+namespace qz
+{
 class menuwindow : public Fl_Menu_Window
 {
   public:
@@ -105,3 +113,5 @@ class menuwindow : public Fl_Menu_Window
     Fl_Widget *ownerwatch; // cleared by FLTK when the owner widget is deleted
     bool hadowner;
 };
+} // namespace qz
+using qz::menuwindow;
