@@ -95,7 +95,7 @@ std::string itemtypename(int type)
 std::string shortentext(const std::string &text)
 {
     if (text.size() < 40) return text;
-    return text.substr(0, 40) + "...";
+    return text.substr(0, utf8cut(text, 40)) + "...";
 }
 
 void sItem::settexts(const std::string &q, const std::string &a)

@@ -344,7 +344,7 @@ int CLearnQueue::hascurrent() const
     if (!curcard) return 0;
     if (mode == RANDOMMODE)
         return lastpick >= 0 && lastpick < (int)cards.size() && cards[lastpick] == curcard;
-    return indexofcurrent(curcard) >= 0;
+    return indexofcurrent(curcard) >= 0 && curcard->qlevel < levels;
 }
 
 int CLearnQueue::answer(sItem *card, int right)
@@ -352,8 +352,9 @@ int CLearnQueue::answer(sItem *card, int right)
     bool done = false;
     bool handed = false;
     if (mode == LEVELMODE) {
+        // A card at the top is done: it has left the session although it is still listed.
         int i = indexofcurrent(card);
-        if (i < 0) return 0;
+        if (i < 0 || card->qlevel >= levels) return 0;
         int old = card->qlevel;
         int level;
         if (newpicked) {
@@ -397,7 +398,7 @@ int CLearnQueue::finish(sItem *card)
 {
     if (mode == LEVELMODE) {
         int i = indexofcurrent(card);
-        if (i < 0) return 0;
+        if (i < 0 || card->qlevel >= levels) return 0;
         levelsum -= contribution(card->qlevel);
         card->qlevel = levels;
         dueround[i] = -1;

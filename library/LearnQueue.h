@@ -47,7 +47,8 @@ class CLearnQueue
 
     sItem *next();
     sItem *current() const { return curcard; }
-    // 1 while the current card is still in the queue and may be answered or finished.
+    // 1 while the current card is still in the session (listed, and below the top level in level
+    // mode) and may be answered or finished.
     int hascurrent() const;
     // Both return 1 when the answer or finish was applied, 0 when there was no card to apply it to.
     int answer(sItem *card, int right);

@@ -168,8 +168,12 @@ void qz_check_settings(Xml_Doc* doc)
 {
     QZ_TRACE("");
     Xml_Node* root = doc->root();
-    if (!root)
+    if (!root) {
+        // A file with nothing after its declaration: build it as a missing one would be, so the
+        // defaults are in the store and the quit step finds a "settings" element to write.
+        qz_create_settings(doc);
         return;
+    }
     qz_create_settings_vals(nullptr);
     if (!root->findfirst("databases"))
         root->addchild("databases");

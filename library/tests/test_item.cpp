@@ -121,9 +121,20 @@ TEST(Item, SearchUsesListTexts)
 
 TEST(Item, ShortenText)
 {
-    EXPECT_EQ(shortentext(std::string(39, 'a')), std::string(39, 'a'));
-    EXPECT_EQ(shortentext(std::string(40, 'a')), std::string(40, 'a') + "...");
-    EXPECT_EQ(shortentext(std::string(45, 'a')), std::string(40, 'a') + "...");
+    struct Case {
+        std::string text;
+        std::string shortened;
+    } cases[] = {
+        {std::string(39, 'a'), std::string(39, 'a')},
+        {std::string(40, 'a'), std::string(40, 'a') + "..."},
+        {std::string(45, 'a'), std::string(40, 'a') + "..."},
+        // A character across the 40-byte cut is left out whole, never split.
+        {std::string(39, 'a') + "\xC3\xA9", std::string(39, 'a') + "..."},
+        {std::string(38, 'a') + "\xF0\x9F\x98\x80", std::string(38, 'a') + "..."},
+        {std::string(38, 'a') + "\xC3\xA9" + "b", std::string(38, 'a') + "\xC3\xA9..."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shortentext(c.text), c.shortened) << c.text;
     EXPECT_EQ(itemtypename(0), "two sided");
     EXPECT_EQ(itemtypename(1), "");
     EXPECT_EQ(itemtypename(-1), "");

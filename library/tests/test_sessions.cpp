@@ -459,6 +459,46 @@ TEST(LearnSession, RandomMethodStartsWithFirstCardAndLearnsEachOnce)
     EXPECT_EQ(db.learnedtotal(), 4);
 }
 
+TEST(LearnSession, DoneCardTakesNoFurtherStep)
+{
+    // A card that is done has left the session although the queue still lists it: another answer or
+    // card command before the next card changes neither the card nor the counters.
+    struct Case {
+        const char *name;
+        int levels, faillimit;
+        std::vector<int> answers; // to the one card, until it is done
+        int learned, putback;
+    } cases[] = {
+        {"learned", 2, 0, {1, 1}, 1, 0},
+        {"postponed by the failure limit", 3, 1, {0}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db db;
+        sItem *card = db.add(0, 1, "A");
+        db.buildlearn(1, c.levels, 0, 0);
+        db.setfaillimit(c.faillimit);
+        db.setlearnmethod(0);
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            if (i > 0) {
+                ASSERT_EQ(db.nextlearn(), card);
+            }
+            ASSERT_EQ(db.gradelearn(c.answers[i]), 1);
+        }
+        ASSERT_EQ(db.learnsleft(), 0);
+        const int nd = card->sideQA.ND;
+        EXPECT_EQ(db.gradelearn(1), 0);
+        EXPECT_EQ(db.gradelearn(0), 0);
+        EXPECT_EQ(db.knowwelllearn(), 0);
+        EXPECT_EQ(db.finishlearn(), 0);
+        EXPECT_EQ(card->sideQA.ND, nd);
+        EXPECT_EQ(db.learnedtotal(), c.learned);
+        EXPECT_EQ(db.putbacktotal(), c.putback);
+        EXPECT_EQ(db.answertotal(), (int)c.answers.size());
+        EXPECT_EQ(db.learnsleft(), 0);
+    }
+}
+
 TEST(LearnSession, SelectedCardsFromTheList)
 {
     Db db;

@@ -1,7 +1,11 @@
+#include "common/AppFolders.h"
+#include "common/ResPack.h"
 #include "settings/LangTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -71,4 +75,37 @@ TEST(LangTable, LastErrorAndUnreadableFiles)
     t.load(fixture("more", "<language id=\"0\"><error errid=\"10001\" msg=\"N\" /><error errid=\"5\" msg=\"five\" /></language>\n"));
     EXPECT_EQ(t.message(10001), "M");
     EXPECT_EQ(t.message(5), "five");
+}
+
+TEST(LangTable, LoadedFromThePackWithoutLeavingATemporaryFile)
+{
+    // Temporary files go below the user data folder: keep them inside the build tree.
+    std::string home = std::string(TESSARIN_BINARY_DIR) + "/lang_pack_home/";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+    CLangTable shipped(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml");
+    errcatalog = CLangTable();
+    // With the pack closed nothing can be extracted and the catalogue stays empty.
+    loaderrmsg();
+    EXPECT_EQ(errcatalog.message(10001), "unknown error");
+
+    ASSERT_EQ(CResPack::open((std::string(TESSARIN_BINARY_DIR) + "/settings/qvdat.dat").c_str()), 1);
+    loaderrmsg();
+    CResPack::close();
+    for (int id : {10001, 10002, -1})
+        EXPECT_EQ(errcatalog.message(id), shipped.message(id)) << id;
+    EXPECT_EQ(errcatalog.languagename(0), "English");
+    std::string temp = tempfolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+
+    errcatalog = CLangTable();
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }

@@ -108,12 +108,21 @@ TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
 
 TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
 {
-    writeall(file, "<?xml version=\"1.0\" ?>\n<Tessarin />\n");
-    ASSERT_EQ(settingsfile.load(), 1);
-    Xml_Node* root = settingsfile.root();
-    ASSERT_TRUE(root->findfirst("databases"));
-    ASSERT_TRUE(root->findfirst("settings"));
-    EXPECT_EQ(root->findfirst("settings")->nchildren(), 48);
+    // A file that holds only the declaration has no root element to look into at all.
+    for (std::string text : {std::string("<?xml version=\"1.0\" ?>\n<Tessarin />\n"),
+                             std::string("<?xml version=\"1.0\" ?>\n")}) {
+        SCOPED_TRACE(text);
+        settingstore.clear();
+        writeall(file, text);
+        ASSERT_EQ(settingsfile.load(), 1);
+        Xml_Node* root = settingsfile.root();
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(root->findfirst("databases"));
+        ASSERT_TRUE(root->findfirst("settings"));
+        EXPECT_EQ(root->findfirst("settings")->nchildren(), 48);
+        EXPECT_EQ(getsetint(SET_AUTOSAVETIME), 120);
+        EXPECT_EQ(getsetint(SET_WINW), 960);
+    }
 }
 
 TEST_F(SettingsFileTest, MalformedFileReportsPathAndStaysUntouched)

@@ -30,11 +30,14 @@ TEST(Translations, MenuListsByPositionAndLabelledItemsOnly)
     // Items: File, Open, (end), Edit, Copy, (end), (terminator)
     ASSERT_EQ(label(bar, 2), "");
     CMenuLang lang(&bar);
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(lang.load(fixture("menu", "<menu>\n"
                                           "<language id=\"0\" lang=\"A\"><menuitem label=\"a0\" /><menuitem label=\"a1\" /></language>\n"
                                           "<language id=\"7\"><menuitem label=\"ignored\" /></language>\n"
                                           "<language id=\"1\" lang=\"B\"><menuitem label=\"b0\" /><menuitem label=\"b1\" /><menuitem label=\"b2\" /></language>\n"
                                           "</menu>\n")));
+    // Every list read is echoed, the repeat made by the invalid id included.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "a0\na1\na0\na1\nb0\nb1\nb2\n");
     lang.apply(2);
     EXPECT_EQ(label(bar, 0), "b0");
     EXPECT_EQ(label(bar, 1), "b1");
