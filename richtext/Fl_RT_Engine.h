@@ -59,6 +59,7 @@ class Fl_RT_Engine
     Fl_RT_Par::Pos caretobject() { return caret_.obj; }
 
     void statecallback(Fl_RT_State_Callback cb) { statecb_ = cb; }
+    Fl_RT_State_Callback statecallback() const { return statecb_; }
     void notifying(int v) { notifying_ = v; }
     int notifying() const { return notifying_; }
     void autolayout(int v) { autolayout_ = v; }
