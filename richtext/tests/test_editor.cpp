@@ -424,3 +424,72 @@ TEST(SoundWidget, UnreadableSoundKeepsItsButtonAndSaysWhy)
 }
 
 } // namespace
+
+namespace
+{
+
+void select(Fl_RT_Engine &e, int par, int from, int to)
+{
+    e.setcaretindex(from, par);
+    e.collapse();
+    e.setcaretindex(to, par);
+    e.updateselection(1);
+}
+
+// An editor holding the formats a card uses, painted and saved as a picture of the window; the
+// pixels prove that the styled words, the list marks, the picture and the sound button show.
+TEST(EditorPicture, FormatsListsPictureAndSound)
+{
+    fl_open_display();
+    Fl_Double_Window win(520, 330);
+    Fl_Rich_Text rt(0, 0, 520, 330);
+    win.end();
+    win.show();
+    Fl_Rich_Text_Single &ed = rt.editor;
+    Fl_RT_Engine &e = *ed.engine();
+    ed.textsize(18);
+    ed.inserttext("Bold, italic and red words in one line.\nfirst bullet\nsecond bullet\nnumbered one\n"
+                  "numbered two\nA picture and a sound: ",
+                  0);
+    select(e, 0, 0, 4);
+    ed.charformat(Fl_RT_Char::BOLD, 1, 0);
+    select(e, 0, 6, 12);
+    ed.charformat(Fl_RT_Char::ITALIC, 1, 0);
+    select(e, 0, 17, 20);
+    ed.charformat(-3, int(fl_rgb_color(220, 0, 0)), 0);
+    e.collapse();
+    e.setcaretindex(0, 1), ed.parformat(1, 1);
+    e.setcaretindex(0, 2), ed.parformat(1, 1);
+    e.setcaretindex(0, 3), ed.parformat(1, 2);
+    e.setcaretindex(0, 4), ed.parformat(1, 2);
+    e.docend();
+    e.collapse();
+    ed.insertimage(writejpeg(96, 64).c_str(), 0);
+    ed.insertsound(tone("card.wav", 0.5).c_str(), 0);
+    e.collapse();
+    win.redraw();
+    Fl::flush();
+    waitfor(0.2);
+    win.make_current();
+    uchar *px = fl_read_image(nullptr, 0, 0, 500, 330);
+    ASSERT_TRUE(px);
+    int red = 0, dark = 0;
+    for (int i = 0; i < 500 * 330; i++) {
+        const uchar *p = px + i * 3;
+        if (p[0] > 180 && p[1] < 60 && p[2] < 60) red++;
+        if (p[0] < 60 && p[1] < 60 && p[2] < 60) dark++;
+    }
+    EXPECT_GT(red, 50);   // the red word and the picture's red half
+    EXPECT_GT(dark, 500); // text, list marks and the sound button
+    std::string ppm = std::string(TESSARIN_BINARY_DIR) + "/issue-12-editor.ppm";
+    if (FILE *f = fopen(ppm.c_str(), "wb")) {
+        fprintf(f, "P6\n500 330\n255\n");
+        fwrite(px, 1, size_t(500) * 330 * 3, f);
+        fclose(f);
+    }
+    delete[] px;
+    EXPECT_EQ((*e.paragraph(3))->itemno(), 1);
+    EXPECT_EQ((*e.paragraph(4))->itemno(), 2);
+}
+
+} // namespace
