@@ -341,9 +341,14 @@ TEST(PictureWidget, ShowsThePictureStretched)
     img.load(path.c_str(), 1);
     win.show();
     Fl::flush();
-    Fl::check();
+    // Painted off-screen: other windows on the shared display cannot cover the pixels read back.
     win.make_current();
+    Fl_Offscreen off = fl_create_offscreen(100, 100);
+    fl_begin_offscreen(off);
+    img.draw();
     uchar *px = fl_read_image(nullptr, 10, 10, 64, 64);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
     ASSERT_TRUE(px);
     auto at = [&](int x, int y) { return px + (y * 64 + x) * 3; };
     EXPECT_GT(at(5, 5)[0], 200);  // top left: red
@@ -471,7 +476,17 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
     Fl::flush();
     waitfor(0.2);
     win.make_current();
+    Fl_Offscreen off = fl_create_offscreen(520, 330);
+    fl_begin_offscreen(off);
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, 520, 330);
+    ed.draw(); // places the picture and sound widgets; they paint themselves next
+    for (int i = 0; i < rt.children(); i++)
+        if (rt.child(i) != &ed && rt.child(i)->visible() && rt.child(i)->w() > 0 && rt.child(i)->w() < 200)
+            rt.child(i)->draw();
     uchar *px = fl_read_image(nullptr, 0, 0, 500, 330);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
     ASSERT_TRUE(px);
     int red = 0, dark = 0;
     for (int i = 0; i < 500 * 330; i++) {
