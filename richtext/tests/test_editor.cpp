@@ -508,3 +508,26 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
 }
 
 } // namespace
+
+#include "Fl_RT_Picture_Editor.h"
+
+namespace
+{
+
+TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
+{
+    std::string dir = tempdir() + "/media";
+    std::system(("mkdir -p '" + dir + "/Imgs'").c_str());
+    std::string pic = dir + "/Imgs/a.jpg";
+    if (FILE *f = fopen(pic.c_str(), "wb")) fclose(f);
+    std::string why;
+    EXPECT_EQ(rteditpicture("true", pic, {dir}, &why), 1) << why;
+    EXPECT_EQ(rteditpicture("true", dir + "/Imgs\\a.jpg", {dir}, &why), 1) << why; // stored separators
+    EXPECT_EQ(rteditpicture("true", dir + "/Imgs/../../media/Imgs/a.jpg", {tempdir() + "/other"}, &why), 0);
+    EXPECT_NE(why.find("card folders"), std::string::npos);
+    EXPECT_EQ(rteditpicture("true", "/etc/passwd", {dir}, &why), 0);
+    EXPECT_EQ(rteditpicture("true", dir + "/missing.jpg", {dir}, &why), 0);
+    EXPECT_EQ(rteditpicture("no-such-program-here", pic, {dir}, &why), 0);
+}
+
+} // namespace
