@@ -160,6 +160,12 @@ void Fl_Splitter::layout(int show)
     }
 }
 
+void Fl_Splitter::resize(int x, int y, int w, int h)
+{
+    Fl_Group::resize(x, y, w, h);
+    layout(0);
+}
+
 void Fl_Splitter::fillrect(int x, int y, int w, int h, Fl_Color c)
 {
     fl_color(c);

@@ -55,6 +55,9 @@ public:
     static void fillrect(int x, int y, int w, int h, Fl_Color c);
 
     int handle(int event) override;
+    // The group's own resizing, then the panes placed by the fraction at once, so the bar keeps
+    // its thickness.
+    void resize(int x, int y, int w, int h) override;
 
 protected:
     void draw() override;

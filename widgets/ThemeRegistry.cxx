@@ -54,8 +54,7 @@ void applytheme(const char *theme)
             auto c = t->second.find(entry.second.classname);
             if (c != t->second.end()) hooks = c->second;
         }
-        if (auto *rec = static_cast<sThemeRec *>(entry.second.widget->user_data()))
-            rec->set(hooks.first, hooks.second);
+        if (sThemeRec *rec = themerec(entry.second.widget)) rec->set(hooks.first, hooks.second);
         entry.second.widget->redraw();
     }
 }

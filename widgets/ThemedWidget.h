@@ -11,17 +11,19 @@
 template <class Base> class Fl_Themed : public Base
 {
   public:
-    Fl_Themed(const char *classname, int x, int y, int w, int h, const char *label) : Base(x, y, w, h, label)
+    Fl_Themed(const char *classname, int x, int y, int w, int h, const char *label)
+        : Base(x, y, w, h, label), rec_(new sThemeRec)
     {
-        this->user_data(new sThemeRec);
+        this->user_data(rec_);
         regthemewidget(classname, this);
     }
 
+    // Frees the record it made, even if the user data was overwritten against the rules.
     ~Fl_Themed() override
     {
-        delete themerec(this);
-        this->user_data(nullptr);
         unregthemewidget(this);
+        if (this->user_data() == rec_) this->user_data(nullptr);
+        delete rec_;
     }
 
     Fl_Themed(const Fl_Themed &) = delete;
@@ -50,4 +52,7 @@ template <class Base> class Fl_Themed : public Base
         if (rec && rec->handlehook) return rec->handlehook(event, this);
         return Base::handle(event);
     }
+
+  private:
+    sThemeRec *rec_;
 };

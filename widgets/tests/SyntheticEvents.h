@@ -2,16 +2,56 @@
 #define TESSARIN_WIDGETS_TESTS_SYNTHETIC_EVENTS_H
 
 // Feeds mouse and key events to a shown window through FLTK's own dispatch, as the X server would.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
 #include <FL/Fl.H>
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <functional>
+#include <vector>
 
 namespace synth {
+
+// A test that ends with a group still open would make the next test's windows its children:
+// every test of a file that uses these helpers starts with no current group.
+struct CurrentGroupReset : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        if (usersfiles().count(info.file()))
+            Fl_Group::current(nullptr);
+    }
+    static std::set<std::string>& usersfiles()
+    {
+        static std::set<std::string> files;
+        return files;
+    }
+};
+inline const bool currentgroupreset = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CurrentGroupReset);
+    return true;
+}();
+// Each including file signs up for the reset.
+static const bool signedup = (CurrentGroupReset::usersfiles().insert(__BASE_FILE__), true);
 
 inline void settle()
 {
     Fl::flush();
     for (int i = 0; i < 5; i++)
         Fl::wait(0.01);
+}
+
+// Shows a window and waits until the server has mapped and exposed it, so drawing happens.
+inline void show(Fl_Window* win)
+{
+    win->show();
+    win->wait_for_expose();
+    settle();
 }
 
 // Window-relative position; the root position follows the window's place on the screen.
@@ -56,6 +96,55 @@ inline int key(Fl_Window* win, int keysym)
     Fl::e_text = const_cast<char*>("");
     Fl::e_length = 0;
     return Fl::handle(FL_KEYBOARD, win);
+}
+
+// Closes and deletes a test window and leaves no group current for the next test.
+inline void discard(Fl_Window* win)
+{
+    win->hide();
+    delete win;
+    Fl_Group::current(nullptr);
+    settle();
+}
+
+// Calls a widget's protected draw(), for drawing a whole window into an off-screen pixmap.
+struct DrawAccess : Fl_Group {
+    static void drawnow(Fl_Group* g)
+    {
+        void (Fl_Group::*draw)() = &DrawAccess::draw;
+        (g->*draw)();
+    }
+};
+
+// The pixels of a window drawn in full into an off-screen pixmap: unlike the screen, no other
+// window (of a test running beside this one) can cover them. `then`, when given, runs after the
+// full pass and is followed by a second pass with only the damage it left.
+struct Snapshot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    const unsigned char* at(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+inline Snapshot snapshot(Fl_Window* win, const std::function<void()>& then = nullptr)
+{
+    Snapshot s;
+    s.w = win->w();
+    s.h = win->h();
+    s.px.resize(static_cast<size_t>(s.w) * s.h * 3);
+    Fl_Offscreen off = fl_create_offscreen(s.w, s.h);
+    fl_begin_offscreen(off);
+    win->clear_damage(FL_DAMAGE_ALL);
+    DrawAccess::drawnow(win);
+    win->clear_damage();
+    if (then) {
+        then();
+        DrawAccess::drawnow(win);
+        win->clear_damage();
+    }
+    fl_read_image(s.px.data(), 0, 0, s.w, s.h);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+    return s;
 }
 
 } // namespace synth

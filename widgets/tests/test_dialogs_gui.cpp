@@ -19,19 +19,20 @@ namespace
 {
 std::function<void()> g_action;
 
-void wakeup(void *) {}
-
-// Events made up here bring nothing to the X socket, so a short no-op timeout ends the nested
-// loop's wait afterwards.
+// Events made up here bring nothing to the X socket, so the nested loop's wait has to be woken
+// afterwards. A timeout cannot do it: one added from a late timeout is already due and runs in the
+// same pass. Fl::awake writes to a pipe the wait watches, once Fl::lock has set that pipe up.
 void runaction(void *)
 {
     g_action();
-    Fl::add_timeout(0.01, wakeup);
+    Fl::awake();
 }
 
 // Schedules what the user does once the box is up.
 void whenshown(std::function<void()> f)
 {
+    static const int locked = Fl::lock();
+    (void)locked;
     g_action = std::move(f);
     Fl::add_timeout(0.05, runaction);
 }

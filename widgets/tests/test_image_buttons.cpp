@@ -1,6 +1,8 @@
 // Image buttons: the face by state (resting, hover, focus, pressed, inactive) and the flip button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -46,23 +48,22 @@ struct ImgFixture : ::testing::Test {
         btn->images(&red.img, &green.img, &blue.img, nullptr);
         other = new Fl_Box(60, 10, 20, 20);
         win->end();
-        win->show();
+        synth::show(win);
         synth::move(win, 90, 50);
         synth::settle();
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
-        Fl_Group::current(nullptr);
+        synth::discard(win);
     }
+    synth::Snapshot shot;
     void redrawall()
     {
         win->redraw();
         synth::settle();
-        win->make_current();
+        shot = synth::snapshot(win);
     }
-    void pixel(int x, int y, unsigned char out[3]) { fl_read_image(out, x, y, 1, 1); }
+    void pixel(int x, int y, unsigned char out[3]) { std::copy_n(shot.at(x, y), 3, out); }
 };
 
 void expectrgb(const unsigned char* p, int r, int g, int b, const char* what)
@@ -88,8 +89,7 @@ TEST_F(ImgFixture, FaceFollowsTheState)
     expectrgb(p, 0, 255, 0, "hover");
 
     synth::send(win, FL_LEAVE, 15, 15);
-    synth::settle();
-    win->make_current();
+    shot = synth::snapshot(win); // the draw that follows the leave
     pixel(15, 15, p);
     expectrgb(p, 255, 0, 0, "left, pointer still inside");
 

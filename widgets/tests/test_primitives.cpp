@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace
@@ -114,7 +115,9 @@ TEST(Primitives, FrameBufferStartsEmptyAndReleasesTwice)
     EXPECT_EQ(fb.d(), 0);
     EXPECT_EQ(fb.data(), nullptr);
     fb.release();
-    EXPECT_THROW(fb.alloc(1 << 30, 1 << 30, 3), std::bad_alloc);
+    EXPECT_THROW(fb.alloc(INT_MAX, INT_MAX, INT_MAX), std::bad_alloc); // size overflow
+    EXPECT_THROW(fb.alloc(-1, 5, 3), std::bad_alloc);
+    EXPECT_EQ(fb.data(), nullptr);
 }
 
 TEST(Primitives, MaskFilterKeepsBorderAndReadsThePreviousPass)

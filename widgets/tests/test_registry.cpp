@@ -116,3 +116,12 @@ TEST(Registry, ApplicationPaintersLastUntilTheNextApply)
         EXPECT_EQ(p.handle(ev), 0) << ev;
     }
 }
+
+TEST(Registry, OverwrittenUserDataIsNotFreedWithTheWidget)
+{
+    int own = 0;
+    auto *b = new Fl_Button_Theme(0, 0, 10, 10);
+    b->callback(nullptr, &own); // against the rules, but the widget must not free it
+    delete b;                   // frees its record only (ASan checks both)
+    EXPECT_EQ(own, 0);
+}

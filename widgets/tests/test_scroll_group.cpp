@@ -2,6 +2,8 @@
 // width-keeping and gradient variants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -31,9 +33,7 @@ struct ScrollFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
-        Fl_Group::current(nullptr);
+        synth::discard(win);
     }
     // Closes the group, shows the window and runs the layout pass.
     void pass()
@@ -41,10 +41,11 @@ struct ScrollFixture : ::testing::Test {
         if (Fl_Group::current() == sc) {
             sc->end();
             win->end();
-            win->show();
+            synth::show(win);
         }
         sc->redraw();
         synth::settle();
+        synth::snapshot(win); // one layout pass for certain, whatever the server did
     }
 };
 
@@ -133,9 +134,9 @@ TEST_F(ScrollFixture, CornerIsFilledWithTheGroupColour)
     sc->color(fl_rgb_color(10, 200, 30));
     pass();
     ASSERT_TRUE(sc->scrollbar.visible() && sc->hscrollbar.visible());
-    win->make_current();
+    synth::Snapshot shot = synth::snapshot(win);
     uchar px[3];
-    fl_read_image(px, 190, 190, 1, 1);
+    std::copy_n(shot.at(190, 190), 3, px);
     EXPECT_EQ(px[0], 10);
     EXPECT_EQ(px[1], 200);
     EXPECT_EQ(px[2], 30);
@@ -197,13 +198,12 @@ TEST(ScrollGradient, BackgroundRunsFromWhiteToLavender)
     g.box(FL_FLAT_BOX);
     g.end();
     win.end();
-    win.show();
-    synth::settle();
+    synth::show(&win);
     EXPECT_EQ(g.box(), FL_NO_BOX);
-    win.make_current();
+    synth::Snapshot shot = synth::snapshot(&win);
     uchar top[3], bottom[3];
-    fl_read_image(top, 50, 0, 1, 1);
-    fl_read_image(bottom, 50, 199, 1, 1);
+    std::copy_n(shot.at(50, 0), 3, top);
+    std::copy_n(shot.at(50, 199), 3, bottom);
     EXPECT_EQ(top[0], 255);
     EXPECT_EQ(top[2], 255);
     EXPECT_NEAR(bottom[0], 235, 2);

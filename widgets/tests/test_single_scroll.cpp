@@ -34,18 +34,15 @@ struct SingleFixture : ::testing::Test {
         sc->setwidget(sw);
         sc->end();
         win->end();
-        win->show();
+        synth::show(win);
         pass();
     }
-    void TearDown() override
-    {
-        win->hide();
-        delete win;
-    }
+    void TearDown() override { synth::discard(win); }
     void pass()
     {
         sc->redraw();
         synth::settle();
+        synth::snapshot(win); // one layout pass for certain, whatever the server did
     }
     void scrollto(int y)
     {
@@ -165,6 +162,7 @@ TEST_F(SingleFixture, ContainerResizeReachesTheWidget)
     sc->resize(0, 0, 250, 150);
     pass();
     EXPECT_GT(sw->resizes, before);
-    EXPECT_EQ(sw->w(), 250);
+    EXPECT_TRUE(sc->scrollbar.visible()); // 200 of content in a view 150 high
+    EXPECT_EQ(sw->w(), 250 - 16);
     EXPECT_EQ(sw->h(), 150 - (sc->hscrollbar.visible() ? 16 : 0));
 }

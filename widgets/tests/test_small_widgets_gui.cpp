@@ -43,7 +43,13 @@ int recordurl(const std::string &url)
     return 1;
 }
 
-void wakeup(void *) {}
+// Ends the nested loop's wait after made-up events (see the dialog tests for why not a timeout).
+void wakeup()
+{
+    static const int locked = Fl::lock();
+    (void)locked;
+    Fl::awake();
+}
 } // namespace
 
 TEST(Animate, StepsThroughFramesAndShowsTheStillOncePerCycle)
@@ -182,7 +188,7 @@ TEST(ColorPicker, ClickingASwatchPicksItsColour)
             Fl::handle(FL_PUSH, target);
             Fl::e_state = 0;
             Fl::handle(FL_RELEASE, target);
-            Fl::add_timeout(0.01, wakeup);
+            wakeup();
         });
         Fl::e_state = 0;
         Fl::focus(&toolbutton); // the button that opened the picker keeps the focus
@@ -206,7 +212,7 @@ TEST(ColorPicker, DraggingOutClosesWithoutAPick)
         Fl::e_state = FL_BUTTON1;
         target->handle(FL_LEAVE);
         Fl::e_state = 0;
-        Fl::add_timeout(0.01, wakeup);
+        wakeup();
     });
     picker.popup(100, 100);
     EXPECT_FALSE(picker.shown() && picker.visible());
@@ -235,7 +241,7 @@ TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
         drag(20, 20);  // into the palette
         drag(20, 300); // and out again
         Fl::e_state = 0;
-        Fl::add_timeout(0.01, wakeup);
+        wakeup();
     });
     picker.popup(100, 100);
     EXPECT_EQ(open_after_first_drag, 1);

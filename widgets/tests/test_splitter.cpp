@@ -1,6 +1,8 @@
 // Splitter: bar geometry, ranges, pane swapping, drawing of missing panes and dragging the bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -88,6 +90,16 @@ TEST_F(SplitterFixture, PositionOutsideTheRangeIsIgnored)
     EXPECT_EQ(a->w(), 27);
 }
 
+TEST_F(SplitterFixture, ResizeKeepsTheFractionAndTheBar)
+{
+    build(0, 0, 100, 60);
+    sp->position(0.25);
+    sp->resize(0, 0, 400, 60);
+    EXPECT_EQ(a->w(), 97); // trunc(400 * 0.25 - 3)
+    EXPECT_EQ(b->x(), 103);
+    EXPECT_EQ(b->w(), 297);
+}
+
 TEST_F(SplitterFixture, FractionZeroClampsTheBar)
 {
     build(0, 0, 100, 60);
@@ -147,8 +159,7 @@ TEST_F(SplitterFixture, DraggingTheBarMovesIt)
     build(0, 0, 100, 100);
     win.resize(50, 50, 100, 100);
     sp->range(0.02, 0.98);
-    win.show();
-    synth::settle();
+    synth::show(&win);
 
     // Press 3 px left of the centre (50) grabs the bar; drag it to x = 30.
     synth::send(&win, FL_PUSH, 47, 50);
@@ -176,8 +187,7 @@ TEST_F(SplitterFixture, AboveEachOtherGrabZoneReachesBelowTheCentre)
 {
     build(0, 0, 100, 100);
     sp->type(1);
-    win.show();
-    synth::settle();
+    synth::show(&win);
     synth::send(&win, FL_PUSH, 50, 59); // centre 50, lower pane starts at 53
     EXPECT_EQ(sp->dragging(), 1);
     synth::send(&win, FL_RELEASE, 50, 59);
@@ -191,20 +201,19 @@ TEST_F(SplitterFixture, ChildrenAreDrawnFlatAndMissingPaneFilled)
 {
     build(0, 0, 100, 100);
     a->box(FL_UP_BOX);
-    win.show();
-    synth::settle();
+    synth::show(&win);
     EXPECT_EQ(a->box(), FL_FLAT_BOX);
 
     sp->clear();
     sp->color(FL_RED);
     sp->redraw();
     synth::settle();
-    win.make_current();
+    synth::Snapshot shot = synth::snapshot(&win);
     uchar px[3];
-    fl_read_image(px, 10, 10, 1, 1);
+    std::copy_n(shot.at(10, 10), 3, px);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 0);
-    fl_read_image(px, 49, 10, 1, 1); // bar column: grip grey
+    std::copy_n(shot.at(49, 10), 3, px); // bar column: grip grey
     EXPECT_EQ(px[0], 240);
     win.hide();
 }

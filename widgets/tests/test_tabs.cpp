@@ -2,6 +2,8 @@
 // the look of the hot and selected tabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -143,14 +145,11 @@ struct TabsFixture : ::testing::Test {
         tabs->end();
         tabs->callback(cb, this);
         win->end();
-        win->show();
-        synth::settle();
+        synth::show(win);
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
-        Fl_Group::current(nullptr);
+        synth::discard(win);
     }
     int tabcentre(int i)
     {
@@ -225,14 +224,14 @@ TEST_F(TabsFixture, HotAndSelectedTabsAreDrawn)
     synth::move(win, tabcentre(1), 20);
     tabs->redraw();
     synth::settle();
-    win->make_current();
+    synth::Snapshot shot = synth::snapshot(win);
     unsigned char px[3];
-    fl_read_image(px, x1 + 5, tabs->y() + 2, 1, 1); // hot tab's top frame
+    std::copy_n(shot.at(x1 + 5, tabs->y() + 2), 3, px); // hot tab's top frame
     EXPECT_EQ(px[0], 60);
     EXPECT_EQ(px[1], 127);
     EXPECT_EQ(px[2], 177);
-    fl_read_image(px, tabs->x() + p[0] + 5, tabs->y(), 1, 1); // selected tab's frame
+    std::copy_n(shot.at(tabs->x() + p[0] + 5, tabs->y()), 3, px); // selected tab's frame
     EXPECT_EQ(px[0], 144);
-    fl_read_image(px, tabs->x() + 100, tabs->y() + 100, 1, 1); // the pane
+    std::copy_n(shot.at(tabs->x() + 100, tabs->y() + 100), 3, px); // the pane
     EXPECT_EQ(px[0], 240);
 }

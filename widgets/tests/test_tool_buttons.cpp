@@ -2,6 +2,8 @@
 // entries and choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -104,15 +106,12 @@ struct ToolFixture : ::testing::Test {
         btn = new Fl_Tool_Button(10, 10, 30, 30, "Tool", pic);
         btn->callback(countcb, &calls);
         win->end();
-        win->show();
-        synth::settle();
+        synth::show(win);
     }
     void TearDown() override
     {
-        win->hide();
-        delete win;
+        synth::discard(win);
         delete pic;
-        Fl_Group::current(nullptr);
     }
 };
 
@@ -159,15 +158,15 @@ TEST_F(ToolFixture, ValueSetsTheLookWithoutCallback)
 
 TEST_F(ToolFixture, PictureBlendsOverTheBackgroundAndFramesShow)
 {
-    win->make_current();
+    synth::Snapshot shot = synth::snapshot(win);
     unsigned char rgb[3];
-    fl_read_image(rgb, 25, 25, 1, 1); // inside the centred picture
+    std::copy_n(shot.at(25, 25), 3, rgb); // inside the centred picture
     EXPECT_EQ(rgb[0], 201);           // 255 + 255 * (200 - 255) / 256, truncated
     EXPECT_EQ(rgb[1], 21);
     synth::move(win, 20, 20);
     synth::settle();
-    win->make_current();
-    fl_read_image(rgb, 15, 10, 1, 1); // top edge of the raised frame
+    shot = synth::snapshot(win);
+    std::copy_n(shot.at(15, 10), 3, rgb); // top edge of the raised frame
     EXPECT_EQ(rgb[0], 220);
 }
 

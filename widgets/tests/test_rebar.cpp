@@ -1,0 +1,306 @@
+// Rebars and bands: widths, tool layout, overflow, growing and shrinking, stretch mode, the
+// docking list, backgrounds, tearing a band off and docking it, and the overflow menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+#include <vector>
+
+#include "Fl_Drag_Bar.h"
+#include "Fl_Rebar.h"
+#include "Fl_Rebar_Band.h"
+#include "Fl_Tool_Arrow.h"
+#include "Fl_Tool_Button.h"
+#include "SyntheticEvents.h"
+
+namespace {
+
+// A band with tools of the given widths (tool buttons without pictures, sized afterwards).
+Fl_Rebar_Band* makeband(int x, int y, const std::vector<int>& widths, int h = 30)
+{
+    Fl_Rebar_Band* b = new Fl_Rebar_Band(x, y, 10, h);
+    b->end();
+    for (int w : widths) {
+        Fl_Tool_Button* t = b->addbutton("tool", nullptr, 0, "tip", nullptr);
+        t->size(w, t->h());
+    }
+    b->layout();
+    return b;
+}
+
+int toolx(Fl_Rebar_Band* b, int i) { return b->child(2 + i)->x() - b->x(); }
+
+} // namespace
+
+TEST(RebarBand, Widths)
+{
+    Fl_Rebar_Band* empty = makeband(0, 0, {});
+    EXPECT_EQ(empty->w(), 20);
+    EXPECT_EQ(empty->contentwidth(), 10);
+    delete empty;
+
+    struct Case {
+        std::vector<int> widths;
+        int spacing;
+    } cases[] = {{{24}, 10}, {{24, 30, 16}, 10}, {{20, 20}, 4}};
+    for (const Case& c : cases) {
+        Fl_Rebar_Band* b = makeband(0, 0, c.widths);
+        b->spacing(c.spacing);
+        b->layout();
+        int sum = 0;
+        for (int w : c.widths)
+            sum += w;
+        int n = static_cast<int>(c.widths.size());
+        EXPECT_EQ(b->w(), 5 + 5 + sum + (n - 1) * c.spacing + 2 + c.spacing);
+        int p = 10;
+        for (int i = 0; i < n; i++) {
+            EXPECT_EQ(toolx(b, i), p);
+            p += c.widths[i] + c.spacing;
+        }
+        delete b;
+    }
+}
+
+TEST(RebarBand, OverflowHidesWhatDoesNotFit)
+{
+    Fl_Rebar_Band* b = makeband(100, 0, {20, 20, 20, 20});
+    b->overflow(); // width unchanged since construction's layout: nothing happens
+    b->resize(100, 0, 70, 30);
+    b->overflow();
+    // room = 70 - 10 - 10 - 2 = 48: tools at 10 (ends 30) fits, at 40 (ends 60) does not.
+    EXPECT_TRUE(b->child(2)->visible());
+    for (int i = 3; i < 6; i++)
+        EXPECT_FALSE(b->child(i)->visible());
+    EXPECT_TRUE(b->arrow()->visible());
+    EXPECT_EQ(b->arrow()->x(), 100 + 70 - 10 - 2);
+
+    // Same width again: a tool hidden meanwhile stays as it is.
+    b->child(2)->hide();
+    b->overflow();
+    EXPECT_FALSE(b->child(2)->visible());
+
+    b->resize(100, 0, 200, 30);
+    b->overflow();
+    for (int i = 2; i < 6; i++)
+        EXPECT_TRUE(b->child(i)->visible());
+    EXPECT_FALSE(b->arrow()->visible());
+    delete b;
+}
+
+TEST(Rebar, GrowAndShrinkStopAtTheLimit)
+{
+    Fl_Rebar r(0, 0, 400, 30);
+    Fl_Rebar_Band* a = makeband(0, 0, {20, 20, 20});
+    Fl_Rebar_Band* b = makeband(0, 0, {20, 20});
+    r.end();
+    int afull = a->w(), bfull = b->w();
+    a->resize(a->x(), 0, 30, 30);
+    b->resize(b->x(), 0, 30, 30);
+    EXPECT_EQ(r.rowtotal(), 2 + 40 + 40);
+    r.growbands(100);
+    EXPECT_EQ(r.rowtotal(), 100);
+    EXPECT_EQ(a->w(), 48);
+    EXPECT_EQ(b->w(), 30);
+    r.growbands(1000); // every band reaches its full width first
+    EXPECT_EQ(a->w(), afull);
+    EXPECT_EQ(b->w(), bfull);
+
+    // From the last band on: b goes down to its floor of 19, then a gives up the rest.
+    int t = r.shrinkbands(100);
+    EXPECT_EQ(t, 99);
+    EXPECT_EQ(r.rowtotal(), 99);
+    EXPECT_EQ(b->w(), 19);
+    EXPECT_EQ(a->w(), afull - (2 + afull + 10 + bfull + 10 - 99) + (bfull - 19));
+
+    // Shrinking without reaching the limit leaves every band at the 19 px floor.
+    EXPECT_EQ(r.shrinkbands(10), -1);
+    EXPECT_EQ(a->w(), 19);
+    EXPECT_EQ(b->w(), 19);
+    a->resize(a->x(), 0, 20, 30);
+    EXPECT_EQ(r.shrinkbands(10), -1);
+    EXPECT_EQ(a->w(), 20); // 20 px or less is never shrunk
+}
+
+TEST(Rebar, StretchBandFollowsItsRebar)
+{
+    Fl_Rebar r(0, 0, 400, 30);
+    Fl_Rebar_Band* b = makeband(0, 0, {20, 30});
+    r.end();
+    b->stretch(1);
+    b->layout();
+    EXPECT_EQ(b->w(), 400);
+    Fl_Widget* last = b->child(b->children() - 1);
+    EXPECT_EQ(last->x(), 400 - 30 - 10);
+    r.resize(0, 0, 600, 30);
+    r.size(600, 30);
+    b->resize(b->x(), b->y(), 50, 30);
+    EXPECT_EQ(b->w(), 600);
+    EXPECT_EQ(last->x(), 600 - 30 - 10);
+}
+
+TEST(Rebar, DockingListForgetsDestroyedRebars)
+{
+    size_t before = Fl_Rebar::dockingrebars().size();
+    Fl_Rebar* dock = new Fl_Rebar(0, 0, 100, 30, nullptr, 1);
+    dock->end();
+    Fl_Rebar* plain = new Fl_Rebar(0, 0, 100, 30);
+    plain->end();
+    EXPECT_EQ(Fl_Rebar::dockingrebars().size(), before + 1);
+    EXPECT_EQ(Fl_Rebar::dockingrebars().back(), dock);
+    delete dock;
+    delete plain;
+    EXPECT_EQ(Fl_Rebar::dockingrebars().size(), before);
+    EXPECT_EQ(Fl_Rebar::findat(nullptr, 0, 0), nullptr);
+    Fl_Rebar loose(0, 0, 10, 10, nullptr, 1);
+    loose.end();
+    EXPECT_FALSE(Fl_Rebar::hit(5, 5, &loose)); // not in a window: cannot take bands
+}
+
+TEST(Rebar, RowColoursAreReadOnlyAsFarAsTheTableGoes)
+{
+    Fl_Double_Window win(0, 0, 100, 40);
+    Fl_Rebar r(0, 0, 100, 40);
+    r.end();
+    win.end();
+    unsigned char rows[3 * 10];
+    for (int i = 0; i < 10; i++) {
+        rows[3 * i] = static_cast<unsigned char>(100 + i);
+        rows[3 * i + 1] = 50;
+        rows[3 * i + 2] = 25;
+    }
+    rows[3 * 4] = rows[3 * 4 + 1] = rows[3 * 4 + 2] = 0;
+    r.bgstyle(Fl_Rebar::ROW_COLORS);
+    r.rowcolors = rows;
+    r.rowcolorcount = 10; // the rebar is 40 rows high
+    r.color(fl_rgb_color(1, 2, 3));
+    synth::show(&win);
+    synth::Snapshot shot = synth::snapshot(&win);
+    unsigned char px[3];
+    std::copy_n(shot.at(50, 2), 3, px);
+    EXPECT_EQ(px[0], 102);
+    EXPECT_EQ(px[1], 50);
+    std::copy_n(shot.at(50, 4), 3, px);
+    EXPECT_EQ(px[0], 0); // a row of zeros is black
+    std::copy_n(shot.at(50, 30), 3, px);
+    EXPECT_EQ(px[0], 1);
+    EXPECT_EQ(px[2], 3);
+    win.hide();
+}
+
+struct DockFixture : ::testing::Test {
+    Fl_Double_Window* win = nullptr;
+    Fl_Rebar* top = nullptr;
+    Fl_Rebar* bottom = nullptr;
+    Fl_Rebar_Band* band = nullptr;
+    Fl_Rebar_Band* other = nullptr;
+
+    void SetUp() override
+    {
+        win = new Fl_Double_Window(100, 100, 500, 200);
+        top = new Fl_Rebar(0, 0, 500, 34, nullptr, 1);
+        band = makeband(2, 2, {24, 24, 24});
+        other = makeband(150, 2, {24});
+        top->end();
+        bottom = new Fl_Rebar(0, 40, 500, 34, nullptr, 1);
+        bottom->end();
+        top->bgstyle(7);
+        win->end();
+        synth::show(win);
+    }
+    void TearDown() override
+    {
+        synth::discard(win);
+    }
+};
+
+TEST_F(DockFixture, TearOffAndDockElsewhere)
+{
+    int gx = band->x() + 2, gy = band->y() + 10;
+    synth::send(win, FL_PUSH, gx, gy);
+    EXPECT_EQ(band->grip()->pressed(), 1);
+    synth::send(win, FL_DRAG, gx + 2, gy); // still on the grip
+    EXPECT_EQ(band->parent(), top);
+    synth::send(win, FL_DRAG, gx + 40, gy + 80);
+
+    Fl_Rebar* floating = dynamic_cast<Fl_Rebar*>(band->parent());
+    ASSERT_NE(floating, nullptr);
+    ASSERT_NE(floating, top);
+    Fl_Window* fw = floating->window();
+    ASSERT_NE(fw, nullptr);
+    EXPECT_STREQ(fw->label(), "float");
+    EXPECT_FALSE(fw->border());
+    EXPECT_FALSE(band->grip()->visible());
+    EXPECT_EQ(floating->bgstyle(), Fl_Rebar::TWO_HALVES);
+    EXPECT_EQ(top->children(), 1);
+    Fl_Drag_Bar* fgrip = dynamic_cast<Fl_Drag_Bar*>(Fl::pushed());
+    ASSERT_NE(fgrip, nullptr);
+    EXPECT_TRUE(fgrip->floating());
+    EXPECT_EQ(band->grip()->pressed(), 0);
+    EXPECT_EQ(fw->w(), band->contentwidth() + 30);
+    synth::settle();
+
+    // Drag it over nothing and let go: it stays floating.
+    synth::send(win, FL_DRAG, gx + 40, gy + 130);
+    synth::send(win, FL_RELEASE, gx + 40, gy + 130);
+    EXPECT_EQ(band->parent(), floating);
+    synth::settle();
+
+    // Grab the floating grip again and drop the band onto the lower rebar.
+    synth::send(fw, FL_PUSH, 2, 10);
+    EXPECT_EQ(Fl::pushed(), fgrip);
+    synth::send(fw, FL_DRAG, 3, 10);
+    Fl::e_x_root = win->x() + 60;
+    Fl::e_y_root = win->y() + 45;
+    Fl::handle(FL_DRAG, fw);
+    Fl::handle(FL_DRAG, fw); // the drop point is where the pointer was at the previous move
+    Fl::handle(FL_RELEASE, fw);
+    EXPECT_EQ(band->parent(), bottom);
+    EXPECT_TRUE(band->grip()->visible());
+    EXPECT_EQ(band->y(), bottom->y() + (bottom->h() - band->h()) / 2);
+    synth::settle(); // the floating window goes away once the release is handled
+    EXPECT_EQ(bottom->child(bottom->children() - 1), band);
+    EXPECT_EQ(band->x(), bottom->x() + 2);
+}
+
+TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
+{
+    band->child(3)->label("Second");
+    band->child(4)->label("Third");
+    static int chosen = 0;
+    static int entries = 0;
+    chosen = 0;
+    Fl_Tool_Button* third = static_cast<Fl_Tool_Button*>(band->child(4));
+    third->callback([](Fl_Widget*, void*) { ++chosen; });
+    // A narrow rebar shrinks its bands at the next draw, and the first band hides tools.
+    top->size(102, 34);
+    top->redraw();
+    synth::settle();
+    ASSERT_TRUE(band->arrow()->visible());
+    EXPECT_TRUE(band->child(2)->visible());
+    std::vector<std::string> texts;
+    std::vector<Fl_Menu_Item> items;
+    band->arrow()->overflowmenu(texts, items);
+    ASSERT_EQ(texts, (std::vector<std::string>{"Second", "Third"}));
+    entries = static_cast<int>(texts.size());
+
+    // Open the real menu and pick its last entry with the keyboard.
+    Fl::add_timeout(0.3, [](void*) {
+        for (int i = 0; i <= entries; i++) {
+            Fl::e_keysym = i < entries ? FL_Down : FL_Enter;
+            Fl::e_text = const_cast<char*>("");
+            Fl::e_length = 0;
+            Fl::handle(FL_KEYBOARD, Fl::first_window());
+        }
+    });
+    int ax = band->arrow()->x() + 3, ay = band->arrow()->y() + 3;
+    synth::send(win, FL_PUSH, ax, ay);
+    EXPECT_EQ(band->arrow()->look(), 2);
+    EXPECT_EQ(chosen, 1);
+    synth::send(win, FL_RELEASE, ax, ay);
+}
