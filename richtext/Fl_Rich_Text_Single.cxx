@@ -341,8 +341,11 @@ int Fl_Rich_Text_Single::handle(int event)
         redraw();
         return 1;
     case FL_KEYDOWN:
-    case FL_SHORTCUT:
         return handlekey();
+    case FL_SHORTCUT:
+        // FLTK offers keys that the focused widget left to every widget: only the editor that has
+        // the focus may type or undo them, or text would land in an editor the user is not in.
+        return Fl::focus() == this ? handlekey() : 0;
     case FL_PASTE:
         handlepaste();
         return 1;

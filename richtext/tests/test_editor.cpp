@@ -152,6 +152,20 @@ TEST_F(Editor, KeyTable)
     EXPECT_EQ(ed().plaintext(), "\t\xc3\xa9X" "cd");
 }
 
+TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
+{
+    Fl::e_keysym = 'q';
+    Fl::e_state = 0;
+    Fl::e_text = const_cast<char *>("q");
+    Fl::e_length = 1;
+    Fl::focus(win);
+    EXPECT_EQ(ed().handle(FL_SHORTCUT), 0);
+    EXPECT_EQ(ed().plaintext(), "\n");
+    Fl::focus(&ed());
+    EXPECT_EQ(ed().handle(FL_SHORTCUT), 1);
+    EXPECT_EQ(ed().plaintext(), "q");
+}
+
 TEST_F(Editor, ShiftWithEditingKeysKeepsTheAnchor)
 {
     type("abc");
