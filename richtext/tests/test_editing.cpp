@@ -97,6 +97,11 @@ struct EditCase {
     int snapshots;
 };
 
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 struct EditTable : Doc, ::testing::WithParamInterface<EditCase> {
 };
 
