@@ -423,6 +423,20 @@ TEST_F(Moves, PointToPositionAndBack)
     EXPECT_EQ(x, 30);
 }
 
+TEST_F(Moves, ClickLeftOfACentredLineGivesItsFirstObject)
+{
+    e.layoutwidth(200);
+    load("|ab\ncd");
+    e.parformat(0, 2);
+    e.layoutall();
+    e.setcaretxy(5, 5); // the line "ab" starts at (200 - 20) / 2 = 90
+    EXPECT_EQ(at(), std::make_pair(0, 0));
+    e.setcaretxy(106, 5);
+    EXPECT_EQ(at(), std::make_pair(2, 0));
+    e.setcaretxy(150, 25); // right of the second paragraph's text: its end
+    EXPECT_EQ(at(), std::make_pair(2, 1));
+}
+
 TEST_F(Moves, HighlightCoversFirstUpToLast)
 {
     e.origin(100, 200);

@@ -330,6 +330,27 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
     EXPECT_EQ(img.w(), 10);
 }
 
+int picturecalls = 0;
+
+TEST(PictureWidget, DoubleClickCallsTheCallbackUnlessReadOnly)
+{
+    fl_open_display();
+    Fl_RT_Image img(0, 0, 10, 10);
+    setrtimagecallback([](Fl_Widget *, void *) { picturecalls++; });
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_clicks = 1;
+    img.readonly(1);
+    EXPECT_EQ(img.handle(FL_PUSH), 0);
+    EXPECT_EQ(picturecalls, 0);
+    img.readonly(0);
+    EXPECT_EQ(img.handle(FL_PUSH), 1);
+    EXPECT_EQ(picturecalls, 1);
+    Fl::e_clicks = 0;
+    img.handle(FL_PUSH);
+    EXPECT_EQ(picturecalls, 1);
+    setrtimagecallback(nullptr);
+}
+
 TEST(PictureWidget, BackslashesAndSlashesNameOneFile)
 {
     fl_open_display();
