@@ -72,7 +72,10 @@ void Fl_RT_Engine::reset()
     ParPos p = appendparagraph();
     caret_.set(p, (*p)->begin());
     layoutparagraph(p);
-    anchor_ = caret_;
+    caret_.set(p, (*p)->begin());
+    collapse();
+    insertmode_ = 1;
+    originx_ = originy_ = 0;
     readonly_ = 0;
     layoutwidth_ = 0;
     autolayout_ = 1;
@@ -92,7 +95,7 @@ void Fl_RT_Engine::rebuild(int n)
     ParPos p = appendparagraph();
     caret_.set(p, (*p)->begin());
     layoutparagraph(p);
-    anchor_ = caret_;
+    collapse();
     for (int i = 1; i < n; i++)
         appendparagraph();
 }
@@ -165,6 +168,7 @@ void Fl_RT_Engine::resize(int width, int height, int force)
     layoutwidth_ = width;
     pageheight_ = height;
     layoutall();
+    refreshselection();
 }
 
 int Fl_RT_Engine::height()
@@ -271,13 +275,24 @@ void Fl_RT_Engine::drawlistmark(int x, int y, int lineheight, int level, int siz
 void Fl_RT_Engine::insertobject(Fl_RT_Obj *o, int undo)
 {
     if (undo) recordundo(caret_.par, caret_.obj, 0);
+    Frame f(*this);
+    if (hasselection()) deleteselection(1);
     styletoobj(state_, o);
     if (isrtparend(o)) { // line ends come only from layout and paragraph splits
         deletertobj(o);
         return;
     }
-    (*caret_.par)->insert(caret_.obj, o);
-    if (autolayout_) layoutparagraph(caret_.par);
+    Fl_RT_Par &P = **caret_.par;
+    if (insertmode_ || caret_.obj == P.last()) {
+        P.insert(caret_.obj, o);
+        if (autolayout_) layoutparagraph(caret_.par);
+    } else {
+        deletertobj(*caret_.obj);
+        *caret_.obj = o;
+        if (autolayout_) layoutparagraph(caret_.par);
+        stepright(caret_);
+    }
+    f.end();
 }
 
 void Fl_RT_Engine::insertchar(int code, int style, int undo)
@@ -288,6 +303,9 @@ void Fl_RT_Engine::insertchar(int code, int style, int undo)
 void Fl_RT_Engine::newparagraph(int undo)
 {
     if (undo) recordundo(caret_.par, caret_.obj, 0);
+    Frame f(*this);
+    if (hasselection()) deleteselection(1);
+    selecting_ = 0;
     ParPos P = caret_.par;
     ParPos N = insertparagraph(P);
     Fl_RT_Par::Pos at = (*P)->insert(caret_.obj, newrtparend(state_.size()));
@@ -296,13 +314,14 @@ void Fl_RT_Engine::newparagraph(int undo)
     for (Fl_RT_Par::Pos o = std::next((*N)->begin()); o != (*N)->end();)
         o = isrtparend(*o) ? (*N)->erase(o, 1) : std::next(o);
     caret_.set(N, (*N)->begin());
-    anchor_ = caret_;
+    collapse();
     if (autolayout_) {
         layoutparagraph(P);
         layoutparagraph(N);
-        anchor_ = caret_;
+        collapse();
     }
     if (undo) renumber(pars_.begin(), 0, 1);
+    f.end();
 }
 
 Fl_RT_Obj *Fl_RT_Engine::insertmedia(int type, Fl_Group *group, const char *path, int relative, int undo,
@@ -354,9 +373,19 @@ void Fl_RT_Engine::restored(int co, int cp, int ao, int ap)
     layoutall();
     numberlists();
     if (co < 0 || cp < 0) return;
+    int saved = notifying_;
+    notifying_ = 0;
     setcaretindex(ao, ap);
     anchor_ = caret_;
     setcaretindex(co, cp);
+    notifying_ = saved;
+    if (caret_ != anchor_) { // the snapshot's selection is shown again
+        selecting_ = 1;
+        updateselection(1);
+    } else {
+        collapse();
+    }
+    notify();
 }
 
 int Fl_RT_Engine::undo()
@@ -403,24 +432,31 @@ void Fl_RT_Engine::notify()
     statecb_(&s);
 }
 
-std::string Fl_RT_Engine::plaintext(int)
+std::string Fl_RT_Engine::plaintext(int selectiononly)
 {
-    std::string t;
-    Fl_RT_Par *last = pars_.back();
-    Fl_RT_Obj *lastobj = last->size() > 0 ? *last->last() : nullptr;
-    bool single = pars_.size() == 1 && last->size() == 1;
-    Fl_RT_Par *prev = nullptr;
-    for (Fl_RT_Par *p : pars_) {
-        for (Fl_RT_Obj *o : *p) {
-            if (o == lastobj && !single) return t;
-            if (prev && prev != p) t += '\n';
-            prev = p;
-            int c = rtcharcode(o);
-            if (!isrtchar(o) || c == 0) continue; // a zero byte would cut the text short
-            char buf[8];
-            t.append(buf, size_t(rtutf8(c, buf)));
-        }
+    Fl_RT_Cursor from, to;
+    if (selectiononly) {
+        order();
+        from = first_, to = last_;
+    } else {
+        from.set(pars_.begin(), (*pars_.begin())->begin());
+        ParPos lp = std::prev(pars_.end());
+        to.set(lp, (*lp)->last());
     }
+    std::string t;
+    Fl_RT_Par *prev = nullptr;
+    auto visit = [&](const Fl_RT_Cursor &c) {
+        if (prev && prev != *c.par) t += '\n';
+        prev = *c.par;
+        int code = rtcharcode(*c.obj);
+        if (!isrtchar(*c.obj) || code == 0) return; // a zero byte would cut the text short
+        char buf[8];
+        t.append(buf, size_t(rtutf8(code, buf)));
+    };
+    if (from == to)
+        visit(from);
+    else
+        walk(from, to, visit);
     return t;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 class Fl_Group;
+class Fl_Widget;
 class Fl_RT_Img;
 class Fl_RT_Snd;
 
@@ -50,10 +51,15 @@ class Fl_RT_Engine
     int paragraphcount() const { return int(pars_.size()); }
     void indices(const Fl_RT_Cursor &c, int &obj, int &par);
     void setcaretindex(int obj, int par);
+    // As setcaretindex, for callers that know the object exists; anything else is a broken invariant.
+    void setcaretat(int par, int obj);
     const Fl_RT_Cursor &caret() const { return caret_; }
     const Fl_RT_Cursor &anchor() const { return anchor_; }
+    ParPos caretparagraph() { return caret_.par; }
+    Fl_RT_Par::Pos caretobject() { return caret_.obj; }
 
     void statecallback(Fl_RT_State_Callback cb) { statecb_ = cb; }
+    Fl_RT_State_Callback statecallback() const { return statecb_; }
     void notifying(int v) { notifying_ = v; }
     int notifying() const { return notifying_; }
     void autolayout(int v) { autolayout_ = v; }
@@ -69,6 +75,13 @@ class Fl_RT_Engine
     int imagescale() const { return imagescale_; }
     void readonly(int v);
     int readonly() const { return readonly_; }
+    void insertmode(int v) { insertmode_ = v; }
+    int insertmode() const { return insertmode_; }
+    // Fallback fonts per script class 0..9; other classes store nothing and read 0.
+    void fallbackfont(int cls, int font);
+    int fallbackfont(int cls) const;
+    void owner(Fl_Widget *w) { owner_ = w; }
+    Fl_Widget *owner() const { return owner_; }
     void widgetgroup(Fl_Group *g) { group_ = g; }
     Fl_Group *widgetgroup() const { return group_; }
     Fl_RT_Char_Style &charstyle() { return state_; }
@@ -84,6 +97,58 @@ class Fl_RT_Engine
     void numberlists();
     int listindent(int level, int size, int kind);
     void drawlistmark(int x, int y, int lineheight, int level, int size, int kind, int number);
+
+    // Painting: begindraw makes this engine's selection the shared highlight, enddraw clears it.
+    void origin(int x, int y);
+    void begindraw();
+    void enddraw();
+    // Document coordinates of an object's left (or right) edge and of the top of its line.
+    void objectxy(ParPos p, Fl_RT_Par::Pos o, int &x, int &y, int rightedge);
+    void caretxy(int &x, int &y);
+    // Caret onto the object at a point in document coordinates.
+    void setcaretxy(int x, int y);
+
+    // Caret movement. Each move notifies once, however many steps it takes.
+    void left();
+    void right();
+    void up();
+    void down();
+    void pageup();
+    void pagedown();
+    void linehome();
+    void lineend();
+    void dochome();
+    void docend();
+    void wordleft();
+    void wordright();
+    void setcaret(ParPos p, Fl_RT_Par::Pos o);
+    void selectword();
+    void selectline();
+    // Selection between anchor and caret; the highlight record is x1, y1, h1, x2, y2, h2.
+    void selecting(int v);
+    int selecting() const { return selecting_; }
+    int hasselection() const { return selecting_ && caret_ != anchor_; }
+    void updateselection(int flag);
+    void collapse();
+    void refreshselection() { selecting(selecting_); }
+    const int *highlight() const { return hl_; }
+
+    // Editing.
+    int deleteselection(int undo);
+    void backspace(int undo);
+    void del(int undo);
+    void tab(int down, int undo);
+    void charformat(int attribute, int value);
+    void parformat(int kind, int value);
+    void centerall();
+    void righttoleft();
+    void copy();
+    void cut();
+    void paste(const char *text, int len);
+    // UTF-8 text at the caret: a line feed splits the paragraph, a CR is dropped, a byte that starts
+    // no sequence of one to three bytes becomes '?'. With undo, perobject records a snapshot before
+    // every object (typed keys); otherwise one snapshot covers the whole text (paste, drop).
+    void inserttext(const char *text, int len, int undo, int perobject = 0);
 
     void insertobject(Fl_RT_Obj *o, int undo);
     void insertchar(int code, int style, int undo);
@@ -104,6 +169,8 @@ class Fl_RT_Engine
 
     // The document as UTF-8 text; pictures and sounds give nothing.
     std::string plaintext(int selectiononly);
+    Fl_RT_Snd *firstsound();
+    void stopsounds();
     static std::string relativepath(const std::string &path, const std::string &folder);
 
   private:
@@ -119,6 +186,28 @@ class Fl_RT_Engine
     int pageheight_ = 0;
     int imagescale_ = 0;
     Fl_Group *group_ = nullptr;
+    Fl_Widget *owner_ = nullptr;
+    Fl_RT_Cursor first_, last_;
+    int selecting_ = 0;
+    int insertmode_ = 1;
+    int hl_[6] = {-1, -1, -1, -1, -1, -1};
+    int originx_ = 0, originy_ = 0;
+    int fallback_[10] = {0};
+
+    class Frame;
+    friend class Frame;
+    bool stepleft(Fl_RT_Cursor &c);
+    bool stepright(Fl_RT_Cursor &c);
+    bool isdocfirst(const Fl_RT_Cursor &c);
+    bool isdoclast(const Fl_RT_Cursor &c);
+    void order();
+    int parindex(ParPos p);
+    int column();
+    void keepcolumn(Fl_RT_Par::Pos target, int d);
+    Fl_RT_Par::Pos objectat(Fl_RT_Par &P, int line, int x);
+    void skip(bool right, bool overspaces);
+    void sethighlight(const int *v);
+    template <class F> void walk(Fl_RT_Cursor from, const Fl_RT_Cursor &to, F fn);
     std::string imagedir_, sounddir_;
     std::string out_;
 
@@ -133,5 +222,37 @@ class Fl_RT_Engine
     void writeheader(const Fl_RT_Par &p);
     void writemedia(const char *group, const std::string &path, const std::string &folder);
 };
+
+// Frame of a caret or editing operation: the moves and edits inside it do not notify; end() refreshes
+// the selection and notifies once. Leaving without end() only restores the flag.
+class Fl_RT_Engine::Frame
+{
+    Fl_RT_Engine &e_;
+    int saved_;
+    bool ended_ = false;
+
+  public:
+    explicit Frame(Fl_RT_Engine &e) : e_(e), saved_(e.notifying_) { e.notifying_ = 0; }
+    ~Frame()
+    {
+        if (!ended_) e_.notifying_ = saved_;
+    }
+    void end()
+    {
+        ended_ = true;
+        e_.notifying_ = saved_;
+        e_.refreshselection();
+        e_.notify();
+    }
+};
+
+// Visits the objects from `from` up to, not including, `to`, across paragraph ends.
+template <class F> void Fl_RT_Engine::walk(Fl_RT_Cursor c, const Fl_RT_Cursor &to, F fn)
+{
+    while (c != to) {
+        fn(c);
+        if (!stepright(c)) break;
+    }
+}
 
 #endif

@@ -1,0 +1,217 @@
+#include "CMciSound.h"
+
+#include "platform/AtomicFile.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cctype>
+
+// The mixer is opened once for every player of the process and closed when the last one goes.
+static int device_users = 0;
+
+int CMciSound::acquiredevice()
+{
+    if (holdsdevice_) return 1;
+    if (device_users == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return fail(std::string("No audio device is available: ") + SDL_GetError());
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+            std::string why = std::string("No audio device is available: ") + Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return fail(why);
+        }
+        Mix_Init(MIX_INIT_MP3);
+    }
+    device_users++;
+    holdsdevice_ = true;
+    return 1;
+}
+
+void CMciSound::releasedevice()
+{
+    if (!holdsdevice_) return;
+    holdsdevice_ = false;
+    if (--device_users == 0) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+CMciSound::CMciSound() {}
+
+CMciSound::~CMciSound()
+{
+    close();
+    releasedevice();
+}
+
+int CMciSound::fail(const std::string &why)
+{
+    error_ = why;
+    return 0;
+}
+
+std::string CMciSound::devicetype(const std::string &name)
+{
+    std::string low = name;
+    for (char &c : low)
+        c = char(std::tolower((unsigned char)c));
+    if (low.find(".mp3") != std::string::npos) return "mpegvideo";
+    if (low.find(".wav") != std::string::npos) return "waveaudio";
+    return "none";
+}
+
+int CMciSound::open(const std::string &path)
+{
+    file_ = path;
+    error_.clear();
+    if (chunk_) close();
+    if (devicetype(path) == "none") return fail("\"" + path + "\" is not a wav or mp3 sound.");
+    if (!acquiredevice()) return 0;
+    chunk_ = Mix_LoadWAV(path.c_str());
+    if (!chunk_) return fail("The sound \"" + path + "\" cannot be read: " + Mix_GetError());
+    return 1;
+}
+
+int CMciSound::isplaying() const
+{
+    return chunk_ && channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk_;
+}
+
+int CMciSound::play()
+{
+    if (!chunk_) return fail(error_.empty() ? "No sound is open." : error_);
+    stop();
+    channel_ = Mix_PlayChannel(-1, chunk_, 0);
+    if (channel_ < 0) return fail(std::string("The sound cannot be played: ") + Mix_GetError());
+    return 1;
+}
+
+int CMciSound::stop()
+{
+    if (capture_) {
+        SDL_CloseAudioDevice(capture_); // waits for the callback to finish
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        capture_ = 0;
+    }
+    if (isplaying()) Mix_HaltChannel(channel_);
+    channel_ = -1;
+    return 1;
+}
+
+int CMciSound::close()
+{
+    stop();
+    if (chunk_) {
+        Mix_FreeChunk(chunk_);
+        chunk_ = nullptr;
+    }
+    return 1;
+}
+
+long CMciSound::length()
+{
+    if (chunk_) {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
+        long long frame = (long long)channels * (SDL_AUDIO_BITSIZE(format) / 8);
+        if (frame <= 0) return 0;
+        return long((long long)chunk_->alen / frame * 1000 / freq);
+    }
+    std::lock_guard<std::mutex> g(lock_);
+    long long frame = (long long)channels_ * (bits_ / 8);
+    if (samples_.empty() || frame <= 0 || rate_ == 0) return 0;
+    return long((long long)samples_.size() / frame * 1000 / rate_);
+}
+
+int CMciSound::newrecording(const std::string &name, int channels, int bitspersample, unsigned samplespersec)
+{
+    close();
+    file_ = name;
+    error_.clear();
+    if ((channels != 1 && channels != 2) || (bitspersample != 8 && bitspersample != 16) || samplespersec < 1000 ||
+        samplespersec > 192000)
+        return fail("Unsupported recording format.");
+    channels_ = channels;
+    bits_ = bitspersample;
+    rate_ = samplespersec;
+    return erase();
+}
+
+void CMciSound::capturecallback(void *self, unsigned char *stream, int len)
+{
+    CMciSound *s = static_cast<CMciSound *>(self);
+    std::lock_guard<std::mutex> g(s->lock_);
+    s->samples_.insert(s->samples_.end(), stream, stream + len);
+}
+
+int CMciSound::record()
+{
+    if (capture_) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return fail(std::string("No audio device is available: ") + SDL_GetError());
+    SDL_AudioSpec want{}, have{};
+    want.freq = int(rate_);
+    want.format = bits_ == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    want.channels = Uint8(channels_);
+    want.samples = 1024;
+    want.callback = capturecallback;
+    want.userdata = this;
+    capture_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (!capture_) {
+        std::string why = std::string("No recording device is available: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(why);
+    }
+    SDL_PauseAudioDevice(capture_, 0);
+    return 1;
+}
+
+int CMciSound::erase()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    samples_.clear();
+    return 1;
+}
+
+static void put16(std::string &s, unsigned v)
+{
+    s += char(v & 0xff);
+    s += char((v >> 8) & 0xff);
+}
+
+static void put32(std::string &s, uint32_t v)
+{
+    put16(s, v & 0xffff);
+    put16(s, v >> 16);
+}
+
+int CMciSound::save(const std::string &target)
+{
+    std::string data;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        data.assign(samples_.begin(), samples_.end());
+    }
+    unsigned align = unsigned(bits_ * channels_ / 8);
+    std::string wav = "RIFF";
+    put32(wav, uint32_t(36 + data.size()));
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1); // PCM
+    put16(wav, unsigned(channels_));
+    put32(wav, rate_);
+    put32(wav, rate_ * align);
+    put16(wav, align);
+    put16(wav, unsigned(bits_));
+    wav += "data";
+    put32(wav, uint32_t(data.size()));
+    wav += data;
+    CAtomicFile f;
+    if (!f.open(target) || !f.write(wav) || !f.commit()) return fail("The recording cannot be saved as \"" + target + "\".");
+    return 1;
+}

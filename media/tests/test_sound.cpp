@@ -1,0 +1,126 @@
+// The sound player and recorder against SDL's dummy audio driver (set for every test program), with
+// sound files made by sox.
+#include "CMciSound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+std::string tempdir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char buf[] = "/tmp/tessarin_sound_XXXXXX";
+        dir = mkdtemp(buf);
+    }
+    return dir;
+}
+
+// A tone of the given length made by sox; "" when sox cannot make it.
+std::string tone(const std::string &name, double seconds)
+{
+    std::string path = tempdir() + "/" + name;
+    std::string cmd = "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return "";
+    return path;
+}
+
+// An mp3 of silent frames (MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo): each frame is the
+// 4-byte header and zero side information and data, 417 bytes, and lasts 1152 samples.
+std::string silentmp3(const std::string &name, int frames)
+{
+    std::string path = tempdir() + "/" + name;
+    std::string frame(417, '\0');
+    frame[0] = char(0xff), frame[1] = char(0xfb), frame[2] = char(0x90), frame[3] = char(0x00);
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return "";
+    for (int i = 0; i < frames; i++)
+        fwrite(frame.data(), 1, frame.size(), f);
+    fclose(f);
+    return path;
+}
+
+TEST(Sound, DeviceTypes)
+{
+    EXPECT_EQ(CMciSound::devicetype("Song.MP3"), "mpegvideo");
+    EXPECT_EQ(CMciSound::devicetype("take.wav"), "waveaudio");
+    EXPECT_EQ(CMciSound::devicetype("a.wav.mp3"), "mpegvideo");
+    EXPECT_EQ(CMciSound::devicetype("notes.txt"), "none");
+}
+
+TEST(Sound, LengthOfWavAndMp3)
+{
+    // 57 frames of 1152 samples at 44.1 kHz: 1489 ms.
+    for (std::string path : {tone("tone one.wav", 1.489), silentmp3("silence.mp3", 57)}) {
+        ASSERT_FALSE(path.empty());
+        CMciSound s;
+        ASSERT_TRUE(s.open(path)) << s.error();
+        EXPECT_NEAR(s.length(), 1489, 30) << path;
+        EXPECT_TRUE(s.play()) << s.error();
+        EXPECT_TRUE(s.isplaying());
+        EXPECT_TRUE(s.stop());
+        EXPECT_FALSE(s.isplaying());
+        s.close();
+        EXPECT_EQ(s.length(), 0);
+        EXPECT_EQ(s.file(), path);
+    }
+}
+
+TEST(Sound, FailuresSayWhy)
+{
+    CMciSound s;
+    EXPECT_FALSE(s.open(tempdir() + "/notes.txt"));
+    EXPECT_NE(s.error().find("not a wav or mp3"), std::string::npos);
+    EXPECT_FALSE(s.open(tempdir() + "/missing.wav"));
+    EXPECT_NE(s.error().find("cannot be read"), std::string::npos);
+    EXPECT_FALSE(s.play());
+    EXPECT_EQ(s.length(), 0);
+    EXPECT_TRUE(s.close()); // closing what never opened changes nothing
+}
+
+TEST(Sound, NoAudioDeviceIsAClearError)
+{
+    const char *old = getenv("SDL_AUDIODRIVER");
+    std::string keep = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    std::string path = tone("short.wav", 0.2);
+    {
+        CMciSound s;
+        EXPECT_FALSE(s.open(path));
+        EXPECT_NE(s.error().find("No audio device"), std::string::npos);
+    }
+    if (old)
+        setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
+{
+    CMciSound r;
+    EXPECT_FALSE(r.newrecording("take", 3, 16, 44100));
+    ASSERT_TRUE(r.newrecording("take", 1, 16, 22050));
+    if (!r.record()) GTEST_SKIP() << r.error();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    r.stop();
+    EXPECT_GT(r.length(), 0);
+    std::string out = tempdir() + "/take.wav";
+    ASSERT_TRUE(r.save(out)) << r.error();
+    long recorded = r.length();
+    CMciSound p;
+    ASSERT_TRUE(p.open(out)) << p.error();
+    EXPECT_NEAR(p.length(), recorded, 50);
+    r.erase();
+    EXPECT_EQ(r.length(), 0);
+    EXPECT_FALSE(r.save(tempdir() + "/no/such/folder/x.wav"));
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "Fl_RT_Fltk_Metrics.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+static int cardface(int font)
+{
+    return font >= 0 && font <= 3 ? 16 + font : font;
+}
+
+int Fl_RT_Fltk_Metrics::height(int font, int size)
+{
+    fl_font(cardface(font), size > 0 ? size : 1);
+    return fl_height();
+}
+
+double Fl_RT_Fltk_Metrics::width(int font, int size, const char *text, int n)
+{
+    fl_font(cardface(font), size > 0 ? size : 1);
+    return fl_width(text, n);
+}
+
+void rtinstallcardfonts()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Xft names: the first character picks the style (' ' regular, B bold, I italic, P both).
+    static const char *names[4] = {" sans", "Bsans", "Isans", "Psans"};
+    for (int i = 0; i < 4; i++)
+        Fl::set_font(Fl_Font(16 + i), names[i]);
+}

@@ -1,0 +1,190 @@
+#include "Fl_RT_Image.h"
+
+#include "Fl_RT_Img.h"
+#include "Fl_RT_Pixels.h"
+#include "Fl_RT_Shared.h"
+
+#include "common/FrameBuffer.h"
+#include "common/JpegFile.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_BMP_Image.H>
+#include <FL/Fl_GIF_Image.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/fl_draw.H>
+
+#include <cstdio>
+#include <memory>
+
+Fl_RT_Image::Fl_RT_Image(int x, int y, int w, int h, const char *label) : Fl_Widget(x, y, w, h, label) {}
+
+Fl_RT_Image::~Fl_RT_Image()
+{
+    freeimage();
+    path_.clear();
+}
+
+void Fl_RT_Image::freeimage()
+{
+    if (!image_) return;
+    image_->release();
+    delete image_;
+    image_ = nullptr;
+}
+
+std::string Fl_RT_Image::nativename(const char *path)
+{
+    std::string p = path ? path : "";
+    for (char &c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+int Fl_RT_Image::picturew() const
+{
+    return image_ ? image_->w() : 0;
+}
+
+int Fl_RT_Image::pictureh() const
+{
+    return image_ ? image_->h() : 0;
+}
+
+// An FLTK picture as 3-byte RGB rows; null for a picture the reader could not decode. Transparent
+// pixels (of a GIF or a PNG with alpha) show white, as on the card's paper.
+static CFrameBuffer *fromfltk(Fl_Image *img)
+{
+    if (!img || img->fail() || img->w() <= 0 || img->h() <= 0) return nullptr;
+    std::unique_ptr<Fl_RGB_Image> converted;
+    Fl_RGB_Image *rgb = dynamic_cast<Fl_RGB_Image *>(img);
+    if (!rgb) {
+        Fl_Pixmap *pm = dynamic_cast<Fl_Pixmap *>(img);
+        if (!pm) return nullptr;
+        converted.reset(new Fl_RGB_Image(pm, FL_WHITE));
+        rgb = converted.get();
+    }
+    int d = rgb->d();
+    if (d < 1 || d > 4 || !rgb->data() || !rgb->data()[0]) return nullptr;
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(rgb->data()[0]);
+    CFrameBuffer *fb = new CFrameBuffer();
+    fb->alloc(rgb->w(), rgb->h(), 3);
+    rtpixelstorgb(src, rgb->w(), rgb->h(), d, rgb->ld(), fb->data());
+    if (d == 2 || d == 4) { // blend onto white by the alpha channel
+        int ld = rgb->ld() ? rgb->ld() : rgb->w() * d;
+        for (int y = 0; y < rgb->h(); y++)
+            for (int x = 0; x < rgb->w(); x++) {
+                unsigned a = src[(long)y * ld + (long)x * d + d - 1];
+                unsigned char *p = fb->data() + ((long)y * rgb->w() + x) * 3;
+                for (int c = 0; c < 3; c++)
+                    p[c] = (unsigned char)((p[c] * a + 255 * (255 - a)) / 255);
+            }
+    }
+    return fb;
+}
+
+int Fl_RT_Image::load(const char *path, int force)
+{
+    std::string p = nativename(path);
+    if (p == path_ && !force) return 1;
+    freeimage();
+    path_ = p;
+    fprintf(stderr, "loadfile %s\n", path_.c_str());
+    fflush(stderr);
+    const char *f = path_.c_str();
+    if (rthasext(f, "jpg") || rthasext(f, "jpeg")) {
+        image_ = loadjpegfile(f);
+    } else if (rthasext(f, "png")) {
+        Fl_PNG_Image img(f);
+        image_ = fromfltk(&img);
+    } else if (rthasext(f, "bmp")) {
+        Fl_BMP_Image img(f);
+        image_ = fromfltk(&img);
+    } else if (rthasext(f, "gif")) {
+        Fl_GIF_Image img(f);
+        image_ = fromfltk(&img);
+    }
+    if (!image_) {
+        path_.clear();
+        copy_tooltip(nullptr);
+        return 0;
+    }
+    copy_tooltip(path_.c_str());
+    return 1;
+}
+
+void Fl_RT_Image::fitsize()
+{
+    if (image_)
+        size(image_->w(), image_->h());
+    else
+        size(10, 10);
+}
+
+void Fl_RT_Image::scaleline(void *self, int x, int y, int w, unsigned char *buf)
+{
+    Fl_RT_Image *me = static_cast<Fl_RT_Image *>(self);
+    const CFrameBuffer *fb = me->image_;
+    int pw = fb->w(), ph = fb->h();
+    int row = int(ph * (y / float(me->h())));
+    if (row >= ph) row = ph - 1;
+    const unsigned char *src = fb->data() + (long)row * pw * 3;
+    for (int i = 0; i < w; i++, buf += 3) {
+        int col = int((x + i) * (pw / float(me->w())));
+        if (col >= pw) col = pw - 1;
+        buf[0] = src[col * 3], buf[1] = src[col * 3 + 1], buf[2] = src[col * 3 + 2];
+    }
+}
+
+void Fl_RT_Image::draw()
+{
+    if (image_ && w() > 0 && h() > 0) {
+        fl_push_clip(x(), y(), w(), h());
+        fl_draw_image(scaleline, this, x(), y(), w(), h(), 3);
+        fl_pop_clip();
+    } else if (!image_) {
+        fl_color(FL_BLACK);
+        fl_rect(x(), y(), w(), h());
+        fl_line(x(), y(), x() + w() - 1, y() + h() - 1);
+        fl_line(x(), y() + h() - 1, x() + w() - 1, y() - 1);
+    }
+    fl_color(FL_BLACK);
+    if (selected_) {
+        fl_line_style(FL_SOLID, 2);
+        fl_rect(x(), y(), w(), h());
+        fl_line_style(0);
+    }
+}
+
+int Fl_RT_Image::handle(int event)
+{
+    if (readonly_) {
+        Fl_Widget::handle(event);
+        return 0;
+    }
+    switch (event) {
+    case FL_PUSH:
+        if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_clicks() && getrtimagecallback())
+            getrtimagecallback()(this, nullptr);
+        return 1;
+    case FL_RELEASE:
+        if (owner_) owner_->setsize(w(), h());
+        if (parent()) parent()->redraw();
+        Fl::flush();
+        return 1;
+    case FL_ENTER:
+        selected_ = 1;
+        Fl_Widget::redraw();
+        fprintf(stderr, "enter %s\n", path_.c_str());
+        return 1;
+    case FL_LEAVE:
+        selected_ = 0;
+        fl_cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+        Fl_Widget::redraw();
+        return 1;
+    case FL_DRAG:
+    case FL_MOVE:
+        return 1;
+    }
+    return Fl_Widget::handle(event);
+}

@@ -1,0 +1,61 @@
+// The small widget that shows a picture of a rich-text document: a JPEG, PNG, BMP or GIF file
+// decoded once into RGB rows and scaled to the widget's box by nearest neighbour at each draw. It
+// frames itself while the pointer is over it or its object is selected, and reports a double click
+// to the process-wide picture callback.
+#ifndef Fl_RT_Image_H
+#define Fl_RT_Image_H
+
+#include "Fl_RT_Media_View.h"
+
+#include <FL/Fl_Widget.H>
+
+#include <string>
+
+class CFrameBuffer;
+class Fl_RT_Img;
+
+class Fl_RT_Image : public Fl_Widget, public Fl_RT_Media_View
+{
+    int selected_ = 0;
+    int readonly_ = 0;
+    Fl_RT_Img *owner_ = nullptr;
+    CFrameBuffer *image_ = nullptr;
+    std::string path_;
+
+    void freeimage();
+    static void scaleline(void *self, int x, int y, int w, unsigned char *buf);
+
+  public:
+    Fl_RT_Image(int x, int y, int w, int h, const char *label = nullptr);
+    ~Fl_RT_Image();
+
+    // The path as the file system wants it ('/' separators). Backslashes of stored names and
+    // slashes name the same file, so loading either spelling again reads nothing.
+    static std::string nativename(const char *path);
+
+    int load(const char *path, int force) override;
+    void fitsize() override;
+    CFrameBuffer *image() const { return image_; }
+    const std::string &path() const { return path_; }
+    void selected(int v) override { selected_ = v; }
+    int selected() const { return selected_; }
+    void owner(Fl_RT_Img *o) { owner_ = o; }
+    Fl_RT_Img *owner() const { return owner_; }
+    void readonly(int v) override { readonly_ = v; }
+    int readonly() const { return readonly_; }
+
+    int width() const override { return w(); }
+    int height() const override { return h(); }
+    void setsize(int W, int H) override { size(W, H); }
+    void place(int X, int Y) override { position(X, Y); }
+    void show() override { Fl_Widget::show(); }
+    void redraw() override { Fl_Widget::redraw(); }
+    int haspicture() const override { return image_ != nullptr; }
+    int picturew() const override;
+    int pictureh() const override;
+
+    void draw() override;
+    int handle(int event) override;
+};
+
+#endif

@@ -1,0 +1,565 @@
+#include "Fl_Rich_Text_Single.h"
+
+#include "Fl_RT_Fltk_Metrics.h"
+#include "Fl_RT_Media_Widgets.h"
+#include "Fl_RT_Objects.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include "widgets/Fl_Vista_Single_Scroll.h"
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+int rtlastdocheight = 0;
+
+static Fl_RT_Fltk_Metrics fltk_metrics;
+
+Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label)
+    : Fl_Single_Widget(x, y, w, h, label)
+{
+    rtinstallcardfonts();
+    rtinstallmediawidgets();
+    setrtmetrics(&fltk_metrics);
+    engine_ = new Fl_RT_Engine();
+    engine_->widgetgroup(parent());
+    engine_->owner(this);
+    bgcolor_ = FL_WHITE;
+    textcolor(FL_BLACK);
+    textfont(FL_HELVETICA);
+    textsize(14);
+    engine_->history().clear(); // the default format is no step to undo
+    engine_->layoutwidth(w - 8);
+    box(FL_NO_BOX);
+}
+
+Fl_Rich_Text_Single::~Fl_Rich_Text_Single()
+{
+    delete engine_;
+}
+
+// ---- operations -----------------------------------------------------------------------------------
+
+int Fl_Rich_Text_Single::copy()
+{
+    engine_->copy();
+    return 1;
+}
+
+int Fl_Rich_Text_Single::cut()
+{
+    engine_->cut();
+    redraw();
+    return 1;
+}
+
+void Fl_Rich_Text_Single::paste()
+{
+    Fl::paste(*this, 1);
+}
+
+int Fl_Rich_Text_Single::deletesel()
+{
+    engine_->del(1);
+    redraw();
+    return 1;
+}
+
+int Fl_Rich_Text_Single::undo()
+{
+    int r = engine_->undo();
+    redraw();
+    return r;
+}
+
+int Fl_Rich_Text_Single::redo()
+{
+    int r = engine_->redo();
+    redraw();
+    return r;
+}
+
+int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
+{
+    engine_->clear();
+    return insertrtf(rtf, scroll, 0);
+}
+
+int Fl_Rich_Text_Single::insertrtf(const char *rtf, int scroll, int undo)
+{
+    engine_->widgetgroup(parent());
+    int r = engine_->readrtf(rtf ? rtf : "", parent(), undo);
+    engine_->resize(w(), h(), 1);
+    engine_->dochome();
+    engine_->collapse();
+    if (scroll) scrolltocaret();
+    redraw();
+    return r;
+}
+
+const char *Fl_Rich_Text_Single::rtf()
+{
+    rtf_ = engine_->writertf();
+    return rtf_.c_str();
+}
+
+void Fl_Rich_Text_Single::insertutf8(const char *text, int len, int undo, int perobject)
+{
+    engine_->widgetgroup(parent());
+    engine_->inserttext(text, len, undo, perobject);
+}
+
+int Fl_Rich_Text_Single::inserttext(const char *text, int undo)
+{
+    insertutf8(text, text ? int(strlen(text)) : 0, undo, 0);
+    engine_->resize(w(), h(), 1);
+    engine_->dochome();
+    engine_->collapse();
+    scrolltocaret();
+    return 1;
+}
+
+void Fl_Rich_Text_Single::text(const char *t)
+{
+    engine_->clear();
+    inserttext(t, 0);
+}
+
+void Fl_Rich_Text_Single::insertimage(const char *path, int relative)
+{
+    engine_->insertimage(parent(), path, relative, 1);
+    redraw();
+    scrolltocaret();
+    do_callback();
+}
+
+void Fl_Rich_Text_Single::insertsound(const char *path, int relative)
+{
+    engine_->insertsound(parent(), path, relative, 1);
+    redraw();
+    scrolltocaret();
+    do_callback();
+}
+
+void Fl_Rich_Text_Single::playsound()
+{
+    if (Fl_RT_Snd *s = engine_->firstsound()) s->play();
+}
+
+static int wordindex(int attribute)
+{
+    for (int i = 0; i < 7; i++)
+        if (attribute == 1 << i) return i;
+    return -1;
+}
+
+void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
+{
+    engine_->saveundo();
+    engine_->charformat(attribute, value);
+    Fl_RT_Char_Style &cs = engine_->charstyle();
+    if (attribute == -1)
+        cs.setfont(value);
+    else if (attribute == -2)
+        cs.setsize(std::max(5, std::min(value, 255)));
+    else if (attribute == -3)
+        cs.setcolor(value);
+    else if (wordindex(attribute) >= 0)
+        cs.setword(wordindex(attribute), value);
+    Fl_RT_Engine_State s;
+    static_cast<Fl_RT_Char_Style &>(s) = cs;
+    s.par = engine_->parstyle();
+    engine_->resize(w(), h(), 0);
+    redraw();
+    Fl::flush();
+    if (notify && engine_->statecallback()) engine_->statecallback()(&s);
+    do_callback();
+}
+
+void Fl_Rich_Text_Single::parformat(int attribute, int value)
+{
+    engine_->saveundo();
+    engine_->parformat(attribute, value);
+    Fl_RT_Par_Style &ps = engine_->parstyle();
+    if (attribute == 0)
+        ps.setalign(value);
+    else if (attribute == 1)
+        ps.setlistkind(value);
+    else if (attribute == 2)
+        ps.setlistlevel(value);
+    Fl_RT_Engine_State s;
+    static_cast<Fl_RT_Char_Style &>(s) = engine_->charstyle();
+    s.par = ps;
+    engine_->resize(w(), h(), 0);
+    redraw();
+    Fl::flush();
+    if (engine_->statecallback()) engine_->statecallback()(&s);
+    do_callback();
+}
+
+void Fl_Rich_Text_Single::textfont(Fl_Font f)
+{
+    charformat(-1, f, 1);
+    engine_->charstyle().proto().font(f);
+}
+
+Fl_Font Fl_Rich_Text_Single::textfont()
+{
+    return Fl_Font(engine_->charstyle().proto().font());
+}
+
+void Fl_Rich_Text_Single::textsize(int s)
+{
+    charformat(-2, s, 1);
+    engine_->charstyle().protosize(s);
+}
+
+int Fl_Rich_Text_Single::textsize()
+{
+    return engine_->charstyle().proto().size();
+}
+
+// ---- drawing and scrolling ----------------------------------------------------------------------
+
+void Fl_Rich_Text_Single::draw()
+{
+    if (!nobackground_) {
+        fl_color(bgcolor_);
+        fl_rectf(x(), y(), w(), h());
+    }
+    engine_->begindraw();
+    // Painters test their drawing position plus (xposition, yposition + y()) against the
+    // highlight, which holds document coordinates plus this origin.
+    engine_->origin(x(), 2 * y());
+    fl_font(textfont(), textsize());
+    fl_color(textcolor());
+    fl_push_clip(x(), y(), w(), h());
+    int A = 0;
+    for (auto p = engine_->firstparagraph(); p != engine_->paragraphsend(); ++p) {
+        int P = (*p)->height;
+        if (A + P >= yposition()) (*p)->paint(x() - xposition(), y() + A - yposition(), xposition(), yposition() + y());
+        if (p == engine_->caretparagraph() && Fl::focus() == this && !engine_->readonly()) {
+            int left = x() - xposition();
+            (*p)->drawcaret(engine_->caretobject(), left > 0 ? left : 1, y() + A - yposition());
+        }
+        if (A + P >= yposition() + h() + 50) break;
+        A += P;
+    }
+    fl_pop_clip();
+    engine_->enddraw();
+}
+
+void Fl_Rich_Text_Single::scrolltocaret()
+{
+    int S = textsize();
+    int X0 = xposition(), Y0 = yposition();
+    int W = w(), H = h() - S;
+    int D = engine_->height();
+    contentw(engine_->layoutwidth());
+    contenth(D);
+    int cx, cy;
+    engine_->caretxy(cx, cy);
+    if (cx < X0 || cx >= X0 + W || cy < Y0 || cy >= Y0 + H || D != rtlastdocheight) {
+        if (cy >= Y0 + H - 1) Y0 = cy - H + 1;
+        if (cy <= Y0 + S) Y0 = cy - S;
+        if (Y0 < 0) Y0 = 0;
+        xposition(X0);
+        yposition(Y0);
+        if (parent() && dynamic_cast<Fl_Vista_Single_Scroll *>(parent())) updatescrollbars();
+        redraw();
+    }
+    if (parent()) parent()->redraw();
+    Fl::flush();
+    rtlastdocheight = D;
+}
+
+void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
+{
+    bool changed = W != w() || H != h();
+    engine_->resize(W - 8, H, changed);
+    int D = engine_->height();
+    contentw(W);
+    contenth(D);
+    if (Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent())) s->type(D > H ? Fl_Vista_Scroll::VERTICAL_ALWAYS : Fl_Vista_Scroll::VERTICAL);
+    Fl_Widget::resize(X, Y, W, H);
+}
+
+// ---- events -------------------------------------------------------------------------------------
+
+int Fl_Rich_Text_Single::handle(int event)
+{
+    if (engine_->readonly()) return Fl_Box::handle(event);
+    int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
+    switch (event) {
+    case FL_PUSH:
+        if (Fl::event_button() == FL_LEFT_MOUSE) {
+            engine_->setcaretxy(mx, my);
+            engine_->collapse();
+            engine_->selecting(0);
+            redraw();
+        } else if (Fl::event_button() == FL_MIDDLE_MOUSE) {
+            Fl::paste(*this, 0);
+        }
+        take_focus();
+        scrolltocaret();
+        do_callback();
+        return 1;
+    case FL_RELEASE:
+        if (Fl::event_button() == FL_LEFT_MOUSE) {
+            engine_->setcaretxy(mx, my);
+            engine_->updateselection(0);
+            if (Fl::event_clicks() == 1)
+                engine_->selectword();
+            else if (Fl::event_clicks() > 1)
+                engine_->selectline();
+            engine_->updateselection(1);
+            scrolltocaret();
+            do_callback();
+        }
+        return 1;
+    case FL_DRAG:
+        if (Fl::event_state(FL_BUTTON1)) {
+            engine_->setcaretxy(mx, my);
+            engine_->updateselection(1);
+            engine_->selecting(1);
+            scrolltocaret();
+            redraw();
+        }
+        return 1;
+    case FL_ENTER:
+    case FL_UNFOCUS:
+        redraw();
+        return 1;
+    case FL_LEAVE:
+    case FL_MOVE:
+        return 1;
+    case FL_FOCUS:
+        engine_->notify();
+        redraw();
+        return 1;
+    case FL_KEYDOWN:
+        return handlekey();
+    case FL_SHORTCUT:
+        // FLTK offers keys that the focused widget left to every widget: only the editor that has
+        // the focus may type or undo them, or text would land in an editor the user is not in.
+        return Fl::focus() == this ? handlekey() : 0;
+    case FL_PASTE:
+        handlepaste();
+        return 1;
+    case FL_DND_ENTER:
+    case FL_DND_RELEASE:
+        droppending_ = acceptdrop_ != 0;
+        return acceptdrop_;
+    case FL_DND_DRAG:
+        return acceptdrop_;
+    case FL_DND_LEAVE:
+        droppending_ = 0;
+        return acceptdrop_;
+    }
+    return Fl_Box::handle(event);
+}
+
+int Fl_Rich_Text_Single::handlekey()
+{
+    int state = Fl::event_state(), key = Fl::event_key();
+    bool shift = state & FL_SHIFT, ctrl = state & FL_CTRL;
+    bool nav = key == FL_Left || key == FL_Right || key == FL_Up || key == FL_Down || key == FL_Page_Up ||
+               key == FL_Page_Down || key == FL_Home || key == FL_End;
+    if (shift && nav) {
+        engine_->selecting(1);
+        engine_->updateselection(0);
+    }
+    bool special = true;
+    switch (key) {
+    case FL_Left:
+        ctrl ? engine_->wordleft() : engine_->left();
+        break;
+    case FL_Right:
+        ctrl ? engine_->wordright() : engine_->right();
+        break;
+    case FL_Up:
+    case FL_Down:
+    case FL_Page_Up:
+    case FL_Page_Down:
+        if (ctrl) return 0;
+        if (key == FL_Up) engine_->up();
+        if (key == FL_Down) engine_->down();
+        if (key == FL_Page_Up) engine_->pageup();
+        if (key == FL_Page_Down) engine_->pagedown();
+        break;
+    case FL_Home:
+        ctrl ? engine_->dochome() : engine_->linehome();
+        break;
+    case FL_End:
+        ctrl ? engine_->docend() : engine_->lineend();
+        break;
+    case FL_Enter:
+        engine_->newparagraph(1);
+        break;
+    case FL_BackSpace:
+        engine_->backspace(1);
+        break;
+    case FL_Delete:
+        engine_->del(1);
+        break;
+    case FL_Tab:
+        if (!accepttab_) return 0;
+        engine_->tab(ctrl, 1);
+        break;
+    case FL_Insert:
+        engine_->insertmode(!engine_->insertmode());
+        break;
+    default:
+        special = false;
+    }
+    if (!special) {
+        const char *t = Fl::event_text();
+        int len = Fl::event_length();
+        unsigned char c = len > 0 ? (unsigned char)t[0] : 0;
+        switch (c) {
+        case 3:
+            engine_->copy();
+            break;
+        case 24:
+            engine_->cut();
+            break;
+        case 22:
+            Fl::paste(*this, 1);
+            break;
+        case 26:
+            engine_->undo();
+            break;
+        case 25:
+            engine_->redo();
+            break;
+        default:
+            if ((state & (FL_CTRL | FL_ALT | FL_META)) || !(std::isprint(c) || c > 126)) return Fl_Box::handle(FL_KEYDOWN);
+            insertutf8(t, len, 1, 1);
+        }
+    }
+    engine_->selecting(special && shift ? 1 : 0);
+    scrolltocaret();
+    redraw();
+    do_callback();
+    return 1;
+}
+
+void Fl_Rich_Text_Single::handlepaste()
+{
+    int had = hasselection();
+    if (droppending_ && acceptdrop_) {
+        engine_->selecting(0);
+        std::vector<std::string> files;
+        droppedfiles(Fl::event_text(), files);
+        for (const std::string &f : files) {
+            if (extinlist(f.c_str(), "mp3\nwav"))
+                insertsound(f.c_str(), 0);
+            else
+                insertimage(f.c_str(), 0);
+        }
+        engine_->selecting(had);
+    } else {
+        engine_->widgetgroup(parent());
+        engine_->paste(Fl::event_text(), Fl::event_length());
+    }
+    scrolltocaret();
+    redraw();
+    droppending_ = 0;
+    do_callback();
+}
+
+// ---- drop helpers -------------------------------------------------------------------------------
+
+int Fl_Rich_Text_Single::startswith(const char *text, const char *prefix, int len)
+{
+    size_t n = len < 0 ? strlen(prefix) : size_t(len);
+    return strncmp(text, prefix, n) == 0;
+}
+
+int Fl_Rich_Text_Single::startswithnocase(const char *text, const char *prefix, int len)
+{
+    size_t n = len < 0 ? strlen(prefix) : size_t(len);
+    return strncasecmp(text, prefix, n) == 0;
+}
+
+int Fl_Rich_Text_Single::linelength(const char *text)
+{
+    int n = 0;
+    while (text[n] && !iseol(text[n]))
+        n++;
+    return n;
+}
+
+int Fl_Rich_Text_Single::extinlist(const char *path, const char *list)
+{
+    const char *dot = strrchr(path, '.');
+    if (!dot) return 0;
+    const char *ext = dot + 1;
+    for (const char *e = list; *e;) {
+        while (iseol(*e))
+            e++;
+        int n = linelength(e);
+        if (n > 0 && startswithnocase(ext, e, n)) return 1;
+        e += n;
+    }
+    return 0;
+}
+
+static int hexvalue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    c = char(std::tolower((unsigned char)c));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// File managers send "file://" URIs with bytes outside the plain set as %XX escapes.
+static std::string percentdecode(const std::string &s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); i++) {
+        int h, l;
+        if (s[i] == '%' && i + 2 < s.size() && (h = hexvalue(s[i + 1])) >= 0 && (l = hexvalue(s[i + 2])) >= 0) {
+            out += char(h * 16 + l);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+static int ismediafile(const char *path)
+{
+    static const char *lists[] = {"jpg\njpeg", "png", "bmp", "gif", "wav", "mp3"};
+    for (const char *l : lists)
+        if (Fl_Rich_Text_Single::extinlist(path, l)) return 1;
+    return 0;
+}
+
+void Fl_Rich_Text_Single::droppedfiles(const char *text, std::vector<std::string> &files)
+{
+    files.clear();
+    if (!text) return;
+    for (const char *p = text; *p;) {
+        int n = linelength(p);
+        std::string path;
+        if (startswithnocase(p, "file://", 7)) {
+            path = percentdecode(std::string(p + 7, size_t(n - 7)));
+            // "file://host/path": only this machine's files can be opened.
+            if (!path.empty() && path[0] != '/') {
+                size_t slash = path.find('/');
+                std::string host = path.substr(0, slash);
+                path = (host == "localhost" && slash != std::string::npos) ? path.substr(slash) : std::string();
+            }
+        } else if (!startswith(p, "http://", 7) && !std::isspace((unsigned char)*p)) {
+            path.assign(p, size_t(n));
+        }
+        if (!path.empty() && path.find('\0') == std::string::npos && ismediafile(path.c_str())) files.push_back(path);
+        p += n;
+        while (iseol(*p))
+            p++;
+    }
+}

@@ -1,0 +1,116 @@
+// The widget that shows and edits one card side: it owns a rich-text engine and adds drawing, mouse,
+// keyboard, focus, clipboard and file drops, and keeping the caret in view inside its container.
+#ifndef Fl_Rich_Text_Single_H
+#define Fl_Rich_Text_Single_H
+
+#include "Fl_RT_Engine.h"
+#include "widgets/Fl_Single_Widget.h"
+
+#include <string>
+#include <vector>
+
+// Document height that the last scrolltocaret of any editor saw.
+extern int rtlastdocheight;
+
+class Fl_Rich_Text_Single : public Fl_Single_Widget
+{
+    Fl_RT_Engine *engine_;
+    Fl_Color bgcolor_ = FL_WHITE;
+    int nobackground_ = 0;
+    int acceptdrop_ = 0;
+    unsigned char droppending_ = 0;
+    int accepttab_ = 1;
+    std::string rtf_;
+
+    int handlekey();
+    void handlepaste();
+    void insertutf8(const char *text, int len, int undo, int perobject);
+
+  public:
+    Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label = nullptr);
+    ~Fl_Rich_Text_Single();
+
+    Fl_RT_Engine *engine() const { return engine_; }
+
+    int copy();
+    int cut();
+    void paste();
+    int deletesel();
+    int undo();
+    int redo();
+    int hasselection() { return engine_->selecting(); }
+    int value(const char *rtf, int scroll);
+    int insertrtf(const char *rtf, int scroll, int undo);
+    const char *rtf();
+    std::string plaintext() { return engine_->plaintext(0); }
+    int inserttext(const char *text, int undo);
+    void text(const char *text);
+    void insertimage(const char *path, int relative);
+    void insertsound(const char *path, int relative);
+    void imagedir(const char *d) { engine_->imagedir(d); }
+    const char *imagedir() const { return engine_->imagedir(); }
+    void sounddir(const char *d) { engine_->sounddir(d); }
+    const char *sounddir() const { return engine_->sounddir(); }
+    void imagescale(int v) { engine_->imagescale(v); }
+    int imagescale() const { return engine_->imagescale(); }
+    void playsound();
+    void stopsounds() { engine_->stopsounds(); }
+    void centerall() { engine_->centerall(); }
+    void righttoleft() { engine_->righttoleft(); }
+    void fallbackfont(int cls, int font) { engine_->fallbackfont(cls, font); }
+    void charformat(int attribute, int value, int notify);
+    void parformat(int attribute, int value);
+    Fl_RT_Char_Style *charstyle() { return &engine_->charstyle(); }
+    Fl_RT_Par_Style *parstyle() { return &engine_->parstyle(); }
+
+    void bold(int v) { charformat(Fl_RT_Char::BOLD, v, 1); }
+    int bold() { return charstyle()->bold(); }
+    void italic(int v) { charformat(Fl_RT_Char::ITALIC, v, 1); }
+    int italic() { return charstyle()->italic(); }
+    void underline(int v) { charformat(Fl_RT_Char::UNDERLINE, v, 1); }
+    int underline() { return charstyle()->underline(); }
+    void strike(int v) { charformat(Fl_RT_Char::STRIKE, v, 1); }
+    int strike() { return charstyle()->strike(); }
+    void smallcaps(int v) { charformat(Fl_RT_Char::SMALLCAPS, v, 1); }
+    int smallcaps() { return charstyle()->smallcaps(); }
+    void superscript(int v) { charformat(Fl_RT_Char::SUPER, v, 1); }
+    int superscript() { return charstyle()->superscript(); }
+    void subscript(int v) { charformat(Fl_RT_Char::SUB, v, 1); }
+    int subscript() { return charstyle()->subscript(); }
+    void textfont(Fl_Font f);
+    Fl_Font textfont();
+    void textsize(int s);
+    int textsize();
+    void textcolor(Fl_Color c) { engine_->charstyle().setcolor(int(c)); }
+    Fl_Color textcolor() { return Fl_Color(engine_->charstyle().color()); }
+    void statecallback(Fl_RT_State_Callback cb) { engine_->statecallback(cb); }
+    void readonly(int v) { engine_->readonly(v); }
+    int readonly() const { return engine_->readonly(); }
+    void nobackground(int v) { nobackground_ = v; }
+    int nobackground() const { return nobackground_; }
+    void acceptdrop(int v) { acceptdrop_ = v; }
+    int acceptdrop() const { return acceptdrop_; }
+    void accepttab(int v) { accepttab_ = v; }
+    int accepttab() const { return accepttab_; }
+    void bgcolor(Fl_Color c) { bgcolor_ = c; }
+    Fl_Color bgcolor() const { return bgcolor_; }
+    void showcaret() { scrolltocaret(); }
+    void scrolltocaret();
+
+    // Dropped text to the media files it names: "file://" URIs (percent escapes decoded) and plain
+    // paths, one per line; other lines are skipped.
+    static void droppedfiles(const char *text, std::vector<std::string> &files);
+    // 1 when the text after the path's last '.' begins with an entry of the list (entries separated
+    // by line ends), letters compared without regard to case.
+    static int extinlist(const char *path, const char *list);
+    static int startswith(const char *text, const char *prefix, int len);
+    static int startswithnocase(const char *text, const char *prefix, int len);
+    static int iseol(char c) { return c == '\r' || c == '\n'; }
+    static int linelength(const char *text);
+
+    void draw() override;
+    int handle(int event) override;
+    void resize(int x, int y, int w, int h) override;
+};
+
+#endif

@@ -1,0 +1,568 @@
+// The editor widget, the picture widget and the sound widget on a display (run under xvfb-run),
+// driven by synthetic FLTK events.
+#include <gtest/gtest.h>
+
+#include "Fl_RT_Clipboard.h"
+#include "Fl_RT_Image.h"
+#include "Fl_RT_Objects.h"
+#include "Fl_RT_Shared.h"
+#include "Fl_RT_Sound.h"
+#include "Fl_Rich_Text.h"
+
+#include "common/FrameBuffer.h"
+#include "common/JpegFile.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+std::string tempdir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char buf[] = "/tmp/tessarin_editor_XXXXXX";
+        dir = mkdtemp(buf);
+    }
+    return dir;
+}
+
+int callbacks = 0;
+
+struct Editor : ::testing::Test {
+    Fl_Double_Window *win;
+    Fl_Rich_Text *rt;
+    Fl_Rich_Text_Single &ed() { return rt->editor; }
+    Fl_RT_Engine &e() { return *rt->editor.engine(); }
+
+    Editor()
+    {
+        fl_open_display();
+        win = new Fl_Double_Window(420, 300);
+        rt = new Fl_Rich_Text(0, 0, 420, 300);
+        win->end();
+        win->show();
+        Fl::flush();
+        ed().callback([](Fl_Widget *, void *) { callbacks++; });
+        ed().take_focus();
+        callbacks = 0;
+        setrtclipsink([](const char *, int) {});
+    }
+    ~Editor() override
+    {
+        setrtclipsink(nullptr);
+        delete win;
+        Fl::flush();
+    }
+
+    // One key as FLTK delivers it: the key, the modifiers and the text it types.
+    int key(int k, int state = 0, const char *text = "")
+    {
+        Fl::e_keysym = k;
+        Fl::e_state = state;
+        Fl::e_text = const_cast<char *>(text);
+        Fl::e_length = int(strlen(text));
+        return ed().handle(FL_KEYDOWN);
+    }
+    int type(const char *s)
+    {
+        char one[2] = {0, 0};
+        int taken = 0;
+        for (; *s; s++) {
+            one[0] = *s;
+            taken += key((unsigned char)*s, 0, one);
+        }
+        return taken;
+    }
+    int paste(const std::string &text)
+    {
+        Fl::e_text = const_cast<char *>(text.c_str());
+        Fl::e_length = int(text.size());
+        return ed().handle(FL_PASTE);
+    }
+    std::pair<int, int> at()
+    {
+        int o, p;
+        e().indices(e().caret(), o, p);
+        return {o, p};
+    }
+};
+
+TEST_F(Editor, KeyTable)
+{
+    EXPECT_EQ(type("ab cd"), 5);
+    EXPECT_EQ(ed().plaintext(), "ab cd");
+    EXPECT_EQ(callbacks, 5);
+    EXPECT_EQ(key(FL_Home), 1);
+    EXPECT_EQ(at(), std::make_pair(0, 0));
+    EXPECT_EQ(key(FL_Right, FL_CTRL), 1);
+    EXPECT_EQ(at(), std::make_pair(2, 0));
+    EXPECT_EQ(key(FL_End, FL_SHIFT), 1);
+    EXPECT_TRUE(ed().hasselection());
+    EXPECT_EQ(e().plaintext(1), " cd");
+    EXPECT_EQ(key('c', FL_CTRL, "\x03"), 1); // copies, then drops the highlight
+    EXPECT_FALSE(ed().hasselection());
+    EXPECT_EQ(rtcliptext, " cd");
+    EXPECT_EQ(key(FL_Home, FL_CTRL), 1);
+    EXPECT_EQ(key(FL_Right, FL_SHIFT), 1);
+    EXPECT_EQ(key('x', FL_CTRL, "\x18"), 1);
+    EXPECT_EQ(ed().plaintext(), "b cd");
+    EXPECT_EQ(key('z', FL_CTRL, "\x1a"), 1);
+    EXPECT_EQ(ed().plaintext(), "ab cd");
+    EXPECT_EQ(key('y', FL_CTRL, "\x19"), 1);
+    EXPECT_EQ(ed().plaintext(), "b cd");
+    EXPECT_EQ(key(FL_End), 1);
+    EXPECT_EQ(key(FL_Enter), 1);
+    EXPECT_EQ(type("e"), 1);
+    EXPECT_EQ(ed().plaintext(), "b cd\n\ne");
+    EXPECT_EQ(key(FL_BackSpace), 1);
+    EXPECT_EQ(key(FL_BackSpace), 1);
+    EXPECT_EQ(ed().plaintext(), "b cd");
+    EXPECT_EQ(key(FL_Home), 1);
+    EXPECT_EQ(key(FL_Delete), 1);
+    EXPECT_EQ(ed().plaintext(), " cd");
+    EXPECT_EQ(key(FL_Tab), 1);
+    EXPECT_EQ(ed().plaintext(), "\t cd");
+    ed().accepttab(0);
+    EXPECT_EQ(key(FL_Tab), 0);
+    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt, Ctrl+A, keypad Enter.
+    int before = callbacks;
+    EXPECT_EQ(key(FL_Up, FL_CTRL), 0);
+    EXPECT_EQ(key(FL_Page_Down, FL_CTRL), 0);
+    EXPECT_EQ(key('q', FL_ALT, "q"), 0);
+    EXPECT_EQ(key('a', FL_CTRL, "\x01"), 0);
+    EXPECT_EQ(key(FL_KP_Enter, 0, "\r"), 0);
+    EXPECT_EQ(callbacks, before);
+    EXPECT_EQ(ed().plaintext(), "\t cd");
+    // UTF-8 typed in one event is one character.
+    EXPECT_EQ(key(0xe9, 0, "\xc3\xa9"), 1);
+    EXPECT_EQ(ed().plaintext(), "\t\xc3\xa9 cd");
+    // Insert toggles overwrite.
+    EXPECT_EQ(key(FL_Insert), 1);
+    type("X");
+    EXPECT_EQ(ed().plaintext(), "\t\xc3\xa9X" "cd");
+}
+
+TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
+{
+    Fl::e_keysym = 'q';
+    Fl::e_state = 0;
+    Fl::e_text = const_cast<char *>("q");
+    Fl::e_length = 1;
+    Fl::focus(win);
+    EXPECT_EQ(ed().handle(FL_SHORTCUT), 0);
+    EXPECT_EQ(ed().plaintext(), "\n");
+    Fl::focus(&ed());
+    EXPECT_EQ(ed().handle(FL_SHORTCUT), 1);
+    EXPECT_EQ(ed().plaintext(), "q");
+}
+
+TEST_F(Editor, ShiftWithEditingKeysKeepsTheAnchor)
+{
+    type("abc");
+    key(FL_Left, FL_SHIFT);
+    key(FL_Left, FL_SHIFT);
+    EXPECT_EQ(e().plaintext(1), "bc");
+    key(FL_Right);
+    EXPECT_FALSE(ed().hasselection());
+}
+
+TEST_F(Editor, PasteOfTextAndOfFileLists)
+{
+    type("a");
+    EXPECT_EQ(paste("x\r\ny"), 1);
+    EXPECT_EQ(ed().plaintext(), "ax\n\ny"); // two paragraphs
+    EXPECT_EQ(e().history().size() > 0, true);
+    int steps = e().history().size();
+    std::string big;
+    for (int i = 0; i < 2000; i++)
+        big += "0123456789";
+    paste(big);
+    EXPECT_EQ(e().history().size(), steps + 1);
+    ed().text("");
+    EXPECT_EQ(ed().plaintext(), "\n");
+
+    // A drop: file URIs, percent-decoded; a web address, a text file and an indented line are left.
+    ed().acceptdrop(1);
+    EXPECT_EQ(ed().handle(FL_DND_ENTER), 1);
+    callbacks = 0;
+    paste("file:///tmp/my%20pictures/cat.JPG\r\nhttp://example.org/x.png\r\n/tmp/song.Mp3\r\n"
+          "file:///tmp/notes.mp3.txt\r\n  /tmp/indented.png\r\n");
+    EXPECT_EQ(callbacks, 3); // two files, then the paste itself
+    int pictures = 0, sounds = 0;
+    std::string names;
+    for (auto p = e().firstparagraph(); p != e().paragraphsend(); ++p)
+        for (Fl_RT_Obj *o : **p) {
+            if (isrtimage(o)) pictures++, names += static_cast<Fl_RT_Img *>(o)->file() + ";";
+            if (isrtsound(o)) sounds++, names += static_cast<Fl_RT_Snd *>(o)->file() + ";";
+        }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(names, "/tmp/my pictures/cat.JPG;/tmp/song.Mp3;");
+    // Without drops allowed, drag and drop is refused.
+    ed().acceptdrop(0);
+    EXPECT_EQ(ed().handle(FL_DND_ENTER), 0);
+}
+
+TEST(DropHelpers, FileListsAndExtensions)
+{
+    std::vector<std::string> f;
+    Fl_Rich_Text_Single::droppedfiles("file://localhost/a/b%2Fc.png\nfile://otherhost/x.png\nfile:///x%zz.gif\n"
+                                      "/no/dot\nrelative.bmp",
+                                      f);
+    EXPECT_EQ(f, (std::vector<std::string>{"/a/b/c.png", "/x%zz.gif", "relative.bmp"}));
+    EXPECT_TRUE(Fl_Rich_Text_Single::extinlist("a.jpgs", "jpg\njpeg"));
+    EXPECT_TRUE(Fl_Rich_Text_Single::extinlist("a.MP3", "mp3\nwav"));
+    EXPECT_FALSE(Fl_Rich_Text_Single::extinlist("a.jp", "jpg"));
+    EXPECT_FALSE(Fl_Rich_Text_Single::extinlist("noext", "jpg"));
+}
+
+TEST_F(Editor, MouseClicksAndReadOnly)
+{
+    type("hello world");
+    Fl::e_x = ed().x() + 2;
+    Fl::e_y = ed().y() + 5;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_clicks = 0;
+    EXPECT_EQ(ed().handle(FL_PUSH), 1);
+    EXPECT_EQ(at(), std::make_pair(0, 0));
+    Fl::e_clicks = 1; // a double click selects the word
+    ed().handle(FL_RELEASE);
+    EXPECT_EQ(e().plaintext(1), "hello");
+    ed().readonly(1);
+    int before = callbacks;
+    EXPECT_EQ(key('z', 0, "z"), 0);
+    EXPECT_EQ(callbacks, before);
+}
+
+TEST_F(Editor, ScrollsToTheCaretAndSwitchesTheScrollbar)
+{
+    for (int i = 0; i < 40; i++)
+        key(FL_Enter);
+    EXPECT_GT(ed().yposition(), 0);
+    win->resize(0, 0, 420, 301);
+    rt->resize(0, 0, 420, 301);
+    ed().resize(ed().x(), ed().y(), ed().w(), ed().h() + 1);
+    EXPECT_EQ(rt->type(), Fl_Vista_Scroll::VERTICAL_ALWAYS);
+    key(FL_Home, FL_CTRL);
+    EXPECT_EQ(ed().yposition(), 0);
+}
+
+TEST_F(Editor, ValueRoundTripsCardText)
+{
+    const char *text = "{\\rtf1\\ansi {\\b bold} plain}";
+    EXPECT_EQ(ed().value(text, 1), 0);
+    EXPECT_EQ(ed().plaintext(), "bold plain");
+    EXPECT_EQ(at(), std::make_pair(0, 0));
+    std::string once = ed().rtf();
+    EXPECT_EQ(ed().value(once.c_str(), 0), 0);
+    EXPECT_EQ(ed().rtf(), once);
+    EXPECT_EQ(static_cast<Fl_RT_Char *>(*(*e().firstparagraph())->begin())->style(), Fl_RT_Char::BOLD);
+    EXPECT_EQ(ed().value("not card text", 0), 9);
+}
+
+// --- picture widget ---
+
+std::string writejpeg(int w, int h)
+{
+    std::vector<unsigned char> px(size_t(w) * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            unsigned char *p = &px[(size_t(y) * w + x) * 3];
+            p[0] = x < w / 2 ? 250 : 5, p[1] = 10, p[2] = y < h / 2 ? 5 : 250;
+        }
+    std::string path = tempdir() + "/pic.jpg";
+    savejpegfile(path.c_str(), 95, w, h, px.data());
+    return path;
+}
+
+std::string convert(const std::string &args, const std::string &name)
+{
+    std::string path = tempdir() + "/" + name;
+    std::string cmd = "convert " + args + " '" + path + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0 ? path : std::string();
+}
+
+TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
+{
+    fl_open_display();
+    struct Case {
+        std::string path;
+        int w, h;
+        unsigned char r, g, b;
+    };
+    std::vector<Case> cases = {
+        {writejpeg(32, 16), 32, 16, 250, 10, 5},
+        {convert("-size 7x5 xc:'rgb(200,100,50)'", "rgb.png"), 7, 5, 200, 100, 50},
+        {convert("-size 6x4 xc:'gray(120)' -colorspace Gray -depth 8", "grey.png"), 6, 4, 120, 120, 120},
+        {convert("-size 5x3 xc:'graya(80,1.0)' -colorspace Gray -alpha on -depth 8", "greyalpha.png"), 5, 3, 80, 80, 80},
+        {convert("-size 5x5 xc:'rgb(0,0,255)' -type TrueColor", "blue.bmp"), 5, 5, 0, 0, 255},
+        {convert("-size 4x4 xc:'rgb(255,0,0)'", "red.gif"), 4, 4, 255, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.path.empty());
+        Fl_RT_Image img(0, 0, 10, 10);
+        ASSERT_EQ(img.load(c.path.c_str(), 1), 1) << c.path;
+        ASSERT_TRUE(img.image());
+        EXPECT_EQ(img.image()->w(), c.w) << c.path;
+        EXPECT_EQ(img.image()->h(), c.h) << c.path;
+        const unsigned char *p = img.image()->data();
+        EXPECT_NEAR(p[0], c.r, 6) << c.path;
+        EXPECT_NEAR(p[1], c.g, 6) << c.path;
+        EXPECT_NEAR(p[2], c.b, 6) << c.path;
+        EXPECT_STREQ(img.tooltip(), c.path.c_str());
+    }
+    Fl_RT_Image img(0, 0, 10, 10);
+    EXPECT_EQ(img.load((tempdir() + "/missing.png").c_str(), 1), 0);
+    EXPECT_EQ(img.load((tempdir() + "/notes.txt").c_str(), 1), 0);
+    EXPECT_EQ(img.path(), "");
+    img.fitsize();
+    EXPECT_EQ(img.w(), 10);
+}
+
+int picturecalls = 0;
+
+TEST(PictureWidget, DoubleClickCallsTheCallbackUnlessReadOnly)
+{
+    fl_open_display();
+    Fl_RT_Image img(0, 0, 10, 10);
+    setrtimagecallback([](Fl_Widget *, void *) { picturecalls++; });
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_clicks = 1;
+    img.readonly(1);
+    EXPECT_EQ(img.handle(FL_PUSH), 0);
+    EXPECT_EQ(picturecalls, 0);
+    img.readonly(0);
+    EXPECT_EQ(img.handle(FL_PUSH), 1);
+    EXPECT_EQ(picturecalls, 1);
+    Fl::e_clicks = 0;
+    img.handle(FL_PUSH);
+    EXPECT_EQ(picturecalls, 1);
+    setrtimagecallback(nullptr);
+}
+
+TEST(PictureWidget, BackslashesAndSlashesNameOneFile)
+{
+    fl_open_display();
+    std::string path = writejpeg(8, 8);
+    std::string back = path;
+    for (char &c : back)
+        if (c == '/') c = '\\';
+    Fl_RT_Image img(0, 0, 10, 10);
+    EXPECT_EQ(img.load(back.c_str(), 0), 1);
+    EXPECT_EQ(img.path(), path);
+    CFrameBuffer *first = img.image();
+    EXPECT_EQ(img.load(path.c_str(), 0), 1);
+    EXPECT_EQ(img.image(), first); // not read again
+}
+
+TEST(PictureWidget, ShowsThePictureStretched)
+{
+    fl_open_display();
+    std::string path = writejpeg(32, 16);
+    Fl_Double_Window win(100, 100);
+    Fl_RT_Image img(10, 10, 64, 64);
+    win.end();
+    img.load(path.c_str(), 1);
+    win.show();
+    Fl::flush();
+    // Painted off-screen: other windows on the shared display cannot cover the pixels read back.
+    win.make_current();
+    Fl_Offscreen off = fl_create_offscreen(100, 100);
+    fl_begin_offscreen(off);
+    img.draw();
+    uchar *px = fl_read_image(nullptr, 10, 10, 64, 64);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+    ASSERT_TRUE(px);
+    auto at = [&](int x, int y) { return px + (y * 64 + x) * 3; };
+    EXPECT_GT(at(5, 5)[0], 200);  // top left: red
+    EXPECT_LT(at(60, 5)[0], 60);  // right half: no red
+    EXPECT_GT(at(60, 60)[2], 200); // bottom: blue
+    delete[] px;
+}
+
+// --- sound widget ---
+
+std::string tone(const std::string &name, double seconds)
+{
+    std::string path = tempdir() + "/" + name;
+    std::string cmd = "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
+    return std::system(cmd.c_str()) == 0 ? path : std::string();
+}
+
+void waitfor(double seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end)
+        Fl::wait(0.02);
+}
+
+TEST(SoundWidget, PlaysStopsAndEndsByItself)
+{
+    fl_open_display();
+    std::string path = tone("beep.wav", 0.3);
+    ASSERT_FALSE(path.empty());
+    Fl_Double_Window win(100, 100);
+    Fl_RT_Sound s(10, 10, 50, 50);
+    win.end();
+    win.show();
+    EXPECT_EQ(s.load(path.c_str(), 1), 1);
+    EXPECT_NEAR(s.length(), 0.3, 0.03);
+    // A release inside toggles; a second one stops.
+    Fl::e_x = 30, Fl::e_y = 30;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    s.handle(FL_RELEASE);
+    EXPECT_EQ(s.playing(), 1);
+    EXPECT_TRUE(s.player().isplaying());
+    s.handle(FL_RELEASE);
+    EXPECT_EQ(s.playing(), 0);
+    EXPECT_FALSE(s.player().isplaying());
+    // Play, stop, play again: only the last play's end timeout counts.
+    s.play();
+    waitfor(0.2);
+    s.stop();
+    s.play();
+    waitfor(0.2);
+    EXPECT_EQ(s.playing(), 1);
+    waitfor(0.3);
+    EXPECT_EQ(s.playing(), 0);
+}
+
+TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
+{
+    fl_open_display();
+    std::string path = tone("short.wav", 0.1);
+    Fl_RT_Sound *s = new Fl_RT_Sound(0, 0, 50, 50);
+    s->load(path.c_str(), 1);
+    s->play();
+    EXPECT_TRUE(isrtsoundalive(s));
+    delete s;
+    waitfor(0.25); // under the address sanitizer a touch of the deleted widget fails the test
+    SUCCEED();
+}
+
+TEST(SoundWidget, UnreadableSoundKeepsItsButtonAndSaysWhy)
+{
+    fl_open_display();
+    Fl_RT_Sound s(0, 0, 50, 50);
+    EXPECT_EQ(s.load((tempdir() + "/missing.wav").c_str(), 1), 1);
+    EXPECT_NE(std::string(s.tooltip()).find("cannot be read"), std::string::npos);
+    s.play();
+    waitfor(0.05);
+    EXPECT_EQ(s.playing(), 0); // no length: the end comes at once
+}
+
+} // namespace
+
+namespace
+{
+
+void select(Fl_RT_Engine &e, int par, int from, int to)
+{
+    e.setcaretindex(from, par);
+    e.collapse();
+    e.setcaretindex(to, par);
+    e.updateselection(1);
+}
+
+// An editor holding the formats a card uses, painted and saved as a picture of the window; the
+// pixels prove that the styled words, the list marks, the picture and the sound button show.
+TEST(EditorPicture, FormatsListsPictureAndSound)
+{
+    fl_open_display();
+    Fl_Double_Window win(520, 330);
+    Fl_Rich_Text rt(0, 0, 520, 330);
+    win.end();
+    win.show();
+    Fl_Rich_Text_Single &ed = rt.editor;
+    Fl_RT_Engine &e = *ed.engine();
+    ed.textsize(18);
+    ed.inserttext("Bold, italic and red words in one line.\nfirst bullet\nsecond bullet\nnumbered one\n"
+                  "numbered two\nA picture and a sound: ",
+                  0);
+    select(e, 0, 0, 4);
+    ed.charformat(Fl_RT_Char::BOLD, 1, 0);
+    select(e, 0, 6, 12);
+    ed.charformat(Fl_RT_Char::ITALIC, 1, 0);
+    select(e, 0, 17, 20);
+    ed.charformat(-3, int(fl_rgb_color(220, 0, 0)), 0);
+    e.collapse();
+    e.setcaretindex(0, 1), ed.parformat(1, 1);
+    e.setcaretindex(0, 2), ed.parformat(1, 1);
+    e.setcaretindex(0, 3), ed.parformat(1, 2);
+    e.setcaretindex(0, 4), ed.parformat(1, 2);
+    e.docend();
+    e.collapse();
+    ed.insertimage(writejpeg(96, 64).c_str(), 0);
+    ed.insertsound(tone("card.wav", 0.5).c_str(), 0);
+    e.collapse();
+    win.redraw();
+    Fl::flush();
+    waitfor(0.2);
+    win.make_current();
+    Fl_Offscreen off = fl_create_offscreen(520, 330);
+    fl_begin_offscreen(off);
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, 520, 330);
+    ed.draw(); // places the picture and sound widgets; they paint themselves next
+    for (int i = 0; i < rt.children(); i++)
+        if (rt.child(i) != &ed && rt.child(i)->visible() && rt.child(i)->w() > 0 && rt.child(i)->w() < 200)
+            rt.child(i)->draw();
+    uchar *px = fl_read_image(nullptr, 0, 0, 500, 330);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+    ASSERT_TRUE(px);
+    int red = 0, dark = 0;
+    for (int i = 0; i < 500 * 330; i++) {
+        const uchar *p = px + i * 3;
+        if (p[0] > 180 && p[1] < 60 && p[2] < 60) red++;
+        if (p[0] < 60 && p[1] < 60 && p[2] < 60) dark++;
+    }
+    EXPECT_GT(red, 50);   // the red word and the picture's red half
+    EXPECT_GT(dark, 500); // text, list marks and the sound button
+    std::string ppm = std::string(TESSARIN_BINARY_DIR) + "/issue-12-editor.ppm";
+    if (FILE *f = fopen(ppm.c_str(), "wb")) {
+        fprintf(f, "P6\n500 330\n255\n");
+        fwrite(px, 1, size_t(500) * 330 * 3, f);
+        fclose(f);
+    }
+    delete[] px;
+    EXPECT_EQ((*e.paragraph(3))->itemno(), 1);
+    EXPECT_EQ((*e.paragraph(4))->itemno(), 2);
+}
+
+} // namespace
+
+#include "Fl_RT_Picture_Editor.h"
+
+namespace
+{
+
+TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
+{
+    std::string dir = tempdir() + "/media";
+    std::system(("mkdir -p '" + dir + "/Imgs'").c_str());
+    std::string pic = dir + "/Imgs/a.jpg";
+    if (FILE *f = fopen(pic.c_str(), "wb")) fclose(f);
+    std::string why;
+    EXPECT_EQ(rteditpicture("true", pic, {dir}, &why), 1) << why;
+    EXPECT_EQ(rteditpicture("true", dir + "/Imgs\\a.jpg", {dir}, &why), 1) << why; // stored separators
+    EXPECT_EQ(rteditpicture("true", dir + "/Imgs/../../media/Imgs/a.jpg", {tempdir() + "/other"}, &why), 0);
+    EXPECT_NE(why.find("card folders"), std::string::npos);
+    EXPECT_EQ(rteditpicture("true", "/etc/passwd", {dir}, &why), 0);
+    EXPECT_EQ(rteditpicture("true", dir + "/missing.jpg", {dir}, &why), 0);
+    EXPECT_EQ(rteditpicture("no-such-program-here", pic, {dir}, &why), 0);
+}
+
+} // namespace
