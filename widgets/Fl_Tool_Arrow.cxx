@@ -1,4 +1,5 @@
 #include "Fl_Tool_Arrow.h"
+#include "MenuPulldown.h"
 
 #include "Fl_Tool_Button.h"
 #include "Fl_Tool_Divider.h"
@@ -112,7 +113,8 @@ void Fl_Tool_Arrow::popupmenu()
     mb.menu(items.data());
     // Entries carry no callbacks and the menu button calls none back: the choice is applied here.
     mb.when(FL_WHEN_NEVER);
-    const Fl_Menu_Item* picked = mb.popup();
+    // The list opens through the toolkit's own pulldown, so it wears the themed menu look.
+    const Fl_Menu_Item* picked = menupulldown(items.data(), mb.x(), mb.y(), mb.w(), mb.h(), nullptr, &mb);
     choose(picked);
 }
 

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "MenuDriver.h"
 #include "Fl_Drag_Bar.h"
 #include "Fl_Rebar.h"
 #include "Fl_Rebar_Band.h"
@@ -273,7 +274,7 @@ TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
     band->child(3)->label("Second");
     band->child(4)->label("Third");
     static int chosen = 0;
-    static int entries = 0;
+    int entries = 0;
     chosen = 0;
     Fl_Tool_Button* third = static_cast<Fl_Tool_Button*>(band->child(4));
     third->callback([](Fl_Widget*, void*) { ++chosen; });
@@ -290,14 +291,10 @@ TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
     entries = static_cast<int>(texts.size());
 
     // Open the real menu and pick its last entry with the keyboard.
-    Fl::add_timeout(0.3, [](void*) {
-        for (int i = 0; i <= entries; i++) {
-            Fl::e_keysym = i < entries ? FL_Down : FL_Enter;
-            Fl::e_text = const_cast<char*>("");
-            Fl::e_length = 0;
-            Fl::handle(FL_KEYBOARD, Fl::first_window());
-        }
-    });
+    MenuDriver driver;
+    std::vector<MenuDriver::Step> steps(size_t(entries), MenuDriver::press(FL_Down));
+    steps.push_back(MenuDriver::press(FL_Enter));
+    driver.schedule(steps);
     int ax = band->arrow()->x() + 3, ay = band->arrow()->y() + 3;
     synth::send(win, FL_PUSH, ax, ay);
     EXPECT_EQ(band->arrow()->look(), 2);
