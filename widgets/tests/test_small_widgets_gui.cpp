@@ -13,6 +13,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <memory>
 #include <string>
@@ -283,4 +285,17 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     delete m2;
     EXPECT_FALSE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m2));
     EXPECT_EQ(floatmsgcount(), before);
+}
+
+// Notices may carry file names: '@' and '&' in them are text, not symbols or shortcuts.
+TEST(FloatMessage, TextIsShownAsItStands)
+{
+    fl_open_display();
+    static const char text[] = "@circle & Co.txt";
+    Fl_Float_Message m(0, 0, 200, 50, text);
+    Fl_Widget *box = m.child(0);
+    int w = 0, h = 0;
+    box->measure_label(w, h);
+    fl_font(box->labelfont(), box->labelsize());
+    EXPECT_NEAR(w, fl_width(text), 1.0);
 }
