@@ -167,6 +167,37 @@ TEST_F(PainterTest, RoundButtonShowsItsDotOnlyWhenActive)
     EXPECT_LT(abs(int(pale.a) - int(pale.c)), 20) << rgbtext(pale);
 }
 
+// Focus marks beside a check or round button: two dotted columns, and dotted top and bottom rows
+// only from 16 pixels of width on. A check button marks only a non-empty label.
+TEST_F(PainterTest, SideFocusMarksByWidthAndLabel)
+{
+    const sTriple black = rgbc(0, 0, 0);
+    const struct {
+        bool round;
+        int w;
+        const char *label;
+        bool columns, rows;
+    } cases[] = {
+        {false, 15, "C", true, false}, {false, 16, "C", true, true}, {false, 40, "", false, false},
+        {true, 15, "R", true, false},  {true, 16, "R", true, true},  {true, 40, "", true, true},
+    };
+    for (const auto &c : cases) {
+        Fl_Button *b = c.round
+                           ? static_cast<Fl_Button *>(add(new Fl_Round_Button_Theme(0, 0, c.w, 20, c.label)))
+                           : add(new Fl_Check_Button_Theme(0, 0, c.w, 20, c.label));
+        Fl::focus(b);
+        const RenderProbe p = renderwidget(b);
+        const std::string what =
+            std::string(c.round ? "round " : "check ") + std::to_string(c.w) + " '" + c.label + "'";
+        EXPECT_EQ(sameRgb(p.at(13, 2), black), c.columns) << what;      // left column, even rows
+        EXPECT_EQ(sameRgb(p.at(c.w - 1, 1), black), c.columns) << what; // right column, odd rows
+        EXPECT_EQ(sameRgb(p.at(13, 19), black), c.rows) << what;        // bottom row only
+        Fl::focus(nullptr);
+        group->remove(b);
+        delete b;
+    }
+}
+
 TEST_F(PainterTest, BlueBarFillsFromTheMinimum)
 {
     auto *bar = add(new Fl_Progress_Theme(0, 0, 200, 20));
