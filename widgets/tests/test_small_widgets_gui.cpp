@@ -251,6 +251,47 @@ TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
     EXPECT_EQ(picker.value(), FL_BLACK);
 }
 
+// Pressed on the tool button, the picker opens at the pointer; leaving it with the button up keeps
+// it open, and releasing over a swatch after dragging in picks that swatch.
+TEST(ColorPicker, OpensAtThePointerAndPicksOnADraggedInRelease)
+{
+    Fl_Window owner(10, 10, 40, 40);
+    Fl_Button toolbutton(0, 0, 20, 20);
+    owner.end();
+    Fl::focus(&toolbutton);
+    Fl_Color_Picker picker;
+    static Fl_Color_Picker *target;
+    static int openedat[2], pushed, openafterleave;
+    target = &picker;
+    Fl::add_timeout(0.05, [](void *) {
+        openedat[0] = target->x(), openedat[1] = target->y();
+        pushed = Fl::pushed() == target;
+        auto at = [](int dx, int dy, int state) {
+            Fl::e_x = dx, Fl::e_y = dy;
+            Fl::e_x_root = target->x() + dx, Fl::e_y_root = target->y() + dy;
+            Fl::e_state = state;
+        };
+        at(300, 300, 0);
+        target->handle(FL_LEAVE);
+        openafterleave = target->visible();
+        at(5 + 18 * 3 + 8, 5 + 18 * 2 + 8, FL_BUTTON1); // row 3, column 4
+        target->handle(FL_DRAG);
+        at(5 + 18 * 3 + 8, 5 + 18 * 2 + 8, 0);
+        target->handle(FL_RELEASE);
+        wakeup();
+    });
+    Fl::e_x_root = 120, Fl::e_y_root = 130;
+    Fl::e_state = FL_BUTTON1; // still held from the press on the tool button
+    picker.popup(-1, -1);
+    Fl::e_state = 0;
+    EXPECT_EQ(openedat[0], 120);
+    EXPECT_EQ(openedat[1], 130);
+    EXPECT_EQ(pushed, 1);
+    EXPECT_EQ(openafterleave, 1);
+    EXPECT_FALSE(picker.visible());
+    EXPECT_EQ(picker.value(), fl_rgb_color(51, 153, 102));
+}
+
 TEST(FloatMessage, SlidesCountsAndDeletesItself)
 {
     Fl_Window win(400, 300);
