@@ -52,6 +52,19 @@ void wakeup()
     (void)locked;
     Fl::awake();
 }
+
+// A picker opened from a tool button, which keeps the keyboard focus while the picker is up.
+struct PickerSetup {
+    Fl_Window owner{10, 10, 40, 40};
+    Fl_Button toolbutton{0, 0, 20, 20};
+    std::unique_ptr<Fl_Color_Picker> picker;
+    PickerSetup()
+    {
+        owner.end();
+        Fl::focus(&toolbutton);
+        picker = std::make_unique<Fl_Color_Picker>();
+    }
+};
 } // namespace
 
 TEST(Animate, StepsThroughFramesAndShowsTheStillOncePerCycle)
@@ -201,11 +214,8 @@ TEST(ColorPicker, ClickingASwatchPicksItsColour)
 
 TEST(ColorPicker, DraggingOutClosesWithoutAPick)
 {
-    Fl_Window owner(10, 10, 40, 40);
-    Fl_Button toolbutton(0, 0, 20, 20);
-    owner.end();
-    Fl::focus(&toolbutton);
-    Fl_Color_Picker picker;
+    PickerSetup setup;
+    Fl_Color_Picker &picker = *setup.picker;
     static Fl_Color_Picker *target;
     target = &picker;
     Fl::add_timeout(0.05, [](void *) {
@@ -223,11 +233,8 @@ TEST(ColorPicker, DraggingOutClosesWithoutAPick)
 
 TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
 {
-    Fl_Window owner(10, 10, 40, 40);
-    Fl_Button toolbutton(0, 0, 20, 20);
-    owner.end();
-    Fl::focus(&toolbutton);
-    Fl_Color_Picker picker;
+    PickerSetup setup;
+    Fl_Color_Picker &picker = *setup.picker;
     static Fl_Color_Picker *target;
     static int open_after_first_drag;
     target = &picker;
@@ -255,11 +262,8 @@ TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
 // it open, and releasing over a swatch after dragging in picks that swatch.
 TEST(ColorPicker, OpensAtThePointerAndPicksOnADraggedInRelease)
 {
-    Fl_Window owner(10, 10, 40, 40);
-    Fl_Button toolbutton(0, 0, 20, 20);
-    owner.end();
-    Fl::focus(&toolbutton);
-    Fl_Color_Picker picker;
+    PickerSetup setup;
+    Fl_Color_Picker &picker = *setup.picker;
     static Fl_Color_Picker *target;
     static int openedat[2], pushed, openafterleave;
     target = &picker;
