@@ -252,6 +252,24 @@ TEST_F(PainterTest, ColouredBarIsGreenWhenFullAndShowsItsText)
     EXPECT_GT(dark, 10);
 }
 
+TEST_F(PainterTest, ColouredBarClipsATextWiderThanItself)
+{
+    auto *bar = add(new Fl_Col_Progress_Theme(30, 0, 40, 20));
+    bar->type(1);
+    static char caption[] = "WWWWWWWWWWWWWWWWWWWW";
+    bar->theme()->userptr = caption;
+    const RenderProbe p = renderoffscreen(100, 20, [bar] {
+        bar->clear_damage(FL_DAMAGE_ALL);
+        themerec(bar)->drawhook(bar->w(), bar->h(), bar);
+    });
+    int inside = 0, outside = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (p.at(x, y).a < 60) ++(x >= 30 && x < 70 ? inside : outside);
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(InputBox, FrameAndField)
 {
     const RenderProbe p = renderoffscreen(60, 22, [] { vistainputbox(0, 0, 60, 22); });
