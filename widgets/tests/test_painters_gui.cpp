@@ -14,6 +14,7 @@
 #include "VistaProgressPainter.h"
 #include "VistaTheme.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Image.H>
 
@@ -268,6 +269,32 @@ TEST_F(PainterTest, ColouredBarClipsATextWiderThanItself)
             if (p.at(x, y).a < 60) ++(x >= 30 && x < 70 ? inside : outside);
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
+}
+
+// Where the gradient and corner primitives put their points, drawn into a window.
+TEST(Primitives, DrawnPointsLandWhereTheyShould)
+{
+    const sTriple bg = rgbc(255, 0, 255);
+    Fl_Box w(3, 4, 10, 6);
+    const RenderProbe p = renderoffscreen(20, 20, [&w] {
+        gradframe(2, 2, 1, 1, rgbc(10, 0, 0), rgbc(20, 0, 0), rgbc(30, 0, 0), rgbc(40, 0, 0));
+        gradhline(5, 5, 0, rgbc(0, 50, 0), rgbc(0, 250, 0));
+        gradhline(10, 9, 1, rgbc(0, 0, 0), rgbc(0, 0, 0));
+        gradvbox(15, 5, 4, 2, rgbc(0, 0, 0), rgbc(255, 0, 0));
+        setcolor(rgbc(0, 0, 90));
+        cornerbr(0, 0, &w);
+        setcolor(rgbc(0, 0, 91));
+        cornerbr(1, 1, &w);
+    });
+    EXPECT_RGB(p.at(2, 2), rgbc(20, 0, 0)); // the right edge, top-right colour, is drawn last
+    EXPECT_RGB(p.at(5, 0), rgbc(0, 50, 0)); // one point in the first colour
+    EXPECT_RGB(p.at(6, 0), bg);
+    EXPECT_RGB(p.at(9, 1), bg); // backwards line: nothing
+    EXPECT_RGB(p.at(10, 1), bg);
+    EXPECT_RGB(p.at(18, 5), rgbc(0, 0, 0));
+    EXPECT_RGB(p.at(18, 6), rgbc(127, 0, 0));
+    EXPECT_RGB(p.at(12, 9), rgbc(0, 0, 90)); // bottom-right pixel of the widget
+    EXPECT_RGB(p.at(11, 8), rgbc(0, 0, 91)); // the one diagonally inside
 }
 
 TEST(InputBox, FrameAndField)
