@@ -5,7 +5,7 @@
 #include "Fl_Tool_Arrow.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Window.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/fl_draw.H>
 
 namespace {
@@ -36,7 +36,9 @@ void Fl_Drag_Bar::tearoff()
     // Created while an event is handled: no group may be left current, nor adopt these.
     Fl_Group* saved = Fl_Group::current();
     Fl_Group::current(nullptr);
-    Fl_Window* win = new Fl_Window(0, 0, cw + 30, band->h(), "float");
+    // Double-buffered: its tool buttons read back the background painted behind them, which a
+    // window partly off the screen or covered would not give.
+    Fl_Window* win = new Fl_Double_Window(0, 0, cw + 30, band->h(), "float");
     win->box(FL_FLAT_BOX);
     win->end();
     win->border(0);

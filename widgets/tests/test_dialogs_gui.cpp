@@ -103,6 +103,12 @@ TEST_F(DialogTest, ReturnEscapeAndClose)
     EXPECT_EQ(choicebox("Delete?", nullptr, "Delete", "Cancel"), 2);
     whenshown([&] { Fl::handle(FL_CLOSE, parts.form); });
     EXPECT_EQ(choicebox("Close me", "A", "B", "C"), 0);
+    // No button at all: Escape closes the form, which answers 0.
+    whenshown([&] {
+        EXPECT_FALSE(parts.right->visible() || parts.middle->visible() || parts.left->visible());
+        key(parts.form, FL_Escape);
+    });
+    EXPECT_EQ(choicebox("Nothing to answer", nullptr, nullptr, nullptr), 0);
 }
 
 TEST_F(DialogTest, DeleteQuestionLaysOutTwoButtonsAtTheRight)

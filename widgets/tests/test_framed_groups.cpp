@@ -130,3 +130,26 @@ TEST(NextAction, HeaderClickFoldsAndOpensAndMovesFollowers)
     EXPECT_EQ(pane->hover(), 0);
     synth::discard(win);
 }
+
+TEST(NextAction, NarrowPaneClipsItsTitleAway)
+{
+    // Title pixels (the dark blue label colour) right of the round button, x + 21 to x + 24.
+    auto titlepixels = [](int width) {
+        Fl_Double_Window* win = new Fl_Double_Window(100, 100, 300, 100);
+        win->color(FL_WHITE);
+        Fl_Vista_Next_Action* pane = new Fl_Vista_Next_Action(10, 10, width, 25, "WWWWWW");
+        pane->end();
+        pane->open(0);
+        win->end();
+        synth::show(win);
+        synth::Snapshot shot = synth::snapshot(win);
+        int dark = 0;
+        for (int x = 10 + 21; x < 10 + 25; x++)
+            for (int y = 10; y < 10 + 25; y++)
+                dark += shot.at(x, y)[0] < 100;
+        synth::discard(win);
+        return dark;
+    };
+    EXPECT_GT(titlepixels(200), 0);
+    EXPECT_EQ(titlepixels(29), 0);
+}

@@ -14,6 +14,7 @@
 #include "VistaProgressPainter.h"
 #include "VistaTheme.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Image.H>
 
@@ -167,6 +168,37 @@ TEST_F(PainterTest, RoundButtonShowsItsDotOnlyWhenActive)
     EXPECT_LT(abs(int(pale.a) - int(pale.c)), 20) << rgbtext(pale);
 }
 
+// Focus marks beside a check or round button: two dotted columns, and dotted top and bottom rows
+// only from 16 pixels of width on. A check button marks only a non-empty label.
+TEST_F(PainterTest, SideFocusMarksByWidthAndLabel)
+{
+    const sTriple black = rgbc(0, 0, 0);
+    const struct {
+        bool round;
+        int w;
+        const char *label;
+        bool columns, rows;
+    } cases[] = {
+        {false, 15, "C", true, false}, {false, 16, "C", true, true}, {false, 40, "", false, false},
+        {true, 15, "R", true, false},  {true, 16, "R", true, true},  {true, 40, "", true, true},
+    };
+    for (const auto &c : cases) {
+        Fl_Button *b = c.round
+                           ? static_cast<Fl_Button *>(add(new Fl_Round_Button_Theme(0, 0, c.w, 20, c.label)))
+                           : add(new Fl_Check_Button_Theme(0, 0, c.w, 20, c.label));
+        Fl::focus(b);
+        const RenderProbe p = renderwidget(b);
+        const std::string what =
+            std::string(c.round ? "round " : "check ") + std::to_string(c.w) + " '" + c.label + "'";
+        EXPECT_EQ(sameRgb(p.at(13, 2), black), c.columns) << what;      // left column, even rows
+        EXPECT_EQ(sameRgb(p.at(c.w - 1, 1), black), c.columns) << what; // right column, odd rows
+        EXPECT_EQ(sameRgb(p.at(13, 19), black), c.rows) << what;        // bottom row only
+        Fl::focus(nullptr);
+        group->remove(b);
+        delete b;
+    }
+}
+
 TEST_F(PainterTest, BlueBarFillsFromTheMinimum)
 {
     auto *bar = add(new Fl_Progress_Theme(0, 0, 200, 20));
@@ -219,6 +251,50 @@ TEST_F(PainterTest, ColouredBarIsGreenWhenFullAndShowsItsText)
         for (int y = 2; y < 18; ++y)
             dark += p.at(x, y).a < 60;
     EXPECT_GT(dark, 10);
+}
+
+TEST_F(PainterTest, ColouredBarClipsATextWiderThanItself)
+{
+    auto *bar = add(new Fl_Col_Progress_Theme(30, 0, 40, 20));
+    bar->type(1);
+    static char caption[] = "WWWWWWWWWWWWWWWWWWWW";
+    bar->theme()->userptr = caption;
+    const RenderProbe p = renderoffscreen(100, 20, [bar] {
+        bar->clear_damage(FL_DAMAGE_ALL);
+        themerec(bar)->drawhook(bar->w(), bar->h(), bar);
+    });
+    int inside = 0, outside = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (p.at(x, y).a < 60) ++(x >= 30 && x < 70 ? inside : outside);
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
+// Where the gradient and corner primitives put their points, drawn into a window.
+TEST(Primitives, DrawnPointsLandWhereTheyShould)
+{
+    const sTriple bg = rgbc(255, 0, 255);
+    Fl_Box w(3, 4, 10, 6);
+    const RenderProbe p = renderoffscreen(20, 20, [&w] {
+        gradframe(2, 2, 1, 1, rgbc(10, 0, 0), rgbc(20, 0, 0), rgbc(30, 0, 0), rgbc(40, 0, 0));
+        gradhline(5, 5, 0, rgbc(0, 50, 0), rgbc(0, 250, 0));
+        gradhline(10, 9, 1, rgbc(0, 0, 0), rgbc(0, 0, 0));
+        gradvbox(15, 5, 4, 2, rgbc(0, 0, 0), rgbc(255, 0, 0));
+        setcolor(rgbc(0, 0, 90));
+        cornerbr(0, 0, &w);
+        setcolor(rgbc(0, 0, 91));
+        cornerbr(1, 1, &w);
+    });
+    EXPECT_RGB(p.at(2, 2), rgbc(20, 0, 0)); // the right edge, top-right colour, is drawn last
+    EXPECT_RGB(p.at(5, 0), rgbc(0, 50, 0)); // one point in the first colour
+    EXPECT_RGB(p.at(6, 0), bg);
+    EXPECT_RGB(p.at(9, 1), bg); // backwards line: nothing
+    EXPECT_RGB(p.at(10, 1), bg);
+    EXPECT_RGB(p.at(18, 5), rgbc(0, 0, 0));
+    EXPECT_RGB(p.at(18, 6), rgbc(127, 0, 0));
+    EXPECT_RGB(p.at(12, 9), rgbc(0, 0, 90)); // bottom-right pixel of the widget
+    EXPECT_RGB(p.at(11, 8), rgbc(0, 0, 91)); // the one diagonally inside
 }
 
 TEST(InputBox, FrameAndField)

@@ -235,6 +235,7 @@ TEST_F(DockFixture, TearOffAndDockElsewhere)
     Fl_Window* fw = floating->window();
     ASSERT_NE(fw, nullptr);
     EXPECT_STREQ(fw->label(), "float");
+    EXPECT_NE(dynamic_cast<Fl_Double_Window*>(fw), nullptr); // its tool buttons read back pixels
     EXPECT_FALSE(fw->border());
     EXPECT_FALSE(band->grip()->visible());
     EXPECT_EQ(floating->bgstyle(), Fl_Rebar::TWO_HALVES);

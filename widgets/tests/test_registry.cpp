@@ -1,10 +1,16 @@
 // The theme registry and the hook mechanics of the themed classes.
 #include "Fl_Button_Theme.h"
+#include "Fl_Check_Button_Theme.h"
+#include "Fl_Col_Progress_Theme.h"
 #include "Fl_Progress_Theme.h"
+#include "Fl_Return_Button_Theme.h"
+#include "Fl_Round_Button_Theme.h"
+#include "Fl_Scrollbar_Theme.h"
 #include "Fl_Widget_Theme.h"
 #include "ThemeRegistry.h"
 #include "VistaButtonPainter.h"
 #include "VistaProgressPainter.h"
+#include "VistaScrollbarPainter.h"
 #include "VistaTheme.h"
 
 #include <FL/Fl_Box.H>
@@ -79,6 +85,41 @@ TEST(Registry, DeletedWidgetLeavesTheRegistry)
     unregthemewidget(b); // unknown: ignored
     regthemewidget("Fl_Button_Theme", nullptr);
     EXPECT_EQ(themewidgetcount(), before);
+}
+
+// Each themed class registers under its own name and so receives its own pair of painters.
+TEST(Registry, VistaGivesEachThemedClassItsPainters)
+{
+    setupvistatheme();
+    Fl_Button_Theme button(0, 0, 10, 10);
+    Fl_Check_Button_Theme check(0, 0, 10, 10);
+    Fl_Round_Button_Theme round(0, 0, 10, 10);
+    Fl_Return_Button_Theme ret(0, 0, 10, 10);
+    Fl_Progress_Theme progress(0, 0, 10, 10);
+    Fl_Col_Progress_Theme colprogress(0, 0, 10, 10);
+    Fl_Scrollbar_Theme scrollbar(0, 0, 10, 10);
+    Fl_Widget_Theme box(0, 0, 10, 10);
+    applytheme("Vista");
+    const struct {
+        sThemeRec *rec;
+        ThemeDrawHook draw;
+        ThemeHandleHook handle;
+    } cases[] = {
+        {button.theme(), vistabuttondraw, vistabuttonhandle},
+        {check.theme(), vistacheckdraw, vistabuttonhandle},
+        {round.theme(), vistarounddraw, vistabuttonhandle},
+        {ret.theme(), vistareturndraw, vistareturnhandle},
+        {progress.theme(), vistaprogressdraw, nullptr},
+        {colprogress.theme(), vistacolprogressdraw, vistacolprogresshandle},
+        {scrollbar.theme(), vistascrollbardraw, vistascrollbarhandle},
+        {box.theme(), nullptr, nullptr},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        EXPECT_EQ(cases[i].rec->drawhook, cases[i].draw) << i;
+        EXPECT_EQ(cases[i].rec->handlehook, cases[i].handle) << i;
+    }
+    for (int ev : {FL_PUSH, FL_ENTER, FL_MOVE, FL_KEYDOWN})
+        EXPECT_EQ(colprogress.handle(ev), 0) << ev;
 }
 
 TEST(Registry, RecordFieldsSurviveApplyAndSet)

@@ -13,6 +13,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <memory>
 #include <string>
@@ -50,6 +52,19 @@ void wakeup()
     (void)locked;
     Fl::awake();
 }
+
+// A picker opened from a tool button, which keeps the keyboard focus while the picker is up.
+struct PickerSetup {
+    Fl_Window owner{10, 10, 40, 40};
+    Fl_Button toolbutton{0, 0, 20, 20};
+    std::unique_ptr<Fl_Color_Picker> picker;
+    PickerSetup()
+    {
+        owner.end();
+        Fl::focus(&toolbutton);
+        picker = std::make_unique<Fl_Color_Picker>();
+    }
+};
 } // namespace
 
 TEST(Animate, StepsThroughFramesAndShowsTheStillOncePerCycle)
@@ -199,11 +214,8 @@ TEST(ColorPicker, ClickingASwatchPicksItsColour)
 
 TEST(ColorPicker, DraggingOutClosesWithoutAPick)
 {
-    Fl_Window owner(10, 10, 40, 40);
-    Fl_Button toolbutton(0, 0, 20, 20);
-    owner.end();
-    Fl::focus(&toolbutton);
-    Fl_Color_Picker picker;
+    PickerSetup setup;
+    Fl_Color_Picker &picker = *setup.picker;
     static Fl_Color_Picker *target;
     target = &picker;
     Fl::add_timeout(0.05, [](void *) {
@@ -221,11 +233,8 @@ TEST(ColorPicker, DraggingOutClosesWithoutAPick)
 
 TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
 {
-    Fl_Window owner(10, 10, 40, 40);
-    Fl_Button toolbutton(0, 0, 20, 20);
-    owner.end();
-    Fl::focus(&toolbutton);
-    Fl_Color_Picker picker;
+    PickerSetup setup;
+    Fl_Color_Picker &picker = *setup.picker;
     static Fl_Color_Picker *target;
     static int open_after_first_drag;
     target = &picker;
@@ -247,6 +256,44 @@ TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
     EXPECT_EQ(open_after_first_drag, 1);
     EXPECT_FALSE(picker.visible());
     EXPECT_EQ(picker.value(), FL_BLACK);
+}
+
+// Pressed on the tool button, the picker opens at the pointer; leaving it with the button up keeps
+// it open, and releasing over a swatch after dragging in picks that swatch.
+TEST(ColorPicker, OpensAtThePointerAndPicksOnADraggedInRelease)
+{
+    PickerSetup setup;
+    Fl_Color_Picker &picker = *setup.picker;
+    static Fl_Color_Picker *target;
+    static int openedat[2], pushed, openafterleave;
+    target = &picker;
+    Fl::add_timeout(0.05, [](void *) {
+        openedat[0] = target->x(), openedat[1] = target->y();
+        pushed = Fl::pushed() == target;
+        auto at = [](int dx, int dy, int state) {
+            Fl::e_x = dx, Fl::e_y = dy;
+            Fl::e_x_root = target->x() + dx, Fl::e_y_root = target->y() + dy;
+            Fl::e_state = state;
+        };
+        at(300, 300, 0);
+        target->handle(FL_LEAVE);
+        openafterleave = target->visible();
+        at(5 + 18 * 3 + 8, 5 + 18 * 2 + 8, FL_BUTTON1); // row 3, column 4
+        target->handle(FL_DRAG);
+        at(5 + 18 * 3 + 8, 5 + 18 * 2 + 8, 0);
+        target->handle(FL_RELEASE);
+        wakeup();
+    });
+    Fl::e_x_root = 120, Fl::e_y_root = 130;
+    Fl::e_state = FL_BUTTON1; // still held from the press on the tool button
+    picker.popup(-1, -1);
+    Fl::e_state = 0;
+    EXPECT_EQ(openedat[0], 120);
+    EXPECT_EQ(openedat[1], 130);
+    EXPECT_EQ(pushed, 1);
+    EXPECT_EQ(openafterleave, 1);
+    EXPECT_FALSE(picker.visible());
+    EXPECT_EQ(picker.value(), fl_rgb_color(51, 153, 102));
 }
 
 TEST(FloatMessage, SlidesCountsAndDeletesItself)
@@ -283,4 +330,17 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     delete m2;
     EXPECT_FALSE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m2));
     EXPECT_EQ(floatmsgcount(), before);
+}
+
+// Notices may carry file names: '@' and '&' in them are text, not symbols or shortcuts.
+TEST(FloatMessage, TextIsShownAsItStands)
+{
+    fl_open_display();
+    static const char text[] = "@circle & Co.txt";
+    Fl_Float_Message m(0, 0, 200, 50, text);
+    Fl_Widget *box = m.child(0);
+    int w = 0, h = 0;
+    box->measure_label(w, h);
+    fl_font(box->labelfont(), box->labelsize());
+    EXPECT_NEAR(w, fl_width(text), 1.0);
 }
