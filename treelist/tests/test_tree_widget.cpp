@@ -27,7 +27,19 @@ TEST(TreeWidget, DefaultLayout)
     w.tree.fixedroot(1);
     EXPECT_EQ(w.tree.originx(), -15);
     EXPECT_EQ(w.tree.iconcount(), 5);
-    EXPECT_EQ(w.tree.icon(3), nullptr);
+    // Slot 3 is a real picture without pixels, so callers may ask any default slot for its size.
+    ASSERT_NE(w.tree.icon(3), nullptr);
+    EXPECT_EQ(w.tree.icon(3)->w(), 0);
+    EXPECT_EQ(w.tree.icon(3)->h(), 0);
+    // A row with it draws no picture: its label follows the box and the gap directly.
+    Fl_Tree_Item *leaf = w.tree.root()->child(0);
+    w.tree.fixedroot(0);
+    leaf->name("a leaf whose label makes the widest row");
+    leaf->icon(3);
+    w.tree.redraw();
+    w.settle();
+    fl_font(w.tree.textfont(), w.tree.textsize());
+    EXPECT_EQ(w.tree.contentw(), 31 + 5 + 9 + 5 + (int)fl_width(leaf->name()) + 5);
 }
 
 TEST(TreeWidget, SelectionReasons)
