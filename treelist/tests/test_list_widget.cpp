@@ -51,6 +51,8 @@ struct ListWindow {
             },
             this);
         win.show();
+        // Nothing is drawn before the server has shown the window, which may take a while under load.
+        win.wait_for_expose();
         settle();
     }
 
