@@ -86,18 +86,15 @@ const char *const treeballxpm[] = {
     "     aaa     "
 };
 
+// The two boxes share their colours: a frame, black bars, and an inside shaded from white at the
+// top to a warm grey whose bottom row darkens from left to right.
+#define TREE_BOX_COLOURS \
+    "9 9 16 1", "  c None", "f c #7898B5", "x c #000000", "0 c #FFFFFF", "1 c #F6F5F2", \
+    "2 c #EDEBE6", "3 c #E4E1DA", "4 c #DCD7CD", "5 c #D3CDC0", "a c #D2CCBF", "b c #D0C9BC", \
+    "c c #CDC6B8", "d c #CAC3B4", "e c #C8C0B1", "g c #C6BDAE", "h c #C3BAAA"
+
 const char *const treeplusxpm[] = {
-    "9 9 10 1",
-    "  c None",
-    "f c #7898B5",
-    "x c #000000",
-    "0 c #F7F5F1",
-    "1 c #EFECE5",
-    "2 c #E7E3D9",
-    "3 c #DFDACE",
-    "4 c #D7D1C3",
-    "5 c #CFC8B8",
-    "6 c #C9C1B1",
+    TREE_BOX_COLOURS,
     " fffffff ",
     "f0000000f",
     "f111x111f",
@@ -105,22 +102,12 @@ const char *const treeplusxpm[] = {
     "f3xxxxx3f",
     "f444x444f",
     "f555x555f",
-    "f6666666f",
+    "fabcdeghf",
     " fffffff "
 };
 
 const char *const treeminusxpm[] = {
-    "9 9 10 1",
-    "  c None",
-    "f c #7898B5",
-    "x c #000000",
-    "0 c #F7F5F1",
-    "1 c #EFECE5",
-    "2 c #E7E3D9",
-    "3 c #DFDACE",
-    "4 c #D7D1C3",
-    "5 c #CFC8B8",
-    "6 c #C9C1B1",
+    TREE_BOX_COLOURS,
     " fffffff ",
     "f0000000f",
     "f1111111f",
@@ -128,7 +115,7 @@ const char *const treeminusxpm[] = {
     "f3xxxxx3f",
     "f4444444f",
     "f5555555f",
-    "f6666666f",
+    "fabcdeghf",
     " fffffff "
 };
 // clang-format on

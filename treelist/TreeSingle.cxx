@@ -99,7 +99,8 @@ Fl_Tree_Single::Fl_Tree_Single(int x, int y, int w, int h, const char *label)
     defaults_[1] = xpmimage(treefolderxpm);
     defaults_[2] = xpmimage(treefolderxpm);
     defaults_[3] = xpmimage(treeballxpm);
-    icons_ = {defaults_[0], defaults_[1], defaults_[2], nullptr, defaults_[3]};
+    empty_ = new Fl_RGB_Image(nullptr, 0, 0, 4);
+    icons_ = {defaults_[0], defaults_[1], defaults_[2], empty_, defaults_[3]};
     plus_ = xpmimage(treeplusxpm);
     minus_ = xpmimage(treeminusxpm);
     Fl::add_timeout(0.01, makerenamer_cb, this);
@@ -114,6 +115,7 @@ Fl_Tree_Single::~Fl_Tree_Single()
     Fl::remove_timeout(relayout_cb, this);
     for (Fl_RGB_Image *img : defaults_)
         delete img;
+    delete empty_;
     delete plus_;
     delete minus_;
     icons_.clear();

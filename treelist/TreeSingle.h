@@ -236,6 +236,7 @@ class Fl_Tree_Single : public Fl_Single_Widget
 
     std::vector<Fl_Image *> icons_;
     Fl_RGB_Image *defaults_[4] = {}; // computer, open and closed folder, ball
+    Fl_RGB_Image *empty_ = nullptr;  // slot 3: a picture of no pixels
     Fl_RGB_Image *plus_ = nullptr, *minus_ = nullptr;
 
     Fl_Tree_Item *current_ = nullptr, *lastcurrent_ = nullptr, *dropitem_ = nullptr;

@@ -31,6 +31,9 @@ struct TreeWindow {
             this);
         treebuild(tree.root(), shape);
         win.show();
+        // Under load the server may map the window later than a few short waits: nothing is drawn
+        // (and no content size is known) before that.
+        win.wait_for_expose();
         settle();
     }
     // Runs pending drawing and timeouts.

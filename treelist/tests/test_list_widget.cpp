@@ -51,6 +51,8 @@ struct ListWindow {
             },
             this);
         win.show();
+        // Nothing is drawn before the server has shown the window, which may take a while under load.
+        win.wait_for_expose();
         settle();
     }
 
@@ -516,6 +518,29 @@ TEST(ListCodesPainting, WidthsFollowTheCodes)
         EXPECT_EQ(width("@t@bmmm"), courierbold);
         EXPECT_EQ(width("@S99999999999mmm"), plain("mmm")) << "a size beyond 32 bits is ignored";
     });
+}
+
+// Underline and strike-through cover the whole text from its start, wherever their code stands,
+// unless a reset after them switches them off. The text starts with blanks, so any dark pixel at
+// its start comes from a line.
+TEST(ListCodesPainting, LinesCoverTheWholeTextUnlessReset)
+{
+    const struct {
+        const char *text;
+        bool under, strike;
+    } cases[] = {
+        {"    xx@u", true, false}, {"    xx@uyy@r", false, false}, {"    @sxx", false, true},
+        {"    xx@s@u", true, true}, {"    xx", false, false},
+    };
+    for (const auto &c : cases) {
+        offscreen([&] {
+            fl_font(FL_HELVETICA, 14);
+            const int fh = fl_height(), b = (30 - fh) / 2 + fh;
+            Fl_List_Single::drawcodes(c.text, 0, 0, 300, 30);
+            EXPECT_EQ(pixel(1, b) != 0xFFFFFFu, c.under) << c.text;
+            EXPECT_EQ(pixel(1, b - fh / 3) != 0xFFFFFFu, c.strike) << c.text;
+        });
+    }
 }
 
 TEST(ListCodesPainting, LeavesFontAndColourAsTheyWere)

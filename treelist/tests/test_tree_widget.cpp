@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "TreeEvents.h"
+#include "TreeIcons.h"
 #include "TreeInput.h"
 #include "TreeMove.h"
 
+#include "widgets/XpmImage.h"
+
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -27,7 +31,51 @@ TEST(TreeWidget, DefaultLayout)
     w.tree.fixedroot(1);
     EXPECT_EQ(w.tree.originx(), -15);
     EXPECT_EQ(w.tree.iconcount(), 5);
-    EXPECT_EQ(w.tree.icon(3), nullptr);
+    // Slot 3 is a real picture without pixels, so callers may ask any default slot for its size.
+    ASSERT_NE(w.tree.icon(3), nullptr);
+    EXPECT_EQ(w.tree.icon(3)->w(), 0);
+    EXPECT_EQ(w.tree.icon(3)->h(), 0);
+    // A row with it draws no picture: its label follows the box and the gap directly.
+    Fl_Tree_Item *leaf = w.tree.root()->child(0);
+    w.tree.fixedroot(0);
+    leaf->name("a leaf whose label makes the widest row");
+    leaf->icon(3);
+    w.tree.redraw();
+    w.settle();
+    fl_font(w.tree.textfont(), w.tree.textsize());
+    EXPECT_EQ(w.tree.contentw(), 31 + 5 + 9 + 5 + (int)fl_width(leaf->name()) + 5);
+}
+
+// The plus and minus boxes: transparent corners, a blue-grey frame, an inside shaded from white at
+// the top to a warm grey that darkens to the right along the bottom row, and black bars of five.
+TEST(TreeWidget, BoxPictures)
+{
+    for (const char *const *xpm : {treeplusxpm, treeminusxpm}) {
+        std::unique_ptr<Fl_RGB_Image> img(Fl_Tree_Single::xpmimage(xpm));
+        ASSERT_EQ(img->w(), 9);
+        ASSERT_EQ(img->h(), 9);
+        const unsigned char *px = rgbdata(img.get());
+        auto at = [&](int x, int y) {
+            const unsigned char *p = px + 4 * (y * 9 + x);
+            return p[3] ? (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2] : 0xFF000000u;
+        };
+        const bool plus = xpm == treeplusxpm;
+        EXPECT_EQ(at(0, 0), 0xFF000000u) << "transparent corner";
+        EXPECT_EQ(at(8, 8), 0xFF000000u);
+        EXPECT_EQ(at(4, 0), 0x7898B5u);
+        EXPECT_EQ(at(0, 4), 0x7898B5u);
+        EXPECT_EQ(at(1, 1), 0xFFFFFFu) << "white top row";
+        EXPECT_EQ(at(1, 7), 0xD2CCBFu) << "bottom row, left";
+        EXPECT_EQ(at(7, 7), 0xC3BAAAu) << "bottom row, right";
+        for (int i = 2; i <= 6; i++) {
+            EXPECT_EQ(at(i, 4), 0u) << "middle row bar";
+            if (i != 4) {
+                EXPECT_EQ(at(4, i) == 0u, plus) << "middle column bar only on the plus box";
+            }
+        }
+        EXPECT_NE(at(1, 4), 0u);
+        EXPECT_NE(at(7, 4), 0u);
+    }
 }
 
 TEST(TreeWidget, SelectionReasons)

@@ -156,6 +156,35 @@ TEST(TreeXml, LoadCases)
     }
 }
 
+// The form without the siblings flag reads tags as names: every element becomes an item, a folder
+// when it has child elements (a CDATA section counts as one), and the callback gets the parent item.
+TEST(TreeXml, TagsAsNames)
+{
+    TempDir dir;
+    std::string path = dir.path() + "tags.xml";
+    put(path, "<?xml version=\"1.0\"?><lib name=\"ignored\"><deck><card /><card>text</card></deck>"
+              "<note><![CDATA[z]]></note><empty /></lib>");
+    Root r;
+    r.root.additem("before", 4, nullptr, nullptr);
+    CTreeXml xml;
+    trace.clear();
+    ASSERT_EQ(xml.loadxml(&r.root, path.c_str(), tracer), 1);
+    EXPECT_EQ(treeshape(&r.root), "root+(before lib+(deck+(card card) note+(CDATA) empty))");
+    EXPECT_EQ(trace, (std::vector<std::string>{"root|lib|2", "lib|deck|1", "deck|card|1", "deck|card|2",
+                                               "lib|note|2", "note|CDATA|1", "lib|empty|3"}));
+    Fl_Tree_Item *deck = treefind(&r.root, "deck");
+    EXPECT_EQ(deck->kind(), 1);
+    EXPECT_EQ(deck->icon(), 1);
+    EXPECT_EQ(deck->icon2(), 2);
+    EXPECT_EQ(treefind(&r.root, "empty")->icon(), 4);
+
+    put(path, "<?xml version=\"1.0\"?><lib><deck>");
+    trace.clear();
+    EXPECT_EQ(xml.loadxml(&r.root, path.c_str(), tracer), 0);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(r.root.children(), 2);
+}
+
 TEST(TreeXml, FailedLoadAddsNothing)
 {
     TempDir dir;
