@@ -10,6 +10,7 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "treelist/TreeItem.h"
+#include "xml/Xml_Doc.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,6 +181,29 @@ void BM_StatisticsExport(benchmark::State &state)
     std::remove(csv.c_str());
 }
 
+// The XML layer alone on the same file: parsing into a document, and writing a loaded document
+// through the atomic save. The difference to the full load and save is the library's own work.
+void BM_XmlDocLoad(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    for (auto _ : state) {
+        Xml_Doc doc;
+        if (!doc.load(path)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc.root());
+    }
+}
+
+void BM_XmlDocSave(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    std::string out = path + ".xml";
+    Xml_Doc doc;
+    doc.load(path);
+    for (auto _ : state)
+        if (!doc.save(out)) state.SkipWithError("save failed");
+    std::remove(out.c_str());
+}
+
 #ifdef TESSARIN_HAVE_PUGIXML
 void BM_PugiParse(benchmark::State &state)
 {
@@ -217,6 +241,8 @@ BENCHMARK(BM_LibrarySave) SIZES;
 #ifdef TESSARIN_HAVE_PUGIXML
 BENCHMARK(BM_PugiSave) SIZES;
 #endif
+BENCHMARK(BM_XmlDocLoad) SIZES;
+BENCHMARK(BM_XmlDocSave) SIZES;
 BENCHMARK(BM_LibrarySearch) SIZES;
 BENCHMARK(BM_RepetitionBuild) SIZES;
 BENCHMARK(BM_StatisticsExport) SIZES;

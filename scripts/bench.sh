@@ -33,6 +33,7 @@ def f(v, fmt="%.1f"):
 def ratio(a, b):
     return None if a is None or not b else a / b
 head = ["cards", "file MB", "load ms", "pugi parse", "ratio", "save ms", "pugi save", "ratio",
+        "XML doc load", "XML doc save",
         "search ms", "rep build ms", "CSV export ms", "load peak MB", "peak/file", "pugi peak/file",
         "save peak/file"]
 print("| " + " | ".join(head) + " |")
@@ -41,7 +42,8 @@ for n in (1000, 10000, 100000):
     load, pparse = get("BM_LibraryLoad", n), get("BM_PugiParse", n)
     save, psave = get("BM_LibrarySave", n), get("BM_PugiSave", n)
     row = ["{:,}".format(n), f(get("BM_LibraryLoad", n, "file_MB")), f(load), f(pparse), f(ratio(load, pparse), "%.2f"),
-           f(save), f(psave), f(ratio(save, psave), "%.2f"), f(get("BM_LibrarySearch", n), "%.2f"),
+           f(save), f(psave), f(ratio(save, psave), "%.2f"),
+           f(get("BM_XmlDocLoad", n)), f(get("BM_XmlDocSave", n)), f(get("BM_LibrarySearch", n), "%.2f"),
            f(get("BM_RepetitionBuild", n), "%.3f"), f(get("BM_StatisticsExport", n), "%.2f"),
            f(get("BM_LibraryLoad", n, "peak_MB")), f(get("BM_LibraryLoad", n, "peak_per_file"), "%.2f"),
            f(get("BM_PugiParse", n, "peak_per_file"), "%.2f"), f(get("BM_LibrarySave", n, "peak_per_file"), "%.2f")]
