@@ -2,6 +2,7 @@
 // callback that writes and reads the card elements of every database, beside pugixml parsing and
 // saving the same file. Also opening and drawing a tree of 1,000 databases in folders (needs a
 // display; skipped without one).
+#include "libgen.h"
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "xml/Xml_Doc.h"
@@ -118,16 +119,6 @@ std::string libraryfile()
     return path;
 }
 
-long filesize(const std::string &path)
-{
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    long n = std::ftell(f);
-    std::fclose(f);
-    return n;
-}
-
 void BM_TreeLoad(benchmark::State &state)
 {
     std::string path = libraryfile();
@@ -138,7 +129,7 @@ void BM_TreeLoad(benchmark::State &state)
         benchmark::DoNotOptimize(loaded.bytes);
     }
     state.counters["cards"] = (double)loaded.cards;
-    state.SetBytesProcessed(state.iterations() * filesize(path));
+    state.SetBytesProcessed(state.iterations() * filesizeof(path));
 }
 BENCHMARK(BM_TreeLoad)->Unit(benchmark::kMillisecond);
 
@@ -149,7 +140,7 @@ void BM_TreeSave(benchmark::State &state)
     buildtree(tree, FOLDERS, DBS_PER_FOLDER);
     for (auto _ : state)
         if (!tree.savexml(path.c_str(), "TessarinDB", savecards, 1)) state.SkipWithError("save failed");
-    state.SetBytesProcessed(state.iterations() * filesize(path));
+    state.SetBytesProcessed(state.iterations() * filesizeof(path));
     std::remove(path.c_str());
 }
 BENCHMARK(BM_TreeSave)->Unit(benchmark::kMillisecond);
@@ -163,7 +154,7 @@ void BM_XmlParseOnly(benchmark::State &state)
         if (!doc.load(path)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.root());
     }
-    state.SetBytesProcessed(state.iterations() * filesize(path));
+    state.SetBytesProcessed(state.iterations() * filesizeof(path));
 }
 BENCHMARK(BM_XmlParseOnly)->Unit(benchmark::kMillisecond);
 
@@ -175,7 +166,7 @@ void BM_XmlSaveOnly(benchmark::State &state)
     std::string out = path + ".xml";
     for (auto _ : state)
         if (!doc.save(out)) state.SkipWithError("save failed");
-    state.SetBytesProcessed(state.iterations() * filesize(out));
+    state.SetBytesProcessed(state.iterations() * filesizeof(out));
     std::remove(out.c_str());
 }
 BENCHMARK(BM_XmlSaveOnly)->Unit(benchmark::kMillisecond);
@@ -189,7 +180,7 @@ void BM_PugiParse(benchmark::State &state)
         if (!doc.load_file(path.c_str())) state.SkipWithError("pugixml load failed");
         benchmark::DoNotOptimize(doc.first_child());
     }
-    state.SetBytesProcessed(state.iterations() * filesize(path));
+    state.SetBytesProcessed(state.iterations() * filesizeof(path));
 }
 BENCHMARK(BM_PugiParse)->Unit(benchmark::kMillisecond);
 
@@ -201,7 +192,7 @@ void BM_PugiSave(benchmark::State &state)
     std::string out = path + ".pugi";
     for (auto _ : state)
         if (!doc.save_file(out.c_str(), "    ")) state.SkipWithError("pugixml save failed");
-    state.SetBytesProcessed(state.iterations() * filesize(out));
+    state.SetBytesProcessed(state.iterations() * filesizeof(out));
     std::remove(out.c_str());
 }
 BENCHMARK(BM_PugiSave)->Unit(benchmark::kMillisecond);

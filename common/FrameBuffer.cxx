@@ -10,6 +10,9 @@ void CFrameBuffer::alloc(int w, int h, int bytesperpixel)
     size_t row = size_t(w) * size_t(bytesperpixel);
     if (h != 0 && row > SIZE_MAX / size_t(h)) throw std::bad_alloc();
     size_t total = row * size_t(h);
+    // No picture of a terabyte fits any machine this runs on. Refused here rather than by new[]:
+    // memory checkers abort on such a request instead of throwing.
+    if (total > (size_t(1) << 40)) throw std::bad_alloc();
     pixels = new unsigned char[total > 0 ? total : 1];
     width = w;
     height = h;

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,12 +59,26 @@ inline char asciilower(char c)
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+// The default formats "%d"/"%ld" and "%f" without printf: the library file writes several numbers
+// per card, and printf's format parsing was most of that time. Same text as printf in the C locale.
+inline std::string integertext(long v)
+{
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+inline std::string fixedtext(double v)
+{
+    char buf[400]; // the longest finite double with six decimals fits
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr);
+}
+
 } // namespace qzhelpers_detail
 
 // ---- Number to text ----------------------------------------------------------------------------
 
 inline std::string floattostr(float v, const char *format = "")
 {
+    if ((!format || !format[0]) && std::isfinite(v)) return qzhelpers_detail::fixedtext(double(v));
     return qzhelpers_detail::formatvalue(format, "%f", double(v));
 }
 inline std::string doubletostr(double v, const char *format = "")
@@ -79,6 +95,7 @@ inline std::string bytetostr(unsigned char v, const char *format = "")
 }
 inline std::string inttostr(int v, const char *format = "")
 {
+    if (!format || !format[0]) return qzhelpers_detail::integertext(v);
     return qzhelpers_detail::formatvalue(format, "%d", v);
 }
 inline std::string uinttostr(unsigned int v, const char *format = "")
@@ -87,6 +104,7 @@ inline std::string uinttostr(unsigned int v, const char *format = "")
 }
 inline std::string longtostr(long v, const char *format = "")
 {
+    if (!format || !format[0]) return qzhelpers_detail::integertext(v);
     return qzhelpers_detail::formatvalue(format, "%ld", v);
 }
 inline std::string ulongtostr(unsigned long v, const char *format = "")

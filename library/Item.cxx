@@ -157,8 +157,19 @@ std::string sItem::listtext(int side, unsigned maxlen) const
 
 int sItem::contains(const std::string &s) const
 {
-    if (listtext(0, 32767).find(s) != std::string::npos) return 1;
-    return listtext(1, 32767).find(s) != std::string::npos ? 1 : 0;
+    // The list texts of both sides, built in one reused buffer: a search runs this for every card
+    // of the library, and two new strings per card were most of its time.
+    thread_local std::string plain;
+    const unsigned maxlen = 32767;
+    for (int side = 0; side < 2; ++side) {
+        plain.clear();
+        appendplaintext(side == 0 ? curquestion() : curanswer(), 1, plain);
+        bool mark = plain.size() >= size_t(maxlen) - 1;
+        if (plain.size() > maxlen) plain.resize(utf8cut(plain, maxlen));
+        if (mark) plain += "...";
+        if (plain.find(s) != std::string::npos) return 1;
+    }
+    return 0;
 }
 
 void sItem::print(FILE *out) const
@@ -225,6 +236,17 @@ void sItem::appendplaintext(const std::string &text, int listmode, std::string &
     bool aftercolour = false;
     while (p < end) {
         const char c = *p;
+        if (c != '{' && c != '}' && c != '\\') {
+            // Every rule below starts at a brace or a backslash: the bytes up to the next one are
+            // text as they stand, copied in one piece.
+            const char *q = p + 1;
+            while (q < end && *q != '{' && *q != '}' && *q != '\\')
+                ++q;
+            out.append(p, q);
+            p = q;
+            aftercolour = false;
+            continue;
+        }
         if (!aftercolour) {
             if (c == '{' || c == '}') {
                 ++p;
@@ -259,7 +281,15 @@ void sItem::appendplaintext(const std::string &text, int listmode, std::string &
             for (const char *d = digits; d < p; ++d)
                 hasnumber = hasnumber || isdigit(*d);
             if (hasnumber) {
-                long long n = strtoll(std::string(digits, p).c_str(), nullptr, 10);
+                // As strtoll reads the run (a sign, then digits up to the first other byte), held
+                // at the 32-bit range; without building a string for every character.
+                const char *d = digits;
+                bool negative = d < p && *d == '-';
+                if (negative) ++d;
+                long long n = 0;
+                for (; d < p && isdigit(*d); ++d)
+                    if (n <= 0x7FFFFFFFLL) n = n * 10 + (*d - '0');
+                if (negative) n = -n;
                 if (n < -0x7FFFFFFFLL) n = -0x7FFFFFFFLL;
                 if (n > 0x7FFFFFFFLL) n = 0x7FFFFFFFLL;
                 // Codes from 32768 on are stored as 32768 minus the code, so 0 stands for U+8000.

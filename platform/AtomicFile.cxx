@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +49,33 @@ void syncfolder(const std::string &folder)
     }
 }
 
+// Temporary files are named "." + target name + TEMPMARK + six random characters.
+const char TEMPMARK[] = ".tmp-";
+
+// A save holds a lock on its temporary file from creation to rename (see open()); the lock dies
+// with the process. So a temporary file of this target that can be locked belongs to a save that
+// was killed or crashed, and is removed: otherwise every interrupted save would leave one more.
+void removeabandoned(const std::string &folder, const std::string &name)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::string prefix = "." + name + TEMPMARK;
+    while (dirent *e = ::readdir(dir)) {
+        std::string entry = e->d_name;
+        if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string path = (folder == "/" ? std::string("/") : folder + "/") + entry;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            held.st_uid == ::geteuid() &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 CAtomicFile::~CAtomicFile()
@@ -73,15 +102,29 @@ int CAtomicFile::open(const std::string &path)
     }
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     std::string folder = folderof(path);
-    std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + name + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-    if (fd < 0) {
-        fail("Cannot create a temporary file beside", errno);
-        return 0;
+    std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + name + TEMPMARK + "XXXXXX";
+    removeabandoned(folder, name);
+    int fd = -1;
+    for (;;) {
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        fd = ::mkostemp(buf.data(), O_CLOEXEC);
+        if (fd < 0) {
+            fail("Cannot create a temporary file beside", errno);
+            return 0;
+        }
+        // Locked until the rename (the duplicate keeps the lock past fclose). Another save's sweep
+        // may have taken the file between creation and lock: then it is gone, and we make another.
+        // (A folder without locks has no sweep either.)
+        struct stat st;
+        bool taken = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0;
+        if (!taken) {
+            temp_ = buf.data();
+            lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            break;
+        }
+        ::close(fd);
     }
-    temp_ = buf.data();
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st;
     mode_t mode =
@@ -93,6 +136,7 @@ int CAtomicFile::open(const std::string &path)
         ::close(fd);
         ::unlink(temp_.c_str());
         temp_.clear();
+        unlock();
         fail("Cannot write", err);
         return 0;
     }
@@ -130,9 +174,11 @@ int CAtomicFile::commit()
     if (failed_) {
         ::unlink(temp_.c_str());
         temp_.clear();
+        unlock();
         return 0;
     }
     temp_.clear();
+    unlock();
     syncfolder(folderof(target_));
     return 1;
 }
@@ -147,6 +193,13 @@ void CAtomicFile::abort()
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    unlock();
+}
+
+void CAtomicFile::unlock()
+{
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 }
 
 int atomicwritefile(const std::string &path, const void *data, size_t length, std::string *error)

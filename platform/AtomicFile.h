@@ -50,12 +50,14 @@ class CAtomicFile
 
   private:
     void fail(const char *what, int err);
+    void unlock();
 
     FILE *file_ = nullptr;
     std::string target_;
     std::string temp_;
     std::string error_;
     bool failed_ = false;
+    int lock_ = -1; // holds the temporary file's lock until it is renamed or removed
 };
 
 // Replaces the file at path with length bytes of data (a zero-length file is fine). 1 on success;

@@ -1,5 +1,7 @@
 #include "common/helpers.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 TEST(Helpers, NumbersWithDefaultAndGivenFormats)
@@ -17,6 +19,26 @@ TEST(Helpers, NumbersWithDefaultAndGivenFormats)
     // An over-long result is cut at the buffer instead of overflowing it.
     std::string longfmt = "%01500d";
     EXPECT_EQ(inttostr(1, longfmt.c_str()).size(), 1007u);
+}
+
+TEST(Helpers, DefaultFormatsGiveExactlyThePrintfText)
+{
+    // The defaults do not go through printf; their text must still be printf's, digit for digit.
+    const float floats[] = {0.0f, -0.0f, 2.5f, 0.85f, 1.3f, 2.36f, 0.0000005f, 0.0000015f, 123456.789f,
+                            -1.0e-7f, 3.4028235e38f, -3.4028235e38f, 1.0e20f};
+    for (float v : floats) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%f", double(v));
+        EXPECT_EQ(floattostr(v), buf) << v;
+    }
+    const long longs[] = {0, -1, 2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1};
+    for (long v : longs) {
+        EXPECT_EQ(longtostr(v), std::to_string(v));
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            EXPECT_EQ(inttostr(int(v)), std::to_string(v));
+        }
+    }
+    EXPECT_EQ(floattostr(std::nanf(""))[0] == 'n' || floattostr(std::nanf(""))[0] == '-', true);
 }
 
 TEST(Helpers, WideConversionsKeepSignedBytes)

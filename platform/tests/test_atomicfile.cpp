@@ -2,6 +2,8 @@
 #include "platform/AtomicFile.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -121,4 +123,35 @@ TEST(AtomicFile, DiskFullMidWriteKeepsOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write was reported as success";
     EXPECT_EQ(slurp(p), "previous version");
     EXPECT_EQ(entries(tmp.path()), 1);
+}
+
+TEST(AtomicFile, SaveRemovesTemporaryFilesOfKilledSavesOnly)
+{
+    TempDir tmp;
+    std::string p = tmp / "lib.qv";
+    put(p, "old");
+    // A save killed before its rename left its temporary file; an unfinished save of another
+    // process still holds its own; a file of the user merely looks alike.
+    std::string killed = tmp / ".lib.qv.tmp-Ab12Cd", running = tmp / ".lib.qv.tmp-Xy34Zw",
+                user = tmp / ".lib.qv.backup";
+    put(killed, "half");
+    put(running, "half");
+    put(user, "keep");
+    int fd = ::open(running.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    put(killed, "half");
+    CAtomicFile other;
+    ASSERT_EQ(other.open(p), 1); // its own temporary file stays locked while open
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    put(killed, "half");
+
+    ASSERT_EQ(atomicwritefile(p, "new", 3), 1);
+    EXPECT_EQ(slurp(p), "new");
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_EQ(slurp(user), "keep");
+    EXPECT_EQ(entries(tmp.path()), 4); // target, running, user's file, other's temporary file
+    ::close(fd);
+    other.abort();
+    EXPECT_EQ(entries(tmp.path()), 3);
 }

@@ -1,0 +1,250 @@
+// Whole libraries of 1,000, 10,000 and 100,000 cards in the library file layout: loading into the
+// tree and its databases, saving through the atomic save, searching a word in every card, building a
+// repetition session of the large due database and exporting the statistics as CSV. pugixml's parse
+// and save of the same file run beside them as the yardstick. Each benchmark also reports the peak
+// memory one run of it needs (measured in a child process) and that peak against the file size.
+//
+// scripts/bench.sh runs this and prints one table.
+#include "libgen.h"
+
+#include "library/DbTree.h"
+#include "library/Item.h"
+#include "treelist/TreeItem.h"
+#include "xml/Xml_Doc.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef TESSARIN_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+long statuskb(const char *field)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::atol(line + n + 1);
+    std::fclose(f);
+    return kb;
+}
+
+// Bytes by which one call of fn raises the resident set above what the process held before it. The
+// call runs in a forked child, so what the benchmark loop keeps allocated does not blur the figure.
+long peakbytes(const std::function<void()> &fn)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        malloc_trim(0);
+        if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) { // resets the high-water mark
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        long before = statuskb("VmRSS:");
+        fn();
+        long peak = (statuskb("VmHWM:") - before) * 1024;
+        if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    long peak = -1;
+    if (pid < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return peak;
+}
+
+void reportpeak(benchmark::State &state, const std::string &path, const std::function<void()> &fn)
+{
+    long peak = peakbytes(fn);
+    long size = filesizeof(path);
+    state.counters["file_MB"] = double(size) / 1e6;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["peak_per_file"] = size > 0 ? double(peak) / double(size) : 0;
+}
+
+struct Library {
+    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    explicit Library(const std::string &path)
+    {
+        if (!loadlibrary(&root, path)) std::fprintf(stderr, "cannot load %s\n", path.c_str());
+    }
+    ~Library() { freelibrary(&root); }
+};
+
+std::string pathfor(benchmark::State &state)
+{
+    setclocksource(libgenclock);
+    std::string path = librarypath(int(state.range(0)));
+    if (path.empty()) state.SkipWithError("cannot write the library file");
+    return path;
+}
+
+void BM_LibraryLoad(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    long cards = 0;
+    for (auto _ : state) {
+        auto lib = std::make_unique<Library>(path);
+        cards = 0;
+        for (CDbTree *db : librarydbs(&lib->root))
+            cards += long(db->items.size());
+        state.PauseTiming(); // freeing belongs to quitting, not to loading
+        lib.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = double(cards);
+    reportpeak(state, path, [&] { Library lib(path); });
+}
+
+void BM_LibrarySave(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    std::string out = path + ".out";
+    Library lib(path);
+    for (auto _ : state)
+        if (!savelibrary(&lib.root, out)) state.SkipWithError("save failed");
+    reportpeak(state, path, [&] { savelibrary(&lib.root, out); });
+    std::remove(out.c_str());
+}
+
+// A word that about one card in a hundred holds.
+const char SEARCHWORD[] = "Schlüssel";
+
+void BM_LibrarySearch(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    Library lib(path);
+    std::vector<CDbTree *> dbs = librarydbs(&lib.root);
+    long found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (CDbTree *db : dbs)
+            for (sItem *card : db->items)
+                found += card->contains(SEARCHWORD);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
+CDbTree *largestdb(const std::vector<CDbTree *> &dbs)
+{
+    CDbTree *large = dbs.front();
+    for (CDbTree *db : dbs)
+        if (db->items.size() > large->items.size()) large = db;
+    return large;
+}
+
+void BM_RepetitionBuild(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    Library lib(path);
+    CDbTree *db = largestdb(librarydbs(&lib.root));
+    for (auto _ : state)
+        db->buildrepetition(0, 1, 0, 0);
+    state.counters["db_cards"] = double(db->items.size());
+    state.counters["due"] = double(db->session.size());
+}
+
+void BM_StatisticsExport(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    Library lib(path);
+    std::vector<CDbTree *> dbs = librarydbs(&lib.root);
+    std::string csv = path + ".csv";
+    long records = 0;
+    for (CDbTree *db : dbs)
+        records += long(db->stats.history.size());
+    for (auto _ : state)
+        for (CDbTree *db : dbs)
+            if (!db->exportstats(csv)) state.SkipWithError("export failed");
+    state.counters["databases"] = double(dbs.size());
+    state.counters["records"] = double(records);
+    std::remove(csv.c_str());
+}
+
+// The XML layer alone on the same file: parsing into a document, and writing a loaded document
+// through the atomic save. The difference to the full load and save is the library's own work.
+void BM_XmlDocLoad(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    for (auto _ : state) {
+        Xml_Doc doc;
+        if (!doc.load(path)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc.root());
+    }
+}
+
+void BM_XmlDocSave(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    std::string out = path + ".xml";
+    Xml_Doc doc;
+    doc.load(path);
+    for (auto _ : state)
+        if (!doc.save(out)) state.SkipWithError("save failed");
+    std::remove(out.c_str());
+}
+
+#ifdef TESSARIN_HAVE_PUGIXML
+void BM_PugiParse(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_file(path.c_str())) state.SkipWithError("pugixml load failed");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    reportpeak(state, path, [&] {
+        pugi::xml_document doc;
+        doc.load_file(path.c_str());
+    });
+}
+
+void BM_PugiSave(benchmark::State &state)
+{
+    std::string path = pathfor(state);
+    std::string out = path + ".pugi";
+    pugi::xml_document doc;
+    doc.load_file(path.c_str());
+    for (auto _ : state)
+        if (!doc.save_file(out.c_str(), "    ")) state.SkipWithError("pugixml save failed");
+    reportpeak(state, path, [&] { doc.save_file(out.c_str(), "    "); });
+    std::remove(out.c_str());
+}
+#endif
+
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_LibraryLoad) SIZES;
+#ifdef TESSARIN_HAVE_PUGIXML
+BENCHMARK(BM_PugiParse) SIZES;
+#endif
+BENCHMARK(BM_LibrarySave) SIZES;
+#ifdef TESSARIN_HAVE_PUGIXML
+BENCHMARK(BM_PugiSave) SIZES;
+#endif
+BENCHMARK(BM_XmlDocLoad) SIZES;
+BENCHMARK(BM_XmlDocSave) SIZES;
+BENCHMARK(BM_LibrarySearch) SIZES;
+BENCHMARK(BM_RepetitionBuild) SIZES;
+BENCHMARK(BM_StatisticsExport) SIZES;
+
+} // namespace

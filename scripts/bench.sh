@@ -1,0 +1,61 @@
+#!/bin/sh
+# Builds and runs the large-library benchmarks (bench/bench_library.cpp) and prints one table:
+# our load and save beside pugixml's parse and save of the same file, search, repetition build,
+# statistics export and peak memory, for 1,000 / 10,000 / 100,000 cards, with the goals.
+#
+#   scripts/bench.sh [repetitions, default 3]
+#
+# Figures are medians of interleaved repetitions; on a busy machine use 5 or more.
+set -eu
+cd "$(dirname "$0")/.."
+reps=${1:-3}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j4 --target bench_library >/dev/null
+out=build/bench_library.json
+build/bench/bench_library --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+    --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+python3 - "$out" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+med = {}
+for r in runs:
+    name = r.get("run_name", r["name"])
+    if r.get("run_type") == "aggregate":
+        if r.get("aggregate_name") == "median":
+            med[name] = r
+    else:
+        med.setdefault(name, r)
+def get(bench, n, key="real_time"):
+    r = med.get("%s/%d" % (bench, n))
+    return None if r is None else r.get(key)
+def f(v, fmt="%.1f"):
+    return "-" if v is None else fmt % v
+def ratio(a, b):
+    return None if a is None or not b else a / b
+head = ["cards", "file MB", "load ms", "pugi parse", "ratio", "save ms", "pugi save", "ratio",
+        "XML doc load", "XML doc save",
+        "search ms", "rep build ms", "CSV export ms", "load peak MB", "peak/file", "pugi peak/file",
+        "save peak/file"]
+print("| " + " | ".join(head) + " |")
+print("|" + "---|" * len(head))
+for n in (1000, 10000, 100000):
+    load, pparse = get("BM_LibraryLoad", n), get("BM_PugiParse", n)
+    save, psave = get("BM_LibrarySave", n), get("BM_PugiSave", n)
+    row = ["{:,}".format(n), f(get("BM_LibraryLoad", n, "file_MB")), f(load), f(pparse), f(ratio(load, pparse), "%.2f"),
+           f(save), f(psave), f(ratio(save, psave), "%.2f"),
+           f(get("BM_XmlDocLoad", n)), f(get("BM_XmlDocSave", n)), f(get("BM_LibrarySearch", n), "%.2f"),
+           f(get("BM_RepetitionBuild", n), "%.3f"), f(get("BM_StatisticsExport", n), "%.2f"),
+           f(get("BM_LibraryLoad", n, "peak_MB")), f(get("BM_LibraryLoad", n, "peak_per_file"), "%.2f"),
+           f(get("BM_PugiParse", n, "peak_per_file"), "%.2f"), f(get("BM_LibrarySave", n, "peak_per_file"), "%.2f")]
+    print("| " + " | ".join(row) + " |")
+n = 100000
+goals = [("load <= 1.5 x pugixml parse", ratio(get("BM_LibraryLoad", n), get("BM_PugiParse", n)), 1.5),
+         ("save <= 1.5 x pugixml save", ratio(get("BM_LibrarySave", n), get("BM_PugiSave", n)), 1.5),
+         ("search < 50 ms", get("BM_LibrarySearch", n), 50),
+         ("repetition build < 20 ms", get("BM_RepetitionBuild", n), 20),
+         ("load peak memory <= 3 x file", get("BM_LibraryLoad", n, "peak_per_file"), 3),
+         ("save peak memory <= 3 x file", get("BM_LibrarySave", n, "peak_per_file"), 3)]
+print("\nGoals at 100,000 cards:")
+for name, v, limit in goals:
+    print("  %-32s %8s  %s" % (name, f(v, "%.2f"), "-" if v is None else ("met" if v <= limit else "MISSED")))
+PY

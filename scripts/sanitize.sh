@@ -1,0 +1,36 @@
+#!/bin/sh
+# Builds and runs the tests under the sanitizers.
+#
+#   scripts/sanitize.sh [asan|tsan|all]     (default all)
+#
+# asan: the whole test suite with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/).
+# tsan: the tests that run threads (thread wrapper, load progress read from another thread, reader
+#       position, pack and trace log from several threads) with ThreadSanitizer (build-tsan/).
+# GUI tests run on a virtual display (xvfb-run). Exits non-zero when a test fails.
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+what=${1:-all}
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat'
+
+run() { # name cmake-option ctest-args...
+    dir=$1 opt=$2
+    shift 2
+    start=$(date +%s)
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" -DTESSARIN_BENCH=OFF >/dev/null
+    cmake --build "$dir" -j4 >/dev/null
+    built=$(date +%s)
+    (cd "$dir" && xvfb-run -a ctest -j4 --output-on-failure "$@")
+    echo "$dir: build $((built - start)) s, tests $(($(date +%s) - built)) s"
+}
+
+case $what in
+asan | all) run build-asan -DTESSARIN_SANITIZE=ON ;;
+esac
+case $what in
+tsan | all) run build-tsan -DTESSARIN_TSAN=ON -R "$THREAD_TESTS" ;;
+esac
