@@ -12,7 +12,11 @@
 #include "library/DayClock.h"
 
 class CDbTree;
+namespace qz
+{
 class Fl_Tree_Item;
+}
+using qz::Fl_Tree_Item;
 class Xml_Node;
 
 // The day the generated repetition dates are spread around; benchmarks pin the clock to it.

@@ -125,7 +125,9 @@ TEST_F(DialogTest, DeleteQuestionLaysOutTwoButtonsAtTheRight)
         // A bare X display gives its focus to the window under the pointer and may take it from the
         // new dialog at once, which clears the toolkit's focus; what the dialog itself sets is the
         // middle button.
-        if (Fl::focus()) EXPECT_EQ(Fl::focus(), parts.middle);
+        if (Fl::focus()) {
+            EXPECT_EQ(Fl::focus(), parts.middle);
+        }
         click(parts.middle);
     });
     EXPECT_EQ(choicebox("Delete the card?", nullptr, "Delete", "Cancel"), 1);
