@@ -22,9 +22,9 @@ run() { # name cmake-option ctest-args...
     shift 2
     start=$(date +%s)
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" -DTESSARIN_BENCH=OFF >/dev/null
-    cmake --build "$dir" -j4 >/dev/null
+    cmake --build "$dir" -j "$(nproc)" >/dev/null
     built=$(date +%s)
-    (cd "$dir" && xvfb-run -a ctest -j4 --output-on-failure "$@")
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$(nproc)" --output-on-failure --timeout 300 "$@")
     echo "$dir: build $((built - start)) s, tests $(($(date +%s) - built)) s"
 }
 
