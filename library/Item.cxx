@@ -105,6 +105,21 @@ bool isspecial(char c)
     return SPECIAL.at[static_cast<unsigned char>(c)];
 }
 
+// The position after the control word whose backslash is at p: its letters, an optional sign or
+// digit, more digits, then at most two white-space characters.
+inline const char *skipword(const char *p, const char *end)
+{
+    ++p;
+    while (p < end && isletter(*p))
+        ++p;
+    if (p < end && (*p == '-' || isdigit(*p))) ++p;
+    while (p < end && isdigit(*p))
+        ++p;
+    if (p < end && iswhite(*p)) ++p;
+    if (p < end && iswhite(*p)) ++p;
+    return p;
+}
+
 // Writes the plain text of the card text [p, end) at out and returns the end of what it wrote. No
 // rule writes more bytes than it passes (a character code's UTF-8 is never longer than its code
 // with the backslash, a separator or marker is shorter than the control word or reference it
@@ -202,7 +217,7 @@ char *writeplaintext(const char *p, const char *end, int listmode, char *out)
             ++p;
             continue;
         }
-        p = sItem::skipcontrolword(p, end);
+        p = skipword(p, end);
     }
     return o;
 }
@@ -333,15 +348,7 @@ int sItem::iscontrolword(const char *p, const char *end)
 
 const char *sItem::skipcontrolword(const char *p, const char *end)
 {
-    ++p;
-    while (p < end && isletter(*p))
-        ++p;
-    if (p < end && (*p == '-' || isdigit(*p))) ++p;
-    while (p < end && isdigit(*p))
-        ++p;
-    if (p < end && iswhite(*p)) ++p;
-    if (p < end && iswhite(*p)) ++p;
-    return p;
+    return skipword(p, end);
 }
 
 // ---- Conversions ---------------------------------------------------------------------------
