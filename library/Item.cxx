@@ -105,6 +105,32 @@ bool isspecial(char c)
     return SPECIAL.at[static_cast<unsigned char>(c)];
 }
 
+// The first brace or backslash in [p, end), or end. Words run between the codes of a card text,
+// so the scan tests eight bytes at once: a byte equal to c leaves a high bit in (w ^ c) - 1 that
+// ~(w ^ c) keeps; bytes above a match can be flagged wrongly, the lowest flag never is.
+inline const char *nextspecial(const char *p, const char *end)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t ones = 0x0101010101010101ULL;
+    const uint64_t highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        const uint64_t open = w ^ (ones * uint8_t('{'));
+        const uint64_t close = w ^ (ones * uint8_t('}'));
+        const uint64_t backslash = w ^ (ones * uint8_t('\\'));
+        const uint64_t hit = (((open - ones) & ~open) | ((close - ones) & ~close) |
+                              ((backslash - ones) & ~backslash)) &
+                             highs;
+        if (hit) return p + (__builtin_ctzll(hit) >> 3);
+        p += 8;
+    }
+#endif
+    while (p < end && !isspecial(*p))
+        ++p;
+    return p;
+}
+
 // The position after the control word whose backslash is at p: its letters, an optional sign or
 // digit, more digits, then at most two white-space characters.
 inline const char *skipword(const char *p, const char *end)
@@ -136,9 +162,7 @@ char *writeplaintext(const char *p, const char *end, int listmode, char *out)
     while (p < end) {
         if (!isspecial(*p)) {
             // Text as it stands up to the next brace or backslash, copied in one piece.
-            const char *q = p + 1;
-            while (q < end && !isspecial(*q))
-                ++q;
+            const char *q = nextspecial(p + 1, end);
             memcpy(o, p, size_t(q - p));
             o += q - p;
             p = q;
