@@ -246,6 +246,45 @@ char *writeplaintext(const char *p, const char *end, int listmode, char *out)
     return o;
 }
 
+// A byte of a search word whose absence from a card text proves that the side's list text cannot
+// hold the word. In the list text a byte below 128 comes from the card text as it stands (escaped
+// braces and backslashes included), from a character code with that number, or from the
+// separator, the markers and the mark (" /@imgrsnd\"."): so when a byte outside those is in the
+// card text neither as itself nor as its number in decimal, the list text lacks it. Most sides of a
+// large library fail that test for the rarest such byte of a word, and two scans for it cost far
+// less than the conversion.
+struct AbsentByteProbe {
+    char byte = 0;
+    std::string number; // empty: the word has no usable byte, nothing is excluded
+
+    AbsentByteProbe() {}
+    explicit AbsentByteProbe(const std::string &word)
+    {
+        // Lower-case letters from the most to the least common; every other usable byte is
+        // taken to be rarer than any of them.
+        static const char COMMON[] = "etaoinshrdlcumwfgypbvkjxqz";
+        int best = -1;
+        for (char c : word) {
+            unsigned char b = static_cast<unsigned char>(c);
+            if (b == 0 || b >= 128 || strchr(" /@imgrsnd\".", c)) continue;
+            const char *at = strchr(COMMON, c);
+            int rarity = at ? int(at - COMMON) : int(sizeof COMMON);
+            if (rarity > best) {
+                best = rarity;
+                byte = c;
+            }
+        }
+        if (best >= 0) number = std::to_string(unsigned(static_cast<unsigned char>(byte)));
+    }
+
+    // True when text cannot give a list text that holds the word.
+    bool excludes(const std::string &text) const
+    {
+        if (number.empty() || memchr(text.data(), byte, text.size())) return false;
+        return text.find(number) == std::string::npos;
+    }
+};
+
 } // namespace
 
 // ---- Direction, texts and records ----------------------------------------------------------
@@ -328,8 +367,16 @@ int sItem::contains(const std::string &s) const
     // The list texts of both sides, written into one reused buffer: a search runs this for every
     // card of the library.
     thread_local std::vector<char> buffer;
+    // A search tests one word against every card: the probe is made once per word.
+    thread_local std::string probeword;
+    thread_local AbsentByteProbe probe;
+    if (s != probeword) {
+        probeword = s;
+        probe = AbsentByteProbe(s);
+    }
     for (int side = 0; side < 2; ++side) {
         const std::string &text = side == 0 ? curquestion() : curanswer();
+        if (probe.excludes(text)) continue;
         if (buffer.size() < text.size() + 3) buffer.resize(text.size() + 3);
         char *plain = buffer.data();
         size_t len = size_t(writeplaintext(text.data(), text.data() + text.size(), 1, plain) - plain);

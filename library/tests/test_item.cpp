@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,15 @@ TEST(Item, SearchResultsOfTrickyCards)
         {"\\u0?", "", "\xE8\x80\x80", 1},
         {"x\\u233", "", "x\xC3\xA9", 1},
         {"caf\xC3\xA9", "", "caf\xC3\xA9", 1},
-        // codes below 128 are plain letters
+        // codes below 128 are plain letters, also with leading zeros; a negative number is not
         {"\\u72?\\u105?", "", "Hi", 1},
+        {"\\u083?chl\\u252?ssel", "", "Schl\xC3\xBCssel", 1},
+        {"\\u55?", "", "7", 1},
+        {"\\u81?", "", "Q", 1},
+        {"\\u-81?", "", "Q", 0},
+        // letters of a control word are not text
+        {"\\b1 x", "", "b", 0},
+        {"\\b1 x\\u98?", "", "xb", 1},
         // style words, braces and colours inside a word vanish, with up to two blanks after them
         {"Haus\\b1 t\\b0 \\u252?r", "", "Haust\xC3\xBCr", 1},
         {"{Ha}{us}", "", "Haus", 1},
@@ -167,6 +175,7 @@ TEST(Item, SearchResultsOfTrickyCards)
         {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", "@iimg@r \"Imgs\\\\cat.jpg\" ", 1},
         {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", " img: ", 0},
         {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", "pict", 0},
+        {"{\\pict \\file \"a.jpg\"}", "", "g@r \"a", 1},
         {"", "{\\sound \\file \"a.wav\"}", "snd", 1},
         {"{\\pict \\file \"open", "", "open\" ", 1},
         // each side on its own: a word across the two sides is not found
@@ -210,6 +219,45 @@ TEST(Item, SearchSeesTheCutListTextOfLongSides)
         sItem card;
         card.settexts("q", c.side);
         EXPECT_EQ(card.contains(c.word), c.found) << c.side.size() << " | " << c.word;
+    }
+}
+
+TEST(Item, SearchAgreesWithTheListTextsOfGeneratedCards)
+{
+    // The search rules out sides without converting them where it can; on cards made of the pieces
+    // where card text and list text differ most, it must still find exactly what the list texts hold.
+    static const char *const PIECES[] = {
+        "{", "}", "\\", "\\par ", "\\pard", "\\pict \\file \"", "\\sound \\file \"", "\"", "\\col#FF0000 ",
+        "\\col#", "\\u", "\\ul1 ", "\\ulnone ", "-", "1", "0", "?", " ", "  ", "a", "b", "x", "\\b1 ",
+        "\\b1  ", "\\\\", "\\{", "\\}", "\xC3", "\xA9", "\\u-32767?", "\\u252?", "\\u72?", "\\u083?", "\\u81?",
+        "\\u-81?", "\\u55?", "\\u46?", "\\u5-3?", "\\u--5", "99999999999", "\\fs-20 ", "S", "Schl", "ssel", "@",
+        "/", "83", "."};
+    const size_t npieces = sizeof PIECES / sizeof *PIECES;
+    const char LETTERS[] = "SHQxb7.@r /iks\"";
+    std::mt19937 rng(11);
+    auto cardtext = [&]() {
+        std::string text;
+        for (int n = int(rng() % 24); n > 0; --n)
+            text += PIECES[rng() % npieces];
+        return text;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        sItem card;
+        card.settexts(cardtext(), cardtext());
+        const std::string q = card.listtext(0, 32767), a = card.listtext(1, 32767);
+        for (int k = 0; k < 6; ++k) {
+            std::string word;
+            const std::string &from = k % 2 ? a : q;
+            if (k < 4 && !from.empty()) {
+                word = from.substr(rng() % from.size(), 1 + rng() % 8);
+                if (k >= 2) word[rng() % word.size()] = LETTERS[rng() % (sizeof LETTERS - 1)];
+            } else {
+                for (int n = 1 + int(rng() % 3); n > 0; --n)
+                    word += LETTERS[rng() % (sizeof LETTERS - 1)];
+            }
+            int expected = q.find(word) != std::string::npos || a.find(word) != std::string::npos;
+            ASSERT_EQ(card.contains(word), expected) << card.itemq << " | " << card.itema << " | " << word;
+        }
     }
 }
 
