@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "xml/Xml_Node.h"
 
@@ -29,27 +30,29 @@ bool isdigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// UTF-8 of one code point. Values that are no Unicode scalar value (negative, surrogates, beyond
-// U+10FFFF) become U+FFFD, the replacement character.
-void appendutf8(long code, std::string &out)
+// Writes the UTF-8 of one code point at o and returns the position after it. Values that are no
+// Unicode scalar value (negative, surrogates, beyond U+10FFFF) become U+FFFD, the replacement
+// character.
+char *writeutf8(long code, char *o)
 {
     if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
     unsigned long c = (unsigned long)code;
     if (c < 0x80) {
-        out += char(c);
+        *o++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *o++ = char(0xF0 | (c >> 18));
+        *o++ = char(0x80 | ((c >> 12) & 0x3F));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
     }
+    return o;
 }
 
 // Length of the reference prefix ("\pict \file " or "\sound \file " and the quote) at p, 0 when
@@ -61,10 +64,10 @@ size_t mediaref(const char *p, const char *end)
     return 0;
 }
 
-// Largest length not above len that does not end inside a UTF-8 sequence of text.
-size_t utf8cut(const std::string &text, size_t len)
+// Largest length not above len that does not end inside a UTF-8 sequence of text[0, size).
+size_t utf8cut(const char *text, size_t size, size_t len)
 {
-    if (len >= text.size()) return text.size();
+    if (len >= size) return size;
     size_t cut = len;
     // Step back over continuation bytes to the lead byte of the character that the cut would split.
     size_t back = 0;
@@ -75,6 +78,212 @@ size_t utf8cut(const std::string &text, size_t len)
     if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) return len; // not UTF-8: cut as asked
     return cut;
 }
+
+// The list text's cut and mark, applied to the plain text text[0, len) in place; text has room for
+// three more bytes. Returns the new length. The mark is set from one byte below the limit on, as
+// the card list has always shown it.
+size_t cutandmark(char *text, size_t len, unsigned maxlen)
+{
+    bool mark = maxlen == 0 || len >= size_t(maxlen) - 1;
+    if (len > maxlen) len = utf8cut(text, len, maxlen);
+    if (mark) {
+        memcpy(text + len, "...", 3);
+        len += 3;
+    }
+    return len;
+}
+
+// The bytes at which a conversion rule other than plain text can start.
+struct SpecialBytes {
+    bool at[256] = {};
+    SpecialBytes() { at[uint8_t('{')] = at[uint8_t('}')] = at[uint8_t('\\')] = true; }
+};
+const SpecialBytes SPECIAL;
+
+bool isspecial(char c)
+{
+    return SPECIAL.at[static_cast<unsigned char>(c)];
+}
+
+// The first brace or backslash in [p, end), or end. Words run between the codes of a card text,
+// so the scan tests eight bytes at once: a byte equal to c leaves a high bit in (w ^ c) - 1 that
+// ~(w ^ c) keeps; bytes above a match can be flagged wrongly, the lowest flag never is.
+inline const char *nextspecial(const char *p, const char *end)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t ones = 0x0101010101010101ULL;
+    const uint64_t highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        const uint64_t open = w ^ (ones * uint8_t('{'));
+        const uint64_t close = w ^ (ones * uint8_t('}'));
+        const uint64_t backslash = w ^ (ones * uint8_t('\\'));
+        const uint64_t hit = (((open - ones) & ~open) | ((close - ones) & ~close) |
+                              ((backslash - ones) & ~backslash)) &
+                             highs;
+        if (hit) return p + (__builtin_ctzll(hit) >> 3);
+        p += 8;
+    }
+#endif
+    while (p < end && !isspecial(*p))
+        ++p;
+    return p;
+}
+
+// The position after the control word whose backslash is at p: its letters, an optional sign or
+// digit, more digits, then at most two white-space characters.
+inline const char *skipword(const char *p, const char *end)
+{
+    ++p;
+    while (p < end && isletter(*p))
+        ++p;
+    if (p < end && (*p == '-' || isdigit(*p))) ++p;
+    while (p < end && isdigit(*p))
+        ++p;
+    if (p < end && iswhite(*p)) ++p;
+    if (p < end && iswhite(*p)) ++p;
+    return p;
+}
+
+// Writes the plain text of the card text [p, end) at out and returns the end of what it wrote. No
+// rule writes more bytes than it passes (a character code's UTF-8 is never longer than its code
+// with the backslash, a separator or marker is shorter than the control word or reference it
+// stands for), so out needs room for end - p bytes. It works on raw bytes because a search converts every side of the
+// library: the dispatch on the byte after a backslash keeps each escape to one or two tests.
+char *writeplaintext(const char *p, const char *end, int listmode, char *out)
+{
+    char *o = out;
+    const char *separator = listmode ? " / " : "\n";
+    const size_t separatorlen = listmode ? 3 : 1;
+    const char *pictmark = listmode ? "@iimg@r \"" : " img: \"";
+    const char *soundmark = listmode ? "@isnd@r \"" : " snd: \"";
+    bool aftercolour = false;
+    while (p < end) {
+        if (!isspecial(*p)) {
+            // Text as it stands up to the next brace or backslash, copied in one piece.
+            const char *q = nextspecial(p + 1, end);
+            memcpy(o, p, size_t(q - p));
+            o += q - p;
+            p = q;
+            aftercolour = false;
+            continue;
+        }
+        if (*p != '\\') {
+            // A brace is dropped, except right after a colour, which hands its next byte on as text.
+            if (aftercolour) *o++ = *p;
+            aftercolour = false;
+            ++p;
+            continue;
+        }
+        const char next = end - p >= 2 ? p[1] : 0;
+        if (!aftercolour) {
+            if (next == 'p' || next == 's') {
+                // "\par" (also "\pard") adds the separator and is then skipped as a control word.
+                if (o > out && sItem::startswith(p, end, "\\par")) {
+                    memcpy(o, separator, separatorlen);
+                    o += separatorlen;
+                }
+                size_t ref = mediaref(p, end);
+                if (ref) {
+                    const char *mark = ref == PICTREFLEN ? pictmark : soundmark;
+                    size_t marklen = strlen(mark);
+                    memcpy(o, mark, marklen);
+                    o += marklen;
+                    p += ref;
+                    const char *q = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
+                    const char *nameend = q ? q : end;
+                    memcpy(o, p, size_t(nameend - p));
+                    o += nameend - p;
+                    *o++ = '"';
+                    *o++ = ' ';
+                    if (!q) return o;
+                    p = q + 1;
+                    continue;
+                }
+            } else if (next == 'c' && sItem::startswith(p, end, "\\col#")) {
+                if (end - p < 12) return o;
+                p += 12;
+                aftercolour = true;
+                continue;
+            }
+        }
+        aftercolour = false;
+        if (next == 'u' && !(end - p >= 3 && p[2] == 'l')) {
+            // The number as strtoll reads it (a sign, then digits up to the first other byte), held
+            // at the 32-bit range; the rest of the run of digits and '-' is passed with it.
+            const char *d = p + 2;
+            const bool negative = d < end && *d == '-';
+            if (negative) ++d;
+            long long n = 0;
+            bool hasnumber = false;
+            for (; d < end && isdigit(*d); ++d) {
+                if (n <= 0x7FFFFFFFLL) n = n * 10 + (*d - '0');
+                hasnumber = true;
+            }
+            for (; d < end && (isdigit(*d) || *d == '-'); ++d)
+                hasnumber = hasnumber || isdigit(*d);
+            if (hasnumber) {
+                if (negative) n = -n;
+                if (n < -0x7FFFFFFFLL) n = -0x7FFFFFFFLL;
+                if (n > 0x7FFFFFFFLL) n = 0x7FFFFFFFLL;
+                // Codes from 32768 on are stored as 32768 minus the code, so 0 stands for U+8000.
+                o = writeutf8(n <= 0 ? long(32768 - n) : long(n), o);
+            }
+            if (d >= end) return o;
+            p = d + 1; // the '?' after the number
+            continue;
+        }
+        if (next == '\\' || next == '{' || next == '}') {
+            // Only the backslash is passed: an escaped brace is then dropped as a brace, and the
+            // second backslash of "\\" starts a control word that takes the blank after it.
+            *o++ = next;
+            ++p;
+            continue;
+        }
+        p = skipword(p, end);
+    }
+    return o;
+}
+
+// A byte of a search word whose absence from a card text proves that the side's list text cannot
+// hold the word. In the list text a byte below 128 comes from the card text as it stands (escaped
+// braces and backslashes included), from a character code with that number, or from the
+// separator, the markers and the mark (" /@imgrsnd\"."): so when a byte outside those is in the
+// card text neither as itself nor as its number in decimal, the list text lacks it. Most sides of a
+// large library fail that test for the rarest such byte of a word, and two scans for it cost far
+// less than the conversion.
+struct AbsentByteProbe {
+    char byte = 0;
+    std::string number; // empty: the word has no usable byte, nothing is excluded
+
+    AbsentByteProbe() {}
+    explicit AbsentByteProbe(const std::string &word)
+    {
+        // Lower-case letters from the most to the least common; every other usable byte is
+        // taken to be rarer than any of them.
+        static const char COMMON[] = "etaoinshrdlcumwfgypbvkjxqz";
+        int best = -1;
+        for (char c : word) {
+            unsigned char b = static_cast<unsigned char>(c);
+            if (b == 0 || b >= 128 || strchr(" /@imgrsnd\".", c)) continue;
+            const char *at = strchr(COMMON, c);
+            int rarity = at ? int(at - COMMON) : int(sizeof COMMON);
+            if (rarity > best) {
+                best = rarity;
+                byte = c;
+            }
+        }
+        if (best >= 0) number = std::to_string(unsigned(static_cast<unsigned char>(byte)));
+    }
+
+    // True when text cannot give a list text that holds the word.
+    bool excludes(const std::string &text) const
+    {
+        if (number.empty() || memchr(text.data(), byte, text.size())) return false;
+        return text.find(number) == std::string::npos;
+    }
+};
 
 } // namespace
 
@@ -95,7 +304,7 @@ std::string itemtypename(int type)
 std::string shortentext(const std::string &text)
 {
     if (text.size() < 40) return text;
-    return text.substr(0, utf8cut(text, 40)) + "...";
+    return text.substr(0, utf8cut(text.data(), text.size(), 40)) + "...";
 }
 
 void sItem::settexts(const std::string &q, const std::string &a)
@@ -146,28 +355,33 @@ void sItem::resetqueue()
 
 std::string sItem::listtext(int side, unsigned maxlen) const
 {
-    std::string plain = plaintext(side == 0 ? curquestion() : curanswer(), 1);
-    size_t len = plain.size();
-    // The mark is set from one byte below the limit on, as the card list has always shown it.
-    bool mark = maxlen == 0 || len >= size_t(maxlen) - 1;
-    if (len > maxlen) plain.resize(utf8cut(plain, maxlen));
-    if (mark) plain += "...";
+    const std::string &text = side == 0 ? curquestion() : curanswer();
+    std::string plain(text.size() + 3, '\0');
+    size_t len = size_t(writeplaintext(text.data(), text.data() + text.size(), 1, &plain[0]) - &plain[0]);
+    plain.resize(cutandmark(&plain[0], len, maxlen));
     return plain;
 }
 
 int sItem::contains(const std::string &s) const
 {
-    // The list texts of both sides, built in one reused buffer: a search runs this for every card
-    // of the library, and two new strings per card were most of its time.
-    thread_local std::string plain;
-    const unsigned maxlen = 32767;
+    // The list texts of both sides, written into one reused buffer: a search runs this for every
+    // card of the library.
+    thread_local std::vector<char> buffer;
+    // A search tests one word against every card: the probe is made once per word.
+    thread_local std::string probeword;
+    thread_local AbsentByteProbe probe;
+    if (s != probeword) {
+        probeword = s;
+        probe = AbsentByteProbe(s);
+    }
     for (int side = 0; side < 2; ++side) {
-        plain.clear();
-        appendplaintext(side == 0 ? curquestion() : curanswer(), 1, plain);
-        bool mark = plain.size() >= size_t(maxlen) - 1;
-        if (plain.size() > maxlen) plain.resize(utf8cut(plain, maxlen));
-        if (mark) plain += "...";
-        if (plain.find(s) != std::string::npos) return 1;
+        const std::string &text = side == 0 ? curquestion() : curanswer();
+        if (probe.excludes(text)) continue;
+        if (buffer.size() < text.size() + 3) buffer.resize(text.size() + 3);
+        char *plain = buffer.data();
+        size_t len = size_t(writeplaintext(text.data(), text.data() + text.size(), 1, plain) - plain);
+        len = cutandmark(plain, len, 32767);
+        if (std::string_view(plain, len).find(s) != std::string_view::npos) return 1;
     }
     return 0;
 }
@@ -205,15 +419,7 @@ int sItem::iscontrolword(const char *p, const char *end)
 
 const char *sItem::skipcontrolword(const char *p, const char *end)
 {
-    ++p;
-    while (p < end && isletter(*p))
-        ++p;
-    if (p < end && (*p == '-' || isdigit(*p))) ++p;
-    while (p < end && isdigit(*p))
-        ++p;
-    if (p < end && iswhite(*p)) ++p;
-    if (p < end && iswhite(*p)) ++p;
-    return p;
+    return skipword(p, end);
 }
 
 // ---- Conversions ---------------------------------------------------------------------------
@@ -221,99 +427,16 @@ const char *sItem::skipcontrolword(const char *p, const char *end)
 std::string sItem::plaintext(const std::string &text, int listmode)
 {
     std::string out;
-    out.reserve(text.size());
     appendplaintext(text, listmode, out);
     return out;
 }
 
 void sItem::appendplaintext(const std::string &text, int listmode, std::string &out)
 {
-    const char *p = text.data();
-    const char *end = p + text.size();
     const size_t start = out.size();
-    const char *pictmark = listmode ? "@iimg@r \"" : " img: \"";
-    const char *soundmark = listmode ? "@isnd@r \"" : " snd: \"";
-    bool aftercolour = false;
-    while (p < end) {
-        const char c = *p;
-        if (c != '{' && c != '}' && c != '\\') {
-            // Every rule below starts at a brace or a backslash: the bytes up to the next one are
-            // text as they stand, copied in one piece.
-            const char *q = p + 1;
-            while (q < end && *q != '{' && *q != '}' && *q != '\\')
-                ++q;
-            out.append(p, q);
-            p = q;
-            aftercolour = false;
-            continue;
-        }
-        if (!aftercolour) {
-            if (c == '{' || c == '}') {
-                ++p;
-                continue;
-            }
-            if (out.size() > start && startswith(p, end, "\\par")) out += listmode ? " / " : "\n";
-            size_t ref = mediaref(p, end);
-            if (ref) {
-                out += ref == PICTREFLEN ? pictmark : soundmark;
-                p += ref;
-                const char *q = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
-                out.append(p, q ? q : end);
-                out += "\" ";
-                if (!q) return;
-                p = q + 1;
-                continue;
-            }
-            if (startswith(p, end, "\\col#")) {
-                if (end - p < 12) return;
-                p += 12;
-                aftercolour = true;
-                continue;
-            }
-        }
-        aftercolour = false;
-        if (c == '\\' && end - p >= 2 && p[1] == 'u' && !startswith(p, end, "\\ul")) {
-            p += 2;
-            const char *digits = p;
-            while (p < end && (isdigit(*p) || *p == '-'))
-                ++p;
-            bool hasnumber = false;
-            for (const char *d = digits; d < p; ++d)
-                hasnumber = hasnumber || isdigit(*d);
-            if (hasnumber) {
-                // As strtoll reads the run (a sign, then digits up to the first other byte), held
-                // at the 32-bit range; without building a string for every character.
-                const char *d = digits;
-                bool negative = d < p && *d == '-';
-                if (negative) ++d;
-                long long n = 0;
-                for (; d < p && isdigit(*d); ++d)
-                    if (n <= 0x7FFFFFFFLL) n = n * 10 + (*d - '0');
-                if (negative) n = -n;
-                if (n < -0x7FFFFFFFLL) n = -0x7FFFFFFFLL;
-                if (n > 0x7FFFFFFFLL) n = 0x7FFFFFFFLL;
-                // Codes from 32768 on are stored as 32768 minus the code, so 0 stands for U+8000.
-                long code = n <= 0 ? long(32768 - n) : long(n);
-                appendutf8(code, out);
-            }
-            if (p >= end) return;
-            ++p; // the '?' after the number
-            continue;
-        }
-        if (char e = escapedchar(p, end)) {
-            // Only the backslash is passed: an escaped brace is then dropped as a brace, and the
-            // second backslash of "\\" starts a control word that takes the blank after it.
-            out += e;
-            ++p;
-            continue;
-        }
-        if (c == '\\') {
-            p = skipcontrolword(p, end);
-            continue;
-        }
-        out += c;
-        ++p;
-    }
+    out.resize(start + text.size());
+    char *end = writeplaintext(text.data(), text.data() + text.size(), listmode, &out[start]);
+    out.resize(size_t(end - out.data()));
 }
 
 std::string sItem::htmltortf(const std::string &html)

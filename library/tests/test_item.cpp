@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,147 @@ TEST(Item, SearchUsesListTexts)
     EXPECT_EQ(card.contains("img"), 1);
     card.toggleside();
     EXPECT_EQ(card.contains("World"), 1);
+}
+
+TEST(Item, SearchResultsOfTrickyCards)
+{
+    // What a search finds is fixed by the list texts: these cards pin it where the card text and the
+    // text the user sees differ the most.
+    struct Case {
+        const char *question;
+        const char *answer;
+        const char *word;
+        int found;
+    } cases[] = {
+        // characters from 128 on, written as codes; case counts byte for byte
+        {"{\\rtf1\\ansi \\fs24 \\f0 \\col#000000 Schl\\u252?ssel}", "", "Schl\xC3\xBCssel", 1},
+        {"{\\rtf1\\ansi \\fs24 \\f0 \\col#000000 Schl\\u252?ssel}", "", "Schlussel", 0},
+        {"{\\rtf1\\ansi \\fs24 \\f0 \\col#000000 Schl\\u252?ssel}", "", "schl\xC3\xBCssel", 0},
+        {"{\\rtf1\\ansi \\fs24 \\f0 \\col#000000 Schl\\u252?ssel}", "", "u252", 0},
+        {"\\u1082?\\u1083?\\u1102?\\u1095?", "", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", 1},
+        {"\\u-32767?x", "", "\xEF\xBF\xBFx", 1},
+        {"\\u0?", "", "\xE8\x80\x80", 1},
+        {"x\\u233", "", "x\xC3\xA9", 1},
+        {"caf\xC3\xA9", "", "caf\xC3\xA9", 1},
+        // codes below 128 are plain letters, also with leading zeros; a negative number is not
+        {"\\u72?\\u105?", "", "Hi", 1},
+        {"\\u083?chl\\u252?ssel", "", "Schl\xC3\xBCssel", 1},
+        {"\\u55?", "", "7", 1},
+        {"\\u81?", "", "Q", 1},
+        {"\\u-81?", "", "Q", 0},
+        // letters of a control word are not text
+        {"\\b1 x", "", "b", 0},
+        {"\\b1 x\\u98?", "", "xb", 1},
+        // style words, braces and colours inside a word vanish, with up to two blanks after them
+        {"Haus\\b1 t\\b0 \\u252?r", "", "Haust\xC3\xBCr", 1},
+        {"{Ha}{us}", "", "Haus", 1},
+        {"a\\b1  b", "", "ab", 1},
+        {"a\\b1  b", "", "a b", 0},
+        {"a\\b1   b", "", "a b", 1},
+        {"\\ul1 x\\ulnone y", "", "xy", 1},
+        {"\\col#FF0000 \\u252?ber", "", "\xC3\xBC" "ber", 1},
+        {"a\\col#FF0000 b", "", "ab", 1},
+        // a brace right after a colour stays in the text
+        {"\\col#FF0000 {x}", "", "{x", 1},
+        {"\\col#FF00", "", "#", 0},
+        // escapes
+        {"D:\\\\ dir", "", "D:\\dir", 1},
+        {"D:\\\\ dir", "", "D:\\ dir", 0},
+        {"a\\{b\\}c", "", "a{b}c", 1},
+        // paragraphs read as " / ", never as a line end, and not before the first text
+        {"a\\par b", "", "a / b", 1},
+        {"a\\pard b", "", "a / b", 1},
+        {"a\\par b", "", "a\nb", 0},
+        {"\\par x", "", " / ", 0},
+        // pictures and sounds read as their list markers with the file name
+        {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", "img", 1},
+        {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", "@iimg@r \"Imgs\\\\cat.jpg\" ", 1},
+        {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", " img: ", 0},
+        {"{\\pict \\file \"Imgs\\\\cat.jpg\"}", "", "pict", 0},
+        {"{\\pict \\file \"a.jpg\"}", "", "g@r \"a", 1},
+        {"", "{\\sound \\file \"a.wav\"}", "snd", 1},
+        {"{\\pict \\file \"open", "", "open\" ", 1},
+        // each side on its own: a word across the two sides is not found
+        {"foo", "bar", "foobar", 0},
+        {"foo", "bar", "bar", 1},
+        {"", "", "", 1},
+    };
+    for (const Case &c : cases) {
+        sItem card;
+        card.settexts(c.question, c.answer);
+        EXPECT_EQ(card.contains(c.word), c.found) << c.question << " | " << c.answer << " | " << c.word;
+        card.toggleside();
+        EXPECT_EQ(card.contains(c.word), c.found) << "switched: " << c.question << " | " << c.word;
+    }
+}
+
+TEST(Item, SearchSeesTheCutListTextOfLongSides)
+{
+    // The search reads the list text cut at 32,767 bytes, with "..." from 32,766 bytes on.
+    struct Case {
+        std::string side;
+        const char *word;
+        int found;
+    } cases[] = {
+        {std::string(32765, 'x'), "...", 0},
+        {std::string(32766, 'x'), "...", 1},
+        {std::string(40000, 'x') + "end", "end", 0},
+        {std::string(40000, 'x') + "end", "x...", 1},
+        // a word across the cut is gone; a code across it is left out whole
+        {std::string(32760, 'x') + "Schl\\u252?ssel", "Schl", 1},
+        {std::string(32760, 'x') + "Schl\\u252?ssel", "Schl\xC3\xBCs", 1},
+        {std::string(32760, 'x') + "Schl\\u252?ssel", "Schl\xC3\xBCss", 0},
+        {std::string(32764, 'x') + "\\u252?", "x\xC3\xBC...", 1},
+        {std::string(32766, 'x') + "\\u252?", "x...", 1},
+        {std::string(32766, 'x') + "\\u252?", "\xC3\xBC", 0},
+        // a long card text whose plain text is short
+        {std::string(20000, '{') + "Haus" + std::string(20000, '}'), "...", 0},
+        {std::string(20000, '{') + "Haus" + std::string(20000, '}'), "Haus", 1},
+    };
+    for (const Case &c : cases) {
+        sItem card;
+        card.settexts("q", c.side);
+        EXPECT_EQ(card.contains(c.word), c.found) << c.side.size() << " | " << c.word;
+    }
+}
+
+TEST(Item, SearchAgreesWithTheListTextsOfGeneratedCards)
+{
+    // The search rules out sides without converting them where it can; on cards made of the pieces
+    // where card text and list text differ most, it must still find exactly what the list texts hold.
+    static const char *const PIECES[] = {
+        "{", "}", "\\", "\\par ", "\\pard", "\\pict \\file \"", "\\sound \\file \"", "\"", "\\col#FF0000 ",
+        "\\col#", "\\u", "\\ul1 ", "\\ulnone ", "-", "1", "0", "?", " ", "  ", "a", "b", "x", "\\b1 ",
+        "\\b1  ", "\\\\", "\\{", "\\}", "\xC3", "\xA9", "\\u-32767?", "\\u252?", "\\u72?", "\\u083?", "\\u81?",
+        "\\u-81?", "\\u55?", "\\u46?", "\\u5-3?", "\\u--5", "99999999999", "\\fs-20 ", "S", "Schl", "ssel", "@",
+        "/", "83", "."};
+    const size_t npieces = sizeof PIECES / sizeof *PIECES;
+    const char LETTERS[] = "SHQxb7.@r /iks\"";
+    std::mt19937 rng(11);
+    auto cardtext = [&]() {
+        std::string text;
+        for (int n = int(rng() % 24); n > 0; --n)
+            text += PIECES[rng() % npieces];
+        return text;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        sItem card;
+        card.settexts(cardtext(), cardtext());
+        const std::string q = card.listtext(0, 32767), a = card.listtext(1, 32767);
+        for (int k = 0; k < 6; ++k) {
+            std::string word;
+            const std::string &from = k % 2 ? a : q;
+            if (k < 4 && !from.empty()) {
+                word = from.substr(rng() % from.size(), 1 + rng() % 8);
+                if (k >= 2) word[rng() % word.size()] = LETTERS[rng() % (sizeof LETTERS - 1)];
+            } else {
+                for (int n = 1 + int(rng() % 3); n > 0; --n)
+                    word += LETTERS[rng() % (sizeof LETTERS - 1)];
+            }
+            int expected = q.find(word) != std::string::npos || a.find(word) != std::string::npos;
+            ASSERT_EQ(card.contains(word), expected) << card.itemq << " | " << card.itema << " | " << word;
+        }
+    }
 }
 
 TEST(Item, ShortenText)
