@@ -144,7 +144,13 @@ TEST_F(MenuEngineTest, BothHooksAreCalledAndGetTheirArguments)
 {
     g_menuwindowhook = countingfactory;
     g_menudrawhook = countingpainter;
-    const Fl_Menu_Item *got = run({key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Enter)});
+    // Before the pick, wait until the windows have painted (a loaded machine exposes them late).
+    const Fl_Menu_Item *got = run({key(FL_Down), key(FL_Down), key(FL_Right),
+                                   [] {
+                                       for (int i = 0; i < 200 && g_itemsdrawn == 0; ++i)
+                                           Fl::wait(0.01);
+                                   },
+                                   key(FL_Enter)});
     EXPECT_EQ(got, &g_items[2]);
     EXPECT_EQ(g_windowsmade, 2); // the top level and the submenu
     EXPECT_GT(g_itemsdrawn, 0);
@@ -164,6 +170,9 @@ TEST_F(MenuEngineTest, PainterAloneDrawsItemsInPlainWindows)
     run({[&] {
              auto open = MenuDriver::shownmenus();
              plain = !open.empty() && !dynamic_cast<CVistaMenuWindow *>(open[0]);
+             // A loaded machine may not have exposed the new window yet: give it time to paint.
+             for (int i = 0; i < 200 && g_itemsdrawn == 0; ++i)
+                 Fl::wait(0.01);
          },
          key(FL_Escape)});
     EXPECT_TRUE(plain);
