@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The leading integer of text, limited to lo .. hi; 0 (limited too) when text does not start
@@ -11,3 +12,17 @@
 int32_t attrint(std::string_view text, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
 // The leading number of text as a float; fallback when it is not finite as a float.
 float attrfloat(std::string_view text, float fallback);
+
+// The texts inttostr / longtostr / floattostr give for a number, built in place for writing
+// records: a library of many cards adds millions of such attributes. A text is good until the
+// next call.
+class AttrNumberText
+{
+  public:
+    std::string_view intview(long v);
+    std::string_view floatview(float v);
+
+  private:
+    char buf_[64];
+    std::string other_;
+};

@@ -104,15 +104,16 @@ void sRepRecord::print(FILE *out) const
 void sRepRecord::writexml(Xml_Node *e) const
 {
     if (!e) return;
-    e->addattribute("ef", floattostr(ef));
-    e->addattribute("NR", inttostr(NR));
-    e->addattribute("In", inttostr(In));
-    e->addattribute("n", inttostr(n));
-    e->addattribute("nrs", inttostr(nrs));
-    e->addattribute("act", inttostr(act));
-    if (pr != 0) e->addattribute("pr", inttostr(pr));
-    e->addattribute("ED", longtostr(long(ED)));
-    e->addattribute("ND", longtostr(long(ND)));
+    AttrNumberText t;
+    e->putattribute("ef", t.floatview(ef));
+    e->putattribute("NR", t.intview(NR));
+    e->putattribute("In", t.intview(In));
+    e->putattribute("n", t.intview(n));
+    e->putattribute("nrs", t.intview(nrs));
+    e->putattribute("act", t.intview(act));
+    if (pr != 0) e->putattribute("pr", t.intview(pr));
+    e->putattribute("ED", t.intview(long(ED)));
+    e->putattribute("ND", t.intview(long(ND)));
 }
 
 void sRepRecord::readxml(Xml_Node *e)
@@ -121,7 +122,7 @@ void sRepRecord::readxml(Xml_Node *e)
     ED = 0;
     if (!e) return;
     // One pass over the attributes; of a name given twice the first counts.
-    static const char *const names[] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
+    static constexpr std::string_view names[] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
     unsigned seen = 0;
     size_t pos = 0;
     CXmlAttrList::Entry a;

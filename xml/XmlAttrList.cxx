@@ -1,8 +1,10 @@
 #include "xml/XmlAttrList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -112,12 +114,19 @@ void CXmlAttrList::add(std::string_view name, std::string_view value)
     size_t extra = lengthsize(name.size()) + lengthsize(value.size()) + name.size() + value.size();
     size_t oldused = used();
     size_t total = checkedsize(oldused + extra);
-    auto* grown = static_cast<unsigned char*>(std::realloc(block_, kHeader + total));
-    if (!grown)
-        throw std::bad_alloc();
-    if (!block_)
-        writeu32(grown, 0);
-    block_ = grown;
+    // An element built attribute by attribute would otherwise be reallocated once per attribute;
+    // the block grows by half its size and the allocator's own slack is used before growing.
+    if (!block_ || kHeader + total > malloc_usable_size(block_)) {
+        size_t want = kHeader + total;
+        if (block_)
+            want = std::max(want, kHeader + oldused + oldused / 2);
+        auto* grown = static_cast<unsigned char*>(std::realloc(block_, want));
+        if (!grown)
+            throw std::bad_alloc();
+        if (!block_)
+            writeu32(grown, 0);
+        block_ = grown;
+    }
     unsigned char* p = block_ + kHeader + oldused;
     p = putlength(p, name.size());
     p = putlength(p, value.size());

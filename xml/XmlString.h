@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,9 +28,25 @@ public:
     CXmlString& operator=(CXmlString&& other) noexcept;
     ~CXmlString() { release(); }
 
-    size_t size() const;
+    size_t size() const
+    {
+        if (word_ == 0)
+            return 0;
+        if (isinline())
+            return (word_ >> 1) & 7u;
+        size_t n;
+        std::memcpy(&n, reinterpret_cast<const char*>(word_), sizeof n);
+        return n;
+    }
     bool empty() const { return word_ == 0 || size() == 0; }
-    const char* data() const;
+    const char* data() const
+    {
+        if (word_ == 0)
+            return "";
+        if (isinline())
+            return reinterpret_cast<const char*>(&word_) + 1;
+        return reinterpret_cast<const char*>(word_) + sizeof(size_t);
+    }
     std::string_view view() const { return std::string_view(data(), size()); }
     std::string str() const { return std::string(data(), size()); }
 
@@ -43,7 +61,12 @@ private:
     // (size_t) and then the bytes and a NUL.
     static constexpr size_t kInline = 7;
     bool isinline() const { return (word_ & 1u) != 0; }
-    void release() noexcept;
+    void release() noexcept
+    {
+        if (word_ != 0 && !isinline())
+            std::free(reinterpret_cast<void*>(word_));
+        word_ = 0;
+    }
 
     uintptr_t word_ = 0;
 };

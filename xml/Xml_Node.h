@@ -41,6 +41,8 @@ public:
     void cleartext() { text_.clear(); }
 
     Xml_Attr addattribute(const std::string& name, const std::string& value);
+    // The same without building a copy of the pair to return: for writers adding many.
+    void putattribute(std::string_view name, std::string_view value) { attrs_.add(name, value); }
     int nattributes() const { return attrs_.count(); }
     bool hasattribute(const std::string& name) const;
     // The value of the first attribute of that name; "" when there is none.
