@@ -55,7 +55,7 @@ CXmlAttrList::CXmlAttrList(const CXmlAttrList& other)
         block_ = static_cast<unsigned char*>(std::malloc(n));
         if (!block_)
             throw std::bad_alloc();
-        std::memcpy(block_, other.block_, n);
+        std::memcpy(block_, other.base(), n);
     }
 }
 
@@ -80,13 +80,29 @@ CXmlAttrList& CXmlAttrList::operator=(CXmlAttrList&& other) noexcept
 
 void CXmlAttrList::clear() noexcept
 {
-    std::free(block_);
+    if (pooled())
+        CXmlBlockPool::release(base());
+    else
+        std::free(block_);
     block_ = nullptr;
 }
 
-int CXmlAttrList::count() const { return block_ ? int(readu32(block_)) : 0; }
+bool CXmlAttrList::pooled() const { return (reinterpret_cast<uintptr_t>(block_) & kPooled) != 0; }
 
-uint32_t CXmlAttrList::used() const { return block_ ? readu32(block_ + 4) : 0; }
+unsigned char* CXmlAttrList::base() const
+{
+    return reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(block_) & ~kPooled);
+}
+
+void CXmlAttrList::unpool()
+{
+    CXmlAttrList copy(*this);
+    *this = std::move(copy);
+}
+
+int CXmlAttrList::count() const { return block_ ? int(readu32(base())) : 0; }
+
+uint32_t CXmlAttrList::used() const { return block_ ? readu32(base() + 4) : 0; }
 
 unsigned char* CXmlAttrList::putlength(unsigned char* p, size_t n)
 {
@@ -112,6 +128,8 @@ const unsigned char* CXmlAttrList::getlength(const unsigned char* p, size_t& n)
 void CXmlAttrList::add(std::string_view name, std::string_view value)
 {
     size_t extra = lengthsize(name.size()) + lengthsize(value.size()) + name.size() + value.size();
+    if (pooled())
+        unpool();
     size_t oldused = used();
     size_t total = checkedsize(oldused + extra);
     // An element built attribute by attribute would otherwise be reallocated once per attribute;
@@ -160,6 +178,22 @@ unsigned char* CXmlAttrList::pack(unsigned char* p, std::string_view name, std::
     return p + value.size();
 }
 
+void CXmlAttrList::adopt(CXmlBlockPool& pool, const unsigned char* entries, size_t bytes,
+                         size_t count)
+{
+    void* cut = count ? pool.allocate(kHeader + checkedsize(bytes)) : nullptr;
+    if (!cut) {
+        adopt(entries, bytes, count);
+        return;
+    }
+    auto* block = static_cast<unsigned char*>(cut);
+    writeu32(block, static_cast<uint32_t>(count));
+    writeu32(block + 4, static_cast<uint32_t>(bytes));
+    std::memcpy(block + kHeader, entries, bytes);
+    clear();
+    block_ = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(block) | kPooled);
+}
+
 void CXmlAttrList::adopt(const unsigned char* entries, size_t bytes, size_t count)
 {
     if (count == 0) {
@@ -181,7 +215,7 @@ bool CXmlAttrList::next(size_t& pos, Entry& entry) const
 {
     if (!block_ || pos >= used())
         return false;
-    const unsigned char* start = block_ + kHeader;
+    const unsigned char* start = base() + kHeader;
     const unsigned char* p = start + pos;
     size_t nl, vl;
     p = getlength(p, nl);

@@ -298,10 +298,12 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
         parsenode(level);
     }
     if (hastext) {
-        if (std::memchr(collected.data(), '&', collected.size()))
-            element.text_.assign(xmlentities::decode(collected));
-        else
-            element.text_.assign(collected.data(), collected.size());
+        if (std::memchr(collected.data(), '&', collected.size())) {
+            std::string decoded = xmlentities::decode(collected);
+            element.text_.assign(pool_, decoded.data(), decoded.size());
+        } else {
+            element.text_.assign(pool_, collected.data(), collected.size());
+        }
     }
     adoptchildren(element.children_, children);
     return true;
@@ -346,7 +348,7 @@ void CXmlParser::parseattributes(Xml_Node& element)
         count++;
     }
     if (count)
-        element.attrs_.adopt(packed_.data(), used, count);
+        element.attrs_.adopt(pool_, packed_.data(), used, count);
 }
 
 std::string_view CXmlParser::readname()
@@ -381,7 +383,7 @@ void CXmlParser::readcdata(int level)
         siblings.back().text_.append(s_ + start, end - start);
     } else {
         siblings.emplace_back("CDATA", 5);
-        siblings.back().text_.assign(s_ + start, end - start);
+        siblings.back().text_.assign(pool_, s_ + start, end - start);
     }
     pos_ = end;
     if (match("]]>", 3))

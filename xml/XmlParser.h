@@ -7,6 +7,7 @@
 #pragma once
 
 #include "xml/XmlAttrList.h"
+#include "xml/XmlBlockPool.h"
 #include "xml/Xml_Node.h"
 
 #include <cstddef>
@@ -60,4 +61,6 @@ private:
     // Attributes of the start tag being read, packed; an entity-decoded value.
     std::vector<unsigned char> packed_;
     std::string decoded_;
+    // Texts and attribute blocks of the new elements are cut from here.
+    CXmlBlockPool pool_;
 };

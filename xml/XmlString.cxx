@@ -51,3 +51,18 @@ void CXmlString::append(const char* src, size_t length)
     joined.append(src, length);
     assign(joined.data(), joined.size());
 }
+
+void CXmlString::assign(CXmlBlockPool& pool, const char* src, size_t length)
+{
+    void* cut = length > kInline ? pool.allocate(sizeof(size_t) + length + 1) : nullptr;
+    if (!cut) {
+        assign(src, length);
+        return;
+    }
+    char* block = static_cast<char*>(cut);
+    std::memcpy(block, &length, sizeof length);
+    std::memcpy(block + sizeof(size_t), src, length);
+    block[sizeof(size_t) + length] = '\0';
+    release();
+    word_ = reinterpret_cast<uintptr_t>(block) | kPooled;
+}
