@@ -155,14 +155,6 @@ void CXmlParser::publish()
     doc_.reader_.setposition(int64_t(pos_));
 }
 
-bool CXmlParser::match(const char* literal, size_t length)
-{
-    if (n_ - pos_ < length || std::memcmp(s_ + pos_, literal, length) != 0)
-        return false;
-    pos_ += length;
-    return true;
-}
-
 void CXmlParser::skipspace()
 {
     while (pos_ < n_ && is(s_[pos_], kSpace))

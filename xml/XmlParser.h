@@ -11,6 +11,7 @@
 #include "xml/Xml_Node.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +37,14 @@ private:
     void skipcomment();
     void skippi();
 
-    bool match(const char* literal, size_t length);
+    // Called several times per element, mostly with a short literal: inline, so the compare is too.
+    bool match(const char* literal, size_t length)
+    {
+        if (n_ - pos_ < length || std::memcmp(s_ + pos_, literal, length) != 0)
+            return false;
+        pos_ += length;
+        return true;
+    }
     bool match(std::string_view literal) { return match(literal.data(), literal.size()); }
     void skipspace();
     bool atend() const { return pos_ >= n_; }
