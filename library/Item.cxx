@@ -440,6 +440,7 @@ void sItem::writexml(Xml_Node *parent) const
     if (!parent) return;
     Xml_Node *e = parent->addchild("item");
     e->putattribute("type", itemtypename(itemtype));
+    e->reservechildren(itemtype == 0 ? 4 : 2);
     if (itemtype == 0) {
         Xml_Node *side = e->addchild("side");
         side->putattribute("type", "QA");

@@ -53,6 +53,8 @@ public:
     const CXmlAttrList& attributes() const { return attrs_; }
 
     Xml_Node* addchild(const std::string& name);
+    // Room for n children in all, for a writer that knows how many it adds.
+    void reservechildren(int n) { children_.reserve(size_t(n < 0 ? 0 : n)); }
     void append(const Xml_Node& node) { children_.push_back(node); }
     void append(Xml_Node&& node) { children_.push_back(std::move(node)); }
     void addcdata(const std::string& text);
