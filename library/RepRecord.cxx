@@ -116,20 +116,46 @@ void sRepRecord::writexml(Xml_Node *e) const
     e->putattribute("ND", t.intview(long(ND)));
 }
 
+namespace
+{
+
+// The field a record attribute sets, in the order ef NR In n nrs act pr ED ND; 9 for none. Read
+// for every card side of a library, so decided by length first and compared with fixed lengths.
+int fieldof(std::string_view name)
+{
+    switch (name.size()) {
+    case 1:
+        return name == "n" ? 3 : 9;
+    case 2:
+        if (name == "ef") return 0;
+        if (name == "NR") return 1;
+        if (name == "In") return 2;
+        if (name == "pr") return 6;
+        if (name == "ED") return 7;
+        if (name == "ND") return 8;
+        return 9;
+    case 3:
+        if (name == "nrs") return 4;
+        if (name == "act") return 5;
+        return 9;
+    default:
+        return 9;
+    }
+}
+
+} // namespace
+
 void sRepRecord::readxml(Xml_Node *e)
 {
     reset();
     ED = 0;
     if (!e) return;
     // One pass over the attributes; of a name given twice the first counts.
-    static constexpr std::string_view names[] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
     unsigned seen = 0;
     size_t pos = 0;
     CXmlAttrList::Entry a;
     while (e->attributes().next(pos, a)) {
-        int field = 0;
-        while (field < 9 && a.name != names[field])
-            ++field;
+        int field = fieldof(a.name);
         if (field == 9 || (seen & (1u << field))) continue;
         seen |= 1u << field;
         if (a.value.empty()) continue;
