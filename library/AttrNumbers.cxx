@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "common/helpers.h"
@@ -74,15 +75,25 @@ float attrfloat(std::string_view text, float fallback)
 
 std::string_view AttrNumberText::intview(long v)
 {
-    return std::string_view(buf_, size_t(std::to_chars(buf_, buf_ + sizeof buf_, v).ptr - buf_));
+    char text[24];
+    return keep(std::string_view(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text)));
 }
 
 std::string_view AttrNumberText::floatview(float v)
 {
     if (std::isfinite(v)) {
-        auto r = std::to_chars(buf_, buf_ + sizeof buf_, double(v), std::chars_format::fixed, 6);
-        if (r.ec == std::errc()) return std::string_view(buf_, size_t(r.ptr - buf_));
+        char text[48];
+        auto r = std::to_chars(text, text + sizeof text, double(v), std::chars_format::fixed, 6);
+        if (r.ec == std::errc()) return keep(std::string_view(text, size_t(r.ptr - text)));
     }
-    other_ = floattostr(v);
-    return other_;
+    return keep(floattostr(v));
+}
+
+std::string_view AttrNumberText::keep(std::string_view text)
+{
+    if (text.size() > sizeof buf_ - used_) throw std::length_error("too many number texts");
+    char *p = buf_ + used_;
+    text.copy(p, text.size());
+    used_ += text.size();
+    return std::string_view(p, text.size());
 }

@@ -105,15 +105,18 @@ void sRepRecord::writexml(Xml_Node *e) const
 {
     if (!e) return;
     AttrNumberText t;
-    e->putattribute("ef", t.floatview(ef));
-    e->putattribute("NR", t.intview(NR));
-    e->putattribute("In", t.intview(In));
-    e->putattribute("n", t.intview(n));
-    e->putattribute("nrs", t.intview(nrs));
-    e->putattribute("act", t.intview(act));
-    if (pr != 0) e->putattribute("pr", t.intview(pr));
-    e->putattribute("ED", t.intview(long(ED)));
-    e->putattribute("ND", t.intview(long(ND)));
+    CXmlAttrList::Entry a[9];
+    size_t n = 0;
+    a[n++] = {"ef", t.floatview(ef)};
+    a[n++] = {"NR", t.intview(NR)};
+    a[n++] = {"In", t.intview(In)};
+    a[n++] = {"n", t.intview(this->n)};
+    a[n++] = {"nrs", t.intview(nrs)};
+    a[n++] = {"act", t.intview(act)};
+    if (pr != 0) a[n++] = {"pr", t.intview(pr)};
+    a[n++] = {"ED", t.intview(long(ED))};
+    a[n++] = {"ND", t.intview(long(ND))};
+    e->putattributes(a, n);
 }
 
 namespace

@@ -122,17 +122,18 @@ void sStatRec::writexml(Xml_Node *parent) const
     if (!parent) return;
     Xml_Node *e = parent->addchild("stat");
     AttrNumberText t;
-    e->putattribute("date", t.intview(date));
-    e->putattribute("time", t.intview(time));
-    e->putattribute("time_rep", t.intview(time_rep));
-    e->putattribute("avg_time_it", t.floatview(avg_time_it));
-    e->putattribute("ret_rate", t.floatview(ret_rate));
-    e->putattribute("nit_rep", t.intview(nit_rep));
-    e->putattribute("nit_drill", t.intview(nit_drill));
-    e->putattribute("nit_repexp", t.intview(nit_repexp));
-    e->putattribute("nit_drillexp", t.intview(nit_drillexp));
-    e->putattribute("nit_repnew", t.intview(nit_repnew));
-    e->putattribute("nit_drillnew", t.intview(nit_drillnew));
+    const CXmlAttrList::Entry a[] = {{"date", t.intview(date)},
+                                     {"time", t.intview(time)},
+                                     {"time_rep", t.intview(time_rep)},
+                                     {"avg_time_it", t.floatview(avg_time_it)},
+                                     {"ret_rate", t.floatview(ret_rate)},
+                                     {"nit_rep", t.intview(nit_rep)},
+                                     {"nit_drill", t.intview(nit_drill)},
+                                     {"nit_repexp", t.intview(nit_repexp)},
+                                     {"nit_drillexp", t.intview(nit_drillexp)},
+                                     {"nit_repnew", t.intview(nit_repnew)},
+                                     {"nit_drillnew", t.intview(nit_drillnew)}};
+    e->putattributes(a, sizeof a / sizeof a[0]);
 }
 
 void sStatRec::readxml(Xml_Node *e)

@@ -127,7 +127,17 @@ const unsigned char* CXmlAttrList::getlength(const unsigned char* p, size_t& n)
 
 void CXmlAttrList::add(std::string_view name, std::string_view value)
 {
-    size_t extra = lengthsize(name.size()) + lengthsize(value.size()) + name.size() + value.size();
+    Entry e{name, value};
+    add(&e, 1);
+}
+
+void CXmlAttrList::add(const Entry* entries, size_t n)
+{
+    if (n == 0)
+        return;
+    size_t extra = 0;
+    for (size_t i = 0; i < n; i++)
+        extra += packedsize(entries[i].name.size(), entries[i].value.size());
     if (pooled())
         unpool();
     size_t oldused = used();
@@ -146,13 +156,9 @@ void CXmlAttrList::add(std::string_view name, std::string_view value)
         block_ = grown;
     }
     unsigned char* p = block_ + kHeader + oldused;
-    p = putlength(p, name.size());
-    p = putlength(p, value.size());
-    if (!name.empty())
-        std::memcpy(p, name.data(), name.size());
-    if (!value.empty())
-        std::memcpy(p + name.size(), value.data(), value.size());
-    writeu32(block_, readu32(block_) + 1);
+    for (size_t i = 0; i < n; i++)
+        p = pack(p, entries[i].name, entries[i].value);
+    writeu32(block_, static_cast<uint32_t>(readu32(block_) + n));
     writeu32(block_ + 4, static_cast<uint32_t>(total));
 }
 

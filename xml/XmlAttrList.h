@@ -30,6 +30,8 @@ public:
 
     int count() const;
     void add(std::string_view name, std::string_view value);
+    // Adds n attributes in order, growing the block once.
+    void add(const Entry* entries, size_t n);
     // Replaces the whole list by the given entries, in one allocation.
     void assign(const Entry* entries, size_t n);
 

@@ -43,6 +43,7 @@ public:
     Xml_Attr addattribute(const std::string& name, const std::string& value);
     // The same without building a copy of the pair to return: for writers adding many.
     void putattribute(std::string_view name, std::string_view value) { attrs_.add(name, value); }
+    void putattributes(const CXmlAttrList::Entry* entries, size_t n) { attrs_.add(entries, n); }
     int nattributes() const { return attrs_.count(); }
     bool hasattribute(const std::string& name) const;
     // The value of the first attribute of that name; "" when there is none.
