@@ -1,9 +1,13 @@
 #include "AttrNumbers.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+
+#include "common/helpers.h"
 
 namespace
 {
@@ -19,6 +23,23 @@ template <typename F> auto withterminated(std::string_view text, F convert)
     }
     std::string copy(text);
     return convert(copy.c_str());
+}
+
+// A number as the library writes it ("-12.500000"): for these from_chars gives what strtod gives,
+// without strtod's locale and special forms. Anything else goes to strtod.
+bool plaindecimal(std::string_view text)
+{
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9' || text.size() > 40) return false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && !point)
+            point = true;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -44,7 +65,35 @@ int32_t attrint(std::string_view text, int32_t lo, int32_t hi)
 
 float attrfloat(std::string_view text, float fallback)
 {
-    double v = withterminated(text, [](const char *s) { return std::strtod(s, nullptr); });
+    double v;
+    if (!plaindecimal(text) ||
+        std::from_chars(text.data(), text.data() + text.size(), v).ptr != text.data() + text.size())
+        v = withterminated(text, [](const char *s) { return std::strtod(s, nullptr); });
     if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return fallback;
     return float(v);
+}
+
+std::string_view AttrNumberText::intview(long v)
+{
+    char text[24];
+    return keep(std::string_view(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text)));
+}
+
+std::string_view AttrNumberText::floatview(float v)
+{
+    if (std::isfinite(v)) {
+        char text[48];
+        auto r = std::to_chars(text, text + sizeof text, double(v), std::chars_format::fixed, 6);
+        if (r.ec == std::errc()) return keep(std::string_view(text, size_t(r.ptr - text)));
+    }
+    return keep(floattostr(v));
+}
+
+std::string_view AttrNumberText::keep(std::string_view text)
+{
+    if (text.size() > sizeof buf_ - used_) throw std::length_error("too many number texts");
+    char *p = buf_ + used_;
+    text.copy(p, text.size());
+    used_ += text.size();
+    return std::string_view(p, text.size());
 }

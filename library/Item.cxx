@@ -549,19 +549,27 @@ bool cdatatext(const Xml_Node &side, std::string &text)
     return true;
 }
 
+std::string_view typeattribute(const Xml_Node &e)
+{
+    std::string_view type;
+    e.attributes().find("type", type);
+    return type;
+}
+
 } // namespace
 
 void sItem::writexml(Xml_Node *parent) const
 {
     if (!parent) return;
     Xml_Node *e = parent->addchild("item");
-    e->addattribute("type", itemtypename(itemtype));
+    e->putattribute("type", itemtypename(itemtype));
+    e->reservechildren(itemtype == 0 ? 4 : 2);
     if (itemtype == 0) {
         Xml_Node *side = e->addchild("side");
-        side->addattribute("type", "QA");
+        side->putattribute("type", "QA");
         sideQA.writexml(side);
         side = e->addchild("side");
-        side->addattribute("type", "AQ");
+        side->putattribute("type", "AQ");
         sideAQ.writexml(side);
     }
     e->addchild("itemq")->addcdata(itemq);
@@ -572,12 +580,12 @@ void sItem::readxml(Xml_Node *e)
 {
     reset();
     if (!e || e->nameview() != "item") return;
-    if (e->attribute("type") == "two sided") {
+    if (typeattribute(*e) == "two sided") {
         for (int i = 0; i < e->nchildren(); ++i) {
             Xml_Node *c = e->child(i);
             std::string_view name = c->nameview();
             if (name == "side") {
-                std::string type = c->attribute("type");
+                std::string_view type = typeattribute(*c);
                 if (type == "QA")
                     sideQA.readxml(c);
                 else if (type == "AQ")

@@ -104,16 +104,49 @@ void sRepRecord::print(FILE *out) const
 void sRepRecord::writexml(Xml_Node *e) const
 {
     if (!e) return;
-    e->addattribute("ef", floattostr(ef));
-    e->addattribute("NR", inttostr(NR));
-    e->addattribute("In", inttostr(In));
-    e->addattribute("n", inttostr(n));
-    e->addattribute("nrs", inttostr(nrs));
-    e->addattribute("act", inttostr(act));
-    if (pr != 0) e->addattribute("pr", inttostr(pr));
-    e->addattribute("ED", longtostr(long(ED)));
-    e->addattribute("ND", longtostr(long(ND)));
+    AttrNumberText t;
+    CXmlAttrList::Entry a[9];
+    size_t n = 0;
+    a[n++] = {"ef", t.floatview(ef)};
+    a[n++] = {"NR", t.intview(NR)};
+    a[n++] = {"In", t.intview(In)};
+    a[n++] = {"n", t.intview(this->n)};
+    a[n++] = {"nrs", t.intview(nrs)};
+    a[n++] = {"act", t.intview(act)};
+    if (pr != 0) a[n++] = {"pr", t.intview(pr)};
+    a[n++] = {"ED", t.intview(long(ED))};
+    a[n++] = {"ND", t.intview(long(ND))};
+    e->putattributes(a, n);
 }
+
+namespace
+{
+
+// The field a record attribute sets, in the order ef NR In n nrs act pr ED ND; 9 for none. Read
+// for every card side of a library, so decided by length first and compared with fixed lengths.
+int fieldof(std::string_view name)
+{
+    switch (name.size()) {
+    case 1:
+        return name == "n" ? 3 : 9;
+    case 2:
+        if (name == "ef") return 0;
+        if (name == "NR") return 1;
+        if (name == "In") return 2;
+        if (name == "pr") return 6;
+        if (name == "ED") return 7;
+        if (name == "ND") return 8;
+        return 9;
+    case 3:
+        if (name == "nrs") return 4;
+        if (name == "act") return 5;
+        return 9;
+    default:
+        return 9;
+    }
+}
+
+} // namespace
 
 void sRepRecord::readxml(Xml_Node *e)
 {
@@ -121,14 +154,11 @@ void sRepRecord::readxml(Xml_Node *e)
     ED = 0;
     if (!e) return;
     // One pass over the attributes; of a name given twice the first counts.
-    static const char *const names[] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
     unsigned seen = 0;
     size_t pos = 0;
     CXmlAttrList::Entry a;
     while (e->attributes().next(pos, a)) {
-        int field = 0;
-        while (field < 9 && a.name != names[field])
-            ++field;
+        int field = fieldof(a.name);
         if (field == 9 || (seen & (1u << field))) continue;
         seen |= 1u << field;
         if (a.value.empty()) continue;

@@ -121,17 +121,19 @@ void sStatRec::writexml(Xml_Node *parent) const
 {
     if (!parent) return;
     Xml_Node *e = parent->addchild("stat");
-    e->addattribute("date", longtostr(date));
-    e->addattribute("time", longtostr(time));
-    e->addattribute("time_rep", longtostr(time_rep));
-    e->addattribute("avg_time_it", floattostr(avg_time_it));
-    e->addattribute("ret_rate", floattostr(ret_rate));
-    e->addattribute("nit_rep", inttostr(nit_rep));
-    e->addattribute("nit_drill", inttostr(nit_drill));
-    e->addattribute("nit_repexp", inttostr(nit_repexp));
-    e->addattribute("nit_drillexp", inttostr(nit_drillexp));
-    e->addattribute("nit_repnew", inttostr(nit_repnew));
-    e->addattribute("nit_drillnew", inttostr(nit_drillnew));
+    AttrNumberText t;
+    const CXmlAttrList::Entry a[] = {{"date", t.intview(date)},
+                                     {"time", t.intview(time)},
+                                     {"time_rep", t.intview(time_rep)},
+                                     {"avg_time_it", t.floatview(avg_time_it)},
+                                     {"ret_rate", t.floatview(ret_rate)},
+                                     {"nit_rep", t.intview(nit_rep)},
+                                     {"nit_drill", t.intview(nit_drill)},
+                                     {"nit_repexp", t.intview(nit_repexp)},
+                                     {"nit_drillexp", t.intview(nit_drillexp)},
+                                     {"nit_repnew", t.intview(nit_repnew)},
+                                     {"nit_drillnew", t.intview(nit_drillnew)}};
+    e->putattributes(a, sizeof a / sizeof a[0]);
 }
 
 void sStatRec::readxml(Xml_Node *e)
@@ -143,18 +145,33 @@ void sStatRec::readxml(Xml_Node *e)
     ret_rate = 0.0f;
     nit_rep = nit_drill = nit_repexp = nit_drillexp = nit_repnew = nit_drillnew = 0;
     if (!e) return;
-    const CXmlAttrList &attrs = e->attributes();
-    std::string_view v;
-    auto present = [&](const char *name) { return attrs.find(name, v) && !v.empty(); };
-    if (present("date")) date = attrint(v);
-    if (present("time")) time = attrint(v);
-    if (present("time_rep")) time_rep = attrint(v);
-    if (present("avg_time_it")) avg_time_it = attrfloat(v, 0.0f);
-    if (present("ret_rate")) ret_rate = attrfloat(v, 0.0f);
-    if (present("nit_rep")) nit_rep = attrint(v);
-    if (present("nit_drill")) nit_drill = attrint(v);
-    if (present("nit_repexp")) nit_repexp = attrint(v);
-    if (present("nit_drillexp")) nit_drillexp = attrint(v);
-    if (present("nit_repnew")) nit_repnew = attrint(v);
-    if (present("nit_drillnew")) nit_drillnew = attrint(v);
+    // One pass over the attributes; of a name given twice the first counts, an empty value none.
+    static constexpr std::string_view names[] = {"date",        "time",     "time_rep",  "avg_time_it",
+                                                 "ret_rate",    "nit_rep",  "nit_drill", "nit_repexp",
+                                                 "nit_drillexp", "nit_repnew", "nit_drillnew"};
+    constexpr int count = int(sizeof names / sizeof names[0]);
+    unsigned seen = 0;
+    size_t pos = 0;
+    CXmlAttrList::Entry a;
+    while (e->attributes().next(pos, a)) {
+        int field = 0;
+        while (field < count && a.name != names[field])
+            ++field;
+        if (field == count || (seen & (1u << field))) continue;
+        seen |= 1u << field;
+        if (a.value.empty()) continue;
+        switch (field) {
+        case 0: date = attrint(a.value); break;
+        case 1: time = attrint(a.value); break;
+        case 2: time_rep = attrint(a.value); break;
+        case 3: avg_time_it = attrfloat(a.value, 0.0f); break;
+        case 4: ret_rate = attrfloat(a.value, 0.0f); break;
+        case 5: nit_rep = attrint(a.value); break;
+        case 6: nit_drill = attrint(a.value); break;
+        case 7: nit_repexp = attrint(a.value); break;
+        case 8: nit_drillexp = attrint(a.value); break;
+        case 9: nit_repnew = attrint(a.value); break;
+        default: nit_drillnew = attrint(a.value); break;
+        }
+    }
 }

@@ -15,7 +15,9 @@ int depthof(const Xml_Node &node)
 {
     int deepest = 0;
     for (int i = 0; i < node.nchildren(); i++) {
-        int d = depthof(*node.child(i));
+        const Xml_Node &c = *node.child(i);
+        // Most elements are leaves: no call for them.
+        int d = c.nchildren() ? depthof(c) : 1;
         if (d > deepest) deepest = d;
     }
     return deepest + 1;

@@ -1,8 +1,10 @@
 #include "xml/XmlAttrList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -53,7 +55,7 @@ CXmlAttrList::CXmlAttrList(const CXmlAttrList& other)
         block_ = static_cast<unsigned char*>(std::malloc(n));
         if (!block_)
             throw std::bad_alloc();
-        std::memcpy(block_, other.block_, n);
+        std::memcpy(block_, other.base(), n);
     }
 }
 
@@ -78,13 +80,29 @@ CXmlAttrList& CXmlAttrList::operator=(CXmlAttrList&& other) noexcept
 
 void CXmlAttrList::clear() noexcept
 {
-    std::free(block_);
+    if (pooled())
+        CXmlBlockPool::release(base());
+    else
+        std::free(block_);
     block_ = nullptr;
 }
 
-int CXmlAttrList::count() const { return block_ ? int(readu32(block_)) : 0; }
+bool CXmlAttrList::pooled() const { return (reinterpret_cast<uintptr_t>(block_) & kPooled) != 0; }
 
-uint32_t CXmlAttrList::used() const { return block_ ? readu32(block_ + 4) : 0; }
+unsigned char* CXmlAttrList::base() const
+{
+    return reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(block_) & ~kPooled);
+}
+
+void CXmlAttrList::unpool()
+{
+    CXmlAttrList copy(*this);
+    *this = std::move(copy);
+}
+
+int CXmlAttrList::count() const { return block_ ? int(readu32(base())) : 0; }
+
+uint32_t CXmlAttrList::used() const { return block_ ? readu32(base() + 4) : 0; }
 
 unsigned char* CXmlAttrList::putlength(unsigned char* p, size_t n)
 {
@@ -109,23 +127,38 @@ const unsigned char* CXmlAttrList::getlength(const unsigned char* p, size_t& n)
 
 void CXmlAttrList::add(std::string_view name, std::string_view value)
 {
-    size_t extra = lengthsize(name.size()) + lengthsize(value.size()) + name.size() + value.size();
+    Entry e{name, value};
+    add(&e, 1);
+}
+
+void CXmlAttrList::add(const Entry* entries, size_t n)
+{
+    if (n == 0)
+        return;
+    size_t extra = 0;
+    for (size_t i = 0; i < n; i++)
+        extra += packedsize(entries[i].name.size(), entries[i].value.size());
+    if (pooled())
+        unpool();
     size_t oldused = used();
     size_t total = checkedsize(oldused + extra);
-    auto* grown = static_cast<unsigned char*>(std::realloc(block_, kHeader + total));
-    if (!grown)
-        throw std::bad_alloc();
-    if (!block_)
-        writeu32(grown, 0);
-    block_ = grown;
+    // An element built attribute by attribute would otherwise be reallocated once per attribute;
+    // the block grows by half its size and the allocator's own slack is used before growing.
+    if (!block_ || kHeader + total > malloc_usable_size(block_)) {
+        size_t want = kHeader + total;
+        if (block_)
+            want = std::max(want, kHeader + oldused + oldused / 2);
+        auto* grown = static_cast<unsigned char*>(std::realloc(block_, want));
+        if (!grown)
+            throw std::bad_alloc();
+        if (!block_)
+            writeu32(grown, 0);
+        block_ = grown;
+    }
     unsigned char* p = block_ + kHeader + oldused;
-    p = putlength(p, name.size());
-    p = putlength(p, value.size());
-    if (!name.empty())
-        std::memcpy(p, name.data(), name.size());
-    if (!value.empty())
-        std::memcpy(p + name.size(), value.data(), value.size());
-    writeu32(block_, readu32(block_) + 1);
+    for (size_t i = 0; i < n; i++)
+        p = pack(p, entries[i].name, entries[i].value);
+    writeu32(block_, static_cast<uint32_t>(readu32(block_) + n));
     writeu32(block_ + 4, static_cast<uint32_t>(total));
 }
 
@@ -151,6 +184,22 @@ unsigned char* CXmlAttrList::pack(unsigned char* p, std::string_view name, std::
     return p + value.size();
 }
 
+void CXmlAttrList::adopt(CXmlBlockPool& pool, const unsigned char* entries, size_t bytes,
+                         size_t count)
+{
+    void* cut = count ? pool.allocate(kHeader + checkedsize(bytes)) : nullptr;
+    if (!cut) {
+        adopt(entries, bytes, count);
+        return;
+    }
+    auto* block = static_cast<unsigned char*>(cut);
+    writeu32(block, static_cast<uint32_t>(count));
+    writeu32(block + 4, static_cast<uint32_t>(bytes));
+    std::memcpy(block + kHeader, entries, bytes);
+    clear();
+    block_ = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(block) | kPooled);
+}
+
 void CXmlAttrList::adopt(const unsigned char* entries, size_t bytes, size_t count)
 {
     if (count == 0) {
@@ -172,7 +221,7 @@ bool CXmlAttrList::next(size_t& pos, Entry& entry) const
 {
     if (!block_ || pos >= used())
         return false;
-    const unsigned char* start = block_ + kHeader;
+    const unsigned char* start = base() + kHeader;
     const unsigned char* p = start + pos;
     size_t nl, vl;
     p = getlength(p, nl);

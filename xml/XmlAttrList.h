@@ -7,6 +7,8 @@
 // Attributes keep the order in which they were added, and a name may occur more than once.
 #pragma once
 
+#include "xml/XmlBlockPool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -28,6 +30,8 @@ public:
 
     int count() const;
     void add(std::string_view name, std::string_view value);
+    // Adds n attributes in order, growing the block once.
+    void add(const Entry* entries, size_t n);
     // Replaces the whole list by the given entries, in one allocation.
     void assign(const Entry* entries, size_t n);
 
@@ -39,6 +43,8 @@ public:
     }
     static unsigned char* pack(unsigned char* p, std::string_view name, std::string_view value);
     void adopt(const unsigned char* entries, size_t bytes, size_t count);
+    // The same with the block cut from pool.
+    void adopt(CXmlBlockPool& pool, const unsigned char* entries, size_t bytes, size_t count);
     void clear() noexcept;
 
     // The value of the first attribute named name; false when there is none.
@@ -53,7 +59,13 @@ private:
     static const unsigned char* getlength(const unsigned char* p, size_t& n);
     uint32_t used() const;
 
-    // Header: uint32 count, uint32 bytes used after the header.
+    // Header: uint32 count, uint32 bytes used after the header. The pointer's low bit is set when
+    // the block came from a CXmlBlockPool.
     static constexpr size_t kHeader = 8;
+    static constexpr uintptr_t kPooled = 1;
+    bool pooled() const;
+    unsigned char* base() const;
+    // Makes a pooled block a malloc one, which can grow.
+    void unpool();
     unsigned char* block_ = nullptr;
 };

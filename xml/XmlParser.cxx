@@ -155,14 +155,6 @@ void CXmlParser::publish()
     doc_.reader_.setposition(int64_t(pos_));
 }
 
-bool CXmlParser::match(const char* literal, size_t length)
-{
-    if (n_ - pos_ < length || std::memcmp(s_ + pos_, literal, length) != 0)
-        return false;
-    pos_ += length;
-    return true;
-}
-
 void CXmlParser::skipspace()
 {
     while (pos_ < n_ && is(s_[pos_], kSpace))
@@ -298,10 +290,12 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
         parsenode(level);
     }
     if (hastext) {
-        if (std::memchr(collected.data(), '&', collected.size()))
-            element.text_.assign(xmlentities::decode(collected));
-        else
-            element.text_.assign(collected.data(), collected.size());
+        if (std::memchr(collected.data(), '&', collected.size())) {
+            std::string decoded = xmlentities::decode(collected);
+            element.text_.assign(pool_, decoded.data(), decoded.size());
+        } else {
+            element.text_.assign(pool_, collected.data(), collected.size());
+        }
     }
     adoptchildren(element.children_, children);
     return true;
@@ -346,7 +340,7 @@ void CXmlParser::parseattributes(Xml_Node& element)
         count++;
     }
     if (count)
-        element.attrs_.adopt(packed_.data(), used, count);
+        element.attrs_.adopt(pool_, packed_.data(), used, count);
 }
 
 std::string_view CXmlParser::readname()
@@ -381,7 +375,7 @@ void CXmlParser::readcdata(int level)
         siblings.back().text_.append(s_ + start, end - start);
     } else {
         siblings.emplace_back("CDATA", 5);
-        siblings.back().text_.assign(s_ + start, end - start);
+        siblings.back().text_.assign(pool_, s_ + start, end - start);
     }
     pos_ = end;
     if (match("]]>", 3))

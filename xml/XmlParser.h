@@ -7,9 +7,11 @@
 #pragma once
 
 #include "xml/XmlAttrList.h"
+#include "xml/XmlBlockPool.h"
 #include "xml/Xml_Node.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +37,14 @@ private:
     void skipcomment();
     void skippi();
 
-    bool match(const char* literal, size_t length);
+    // Called several times per element, mostly with a short literal: inline, so the compare is too.
+    bool match(const char* literal, size_t length)
+    {
+        if (n_ - pos_ < length || std::memcmp(s_ + pos_, literal, length) != 0)
+            return false;
+        pos_ += length;
+        return true;
+    }
     bool match(std::string_view literal) { return match(literal.data(), literal.size()); }
     void skipspace();
     bool atend() const { return pos_ >= n_; }
@@ -60,4 +69,6 @@ private:
     // Attributes of the start tag being read, packed; an entity-decoded value.
     std::vector<unsigned char> packed_;
     std::string decoded_;
+    // Texts and attribute blocks of the new elements are cut from here.
+    CXmlBlockPool pool_;
 };

@@ -21,33 +21,6 @@ CXmlString& CXmlString::operator=(CXmlString&& other) noexcept
     return *this;
 }
 
-void CXmlString::release() noexcept
-{
-    if (word_ != 0 && !isinline())
-        std::free(reinterpret_cast<void*>(word_));
-    word_ = 0;
-}
-
-size_t CXmlString::size() const
-{
-    if (word_ == 0)
-        return 0;
-    if (isinline())
-        return (word_ >> 1) & 7u;
-    size_t n;
-    std::memcpy(&n, reinterpret_cast<const char*>(word_), sizeof n);
-    return n;
-}
-
-const char* CXmlString::data() const
-{
-    if (word_ == 0)
-        return "";
-    if (isinline())
-        return reinterpret_cast<const char*>(&word_) + 1;
-    return reinterpret_cast<const char*>(word_) + sizeof(size_t);
-}
-
 void CXmlString::assign(const char* src, size_t length)
 {
     if (length <= kInline) {
@@ -77,4 +50,19 @@ void CXmlString::append(const char* src, size_t length)
     joined.append(data(), old);
     joined.append(src, length);
     assign(joined.data(), joined.size());
+}
+
+void CXmlString::assign(CXmlBlockPool& pool, const char* src, size_t length)
+{
+    void* cut = length > kInline ? pool.allocate(sizeof(size_t) + length + 1) : nullptr;
+    if (!cut) {
+        assign(src, length);
+        return;
+    }
+    char* block = static_cast<char*>(cut);
+    std::memcpy(block, &length, sizeof length);
+    std::memcpy(block + sizeof(size_t), src, length);
+    block[sizeof(size_t) + length] = '\0';
+    release();
+    word_ = reinterpret_cast<uintptr_t>(block) | kPooled;
 }

@@ -12,6 +12,13 @@ constexpr size_t kChunk = 1 << 20;
 // Strings are written up to their first NUL byte, which no XML file may hold.
 std::string_view uptonul(std::string_view s)
 {
+    // Names and values are mostly a few bytes: looked at directly rather than through a call.
+    if (s.size() <= 16) {
+        for (size_t i = 0; i < s.size(); i++)
+            if (s[i] == '\0')
+                return s.substr(0, i);
+        return s;
+    }
     const void* z = std::memchr(s.data(), '\0', s.size());
     return z ? s.substr(0, size_t(static_cast<const char*>(z) - s.data())) : s;
 }

@@ -41,6 +41,9 @@ public:
     void cleartext() { text_.clear(); }
 
     Xml_Attr addattribute(const std::string& name, const std::string& value);
+    // The same without building a copy of the pair to return: for writers adding many.
+    void putattribute(std::string_view name, std::string_view value) { attrs_.add(name, value); }
+    void putattributes(const CXmlAttrList::Entry* entries, size_t n) { attrs_.add(entries, n); }
     int nattributes() const { return attrs_.count(); }
     bool hasattribute(const std::string& name) const;
     // The value of the first attribute of that name; "" when there is none.
@@ -51,6 +54,8 @@ public:
     const CXmlAttrList& attributes() const { return attrs_; }
 
     Xml_Node* addchild(const std::string& name);
+    // Room for n children in all, for a writer that knows how many it adds.
+    void reservechildren(int n) { children_.reserve(size_t(n < 0 ? 0 : n)); }
     void append(const Xml_Node& node) { children_.push_back(node); }
     void append(Xml_Node&& node) { children_.push_back(std::move(node)); }
     void addcdata(const std::string& text);

@@ -94,3 +94,34 @@ TEST(XmlDoc, NewAndClearedDocuments)
     EXPECT_EQ(doc.errorcode(), 0);
     EXPECT_EQ(doc.root(), nullptr);
 }
+
+// Texts and attributes of a loaded document share slabs; a node taken out of its document must
+// stay whole after the document is gone, and one edited later must grow its own storage.
+TEST(XmlNode, LoadedNodesOutliveTheirDocument)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<r>";
+    for (int i = 0; i < 3000; i++)
+        text += "<e id=\"" + std::to_string(i) + "\" name=\"element number " + std::to_string(i) +
+                "\"><![CDATA[a text long enough for a block " + std::to_string(i) + "]]></e>";
+    text += "</r>";
+    Xml_Node moved, copied;
+    {
+        Xml_Doc doc;
+        ASSERT_TRUE(doc.loadbuffer(text.data(), text.size()));
+        ASSERT_EQ(doc.root()->nchildren(), 3000);
+        moved = std::move(*doc.root()->child(2999));
+        copied = *doc.root()->child(5);
+        doc.root()->child(7)->addattribute("late", std::string(600, 'x'));
+        EXPECT_EQ(doc.root()->child(7)->attribute("name"), "element number 7");
+        EXPECT_EQ(doc.root()->child(7)->attribute("late"), std::string(600, 'x'));
+    }
+    EXPECT_EQ(moved.attribute("name"), "element number 2999");
+    EXPECT_EQ(moved.child(0)->text(), "a text long enough for a block 2999");
+    EXPECT_EQ(copied.attribute("id"), "5");
+    EXPECT_EQ(copied.child(0)->text(), "a text long enough for a block 5");
+    moved.addattribute("more", "1");
+    moved.child(0)->settext(moved.child(0)->text() + " and more");
+    EXPECT_EQ(moved.attribute("id"), "2999");
+    EXPECT_EQ(moved.attribute("more"), "1");
+    EXPECT_EQ(moved.child(0)->text(), "a text long enough for a block 2999 and more");
+}
