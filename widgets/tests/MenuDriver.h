@@ -51,18 +51,16 @@ class MenuDriver
         return [keysym] { key(keysym); };
     }
 
-    // Shows a test window on the half of the screen away from the real pointer, so no real
-    // crossing event moves a highlight (the pointer itself stays where other tests expect it), and
-    // waits until the window is up.
+    // Shows a test window and waits until it is up. The real pointer is first moved to the far
+    // corner of the screen, so no real crossing or motion event can move a highlight while the
+    // test steers the menus with synthetic events.
     static void showwindow(Fl_Window *w)
     {
         fl_open_display();
-        Window root, child;
-        int px = 0, py = 0, wx, wy;
-        unsigned int mask;
-        XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &px, &py, &wx, &wy,
-                      &mask);
-        w->position(px < Fl::w() / 2 ? Fl::w() / 2 + 20 : 20, 40);
+        Window root = RootWindow(fl_display, fl_screen);
+        XWarpPointer(fl_display, None, root, 0, 0, 0, 0, Fl::w() - 1, Fl::h() - 1);
+        XSync(fl_display, False);
+        w->position(20, 40);
         w->show();
         while (!w->shown())
             Fl::wait(0.01);
