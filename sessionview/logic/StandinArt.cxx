@@ -163,9 +163,36 @@ CFrameBuffer *solid(int w, int h, const std::function<Rgb(int x, int y)> &colour
     return fb;
 }
 
+// An icon of a session button: the 32 x 32 glyph in the middle of the button's 44 x 44 face.
+CFrameBuffer *padded(CFrameBuffer *glyph)
+{
+    if (!glyph) return nullptr;
+    CFrameBuffer *fb = canvas(44, 44);
+    for (int y = 0; y < glyph->height; y++)
+        for (int x = 0; x < glyph->width; x++)
+            for (int k = 0; k < 4; k++)
+                fb->setpixel(x + 6, y + 6,
+                             glyph->pixels[(size_t(y) * size_t(glyph->width) + size_t(x)) * 4 + size_t(k)],
+                             k);
+    glyph->release();
+    delete glyph;
+    return fb;
+}
+
+CFrameBuffer *glyph(int index);
+
 } // namespace
 
 CFrameBuffer *standinart(int index)
+{
+    if (index >= 0 && index <= 12) return padded(glyph(index));
+    return glyph(index);
+}
+
+namespace
+{
+
+CFrameBuffer *glyph(int index)
 {
     const Rgb red = {204, 51, 43}, orange = {232, 130, 30}, yellow = {230, 190, 40}, green = {70, 160, 60},
               dgreen = {30, 120, 50}, blue = {50, 110, 200}, violet = {120, 70, 170}, grey = {120, 120, 120};
@@ -268,3 +295,5 @@ CFrameBuffer *standinart(int index)
         return nullptr;
     }
 }
+
+} // namespace

@@ -1,0 +1,233 @@
+// The per-card countdown: switching on and off, running out once, what holds it, the length field,
+// the drag flag, pausing with the session's stop watches, and its timers.
+#include "FixedClock.h"
+#include "Fl_Drag_Num.h"
+#include "Fl_Group_Session.h"
+#include "QZ_Timer.h"
+#include "SyntheticEvents.h"
+#include "library/SessionTimer.h"
+#include "widgets/Fl_Col_Progress_Theme.h"
+
+#include <FL/Fl_Double_Window.H>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+std::vector<intptr_t> reasons;
+void cbTimer(Fl_Widget *, void *code)
+{
+    reasons.push_back(reinterpret_cast<intptr_t>(code));
+}
+
+void pointeraway()
+{
+    Fl::e_x = Fl::e_y = -1000;
+    Fl::e_keysym = 0;
+}
+
+struct TimerFixture : ::testing::Test {
+    Fl_Double_Window *win = nullptr;
+    QZ_Timer *timer = nullptr;
+
+    void SetUp() override
+    {
+        reasons.clear();
+        win = new Fl_Double_Window(400, 100, "countdown");
+        win->color(fl_rgb_color(60, 90, 130));
+        timer = new QZ_Timer(10, 20, 230, 45);
+        win->end();
+        timer->setoff(1);
+        timer->callback(cbTimer);
+        synth::show(win);
+        Fl::remove_timeout(QZ_Timer::timertick, timer); // ticks are taken by hand
+        pointeraway();
+    }
+    void TearDown() override { synth::discard(win); }
+
+    void switchon()
+    {
+        synth::click(win, 20, 40);
+        pointeraway();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; i++)
+            timer->tick();
+    }
+};
+
+TEST_F(TimerFixture, ClickSwitchesOnAndOff)
+{
+    EXPECT_EQ(timer->w(), 40);
+    EXPECT_TRUE(reasons.empty());
+    synth::send(win, FL_PUSH, 20, 40);
+    EXPECT_EQ(timer->w(), 230);
+    EXPECT_EQ(timer->value(), 100.0f);
+    EXPECT_EQ(reasons, (std::vector<intptr_t>{TIMER_ON}));
+    EXPECT_FALSE(timer->number()->visible()); // shows when the button goes up
+    synth::send(win, FL_RELEASE, 20, 40);
+    EXPECT_TRUE(timer->number()->visible());
+    EXPECT_EQ(timer->bar()->x(), 10 + 110);
+    EXPECT_EQ(timer->bar()->y(), 20 + (45 - 16) / 2 + 1);
+    EXPECT_EQ(timer->number()->x(), 10 + 45);
+    // A click on the bar of a running countdown switches it off.
+    synth::click(win, timer->bar()->x() + 5, timer->bar()->y() + 5);
+    EXPECT_EQ(reasons.back(), TIMER_OFF);
+    EXPECT_TRUE(timer->off());
+    EXPECT_EQ(timer->w(), 40);
+}
+
+TEST_F(TimerFixture, RunsOutOnceAfterItsLength)
+{
+    switchon();
+    reasons.clear();
+    ticks(199);
+    EXPECT_GT(timer->value(), 0.0f);
+    EXPECT_TRUE(reasons.empty());
+    ticks(1);
+    EXPECT_EQ(timer->value(), 0.0f);
+    ticks(50);
+    EXPECT_EQ(reasons, (std::vector<intptr_t>{TIMER_RANOUT}));
+    timer->seconds(2);
+    timer->full();
+    ticks(20);
+    EXPECT_EQ(reasons.size(), 2u);
+    timer->seconds(500);
+    EXPECT_EQ(timer->seconds(), 120);
+}
+
+TEST_F(TimerFixture, PointerOnTheBarHoldsButNotOnTheNumber)
+{
+    switchon();
+    synth::at(win, timer->bar()->x() + 3, timer->bar()->y() + 3);
+    ticks(10);
+    EXPECT_EQ(timer->value(), 100.0f);
+    synth::at(win, timer->number()->x() + 3, timer->number()->y() + 10);
+    ticks(10);
+    EXPECT_EQ(timer->value(), 95.0f);
+}
+
+TEST_F(TimerFixture, DraggingTheNumberHoldsAndChangesTheLength)
+{
+    switchon();
+    reasons.clear();
+    Fl_Drag_Num *num = timer->number();
+    int nx = num->x() + 30, ny = num->y() + 20;
+    synth::send(win, FL_PUSH, nx, ny);
+    EXPECT_EQ(reasons, (std::vector<intptr_t>{TIMER_NUMBER}));
+    EXPECT_TRUE(timer->dragging());
+    pointeraway();
+    ticks(10);
+    EXPECT_EQ(timer->value(), 100.0f);
+    struct {
+        int dx, seconds;
+    } drags[] = {{10, 25}, {9, 24}, {-9, 16}, {-1000, 2}, {1000, 120}};
+    for (auto &d : drags) {
+        synth::send(win, FL_DRAG, nx + d.dx, ny);
+        EXPECT_EQ(timer->seconds(), d.seconds) << d.dx;
+    }
+    synth::send(win, FL_DRAG, nx + 10, ny);
+    synth::send(win, FL_RELEASE, nx + 10, ny);
+    EXPECT_EQ(reasons, (std::vector<intptr_t>{TIMER_NUMBER, TIMER_NUMBER}));
+    EXPECT_FALSE(timer->dragging());
+    pointeraway();
+    ticks(10);
+    EXPECT_FLOAT_EQ(timer->value(), 100.0f - 10 * 100.0f / 250.0f);
+    // A stray release (say, the number was hidden while held) never sets the flag.
+    num->handle(FL_RELEASE);
+    EXPECT_FALSE(timer->dragging());
+}
+
+TEST_F(TimerFixture, EachCountdownKeepsItsOwnDragFlag)
+{
+    QZ_Timer *other = new QZ_Timer(10, 60, 230, 45);
+    win->add(other);
+    Fl::remove_timeout(QZ_Timer::timertick, other);
+    other->number()->handle(FL_PUSH);
+    EXPECT_TRUE(other->dragging());
+    EXPECT_FALSE(timer->dragging());
+    timer->number()->handle(FL_PUSH);
+    timer->number()->handle(FL_RELEASE);
+    EXPECT_TRUE(other->dragging());
+    EXPECT_FALSE(timer->dragging());
+    other->number()->handle(FL_RELEASE);
+    EXPECT_FALSE(other->dragging());
+}
+
+TEST_F(TimerFixture, RunningOutLeavesOnlyTheTwoLowRatings)
+{
+    Fl_Group_Session *panel = new Fl_Group_Session(0, 0, 400, 60);
+    panel->end();
+    win->add(panel);
+    panel->mode(Fl_Group_Session::QUESTION);
+    timer->setoff(0);
+    // What the session does when the countdown runs out: show the answer, then limit the ratings.
+    timer->callback(
+        [](Fl_Widget *w, void *code) {
+            if (reinterpret_cast<intptr_t>(code) != TIMER_RANOUT) return;
+            Fl_Group_Session *p = static_cast<Fl_Group_Session *>(w->user_data());
+            p->enablegrades();
+            p->mode(Fl_Group_Session::RATING);
+            p->limitgrades();
+        },
+        panel);
+    ticks(200);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(panel->ratinggroup->child(i)->active() != 0, i < 2) << i;
+    EXPECT_EQ(Fl::focus(), panel->ratinggroup->child(1));
+}
+
+TEST_F(TimerFixture, PauseStopsEveryClock)
+{
+    FixedClock clock(1700000000);
+    CSessionTimer rep, drill;
+    rep.start(1);
+    drill.start(1);
+    switchon();
+    ticks(100);
+    clock.advance(10);
+    EXPECT_EQ(timer->value(), 50.0f);
+    // The pause toggle: the countdown and the session's stop watches all hold.
+    timer->pause();
+    rep.pause();
+    drill.pause();
+    ticks(100);
+    clock.advance(600);
+    EXPECT_EQ(timer->value(), 50.0f);
+    EXPECT_EQ(rep.total(), 10);
+    EXPECT_EQ(drill.total(), 10);
+    EXPECT_TRUE(timer->paused());
+    timer->resume();
+    rep.resume();
+    drill.resume();
+    ticks(10);
+    clock.advance(1);
+    EXPECT_EQ(timer->value(), 45.0f);
+    EXPECT_EQ(rep.total(), 11);
+}
+
+TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
+{
+    Fl::add_timeout(0.1, QZ_Timer::timertick, timer);
+    timer->hide();
+    EXPECT_FALSE(Fl::has_timeout(QZ_Timer::timertick, timer));
+    timer->show();
+    EXPECT_TRUE(Fl::has_timeout(QZ_Timer::timertick, timer));
+    QZ_Timer *gone = timer;
+    Fl_Drag_Num *num = timer->number();
+    timer->number()->value(30); // arms a redraw of the band for the next loop pass
+    timer->setoff(1);
+    timer->icon(new Fl_RGB_Image(new uchar[12]{}, 2, 2, 3));
+    win->remove(timer);
+    delete timer;
+    timer = nullptr;
+    EXPECT_FALSE(Fl::has_timeout(QZ_Timer::timertick, gone));
+    (void)num;
+    Fl::wait(0.2); // nothing may reach the deleted widgets
+}
+
+} // namespace
