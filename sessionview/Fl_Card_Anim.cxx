@@ -5,6 +5,7 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <cstdint>
 
@@ -18,6 +19,39 @@ void tileimage(const CFrameBuffer *img, int x, int y, int w, int h)
     fl_pop_clip();
 }
 
+// A tiled picture kept on the display server, made again when the size grows or the picture
+// changes: a frame then copies it instead of sending every tile's pixels again.
+struct Fl_Card_Anim::TileCache {
+    Fl_Offscreen pixmap = 0;
+    int w = 0, h = 0;
+    const CFrameBuffer *img = nullptr;
+    void paint(const CFrameBuffer *img, int x, int y, int w, int h);
+    void drop();
+};
+
+void Fl_Card_Anim::TileCache::drop()
+{
+    if (pixmap) fl_delete_offscreen(pixmap);
+    pixmap = 0;
+    img = nullptr;
+}
+
+void Fl_Card_Anim::TileCache::paint(const CFrameBuffer *picture, int x, int y, int width, int height)
+{
+    if (!picture || !picture->pixels || width <= 0 || height <= 0) return;
+    if (!pixmap || picture != img || width > w || height > h) {
+        drop();
+        w = width;
+        h = height;
+        img = picture;
+        pixmap = fl_create_offscreen(w, h);
+        fl_begin_offscreen(pixmap);
+        tileimage(picture, 0, 0, w, h);
+        fl_end_offscreen();
+    }
+    fl_copy_offscreen(x, y, width, height, pixmap, 0, 0);
+}
+
 static void freeframe(CFrameBuffer *&fb)
 {
     if (!fb) return;
@@ -26,7 +60,8 @@ static void freeframe(CFrameBuffer *&fb)
     fb = nullptr;
 }
 
-Fl_Card_Anim::Fl_Card_Anim(int x, int y, int w, int h, const char *label) : Fl_Group(x, y, w, h, label)
+Fl_Card_Anim::Fl_Card_Anim(int x, int y, int w, int h, const char *label)
+    : Fl_Group(x, y, w, h, label), bgcache_(new TileCache), bodycache_(new TileCache)
 {
     cardframeimages(bgimage_, bodyimage_, leftimage_, rightimage_);
     motion_.layout(w, h);
@@ -36,6 +71,10 @@ Fl_Card_Anim::Fl_Card_Anim(int x, int y, int w, int h, const char *label) : Fl_G
 Fl_Card_Anim::~Fl_Card_Anim()
 {
     Fl::remove_timeout(tick, this);
+    bgcache_->drop();
+    bodycache_->drop();
+    delete bgcache_;
+    delete bodycache_;
     freeframe(bgimage_);
     freeframe(bodyimage_);
     freeframe(leftimage_);
@@ -44,6 +83,7 @@ Fl_Card_Anim::~Fl_Card_Anim()
 
 void Fl_Card_Anim::background(CFrameBuffer *bg)
 {
+    bgcache_->drop();
     if (bg != bgimage_) freeframe(bgimage_);
     bgimage_ = bg;
     redraw();
@@ -102,7 +142,7 @@ void Fl_Card_Anim::finish()
 
 void Fl_Card_Anim::drawcard(int x, int y, int w, int h, Fl_Widget *face)
 {
-    tileimage(bodyimage_, x, y, w, h);
+    bodycache_->paint(bodyimage_, x, y, w, h);
     if (leftimage_) tileimage(leftimage_, x - leftimage_->width, y, leftimage_->width, h);
     if (rightimage_) tileimage(rightimage_, x + w, y, rightimage_->width, h);
     fl_push_clip(x, y, w, h);
@@ -121,7 +161,7 @@ void Fl_Card_Anim::draw()
     const int X = x(), Y = y(), W = w(), H = h();
     const int cw = motion_.cardw, ch = motion_.cardh;
     fl_push_clip(X, Y, W, H);
-    tileimage(bgimage_, X, Y, W, H);
+    bgcache_->paint(bgimage_, X, Y, W, H);
     switch (motion_.state) {
     case CCardMotion::SLIDE:
         if (!motion_.running()) {

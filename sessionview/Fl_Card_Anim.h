@@ -71,6 +71,10 @@ class Fl_Card_Anim : public Fl_Group
     void fire(int code) { do_callback(this, reinterpret_cast<void *>(intptr_t(code))); }
 
     CCardMotion motion_;
+    // The tiled background and card body kept on the display server (see the source).
+    struct TileCache;
+    TileCache *bgcache_;
+    TileCache *bodycache_;
     CFrameBuffer *bgimage_ = nullptr;
     CFrameBuffer *bodyimage_ = nullptr;
     CFrameBuffer *leftimage_ = nullptr;

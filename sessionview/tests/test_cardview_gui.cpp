@@ -7,6 +7,7 @@
 #include "PngShot.h"
 #include "SessionImages.h"
 #include "SyntheticEvents.h"
+#include "common/JpegFile.h"
 #include "common/ResPack.h"
 #include "library/StatRec.h"
 #include "logic/StandinArt.h"
@@ -210,7 +211,20 @@ TEST(CardScreens, QuestionAnswerAndSummary)
         rt->editor.nobackground(1);
         rt->editor.textsize(20);
     }
-    q->editor.value("{\\rtf1\\ansi What is the capital of \\b Portugal\\b0 ?}", 0);
+    q->editor.value("{\\rtf1\\ansi What is the capital of \\b Portugal\\b0 ?\\par }", 0);
+    // A picture on the question side, drawn here as sky over a river.
+    std::string picture = std::string(TESSARIN_BINARY_DIR) + "/sessionview/cardview_picture.jpg";
+    std::vector<unsigned char> px(240 * 150 * 3);
+    for (int y = 0; y < 150; y++)
+        for (int x = 0; x < 240; x++) {
+            unsigned char *p = &px[(size_t(y) * 240 + x) * 3];
+            bool river = y > 90 + (x / 12) % 3;
+            p[0] = river ? 40 : (unsigned char)(120 + y);
+            p[1] = river ? 90 : (unsigned char)(170 + y / 2);
+            p[2] = river ? 160 : 240;
+        }
+    ASSERT_TRUE(savejpegfile(picture.c_str(), 90, 240, 150, px.data()));
+    q->editor.insertimage(picture.c_str(), 0);
     a->editor.value("{\\rtf1\\ansi \\b Lisbon\\b0\\par on the Tagus estuary}", 0);
     q->editor.centerall();
     a->editor.centerall();
@@ -252,6 +266,7 @@ TEST(CardScreens, QuestionAnswerAndSummary)
     }
     synth::discard(dlg);
     synth::discard(win);
+    std::remove(picture.c_str());
     CResPack::close();
 }
 
