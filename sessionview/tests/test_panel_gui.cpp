@@ -4,6 +4,9 @@
 #include "Fl_Session_Button.h"
 #include "Fl_View_Button.h"
 #include "SyntheticEvents.h"
+#include "ViewSwitch.h"
+#include "settings/SettingStore.h"
+#include "widgets/Fl_Splitter.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -167,7 +170,7 @@ TEST_F(PanelFixture, UpAndDownAnswerThenTurnTheCard)
 }
 
 std::vector<int> actions;
-void cbView(Fl_View_Button *b, void *)
+void cbViewAction(Fl_View_Button *b, void *)
 {
     actions.push_back(b->value());
 }
@@ -176,7 +179,7 @@ TEST_F(PanelFixture, ViewSwitchTogglesAndCallsItsAction)
 {
     Fl_View_Button *vb = panel->viewbutton;
     actions.clear();
-    vb->action(cbView);
+    vb->action(cbViewAction);
     vb->value(1);
     EXPECT_TRUE(actions.empty()); // value() alone calls nothing
     vb->value(0);
@@ -189,6 +192,49 @@ TEST_F(PanelFixture, ViewSwitchTogglesAndCallsItsAction)
     vb->do_callback();
     EXPECT_EQ(vb->value(), 1);
     EXPECT_FALSE(vb->visible_focus());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ViewSwitch, ShowsTheChosenViewAndStoresIt)
+{
+    regsetint(1009, "gui.cardview", 0);
+    Fl_Double_Window *win = new Fl_Double_Window(600, 500, "views");
+    Fl_Card_Anim *cards = new Fl_Card_Anim(0, 40, 600, 400);
+    Fl_Splitter *classic = new Fl_Splitter(0, 0, 500, 300);
+    classic->end();
+    Fl_Group *qpane = new Fl_Group(0, 0, 10, 10);
+    Fl_Box *q = new Fl_Box(0, 0, 10, 10);
+    qpane->end();
+    Fl_Group *apane = new Fl_Group(0, 0, 10, 10);
+    Fl_Box *a = new Fl_Box(0, 0, 10, 10);
+    apane->end();
+    classic->first(qpane);
+    classic->second(apane);
+    classic->position(0.25);
+    Fl_View_Button *vb = new Fl_View_Button(0, 450, 45, 45);
+    win->end();
+    viewswitchtargets(classic, cards, q, a);
+    vb->action(cbView);
+    synth::show(win);
+
+    vb->do_callback(); // 0 -> 1: classic
+    EXPECT_TRUE(classic->visible());
+    EXPECT_FALSE(cards->visible());
+    EXPECT_EQ(classic->x(), 0);
+    EXPECT_EQ(classic->y(), 40);
+    EXPECT_EQ(classic->w(), 500); // keeps its own size
+    EXPECT_EQ(classic->type(), 1);
+    EXPECT_EQ(getsetint(1009), 1);
+    vb->do_callback(); // back to the card view
+    EXPECT_FALSE(classic->visible());
+    EXPECT_TRUE(cards->visible());
+    EXPECT_EQ(getsetint(1009), 0);
+    viewswitchtargets(nullptr, nullptr, nullptr, nullptr);
+    synth::discard(win);
 }
 
 } // namespace
