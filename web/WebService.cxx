@@ -19,10 +19,10 @@ sWebHosts webhostsfromsettings()
 HttpLimits &weblimits(eWebFetch kind)
 {
     static HttpLimits limits[4] = {
-        {10000, 30000, 4ll << 20},  // an answer page
-        {10000, 30000, 2ll << 20},  // a thumbnail
-        {10000, 60000, 32ll << 20}, // a full-size picture
-        {10000, 60000, 16ll << 20}, // a spoken text
+        {10000, 30000, 4ll << 20, {}},  // an answer page
+        {10000, 30000, 2ll << 20, {}},  // a thumbnail
+        {10000, 60000, 32ll << 20, {}}, // a full-size picture
+        {10000, 60000, 16ll << 20, {}}, // a spoken text
     };
     return limits[kind];
 }

@@ -94,7 +94,9 @@ class FakeWebService
             return LocalHttpServer::SEND;
         }
         if (m == OVERSIZED) {
-            response = LocalHttpServer::answer("200 OK", std::string(40 << 20, 'x'));
+            // Announces 40 MB; the client must refuse it from the announcement.
+            response = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 41943040\r\n\r\n" +
+                       std::string(1000, 'x');
             return LocalHttpServer::SEND;
         }
         std::string body, type = "text/html; charset=utf-8";
