@@ -20,7 +20,7 @@
 
 struct sHtmlTag {
     enum { START = 0, END = 1, CLOSED = 2 };
-    std::string name; // as written, without '<' and the '/' of an end tag
+    std::string name;                // as written, without '<' and the '/' of an end tag
     std::vector<std::string> names;  // attribute names in document order, repeats included
     std::vector<std::string> values; // parallel to names; "" for an attribute without a value
     int closing = START;

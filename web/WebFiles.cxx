@@ -25,8 +25,8 @@ namespace
 
 bool safebyte(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
 }
 
 } // namespace
@@ -68,6 +68,7 @@ std::string moveintofolder(const std::string &temp, const std::string &folder, c
         std::remove(temp.c_str());
         return std::string();
     }
+    makefolder(folder); // the media folders are made at start-up; one removed since is made again
     std::string wanted = joinpath(nativepath(folder), name);
     // Another program may take the free name between the test and the move: then try the next.
     for (int attempt = 0; attempt < 100; attempt++) {

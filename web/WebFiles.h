@@ -20,7 +20,8 @@ std::string safepicturename(const std::string &address);
 // none can be made.
 std::string newtempfile(const std::string &prefix, const std::string &suffix);
 
-// Moves the file temp into folder under name, made unique there. Returns the full path it took, or
+// Moves the file temp into folder (made when missing; its parent must exist) under name, made
+// unique there. Returns the full path it took, or
 // "" (temp removed) when the move failed. Nothing outside folder is written.
 std::string moveintofolder(const std::string &temp, const std::string &folder, const std::string &name);
 

@@ -6,25 +6,25 @@
 #include <strings.h>
 
 const sLangCode translanguages[57] = {
-    {"af", "Afrikaans"}, {"sq", "Albanian"},   {"ar", "Arabic"},     {"hy", "Armenian"},
-    {"az", "Azerbaijani"}, {"eu", "Basque"},   {"be", "Belarusian"}, {"bg", "Bulgarian"},
-    {"ca", "Catalan"},   {"zh-CN", "Chinese"}, {"hr", "Croatian"},   {"cs", "Czech"},
-    {"da", "Danish"},    {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},
-    {"tl", "Filipino"},  {"fi", "Finnish"},    {"fr", "French"},     {"gl", "Galician"},
-    {"ka", "Georgian"},  {"de", "German"},     {"el", "Greek"},      {"ht", "Haitian Creole"},
-    {"iw", "Hebrew"},    {"hi", "Hindi"},      {"hu", "Hungarian"},  {"is", "Icelandic"},
-    {"id", "Indonesian"}, {"ga", "Irish"},     {"it", "Italian"},    {"ja", "Japanese"},
-    {"ko", "Korean"},    {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"mk", "Macedonian"},
-    {"ms", "Malay"},     {"mt", "Maltese"},    {"no", "Norwegian"},  {"fa", "Persian"},
-    {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-    {"sr", "Serbian"},   {"sk", "Slovak"},     {"sl", "Slovenian"},  {"es", "Spanish"},
-    {"sw", "Swahili"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-    {"uk", "Ukrainian"}, {"ur", "Urdu"},       {"vi", "Vietnamese"}, {"cy", "Welsh"},
+    {"af", "Afrikaans"},   {"sq", "Albanian"},   {"ar", "Arabic"},     {"hy", "Armenian"},
+    {"az", "Azerbaijani"}, {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
+    {"ca", "Catalan"},     {"zh-CN", "Chinese"}, {"hr", "Croatian"},   {"cs", "Czech"},
+    {"da", "Danish"},      {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},
+    {"tl", "Filipino"},    {"fi", "Finnish"},    {"fr", "French"},     {"gl", "Galician"},
+    {"ka", "Georgian"},    {"de", "German"},     {"el", "Greek"},      {"ht", "Haitian Creole"},
+    {"iw", "Hebrew"},      {"hi", "Hindi"},      {"hu", "Hungarian"},  {"is", "Icelandic"},
+    {"id", "Indonesian"},  {"ga", "Irish"},      {"it", "Italian"},    {"ja", "Japanese"},
+    {"ko", "Korean"},      {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"mk", "Macedonian"},
+    {"ms", "Malay"},       {"mt", "Maltese"},    {"no", "Norwegian"},  {"fa", "Persian"},
+    {"pl", "Polish"},      {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
+    {"sr", "Serbian"},     {"sk", "Slovak"},     {"sl", "Slovenian"},  {"es", "Spanish"},
+    {"sw", "Swahili"},     {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
+    {"uk", "Ukrainian"},   {"ur", "Urdu"},       {"vi", "Vietnamese"}, {"cy", "Welsh"},
     {"yi", "Yiddish"},
 };
 
 const sLangCode ttslanguages[7] = {
-    {"en", "English"}, {"fr", "French"}, {"it", "Italian"},        {"es", "Spanish"},
+    {"en", "English"}, {"fr", "French"},         {"it", "Italian"}, {"es", "Spanish"},
     {"de", "German"},  {"ht", "Haitian Creole"}, {"hi", "Hindi"},
 };
 
@@ -73,5 +73,6 @@ void splithosturl(const std::string &address, std::string &host, std::string &pa
 
 bool iswebaddress(const std::string &address)
 {
-    return strncasecmp(address.c_str(), "http://", 7) == 0 || strncasecmp(address.c_str(), "https://", 8) == 0;
+    return strncasecmp(address.c_str(), "http://", 7) == 0 ||
+           strncasecmp(address.c_str(), "https://", 8) == 0;
 }

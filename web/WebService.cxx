@@ -97,7 +97,8 @@ int requesttranslation(const sWebHosts &hosts, const std::string &text, const st
 int fetchspeech(const sWebHosts &hosts, const std::string &code, const std::string &text, std::string &file,
                 std::string &error, const WebCancel &cancel)
 {
-    return getfile(hosts.speech, speechpath(code, text), FETCH_SOUND, "snd_tts_", ".mp3", file, error, cancel);
+    return getfile(hosts.speech, speechpath(code, text), FETCH_SOUND, "snd_tts_", ".mp3", file, error,
+                   cancel);
 }
 
 int fetchfile(const std::string &address, eWebFetch kind, std::string &file, std::string &error,

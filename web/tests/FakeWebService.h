@@ -4,8 +4,9 @@
 //   /pictures/NAME       a 64 x 48 JPEG picture
 //   /?hl=...             the translation fixture page
 //   /translate_tts?...   a tiny mp3 (silent frames)
-// and, for any of them, what the test asks for instead: a slow answer that never comes, an error
-// status or a body far above the size cap. The hosts it stands for are put into the settings.
+// and, for any of them, what the test asks for instead: a slow answer that never comes (for every
+// path, or for the thumbnails only), an error status or a body far above the size cap. The hosts it stands
+// for are put into the settings.
 #pragma once
 
 #include "platform/tests/LocalHttpServer.h"
@@ -22,7 +23,7 @@
 class FakeWebService
 {
   public:
-    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY };
+    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY, SLOWTHUMBS };
 
     FakeWebService()
         : server_([this](const std::string &path, std::string &response) { return route(path, response); })
@@ -88,7 +89,7 @@ class FakeWebService
     int route(const std::string &path, std::string &response)
     {
         Mode m = mode_;
-        if (m == SLOW) return LocalHttpServer::HOLD;
+        if (m == SLOW || (m == SLOWTHUMBS && path.rfind("/thumbs/", 0) == 0)) return LocalHttpServer::HOLD;
         if (m == FAILING) {
             response = LocalHttpServer::answer("503 Service Unavailable", "<html>busy</html>");
             return LocalHttpServer::SEND;
@@ -104,7 +105,8 @@ class FakeWebService
             body = m == EMPTY ? "<html><body>No results</body></html>" : imagespage(server_.host());
         } else if (path.rfind("/thumbs/", 0) == 0) {
             int n = std::atoi(path.c_str() + 8);
-            body = jpeg(96, 72, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90), type = "image/jpeg";
+            body = jpeg(96, 72, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90),
+            type = "image/jpeg";
         } else if (path.rfind("/pictures/", 0) == 0) {
             body = jpeg(64, 48, 30, 120, 220), type = "image/jpeg";
         } else if (path.rfind("/?hl=", 0) == 0) {

@@ -12,7 +12,8 @@ TEST(WebRequests, PathsKeepTheirKeysInOrder)
     const struct {
         std::string path, expected;
     } cases[] = {
-        {imagesearchpath("cat", 0, true), "/images?hl=en&source=imghp&q=cat&btnG=Search+Images&ie=utf8&gbv=1"},
+        {imagesearchpath("cat", 0, true),
+         "/images?hl=en&source=imghp&q=cat&btnG=Search+Images&ie=utf8&gbv=1"},
         {imagesearchpath("black cat", 0, false),
          "/images?hl=en&source=imghp&q=black+cat&safe=off&btnG=Search+Images&ie=utf8&gbv=1"},
         {imagesearchpath("cat", 40, true),
@@ -22,7 +23,9 @@ TEST(WebRequests, PathsKeepTheirKeysInOrder)
         {translationpath("guten Tag", "de", "fr"),
          "/?hl=de&layout=1&eotf=1&oe=utf8&ie=utf8&sl=de&tl=fr&q=guten+Tag"},
         {translationpath("", "en", "en"), "/?hl=en&layout=1&eotf=1&oe=utf8&ie=utf8&sl=en&tl=en&q="},
-        {translationpath("gr\xc3\xbc\xc3\x9f" "e&a=b", "de", "en"),
+        {translationpath("gr\xc3\xbc\xc3\x9f"
+                         "e&a=b",
+                         "de", "en"),
          "/?hl=de&layout=1&eotf=1&oe=utf8&ie=utf8&sl=de&tl=en&q=gr%c3%bc%c3%9fe%26a%3db"},
         {speechpath("de", "guten Tag"), "/translate_tts?tl=de&q=guten+Tag&ie=utf8"},
         {speechpath("en", "a-b_c.d~e/f"), "/translate_tts?tl=en&q=a-b_c.d~e%2ff&ie=utf8"},
@@ -111,7 +114,7 @@ TEST(WebFiles, UniqueNamesCountOnAndMovesNeverReplace)
     EXPECT_EQ(moveintofolder(tmp / "b.tmp", tmp.path(), "../b.jpg"), "");
     EXPECT_EQ(isfile(tmp / "b.tmp"), -1);
     put(tmp / "c.tmp", "x");
-    EXPECT_EQ(moveintofolder(tmp / "c.tmp", tmp / "missing/", "c.jpg"), "");
+    EXPECT_EQ(moveintofolder(tmp / "c.tmp", tmp / "no/such/", "c.jpg"), "");
     EXPECT_EQ(isfile(tmp / "c.tmp"), -1);
 }
 

@@ -23,7 +23,6 @@ class WebService : public ::testing::Test
     void SetUp() override
     {
         setbasefolder(tmp.path());
-        makeappfolders();
         saved = weblimits(FETCH_PAGE);
     }
     void TearDown() override
