@@ -428,6 +428,7 @@ void CInternetDialog::clearpictures()
     pendingthumbs_ = 0;
     list->deselectall();
     list->clear();
+    list->arrange();
     tiles_.clear();
     urls_.clear();
     for (Fl_Image *p : pictures_)
@@ -464,6 +465,8 @@ void CInternetDialog::fillthumbs()
                 setstatus("The picture search failed: " + *error + ".");
                 return;
             }
+            // The new tiles follow the present ones; the list keeps showing the part it showed.
+            int x = list->xposition(), y = list->yposition();
             int k = 0;
             for (const sImgUrls &u : *found) {
                 if (k == kTilesPerPage) break;
@@ -487,7 +490,7 @@ void CInternetDialog::fillthumbs()
                 Fl::remove_timeout(thumbpoll, this);
                 Fl::add_timeout(0.0, thumbpoll, this);
             }
-            list->redraw();
+            list->position(x, y);
             if (list->selected() == nullptr) list->select(1);
             list->redraw();
         });
@@ -522,11 +525,8 @@ void CInternetDialog::thumbpoll(void *data)
 void CInternetDialog::morepictures()
 {
     start_ += 20;
-    int x = list->xposition(), y = list->yposition();
     fillthumbs();
     if (start_ > 100) more->deactivate();
-    // The new tiles arrive later; the list keeps showing the part it showed.
-    list->position(x, y);
 }
 
 const sImgUrls *CInternetDialog::selectedurls() const

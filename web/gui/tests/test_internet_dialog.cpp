@@ -178,6 +178,18 @@ TEST_F(InternetDialog, ThumbnailsArriveInTheirTiles)
     EXPECT_EQ(lastsearch(),
               "/images?hl=en&source=imghp&q=black+cat&btnG=Search+Images&start=20&ie=utf8&gbv=1");
     EXPECT_EQ(d->list->tilecount(), 8);
+    // Pages up to start 120 are asked for; after that "more" rests until a new search.
+    for (int start = 40; start <= 120; start += 20) {
+        EXPECT_TRUE(d->more->active()) << start;
+        d->more->do_callback();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(d->start(), start);
+    }
+    EXPECT_FALSE(d->more->active());
+    EXPECT_EQ(d->list->tilecount(), 28);
+    searchfor("cat");
+    EXPECT_TRUE(d->more->active());
+    EXPECT_EQ(d->list->tilecount(), 4);
 }
 
 TEST_F(InternetDialog, ANewSearchDropsTheThumbnailsOfTheOldOne)
@@ -216,7 +228,16 @@ TEST_F(InternetDialog, PicturesGoIntoThePictureFolderAndTheCard)
     EXPECT_NE(std::string(answer->editor.rtf()).find("\"Imgs\\_2F.._2Fevil_22_7B_7D.jpg\""),
               std::string::npos);
 
-    // The full-size view, and back.
+    // Only a web page is opened in the browser (the third result's page is a script).
+    d->browser->do_callback();
+    EXPECT_EQ(d->status(), "Only http and https pages are opened in the browser.");
+
+    // The full-size view, and back; without a selection the list stays.
+    d->list->select(0);
+    d->viewbutton->do_callback();
+    EXPECT_FALSE(d->viewmode());
+    EXPECT_TRUE(d->imgtoq->visible());
+    EXPECT_TRUE(d->browser->active());
     d->list->select(1);
     d->viewbutton->do_callback();
     ASSERT_TRUE(idle());
