@@ -66,7 +66,7 @@ TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
     size_t count = 0;
     for (size_t at = 0; (at = text.find("<set ", at)) != std::string::npos; at++)
         count++;
-    EXPECT_EQ(count, 48u);
+    EXPECT_EQ(count, 52u);
     EXPECT_NE(text.find("<set name=\"stat.timeframe\" type=\"i\" value=\"1\" />\n    </settings>\n</Tessarin>\n"),
               std::string::npos);
 }
