@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -150,7 +151,7 @@ TEST_F(WebService, TaskCancelEndsAWaitingRequestSoon)
 {
     fake.mode(FakeWebService::SLOW);
     CWebTask task;
-    auto result = std::make_shared<int>(-9);
+    auto result = std::make_shared<std::atomic<int>>(-9); // read while the detached work may run
     sWebHosts hosts = webhostsfromsettings();
     task.start([result, hosts](const WebCancel &cancelled) {
         std::vector<sImgUrls> found;

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -313,6 +314,14 @@ TEST_F(InternetDialog, TranslationIsInsertedIntoTheCard)
     d->transtoa->do_callback();
     EXPECT_NE(answer->editor.plaintext().find("bonjour &#39;le monde&#39;"), std::string::npos);
     EXPECT_EQ(question->editor.plaintext(), "\n"); // an empty document
+
+    // Arabic and Hebrew are shown right to left: each paragraph's characters reversed.
+    d->outlanguage->value(2); // Arabic
+    d->field->do_callback();
+    ASSERT_TRUE(idle());
+    std::string reversed = "bonjour &#39;le monde&#39;";
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(d->transoutput->plaintext().rfind(reversed + "\n", 0), 0u) << d->transoutput->plaintext();
 
     // A failing service empties the output and says so; nothing more is inserted.
     fake.mode(FakeWebService::FAILING);
