@@ -250,6 +250,23 @@ TEST_F(InternetDialog, PicturesGoIntoThePictureFolderAndTheCard)
     d->viewbutton->do_callback();
     EXPECT_FALSE(d->viewmode());
     EXPECT_TRUE(d->imgtoq->visible());
+
+    // A double click on a tile selects and views it; a single one only selects.
+    Fl_Img_Item *second = d->list->tile(1);
+    synth::click(d->window, second->x() + 60, second->y() + 60);
+    EXPECT_EQ(d->list->selected(), second);
+    EXPECT_FALSE(d->busy());
+    synth::at(d->window, second->x() + 60, second->y() + 60);
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_clicks = 1;
+    Fl::handle(FL_PUSH, d->window);
+    Fl::e_clicks = 0;
+    synth::send(d->window, FL_RELEASE, second->x() + 60, second->y() + 60);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(d->viewmode());
+    EXPECT_EQ(d->view->image(), nullptr); // the second result names a png but holds a jpeg
+    EXPECT_EQ(d->view->w(), 150);
 }
 
 TEST_F(InternetDialog, SlowFailingAndOversizedPicturesInsertNothing)
