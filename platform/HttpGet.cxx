@@ -19,7 +19,18 @@ struct Transfer {
     long long got = 0;
     int failure = 0; // set when the write callback stopped the transfer, and why
     long status = 0;
+    const std::function<bool()> *cancelled = nullptr;
 };
+
+int onprogress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    Transfer &t = *static_cast<Transfer *>(user);
+    if (t.cancelled && (*t.cancelled)()) {
+        t.failure = HTTP_CANCELLED;
+        return 1;
+    }
+    return 0;
+}
 
 bool success(long status)
 {
@@ -76,6 +87,8 @@ std::string describe(int result, long status, long long maxbytes, const char *cu
         return "the downloaded data could not be stored";
     case HTTP_TIMEOUT:
         return "the server did not answer in time";
+    case HTTP_CANCELLED:
+        return "the download was cancelled";
     case HTTP_INCOMPLETE:
         return "the download ended before it was complete";
     default:
@@ -96,6 +109,12 @@ int httpget(const std::string &url, const std::string &agent, const HttpLimits &
         return HTTP_FAILED;
     }
     Transfer t{curl, &sink, limits.maxbytes};
+    if (limits.cancelled) {
+        t.cancelled = &limits.cancelled;
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onprogress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     char curlmsg[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());

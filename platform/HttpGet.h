@@ -11,6 +11,9 @@ struct HttpLimits {
     long connectms = 15000;           // to get a connection
     long totalms = 600000;            // for the whole transfer
     long long maxbytes = 256ll << 20; // largest body accepted
+    // Asked now and then while the transfer runs (also while it waits for the server); true ends
+    // it with HTTP_CANCELLED. May be empty. Runs on the downloading thread.
+    std::function<bool()> cancelled;
 };
 
 enum HttpResult {
@@ -21,6 +24,7 @@ enum HttpResult {
     HTTP_SINKFAILED = -4, // the sink could not take the bytes (a write error)
     HTTP_TIMEOUT = -5,
     HTTP_INCOMPLETE = -6, // the connection ended before the announced body did
+    HTTP_CANCELLED = -7,  // the caller's cancel test said stop
 };
 
 // Receives each piece of the body; returning false stops the transfer with HTTP_SINKFAILED.

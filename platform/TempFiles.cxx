@@ -1,5 +1,6 @@
 #include "platform/TempFiles.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,4 +52,15 @@ int pf_maketempfolder(const std::string &folder, const std::string &prefix, std:
     if (!::mkdtemp(b.data())) return 0;
     path = std::string(b.data()) + "/";
     return 1;
+}
+
+int pf_movenew(const std::string &from, const std::string &to)
+{
+    // A hard link claims the new name only when it is free; the old name then goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 1;
+    }
+    if (errno == EEXIST) return -1;
+    return 0;
 }

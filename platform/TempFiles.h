@@ -18,3 +18,7 @@ int pf_maketempfile(const std::string &folder, const std::string &prefix, const 
 
 // Creates a new empty folder (mode 0700) named folder + prefix + random text; path ends with '/'.
 int pf_maketempfolder(const std::string &folder, const std::string &prefix, std::string &path);
+
+// Moves the file from to the name to, which must not exist yet: an existing file is never
+// replaced. 1 when moved; -1 when to exists already; 0 for any other failure (from stays).
+int pf_movenew(const std::string &from, const std::string &to);

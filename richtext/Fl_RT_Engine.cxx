@@ -71,6 +71,9 @@ void Fl_RT_Engine::reset()
 {
     ParPos p = appendparagraph();
     caret_.set(p, (*p)->begin());
+    // The anchor still points into the destroyed document; a new paragraph allocated where its
+    // old one lay would make the layout save it through a freed position.
+    anchor_ = caret_;
     layoutparagraph(p);
     caret_.set(p, (*p)->begin());
     collapse();

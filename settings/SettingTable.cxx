@@ -86,6 +86,10 @@ void registersettings(int W, int H)
     regsetint(SET_LEARNADAPTIVEMORE, "learn.adaptivelearnmore", 0);
     regsetint(SET_STATTIMEFRAME, "stat.timeframe", 1);
     regsetint(SET_INETSAFESEARCH, "inet.safesearch", 1);
+    regsetstr(SET_INETIMAGEHOST, "inet.imagehost", "https://images.tessarin.example");
+    regsetstr(SET_INETTHUMBDOMAIN, "inet.thumbdomain", "thumbs.tessarin.example");
+    regsetstr(SET_INETTRANSHOST, "inet.transhost", "https://translate.tessarin.example");
+    regsetstr(SET_INETTTSHOST, "inet.ttshost", "https://speech.tessarin.example");
 }
 
 void clampsettings()

@@ -1,7 +1,7 @@
-// The program's 48 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
+// The program's 52 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
 // values reach widgets or index tables.
 //
-// registersettings puts all 48 back to their defaults (kind included). The window geometry
+// registersettings puts all 52 back to their defaults (kind included). The window geometry
 // defaults depend on the screen, which the caller passes in (the GUI passes screenw()/screenh()).
 #pragma once
 
@@ -56,9 +56,15 @@ enum eSettingId {
     SET_LEARNADAPTIVEMORE = 1046,
     SET_STATTIMEFRAME = 1047, // index of the time-frame entry, 0 to 4 (see timeframedays)
     SET_INETSAFESEARCH = 1048,
+    // The web services of the internet dialog: a host is "https://name[:port]" or "http://..."; the
+    // thumbnail domain is the text a picture-search result's thumbnail address must contain.
+    SET_INETIMAGEHOST = 1049,
+    SET_INETTHUMBDOMAIN = 1050,
+    SET_INETTRANSHOST = 1051,
+    SET_INETTTSHOST = 1052,
 };
 
-// Registers the 48 settings with their defaults for a screen of width w and height h.
+// Registers the 52 settings with their defaults for a screen of width w and height h.
 void registersettings(int screenw, int screenh);
 
 // Brings every setting that reaches a widget or indexes a table into its valid range: split

@@ -9,6 +9,7 @@
 //   /moved     302 to /ok
 //   /empty404  404 with no body
 //   /silent    reads the request and never answers
+// A test may put its own routes in front of these (see Route); every path asked for is logged.
 // The destructor stops everything, also connections that are still held open.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,7 +30,13 @@
 class LocalHttpServer
 {
   public:
-    LocalHttpServer()
+    // Answers one path: NOT_MINE passes it on to the built-in routes, SEND sends response (a whole
+    // HTTP answer, see answer()), HOLD keeps the connection open without a word until the server
+    // stops.
+    enum { NOT_MINE = 0, SEND = 1, HOLD = 2 };
+    using Route = std::function<int(const std::string &path, std::string &response)>;
+
+    explicit LocalHttpServer(Route route = Route()) : route_(std::move(route))
     {
         // A proxy from the environment would carry the test's requests away from 127.0.0.1.
         for (const char *v :
@@ -66,6 +74,20 @@ class LocalHttpServer
     int port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url(const std::string &path) const { return "http://" + host() + path; }
+    // The paths asked for so far, in the order the requests arrived.
+    std::vector<std::string> paths()
+    {
+        std::lock_guard<std::mutex> hold(pathlock_);
+        return paths_;
+    }
+    static std::string answer(const char *status, const std::string &body, bool withlength = true,
+                              const std::string &type = std::string())
+    {
+        std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
+        if (!type.empty()) head += "Content-Type: " + type + "\r\n";
+        if (withlength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        return head + "\r\n" + body;
+    }
 
   private:
     // Waits for fd to be readable or the server to stop; false on stop.
@@ -95,12 +117,6 @@ class LocalHttpServer
             done += size_t(n);
         }
     }
-    static std::string answer(const char *status, const std::string &body, bool withlength = true)
-    {
-        std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
-        if (withlength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-        return head + "\r\n" + body;
-    }
     void serve(int fd)
     {
         std::string req;
@@ -113,7 +129,17 @@ class LocalHttpServer
         }
         size_t sp = req.find(' ');
         std::string path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
-        if (path == "/ok") {
+        {
+            std::lock_guard<std::mutex> hold(pathlock_);
+            paths_.push_back(path);
+        }
+        std::string mine;
+        int how = route_ ? route_(path, mine) : NOT_MINE;
+        if (how == SEND) {
+            sendall(fd, mine);
+        } else if (how == HOLD) {
+            waitfor(stop_[0]);
+        } else if (path == "/ok") {
             sendall(fd, answer("200 OK", "hello world"));
         } else if (path == "/missing") {
             sendall(fd, answer("404 Not Found", "<html>not here</html>"));
@@ -147,4 +173,7 @@ class LocalHttpServer
     std::thread acceptor_;
     std::mutex lock_;
     std::vector<std::thread> workers_;
+    std::mutex pathlock_; // apart from lock_, which the destructor holds while it joins
+    std::vector<std::string> paths_;
+    Route route_;
 };

@@ -1,7 +1,10 @@
 #include "HttpGet.h"
 #include "LocalHttpServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -69,6 +72,25 @@ TEST(Http, SilentServerTimesOut)
     std::string body, error;
     EXPECT_EQ(fetch(server.url("/silent"), body, error, quick), HTTP_TIMEOUT);
     EXPECT_EQ(body, "");
+}
+
+TEST(Http, CancelEndsAWaitingTransferSoon)
+{
+    LocalHttpServer server;
+    std::atomic<bool> stop{false};
+    HttpLimits limits;
+    limits.totalms = 20000;
+    limits.cancelled = [&] { return stop.load(); };
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    std::string body, error;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fetch(server.url("/silent"), body, error, limits), HTTP_CANCELLED);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(error, "the download was cancelled");
 }
 
 TEST(Http, NoServerAndBadUrlsFail)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 static unsigned modeof(const std::string &p)
 {
@@ -48,4 +49,19 @@ TEST(PlatformTempFiles, FoldersAreNewAndPrivate)
     EXPECT_NE(a, b);
     EXPECT_EQ(a.back(), '/');
     EXPECT_EQ(modeof(a), 0700u);
+}
+
+TEST(PlatformTempFiles, MoveNeverReplacesAFile)
+{
+    TempDir tmp;
+    std::string a, b;
+    ASSERT_EQ(pf_maketempfile(tmp.path(), "a", ".x", a), 1);
+    ASSERT_EQ(pf_maketempfile(tmp.path(), "b", ".x", b), 1);
+    EXPECT_EQ(pf_movenew(a, b), -1); // b is there: both stay
+    EXPECT_EQ(::access(a.c_str(), F_OK), 0);
+    EXPECT_EQ(pf_movenew(a, tmp / "c.x"), 1);
+    EXPECT_NE(::access(a.c_str(), F_OK), 0);
+    EXPECT_EQ(::access((tmp / "c.x").c_str(), F_OK), 0);
+    EXPECT_EQ(pf_movenew(tmp / "none", tmp / "d.x"), 0);
+    EXPECT_EQ(pf_movenew(tmp / "c.x", tmp / "no/such/d.x"), 0);
 }

@@ -1,0 +1,780 @@
+#include "InternetDialogUI.h"
+
+#include "Fl_Img_Item.h"
+#include "Fl_Img_List.h"
+#include "Fl_Scroll_Image.h"
+
+#include "common/AppFolders.h"
+#include "common/FileChooser.h"
+#include "common/FileUtils.h"
+#include "platform/Process.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "web/WebFiles.h"
+#include "web/WebRequests.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Rebar_Band.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Scroll.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_GIF_Image.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_JPEG_Image.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/fl_draw.H>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace
+{
+
+CInternetDialog *dialog = nullptr;
+void (*helpcallback)(Fl_Widget *, void *) = nullptr;
+
+const int kTilesPerPage = 20;
+
+// A tool-band face with a word on it, for the band's buttons.
+Fl_RGB_Image *wordface(const char *text, int w, int h)
+{
+    fl_open_display();
+    Fl_Offscreen off = fl_create_offscreen(w, h);
+    fl_begin_offscreen(off);
+    fl_color(fl_rgb_color(234, 242, 250));
+    fl_rectf(0, 0, w, h);
+    fl_color(fl_rgb_color(90, 130, 170));
+    fl_rect(0, 0, w, h);
+    fl_color(fl_rgb_color(20, 50, 90));
+    fl_font(FL_HELVETICA_BOLD, 12);
+    fl_draw(text, 0, 0, w, h, FL_ALIGN_CENTER);
+    std::vector<unsigned char> px(size_t(w) * h * 3);
+    fl_read_image(px.data(), 0, 0, w, h);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+    Fl_RGB_Image *copy = new Fl_RGB_Image(px.data(), w, h, 3);
+    Fl_RGB_Image *owned = static_cast<Fl_RGB_Image *>(copy->copy());
+    delete copy;
+    return owned;
+}
+
+// The picture in file, read by the kind its address names; null when that kind is not one of
+// the three the view shows or the file holds no such picture.
+Fl_Image *readpicture(const std::string &file, const std::string &address)
+{
+    std::string ext = fileext(safepicturename(address));
+    for (char &c : ext)
+        c = char(std::tolower((unsigned char)c));
+    Fl_Image *img = nullptr;
+    if (ext == "jpg" || ext == "jpeg")
+        img = new Fl_JPEG_Image(file.c_str());
+    else if (ext == "png")
+        img = new Fl_PNG_Image(file.c_str());
+    else if (ext == "gif")
+        img = new Fl_GIF_Image(file.c_str());
+    if (img && (img->w() <= 0 || img->h() <= 0)) {
+        delete img;
+        img = nullptr;
+    }
+    return img;
+}
+
+// True when the file starts like a JPEG, PNG, GIF or BMP picture.
+bool lookslikepicture(const std::string &file)
+{
+    unsigned char head[8] = {0};
+    FILE *f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n < 4) return false;
+    return (head[0] == 0xFF && head[1] == 0xD8) || (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N') ||
+           (head[0] == 'G' && head[1] == 'I' && head[2] == 'F') || (head[0] == 'B' && head[1] == 'M');
+}
+
+Fl_Button *boldbutton(int x, int y, const char *label, const char *tip, Fl_Callback *cb)
+{
+    Fl_Button *b = new Fl_Button_Theme(x, y, 70, 20, label);
+    b->labelfont(FL_HELVETICA_BOLD);
+    b->labelsize(12);
+    if (tip) b->tooltip(tip);
+    b->callback(cb);
+    return b;
+}
+
+Fl_Button *iconbutton(int x, int y, const char *label, const char *tip, Fl_Callback *cb)
+{
+    Fl_Button *b = new Fl_Button_Theme(x, y, 70, 20, label);
+    b->labelsize(12);
+    b->tooltip(tip);
+    b->callback(cb);
+    return b;
+}
+
+// Themed widgets keep their theme record in their user data, so the controls' callbacks carry
+// none and reach the one dialog through this.
+CInternetDialog *self(void *)
+{
+    return dialog;
+}
+
+} // namespace
+
+// ---- building ------------------------------------------------------------------------------------
+
+CInternetDialog::CInternetDialog()
+{
+    dialog = this;
+    build();
+}
+
+CInternetDialog::~CInternetDialog()
+{
+    Fl::remove_timeout(taskpoll, this);
+    Fl::remove_timeout(thumbpoll, this);
+    task_.cancel();
+    player_.stop();
+    player_.close();
+    delete window;
+    for (Fl_Image *p : pictures_)
+        delete p;
+    for (Fl_Image *p : icons_)
+        delete p;
+    if (!viewfile_.empty()) std::remove(viewfile_.c_str());
+    if (!speechfile_.empty() && storedspeech_.empty()) std::remove(speechfile_.c_str());
+}
+
+void CInternetDialog::build()
+{
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    window = new Fl_Double_Window(1055, 610, "Internet downloads");
+    window->size_range(800, 500);
+
+    Fl_Rebar *rebar = new Fl_Rebar(0, 0, 1055, 70);
+    band = new Fl_Rebar_Band(2, 2, 1051, 66);
+    rebar->end();
+    struct {
+        Fl_Tool_Button **button;
+        const char *label, *face, *tip;
+        int toggle;
+    } tools[] = {
+        {&tbexit, "exit internet dialog", "exit", "Closes the internet download dialog", 0},
+        {&tbimages, "images", "images", "downloads images from the internet", 1},
+        {&tbtranslate, "translate", "translate", "translates languages from the internet", 1},
+        {&tbtts, "tts", "speech", "internet text to speech", 1},
+        {&tbhelp, "help", "help", "displays help", 0},
+    };
+    for (auto &t : tools) {
+        Fl_Image *face = wordface(t.face, 74, 56);
+        icons_.push_back(face);
+        *t.button = band->addbutton(t.label, face, t.toggle, t.tip, nullptr);
+    }
+    tbexit->callback([](Fl_Widget *, void *) { hideinternetdialog(); });
+    for (Fl_Tool_Button *b : {tbimages, tbtranslate, tbtts})
+        b->callback(tabcallback);
+    tbhelp->callback([](Fl_Widget *w, void *d) {
+        if (helpcallback) helpcallback(w, d);
+    });
+
+    Fl_Group *top = new Fl_Group(0, 70, 1055, 75);
+    picturebox = new Fl_Box(5, 78, 24, 24, "@search");
+    picturebox->labelcolor(fl_rgb_color(40, 80, 140));
+    field = new Fl_Input_Theme(31, 81, 560, 25);
+    field->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    field->callback([](Fl_Widget *, void *d) { self(d)->inetgo(); });
+    qtosearch = iconbutton(31, 116, "from Q", "insert text from current question",
+                           [](Fl_Widget *, void *d) { self(d)->texttosearch(0); });
+    atosearch = iconbutton(104, 116, "from A", "insert text from current answer",
+                           [](Fl_Widget *, void *d) { self(d)->texttosearch(1); });
+    search = new Fl_Button_Theme(600, 81, 70, 23, "search");
+    search->callback([](Fl_Widget *, void *d) { self(d)->inetgo(); });
+    cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
+    cancelbutton->tooltip("stops the download that runs");
+    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
+    cancelbutton->deactivate();
+    safesearch = new Fl_Check_Button_Theme(194, 116, 110, 18, "safe search");
+    safesearch->value(getsetint(SET_INETSAFESEARCH) ? 1 : 0);
+    safesearch->callback([](Fl_Widget *w, void *) {
+        putsetint(SET_INETSAFESEARCH, static_cast<Fl_Check_Button *>(w)->value());
+    });
+    statusline = new Fl_Box(310, 114, 740, 22);
+    statusline->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    statusline->labelsize(12);
+    top->end();
+
+    buildpicturepage();
+    buildtranslatepage();
+    buildspeechpage();
+    window->resizable(picturepage);
+    window->end();
+    Fl_Group::current(saved);
+    tbimages->value(1);
+    switchtab(tbimages);
+}
+
+void CInternetDialog::buildpicturepage()
+{
+    picturepage = new Fl_Group(-1, 145, 1058, 465);
+    list = new Fl_Img_List(6, 155, 1045, 405);
+    list->end();
+    list->itemsize(130, 130);
+    list->color(FL_WHITE);
+    list->box(FL_BORDER_BOX);
+    viewscroll = new Fl_Vista_Scroll(6, 155, 1045, 405);
+    view = new Fl_Scroll_Image(31, 178, 32, 17);
+    viewscroll->end();
+    viewscroll->box(FL_BORDER_BOX);
+    viewscroll->color(FL_WHITE);
+    viewscroll->hide();
+    browser = boldbutton(358, 579, "Browser", "open webpage containing this image in browser",
+                         [](Fl_Widget *, void *d) { self(d)->opensource(); });
+    saveas = boldbutton(433, 579, "save as", nullptr, [](Fl_Widget *, void *d) { self(d)->savepicture(); });
+    viewbutton =
+        boldbutton(508, 579, "view img", nullptr, [](Fl_Widget *, void *d) { self(d)->viewpicture(); });
+    more = boldbutton(605, 579, "more", nullptr, [](Fl_Widget *, void *d) { self(d)->morepictures(); });
+    imgtoq = iconbutton(900, 579, "to Q", "add image to current question",
+                        [](Fl_Widget *, void *d) { self(d)->insertpicture(0); });
+    imgtoa = iconbutton(975, 579, "to A", "add image to current answer",
+                        [](Fl_Widget *, void *d) { self(d)->insertpicture(1); });
+    Fl_Box *stretch = new Fl_Box(700, 560, 150, 10);
+    picturepage->resizable(list);
+    (void)stretch;
+    picturepage->end();
+}
+
+void CInternetDialog::buildtranslatepage()
+{
+    translatepage = new Fl_Group(0, 145, 1066, 464);
+    inlanguage = new Fl_Vista_Choice(135, 160, 215, 25, "input language");
+    outlanguage = new Fl_Vista_Choice(135, 199, 215, 25, "output language");
+    for (Fl_Vista_Choice *c : {inlanguage, outlanguage}) {
+        c->align(FL_ALIGN_LEFT);
+        for (const sLangCode &l : translanguages)
+            c->add(l.name, 0, nullptr, nullptr, 0);
+        c->value(TRANS_ENGLISH);
+    }
+    outputarea = new Fl_Group(31, 235, 560, 325);
+    transview = new Fl_Rich_Text(31, 235, 560, 325);
+    transview->end();
+    outputarea->end();
+    transoutput = &transview->editor;
+    transoutput->textsize(20);
+    transtoq = iconbutton(900, 579, "to Q", "add text to current question",
+                          [](Fl_Widget *, void *d) { self(d)->inserttranslation(0); });
+    transtoa = iconbutton(975, 579, "to A", "add text to current answer",
+                          [](Fl_Widget *, void *d) { self(d)->inserttranslation(1); });
+    translatepage->end();
+    translatepage->hide();
+}
+
+void CInternetDialog::buildspeechpage()
+{
+    ttspage = new Fl_Group(0, 145, 1066, 473);
+    ttslanguage = new Fl_Vista_Choice(136, 182, 215, 25, "input language");
+    ttslanguage->align(FL_ALIGN_LEFT);
+    for (const sLangCode &l : ttslanguages)
+        ttslanguage->add(l.name, 0, nullptr, nullptr, 0);
+    ttslanguage->value(0);
+    play = new Fl_Img_Button(30, 233, 45, 45, "@>");
+    play->labelcolor(fl_rgb_color(30, 110, 40));
+    play->callback([](Fl_Widget *, void *d) { self(d)->playspeech(); });
+    repeat = new Fl_Box(136, 246, 185, 19, "repeat");
+    repeat->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    ttstoq = iconbutton(900, 579, "to Q", "add sound to current question",
+                        [](Fl_Widget *, void *d) { self(d)->insertspeech(0); });
+    ttstoa = iconbutton(975, 579, "to A", "add sound to current answer",
+                        [](Fl_Widget *, void *d) { self(d)->insertspeech(1); });
+    ttspage->end();
+    ttspage->hide();
+}
+
+// ---- frame ---------------------------------------------------------------------------------------
+
+void CInternetDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word,
+                           int page)
+{
+    question_ = question;
+    answer_ = answer ? answer : question;
+    if (word && *word) field->value(word);
+    safesearch->value(getsetint(SET_INETSAFESEARCH) ? 1 : 0);
+    showpage(page == INET_REMEMBERED ? tab_ - 3 : page);
+    window->show();
+    field->take_focus();
+}
+
+void CInternetDialog::close()
+{
+    window->hide();
+}
+
+void CInternetDialog::showpage(int page)
+{
+    if (page < INET_PICTURES || page > INET_SPEECH) page = INET_PICTURES;
+    Fl_Tool_Button *b = page == INET_PICTURES ? tbimages : page == INET_TRANSLATE ? tbtranslate : tbtts;
+    switchtab(b);
+}
+
+void CInternetDialog::tabcallback(Fl_Widget *w, void *data)
+{
+    self(data)->switchtab(static_cast<Fl_Tool_Button *>(w));
+}
+
+void CInternetDialog::switchtab(Fl_Tool_Button *pressed)
+{
+    picturepage->hide();
+    translatepage->hide();
+    ttspage->hide();
+    for (Fl_Tool_Button *b : {tbimages, tbtranslate, tbtts})
+        b->value(0);
+    pressed->value(1);
+    int at = band->find(pressed);
+    tab_ = at < 3 ? 3 : at;
+    Fl_Group *page = tab_ == 3 ? picturepage : tab_ == 4 ? translatepage : ttspage;
+    page->show();
+    window->resizable(page);
+    window->redraw();
+}
+
+Fl_Rich_Text_Single *CInternetDialog::target(int answer) const
+{
+    return answer ? answer_ : question_;
+}
+
+void CInternetDialog::texttosearch(int answer)
+{
+    if (Fl_Rich_Text_Single *e = target(answer)) field->value(e->plaintext().c_str());
+}
+
+void CInternetDialog::setstatus(const std::string &text)
+{
+    status_ = text;
+    statusline->copy_label(text.c_str());
+    statusline->redraw();
+}
+
+void CInternetDialog::inetgo()
+{
+    if (!tbimages->value() && !tbtranslate->value() && !tbtts->value()) return;
+    if (tab_ == 3)
+        imagesearch();
+    else if (tab_ == 4)
+        translate();
+    else
+        texttospeech();
+}
+
+void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::function<void()> done)
+{
+    if (!task_.start(std::move(work))) {
+        setstatus("The download could not be started.");
+        return;
+    }
+    done_ = std::move(done);
+    setstatus(what);
+    cancelbutton->activate();
+    window->cursor(FL_CURSOR_WAIT);
+    Fl::remove_timeout(taskpoll, this);
+    Fl::add_timeout(0.1, taskpoll, this);
+}
+
+void CInternetDialog::taskpoll(void *data)
+{
+    CInternetDialog *d = self(data);
+    if (!d->task_.finished()) {
+        if (d->task_.busy()) Fl::repeat_timeout(0.1, taskpoll, data);
+        return;
+    }
+    d->cancelbutton->activate();
+    if (!d->pendingthumbs_) d->cancelbutton->deactivate();
+    d->window->cursor(FL_CURSOR_DEFAULT);
+    std::function<void()> done = std::move(d->done_);
+    d->done_ = nullptr;
+    if (done) done();
+}
+
+void CInternetDialog::cancel()
+{
+    bool running = task_.busy() || pendingthumbs_;
+    task_.cancel();
+    done_ = nullptr;
+    Fl::remove_timeout(taskpoll, this);
+    if (pendingthumbs_) {
+        thumbs_.newsearch(); // the tiles keep what arrived so far
+        pendingthumbs_ = 0;
+    }
+    cancelbutton->deactivate();
+    window->cursor(FL_CURSOR_DEFAULT);
+    if (running) setstatus("Cancelled.");
+    if (!viewmode()) showlist();
+}
+
+// ---- picture search ------------------------------------------------------------------------------
+
+void CInternetDialog::clearpictures()
+{
+    thumbs_.newsearch();
+    pendingthumbs_ = 0;
+    list->deselectall();
+    list->clear();
+    list->arrange();
+    tiles_.clear();
+    urls_.clear();
+    for (Fl_Image *p : pictures_)
+        delete p;
+    pictures_.clear();
+}
+
+void CInternetDialog::imagesearch()
+{
+    clearpictures();
+    more->activate();
+    start_ = 0;
+    list->redraw();
+    std::srand(unsigned(std::time(nullptr)));
+    fillthumbs();
+}
+
+void CInternetDialog::fillthumbs()
+{
+    auto found = std::make_shared<std::vector<sImgUrls>>();
+    auto error = std::make_shared<std::string>();
+    auto ok = std::make_shared<int>(0);
+    sWebHosts hosts = webhostsfromsettings();
+    std::string text = field->value();
+    int start = start_;
+    bool safe = safesearch->value() != 0;
+    run(
+        "Searching pictures ...",
+        [=](const WebCancel &cancelled) {
+            *ok = searchimages(hosts, text, start, safe, *found, *error, cancelled);
+        },
+        [=] {
+            if (!*ok) {
+                setstatus("The picture search failed: " + *error + ".");
+                return;
+            }
+            // The new tiles follow the present ones; the list keeps showing the part it showed.
+            int x = list->xposition(), y = list->yposition();
+            int k = 0;
+            for (const sImgUrls &u : *found) {
+                if (k == kTilesPerPage) break;
+                Fl_Group *saved = Fl_Group::current();
+                Fl_Group::current(nullptr);
+                Fl_Img_Item *tile = new Fl_Img_Item(0, 0, 10, 10, "", nullptr);
+                Fl_Group::current(saved);
+                tile->callback([](Fl_Widget *, void *d) {
+                    // The second press of a double click views the picture.
+                    if (Fl::event_clicks() == 1) self(d)->viewpicture();
+                });
+                list->additem(tile);
+                thumbs_.add(int(tiles_.size()), u.thumb, k++);
+                tiles_.push_back(tile);
+                urls_.push_back(u);
+            }
+            pendingthumbs_ = k;
+            setstatus(found->empty() ? "No pictures were found." : "");
+            if (k) {
+                cancelbutton->activate();
+                Fl::remove_timeout(thumbpoll, this);
+                Fl::add_timeout(0.0, thumbpoll, this);
+            }
+            list->position(x, y);
+            if (list->selected() == nullptr) list->select(1);
+            list->redraw();
+        });
+}
+
+void CInternetDialog::thumbpoll(void *data)
+{
+    CInternetDialog *d = self(data);
+    int pending = d->thumbs_.poll([d](const sThumbResult &r) {
+        if (r.tile < 0 || size_t(r.tile) >= d->tiles_.size()) return;
+        if (!r.file.empty()) {
+            Fl_JPEG_Image *img = new Fl_JPEG_Image(r.file.c_str());
+            std::remove(r.file.c_str());
+            if (img->w() > 0 && img->h() > 0) {
+                d->pictures_.push_back(img);
+                d->tiles_[size_t(r.tile)]->image(img);
+                d->tiles_[size_t(r.tile)]->redraw();
+            } else {
+                delete img;
+            }
+        }
+    });
+    d->pendingthumbs_ = pending;
+    d->list->redraw();
+    if (pending) {
+        Fl::repeat_timeout(0.3, thumbpoll, data);
+    } else if (!d->task_.busy()) {
+        d->cancelbutton->deactivate();
+    }
+}
+
+void CInternetDialog::morepictures()
+{
+    start_ += 20;
+    fillthumbs();
+    if (start_ > 100) more->deactivate();
+}
+
+const sImgUrls *CInternetDialog::selectedurls() const
+{
+    Fl_Widget *sel = list->selected();
+    for (size_t i = 0; i < tiles_.size(); i++)
+        if (tiles_[i] == sel) return &urls_[i];
+    return nullptr;
+}
+
+bool CInternetDialog::viewmode() const
+{
+    return viewscroll->visible();
+}
+
+void CInternetDialog::showlist()
+{
+    viewscroll->hide();
+    list->show();
+    viewbutton->label("view img");
+    imgtoq->show();
+    imgtoa->show();
+    browser->activate();
+    more->activate();
+    if (start_ > 100) more->deactivate();
+    viewbutton->activate();
+    picturepage->redraw();
+}
+
+void CInternetDialog::fetchselected(const std::string &what, std::function<void(const std::string &)> done)
+{
+    const sImgUrls *u = selectedurls();
+    if (!u) return;
+    auto file = std::make_shared<std::string>();
+    auto error = std::make_shared<std::string>();
+    std::string address = u->image;
+    run(
+        what,
+        [=](const WebCancel &cancelled) { fetchfile(address, FETCH_PICTURE, *file, *error, cancelled); },
+        [=] {
+            if (file->empty()) setstatus("The picture could not be downloaded: " + *error + ".");
+            done(*file);
+        });
+}
+
+void CInternetDialog::viewpicture()
+{
+    if (viewmode()) {
+        showlist();
+        return;
+    }
+    const sImgUrls *u = selectedurls();
+    if (!u) return;
+    imgtoq->hide();
+    imgtoa->hide();
+    browser->deactivate();
+    more->deactivate();
+    std::string address = u->image;
+    fetchselected("Downloading the picture ...", [this, address](const std::string &file) {
+        if (!viewfile_.empty()) std::remove(viewfile_.c_str());
+        viewfile_ = file;
+        if (!file.empty()) setstatus("");
+        viewscroll->position(0, 0);
+        viewscroll->show();
+        list->hide();
+        view->setimage(file.empty() ? nullptr : readpicture(file, address));
+        viewbutton->label("back");
+        picturepage->redraw();
+    });
+}
+
+void CInternetDialog::opensource()
+{
+    const sImgUrls *u = selectedurls();
+    if (!u || viewmode()) return;
+    if (!pf_isweburl(u->source) || !pf_openurl(u->source))
+        setstatus("Only http and https pages are opened in the browser.");
+}
+
+void CInternetDialog::savepicture()
+{
+    const sImgUrls *u = selectedurls();
+    if (!u) return;
+    std::string chosen;
+    std::string proposed = safepicturename(u->image);
+    if (!choosesavefile(chosen, "Save As ...", "All files\t*.*", proposed.c_str(), nullptr, CHOOSE_SAVE_FILE))
+        return;
+    if (viewmode() && !viewfile_.empty()) {
+        if (copyfile(viewfile_, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
+        return;
+    }
+    fetchselected("Downloading the picture ...", [this, chosen](const std::string &file) {
+        if (file.empty()) return;
+        if (copyfile(file, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
+        std::remove(file.c_str());
+    });
+}
+
+void CInternetDialog::insertpicture(int answer)
+{
+    Fl_Rich_Text_Single *editor = target(answer);
+    const sImgUrls *u = selectedurls();
+    if (!editor || !u) return;
+    std::string name = safepicturename(u->image);
+    fetchselected("Downloading the picture ...", [this, editor, name](const std::string &file) {
+        if (file.empty()) return;
+        if (!lookslikepicture(file)) {
+            std::remove(file.c_str());
+            setstatus("The download is not a picture; nothing was inserted.");
+            return;
+        }
+        std::string stored = moveintofolder(file, imgsfolder(), name);
+        if (stored.empty()) {
+            setstatus("The picture could not be stored in the picture folder; nothing was inserted.");
+            return;
+        }
+        editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
+        if (editor->parent()) editor->parent()->redraw();
+        setstatus("The picture was inserted.");
+    });
+}
+
+// ---- translation ---------------------------------------------------------------------------------
+
+void CInternetDialog::translate()
+{
+    int in = inlanguage->value(), out = outlanguage->value();
+    if (in < 0 || in >= TRANS_LANGUAGES) in = TRANS_ENGLISH;
+    if (out < 0 || out >= TRANS_LANGUAGES) out = TRANS_ENGLISH;
+    std::string source = translanguages[in].code, target = translanguages[out].code;
+    auto result = std::make_shared<std::string>();
+    auto error = std::make_shared<std::string>();
+    auto ok = std::make_shared<int>(0);
+    sWebHosts hosts = webhostsfromsettings();
+    std::string text = field->value();
+    run(
+        "Translating ...",
+        [=](const WebCancel &cancelled) {
+            *ok = requesttranslation(hosts, text, source, target, *result, *error, cancelled);
+        },
+        [=] {
+            transoutput->text(result->c_str());
+            if (target == "ar" || target == "iw") transoutput->righttoleft();
+            outputarea->redraw();
+            if (!*ok)
+                setstatus("The translation failed: " + *error + ".");
+            else
+                setstatus(result->empty() ? "No translation was found." : "");
+        });
+}
+
+void CInternetDialog::inserttranslation(int answer)
+{
+    Fl_Rich_Text_Single *editor = target(answer);
+    if (!editor || transoutput->plaintext().find_first_not_of(" \n") == std::string::npos) return;
+    std::string rtf = transoutput->rtf();
+    editor->insertrtf(rtf.c_str(), 1, 1);
+    if (editor->parent()) editor->parent()->redraw();
+    editor->do_callback();
+}
+
+// ---- text to speech ------------------------------------------------------------------------------
+
+void CInternetDialog::texttospeech()
+{
+    player_.stop();
+    player_.close();
+    int i = ttslanguage->value();
+    std::string code = ttslanguages[i >= 0 && i < TTS_LANGUAGES ? i : 0].code;
+    auto file = std::make_shared<std::string>();
+    auto error = std::make_shared<std::string>();
+    sWebHosts hosts = webhostsfromsettings();
+    std::string text = field->value();
+    run(
+        "Fetching the spoken text ...",
+        [=](const WebCancel &cancelled) { fetchspeech(hosts, code, text, *file, *error, cancelled); },
+        [=] {
+            if (!speechfile_.empty() && storedspeech_.empty()) std::remove(speechfile_.c_str());
+            speechfile_ = *file;
+            storedspeech_.clear();
+            if (file->empty()) {
+                setstatus("The spoken text could not be fetched: " + *error + ".");
+                return;
+            }
+            setstatus("");
+            playspeech();
+        });
+}
+
+void CInternetDialog::playspeech()
+{
+    if (speechfile_.empty()) return;
+    player_.stop();
+    player_.close();
+    if (!player_.open(speechfile_) || !player_.play()) setstatus(player_.error());
+}
+
+void CInternetDialog::insertspeech(int answer)
+{
+    Fl_Rich_Text_Single *editor = target(answer);
+    if (!editor || speechfile_.empty()) return;
+    if (storedspeech_.empty()) {
+        // Moved once; a second insert names the same stored file.
+        std::string stored = moveintofolder(speechfile_, soundsfolder(), speechfilename());
+        if (stored.empty()) {
+            speechfile_.clear();
+            setstatus("The sound could not be stored in the sound folder; nothing was inserted.");
+            return;
+        }
+        speechfile_ = storedspeech_ = stored;
+    }
+    editor->insertsound(("Sounds\\" + afterlast(storedspeech_, '/')).c_str(), 1);
+    if (editor->parent()) editor->parent()->redraw();
+    setstatus("The sound was inserted.");
+}
+
+// ---- entry points --------------------------------------------------------------------------------
+
+void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word,
+                        int page)
+{
+    if (!dialog) dialog = new CInternetDialog;
+    dialog->open(question, answer, word, page);
+}
+
+void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page)
+{
+    showinternetdialog(editor, editor, word, page);
+}
+
+void hideinternetdialog()
+{
+    if (dialog) dialog->close();
+}
+
+CInternetDialog *internetdialog()
+{
+    return dialog;
+}
+
+void deleteinternetdialog()
+{
+    CInternetDialog *d = dialog;
+    delete d;
+    dialog = nullptr;
+}
+
+void setinternethelp(void (*help)(Fl_Widget *, void *))
+{
+    helpcallback = help;
+}

@@ -1,0 +1,33 @@
+// The internet dialog: "Internet downloads", a window with three tabs that bring pictures found by
+// a picture search, translations and spoken words from web services into the card being edited.
+//
+// Every request runs on a worker thread; the dialog stays responsive, shows what it waits for in
+// its status line and stops it with "cancel". A picture is downloaded into the private temporary
+// folder and moved into the library's picture folder under a safe, unused name before it is
+// inserted; a spoken word likewise into the sound folder; a translation is inserted as text. A
+// failed download or move inserts nothing and says why in the status line.
+//
+//     showinternetdialog(rtquestion, rtanswer, "cat", INET_PICTURES);
+#pragma once
+
+class CInternetDialog;
+class Fl_Rich_Text_Single;
+class Fl_Widget;
+
+enum eInetPage { INET_REMEMBERED = -1, INET_PICTURES = 0, INET_TRANSLATE = 1, INET_SPEECH = 2 };
+
+// Opens the dialog (built on first use) on page for the card whose question and answer editors
+// are given: the "to question" buttons insert into question, the "to answer" buttons into answer
+// (into question when answer is null). A non-empty word replaces the text field's content.
+void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word,
+                        int page);
+// The same for one editor that takes everything.
+void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page);
+// Hides the dialog; its pages and running downloads live on.
+void hideinternetdialog();
+// The dialog, or null before it was first shown.
+CInternetDialog *internetdialog();
+// Ends every download and deletes the dialog (at exit).
+void deleteinternetdialog();
+// What the dialog's "help" button runs (the window's help page); nothing by default.
+void setinternethelp(void (*help)(Fl_Widget *, void *));

@@ -1,0 +1,135 @@
+// The internet dialog's window, widgets and state (see InternetDialog.h for its use). Widgets are
+// public so the main window and tests can reach them; everything runs on the GUI thread.
+#pragma once
+
+#include "InternetDialog.h"
+
+#include "media/CMciSound.h"
+#include "web/WebJobs.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Fl_Box;
+class Fl_Button;
+class Fl_Check_Button;
+class Fl_Double_Window;
+class Fl_Group;
+class Fl_Image;
+class Fl_Img_Item;
+class Fl_Img_List;
+class Fl_Input;
+class Fl_Rebar_Band;
+class Fl_Rich_Text;
+class Fl_Scroll_Image;
+class Fl_Tool_Button;
+class Fl_Vista_Choice;
+class Fl_Vista_Scroll;
+
+class CInternetDialog
+{
+  public:
+    CInternetDialog();
+    ~CInternetDialog();
+    CInternetDialog(const CInternetDialog &) = delete;
+    CInternetDialog &operator=(const CInternetDialog &) = delete;
+
+    void open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word, int page);
+    void close();
+    // The page shown: INET_PICTURES, INET_TRANSLATE or INET_SPEECH.
+    int page() const { return tab_ - 3; }
+    void showpage(int page);
+
+    // The actions behind the controls.
+    void inetgo();
+    void imagesearch();
+    void morepictures();
+    void viewpicture();
+    void opensource();
+    void savepicture();
+    void insertpicture(int answer);
+    void translate();
+    void inserttranslation(int answer);
+    void texttospeech();
+    void playspeech();
+    void insertspeech(int answer);
+    void cancel();
+    void texttosearch(int answer);
+
+    // State for the main window and tests.
+    bool busy() const { return task_.busy(); }
+    bool viewmode() const;
+    int start() const { return start_; }
+    int pendingthumbs() const { return pendingthumbs_; }
+    const std::string &status() const { return status_; }
+    const std::string &speechfile() const { return speechfile_; }
+    const sImgUrls *selectedurls() const;
+
+    Fl_Double_Window *window;
+    Fl_Rebar_Band *band;
+    Fl_Tool_Button *tbexit, *tbimages, *tbtranslate, *tbtts, *tbhelp;
+    Fl_Box *picturebox;
+    Fl_Input *field;
+    Fl_Button *qtosearch, *atosearch, *search, *cancelbutton;
+    Fl_Check_Button *safesearch;
+    Fl_Box *statusline;
+
+    Fl_Group *picturepage;
+    Fl_Img_List *list;
+    Fl_Vista_Scroll *viewscroll;
+    Fl_Scroll_Image *view;
+    Fl_Button *browser, *saveas, *viewbutton, *more, *imgtoq, *imgtoa;
+
+    Fl_Group *translatepage;
+    Fl_Vista_Choice *inlanguage, *outlanguage;
+    Fl_Group *outputarea;
+    Fl_Rich_Text *transview;
+    Fl_Rich_Text_Single *transoutput;
+    Fl_Button *transtoq, *transtoa;
+
+    Fl_Group *ttspage;
+    Fl_Vista_Choice *ttslanguage;
+    Fl_Button *play, *ttstoq, *ttstoa;
+    Fl_Box *repeat;
+
+  private:
+    void build();
+    void buildpicturepage();
+    void buildtranslatepage();
+    void buildspeechpage();
+    void switchtab(Fl_Tool_Button *pressed);
+    Fl_Rich_Text_Single *target(int answer) const;
+    void setstatus(const std::string &text);
+    // Runs work on the worker; done runs on the GUI thread once it has returned, unless the work
+    // was cancelled or replaced first.
+    void run(const std::string &what, CWebTask::Work work, std::function<void()> done);
+    void fillthumbs();
+    void clearpictures();
+    void showlist();
+    // Downloads the selected picture, then hands the temporary file to done ("" on failure).
+    void fetchselected(const std::string &what, std::function<void(const std::string &file)> done);
+    static void taskpoll(void *data);
+    static void thumbpoll(void *data);
+    static void tabcallback(Fl_Widget *w, void *data);
+
+    Fl_Rich_Text_Single *question_ = nullptr;
+    Fl_Rich_Text_Single *answer_ = nullptr;
+    int tab_ = 3; // position of the active tab's button in the band: 3 pictures, 4 translation, 5 speech
+    int start_ = 0;
+    std::string status_;
+
+    CWebTask task_;
+    std::function<void()> done_;
+    CThumbJobs thumbs_;
+    int pendingthumbs_ = 0;
+    std::vector<Fl_Img_Item *> tiles_; // the tiles of the present search, by job number
+    std::vector<sImgUrls> urls_;       // parallel to tiles_
+    std::vector<Fl_Image *> pictures_; // the thumbnails the tiles show
+    std::string viewfile_;             // the picture of the view, in the temporary folder
+
+    CMciSound player_;
+    std::string speechfile_; // the spoken text last fetched (temporary, or stored once inserted)
+    std::string storedspeech_;
+    std::vector<Fl_Image *> icons_;
+};

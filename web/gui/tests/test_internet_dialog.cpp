@@ -1,0 +1,387 @@
+// The internet dialog against the fake web services on 127.0.0.1, inserting into editors of the
+// test's own.
+#include "web/gui/Fl_Img_Item.h"
+#include "web/gui/Fl_Img_List.h"
+#include "web/gui/Fl_Scroll_Image.h"
+#include "web/gui/InternetDialogUI.h"
+
+#include "platform/tests/TempDir.h"
+#include "web/tests/FakeWebService.h"
+#include "widgets/tests/SyntheticEvents.h"
+
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "platform/HttpGet.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/ThemeRegistry.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_Input.H>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace
+{
+
+// Writes w x h RGB rows as a PNG file, for looking at.
+void writepng(const std::string &path, int w, int h, const unsigned char *rgb)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; y++)
+            png_write_row(png, const_cast<unsigned char *>(rgb + size_t(y) * w * 3));
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+std::vector<std::string> filesin(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class InternetDialog : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { setupvistatheme(); }
+    void SetUp() override
+    {
+        setbasefolder(tmp.path());
+        std::filesystem::create_directories(imgsfolder());
+        std::filesystem::create_directories(soundsfolder());
+        saved = weblimits(FETCH_PICTURE);
+        Fl_Group::current(nullptr);
+        cardwin = new Fl_Double_Window(10, 10, 500, 400, "card");
+        question = new Fl_Rich_Text(0, 0, 500, 200);
+        question->end();
+        answer = new Fl_Rich_Text(0, 200, 500, 200);
+        answer->end();
+        cardwin->end();
+        for (Fl_Rich_Text *rt : {question, answer}) {
+            rt->editor.imagedir(userfolder().c_str());
+            rt->editor.sounddir(userfolder().c_str());
+        }
+        synth::show(cardwin);
+        showinternetdialog(&question->editor, &answer->editor, "cat", INET_PICTURES);
+        d = internetdialog();
+        applytheme("Vista");
+        d->window->wait_for_expose();
+        synth::settle();
+    }
+    void TearDown() override
+    {
+        deleteinternetdialog();
+        synth::discard(cardwin);
+        weblimits(FETCH_PICTURE) = saved;
+        setbasefolder("");
+    }
+    // Runs the event loop until test() holds (at most 15 s).
+    template <class Test> bool until(Test test)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!test()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Fl::wait(0.02);
+        }
+        return true;
+    }
+    bool idle(bool thumbs = true)
+    {
+        return until([this, thumbs] { return !d->busy() && (!thumbs || d->pendingthumbs() == 0); });
+    }
+    int tempfiles()
+    {
+        int n = 0;
+        for (auto &e : std::filesystem::directory_iterator(tempfolder()))
+            n += e.is_regular_file();
+        return n;
+    }
+    void searchfor(const char *word, bool thumbs = true)
+    {
+        d->field->value(word);
+        d->search->do_callback();
+        ASSERT_TRUE(idle(thumbs));
+    }
+    std::string lastsearch()
+    {
+        std::string last;
+        for (const std::string &p : fake.paths())
+            if (p.rfind("/images?", 0) == 0) last = p;
+        return last;
+    }
+
+    TempDir tmp;
+    FakeWebService fake;
+    HttpLimits saved;
+    Fl_Double_Window *cardwin;
+    Fl_Rich_Text *question, *answer;
+    CInternetDialog *d;
+};
+
+} // namespace
+
+TEST_F(InternetDialog, ThumbnailsArriveInTheirTiles)
+{
+    EXPECT_STREQ(d->window->label(), "Internet downloads");
+    EXPECT_STREQ(d->field->value(), "cat");
+    EXPECT_EQ(d->page(), INET_PICTURES);
+    EXPECT_EQ(d->tbimages->value(), 1);
+    searchfor("black cat");
+    EXPECT_EQ(fake.paths()[0], "/images?hl=en&source=imghp&q=black+cat&btnG=Search+Images&ie=utf8&gbv=1");
+    ASSERT_EQ(d->list->tilecount(), 4);
+    EXPECT_EQ(d->list->selected(), d->list->tile(0));
+    for (int i = 0; i < 4; i++) {
+        ASSERT_NE(d->list->tile(i)->image(), nullptr) << i;
+        EXPECT_EQ(d->list->tile(i)->image()->w(), 96);
+    }
+    EXPECT_EQ(tempfiles(), 0); // the thumbnails are read and their files gone
+    EXPECT_EQ(d->status(), "");
+    EXPECT_FALSE(d->cancelbutton->active());
+
+    // Shown for looking at: the dialog with the fake service's result.
+    d->window->redraw();
+    synth::settle();
+    synth::Snapshot s = synth::snapshot(d->window);
+    writepng(std::string(TESSARIN_BINARY_DIR) + "/internet_dialog.png", s.w, s.h, s.px.data());
+    // The first tile shows its thumbnail's red at its centre and the selection frame's blue.
+    Fl_Img_Item *t = d->list->tile(0);
+    const unsigned char *mid = s.at(t->x() + 65, t->y() + 65);
+    EXPECT_GT(mid[0], 40);
+    EXPECT_LT(mid[0], 90);
+    const unsigned char *frame = s.at(t->x() + 1, t->y() + 60);
+    EXPECT_GT(frame[2], 200);
+
+    // "more" asks for the next page, whose tiles follow.
+    d->more->do_callback();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(lastsearch(),
+              "/images?hl=en&source=imghp&q=black+cat&btnG=Search+Images&start=20&ie=utf8&gbv=1");
+    EXPECT_EQ(d->list->tilecount(), 8);
+    // Pages up to start 120 are asked for; after that "more" rests until a new search.
+    for (int start = 40; start <= 120; start += 20) {
+        EXPECT_TRUE(d->more->active()) << start;
+        d->more->do_callback();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(d->start(), start);
+    }
+    EXPECT_FALSE(d->more->active());
+    EXPECT_EQ(d->list->tilecount(), 28);
+    searchfor("cat");
+    EXPECT_TRUE(d->more->active());
+    EXPECT_EQ(d->list->tilecount(), 4);
+}
+
+TEST_F(InternetDialog, ANewSearchDropsTheThumbnailsOfTheOldOne)
+{
+    fake.mode(FakeWebService::SLOWTHUMBS);
+    searchfor("cat", false);
+    ASSERT_EQ(d->list->tilecount(), 4);
+    EXPECT_GT(d->pendingthumbs(), 0);
+    EXPECT_TRUE(d->cancelbutton->active());
+    fake.mode(FakeWebService::NORMAL);
+    searchfor("dog");
+    ASSERT_EQ(d->list->tilecount(), 4);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NE(d->list->tile(i)->image(), nullptr);
+    EXPECT_EQ(tempfiles(), 0);
+}
+
+TEST_F(InternetDialog, PicturesGoIntoThePictureFolderAndTheCard)
+{
+    searchfor("cat");
+    d->imgtoq->do_callback();
+    ASSERT_TRUE(idle());
+    d->imgtoq->do_callback();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(filesin(imgsfolder()), (std::vector<std::string>{"cat.jpg", "cat_01.jpg"}));
+    std::string rtf = question->editor.rtf();
+    EXPECT_NE(rtf.find("{\\pict \\file \"Imgs\\cat.jpg\"}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\pict \\file \"Imgs\\cat_01.jpg\"}"), std::string::npos) << rtf;
+    EXPECT_EQ(tempfiles(), 0);
+
+    // The third result's name is made safe: no separators, quotes or braces reach the folder.
+    d->list->select(3);
+    d->imgtoa->do_callback();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(filesin(imgsfolder()).size(), 3u);
+    EXPECT_NE(std::string(answer->editor.rtf()).find("\"Imgs\\_2F.._2Fevil_22_7B_7D.jpg\""),
+              std::string::npos);
+
+    // Only a web page is opened in the browser (the third result's page is a script).
+    d->browser->do_callback();
+    EXPECT_EQ(d->status(), "Only http and https pages are opened in the browser.");
+
+    // The full-size view, and back; without a selection the list stays.
+    d->list->select(0);
+    d->viewbutton->do_callback();
+    EXPECT_FALSE(d->viewmode());
+    EXPECT_TRUE(d->imgtoq->visible());
+    EXPECT_TRUE(d->browser->active());
+    d->list->select(1);
+    d->viewbutton->do_callback();
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(d->viewmode());
+    ASSERT_NE(d->view->image(), nullptr);
+    EXPECT_EQ(d->view->w(), 64);
+    EXPECT_STREQ(d->viewbutton->label(), "back");
+    EXPECT_FALSE(d->imgtoq->visible());
+    d->viewbutton->do_callback();
+    EXPECT_FALSE(d->viewmode());
+    EXPECT_TRUE(d->imgtoq->visible());
+
+    // A double click on a tile selects and views it; a single one only selects.
+    Fl_Img_Item *second = d->list->tile(1);
+    synth::click(d->window, second->x() + 60, second->y() + 60);
+    EXPECT_EQ(d->list->selected(), second);
+    EXPECT_FALSE(d->busy());
+    synth::at(d->window, second->x() + 60, second->y() + 60);
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_clicks = 1;
+    Fl::handle(FL_PUSH, d->window);
+    Fl::e_clicks = 0;
+    synth::send(d->window, FL_RELEASE, second->x() + 60, second->y() + 60);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(d->viewmode());
+    EXPECT_EQ(d->view->image(), nullptr); // the second result names a png but holds a jpeg
+    EXPECT_EQ(d->view->w(), 150);
+}
+
+TEST_F(InternetDialog, SlowFailingAndOversizedPicturesInsertNothing)
+{
+    searchfor("cat");
+    std::string before = answer->editor.rtf();
+    weblimits(FETCH_PICTURE).totalms = 500;
+    weblimits(FETCH_PICTURE).maxbytes = 1 << 20;
+    const struct {
+        FakeWebService::Mode mode;
+        const char *message;
+    } cases[] = {
+        {FakeWebService::SLOW, "The picture could not be downloaded: the server did not answer in time."},
+        {FakeWebService::FAILING,
+         "The picture could not be downloaded: the server answered with status 503."},
+        {FakeWebService::OVERSIZED,
+         "The picture could not be downloaded: the download is larger than 1048576 bytes."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        fake.mode(c.mode);
+        d->imgtoa->do_callback();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(d->status(), c.message);
+        EXPECT_EQ(answer->editor.rtf(), before);
+        EXPECT_TRUE(filesin(imgsfolder()).empty());
+        EXPECT_EQ(tempfiles(), 0);
+    }
+}
+
+TEST_F(InternetDialog, CancelStopsAWaitingSearchAndTheDialogStaysResponsive)
+{
+    fake.mode(FakeWebService::SLOW);
+    d->field->value("cat");
+    d->search->do_callback();
+    EXPECT_TRUE(d->busy());
+    EXPECT_EQ(d->status(), "Searching pictures ...");
+    // The event loop runs on while the request waits.
+    for (int i = 0; i < 10; i++)
+        Fl::wait(0.01);
+    d->tbtranslate->do_callback();
+    EXPECT_EQ(d->page(), INET_TRANSLATE);
+    d->tbimages->do_callback();
+    d->cancelbutton->do_callback();
+    EXPECT_FALSE(d->busy());
+    EXPECT_EQ(d->status(), "Cancelled.");
+    EXPECT_EQ(d->list->tilecount(), 0);
+}
+
+TEST_F(InternetDialog, TranslationIsInsertedIntoTheCard)
+{
+    d->showpage(INET_TRANSLATE);
+    EXPECT_TRUE(d->translatepage->visible());
+    EXPECT_FALSE(d->picturepage->visible());
+    d->inlanguage->value(21);  // German
+    d->outlanguage->value(18); // French
+    d->field->value("guten Tag");
+    d->field->do_callback();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(fake.paths().back(), "/?hl=de&layout=1&eotf=1&oe=utf8&ie=utf8&sl=de&tl=fr&q=guten+Tag");
+    EXPECT_EQ(d->transoutput->plaintext().substr(0, 26), "bonjour &#39;le monde&#39;");
+    d->transtoa->do_callback();
+    EXPECT_NE(answer->editor.plaintext().find("bonjour &#39;le monde&#39;"), std::string::npos);
+    EXPECT_EQ(question->editor.plaintext(), "\n"); // an empty document
+
+    // Arabic and Hebrew are shown right to left: each paragraph's characters reversed.
+    d->outlanguage->value(2); // Arabic
+    d->field->do_callback();
+    ASSERT_TRUE(idle());
+    std::string reversed = "bonjour &#39;le monde&#39;";
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(d->transoutput->plaintext().rfind(reversed + "\n", 0), 0u) << d->transoutput->plaintext();
+
+    // A failing service empties the output and says so; nothing more is inserted.
+    fake.mode(FakeWebService::FAILING);
+    d->field->do_callback();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(d->transoutput->plaintext(), "\n");
+    EXPECT_EQ(d->status(), "The translation failed: the server answered with status 503.");
+    std::string before = question->editor.rtf();
+    d->transtoq->do_callback();
+    EXPECT_EQ(question->editor.rtf(), before);
+}
+
+TEST_F(InternetDialog, SpokenTextIsStoredInTheSoundFolderAndInserted)
+{
+    d->showpage(INET_SPEECH);
+    d->ttslanguage->value(4); // German
+    d->field->value("guten Tag");
+    d->inetgo();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(fake.paths().back(), "/translate_tts?tl=de&q=guten+Tag&ie=utf8");
+    ASSERT_NE(d->speechfile(), "");
+    EXPECT_EQ(dirpartslash(d->speechfile()), tempfolder());
+    d->ttstoq->do_callback();
+    std::vector<std::string> sounds = filesin(soundsfolder());
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].size(), 18u);
+    EXPECT_EQ(sounds[0].rfind("snd_", 0), 0u);
+    EXPECT_EQ(filesize(soundsfolder() + sounds[0]), 4170);
+    EXPECT_NE(std::string(question->editor.rtf()).find("{\\sound \\file \"Sounds\\" + sounds[0] + "\"}"),
+              std::string::npos);
+    // A second insert names the same file; nothing is left in the temporary folder.
+    d->ttstoa->do_callback();
+    EXPECT_NE(std::string(answer->editor.rtf()).find(sounds[0]), std::string::npos);
+    EXPECT_EQ(filesin(soundsfolder()).size(), 1u);
+    EXPECT_EQ(tempfiles(), 0);
+
+    // A failed request leaves nothing to insert.
+    fake.mode(FakeWebService::FAILING);
+    d->inetgo();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(d->speechfile(), "");
+    EXPECT_EQ(d->status(), "The spoken text could not be fetched: the server answered with status 503.");
+    std::string before = answer->editor.rtf();
+    d->ttstoa->do_callback();
+    EXPECT_EQ(answer->editor.rtf(), before);
+}

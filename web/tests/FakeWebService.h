@@ -1,0 +1,125 @@
+// A fake of the three web services on 127.0.0.1, for the tests of the internet dialog. It answers
+//   /images?...          the picture-search fixture page (every result's thumbnail on this server)
+//   /thumbs/N.jpg        a small JPEG thumbnail of its own colour
+//   /pictures/NAME       a 64 x 48 JPEG picture
+//   /?hl=...             the translation fixture page
+//   /translate_tts?...   a tiny mp3 (silent frames)
+// and, for any of them, what the test asks for instead: a slow answer that never comes (for every
+// path, or for the thumbnails only), an error status or a body far above the size cap. The hosts it stands
+// for are put into the settings.
+#pragma once
+
+#include "platform/tests/LocalHttpServer.h"
+
+#include "common/FileUtils.h"
+#include "common/JpegFile.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class FakeWebService
+{
+  public:
+    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY, SLOWTHUMBS };
+
+    FakeWebService()
+        : server_([this](const std::string &path, std::string &response) { return route(path, response); })
+    {
+        registersettings(1280, 1024);
+        putsetstr(SET_INETIMAGEHOST, "http://" + server_.host());
+        putsetstr(SET_INETTHUMBDOMAIN, server_.host());
+        putsetstr(SET_INETTRANSHOST, "http://" + server_.host());
+        putsetstr(SET_INETTTSHOST, "http://" + server_.host());
+    }
+
+    void mode(Mode m) { mode_ = m; }
+    std::string host() const { return server_.host(); }
+    std::vector<std::string> paths() { return server_.paths(); }
+
+    static std::string fixture(const std::string &name)
+    {
+        std::string text;
+        readtextfile(std::string(TESSARIN_SOURCE_DIR) + "/web/tests/fixtures/" + name, text);
+        return text;
+    }
+    // The picture-search fixture with its addresses on host.
+    static std::string imagespage(const std::string &host)
+    {
+        std::string page = fixture("images.html");
+        replaceall(page, "{HOST}", host);
+        replaceall(page, "{THUMBS}", host);
+        return page;
+    }
+    static std::string jpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+    {
+        std::vector<unsigned char> pixels(size_t(w) * h * 3);
+        for (size_t i = 0; i < pixels.size(); i += 3)
+            pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b;
+        std::string path = std::string(TESSARIN_BINARY_DIR) + "/fake_web_" + std::to_string(r) + "_" +
+                           std::to_string(g) + "_" + std::to_string(b) + ".jpg";
+        savejpegfile(path.c_str(), 90, w, h, pixels.data());
+        char *data = nullptr;
+        int64_t n = readbinfile(path, data);
+        std::string bytes = n > 0 ? std::string(data, size_t(n)) : std::string();
+        std::free(data);
+        std::remove(path.c_str());
+        return bytes;
+    }
+    // Ten MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, no padding) of silence.
+    static std::string mp3()
+    {
+        std::string frame(417, '\0');
+        frame[0] = char(0xFF), frame[1] = char(0xFB), frame[2] = char(0x90), frame[3] = char(0x64);
+        std::string out;
+        for (int i = 0; i < 10; i++)
+            out += frame;
+        return out;
+    }
+
+  private:
+    static void replaceall(std::string &text, const std::string &from, const std::string &to)
+    {
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+    }
+
+    int route(const std::string &path, std::string &response)
+    {
+        Mode m = mode_;
+        if (m == SLOW || (m == SLOWTHUMBS && path.rfind("/thumbs/", 0) == 0)) return LocalHttpServer::HOLD;
+        if (m == FAILING) {
+            response = LocalHttpServer::answer("503 Service Unavailable", "<html>busy</html>");
+            return LocalHttpServer::SEND;
+        }
+        if (m == OVERSIZED) {
+            // Announces 40 MB; the client must refuse it from the announcement.
+            response = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 41943040\r\n\r\n" +
+                       std::string(1000, 'x');
+            return LocalHttpServer::SEND;
+        }
+        std::string body, type = "text/html; charset=utf-8";
+        if (path.rfind("/images?", 0) == 0) {
+            body = m == EMPTY ? "<html><body>No results</body></html>" : imagespage(server_.host());
+        } else if (path.rfind("/thumbs/", 0) == 0) {
+            int n = std::atoi(path.c_str() + 8);
+            body = jpeg(96, 72, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90),
+            type = "image/jpeg";
+        } else if (path.rfind("/pictures/", 0) == 0) {
+            body = jpeg(64, 48, 30, 120, 220), type = "image/jpeg";
+        } else if (path.rfind("/?hl=", 0) == 0) {
+            body = m == EMPTY ? "<html></html>" : fixture("translation.html");
+        } else if (path.rfind("/translate_tts?", 0) == 0) {
+            body = mp3(), type = "audio/mpeg";
+        } else {
+            return LocalHttpServer::NOT_MINE;
+        }
+        response = LocalHttpServer::answer("200 OK", body, true, type);
+        return LocalHttpServer::SEND;
+    }
+
+    std::atomic<Mode> mode_{NORMAL};
+    LocalHttpServer server_;
+};
