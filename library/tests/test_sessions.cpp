@@ -420,6 +420,31 @@ TEST(LearnSession, TracesOfStrictAndDiffuseLearning)
     }
 }
 
+TEST(LearnSession, EverySettingEndsWhenEachCardWasRightAsOftenAsAsked)
+{
+    // Every "new items repetitions" value under both modes and both methods, every answer right:
+    // the session ends with each card learned after as many right answers as the setting asks
+    // (one in random mode, where a right answer takes the card out).
+    for (int levels = 1; levels <= 5; ++levels)
+        for (int method = 0; method <= 1; ++method)
+            for (int faillimit : {0, 4}) {
+                SCOPED_TRACE("levels " + std::to_string(levels) + ", method " + std::to_string(method) +
+                             ", fail limit " + std::to_string(faillimit));
+                Db db;
+                for (const char *n : {"A", "B", "C"})
+                    db.add(0, 1, n);
+                db.buildlearn(10, levels, 0, 0);
+                db.setfaillimit(faillimit);
+                db.setlearnmethod(method);
+                std::string shown = runlearn(db, [](const std::string &, int) { return 1; });
+                EXPECT_EQ(db.learnsleft(), 0);
+                EXPECT_EQ(db.learnedtotal(), 3);
+                const int asked = method == 1 ? 1 : levels;
+                for (const char *n : {"A", "B", "C"})
+                    EXPECT_EQ(std::count(shown.begin(), shown.end(), n[0]), asked) << n << " in " << shown;
+            }
+}
+
 TEST(LearnSession, LearnedAndPostponedCards)
 {
     Db db;
