@@ -3,7 +3,8 @@
 // Every file the program saves whole (library, autosave, settings, exports, archives) goes through
 // here: the data is written to a new temporary file in the target's own folder, every write is
 // checked, the file is flushed and synced to disk, and only then renamed over the target. On any
-// failure the temporary file is removed and the old target stays exactly as it was.
+// failure the temporary file is removed and the old target stays exactly as it was. A target that
+// is a symbolic link stays one: the file it leads to is replaced, in that file's folder.
 //
 //     CAtomicFile f;
 //     if (!f.open(path)) ...;                 // f.error() says why
@@ -53,7 +54,8 @@ class CAtomicFile
     void unlock();
 
     FILE *file_ = nullptr;
-    std::string target_;
+    std::string target_; // the path as given, for messages
+    std::string real_;   // the file replaced: the target, or where its symbolic links lead
     std::string temp_;
     std::string error_;
     bool failed_ = false;
