@@ -100,9 +100,8 @@ std::string resolvelinks(const std::string &path)
     return path;
 }
 
-// A file-size limit (ulimit -f) would kill the process with SIGXFSZ in the middle of a save; with
-// the signal ignored the write fails with EFBIG, which the save reports. A handler that someone
-// installed is left in place.
+} // namespace
+
 void ignorefilesizesignal()
 {
     static const bool done = [] {
@@ -114,8 +113,6 @@ void ignorefilesizesignal()
     }();
     (void)done;
 }
-
-} // namespace
 
 CAtomicFile::~CAtomicFile()
 {

@@ -62,6 +62,11 @@ class CAtomicFile
     int lock_ = -1; // holds the temporary file's lock until it is renamed or removed
 };
 
+// A file-size limit (ulimit -f) would end the process with SIGXFSZ in the middle of a write; once
+// this ran, the signal is ignored and the write fails with EFBIG, which the writer reports. A
+// handler that someone installed is left in place. Every writer of files calls it (open() does).
+void ignorefilesizesignal();
+
 // Replaces the file at path with length bytes of data (a zero-length file is fine). 1 on success;
 // 0 on failure, with the old file untouched and the reason in *error when given.
 int atomicwritefile(const std::string &path, const void *data, size_t length, std::string *error = nullptr);
