@@ -1,7 +1,9 @@
 // The desktop's open, save and folder dialogs, in one call each.
 //
 // This header needs no toolkit header: the chooser types have the toolkit's own values, so
-// Fl_Native_File_Chooser::BROWSE_FILE and BROWSE_SAVE_FILE may be passed as they are.
+// Fl_Native_File_Chooser::BROWSE_FILE and BROWSE_SAVE_FILE may be passed as they are. The dialogs
+// (choosefile, choosesavefile, choosefolder) are in the common_gui library; the two helpers at the
+// end are toolkit-free and in common.
 #pragma once
 
 #include <string>

@@ -25,9 +25,3 @@ std::string chooserfilter(const char *filter)
     }
     return out;
 }
-
-int choosesavefile(std::string &result, const char *title, const char *filter, const char *preset,
-                   const char *folder, int type)
-{
-    return choosefile(result, title, filter, preset, folder, type);
-}

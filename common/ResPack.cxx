@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "FileUtils.h"
 #include "PackScramble.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -101,6 +102,7 @@ std::string CResPack::extract(long long offset, long long size, const char *path
     if (!inpack(offset, size)) return std::string();
     std::string target = (path && *path) ? nativepath(path) : tempfilename();
     if (target.empty()) return std::string();
+    ignorefilesizesignal();
     FILE *out = std::fopen(target.c_str(), "wbe");
     if (!out) {
         if (!(path && *path)) std::remove(target.c_str());

@@ -1,6 +1,7 @@
 #include "common/TraceLog.h"
 
 #include "common/FileUtils.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdio>
 #include <mutex>
@@ -28,6 +29,7 @@ TraceState &state()
 FILE *openlogfile(const std::string &path)
 {
     // Closed on exec: programs the user opens must not keep the log open.
+    ignorefilesizesignal();
     return path.empty() ? nullptr : std::fopen(nativepath(path).c_str(), "wbe");
 }
 

@@ -46,6 +46,11 @@ bool plaindecimal(std::string_view text)
 
 int32_t attrint(std::string_view text, int32_t lo, int32_t hi)
 {
+    return int32_t(attrint64(text, lo, hi));
+}
+
+int64_t attrint64(std::string_view text, int64_t lo, int64_t hi)
+{
     // As strtoll reads base 10: blanks of the C locale, a sign, then digits; saturating.
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
@@ -55,12 +60,12 @@ int32_t attrint(std::string_view text, int32_t lo, int32_t hi)
     long long v = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         v = v * 10 + (text[i] - '0');
-        if (v > (1LL << 40)) break; // far beyond every 32-bit field
+        if (v > (1LL << 58)) break; // far beyond every field, and v * 10 cannot overflow
     }
     if (negative) v = -v;
     if (v < lo) return lo;
     if (v > hi) return hi;
-    return int32_t(v);
+    return v;
 }
 
 float attrfloat(std::string_view text, float fallback)

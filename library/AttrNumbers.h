@@ -9,6 +9,8 @@
 // The leading integer of text, limited to lo .. hi; 0 (limited too) when text does not start
 // with a number.
 int32_t attrint(std::string_view text, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+// The same for a 64-bit field (times).
+int64_t attrint64(std::string_view text, int64_t lo, int64_t hi);
 // The leading number of text as a float; fallback when it is not finite as a float.
 float attrfloat(std::string_view text, float fallback);
 

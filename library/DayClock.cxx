@@ -48,7 +48,7 @@ void resetdaycache()
 
 qztime localnow()
 {
-    return narrowtime(int64_t(clocknow()));
+    return qztime(clocknow());
 }
 
 int32_t localoffset()

@@ -13,8 +13,12 @@
 #include <ctime>
 #include <string>
 
-typedef int32_t qztime; // seconds since 1970, as stored in records and files
+typedef int64_t qztime; // seconds since 1970; 64 bits, so times run past January 2038
 typedef int32_t qzday;  // local day number
+
+// The largest time a file may give (about the year 10,000): the day number of every time within
+// -QZTIME_LIMIT .. QZTIME_LIMIT and the difference of two such times stay far inside their types.
+constexpr qztime QZTIME_LIMIT = qztime(3000000) * 86400;
 
 // Source of the current calendar time; null restores the system clock.
 typedef time_t (*ClockSource)();
@@ -22,7 +26,7 @@ void setclocksource(ClockSource source);
 // Forgets the kept local offset; the next day-number conversion computes it afresh.
 void resetdaycache();
 
-// The current time (the clock source's value, narrowed to 32 bits).
+// The current time (the clock source's value).
 qztime localnow();
 // Seconds to subtract from a time to get local wall-clock seconds, computed for the current moment.
 int32_t localoffset();

@@ -357,7 +357,10 @@ int CLearnQueue::answer(sItem *card, int right)
         if (i < 0 || card->qlevel >= levels) return 0;
         int old = card->qlevel;
         int level;
-        if (newpicked) {
+        // A card never presented before counts as new also when it was not picked as one: the
+        // first card of a session is picked in the mode that set-up chose, which the session may
+        // change before the answer (a one-level set-up picks in random mode).
+        if (newpicked || old < 1) {
             level = 1;
         } else if (right) {
             level = std::min(old + 1, levels);

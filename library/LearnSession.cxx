@@ -57,7 +57,7 @@ void CDbCore::learned(sItem *card)
         ++nputback;
         return;
     }
-    side.ED = (qztime)currenttime();
+    side.ED = currenttime();
     side.ND = day + 1;
     side.n = 1;
     side.NR = 1;

@@ -98,7 +98,7 @@ void sRepRecord::knowwell()
 
 void sRepRecord::print(FILE *out) const
 {
-    fprintf(out, "%f %d %d %d %d %d", double(ef), NR, In, n, int(ED), int(ND));
+    fprintf(out, "%f %d %d %d %lld %d", double(ef), NR, In, n, (long long)ED, int(ND));
 }
 
 void sRepRecord::writexml(Xml_Node *e) const
@@ -185,7 +185,7 @@ void sRepRecord::readxml(Xml_Node *e)
             pr = attrint(a.value);
             break;
         case 7:
-            ED = attrint(a.value);
+            ED = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT);
             break;
         default:
             ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER);

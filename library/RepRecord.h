@@ -1,6 +1,7 @@
 // sRepRecord: the learning state of one direction of a card (question to answer, or back).
 //
-// Nine 32-bit fields whose names are also the attribute names of the record in the library file.
+// Nine fields (the time 64-bit, the others 32-bit) whose names are also the attribute names of the
+// record in the library file.
 // grade() applies the E-factor algorithm: the E-factor moves with the grade, and the interval grows
 // by the E-factor stretched or shrunk so that the requested retention is reached (the factor is
 // exactly 1 at 85 %).

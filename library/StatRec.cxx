@@ -161,7 +161,7 @@ void sStatRec::readxml(Xml_Node *e)
         seen |= 1u << field;
         if (a.value.empty()) continue;
         switch (field) {
-        case 0: date = attrint(a.value); break;
+        case 0: date = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT); break;
         case 1: time = attrint(a.value); break;
         case 2: time_rep = attrint(a.value); break;
         case 3: avg_time_it = attrfloat(a.value, 0.0f); break;

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -76,7 +77,42 @@ void removeabandoned(const std::string &folder, const std::string &name)
     ::closedir(dir);
 }
 
+// The file a save of path replaces: path itself, or, when path is a symbolic link, the file it
+// finally leads to (which need not exist yet), so the link stays a link and its target gets the new
+// content. A chain too long or a link that cannot be read leaves the path as it is.
+std::string resolvelinks(const std::string &path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+        if (n <= 0 || size_t(n) >= buf.size()) return at;
+        std::string link(buf.data(), size_t(n));
+        if (link[0] == '/') {
+            at = link;
+        } else {
+            std::string folder = folderof(at);
+            at = (folder == "/" ? std::string("/") : folder + "/") + link;
+        }
+    }
+    return path;
+}
+
 } // namespace
+
+void ignorefilesizesignal()
+{
+    static const bool done = [] {
+        struct sigaction old;
+        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+            !(old.sa_flags & SA_SIGINFO))
+            ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
 
 CAtomicFile::~CAtomicFile()
 {
@@ -100,8 +136,10 @@ int CAtomicFile::open(const std::string &path)
         failed_ = true;
         return 0;
     }
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::string folder = folderof(path);
+    ignorefilesizesignal();
+    real_ = resolvelinks(path);
+    std::string name = real_.substr(real_.rfind('/') == std::string::npos ? 0 : real_.rfind('/') + 1);
+    std::string folder = folderof(real_);
     std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + name + TEMPMARK + "XXXXXX";
     removeabandoned(folder, name);
     int fd = -1;
@@ -128,7 +166,7 @@ int CAtomicFile::open(const std::string &path)
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st;
     mode_t mode =
-        (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newfilemode();
+        (::stat(real_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newfilemode();
     ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
@@ -170,7 +208,7 @@ int CAtomicFile::commit()
     int closerc = std::fclose(file_);
     file_ = nullptr;
     if (!failed_ && closerc != 0) fail("Cannot write", errno ? errno : EIO);
-    if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("Cannot replace", errno);
+    if (!failed_ && ::rename(temp_.c_str(), real_.c_str()) != 0) fail("Cannot replace", errno);
     if (failed_) {
         ::unlink(temp_.c_str());
         temp_.clear();
@@ -179,7 +217,7 @@ int CAtomicFile::commit()
     }
     temp_.clear();
     unlock();
-    syncfolder(folderof(target_));
+    syncfolder(folderof(real_));
     return 1;
 }
 

@@ -3,7 +3,8 @@
 // Every file the program saves whole (library, autosave, settings, exports, archives) goes through
 // here: the data is written to a new temporary file in the target's own folder, every write is
 // checked, the file is flushed and synced to disk, and only then renamed over the target. On any
-// failure the temporary file is removed and the old target stays exactly as it was.
+// failure the temporary file is removed and the old target stays exactly as it was. A target that
+// is a symbolic link stays one: the file it leads to is replaced, in that file's folder.
 //
 //     CAtomicFile f;
 //     if (!f.open(path)) ...;                 // f.error() says why
@@ -53,12 +54,18 @@ class CAtomicFile
     void unlock();
 
     FILE *file_ = nullptr;
-    std::string target_;
+    std::string target_; // the path as given, for messages
+    std::string real_;   // the file replaced: the target, or where its symbolic links lead
     std::string temp_;
     std::string error_;
     bool failed_ = false;
     int lock_ = -1; // holds the temporary file's lock until it is renamed or removed
 };
+
+// A file-size limit (ulimit -f) would end the process with SIGXFSZ in the middle of a write; once
+// this ran, the signal is ignored and the write fails with EFBIG, which the writer reports. A
+// handler that someone installed is left in place. Every writer of files calls it (open() does).
+void ignorefilesizesignal();
 
 // Replaces the file at path with length bytes of data (a zero-length file is fine). 1 on success;
 // 0 on failure, with the old file untouched and the reason in *error when given.

@@ -128,8 +128,8 @@ void adoptchildren(std::vector<Xml_Node>& into, std::vector<Xml_Node>& built)
 } // namespace
 
 CXmlParser::CXmlParser(Xml_Doc& doc, const char* text, size_t length)
-    : doc_(doc), s_(text), n_(length), levels_(XML_MAX_DEPTH + 2), texts_(XML_MAX_DEPTH + 2),
-      blanks_(XML_MAX_DEPTH + 2)
+    : doc_(doc), s_(text), n_(length), maxvalue_(doc.maxvalue_), levels_(XML_MAX_DEPTH + 2),
+      texts_(XML_MAX_DEPTH + 2), blanks_(XML_MAX_DEPTH + 2)
 {
 }
 
@@ -206,6 +206,9 @@ void CXmlParser::parsenode(int level)
         // The node after a comment is read at once into the same parent.
         skipcomment();
         skipspace();
+        // A comment may be the last thing inside an element: its end tag is read by the element.
+        if (level > 0 && n_ - pos_ >= 2 && s_[pos_] == '<' && s_[pos_ + 1] == '/')
+            return;
     }
     if (match("<![CDATA[", 9)) {
         readcdata(level);
@@ -249,6 +252,7 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
     // Character data is only kept once a segment holds more than white space: until then the
     // segments (mostly the layout's indentation) are remembered by where they began.
     bool hastext = false;
+    bool toolong = false;
     for (;;) {
         if (atend()) {
             // A file cut short must not pass for a complete one.
@@ -264,7 +268,12 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
         line_ += lines;
         linepos_ = pos_;
         if (pos_ > start) {
-            if (hastext) {
+            if (toolong || collected.size() + (pos_ - start) > maxvalue_) {
+                // Reported once; the rest of the element is still read to its end tag.
+                if (!toolong)
+                    seterror(XML_ERR_SIZE, "text of an element too long");
+                toolong = true;
+            } else if (hastext) {
                 collected.append(s_ + start, pos_ - start);
             } else if (blank) {
                 blanks.push_back({start, pos_ - start});
@@ -334,6 +343,11 @@ void CXmlParser::parseattributes(Xml_Node& element)
             }
         }
         size_t need = CXmlAttrList::packedsize(name.size(), value.size());
+        if (used + need > maxvalue_) {
+            seterror(XML_ERR_SIZE, "attributes of an element too long");
+            count = 0;
+            break;
+        }
         if (packed_.size() < used + need)
             packed_.resize(std::max(packed_.size() * 2, used + need));
         used = size_t(CXmlAttrList::pack(packed_.data() + used, name, value) - packed_.data());
@@ -354,7 +368,8 @@ std::string_view CXmlParser::readname()
         ++pos_;
     if (!atend()) {
         char c = s_[pos_];
-        if (c != '=' && c != '>' && !is(c, kSpace))
+        // "/" ends the name of an empty element written without a blank: <T/>.
+        if (c != '=' && c != '>' && c != '/' && !is(c, kSpace))
             seterror(XML_ERR_NAME, "invalid attribute name(2)");
     }
     return std::string_view(s_ + start, pos_ - start);
@@ -371,6 +386,11 @@ void CXmlParser::readcdata(int level)
     // holding "]]>" is written.
     bool continues = lastcdataend_ == start - 9 && !siblings.empty() &&
                      siblings.back().nameview() == "CDATA";
+    if ((continues ? siblings.back().text_.size() : 0) + (end - start) > maxvalue_) {
+        pos_ = end;
+        seterror(XML_ERR_SIZE, "CDATA-block too long");
+        return;
+    }
     if (continues) {
         siblings.back().text_.append(s_ + start, end - start);
     } else {

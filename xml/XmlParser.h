@@ -55,6 +55,7 @@ private:
     Xml_Doc& doc_;
     const char* s_;
     size_t n_;
+    size_t maxvalue_;
     size_t pos_ = 0;
     size_t linepos_ = 0;
     int line_ = 0;

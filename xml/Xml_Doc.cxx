@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 
 Xml_Doc::Xml_Doc() = default;
 Xml_Doc::~Xml_Doc() = default;
@@ -14,7 +15,11 @@ Xml_Doc::~Xml_Doc() = default;
 void Xml_Doc::seterror(int code, const std::string& message)
 {
     errorcode_ = code;
-    errortext_ = message + " in line " + reader_.linetext();
+    // A save has no line to point at.
+    if (code == XML_ERR_WRITEOPEN || code == XML_ERR_WRITE)
+        errortext_ = message;
+    else
+        errortext_ = message + " in line " + reader_.linetext();
 }
 
 void Xml_Doc::clearerror()
@@ -64,6 +69,10 @@ bool Xml_Doc::parseloaded()
     } catch (const std::bad_alloc&) {
         reader_.release();
         seterror(XML_ERR_OPEN, "Could not open file (out of memory)");
+        return false;
+    } catch (const std::length_error&) {
+        reader_.release();
+        seterror(XML_ERR_SIZE, "Could not open file (a value is too long)");
         return false;
     }
     reader_.setline(parser.line());

@@ -22,6 +22,7 @@
 #include "xml/XmlFileReader.h"
 #include "xml/Xml_Node.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,12 +41,16 @@ enum {
     XML_ERR_TRUNCATED = -11,     // the file ends inside an element
     XML_ERR_COMMENT = -12,       // the file ends inside a comment
     XML_ERR_DEPTH = -13,         // elements nested deeper than XML_MAX_DEPTH
+    XML_ERR_SIZE = -14,          // an element's text, attributes or CDATA longer than allowed
     XML_ERR_WRITEOPEN = -20,     // the target cannot be created
     XML_ERR_WRITE = -21,         // writing, syncing or replacing the target failed
 };
 
 // How deeply elements may nest in a file that is read.
 constexpr int XML_MAX_DEPTH = 256;
+// The most bytes an element's text, its attributes together, or one CDATA section may hold in a
+// file that is read (the attribute store counts in 32 bits).
+constexpr size_t XML_MAX_VALUE = size_t(1) << 30;
 
 class Xml_Doc {
 public:
@@ -69,6 +74,8 @@ public:
     bool load(const std::string& path);
     // The same for a file's bytes already in memory (an archive entry, a test, a fuzzer).
     bool loadbuffer(const char* data, size_t length);
+    // Lowers the size cap of later loads below XML_MAX_VALUE (a caller that expects small files).
+    void setvaluelimit(size_t bytes) { maxvalue_ = bytes < XML_MAX_VALUE ? bytes : XML_MAX_VALUE; }
     // Bytes of the file consumed so far by a running or the last load.
     int64_t position() const { return reader_.position(); }
 
@@ -93,4 +100,5 @@ private:
     CXmlFileReader reader_;
     std::string errortext_;
     int errorcode_ = 0;
+    size_t maxvalue_ = XML_MAX_VALUE;
 };

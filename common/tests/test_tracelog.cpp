@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -147,4 +150,24 @@ TEST_F(TraceLogTest, ThreadsNeverInterleaveLines)
         char t = l[k + 14];
         EXPECT_EQ(l.substr(k + 15), std::string(50, char('a' + (t - '0'))));
     }
+}
+
+TEST_F(TraceLogTest, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
+{
+    // In a child, so the limit reaches no other test.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct rlimit rl = {512, 512};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        if (opentracelog(path.c_str()) != 1) _exit(2);
+        int failed = 0;
+        for (int i = 0; i < 50; ++i)
+            failed += tracelog("c.cxx", i, "void h()", "a line long enough to pass the limit soon") != 0;
+        _exit(failed > 0 ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

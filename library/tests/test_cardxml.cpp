@@ -66,7 +66,7 @@ TEST(CardXml, RecordDefaultsAndDamagedValues)
         const char *xml;
         float ef;
         int In, ND, act, NR;
-        int ED;
+        int64_t ED;
     } cases[] = {
         {"<side />", 2.5f, 0, 0, 1, 0, 0},
         {"<side ef=\"\" act=\"\" ED=\"\" />", 2.5f, 0, 0, 1, 0, 0},
@@ -75,6 +75,8 @@ TEST(CardXml, RecordDefaultsAndDamagedValues)
         {"<side ef=\"1e300\" In=\"-5\" ND=\"2147483647\" NR=\"99999999999\" />", 2.5f, 0, 3000000, 1,
          2147483647, 0},
         {"<side ef=\"2.2\" In=\"25\" ND=\"14000\" act=\"0\" ED=\"12345\" />", 2.2f, 25, 14000, 0, 0, 12345},
+        {"<side ED=\"2222424000\" />", 2.5f, 0, 0, 1, 0, 2222424000},
+        {"<side ED=\"99999999999999999999999\" />", 2.5f, 0, 0, 1, 0, QZTIME_LIMIT},
     };
     for (const Case &c : cases) {
         Xml_Node e = element(c.xml);
@@ -215,12 +217,14 @@ TEST(StatXml, WriteAndRead)
 
     struct Case {
         const char *xml;
-        int date, time, time_rep;
+        int64_t date;
+        int time, time_rep;
         float avg;
     } cases[] = {
         {"<stat />", -1, -1, 0, 0.0f},
         {"<stat date=\"\" time_rep=\"5\" />", -1, -1, 5, 0.0f},
-        {"<stat date=\"99999999999\" time=\"12\" avg_time_it=\"inf\" />", 2147483647, 12, 0, 0.0f},
+        {"<stat date=\"99999999999\" time=\"12\" avg_time_it=\"inf\" />", 99999999999, 12, 0, 0.0f},
+        {"<stat date=\"-999999999999999999999\" time=\"3\" />", -QZTIME_LIMIT, 3, 0, 0.0f},
         {"<stat date=\"7\" avg_time_it=\" 2.5x\" />", 7, -1, 0, 2.5f},
     };
     for (const Case &c : cases) {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "SessionClock.h"
+#include "StatHistory.h"
 #include "session_fixture.h"
+#include "xml/Xml_Doc.h"
 
 namespace
 {
@@ -420,6 +423,31 @@ TEST(LearnSession, TracesOfStrictAndDiffuseLearning)
     }
 }
 
+TEST(LearnSession, EverySettingEndsWhenEachCardWasRightAsOftenAsAsked)
+{
+    // Every "new items repetitions" value under both modes and both methods, every answer right:
+    // the session ends with each card learned after as many right answers as the setting asks
+    // (one in random mode, where a right answer takes the card out).
+    for (int levels = 1; levels <= 5; ++levels)
+        for (int method = 0; method <= 1; ++method)
+            for (int faillimit : {0, 4}) {
+                SCOPED_TRACE("levels " + std::to_string(levels) + ", method " + std::to_string(method) +
+                             ", fail limit " + std::to_string(faillimit));
+                Db db;
+                for (const char *n : {"A", "B", "C"})
+                    db.add(0, 1, n);
+                db.buildlearn(10, levels, 0, 0);
+                db.setfaillimit(faillimit);
+                db.setlearnmethod(method);
+                std::string shown = runlearn(db, [](const std::string &, int) { return 1; });
+                EXPECT_EQ(db.learnsleft(), 0);
+                EXPECT_EQ(db.learnedtotal(), 3);
+                const int asked = method == 1 ? 1 : levels;
+                for (const char *n : {"A", "B", "C"})
+                    EXPECT_EQ(std::count(shown.begin(), shown.end(), n[0]), asked) << n << " in " << shown;
+            }
+}
+
 TEST(LearnSession, LearnedAndPostponedCards)
 {
     Db db;
@@ -513,6 +541,49 @@ TEST(LearnSession, SelectedCardsFromTheList)
     db.buildlearn(0, 2, 0, 1);
     EXPECT_EQ(db.sessionsize(), 2);
     EXPECT_EQ(db.currentlearn(), p);
+}
+
+TEST(LearnSession, TimesPast2038AreKeptAndWrittenWhole)
+{
+    // 2040-06-01 12:00 UTC, beyond 32-bit seconds: a learn session and its statistics record keep
+    // the real times, and the file holds them as the same decimal fields, read back in full.
+    const time_t start = 2222164800;
+    FixedClock clock(start);
+    CStatHistory stats;
+    stats.newsession();
+    stats.learntimer.start(1);
+    Db db;
+    sItem *card = db.add(0, 1, "A");
+    db.buildlearn(1, 2, 0, 0);
+    db.setlearnmethod(0);
+    clock.advance(90);
+    runlearn(db, [](const std::string &, int) { return 1; });
+    ASSERT_EQ(db.learnedtotal(), 1);
+    EXPECT_EQ(card->sideQA.ED, qztime(start + 90));
+    EXPECT_EQ(card->sideQA.ND, int(start / 86400) + 1);
+    EXPECT_EQ(stats.learntimer.total(), 90);
+    stats.addrecord();
+    EXPECT_EQ(stats.last().date, qztime(start + 90));
+
+    Xml_Doc doc;
+    Xml_Node *root = doc.top()->addchild("db");
+    card->writexml(root);
+    stats.writexml(root);
+    const std::string text = doc.savetext();
+    const std::string stamp = std::to_string(start + 90);
+    EXPECT_NE(text.find("ED=\"" + stamp + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("date=\"" + stamp + "\""), std::string::npos) << text;
+
+    Xml_Doc back;
+    ASSERT_TRUE(back.loadbuffer(text.data(), text.size())) << back.error();
+    sItem read;
+    read.readxml(back.root()->child(0));
+    EXPECT_EQ(read.sideQA.ED, qztime(start + 90));
+    CStatHistory readstats;
+    readstats.readstat(back.root()->findfirst("stat"));
+    ASSERT_EQ(readstats.history.size(), 1u);
+    EXPECT_EQ(readstats.history[0].date, qztime(start + 90));
+    EXPECT_EQ(readstats.history[0].xmltext(), stats.last().xmltext());
 }
 
 } // namespace

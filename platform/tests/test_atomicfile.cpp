@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <fstream>
@@ -104,22 +105,21 @@ TEST(AtomicFile, DiskFullMidWriteKeepsOldFile)
     TempDir tmp;
     std::string p = tmp / "big";
     put(p, "previous version");
-    // A file-size limit makes the writes fail part way, as a full disk would. Done in a child so
-    // the limit does not reach the rest of the tests.
+    // A file-size limit makes the writes fail part way, as a full disk would; its signal must not
+    // end the process. Done in a child so the limit does not reach the rest of the tests.
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit rl = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &rl);
         std::string data(1 << 20, 'z');
         std::string err;
         int ok = atomicwritefile(p, data.data(), data.size(), &err);
-        _exit(ok == 0 && !err.empty() ? 0 : 1);
+        _exit(ok == 0 && err.find(std::strerror(EFBIG)) != std::string::npos ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write was reported as success";
     EXPECT_EQ(slurp(p), "previous version");
     EXPECT_EQ(entries(tmp.path()), 1);
@@ -154,4 +154,28 @@ TEST(AtomicFile, SaveRemovesTemporaryFilesOfKilledSavesOnly)
     ::close(fd);
     other.abort();
     EXPECT_EQ(entries(tmp.path()), 3);
+}
+
+TEST(AtomicFile, SavingThroughASymbolicLinkKeepsTheLink)
+{
+    // Relative and absolute links, a chain of two, and a link whose target does not exist yet.
+    TempDir tmp;
+    std::filesystem::create_directory(tmp / "real");
+    put(tmp / "real/data", "old");
+    std::filesystem::create_symlink("real/data", tmp / "relative");
+    std::filesystem::create_symlink(tmp / "real/data", tmp / "absolute");
+    std::filesystem::create_symlink("relative", tmp / "chain");
+    std::filesystem::create_symlink("real/new", tmp / "dangling");
+    for (const char *link : {"relative", "absolute", "chain", "dangling"}) {
+        SCOPED_TRACE(link);
+        std::string content = std::string("saved through ") + link;
+        ASSERT_EQ(atomicwritefile(tmp / link, content.data(), content.size()), 1);
+        EXPECT_TRUE(std::filesystem::is_symlink(tmp / link));
+        EXPECT_EQ(slurp(tmp / link), content);
+        std::string target = std::string(link) == "dangling" ? "real/new" : "real/data";
+        EXPECT_EQ(slurp(tmp / target), content);
+    }
+    // Only the two real files are in their folder: no temporary file was left beside the links.
+    EXPECT_EQ(entries(tmp / "real"), 2);
+    EXPECT_EQ(entries(tmp.path()), 5);
 }

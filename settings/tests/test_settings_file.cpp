@@ -168,7 +168,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(settingsfile.save());
     EXPECT_EQ(errcatalog.lasterror(),
               errcatalog.message(10002) + "Could not open file \"" + dir +
-                  "missing/qv_settings.xml\" for writing in line 0");
+                  "missing/qv_settings.xml\" for writing");
 }
 
 TEST_F(SettingsFileTest, FolderIsTheOverrideOrANamedUserDataFolder)

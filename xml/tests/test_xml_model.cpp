@@ -86,7 +86,7 @@ TEST(XmlDoc, NewAndClearedDocuments)
     doc.top()->addchild("first");
     doc.top()->addchild("second");
     EXPECT_EQ(doc.root()->name(), "first");
-    std::string text = "<?xml version=\"1.0\"?><r/>";
+    std::string text = "<?xml version=\"1.0\"?><r#/>";
     doc.clear();
     EXPECT_FALSE(doc.loadbuffer(text.data(), text.size()));
     doc.clear();

@@ -36,13 +36,13 @@ TEST(XmlReader, AcceptedAndRejectedDocuments)
          "Malformed xml-file: faulty prologue in line 0"},
         {"prologue missing but ?> follows", "?><r/>", -2,
          "Malformed xml-file: prologue missing in line 0"},
-        {"slash right after tag name", P + "<r/>", -3, "invalid attribute name(2) in line 1"},
+        {"slash right after tag name", P + "<r/>", 0, ""},
+        {"slash right after an attribute name", P + "<r a/>", 0, ""},
         {"blank before slash", P + "<r />", 0, ""},
         {"value before slash", P + "<r a=\"1\"/>", 0, ""},
-        {"comment last inside element, then file ends", P + "<r><!-- c -->\n</r>", -11,
-         "missing end tag at end of file in line 2"},
-        {"comment last inside an inner element", P + "<r><a><!-- c -->\n</a></r>", -11,
-         "missing end tag at end of file in line 2"},
+        {"comment last inside element", P + "<r><!-- c -->\n</r>", 0, ""},
+        {"comment last inside an inner element", P + "<r><a><!-- c -->\n</a></r>", 0, ""},
+        {"comment after a comment last inside", P + "<r><!-- c --> <!-- d --></r>", 0, ""},
         {"comment before root", P + "<!-- c -->\n<r />", 0, ""},
         {"comment after root", P + "<r />\n<!-- c -->", -10,
          "malformed XML file - must have only one root node in line 2"},
@@ -59,7 +59,7 @@ TEST(XmlReader, AcceptedAndRejectedDocuments)
         {"Latin-1 letters in a name", P + "<a\xF6\xDF></a\xF6\xDF>", 0, ""},
         {"0xD7 ends a name", P + "<a\xD7></a\xD7>", -3, "invalid attribute name(2) in line 1"},
         {"< followed by blank", P + "<r>a < b</r>", -3, "invalid attribute name in line 1"},
-        {"later error wins", P + "<r>\n<a></b>\n<c/>\n</r>", -3,
+        {"later error wins", P + "<r>\n<a></b>\n<c#/>\n</r>", -3,
          "invalid attribute name(2) in line 3"},
         {"unclosed CDATA", P + "<![CDATA[abc", -7, "non-matching CDATA-block in line 1"},
         {"straying end tag at top", P + "</r>", -8, "straying end tag in line 1"},
@@ -103,6 +103,36 @@ TEST(XmlReader, TextContentRules)
         ASSERT_TRUE(parse(doc, P + "<r>" + c.body + "</r>")->root()) << c.body;
         EXPECT_EQ(doc.root()->text(), c.text) << c.body;
         EXPECT_EQ(doc.root()->nchildren(), c.children) << c.body;
+    }
+}
+
+TEST(XmlReader, OversizedValuesAreAClearError)
+{
+    // The cap is lowered here so the test need not build a gigabyte of text.
+    const std::string big(200, 'x');
+    struct SizeCase {
+        const char* what;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"attribute", P + "<r a=\"" + big + "\"/>", "attributes of an element too long in line 1"},
+        {"many attributes", P + "<r a=\"" + big.substr(60) + "\" b=\"" + big.substr(60) + "\"/>",
+         "attributes of an element too long in line 1"},
+        {"text", P + "<r>\n<a>" + big + "</a></r>", "text of an element too long in line 2"},
+        {"CDATA", P + "<r><![CDATA[" + big + "]]></r>", "CDATA-block too long in line 1"},
+        {"joined CDATA", P + "<r><![CDATA[" + big.substr(60) + "]]><![CDATA[" + big.substr(60) + "]]></r>",
+         "CDATA-block too long in line 1"},
+    };
+    for (const SizeCase& c : cases) {
+        Xml_Doc doc;
+        doc.setvaluelimit(150);
+        EXPECT_FALSE(doc.loadbuffer(c.text.data(), c.text.size())) << c.what;
+        EXPECT_EQ(doc.errorcode(), XML_ERR_SIZE) << c.what;
+        EXPECT_EQ(doc.error(), c.error) << c.what;
+        // Just below the cap the same shapes load.
+        Xml_Doc fits;
+        fits.setvaluelimit(400);
+        EXPECT_TRUE(fits.loadbuffer(c.text.data(), c.text.size())) << c.what << ": " << fits.error();
     }
 }
 

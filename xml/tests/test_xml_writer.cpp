@@ -104,6 +104,50 @@ TEST(XmlWriter, EscapingRoundTripsByteForByte)
     EXPECT_EQ(roundtrip(back), text);
 }
 
+// A document with every shape the writer lays out: attributes needing escapes, repeated names,
+// empty elements, nesting, CDATA holding "]]>", deep nesting and long values.
+static void buildlayoutdocument(Xml_Doc& doc)
+{
+    Xml_Node* r = doc.top()->addchild("Tessarin");
+    r->addattribute("version", "1");
+    r->addattribute("title", "A & B <\"quoted\"> 'single' \xC3\xA4\xE4");
+    Xml_Node* db = r->addchild("db");
+    db->addattribute("name", "first");
+    for (int i = 0; i < 3; i++) {
+        Xml_Node* card = db->addchild("item");
+        card->addattribute("id", std::to_string(i));
+        card->addattribute("id", "again");
+        card->addchild("q")->settext("question " + std::to_string(i) + "\nsecond line & more");
+        card->addchild("a")->settext(std::string(300, char('a' + i)));
+        card->addchild("empty");
+    }
+    r->addchild("nested")->addchild("inner")->addchild("deeper")->addchild("deepest")->addattribute("x", "");
+    r->addchild("raw")->addcdata("ends ]]> early ]]]]> twice ]]>");
+}
+
+TEST(XmlWriter, OutputIsByteIdenticalToTheCheckedInFixture)
+{
+    // The fixture was written by the writer as it stood before the reader learnt to accept
+    // "<T/>" and trailing comments; the writer's output must never change.
+    const std::string fixture = readall(std::string(TESSARIN_SOURCE_DIR) + "/xml/tests/data/layout.xml");
+    ASSERT_FALSE(fixture.empty());
+    Xml_Doc doc;
+    buildlayoutdocument(doc);
+    EXPECT_EQ(doc.savetext(), fixture);
+
+    // Read back and written again: the same bytes, also from a hand-edited form of it.
+    Xml_Doc back;
+    ASSERT_TRUE(back.loadbuffer(fixture.data(), fixture.size())) << back.error();
+    EXPECT_EQ(back.savetext(), fixture);
+    std::string edited = fixture;
+    for (size_t at; (at = edited.find(" />")) != std::string::npos;)
+        edited.replace(at, 3, "/>");
+    edited.insert(edited.rfind("</Tessarin>"), "    <!-- edited by hand -->\n");
+    Xml_Doc hand;
+    ASSERT_TRUE(hand.loadbuffer(edited.data(), edited.size())) << hand.error();
+    EXPECT_EQ(hand.savetext(), fixture);
+}
+
 TEST(XmlWriter, EncodeAndDecode)
 {
     EXPECT_EQ(Xml_Doc::encode("<&>\"'\xE4"), "&lt;&amp;&gt;&quot;&apos;\xE4");
@@ -125,7 +169,7 @@ TEST(XmlWriter, SaveReplacesAndReportsOpenFailure)
     std::string missing = dir + "/no/such/folder/x.xml";
     EXPECT_FALSE(doc.save(missing));
     EXPECT_EQ(doc.errorcode(), XML_ERR_WRITEOPEN);
-    EXPECT_EQ(doc.error(), "Could not open file \"" + missing + "\" for writing in line 0");
+    EXPECT_EQ(doc.error(), "Could not open file \"" + missing + "\" for writing");
     EXPECT_FALSE(std::ifstream(missing).good());
     std::remove(path.c_str());
 }

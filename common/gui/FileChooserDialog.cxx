@@ -1,4 +1,4 @@
-// The toolkit half of the file choosers: the only source of this folder that includes FLTK.
+// The toolkit half of the file choosers.
 #include "common/FileChooser.h"
 
 #include <FL/Fl_Native_File_Chooser.H>
@@ -48,4 +48,10 @@ int choosefolder(std::string &result, const char *title, const char *filter, con
     chooser.filter(f.c_str());
     if (preset) chooser.preset_file(preset);
     return showchooser(result, chooser);
+}
+
+int choosesavefile(std::string &result, const char *title, const char *filter, const char *preset,
+                   const char *folder, int type)
+{
+    return choosefile(result, title, filter, preset, folder, type);
 }
