@@ -240,6 +240,7 @@ void CMainUI::buildmain()
 void CMainUI::buildeditor()
 {
     grpEditor = new Fl_Group(0, 95, 1058, 720, "Editor");
+    grpEditor->align(FL_ALIGN_INSIDE); // covered by its child
     splEditor = container(new Fl_Splitter(0, 95, 1058, 720));
     splEditor->type(2);
     splEditor->position(0.25);
@@ -614,7 +615,8 @@ int CMainUI::asksaveonexit()
         Fl_Widget *o = Fl::readqueue();
         if (!o) {
             if (!winExit->shown()) break; // closed by the window manager or Escape on the window
-            Fl::wait();
+            // Timeouts run at the start of a wait: the wait must not block for ever after them.
+            Fl::wait(0.1);
             continue;
         }
         if (o == btnExitYes) {
