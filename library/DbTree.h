@@ -25,6 +25,14 @@ class CDbTree : public CDbCore
 
     int ownscards() const { return owns; }
     void setownscards(int own) { owns = own ? 1 : 0; }
+    // The search results: a database that lists cards of other databases and owns none of them.
+    // Marking one gives up ownership; unmark only a database that lists no cards.
+    int issearch() const { return search; }
+    void setsearch(int on)
+    {
+        search = on ? 1 : 0;
+        owns = on ? 0 : 1;
+    }
 
     // Reading and writing the "dbstat" element and the card elements of the library file.
     void readstats(Xml_Node *dbstat);
@@ -42,4 +50,5 @@ class CDbTree : public CDbCore
 
   private:
     int owns;
+    int search = 0;
 };

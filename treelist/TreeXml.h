@@ -48,11 +48,14 @@ class CTreeXml
     int loadline() const;
     // A save refused because the tree nests deeper than a load would accept.
     static constexpr int ERR_TOODEEP = -30;
+    // A load of a file without a root element (cut after its prologue).
+    static constexpr int ERR_NOROOT = -31;
     // Why the last load or save failed ("" after success).
     const std::string &error() const { return errortext_; }
     int errorcode() const { return errorcode_; }
 
   private:
+    int loaddoc(const char *path);
     void readtags(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Callback cb);
     void finish(int ok);
 
