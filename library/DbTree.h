@@ -14,6 +14,7 @@
 #include "StatHistory.h"
 
 class Xml_Node;
+class CXmlWriter;
 
 class CDbTree : public CDbCore
 {
@@ -39,6 +40,8 @@ class CDbTree : public CDbCore
     int readitem(Xml_Node *element);
     void writestats(Xml_Node *parent) const;
     int writeitems(Xml_Node *parent) const;
+    // The card elements written straight to a writer, as writeitems would add them.
+    int writeitems(CXmlWriter &out, int indent) const;
 
     // Writes the statistics history as CSV, replacing the file only when everything was written.
     // 1 on success, 0 when the file could not be written (the old file, if any, is untouched).

@@ -2,15 +2,21 @@
 
 #include "DbTree.h"
 #include "EditLock.h"
+#include "Item.h"
 #include "common/FileUtils.h"
+#include "platform/AtomicFile.h"
 #include "platform/RenameNew.h"
+#include "xml/XmlWriter.h"
+#include "xml/Xml_Doc.h"
 #include "xml/Xml_Node.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string_view>
 
 const char *const SEARCHNAME = "Search";
@@ -40,6 +46,53 @@ void collectdbs(Fl_Tree_Item *item, std::vector<CDbTree *> &out)
     }
     for (int i = 0; i < item->children(); ++i)
         collectdbs(item->child(i), out);
+}
+
+// A load in progress. The cards of a library are most of its file: rather than building every card
+// element and reading the cards from the finished document, each card element is read into its
+// database the moment the parser completes it, and dropped. The databases are handed to
+// loadtreenode in the order of their elements, which is the order the tree reader meets them in.
+struct CStreamLoad {
+    std::vector<std::unique_ptr<CDbTree>> ready; // one per database element of the tree
+    size_t next = 0;
+    std::unique_ptr<CDbTree> open; // cards of the database element being read
+};
+thread_local CStreamLoad *streaming = nullptr;
+
+// True when every element open from level `from` up to (not including) `to` is a "folder".
+bool folderchain(const CXmlParser &parser, int from, int to)
+{
+    for (int k = from; k < to; ++k)
+        if (parser.openelement(k).nameview() != "folder") return false;
+    return true;
+}
+
+// A "db" element that the tree reader turns into a database node: under the root element, with
+// only tree folders between.
+bool istreedb(const CXmlParser &parser, std::string_view name, int level)
+{
+    return name == "db" && level >= 1 && folderchain(parser, 1, level);
+}
+
+bool takecard(void *context, Xml_Node &element, int level, const CXmlParser &parser)
+{
+    CStreamLoad *load = static_cast<CStreamLoad *>(context);
+    std::string_view name = element.nameview();
+    if (name == "item") {
+        // A card directly in a database element or in folders at any depth inside it.
+        int k = level - 1;
+        while (k >= 1 && parser.openelement(k).nameview() == "folder")
+            --k;
+        if (k < 1 || !istreedb(parser, parser.openelement(k).nameview(), k)) return false;
+        if (!load->open) load->open.reset(new CDbTree);
+        load->open->readitem(&element);
+        return true;
+    }
+    if (istreedb(parser, name, level)) {
+        if (!load->open) load->open.reset(new CDbTree);
+        load->ready.push_back(std::move(load->open));
+    }
+    return false;
 }
 
 Fl_Tree_Item *findsearch(Fl_Tree_Item *item)
@@ -73,7 +126,26 @@ int CLibrary::load(const char *path)
 {
     clear();
     std::string file = path ? path : "";
-    if (!xml_.loadxml(&root_, file.c_str(), loadtreenode, 1)) {
+    CStreamLoad stream;
+    struct Scope {
+        CTreeXml &xml;
+        Scope(CTreeXml &x, CStreamLoad *load) : xml(x)
+        {
+            streaming = load;
+            xml.setelementhook(takecard, load);
+        }
+        ~Scope()
+        {
+            streaming = nullptr;
+            xml.setelementhook(nullptr, nullptr);
+        }
+    };
+    int loaded;
+    {
+        Scope scope(xml_, &stream);
+        loaded = xml_.loadxml(&root_, file.c_str(), loadtreenode, 1);
+    }
+    if (!loaded) {
         error_ = xml_.error();
         clear();
         // A file that is there but cannot be read is the user's data all the same: it is kept
@@ -98,10 +170,98 @@ void CLibrary::keeponesearch()
         if (db->issearch() && (!first || db != first->data())) db->setsearch(0);
 }
 
+namespace
+{
+const int INDENT = 4;
+
+// Elements nested in the element written for item, the element itself included.
+int elementdepth(Fl_Tree_Item *item)
+{
+    if (item->isitem()) {
+        const CDbTree *db = dbof(item);
+        if (!db) return 1;
+        bool stats = !db->issearch() && !db->stats.history.empty();
+        bool cards = false;
+        if (!db->issearch())
+            for (const sItem *card : db->items)
+                if ((cards = card != nullptr)) break;
+        // "dbstat" > "stat"; "folder" > "item" > "itemq" > CDATA.
+        return 1 + std::max(stats ? 2 : 1, cards ? 4 : 1);
+    }
+    int deepest = 0;
+    for (int i = 0; i < item->children(); ++i)
+        deepest = std::max(deepest, elementdepth(item->child(i)));
+    return 1 + deepest;
+}
+
+// Writes the element of one node and everything below it, as the tree writer with savetreenode
+// lays it out, but with the cards written straight from the databases.
+void writeitem(CXmlWriter &out, Fl_Tree_Item *item, int indent, Xml_Node &scratch)
+{
+    std::string_view label = item->name();
+    if (!item->isitem()) {
+        CXmlAttrList::Entry a[2] = {{"name", label}, {"mode", item->kind() == 2 ? "closed" : "open"}};
+        bool empty = item->children() == 0;
+        out.starttag("folder", a, 2, indent, empty);
+        if (empty) return;
+        for (int i = 0; i < item->children(); ++i)
+            writeitem(out, item->child(i), indent + INDENT, scratch);
+        out.endtag("folder", indent);
+        return;
+    }
+    const CDbTree *db = dbof(item);
+    CXmlAttrList::Entry a[2] = {{"name", label}, {"retrate", ""}};
+    if (!db) {
+        out.starttag("db", a, 1, indent, true);
+        return;
+    }
+    char retrate[32];
+    std::snprintf(retrate, sizeof retrate, "%f", double(db->retention()));
+    a[1].value = retrate;
+    out.starttag("db", a, 2, indent, false);
+    // The statistics are few: written through an element of their own.
+    scratch.clear();
+    scratch.setname("dbstat");
+    if (!db->issearch()) db->writestats(&scratch);
+    out.writenode(scratch, indent + INDENT);
+    bool cards = false;
+    if (!db->issearch())
+        for (const sItem *card : db->items)
+            if ((cards = card != nullptr)) break;
+    out.starttag("folder", a, 1, indent + INDENT, !cards);
+    if (cards) {
+        db->writeitems(out, indent + 2 * INDENT);
+        out.endtag("folder", indent + INDENT);
+    }
+    out.endtag("db", indent);
+}
+} // namespace
+
 int CLibrary::save(const char *path)
 {
-    if (!xml_.savexml(&root_, path ? path : "", "TessarinDB", savetreenode, 1)) {
-        error_ = xml_.error();
+    std::string target = path ? path : "";
+    // A file nested deeper than the reader accepts could never be loaded again.
+    if (elementdepth(&root_) > XML_MAX_DEPTH) {
+        error_ = "Folders are nested too deeply to be saved";
+        return 0;
+    }
+    CAtomicFile file;
+    if (!file.open(target)) {
+        error_ = "Could not open file \"" + target + "\" for writing";
+        return 0;
+    }
+    CXmlWriter out([&file](const char *p, size_t n) { return file.write(p, n) != 0; });
+    out.declaration();
+    CXmlAttrList::Entry version{"version", "1.0"};
+    bool empty = root_.children() == 0;
+    out.starttag("TessarinDB", &version, 1, 0, empty);
+    Xml_Node scratch;
+    for (int i = 0; i < root_.children(); ++i)
+        writeitem(out, root_.child(i), INDENT, scratch);
+    if (!empty) out.endtag("TessarinDB", 0);
+    if (!out.flush() || !file.commit()) {
+        file.abort();
+        error_ = "Could not save: " + file.error();
         return 0;
     }
     error_.clear();
@@ -292,7 +452,10 @@ void savetreenode(Fl_Tree_Item *item, Xml_Node *element)
 void loadtreenode(Fl_Tree_Item *item, Xml_Node *element)
 {
     if (element->nameview() != "db") return;
-    CDbTree *db = new CDbTree;
+    // In a load by CLibrary the database and its cards were read while the file was parsed.
+    CDbTree *db = streaming && streaming->next < streaming->ready.size()
+                      ? streaming->ready[streaming->next++].release()
+                      : new CDbTree;
     item->data(db);
     db->name = element->attribute("name");
     db->setretention(

@@ -44,6 +44,9 @@ class CTreeXml
                 int siblings);
     void itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb);
 
+    // A hook for every element completed by the following loads (see XmlElementHook); null: none.
+    void setelementhook(XmlElementHook hook, void *context) { doc_.setelementhook(hook, context); }
+
     // Bytes of the file consumed by the running or the last load; safe to read from another thread.
     int loadline() const;
     // A save refused because the tree nests deeper than a load would accept.

@@ -4,6 +4,7 @@
 #include "EditLock.h"
 #include "Item.h"
 #include "Library.h"
+#include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
 
@@ -401,4 +402,55 @@ TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
     ASSERT_EQ(lib.startload(dir + "/none.qv"), 1);
     lib.join();
     EXPECT_EQ(lib.result(), 0);
+}
+
+// The library streams its cards in both directions; the tree's own writer and reader with the node
+// callbacks (the path of the tree widget) must give the very same file and library.
+TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
+{
+    std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+    std::vector<std::string> bodies = {
+        readfile(fixture).substr(sizeof PROLOGUE - 1),
+        // Cards in every place a database may hold them, and cards that are not a database's.
+        "<TessarinDB><db name=\"A\"><item type=\"two sided\" /><folder><folder><item type=\"two sided\">"
+        "<itemq><![CDATA[{\\rtf1 deep}]]></itemq></item></folder></folder><other><item /></other>"
+        "<db name=\"inner\"><item type=\"two sided\" /></db><dbstat><stat date=\"5\" /></dbstat></db>"
+        "<folder name=\"F\"><item type=\"two sided\" /><db name=\"B\"><folder><item type=\"two sided\" />"
+        "</folder></db><thing><db name=\"C\"><item type=\"two sided\" /></db></thing></folder>"
+        "<db name=\"Search\" /></TessarinDB>",
+    };
+    for (const std::string &body : bodies) {
+        writefile(path, PROLOGUE + body);
+        CLibrary streamed;
+        ASSERT_EQ(streamed.load(path.c_str()), 1) << streamed.error();
+        Fl_Tree_Item plain("Library", nullptr, 1, 1, nullptr, nullptr);
+        plain.parent(&plain);
+        CTreeXml xml;
+        ASSERT_EQ(xml.loadxml(&plain, path.c_str(), loadtreenode, 1), 1);
+        std::string tree = dir + "/tree.qv", lib = dir + "/lib.qv";
+        ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
+        ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
+        EXPECT_TRUE(readfile(tree) == readfile(lib)) << readfile(lib);
+        plain.clear([](Fl_Tree_Item *item) {
+            if (item->isitem()) delete static_cast<CDbTree *>(item->data());
+        });
+    }
+}
+
+TEST_F(LibraryFile, TooDeepALibraryIsNotWritten)
+{
+    CLibrary lib;
+    Fl_Tree_Item *parent = lib.root();
+    for (int i = 0; i < XML_MAX_DEPTH - 3; ++i)
+        parent = parent->addfolder("f", 1, 1, nullptr, nullptr);
+    CDbTree *db = new CDbTree;
+    Fl_Tree_Item *leaf = parent->additem("D", 4, db, nullptr);
+    ASSERT_EQ(lib.save(path.c_str()), 1) << "a database without cards still fits";
+    CLibrary back;
+    EXPECT_EQ(back.load(path.c_str()), 1) << back.error();
+    db->pushitem(newitem());
+    writefile(path, "old");
+    EXPECT_EQ(lib.save(path.c_str()), 0) << "its card would nest too deeply to be read again";
+    EXPECT_EQ(readfile(path), "old");
+    (void)leaf;
 }
