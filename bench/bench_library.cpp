@@ -9,6 +9,7 @@
 
 #include "library/DbTree.h"
 #include "library/Item.h"
+#include "library/Library.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
 
@@ -82,12 +83,17 @@ void reportpeak(benchmark::State &state, const std::string &path, const std::fun
 }
 
 struct Library {
-    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    CLibrary lib;
     explicit Library(const std::string &path)
     {
-        if (!loadlibrary(&root, path)) std::fprintf(stderr, "cannot load %s\n", path.c_str());
+        if (!lib.load(path.c_str())) std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), lib.error().c_str());
     }
-    ~Library() { freelibrary(&root); }
+    std::vector<CDbTree *> dbs()
+    {
+        std::vector<CDbTree *> out;
+        lib.databases(out);
+        return out;
+    }
 };
 
 std::string pathfor(benchmark::State &state)
@@ -105,7 +111,7 @@ void BM_LibraryLoad(benchmark::State &state)
     for (auto _ : state) {
         auto lib = std::make_unique<Library>(path);
         cards = 0;
-        for (CDbTree *db : librarydbs(&lib->root))
+        for (CDbTree *db : lib->dbs())
             cards += long(db->items.size());
         state.PauseTiming(); // freeing belongs to quitting, not to loading
         lib.reset();
@@ -121,8 +127,8 @@ void BM_LibrarySave(benchmark::State &state)
     std::string out = path + ".out";
     Library lib(path);
     for (auto _ : state)
-        if (!savelibrary(&lib.root, out)) state.SkipWithError("save failed");
-    reportpeak(state, path, [&] { savelibrary(&lib.root, out); });
+        if (!lib.lib.savefile(out.c_str())) state.SkipWithError("save failed");
+    reportpeak(state, path, [&] { lib.lib.savefile(out.c_str()); });
     std::remove(out.c_str());
 }
 
@@ -133,7 +139,7 @@ void BM_LibrarySearch(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    std::vector<CDbTree *> dbs = librarydbs(&lib.root);
+    std::vector<CDbTree *> dbs = lib.dbs();
     long found = 0;
     for (auto _ : state) {
         found = 0;
@@ -157,7 +163,7 @@ void BM_RepetitionBuild(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    CDbTree *db = largestdb(librarydbs(&lib.root));
+    CDbTree *db = largestdb(lib.dbs());
     for (auto _ : state)
         db->buildrepetition(0, 1, 0, 0);
     state.counters["db_cards"] = double(db->items.size());
@@ -168,7 +174,7 @@ void BM_StatisticsExport(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    std::vector<CDbTree *> dbs = librarydbs(&lib.root);
+    std::vector<CDbTree *> dbs = lib.dbs();
     std::string csv = path + ".csv";
     long records = 0;
     for (CDbTree *db : dbs)

@@ -1,5 +1,7 @@
 #include "Item.h"
 
+#include "xml/XmlWriter.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -574,6 +576,31 @@ void sItem::writexml(Xml_Node *parent) const
     }
     e->addchild("itemq")->addcdata(itemq);
     e->addchild("itema")->addcdata(itema);
+}
+
+void sItem::writexml(CXmlWriter &out, int indent) const
+{
+    std::string type = itemtypename(itemtype);
+    CXmlAttrList::Entry typeattr{"type", type};
+    out.starttag("item", &typeattr, 1, indent, false);
+    if (itemtype == 0) {
+        const char *names[2] = {"QA", "AQ"};
+        const sRepRecord *records[2] = {&sideQA, &sideAQ};
+        for (int i = 0; i < 2; ++i) {
+            AttrNumberText t;
+            CXmlAttrList::Entry a[10];
+            a[0] = {"type", names[i]};
+            size_t n = 1 + records[i]->attributes(a + 1, t);
+            out.starttag("side", a, n, indent + 4, true);
+        }
+    }
+    out.starttag("itemq", nullptr, 0, indent + 4, false);
+    out.cdata(itemq, indent + 8);
+    out.endtag("itemq", indent + 4);
+    out.starttag("itema", nullptr, 0, indent + 4, false);
+    out.cdata(itema, indent + 8);
+    out.endtag("itema", indent + 4);
+    out.endtag("item", indent);
 }
 
 void sItem::readxml(Xml_Node *e)

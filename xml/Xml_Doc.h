@@ -20,6 +20,7 @@
 #pragma once
 
 #include "xml/XmlFileReader.h"
+#include "xml/XmlParser.h"
 #include "xml/Xml_Node.h"
 
 #include <cstdint>
@@ -69,6 +70,12 @@ public:
     bool load(const std::string& path);
     // The same for a file's bytes already in memory (an archive entry, a test, a fuzzer).
     bool loadbuffer(const char* data, size_t length);
+    // A hook for every element completed by the following loads (null: none); see XmlElementHook.
+    void setelementhook(XmlElementHook hook, void* context)
+    {
+        hook_ = hook;
+        hookcontext_ = context;
+    }
     // Bytes of the file consumed so far by a running or the last load.
     int64_t position() const { return reader_.position(); }
 
@@ -91,6 +98,8 @@ private:
 
     Xml_Node top_;
     CXmlFileReader reader_;
+    XmlElementHook hook_ = nullptr;
+    void* hookcontext_ = nullptr;
     std::string errortext_;
     int errorcode_ = 0;
 };
