@@ -33,10 +33,7 @@
 #include <cstdlib>
 #include <exception>
 
-#if __has_include("platform/SingleInstance.h")
 #include "platform/SingleInstance.h"
-#define QZ_HAVE_SINGLEINSTANCE 1
-#endif
 
 int nosplash = 0;
 std::string dbarg;
@@ -44,27 +41,16 @@ std::string updatehost;
 std::string updatepath = "/latest/update.xml";
 int tracelogok = 0;
 std::string curdbpath;
-CThread dbthr;
 std::atomic<int> startupdone{0};
 
 namespace
 {
-#ifdef QZ_HAVE_SINGLEINSTANCE
 CSingleInstance *instance = nullptr;
 
 // A second start asked us to come to the front.
 void raiserequest(int, void *)
 {
     if (instance && instance->takeraise() == 1 && mainui && mainui->winMain->shown()) mainui->winMain->show();
-}
-#endif
-
-// The run-time folder of the instance guard: $XDG_RUNTIME_DIR, else the user folder.
-std::string runtimefolder()
-{
-    const char *dir = std::getenv("XDG_RUNTIME_DIR");
-    if (dir && dir[0] == '/') return dir;
-    return userfolder();
 }
 
 void closewindow()
@@ -112,24 +98,17 @@ int parsecmdline(int argc, char **argv)
 int singleinstance()
 {
     QZ_TRACE("");
-#ifdef QZ_HAVE_SINGLEINSTANCE
     instance = new CSingleInstance;
-    int r = instance->acquire(runtimefolder());
+    int r = instance->acquire(CSingleInstance::runtimefolder(userfolder()));
     if (r == 1 && instance->fd() >= 0) Fl::add_fd(instance->fd(), FL_READ, raiserequest);
     return r;
-#else
-    (void)runtimefolder;
-    return -1; // no guard built in: the program runs unguarded
-#endif
 }
 
 void releaseinstance()
 {
-#ifdef QZ_HAVE_SINGLEINSTANCE
     if (instance && instance->fd() >= 0) Fl::remove_fd(instance->fd());
     delete instance;
     instance = nullptr;
-#endif
 }
 
 void checkpermissions()
@@ -237,9 +216,10 @@ int postinit()
     // The worker owns the library until it clears the busy flag: the tree shows an empty root
     // meanwhile, so no expose draws a tree that is being built.
     mainui->treeLib->tree.root(nullptr);
-    thelibrary().busy = 1; // before the worker starts: no tick may see the load as over
+    thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
+    // busy rises before the worker starts: no tick may see the load as over before it began.
+    startload();
     Fl::add_timeout(0.5, guiloaddb, (void *)1);
-    if (!dbthr.start(loaddbthread, nullptr, 1)) thelibrary().busy = 0;
     return 1;
 }
 

@@ -1,13 +1,11 @@
 // The application shell: the entry function's work, the command line, the single-instance guard,
 // the permission checks and the start-up chain (setup = initgui, initQZ, postinit), the library load
-// at start-up and the save at quit on the worker dbthr behind the "Loading database" dialog.
+// at start-up and the save at quit on the library's worker behind the "Loading database" dialog.
 //
 // Start-up runs in two phases: qzmain does what must happen before any window exists and shows
 // the splash; the splash's completion runs the chain inside the event loop. Each step returns 1
 // for success and 0 for failure; the first failure ends the process.
 #pragma once
-
-#include "common/Thread.h"
 
 #include <atomic>
 #include <string>
@@ -23,7 +21,6 @@ extern std::string updatepath;
 extern int tracelogok;
 extern std::string curdbpath;
 extern std::atomic<long long> dbsize;
-extern CThread dbthr;
 // 1 once the start-up has ended (library loaded or none to load) and the program is usable.
 extern std::atomic<int> startupdone;
 
@@ -49,10 +46,11 @@ int postinit();
 // What follows a finished load (welcome, update check and tips come here).
 void poststartup();
 
-// The library load and save on dbthr.
+// Reads curdbpath into the library on the calling thread; 1 on success.
 int loaddatabase();
-unsigned loaddbthread(void *);
-unsigned savedbthread(void *);
+// Starts the load of curdbpath on the library's worker (busy is 1 before it starts); 0 when none
+// could be started.
+int startload();
 void guiloaddb(void *atstart);
 // Last-write time in seconds since 1970, 0 when the file cannot be had.
 long filedate(const std::string &path);

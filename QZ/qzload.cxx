@@ -1,4 +1,4 @@
-// The library load at start-up and the save at quit: one worker (dbthr) at a time, the GUI polling
+// The library load at start-up and the save at quit: one worker (the library's) at a time, the GUI polling
 // it from guiloaddb behind the "Loading database" dialog, and the quit command around the save.
 #include "qzinit.h"
 
@@ -33,41 +33,23 @@ void (*qzexit)(int code) = ::exit;
 
 namespace
 {
-// What the finish of the start-up load tells the user: set by the worker, read after busy is 0.
-std::string loaderror;
-bool loadfailedonexisting = false;
 std::atomic<int> quitting{0};
 
-// Moves an unreadable library out of the way of every later save, to a free name beside it; the
-// new name, or "" when it could not be moved.
-std::string setaside(const std::string &path)
-{
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    for (int n = 0; n < 100; n++) {
-        std::string to = path + ".unreadable-" + stamp + (n ? "-" + std::to_string(n) : std::string());
-        struct stat st;
-        if (::stat(to.c_str(), &st) == 0) continue;
-        if (std::rename(path.c_str(), to.c_str()) == 0) return to;
-        return std::string();
-    }
-    return std::string();
-}
-
-// Whether the load of the library file failed on a file that is there: it is then kept aside and
-// the user told.
+// A library file that is there but did not load is moved out of the way of every later save and
+// the user is told where it went.
 void reportloadfailure()
 {
-    if (!loadfailedonexisting) return;
-    std::string aside = setaside(curdbpath);
+    CLibrary &lib = thelibrary();
+    if (lib.result() == 1 || lib.unreadable().empty()) return;
+    std::string error = lib.error();
+    std::string aside = lib.setasideunreadable();
     std::string text = "The library file\n" + curdbpath + "\ncould not be read";
-    if (!loaderror.empty()) text += " (" + loaderror + ")";
+    if (!error.empty()) text += " (" + error + ")";
     text += ".\n\nTessarin starts with an empty library.";
     if (!aside.empty())
         text += " The unreadable file was kept as\n" + aside;
     else
-        text += " The unreadable file could not be moved aside; it is left as it is.";
+        text += " The unreadable file could not be moved aside and nothing will be saved over it.";
     std::fprintf(stderr, "%s\n", text.c_str());
     msgbox(text.c_str(), mainui ? mainui->winMain : nullptr);
 }
@@ -95,31 +77,15 @@ void isquit(void *);
 int loaddatabase()
 {
     QZ_TRACE("");
-    loaderror.clear();
-    loadfailedonexisting = false;
     if (thelibrary().load(curdbpath.c_str()) == 1) return 1;
-    loaderror = thelibrary().error();
-    loadfailedonexisting = fileexists(curdbpath) || filesize(curdbpath) >= 0;
     std::fprintf(stderr, "error: could not load database\n");
     return 0;
 }
 
-unsigned loaddbthread(void *)
+int startload()
 {
-    thelibrary().busy = 1;
-    loaddatabase();
-    thelibrary().busy = 0; // published after every change to the library
-    return 0;
-}
-
-unsigned savedbthread(void *)
-{
-    thelibrary().busy = 1;
-    std::string path = dbarg.empty() ? databasefile() : dbarg;
-    // The save never goes to the autosave file: a library loaded from it is saved as the library.
-    lastsaveok = thelibrary().save(path.c_str());
-    thelibrary().busy = 0;
-    return 0;
+    QZ_TRACE("");
+    return thelibrary().startload(curdbpath);
 }
 
 void guiloaddb(void *atstart)
@@ -134,6 +100,7 @@ void guiloaddb(void *atstart)
         Fl::repeat_timeout(0.1, guiloaddb, atstart);
         return;
     }
+    if (atstart && thelibrary().result() != 1) std::fprintf(stderr, "error: could not load database\n");
     finishjob(atstart);
 }
 
@@ -194,9 +161,10 @@ void drawprogressbar(int w, int h, Fl_Widget *widget)
 int cbSave(const char *path)
 {
     QZ_TRACE("");
-    if (thelibrary().save(path) == 1) return 1;
-    std::string text = std::string("The library could not be saved to\n") + path + "\n(" +
-                       thelibrary().error() + ").\nThe file on disk is as it was before.";
+    if (savelibraryfile(path) == 1) return 1;
+    std::string text = std::string("The library could not be saved to\n") +
+                       (path ? path : thelibrary().savetarget()) + "\n(" + thelibrary().error() +
+                       ").\nThe file on disk is as it was before.";
     std::fprintf(stderr, "%s\n", text.c_str());
     if (mainui && mainui->winMain->shown()) msgbox(text.c_str(), mainui->winMain);
     return 0;
@@ -221,6 +189,7 @@ void isquit(void *)
         return;
     }
     quitting = 0;
+    lastsaveok = thelibrary().result();
     if (lastsaveok) {
         endprogram();
         return;
@@ -243,6 +212,13 @@ void quitwith(int answer)
         endprogram();
         return;
     }
+    // The save never goes to the autosave file: a library loaded from it is saved as the library.
+    // busy rises before the worker starts, so no poll sees the save as over before it began.
+    std::string path = dbarg.empty() ? databasefile() : dbarg;
+    if (!thelibrary().startsave(path)) {
+        msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
+        return;
+    }
     quitting = 1;
     mainui->boxLoading->label("saving database");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
@@ -251,11 +227,6 @@ void quitwith(int answer)
     Fl::flush();
     Fl::add_timeout(0.5, guiloaddb, nullptr);
     Fl::add_timeout(0.1, isquit);
-    thelibrary().busy = 1; // before the worker starts: no poll may see the save as over
-    if (!dbthr.start(savedbthread, nullptr, 1)) {
-        thelibrary().busy = 0;
-        lastsaveok = 0;
-    }
 }
 
 void qz_quit()

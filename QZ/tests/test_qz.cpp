@@ -34,10 +34,13 @@
 #include "widgets/tests/SyntheticEvents.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -465,4 +468,46 @@ TEST_F(Shell, AnUnreadableLibraryIsReportedAndKeptAside)
     EXPECT_EQ(slurp(aside), text);
     EXPECT_EQ(mainui->treeLib->tree.root()->children(), 0);
     EXPECT_TRUE(mainui->winMain->shown());
+}
+
+TEST(Program, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
+{
+    TempDir home;
+    const std::string library = home / "library.qv";
+    fs::copy_file(kFixture, library);
+    const std::string exe = std::string(TESSARIN_BINARY_DIR) + "/QZ/tessarin";
+    const std::string data = home / "share", runtime = home / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    pid_t first = fork();
+    if (first == 0) {
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execl(exe.c_str(), exe.c_str(), "-nosplash", "-db", library.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(first, 0);
+    // The first instance is up once its trace log says the start-up is over.
+    const std::string log = data + "/Tessarin/data/qvdata.log";
+    auto usable = [&] {
+        std::string text = slurp(log);
+        std::stringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (traceunscrambleline(line).find(":usable") != std::string::npos) return true;
+        return false;
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!usable() && std::chrono::steady_clock::now() < until)
+        usleep(50000);
+    ASSERT_TRUE(usable());
+
+    std::string err;
+    EXPECT_EQ(
+        runprogram("-nosplash -db " + library, err, "XDG_DATA_HOME=" + data + " XDG_RUNTIME_DIR=" + runtime),
+        0)
+        << err;
+    EXPECT_TRUE(usable());                          // the first one's log was left alone
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0); // still running
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
 }
