@@ -94,7 +94,9 @@ void guiloaddb(void *atstart)
     bar->maximum(1);
     long long size = dbsize;
     float f = size != 0 ? (float)thelibrary().loadposition() / (float)size * 0.9f : 0.9f;
-    bar->value(f);
+    // Only a visible change costs a redraw: the X server may be slow to answer while the worker
+    // keeps the processors busy.
+    if ((int)(f * bar->w()) != (int)(bar->value() * bar->w())) bar->value(f);
     if (thelibrary().busy) {
         if (mainui->winMain->shown()) mainui->winMain->cursor(FL_CURSOR_WAIT);
         Fl::repeat_timeout(0.1, guiloaddb, atstart);
