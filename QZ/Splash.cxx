@@ -55,7 +55,8 @@ void CSplash::start(Fl_Image *pic, float seconds, int bx, int by, int bw, int bh
     QZ_TRACE("");
     picture = pic;
     done = cb;
-    total = remaining = (int)(seconds * 25.0f);
+    // The single-precision time widened before the product: 1.8 gives 44 ticks, 0.2 gives 5.
+    total = remaining = (int)((double)seconds * 25.0);
     clear();
     const int W = pic->w(), H = pic->h();
     int ax, ay, aw, ah;

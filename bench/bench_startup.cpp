@@ -6,11 +6,11 @@
 //                    goal: never more than 16 ms.
 #include "libgen.h"
 
+#include "Splash.h"
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
 #include "library/Library.h"
 #include "qzinit.h"
-#include "Splash.h"
 #include "ui/MainUI.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
@@ -112,7 +112,8 @@ struct GapMeter {
         auto *m = static_cast<GapMeter *>(data);
         auto now = clk::now();
         bool busy = thelibrary().busy.load() != 0;
-        if ((busy || m->always) && m->seenbusy) m->maxgap = std::max(m->maxgap, std::chrono::duration<double>(now - m->last).count());
+        if ((busy || m->always) && m->seenbusy)
+            m->maxgap = std::max(m->maxgap, std::chrono::duration<double>(now - m->last).count());
         m->seenbusy = m->seenbusy || busy || m->always;
         m->last = now;
         Fl::repeat_timeout(0.001, tick, data);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Splash.h"
+#include "common/PackItems.h"
 #include "qzinit.h"
 #include "ui/Fl_Group_Stat.h"
+#include "ui/WindowHelpers.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Img_Button.h"
@@ -20,6 +22,7 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "widgets/Fl_Blend_Box.h"
+#include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
@@ -30,9 +33,11 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Output.H>
+#include <FL/Fl_PNG_Image.H>
 
 #include "widgets/tests/SyntheticEvents.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -510,4 +515,65 @@ TEST(Program, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
     EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0); // still running
     kill(first, SIGTERM);
     waitpid(first, nullptr, 0);
+}
+
+TEST(Splash, TicksThenCompletesOutsideItsOwnTimer)
+{
+    static CSplash *splash;
+    static int calls;
+    static bool hiddenwhendone;
+    std::vector<unsigned char> px(40 * 30 * 3, 200);
+    Fl_RGB_Image picture(px.data(), 40, 30, 3);
+    struct Case {
+        float seconds;
+        int ticks;
+    } cases[] = {{0.2f, 5}, {1.8f, 44}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        calls = 0;
+        splash = new CSplash;
+        // The completion deletes the splash, as the start-up chain does.
+        splash->start(&picture, c.seconds, 2, 10, 36, 5, [] {
+            calls++;
+            hiddenwhendone = !splash->window->shown();
+            delete splash;
+            splash = nullptr;
+            return 1;
+        });
+        EXPECT_EQ(splash->total, c.ticks);
+        int lastbar = -1;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!calls && std::chrono::steady_clock::now() < until) {
+            if (splash) lastbar = (int)splash->bar->value();
+            Fl::wait(0.01);
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(hiddenwhendone);
+        EXPECT_EQ(lastbar, (c.ticks - 1) * 100 / c.ticks); // the bar never shows 100
+        synth::settle();                                   // no timer of the deleted splash may fire
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(Splash, FadesThePackPictureInOverTheDesktop)
+{
+    openpackfile();
+    Fl_Image *picture = loadpng(1167);
+    closepackfile();
+    ASSERT_GT(picture->w(), 0);
+    CSplash splash;
+    static int done;
+    done = 0;
+    splash.start(picture, 1.8f, 15, picture->h() - 20, picture->w() - 30, 15, [] { return done = 1; });
+    // The first frame is the desktop itself.
+    std::vector<unsigned char> first(splash.blendbox->result()->w() * splash.blendbox->result()->h() * 3);
+    const unsigned char *res = (const unsigned char *)splash.blendbox->result()->data()[0];
+    EXPECT_TRUE(std::equal(res, res + first.size(), (const unsigned char *)splash.desktop->data()[0]));
+    while (splash.remaining > 20)
+        Fl::wait(0.01);
+    synth::Snapshot s = synth::snapshot(splash.window);
+    fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
+    savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/splash.png", s.w, s.h, s.px.data());
+    splash.clear();
+    delete picture;
 }
