@@ -173,6 +173,7 @@ void CLibrary::keeponesearch()
 namespace
 {
 const int INDENT = 4;
+const size_t WRITEBACK = size_t(8) << 20;
 
 // Elements nested in the element written for item, the element itself included.
 int elementdepth(Fl_Tree_Item *item)
@@ -250,7 +251,16 @@ int CLibrary::save(const char *path)
         error_ = "Could not open file \"" + target + "\" for writing";
         return 0;
     }
-    CXmlWriter out([&file](const char *p, size_t n) { return file.write(p, n) != 0; });
+    // The disk starts on the file while the rest is written, so the final sync is short.
+    size_t unsynced = 0;
+    CXmlWriter out([&file, &unsynced](const char *p, size_t n) {
+        if (!file.write(p, n)) return false;
+        if ((unsynced += n) >= WRITEBACK) {
+            file.writeback();
+            unsynced = 0;
+        }
+        return true;
+    });
     out.declaration();
     CXmlAttrList::Entry version{"version", "1.0"};
     bool empty = root_.children() == 0;
