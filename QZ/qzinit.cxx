@@ -196,6 +196,9 @@ int postinit()
         delete splashimage;
         splashimage = nullptr;
     }
+    // The first drawing of the window (fonts opened, pictures sent to the server) is done now, not
+    // while the worker loads, when it would hold up the progress bar.
+    mainui->winMain->wait_for_expose();
     Fl::flush();
     if (!hasdatabase() && dbarg.empty()) {
         poststartup();
@@ -212,6 +215,7 @@ int postinit()
     dbsize = filesize(curdbpath);
     mainui->winMain->cursor(FL_CURSOR_WAIT);
     showdialog(mainui->winLoading, -1, -1);
+    mainui->winLoading->wait_for_expose();
     Fl::flush();
     // The worker owns the library until it clears the busy flag: the tree shows an empty root
     // meanwhile, so no expose draws a tree that is being built.

@@ -577,3 +577,20 @@ TEST(Splash, FadesThePackPictureInOverTheDesktop)
     splash.clear();
     delete picture;
 }
+
+TEST_F(Shell, AFailedSaveIsShownAndReturnsZero)
+{
+    const std::string target = *home / "save-target.qv";
+    EXPECT_EQ(cbSave(target.c_str()), 1);
+    CLibrary back;
+    EXPECT_EQ(back.load(target.c_str()), 1);
+    EXPECT_EQ(toplabels(back.root()), toplabels(thelibrary().root()));
+
+    const std::string blocked = *home / "save-blocked.qv";
+    fs::create_directories(blocked);
+    MessageAnswerer answers;
+    EXPECT_EQ(cbSave(blocked.c_str()), 0);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find(blocked), std::string::npos) << answers.texts[0];
+    EXPECT_TRUE(fs::is_directory(blocked));
+}
