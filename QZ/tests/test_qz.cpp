@@ -4,6 +4,7 @@
 
 #include "Splash.h"
 #include "common/PackItems.h"
+#include "common/Version.h"
 #include "qzinit.h"
 #include "ui/Fl_Group_Stat.h"
 #include "ui/WindowHelpers.h"
@@ -88,13 +89,17 @@ int runprogram(const std::string &args, std::string &err, const std::string &env
 // the texts.
 struct MessageAnswerer {
     std::vector<std::string> texts;
+    bool pressed = false; // answered the box that is still shown: press once only
     MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
     ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
     static void tick(void *data)
     {
         auto *self = static_cast<MessageAnswerer *>(data);
         sMsgForm parts = msgformparts();
-        if (parts.form->shown()) {
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed) {
+            self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
             Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
             b->do_callback();
@@ -214,6 +219,20 @@ TEST(CommandLine, EveryOptionMissingValuesAndUnknownArguments)
         EXPECT_EQ(dbarg, c.db);
         EXPECT_EQ(updatehost, c.host);
         EXPECT_EQ(updatepath, c.path);
+    }
+    resetoptions();
+}
+
+TEST(CommandLine, VersionTakesThreeNumberedPiecesOnly)
+{
+    struct {
+        const char *value, *want;
+    } cases[] = {{"2.5.7", "2.5.7"}, {"1..2.3", "1.2.3"},  {"x.y.z", "0.0.0"},
+                 {"4.5", "0.0.0"},   {"1.2.3.4", "0.0.0"}, {"-1.02.3b", "-1.2.3"}};
+    for (auto &c : cases) {
+        setversion(0, 0, 0);
+        EXPECT_EQ(parse({"-version", c.value}), 1);
+        EXPECT_EQ(versiontext(), c.want) << c.value;
     }
     resetoptions();
 }
@@ -453,6 +472,28 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     qzexit = ::exit;
 }
 
+TEST_F(Shell, ANewerAutosaveIsOfferedAndLoadedOnRequest)
+{
+    const std::string base = *home / "base3/";
+    const std::string lib = *home / "older.qv";
+    fs::copy_file(kFixture, lib);
+    // The autosave holds a change the library file lacks, and is newer.
+    std::string text = slurp(kFixture);
+    size_t at = text.find("Languages 1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "From autosave");
+    fs::create_directories(base + "user000");
+    put(base + "user000/qv_autosave.qv", text);
+    fs::last_write_time(lib, fs::last_write_time(base + "user000/qv_autosave.qv") - std::chrono::seconds(60));
+    MessageAnswerer answers; // answers "load"
+    ASSERT_TRUE(startprogram(lib, base));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
+    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
+    // The library file is where a save goes, never the autosave file.
+    EXPECT_EQ(thelibrary().savetarget(), lib);
+}
+
 TEST_F(Shell, AnUnreadableLibraryIsReportedAndKeptAside)
 {
     const std::string broken = *home / "broken.qv";
@@ -557,6 +598,8 @@ TEST(Splash, TicksThenCompletesOutsideItsOwnTimer)
 
 TEST(Splash, FadesThePackPictureInOverTheDesktop)
 {
+    TempDir base; // the pack entry goes through a temporary file in the base folder
+    setbasefolder(base.path());
     openpackfile();
     Fl_Image *picture = loadpng(1167);
     closepackfile();
@@ -576,6 +619,7 @@ TEST(Splash, FadesThePackPictureInOverTheDesktop)
     savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/splash.png", s.w, s.h, s.px.data());
     splash.clear();
     delete picture;
+    setbasefolder("");
 }
 
 TEST_F(Shell, AFailedSaveIsShownAndReturnsZero)
