@@ -217,9 +217,10 @@ int postinit()
     showdialog(mainui->winLoading, -1, -1);
     mainui->winLoading->wait_for_expose();
     Fl::flush();
-    // The worker owns the library until it clears the busy flag: the tree shows an empty root
-    // meanwhile, so no expose draws a tree that is being built.
+    // The worker owns the library until it clears the busy flag: the tree widget lets go of it and
+    // stays hidden meanwhile, so no expose draws a tree that is being built.
     mainui->treeLib->tree.root(nullptr);
+    mainui->treeLib->tree.hide();
     thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
     // busy rises before the worker starts: no tick may see the load as over before it began.
     startload();

@@ -63,6 +63,7 @@ void finishjob(void *atstart)
     if (mainui->winMain->shown()) mainui->winMain->cursor(FL_CURSOR_DEFAULT);
     // The tree widget shows the library again now that the worker has let go of it.
     mainui->treeLib->tree.root(thelibrary().root());
+    mainui->treeLib->tree.show();
     mainui->treeLib->tree.gotoitem(thelibrary().root(), 0);
     mainui->treeLib->redraw();
     if (atstart) {
