@@ -656,3 +656,43 @@ TEST(Program, ADamagedSettingsFileEndsTheStartWith255AndStaysAsItWas)
     EXPECT_NE(err.find("Program initialization failed"), std::string::npos) << err;
     EXPECT_EQ(slurp(settings), damaged);
 }
+
+TEST_F(Shell, ProgressPainterClampsItsFraction)
+{
+    Fl_Double_Window win(120, 40);
+    win.color(FL_WHITE);
+    Fl_Progress_Theme bar(10, 10, 100, 20);
+    win.end();
+    bar.theme()->set(drawprogressbar, nullptr);
+    bar.minimum(0);
+    bar.maximum(1);
+    // Column 50 lies in the filled part exactly when more than half is done; row 25 is in the
+    // lower half, dark blue when filled and light grey when not.
+    struct {
+        float value;
+        bool filled;
+    } cases[] = {{-0.5f, false}, {0.25f, false}, {0.75f, true}, {1.7f, true}};
+    for (auto &c : cases) {
+        bar.value(c.value);
+        synth::Snapshot s = synth::snapshot(&win);
+        const unsigned char *p = s.at(60, 25);
+        EXPECT_EQ(p[2] < 150 && p[0] < 80, c.filled)
+            << c.value << ": " << (int)p[0] << "," << (int)p[1] << "," << (int)p[2];
+        const unsigned char *end = s.at(107, 25); // near the right end: full only above the range
+        EXPECT_EQ(end[0]<80, c.value> 1) << c.value;
+    }
+}
+
+TEST_F(Shell, StatusMessageGrowsToItsText)
+{
+    showfloatmsg("ok", 200, 50);
+    Fl_Widget *msg = mainui->winMain->child(mainui->winMain->children() - 1);
+    EXPECT_EQ(msg->w(), 200);
+    EXPECT_EQ(msg->h(), 50);
+    std::string longtext(80, 'W');
+    showfloatmsg(longtext.c_str(), 200, 50);
+    msg = mainui->winMain->child(mainui->winMain->children() - 1);
+    fl_font(msg->labelfont(), msg->labelsize());
+    EXPECT_EQ(msg->w(), (int)fl_width(longtext.c_str()) + 20);
+    EXPECT_EQ(msg->h(), 50);
+}
