@@ -21,8 +21,9 @@ const std::string &folder()
 {
     static std::string dir;
     if (dir.empty()) {
-        char tmpl[] = "/tmp/fuzz-library-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        // Every save syncs its file: in memory (tmpfs) that costs nothing.
+        char shm[] = "/dev/shm/fuzz-library-XXXXXX", tmp[] = "/tmp/fuzz-library-XXXXXX";
+        dir = mkdtemp(shm) ? shm : mkdtemp(tmp) ? tmp : "/tmp";
     }
     return dir;
 }

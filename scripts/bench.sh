@@ -5,6 +5,7 @@
 # 100,000 and 500,000 cards, warm and in a fresh process; and the goals.
 #
 #   scripts/bench.sh [repetitions, default 3]
+#   BENCH_FILTER='Load|Parse|Save' scripts/bench.sh 1     # only some benchmarks (a regex)
 #
 # Figures are medians of interleaved repetitions; on a busy machine use 5 or more.
 set -eu
@@ -13,7 +14,7 @@ reps=${1:-3}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j4 --target bench_library >/dev/null
 out=build/bench_library.json
-build/bench/bench_library --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+build/bench/bench_library --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
     --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
 python3 - "$out" <<'PY'
 import json, sys

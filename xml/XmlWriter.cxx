@@ -98,6 +98,14 @@ void CXmlWriter::cdata(std::string_view text, int indent)
     maybeflush();
 }
 
+void CXmlWriter::raw(const char* data, size_t length)
+{
+    if (!ok_)
+        return;
+    out_.append(data, length);
+    maybeflush();
+}
+
 bool CXmlWriter::writedocument(const Xml_Node& top)
 {
     declaration();

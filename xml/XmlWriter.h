@@ -33,6 +33,8 @@ public:
     void starttag(std::string_view name, const CXmlAttrList::Entry* attrs, size_t n, int indent, bool empty);
     void endtag(std::string_view name, int indent);
     void cdata(std::string_view text, int indent);
+    // Bytes already laid out and escaped (whole lines), written as they are.
+    void raw(const char* data, size_t length);
     bool ok() const { return ok_; }
 
 private:
