@@ -1,14 +1,16 @@
-// Whole libraries of 1,000, 10,000 and 100,000 cards in the library file layout: loading into the
-// tree and its databases, saving through the atomic save, searching a word in every card, building a
-// repetition session of the large due database and exporting the statistics as CSV. pugixml's parse
-// and save of the same file run beside them as the yardstick. Each benchmark also reports the peak
-// memory one run of it needs (measured in a child process) and that peak against the file size.
+// Whole libraries of 1,000, 10,000 and 100,000 cards in the library file layout (load and save also
+// at 500,000 cards, warm in this process and in a fresh process): loading into the tree and its
+// databases, saving through the program's save of the library file, searching a word in every card, building
+// a repetition session of the large due database and exporting the statistics as CSV. pugixml's parse and
+// save of the same file run beside them as the yardstick. Each benchmark also reports the peak memory one run
+// of it needs (measured in a child process) and that peak against the file size.
 //
 // scripts/bench.sh runs this and prints one table.
 #include "libgen.h"
 
 #include "library/DbTree.h"
 #include "library/Item.h"
+#include "library/Library.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
 
@@ -18,15 +20,19 @@
 #include <pugixml.hpp>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace
 {
@@ -44,6 +50,14 @@ long statuskb(const char *field)
     return kb;
 }
 
+void resethighwater()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 // Bytes by which one call of fn raises the resident set above what the process held before it. The
 // call runs in a forked child, so what the benchmark loop keeps allocated does not blur the figure.
 long peakbytes(const std::function<void()> &fn)
@@ -54,10 +68,7 @@ long peakbytes(const std::function<void()> &fn)
     if (pid == 0) {
         close(fds[0]);
         malloc_trim(0);
-        if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) { // resets the high-water mark
-            std::fputs("5", f);
-            std::fclose(f);
-        }
+        resethighwater();
         long before = statuskb("VmRSS:");
         fn();
         long peak = (statuskb("VmHWM:") - before) * 1024;
@@ -82,12 +93,18 @@ void reportpeak(benchmark::State &state, const std::string &path, const std::fun
 }
 
 struct Library {
-    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    CLibrary lib;
     explicit Library(const std::string &path)
     {
-        if (!loadlibrary(&root, path)) std::fprintf(stderr, "cannot load %s\n", path.c_str());
+        if (!lib.load(path.c_str()))
+            std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), lib.error().c_str());
     }
-    ~Library() { freelibrary(&root); }
+    std::vector<CDbTree *> dbs()
+    {
+        std::vector<CDbTree *> out;
+        lib.databases(out);
+        return out;
+    }
 };
 
 std::string pathfor(benchmark::State &state)
@@ -105,7 +122,7 @@ void BM_LibraryLoad(benchmark::State &state)
     for (auto _ : state) {
         auto lib = std::make_unique<Library>(path);
         cards = 0;
-        for (CDbTree *db : librarydbs(&lib->root))
+        for (CDbTree *db : lib->dbs())
             cards += long(db->items.size());
         state.PauseTiming(); // freeing belongs to quitting, not to loading
         lib.reset();
@@ -121,8 +138,8 @@ void BM_LibrarySave(benchmark::State &state)
     std::string out = path + ".out";
     Library lib(path);
     for (auto _ : state)
-        if (!savelibrary(&lib.root, out)) state.SkipWithError("save failed");
-    reportpeak(state, path, [&] { savelibrary(&lib.root, out); });
+        if (!lib.lib.savefile(out.c_str())) state.SkipWithError("save failed");
+    reportpeak(state, path, [&] { lib.lib.savefile(out.c_str()); });
     std::remove(out.c_str());
 }
 
@@ -133,7 +150,7 @@ void BM_LibrarySearch(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    std::vector<CDbTree *> dbs = librarydbs(&lib.root);
+    std::vector<CDbTree *> dbs = lib.dbs();
     long found = 0;
     for (auto _ : state) {
         found = 0;
@@ -157,7 +174,7 @@ void BM_RepetitionBuild(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    CDbTree *db = largestdb(librarydbs(&lib.root));
+    CDbTree *db = largestdb(lib.dbs());
     for (auto _ : state)
         db->buildrepetition(0, 1, 0, 0);
     state.counters["db_cards"] = double(db->items.size());
@@ -168,7 +185,7 @@ void BM_StatisticsExport(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    std::vector<CDbTree *> dbs = librarydbs(&lib.root);
+    std::vector<CDbTree *> dbs = lib.dbs();
     std::string csv = path + ".csv";
     long records = 0;
     for (CDbTree *db : dbs)
@@ -232,14 +249,137 @@ void BM_PugiSave(benchmark::State &state)
 }
 #endif
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_LibraryLoad) SIZES;
+// Fresh process: the job runs in a new program (this one, started again with --fresh), whose
+// memory nothing has touched yet, as at the start of the program. The child times the job itself,
+// so starting the process is not counted, and reports the time and how far the job raised its
+// resident set above what the process held before it.
+double millisince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int freshjob(const std::string &job, const std::string &path)
+{
+    setclocksource(libgenclock);
+    std::string out = path + ".fresh";
+    double ms = -1;
+    long before = statuskb("VmRSS:");
+    auto t0 = std::chrono::steady_clock::now();
+    if (job == "load") {
+        CLibrary lib;
+        t0 = std::chrono::steady_clock::now();
+        if (!lib.load(path.c_str())) return 2;
+        ms = millisince(t0);
+    } else if (job == "save") {
+        CLibrary lib;
+        if (!lib.load(path.c_str())) return 2;
+        resethighwater();
+        before = statuskb("VmRSS:");
+        t0 = std::chrono::steady_clock::now();
+        if (!lib.savefile(out.c_str())) return 3;
+        ms = millisince(t0);
 #ifdef TESSARIN_HAVE_PUGIXML
-BENCHMARK(BM_PugiParse) SIZES;
+    } else if (job == "pugiparse") {
+        pugi::xml_document doc;
+        t0 = std::chrono::steady_clock::now();
+        if (!doc.load_file(path.c_str())) return 2;
+        ms = millisince(t0);
+    } else if (job == "pugisave") {
+        pugi::xml_document doc;
+        if (!doc.load_file(path.c_str())) return 2;
+        resethighwater();
+        before = statuskb("VmRSS:");
+        t0 = std::chrono::steady_clock::now();
+        if (!doc.save_file(out.c_str(), "    ")) return 3;
+        ms = millisince(t0);
 #endif
-BENCHMARK(BM_LibrarySave) SIZES;
+    } else {
+        return 4;
+    }
+    std::remove(out.c_str());
+    std::printf("%f %ld\n", ms, (statuskb("VmHWM:") - before) * 1024);
+    return 0;
+}
+
+// Runs one fresh job; false when it failed.
+bool runfresh(const char *job, const std::string &path, double &ms, long &peak)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string self = "/proc/self/exe";
+    char *argv[] = {const_cast<char *>(self.c_str()), const_cast<char *>("--fresh"), const_cast<char *>(job),
+                    const_cast<char *>(path.c_str()), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char buf[128] = {};
+    ssize_t n = rc == 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    return std::sscanf(buf, "%lf %ld", &ms, &peak) == 2;
+}
+
+void freshbench(benchmark::State &state, const char *job)
+{
+    std::string path = pathfor(state);
+    double ms = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        if (!runfresh(job, path, ms, peak)) {
+            state.SkipWithError("the fresh process failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    long size = filesizeof(path);
+    state.counters["file_MB"] = double(size) / 1e6;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["peak_per_file"] = size > 0 ? double(peak) / double(size) : 0;
+}
+
+void BM_LibraryLoadFresh(benchmark::State &state)
+{
+    freshbench(state, "load");
+}
+void BM_LibrarySaveFresh(benchmark::State &state)
+{
+    freshbench(state, "save");
+}
 #ifdef TESSARIN_HAVE_PUGIXML
-BENCHMARK(BM_PugiSave) SIZES;
+void BM_PugiParseFresh(benchmark::State &state)
+{
+    freshbench(state, "pugiparse");
+}
+void BM_PugiSaveFresh(benchmark::State &state)
+{
+    freshbench(state, "pugisave");
+}
+#endif
+
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+// Load and save also at 500,000 cards, and in a fresh process as well as warm.
+#define FILESIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)
+#define FRESH ->Arg(100000)->Arg(500000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_LibraryLoad) FILESIZES;
+#ifdef TESSARIN_HAVE_PUGIXML
+BENCHMARK(BM_PugiParse) FILESIZES;
+#endif
+BENCHMARK(BM_LibrarySave) FILESIZES;
+#ifdef TESSARIN_HAVE_PUGIXML
+BENCHMARK(BM_PugiSave) FILESIZES;
+#endif
+BENCHMARK(BM_LibraryLoadFresh) FRESH;
+BENCHMARK(BM_LibrarySaveFresh) FRESH;
+#ifdef TESSARIN_HAVE_PUGIXML
+BENCHMARK(BM_PugiParseFresh) FRESH;
+BENCHMARK(BM_PugiSaveFresh) FRESH;
 #endif
 BENCHMARK(BM_XmlDocLoad) SIZES;
 BENCHMARK(BM_XmlDocSave) SIZES;
@@ -248,3 +388,13 @@ BENCHMARK(BM_RepetitionBuild) SIZES;
 BENCHMARK(BM_StatisticsExport) SIZES;
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return freshjob(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

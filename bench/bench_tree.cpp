@@ -1,8 +1,9 @@
-// The library file through the tree: loading and saving a library of 100,000 cards with a per-node
-// callback that writes and reads the card elements of every database, beside pugixml parsing and
-// saving the same file. Also opening and drawing a tree of 1,000 databases in folders (needs a
-// display; skipped without one).
+// The library file through the tree widget: loading and saving a generated library of 100,000 cards
+// with the library's own node callbacks, beside pugixml parsing and saving the same file. Also opening and
+// drawing a tree of 1,000 databases in folders (needs a display; skipped without one).
 #include "libgen.h"
+#include "library/DbTree.h"
+#include "library/Library.h"
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "xml/Xml_Doc.h"
@@ -26,73 +27,24 @@
 namespace
 {
 
-const int FOLDERS = 10, DBS_PER_FOLDER = 10, CARDS_PER_DB = 1000; // 100,000 cards
+const int CARDS = 100000;
 
-std::string side(const char *what, int n)
+// The databases a load made belong to the items; the tree widget leaves them to their owner.
+void freedbs(Fl_Tree_Item *root)
 {
-    char buf[200];
-    std::snprintf(buf, sizeof buf,
-                  "{\\rtf1\\ansi \\b %s\\b0  number %d: what does the word in this card mean? "
-                  "{\\pict \\file \"Imgs\\img_%08d.jpg\"}}",
-                  what, n, n);
-    return buf;
+    root->clear([](Fl_Tree_Item *item) {
+        if (item->isitem()) delete static_cast<CDbTree *>(item->data());
+        item->data(nullptr);
+    });
 }
 
-// Saving: a database leaf becomes a "db" element with its statistics and a folder of cards.
-void savecards(Fl_Tree_Item *item, Xml_Node *element)
+long countcards(Fl_Tree_Item *item)
 {
-    if (!item) {
-        element->addattribute("version", "1.0");
-        return;
-    }
-    if (!item->isitem()) return;
-    element->setname("db");
-    element->addattribute("retrate", "0.850000");
-    for (int s = 0; s < 3; s++) {
-        Xml_Node *stat = element->addchild("dbstat");
-        stat->addattribute("day", std::to_string(19000 + s));
-        stat->addattribute("rep", "25");
-        stat->addattribute("time", "612.500000");
-    }
-    Xml_Node *cards = element->addchild("folder");
-    cards->addattribute("name", "cards");
-    for (int c = 0; c < CARDS_PER_DB; c++) {
-        Xml_Node *card = cards->addchild("item");
-        card->addattribute("type", "0");
-        card->addattribute("ef", "2.360000");
-        card->addattribute("rep", "7");
-        card->addattribute("interval", "34");
-        card->addattribute("next", "19876");
-        card->addattribute("created", "1650000000");
-        card->addattribute("ef2", "2.500000");
-        card->addattribute("next2", "0");
-        card->addchild("q")->addcdata(side("Question", c));
-        card->addchild("a")->addcdata(side("Answer", c));
-    }
-}
-
-struct Loaded {
-    long cards = 0;
-    size_t bytes = 0;
-} loaded;
-
-// Loading: reads every card's attributes and both sides, as building the cards would.
-void loadcards(Fl_Tree_Item *item, Xml_Node *element)
-{
-    if (!item->isitem()) return;
-    for (int i = 0; i < element->nchildren(); i++) {
-        Xml_Node *cards = element->child(i);
-        if (cards->nameview() != "folder") continue;
-        for (int c = 0; c < cards->nchildren(); c++) {
-            Xml_Node *card = cards->child(c);
-            loaded.bytes += card->attribute("ef").size() + card->attribute("next").size();
-            for (int k = 0; k < card->nchildren(); k++) {
-                Xml_Node *s = card->child(k);
-                if (s->nchildren() > 0) loaded.bytes += s->child(0)->textview().size();
-            }
-            loaded.cards++;
-        }
-    }
+    if (item->isitem()) return item->data() ? long(static_cast<CDbTree *>(item->data())->items.size()) : 0;
+    long n = 0;
+    for (int i = 0; i < item->children(); i++)
+        n += countcards(item->child(i));
+    return n;
 }
 
 void buildtree(Fl_Tree_Single &tree, int folders, int dbs)
@@ -108,40 +60,39 @@ void buildtree(Fl_Tree_Single &tree, int folders, int dbs)
 
 std::string libraryfile()
 {
-    static std::string path;
-    if (path.empty()) {
-        char tmpl[] = "/tmp/tessarin-bench-tree-XXXXXX";
-        path = std::string(mkdtemp(tmpl)) + "/library.qv";
-        Fl_Tree_Single tree(0, 0, 100, 100);
-        buildtree(tree, FOLDERS, DBS_PER_FOLDER);
-        tree.savexml(path.c_str(), "TessarinDB", savecards, 1);
-    }
-    return path;
+    setclocksource(libgenclock);
+    return librarypath(CARDS);
 }
 
+// The widget's own load and save with the library's node callbacks.
 void BM_TreeLoad(benchmark::State &state)
 {
     std::string path = libraryfile();
+    long cards = 0;
     for (auto _ : state) {
         Fl_Tree_Single tree(0, 0, 100, 100);
-        loaded = Loaded();
-        if (!tree.loadxml(path.c_str(), loadcards, 1)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(loaded.bytes);
+        if (!tree.loadxml(path.c_str(), loadtreenode, 1)) state.SkipWithError("load failed");
+        state.PauseTiming();
+        cards = countcards(tree.root());
+        freedbs(tree.root());
+        state.ResumeTiming();
     }
-    state.counters["cards"] = (double)loaded.cards;
+    state.counters["cards"] = (double)cards;
     state.SetBytesProcessed(state.iterations() * filesizeof(path));
 }
 BENCHMARK(BM_TreeLoad)->Unit(benchmark::kMillisecond);
 
 void BM_TreeSave(benchmark::State &state)
 {
-    std::string path = libraryfile() + ".out";
+    std::string path = libraryfile();
+    std::string out = path + ".out";
     Fl_Tree_Single tree(0, 0, 100, 100);
-    buildtree(tree, FOLDERS, DBS_PER_FOLDER);
+    tree.loadxml(path.c_str(), loadtreenode, 1);
     for (auto _ : state)
-        if (!tree.savexml(path.c_str(), "TessarinDB", savecards, 1)) state.SkipWithError("save failed");
-    state.SetBytesProcessed(state.iterations() * filesizeof(path));
-    std::remove(path.c_str());
+        if (!tree.savexml(out.c_str(), "TessarinDB", savetreenode, 1)) state.SkipWithError("save failed");
+    state.SetBytesProcessed(state.iterations() * filesizeof(out));
+    freedbs(tree.root());
+    std::remove(out.c_str());
 }
 BENCHMARK(BM_TreeSave)->Unit(benchmark::kMillisecond);
 

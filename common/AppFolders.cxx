@@ -191,9 +191,13 @@ std::string pluginsfolder()
 
 void makeappfolders()
 {
-    basefolder();
-    appdatafolder(std::string(kProduct) + "/" + kData);
-    appdatafolder(std::string(kProduct) + "/" + kUser);
+    // basefolder() honours the override (tests, "-db" runs elsewhere), so the folders below are
+    // made where every path function will look for them.
+    std::string base = basefolder();
+    if (base.empty()) return;
+    pf_makefolders(base, 0700);
+    makefolder(base + kData + "/");
+    makefolder(base + kUser + "/");
 }
 
 std::string tempfolder()

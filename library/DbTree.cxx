@@ -58,6 +58,17 @@ int CDbTree::writeitems(Xml_Node *parent) const
     return n;
 }
 
+int CDbTree::writeitems(CXmlWriter &out, int indent) const
+{
+    int n = 0;
+    for (const sItem *card : items)
+        if (card) {
+            card->writexml(out, indent);
+            ++n;
+        }
+    return n;
+}
+
 int CDbTree::exportstats(const std::string &path) const
 {
     CAtomicFile file;

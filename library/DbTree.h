@@ -14,6 +14,7 @@
 #include "StatHistory.h"
 
 class Xml_Node;
+class CXmlWriter;
 
 class CDbTree : public CDbCore
 {
@@ -25,12 +26,22 @@ class CDbTree : public CDbCore
 
     int ownscards() const { return owns; }
     void setownscards(int own) { owns = own ? 1 : 0; }
+    // The search results: a database that lists cards of other databases and owns none of them.
+    // Marking one gives up ownership; unmark only a database that lists no cards.
+    int issearch() const { return search; }
+    void setsearch(int on)
+    {
+        search = on ? 1 : 0;
+        owns = on ? 0 : 1;
+    }
 
     // Reading and writing the "dbstat" element and the card elements of the library file.
     void readstats(Xml_Node *dbstat);
     int readitem(Xml_Node *element);
     void writestats(Xml_Node *parent) const;
     int writeitems(Xml_Node *parent) const;
+    // The card elements written straight to a writer, as writeitems would add them.
+    int writeitems(CXmlWriter &out, int indent) const;
 
     // Writes the statistics history as CSV, replacing the file only when everything was written.
     // 1 on success, 0 when the file could not be written (the old file, if any, is untouched).
@@ -42,4 +53,5 @@ class CDbTree : public CDbCore
 
   private:
     int owns;
+    int search = 0;
 };

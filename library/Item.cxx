@@ -1,5 +1,7 @@
 #include "Item.h"
 
+#include "xml/XmlWriter.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -119,9 +121,8 @@ inline const char *nextspecial(const char *p, const char *end)
         const uint64_t open = w ^ (ones * uint8_t('{'));
         const uint64_t close = w ^ (ones * uint8_t('}'));
         const uint64_t backslash = w ^ (ones * uint8_t('\\'));
-        const uint64_t hit = (((open - ones) & ~open) | ((close - ones) & ~close) |
-                              ((backslash - ones) & ~backslash)) &
-                             highs;
+        const uint64_t hit =
+            (((open - ones) & ~open) | ((close - ones) & ~close) | ((backslash - ones) & ~backslash)) & highs;
         if (hit) return p + (__builtin_ctzll(hit) >> 3);
         p += 8;
     }
@@ -149,8 +150,8 @@ inline const char *skipword(const char *p, const char *end)
 // Writes the plain text of the card text [p, end) at out and returns the end of what it wrote. No
 // rule writes more bytes than it passes (a character code's UTF-8 is never longer than its code
 // with the backslash, a separator or marker is shorter than the control word or reference it
-// stands for), so out needs room for end - p bytes. It works on raw bytes because a search converts every side of the
-// library: the dispatch on the byte after a backslash keeps each escape to one or two tests.
+// stands for), so out needs room for end - p bytes. It works on raw bytes because a search converts every
+// side of the library: the dispatch on the byte after a backslash keeps each escape to one or two tests.
 char *writeplaintext(const char *p, const char *end, int listmode, char *out)
 {
     char *o = out;
@@ -574,6 +575,68 @@ void sItem::writexml(Xml_Node *parent) const
     }
     e->addchild("itemq")->addcdata(itemq);
     e->addchild("itema")->addcdata(itema);
+}
+
+namespace
+{
+char *put(char *p, std::string_view s)
+{
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// One record's "side" element, laid out as the writer would: its values are number texts, which
+// need no escaping. Gives the end of what it wrote.
+char *putside(char *p, int indent, std::string_view type, const sRepRecord &record)
+{
+    AttrNumberText t;
+    CXmlAttrList::Entry a[9];
+    size_t n = record.attributes(a, t);
+    std::memset(p, ' ', size_t(indent));
+    p = put(p + indent, "<side type=\"");
+    p = put(p, type);
+    *p++ = '"';
+    for (size_t i = 0; i < n; ++i) {
+        *p++ = ' ';
+        p = put(p, a[i].name);
+        p = put(p, "=\"");
+        p = put(p, a[i].value);
+        *p++ = '"';
+    }
+    return put(p, " />\n");
+}
+} // namespace
+
+void sItem::writexml(CXmlWriter &out, int indent) const
+{
+    std::string type = itemtypename(itemtype);
+    CXmlAttrList::Entry typeattr{"type", type};
+    out.starttag("item", &typeattr, 1, indent, false);
+    // A library writes two records per card: they go out as one piece. (Deeper than the reader
+    // accepts never comes here, but a record line must fit the buffer whatever the indentation.)
+    if (itemtype == 0 && indent <= 1024) {
+        char line[2 * (1024 + 4 + 1024)];
+        char *p = putside(line, indent + 4, "QA", sideQA);
+        p = putside(p, indent + 4, "AQ", sideAQ);
+        out.raw(line, size_t(p - line));
+    } else if (itemtype == 0) {
+        const char *names[2] = {"QA", "AQ"};
+        const sRepRecord *records[2] = {&sideQA, &sideAQ};
+        for (int i = 0; i < 2; ++i) {
+            AttrNumberText t;
+            CXmlAttrList::Entry a[10];
+            a[0] = {"type", names[i]};
+            size_t n = 1 + records[i]->attributes(a + 1, t);
+            out.starttag("side", a, n, indent + 4, true);
+        }
+    }
+    out.starttag("itemq", nullptr, 0, indent + 4, false);
+    out.cdata(itemq, indent + 8);
+    out.endtag("itemq", indent + 4);
+    out.starttag("itema", nullptr, 0, indent + 4, false);
+    out.cdata(itema, indent + 8);
+    out.endtag("itema", indent + 4);
+    out.endtag("item", indent);
 }
 
 void sItem::readxml(Xml_Node *e)

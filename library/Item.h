@@ -15,6 +15,7 @@
 #include "RepRecord.h"
 
 class Xml_Node;
+class CXmlWriter;
 
 struct sItem {
     std::string itemq;       // stored question text
@@ -76,6 +77,9 @@ struct sItem {
 
     // ---- library file element
     void writexml(Xml_Node *parent) const;
+    // The same element written straight to a writer at that indentation, byte for byte as the
+    // element writexml adds would be written.
+    void writexml(CXmlWriter &out, int indent) const;
     void readxml(Xml_Node *e);
 };
 

@@ -1,18 +1,39 @@
 #include "Library.h"
 
 #include "DbTree.h"
+#include "EditLock.h"
+#include "Item.h"
+#include "common/FileUtils.h"
+#include "platform/AtomicFile.h"
+#include "platform/RenameNew.h"
+#include "xml/XmlWriter.h"
+#include "xml/Xml_Doc.h"
 #include "xml/Xml_Node.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
 #include <string_view>
+
+const char *const SEARCHNAME = "Search";
 
 namespace
 {
+const int SEARCH_ICON = 5;
+
+CDbTree *dbof(const Fl_Tree_Item *item)
+{
+    return item && item->isitem() ? static_cast<CDbTree *>(item->data()) : nullptr;
+}
+
 void deletedb(Fl_Tree_Item *item)
 {
-    if (item->isitem() && item->data()) {
-        delete static_cast<CDbTree *>(item->data());
+    if (CDbTree *db = dbof(item)) {
+        delete db;
         item->data(nullptr);
     }
 }
@@ -26,11 +47,74 @@ void collectdbs(Fl_Tree_Item *item, std::vector<CDbTree *> &out)
     for (int i = 0; i < item->children(); ++i)
         collectdbs(item->child(i), out);
 }
+
+// A load in progress. The cards of a library are most of its file: rather than building every card
+// element and reading the cards from the finished document, each card element is read into its
+// database the moment the parser completes it, and dropped. The databases are handed to
+// loadtreenode in the order of their elements, which is the order the tree reader meets them in.
+struct CStreamLoad {
+    std::vector<std::unique_ptr<CDbTree>> ready; // one per database element of the tree
+    size_t next = 0;
+    std::unique_ptr<CDbTree> open; // cards of the database element being read
+};
+thread_local CStreamLoad *streaming = nullptr;
+
+// True when every element open from level `from` up to (not including) `to` is a "folder".
+bool folderchain(const CXmlParser &parser, int from, int to)
+{
+    for (int k = from; k < to; ++k)
+        if (parser.openelement(k).nameview() != "folder") return false;
+    return true;
+}
+
+// A "db" element that the tree reader turns into a database node: under the root element, with
+// only tree folders between.
+bool istreedb(const CXmlParser &parser, std::string_view name, int level)
+{
+    return name == "db" && level >= 1 && folderchain(parser, 1, level);
+}
+
+bool takecard(void *context, Xml_Node &element, int level, const CXmlParser &parser)
+{
+    CStreamLoad *load = static_cast<CStreamLoad *>(context);
+    std::string_view name = element.nameview();
+    if (name == "item") {
+        // A card directly in a database element or in folders at any depth inside it.
+        int k = level - 1;
+        while (k >= 1 && parser.openelement(k).nameview() == "folder")
+            --k;
+        if (k < 1 || !istreedb(parser, parser.openelement(k).nameview(), k)) return false;
+        if (!load->open) load->open.reset(new CDbTree);
+        load->open->readitem(&element);
+        return true;
+    }
+    if (istreedb(parser, name, level)) {
+        if (!load->open) load->open.reset(new CDbTree);
+        load->ready.push_back(std::move(load->open));
+    }
+    return false;
+}
+
+Fl_Tree_Item *findsearch(Fl_Tree_Item *item)
+{
+    if (issearchnode(item)) return item;
+    if (item->isitem()) return nullptr;
+    for (int i = 0; i < item->children(); ++i)
+        if (Fl_Tree_Item *found = findsearch(item->child(i))) return found;
+    return nullptr;
+}
 } // namespace
 
-CLibrary::CLibrary() { root_.parent(&root_); }
+CLibrary::CLibrary()
+{
+    root_.parent(&root_);
+}
 
-CLibrary::~CLibrary() { clear(); }
+CLibrary::~CLibrary()
+{
+    join();
+    clear();
+}
 
 void CLibrary::clear()
 {
@@ -41,33 +125,303 @@ void CLibrary::clear()
 int CLibrary::load(const char *path)
 {
     clear();
-    if (!xml_.loadxml(&root_, path, loadtreenode, 1)) {
+    std::string file = path ? path : "";
+    CStreamLoad stream;
+    struct Scope {
+        CTreeXml &xml;
+        Scope(CTreeXml &x, CStreamLoad *load) : xml(x)
+        {
+            streaming = load;
+            xml.setelementhook(takecard, load);
+        }
+        ~Scope()
+        {
+            streaming = nullptr;
+            xml.setelementhook(nullptr, nullptr);
+        }
+    };
+    int loaded;
+    {
+        Scope scope(xml_, &stream);
+        loaded = xml_.loadxml(&root_, file.c_str(), loadtreenode, 1);
+    }
+    if (!loaded) {
         error_ = xml_.error();
         clear();
+        // A file that is there but cannot be read is the user's data all the same: it is kept
+        // until it is moved aside, never overwritten.
+        if (fileexists(file)) unreadable_ = file;
         return 0;
     }
+    keeponesearch();
     error_.clear();
+    changed();
     return 1;
 }
+
+// A file may hold more than one empty "Search" database (edited by hand, merged); the first is the
+// search node, the others are ordinary (empty) databases.
+void CLibrary::keeponesearch()
+{
+    Fl_Tree_Item *first = searchnode();
+    std::vector<CDbTree *> dbs;
+    databases(dbs);
+    for (CDbTree *db : dbs)
+        if (db->issearch() && (!first || db != first->data())) db->setsearch(0);
+}
+
+namespace
+{
+const int INDENT = 4;
+const size_t WRITEBACK = size_t(8) << 20;
+
+// Elements nested in the element written for item, the element itself included.
+int elementdepth(Fl_Tree_Item *item)
+{
+    if (item->isitem()) {
+        const CDbTree *db = dbof(item);
+        if (!db) return 1;
+        bool stats = !db->issearch() && !db->stats.history.empty();
+        bool cards = false;
+        if (!db->issearch())
+            for (const sItem *card : db->items)
+                if ((cards = card != nullptr)) break;
+        // "dbstat" > "stat"; "folder" > "item" > "itemq" > CDATA.
+        return 1 + std::max(stats ? 2 : 1, cards ? 4 : 1);
+    }
+    int deepest = 0;
+    for (int i = 0; i < item->children(); ++i)
+        deepest = std::max(deepest, elementdepth(item->child(i)));
+    return 1 + deepest;
+}
+
+// Writes the element of one node and everything below it, as the tree writer with savetreenode
+// lays it out, but with the cards written straight from the databases.
+void writeitem(CXmlWriter &out, Fl_Tree_Item *item, int indent, Xml_Node &scratch)
+{
+    std::string_view label = item->name();
+    if (!item->isitem()) {
+        CXmlAttrList::Entry a[2] = {{"name", label}, {"mode", item->kind() == 2 ? "closed" : "open"}};
+        bool empty = item->children() == 0;
+        out.starttag("folder", a, 2, indent, empty);
+        if (empty) return;
+        for (int i = 0; i < item->children(); ++i)
+            writeitem(out, item->child(i), indent + INDENT, scratch);
+        out.endtag("folder", indent);
+        return;
+    }
+    const CDbTree *db = dbof(item);
+    CXmlAttrList::Entry a[2] = {{"name", label}, {"retrate", ""}};
+    if (!db) {
+        out.starttag("db", a, 1, indent, true);
+        return;
+    }
+    char retrate[32];
+    std::snprintf(retrate, sizeof retrate, "%f", double(db->retention()));
+    a[1].value = retrate;
+    out.starttag("db", a, 2, indent, false);
+    // The statistics are few: written through an element of their own.
+    scratch.clear();
+    scratch.setname("dbstat");
+    if (!db->issearch()) db->writestats(&scratch);
+    out.writenode(scratch, indent + INDENT);
+    bool cards = false;
+    if (!db->issearch())
+        for (const sItem *card : db->items)
+            if ((cards = card != nullptr)) break;
+    out.starttag("folder", a, 1, indent + INDENT, !cards);
+    if (cards) {
+        db->writeitems(out, indent + 2 * INDENT);
+        out.endtag("folder", indent + INDENT);
+    }
+    out.endtag("db", indent);
+}
+} // namespace
 
 int CLibrary::save(const char *path)
 {
-    if (!xml_.savexml(&root_, path, "TessarinDB", savetreenode, 1)) {
-        error_ = xml_.error();
+    std::string target = path ? path : "";
+    // A file nested deeper than the reader accepts could never be loaded again.
+    if (elementdepth(&root_) > XML_MAX_DEPTH) {
+        error_ = "Folders are nested too deeply to be saved";
+        return 0;
+    }
+    CAtomicFile file;
+    if (!file.open(target)) {
+        error_ = "Could not open file \"" + target + "\" for writing";
+        return 0;
+    }
+    // The disk starts on the file while the rest is written, so the final sync is short.
+    size_t unsynced = 0;
+    CXmlWriter out([&file, &unsynced](const char *p, size_t n) {
+        if (!file.write(p, n)) return false;
+        if ((unsynced += n) >= WRITEBACK) {
+            file.writeback();
+            unsynced = 0;
+        }
+        return true;
+    });
+    out.declaration();
+    CXmlAttrList::Entry version{"version", "1.0"};
+    bool empty = root_.children() == 0;
+    out.starttag("TessarinDB", &version, 1, 0, empty);
+    Xml_Node scratch;
+    for (int i = 0; i < root_.children(); ++i)
+        writeitem(out, root_.child(i), INDENT, scratch);
+    if (!empty) out.endtag("TessarinDB", 0);
+    if (!out.flush() || !file.commit()) {
+        file.abort();
+        error_ = "Could not save: " + file.error();
         return 0;
     }
     error_.clear();
     return 1;
 }
 
-int64_t CLibrary::loadposition() const { return xml_.loadline(); }
+int CLibrary::savefile(const char *path)
+{
+    std::string target = path ? path : savetarget_;
+    if (target.empty()) {
+        error_ = "No library file to save to";
+        return 0;
+    }
+    // Waits until no autosave is being written, then holds the lock while the file is written.
+    CEditLock lock;
+    if (!unreadable_.empty() && target == unreadable_ && setasideunreadable().empty()) return 0;
+    rmsearchres(&root_);
+    return save(target.c_str());
+}
 
-void CLibrary::databases(std::vector<CDbTree *> &out) { collectdbs(&root_, out); }
+std::string CLibrary::setasideunreadable()
+{
+    if (unreadable_.empty()) return std::string();
+    if (!fileexists(unreadable_)) {
+        // Gone already (moved by the user): nothing left to keep.
+        unreadable_.clear();
+        return std::string();
+    }
+    std::string moved = setasidelibrary(unreadable_);
+    if (moved.empty()) {
+        error_ = "Could not move the unreadable library file \"" + unreadable_ +
+                 "\" aside: " + std::strerror(errno);
+        return std::string();
+    }
+    unreadable_.clear();
+    asidepath_ = moved;
+    return moved;
+}
+
+int64_t CLibrary::loadposition() const
+{
+    return xml_.loadline();
+}
+
+unsigned CLibrary::loadjob(void *param)
+{
+    CLibrary *lib = static_cast<CLibrary *>(param);
+    lib->result_ = lib->load(lib->jobpath_.c_str());
+    lib->busy = 0;
+    return 0;
+}
+
+unsigned CLibrary::savejob(void *param)
+{
+    CLibrary *lib = static_cast<CLibrary *>(param);
+    lib->result_ = lib->savefile(lib->jobpath_.empty() ? nullptr : lib->jobpath_.c_str());
+    lib->busy = 0;
+    return 0;
+}
+
+int CLibrary::startjob(const std::string &path, CThreadRoutine job)
+{
+    int idle = 0;
+    if (!busy.compare_exchange_strong(idle, 1)) return 0;
+    // The worker of the last job has cleared busy; it ends right after.
+    worker_.kill();
+    jobpath_ = path;
+    result_ = 0;
+    if (!worker_.start(job, this, 0)) {
+        busy = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int CLibrary::startload(const std::string &path)
+{
+    return startjob(path, loadjob);
+}
+
+int CLibrary::startsave(const std::string &path)
+{
+    return startjob(path, savejob);
+}
+
+void CLibrary::join()
+{
+    worker_.kill();
+}
+
+void CLibrary::databases(std::vector<CDbTree *> &out)
+{
+    collectdbs(&root_, out);
+}
+
+Fl_Tree_Item *CLibrary::searchnode()
+{
+    return findsearch(&root_);
+}
+
+CDbTree *CLibrary::getsearch()
+{
+    if (Fl_Tree_Item *node = searchnode()) return static_cast<CDbTree *>(node->data());
+    CDbTree *db = new CDbTree;
+    db->name = SEARCHNAME;
+    db->setsearch(1);
+    root_.additem(SEARCHNAME, SEARCH_ICON, db, nullptr);
+    changed();
+    return db;
+}
 
 CLibrary &thelibrary()
 {
     static CLibrary library;
     return library;
+}
+
+int isreservedname(const char *name)
+{
+    return name && std::strcmp(name, SEARCHNAME) == 0;
+}
+
+int issearchnode(const Fl_Tree_Item *item)
+{
+    CDbTree *db = dbof(item);
+    return db && db->issearch();
+}
+
+int savelibraryfile(const char *path)
+{
+    return thelibrary().savefile(path);
+}
+
+std::string setasidelibrary(const std::string &path)
+{
+    if (path.empty() || !isfile(path)) return std::string();
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = path + ".unreadable-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        int moved = pf_renamenew(path, candidate);
+        if (moved == 1) return candidate;
+        if (moved < 0) return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
 }
 
 void loaddbitems(CDbTree *db, Xml_Node *element)
@@ -95,32 +449,43 @@ void savetreenode(Fl_Tree_Item *item, Xml_Node *element)
     char retrate[32];
     std::snprintf(retrate, sizeof retrate, "%f", double(db->retention()));
     element->addattribute("retrate", retrate);
-    db->writestats(element->addchild("dbstat"));
+    // The search results are other databases' cards: written as an empty database, so no file
+    // ever holds a card twice and a load can tell the search node by its emptiness.
+    Xml_Node *stats = element->addchild("dbstat");
+    if (!db->issearch()) db->writestats(stats);
+    // (adding a child may move its siblings: the statistics are written before.)
     Xml_Node *cards = element->addchild("folder");
     cards->addattribute("name", item->name());
-    db->writeitems(cards);
+    if (!db->issearch()) db->writeitems(cards);
 }
 
 void loadtreenode(Fl_Tree_Item *item, Xml_Node *element)
 {
     if (element->nameview() != "db") return;
-    CDbTree *db = new CDbTree;
+    // In a load by CLibrary the database and its cards were read while the file was parsed.
+    CDbTree *db = streaming && streaming->next < streaming->ready.size()
+                      ? streaming->ready[streaming->next++].release()
+                      : new CDbTree;
     item->data(db);
     db->name = element->attribute("name");
-    db->setretention(element->hasattribute("retrate") ? float(std::atof(element->attribute("retrate").c_str()))
-                                                      : 0.85f);
+    db->setretention(
+        element->hasattribute("retrate") ? float(std::atof(element->attribute("retrate").c_str())) : 0.85f);
     loaddbitems(db, element);
+    // Only an empty "Search" is the search node: one that holds cards or statistics (a file of an
+    // older version) stays an ordinary database, so its cards are never dropped.
+    if (db->name == SEARCHNAME && db->items.empty() && db->stats.history.empty()) {
+        db->setsearch(1);
+        item->icon(SEARCH_ICON);
+    }
 }
 
 void rmsearchres(Fl_Tree_Item *item)
 {
-    if (item->isitem() && item->data()) {
+    if (issearchnode(item)) {
         CDbTree *db = static_cast<CDbTree *>(item->data());
-        if (!db->ownscards()) {
-            db->items.clear();
-            db->reindex();
-            item->icon(5);
-        }
+        db->items.clear();
+        db->reindex();
+        item->icon(SEARCH_ICON);
     }
     for (int i = 0; i < item->children(); ++i)
         rmsearchres(item->child(i));

@@ -7,16 +7,27 @@
 // benchmarks and the crash test all go through the one load and save path here. No toolkit code:
 // loads and saves run on worker threads.
 //
-// The search results are a database node of its own kind (searchnode()): its CDbTree lists cards
-// of other databases and owns none of them.
+// The search results are a database node of its own kind (searchnode()): its CDbTree is marked
+// with setsearch(1), lists cards of other databases and owns none of them. The file holds it as an
+// empty "Search" database, so the name "Search" is reserved (isreservedname) and no ordinary
+// database can be taken for it.
+//
+//     CLibrary &lib = thelibrary();
+//     lib.startload(path);                 // busy() is 1 from here until the worker is done
+//     ... poll lib.busy ...
+//     if (!lib.result()) report(lib.error());   // the file was kept; see unreadable()
+//     ...
+//     if (!savelibraryfile(nullptr)) report(thelibrary().error());
 #pragma once
 
+#include "common/Thread.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDbTree;
 class Xml_Node;
@@ -33,13 +44,40 @@ class CLibrary
     Fl_Tree_Item *root() { return &root_; }
 
     // Reads the library file into the (emptied) root. 1 on success; 0 leaves the root empty and
-    // error() says why. The file itself is never touched.
+    // error() says why. The file itself is never touched; a file that exists but cannot be read
+    // is remembered as unreadable() until it is set aside.
     int load(const char *path);
     // Writes the library atomically; 1 on success, 0 leaves the old file as it was (error()).
+    // This is the bare write, as the autosave uses it: no lock is taken, search results stay.
     int save(const char *path);
+    // The save of the library file (File > Save, quit): waits until no autosave is being written,
+    // holds the edit lock, empties the search results and writes the file. Null writes to
+    // savetarget(). A file that failed to load at that path is first set aside (never deleted);
+    // when that fails nothing is written. 1 on success, 0 with error().
+    int savefile(const char *path);
     const std::string &error() const { return error_; }
     // Bytes of the file consumed by the running load; safe to read from another thread.
     int64_t loadposition() const;
+
+    // Where savefile(nullptr) writes: the "-db" path or the library file; set at start-up.
+    void setsavetarget(const std::string &path) { savetarget_ = path; }
+    const std::string &savetarget() const { return savetarget_; }
+
+    // A file that exists but failed to load, "" when there is none (or it was set aside).
+    const std::string &unreadable() const { return unreadable_; }
+    // Moves the unreadable file aside (setasidelibrary). Its new name, or "" when there was none
+    // or it could not be moved (error() then says why). asidepath() keeps the last new name.
+    std::string setasideunreadable();
+    const std::string &asidepath() const { return asidepath_; }
+
+    // Load and save on the library worker. busy is 1 before the worker starts and falls when it
+    // is done, so a poll never sees "not busy" before the job began. 0 when a job still runs or
+    // no thread could be started (then busy stays 0). result() is the job's 1 or 0.
+    int startload(const std::string &path);
+    int startsave(const std::string &path);
+    int result() const { return result_.load(); }
+    // Waits until the worker's job is done.
+    void join();
 
     // Deletes every folder and database (and their cards).
     void clear();
@@ -51,18 +89,50 @@ class CLibrary
     uint64_t changes() const { return changes_.load(); }
     void changed() { changes_.fetch_add(1); }
 
-    // Every database of the library, in tree order.
+    // Every database of the library, in tree order (the search results included).
     void databases(std::vector<CDbTree *> &out);
 
+    // The search node (first met depth first), or null.
+    Fl_Tree_Item *searchnode();
+    // The search results' database; adds the search node as the root's last child when missing.
+    CDbTree *getsearch();
+
   private:
+    static unsigned loadjob(void *param);
+    static unsigned savejob(void *param);
+    int startjob(const std::string &path, CThreadRoutine job);
+    void keeponesearch();
+
     Fl_Tree_Item root_{"Library", nullptr, 1, 1, nullptr, nullptr};
     CTreeXml xml_;
     std::string error_;
+    std::string savetarget_;
+    std::string unreadable_;
+    std::string asidepath_;
+    std::string jobpath_;
+    std::atomic<int> result_{0};
+    CThread worker_;
     std::atomic<uint64_t> changes_{0};
 };
 
 // The program's library.
 CLibrary &thelibrary();
+
+// The name of the search results, reserved: no database or folder may carry it.
+extern const char *const SEARCHNAME;
+// 1 when name is exactly the reserved "Search" (other capitals are ordinary names).
+int isreservedname(const char *name);
+// 1 when the node is the search node (by its kind, whatever its label).
+int issearchnode(const Fl_Tree_Item *item);
+
+// The save of the program's library file (thelibrary().savefile): 1, or 0 with
+// thelibrary().error().
+int savelibraryfile(const char *path);
+
+// Moves an existing library file that cannot be read to a new name beside it
+// ("<name>.unreadable-YYYYMMDD-HHMMSS", with "-2", "-3" ... when taken); it is never deleted and
+// never replaces another file. The new path, or "" when the file does not exist or cannot be moved.
+std::string setasidelibrary(const std::string &path);
 
 // Per-node callbacks of the library file (writer and reader).
 void savetreenode(Fl_Tree_Item *item, Xml_Node *element);

@@ -101,11 +101,8 @@ void sRepRecord::print(FILE *out) const
     fprintf(out, "%f %d %d %d %lld %d", double(ef), NR, In, n, (long long)ED, int(ND));
 }
 
-void sRepRecord::writexml(Xml_Node *e) const
+size_t sRepRecord::attributes(CXmlAttrList::Entry *a, AttrNumberText &t) const
 {
-    if (!e) return;
-    AttrNumberText t;
-    CXmlAttrList::Entry a[9];
     size_t n = 0;
     a[n++] = {"ef", t.floatview(ef)};
     a[n++] = {"NR", t.intview(NR)};
@@ -116,7 +113,15 @@ void sRepRecord::writexml(Xml_Node *e) const
     if (pr != 0) a[n++] = {"pr", t.intview(pr)};
     a[n++] = {"ED", t.intview(long(ED))};
     a[n++] = {"ND", t.intview(long(ND))};
-    e->putattributes(a, n);
+    return n;
+}
+
+void sRepRecord::writexml(Xml_Node *e) const
+{
+    if (!e) return;
+    AttrNumberText t;
+    CXmlAttrList::Entry a[9];
+    e->putattributes(a, attributes(a, t));
 }
 
 namespace

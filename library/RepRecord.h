@@ -12,6 +12,9 @@
 
 #include "DayClock.h"
 
+#include "AttrNumbers.h"
+#include "xml/XmlAttrList.h"
+
 class Xml_Node;
 
 // Interval factor for requested retention r (kept within 0.6 .. 0.99): 1 at 0.85, below 1 for a
@@ -47,6 +50,8 @@ struct sRepRecord {
     int isnew() const { return ND == 0 ? 1 : 0; }
 
     void writexml(Xml_Node *e) const;
+    // The attributes writexml adds, in its order; their texts live in t. Gives their count (<= 9).
+    size_t attributes(CXmlAttrList::Entry *a, AttrNumberText &t) const;
     void readxml(Xml_Node *e);
     void print(FILE *out) const;
 };

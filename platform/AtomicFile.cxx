@@ -221,6 +221,12 @@ int CAtomicFile::commit()
     return 1;
 }
 
+void CAtomicFile::writeback()
+{
+    if (!file_ || failed_ || std::fflush(file_) != 0) return;
+    ::sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void CAtomicFile::abort()
 {
     if (file_) {

@@ -45,6 +45,10 @@ class CAtomicFile
     // Drops the temporary file; the target is not touched.
     void abort();
 
+    // Starts writing what was written so far to the disk without waiting for it, so that a large
+    // file's commit() has less left to sync. Only a hint: errors show at commit().
+    void writeback();
+
     bool isopen() const { return file_ != nullptr; }
     // What went wrong, in words a user can act on (names the file and the system's reason).
     const std::string &error() const { return error_; }

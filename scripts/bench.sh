@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds and runs the large-library benchmarks (bench/bench_library.cpp) and prints one table:
 # our load and save beside pugixml's parse and save of the same file, search, repetition build,
-# statistics export and peak memory, for 1,000 / 10,000 / 100,000 cards, with the goals.
+# statistics export and peak memory, for 1,000 / 10,000 / 100,000 cards; then load and save at
+# 100,000 and 500,000 cards, warm and in a fresh process; and the goals.
 #
 #   scripts/bench.sh [repetitions, default 3]
+#   BENCH_FILTER='Load|Parse|Save' scripts/bench.sh 1     # only some benchmarks (a regex)
 #
 # Figures are medians of interleaved repetitions; on a busy machine use 5 or more.
 set -eu
@@ -12,7 +14,7 @@ reps=${1:-3}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j4 --target bench_library >/dev/null
 out=build/bench_library.json
-build/bench/bench_library --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+build/bench/bench_library --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
     --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
 python3 - "$out" <<'PY'
 import json, sys
@@ -26,7 +28,10 @@ for r in runs:
     else:
         med.setdefault(name, r)
 def get(bench, n, key="real_time"):
-    r = med.get("%s/%d" % (bench, n))
+    name = "%s/%d" % (bench, n)
+    r = med.get(name)
+    if r is None:  # fixed iterations and manual time add to the name
+        r = next((v for k, v in med.items() if k.startswith(name + "/")), None)
     return None if r is None else r.get(key)
 def f(v, fmt="%.1f"):
     return "-" if v is None else fmt % v
@@ -48,14 +53,32 @@ for n in (1000, 10000, 100000):
            f(get("BM_LibraryLoad", n, "peak_MB")), f(get("BM_LibraryLoad", n, "peak_per_file"), "%.2f"),
            f(get("BM_PugiParse", n, "peak_per_file"), "%.2f"), f(get("BM_LibrarySave", n, "peak_per_file"), "%.2f")]
     print("| " + " | ".join(row) + " |")
+print("\nLoad and save against pugixml, warm (in this process) and in a fresh process:")
+head = ["cards", "file MB", "kind", "load ms", "pugi parse", "ratio", "save ms", "pugi save", "ratio",
+        "load peak/file", "pugi peak/file", "save peak/file"]
+print("| " + " | ".join(head) + " |")
+print("|" + "---|" * len(head))
+sides = {}
+for n in (100000, 500000):
+    for kind, suffix in (("warm", ""), ("fresh", "Fresh")):
+        def g(b, key="real_time"):
+            return get(b + suffix, n, key)
+        load, pparse = g("BM_LibraryLoad"), g("BM_PugiParse")
+        save, psave = g("BM_LibrarySave"), g("BM_PugiSave")
+        lp, pp, sp = g("BM_LibraryLoad", "peak_per_file"), g("BM_PugiParse", "peak_per_file"), g("BM_LibrarySave", "peak_per_file")
+        sides[(n, kind)] = (ratio(load, pparse), ratio(save, psave), lp)
+        row = ["{:,}".format(n), f(get("BM_LibraryLoad", n, "file_MB")), kind, f(load), f(pparse),
+               f(ratio(load, pparse), "%.2f"), f(save), f(psave), f(ratio(save, psave), "%.2f"),
+               f(lp, "%.2f"), f(pp, "%.2f"), f(sp, "%.2f")]
+        print("| " + " | ".join(row) + " |")
 n = 100000
-goals = [("load <= 1.5 x pugixml parse", ratio(get("BM_LibraryLoad", n), get("BM_PugiParse", n)), 1.5),
-         ("save <= 1.5 x pugixml save", ratio(get("BM_LibrarySave", n), get("BM_PugiSave", n)), 1.5),
-         ("search < 50 ms", get("BM_LibrarySearch", n), 50),
-         ("repetition build < 20 ms", get("BM_RepetitionBuild", n), 20),
-         ("load peak memory <= 3 x file", get("BM_LibraryLoad", n, "peak_per_file"), 3),
-         ("save peak memory <= 3 x file", get("BM_LibrarySave", n, "peak_per_file"), 3)]
-print("\nGoals at 100,000 cards:")
+goals = [("search < 50 ms", get("BM_LibrarySearch", n), 50),
+         ("repetition build < 20 ms", get("BM_RepetitionBuild", n), 20)]
+for (cards, kind), (lr, sr, lp) in sorted(sides.items()):
+    goals += [("%s %s: load <= 1.5 x pugixml" % ("{:,}".format(cards), kind), lr, 1.5),
+              ("%s %s: save <= 1.5 x pugixml" % ("{:,}".format(cards), kind), sr, 1.5),
+              ("%s %s: load peak <= 2 x file" % ("{:,}".format(cards), kind), lp, 2)]
+print("\nGoals:")
 for name, v, limit in goals:
-    print("  %-32s %8s  %s" % (name, f(v, "%.2f"), "-" if v is None else ("met" if v <= limit else "MISSED")))
+    print("  %-40s %8s  %s" % (name, f(v, "%.2f"), "-" if v is None else ("met" if v <= limit else "MISSED")))
 PY

@@ -119,6 +119,7 @@ Fl_Tree_Single::~Fl_Tree_Single()
     delete plus_;
     delete minus_;
     icons_.clear();
+    rootp_ = &root_;
     clear();
     if (renamerwatch_) {
         Fl::release_widget_pointer(renamerwatch_);
@@ -134,15 +135,23 @@ Fl_RGB_Image *Fl_Tree_Single::xpmimage(const char *const *xpm)
     return xpm2rgba(xpm);
 }
 
+void Fl_Tree_Single::root(Fl_Tree_Item *external)
+{
+    rootp_ = external ? external : &root_;
+    current_ = lastcurrent_ = dropitem_ = nullptr;
+    moving_.clear();
+    redraw();
+}
+
 void Fl_Tree_Single::clear()
 {
-    for (int i = 0; i < root_.children(); i++) {
-        Fl_Tree_Item *item = root_.child(i);
+    for (int i = 0; i < rootp_->children(); i++) {
+        Fl_Tree_Item *item = rootp_->child(i);
         item->clear(freecallback_);
         delete item;
     }
-    root_.childlist().clear();
-    if (freecallback_) freecallback_(&root_);
+    rootp_->childlist().clear();
+    if (freecallback_) freecallback_(rootp_);
     current_ = lastcurrent_ = dropitem_ = nullptr;
 }
 
@@ -151,7 +160,7 @@ void Fl_Tree_Single::clear()
 int Fl_Tree_Single::contains(const Fl_Tree_Item *item) const
 {
     if (!item) return 0;
-    std::vector<const Fl_Tree_Item *> stack{&root_};
+    std::vector<const Fl_Tree_Item *> stack{rootp_};
     while (!stack.empty()) {
         const Fl_Tree_Item *p = stack.back();
         stack.pop_back();
@@ -166,7 +175,7 @@ void Fl_Tree_Single::forgetmissing()
 {
     // One walk for all three remembered items; whoever deleted one of them did not have to tell us.
     int c = !current_, l = !lastcurrent_, d = !dropitem_;
-    std::vector<const Fl_Tree_Item *> stack{&root_};
+    std::vector<const Fl_Tree_Item *> stack{rootp_};
     while (!stack.empty() && !(c && l && d)) {
         const Fl_Tree_Item *p = stack.back();
         stack.pop_back();
@@ -249,7 +258,7 @@ void Fl_Tree_Single::deselect(Fl_Tree_Item *item)
 
 void Fl_Tree_Single::deselectall()
 {
-    deselect(&root_);
+    deselect(rootp_);
 }
 
 static void collectselected(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list)
@@ -261,7 +270,7 @@ static void collectselected(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &lis
 
 void Fl_Tree_Single::selecteditems(std::vector<Fl_Tree_Item *> &list)
 {
-    collectselected(&root_, list);
+    collectselected(rootp_, list);
 }
 
 int Fl_Tree_Single::depth(const Fl_Tree_Item *item) const
@@ -336,10 +345,10 @@ int Fl_Tree_Single::walkrows(RowVisitor &v)
 {
     int y = 0;
     if (showroot_)
-        walkitem(&root_, originx(), y, v);
+        walkitem(rootp_, originx(), y, v);
     else
-        for (int i = 0; i < root_.children(); i++)
-            if (walkitem(root_.child(i), originx(), y, v)) break;
+        for (int i = 0; i < rootp_->children(); i++)
+            if (walkitem(rootp_->child(i), originx(), y, v)) break;
     return y;
 }
 
@@ -398,7 +407,7 @@ void Fl_Tree_Single::draw()
     rowheight();
     moving_.clear();
     if (dragging_ && !dnd_) selecteditems(moving_);
-    hideallwidgets(&root_);
+    hideallwidgets(rootp_);
     DrawVisitor v(this);
     totalh_ = walkrows(v);
     fl_pop_clip();

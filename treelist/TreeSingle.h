@@ -107,7 +107,11 @@ class Fl_Tree_Single : public Fl_Single_Widget
     Fl_Tree_Free_Callback freecallback() const { return freecallback_; }
 
     // Items, selection and state.
-    Fl_Tree_Item *root() { return &root_; }
+    Fl_Tree_Item *root() { return rootp_; }
+    // Shows a tree that lives elsewhere (the library's root) instead of the widget's own; null goes
+    // back to the own root. The widget never deletes a root it was given: clear() still empties
+    // whatever root is shown, the destructor only the widget's own. Forgets current and drop items.
+    void root(Fl_Tree_Item *external);
     // Deletes every item below the root, calling the free callback for each (the root last).
     void clear();
     Fl_Tree_Item *current();
@@ -223,6 +227,7 @@ class Fl_Tree_Single : public Fl_Single_Widget
     int dndevent(int event);
 
     Fl_Tree_Item root_;
+    Fl_Tree_Item *rootp_ = &root_; // the root shown: root_ or one given with root()
     int showroot_ = 1, fixedroot_ = 0, showexpanders_ = 1, clicktoggles_ = 0, showleaves_ = 1;
     int linestyle_ = FL_DOT, stripes_ = 0, boldfolders_ = 0;
     Fl_Font textfont_ = FL_HELVETICA;

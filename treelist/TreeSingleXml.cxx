@@ -4,36 +4,36 @@
 
 int Fl_Tree_Single::loadxml(const char *path, Fl_Tree_Xml_Callback cb, int siblings, Fl_Tree_Item *parent)
 {
-    return xml_.loadxml(parent ? parent : &root_, path, cb, siblings);
+    return xml_.loadxml(parent ? parent : rootp_, path, cb, siblings);
 }
 
 int Fl_Tree_Single::loadxml(const char *path, Fl_Tree_Xml_Callback cb)
 {
-    return xml_.loadxml(&root_, path, cb);
+    return xml_.loadxml(rootp_, path, cb);
 }
 
 void Fl_Tree_Single::readxml(Xml_Node *element, Fl_Tree_Xml_Callback cb, int siblings, Fl_Tree_Item *parent)
 {
-    xml_.readxml(parent ? parent : &root_, element, cb, siblings);
+    xml_.readxml(parent ? parent : rootp_, element, cb, siblings);
 }
 
 void Fl_Tree_Single::readxml(Xml_Node *element, Fl_Tree_Xml_Callback cb, Fl_Tree_Item *parent)
 {
-    xml_.readxml(parent ? parent : &root_, element, cb);
+    xml_.readxml(parent ? parent : rootp_, element, cb);
 }
 
 void Fl_Tree_Single::xmltoitem(Xml_Node *element, Fl_Tree_Item *parent, Fl_Tree_Xml_Callback cb)
 {
-    xml_.xmltoitem(parent ? parent : &root_, element, cb);
+    xml_.xmltoitem(parent ? parent : rootp_, element, cb);
 }
 
 int Fl_Tree_Single::savexml(const char *path, const char *roottag, Fl_Tree_Xml_Callback cb, int siblings,
                             Fl_Tree_Item *item)
 {
-    return xml_.savexml(item ? item : &root_, path, roottag, cb, siblings);
+    return xml_.savexml(item ? item : rootp_, path, roottag, cb, siblings);
 }
 
 void Fl_Tree_Single::itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb)
 {
-    xml_.itemtoxml(parent, item ? item : &root_, cb);
+    xml_.itemtoxml(parent, item ? item : rootp_, cb);
 }

@@ -33,6 +33,24 @@ void CTreeXml::finish(int ok)
     doc_.clear();
 }
 
+int CTreeXml::loaddoc(const char *path)
+{
+    doc_.clear();
+    if (!doc_.load(path ? path : "")) {
+        finish(0);
+        return 0;
+    }
+    // A file cut right after its prologue parses, but it is not a tree: loading it as an empty
+    // one would pass a damaged file off as a good one.
+    if (!doc_.root()) {
+        doc_.clear();
+        errorcode_ = ERR_NOROOT;
+        errortext_ = "The file holds no root element";
+        return 0;
+    }
+    return 1;
+}
+
 int CTreeXml::loadline() const
 {
     long long p = doc_.position();
@@ -41,11 +59,7 @@ int CTreeXml::loadline() const
 
 int CTreeXml::loadxml(Fl_Tree_Item *parent, const char *path, Fl_Tree_Xml_Callback cb, int siblings)
 {
-    doc_.clear();
-    if (!doc_.load(path ? path : "")) {
-        finish(0);
-        return 0;
-    }
+    if (!loaddoc(path)) return 0;
     readxml(parent, doc_.root(), cb, siblings);
     finish(1);
     return 1;
@@ -53,11 +67,7 @@ int CTreeXml::loadxml(Fl_Tree_Item *parent, const char *path, Fl_Tree_Xml_Callba
 
 int CTreeXml::loadxml(Fl_Tree_Item *parent, const char *path, Fl_Tree_Xml_Callback cb)
 {
-    doc_.clear();
-    if (!doc_.load(path ? path : "")) {
-        finish(0);
-        return 0;
-    }
+    if (!loaddoc(path)) return 0;
     readxml(parent, doc_.root(), cb);
     finish(1);
     return 1;

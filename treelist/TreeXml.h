@@ -44,15 +44,21 @@ class CTreeXml
                 int siblings);
     void itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb);
 
+    // A hook for every element completed by the following loads (see XmlElementHook); null: none.
+    void setelementhook(XmlElementHook hook, void *context) { doc_.setelementhook(hook, context); }
+
     // Bytes of the file consumed by the running or the last load; safe to read from another thread.
     int loadline() const;
     // A save refused because the tree nests deeper than a load would accept.
     static constexpr int ERR_TOODEEP = -30;
+    // A load of a file without a root element (cut after its prologue).
+    static constexpr int ERR_NOROOT = -31;
     // Why the last load or save failed ("" after success).
     const std::string &error() const { return errortext_; }
     int errorcode() const { return errorcode_; }
 
   private:
+    int loaddoc(const char *path);
     void readtags(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Callback cb);
     void finish(int ok);
 

@@ -1,8 +1,14 @@
 #include "xml/XmlFileReader.h"
 
+#include "platform/MemoryHint.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+constexpr int64_t kLargeFile = int64_t(8) << 20;
+}
 
 int64_t CXmlFileReader::filelength(FILE* f)
 {
@@ -23,6 +29,9 @@ int CXmlFileReader::readfile(const std::string& path)
     int64_t n = filelength(f);
     char* block = n >= 0 && uint64_t(n) < SIZE_MAX ? static_cast<char*>(std::malloc(size_t(n) + 1))
                                                      : nullptr;
+    // A large file is read into huge pages where the system has them: far fewer page faults.
+    if (block && n >= kLargeFile)
+        pf_largeblock(block, size_t(n) + 1);
     // Reading a folder "succeeds" with a size of 0 or garbage; ferror tells it apart.
     bool ok = block && std::fread(block, 1, size_t(n), f) == size_t(n) && !std::ferror(f);
     std::fclose(f);

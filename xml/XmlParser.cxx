@@ -155,6 +155,12 @@ void CXmlParser::publish()
     doc_.reader_.setposition(int64_t(pos_));
 }
 
+void CXmlParser::finished(std::vector<Xml_Node>& siblings, int level)
+{
+    if (hook_ && !failed() && hook_(hookcontext_, siblings.back(), level, *this))
+        siblings.pop_back();
+}
+
 void CXmlParser::skipspace()
 {
     while (pos_ < n_ && is(s_[pos_], kSpace))
@@ -231,11 +237,15 @@ void CXmlParser::parsenode(int level)
     siblings.emplace_back(name.data(), name.size());
     skipspace();
     parseattributes(siblings.back());
-    if (match("/>", 2))
+    if (match("/>", 2)) {
+        finished(siblings, level);
         return;
+    }
     if (match(">", 1)) {
         if (!parsecontent(siblings.back(), level + 1))
             siblings.pop_back();
+        else
+            finished(siblings, level);
         return;
     }
     seterror(XML_ERR_TAGEND, "tag supposed to finish");

@@ -18,11 +18,25 @@
 #include <vector>
 
 class Xml_Doc;
+class CXmlParser;
+
+// Called for every element the moment it is complete (attributes, text and children read), with
+// its nesting level (0 for the root element). Returning true takes the element over: the parser
+// drops it, so a reader can consume a large file element by element instead of holding the whole
+// tree. The elements still open above it are parser.openelement(0 .. level - 1).
+using XmlElementHook = bool (*)(void* context, Xml_Node& element, int level, const CXmlParser& parser);
 
 class CXmlParser {
 public:
     CXmlParser(Xml_Doc& doc, const char* text, size_t length);
     void parsedoc();
+    void sethook(XmlElementHook hook, void* context)
+    {
+        hook_ = hook;
+        hookcontext_ = context;
+    }
+    // The element open at that level while a hook runs below it.
+    const Xml_Node& openelement(int level) const { return levels_[size_t(level)].back(); }
     // Bytes consumed and line feeds among them.
     size_t position() const { return pos_; }
     int line();
@@ -51,6 +65,7 @@ private:
     void seterror(int code, const char* message);
     bool failed() const;
     void publish();
+    void finished(std::vector<Xml_Node>& siblings, int level);
 
     Xml_Doc& doc_;
     const char* s_;
@@ -72,4 +87,6 @@ private:
     std::string decoded_;
     // Texts and attribute blocks of the new elements are cut from here.
     CXmlBlockPool pool_;
+    XmlElementHook hook_ = nullptr;
+    void* hookcontext_ = nullptr;
 };

@@ -52,10 +52,63 @@ bool CXmlWriter::flush()
     return ok_;
 }
 
-bool CXmlWriter::writedocument(const Xml_Node& top)
+void CXmlWriter::declaration()
 {
     out_.reserve(kChunk + 4096);
     out_.append("<?xml version=\"1.0\" ?>\n");
+}
+
+void CXmlWriter::starttag(std::string_view name, const CXmlAttrList::Entry* attrs, size_t n, int indent,
+                          bool empty)
+{
+    if (!ok_)
+        return;
+    out_.append(size_t(indent), ' ');
+    out_.push_back('<');
+    out_.append(uptonul(name));
+    for (size_t i = 0; i < n; i++) {
+        out_.push_back(' ');
+        out_.append(uptonul(attrs[i].name));
+        out_.append("=\"");
+        xmlentities::encodeappend(out_, uptonul(attrs[i].value));
+        out_.push_back('"');
+    }
+    out_.append(empty ? " />\n" : ">\n");
+    maybeflush();
+}
+
+void CXmlWriter::endtag(std::string_view name, int indent)
+{
+    if (!ok_)
+        return;
+    out_.append(size_t(indent), ' ');
+    out_.append("</");
+    out_.append(uptonul(name));
+    out_.append(">\n");
+    maybeflush();
+}
+
+void CXmlWriter::cdata(std::string_view text, int indent)
+{
+    if (!ok_)
+        return;
+    out_.append(size_t(indent), ' ');
+    appendcdata(out_, uptonul(text));
+    out_.push_back('\n');
+    maybeflush();
+}
+
+void CXmlWriter::raw(const char* data, size_t length)
+{
+    if (!ok_)
+        return;
+    out_.append(data, length);
+    maybeflush();
+}
+
+bool CXmlWriter::writedocument(const Xml_Node& top)
+{
+    declaration();
     if (const Xml_Node* root = top.child(0))
         writenode(*root, 0);
     return flush();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class CXmlWriter {
 public:
@@ -23,6 +24,18 @@ public:
     bool writedocument(const Xml_Node& top);
     void writenode(const Xml_Node& node, int indent);
     bool flush();
+
+    // Writing a document piece by piece, without a tree, in the layout writenode gives: the
+    // declaration line; a start tag that ends the element at once (empty) or opens it for
+    // children; the end tag of such an element; a CDATA section on a line of its own. Elements
+    // written this way hold no text. Finish with flush().
+    void declaration();
+    void starttag(std::string_view name, const CXmlAttrList::Entry* attrs, size_t n, int indent, bool empty);
+    void endtag(std::string_view name, int indent);
+    void cdata(std::string_view text, int indent);
+    // Bytes already laid out and escaped (whole lines), written as they are.
+    void raw(const char* data, size_t length);
+    bool ok() const { return ok_; }
 
 private:
     void maybeflush();

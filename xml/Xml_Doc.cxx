@@ -64,6 +64,7 @@ bool Xml_Doc::loadbuffer(const char* data, size_t length)
 bool Xml_Doc::parseloaded()
 {
     CXmlParser parser(*this, reader_.text(), size_t(reader_.length()));
+    parser.sethook(hook_, hookcontext_);
     try {
         parser.parsedoc();
     } catch (const std::bad_alloc&) {

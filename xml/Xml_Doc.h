@@ -20,6 +20,7 @@
 #pragma once
 
 #include "xml/XmlFileReader.h"
+#include "xml/XmlParser.h"
 #include "xml/Xml_Node.h"
 
 #include <cstddef>
@@ -76,6 +77,12 @@ public:
     bool loadbuffer(const char* data, size_t length);
     // Lowers the size cap of later loads below XML_MAX_VALUE (a caller that expects small files).
     void setvaluelimit(size_t bytes) { maxvalue_ = bytes < XML_MAX_VALUE ? bytes : XML_MAX_VALUE; }
+    // A hook for every element completed by the following loads (null: none); see XmlElementHook.
+    void setelementhook(XmlElementHook hook, void* context)
+    {
+        hook_ = hook;
+        hookcontext_ = context;
+    }
     // Bytes of the file consumed so far by a running or the last load.
     int64_t position() const { return reader_.position(); }
 
@@ -98,6 +105,8 @@ private:
 
     Xml_Node top_;
     CXmlFileReader reader_;
+    XmlElementHook hook_ = nullptr;
+    void* hookcontext_ = nullptr;
     std::string errortext_;
     int errorcode_ = 0;
     size_t maxvalue_ = XML_MAX_VALUE;

@@ -7,9 +7,8 @@
 
 #include "library/DbTree.h"
 #include "library/Item.h"
+#include "library/Library.h"
 #include "treelist/TreeItem.h"
-#include "treelist/TreeXml.h"
-#include "xml/Xml_Node.h"
 
 namespace
 {
@@ -30,18 +29,20 @@ struct Rng {
 };
 
 // Word pools of the languages people learn with cards; UTF-8.
-const char *const ENGLISH[] = {"house", "tree", "water", "river", "mountain", "language", "bread", "window",
-                               "garden", "evening", "question", "answer", "letter", "yellow", "bone",
-                               "capital", "heart", "muscle", "theorem", "integral", "molecule", "century",
-                               "treaty", "kingdom", "harbour", "to borrow", "to forgive", "although"};
-const char *const GERMAN[] = {"Straße", "Mädchen", "Übung", "schön", "Fenster", "Brötchen", "Größe", "müde",
-                              "Frühling", "Käse", "Schlüssel", "fünf", "Tür", "Bär", "weiß", "Fußball"};
-const char *const FRENCH[] = {"été", "garçon", "fenêtre", "forêt", "élève", "château", "œuvre", "naïf",
-                              "déjà", "très", "hôpital", "noël", "français", "cœur"};
-const char *const RUSSIAN[] = {"дом", "вода", "язык", "книга", "окно", "время", "человек", "работа",
-                               "слово", "город", "земля", "ребёнок", "спасибо", "хорошо"};
-const char *const JAPANESE[] = {"水", "山", "日本語", "みず", "やま", "にほんご", "学校", "がっこう",
-                                "先生", "せんせい", "食べる", "たべる", "ありがとう", "東京"};
+const char *const ENGLISH[] = {"house",   "tree",      "water",      "river",   "mountain", "language",
+                               "bread",   "window",    "garden",     "evening", "question", "answer",
+                               "letter",  "yellow",    "bone",       "capital", "heart",    "muscle",
+                               "theorem", "integral",  "molecule",   "century", "treaty",   "kingdom",
+                               "harbour", "to borrow", "to forgive", "although"};
+const char *const GERMAN[] = {"Straße", "Mädchen", "Übung",    "schön",  "Fenster",   "Brötchen",
+                              "Größe",  "müde",    "Frühling", "Käse",   "Schlüssel", "fünf",
+                              "Tür",    "Bär",     "weiß",     "Fußball"};
+const char *const FRENCH[] = {"été",  "garçon", "fenêtre", "forêt",   "élève", "château",  "œuvre",
+                              "naïf", "déjà",   "très",    "hôpital", "noël",  "français", "cœur"};
+const char *const RUSSIAN[] = {"дом",    "вода",  "язык",  "книга", "окно",    "время",   "человек",
+                               "работа", "слово", "город", "земля", "ребёнок", "спасибо", "хорошо"};
+const char *const JAPANESE[] = {"水",       "山",   "日本語",   "みず",   "やま",   "にほんご",   "学校",
+                                "がっこう", "先生", "せんせい", "食べる", "たべる", "ありがとう", "東京"};
 const char *const GREEK[] = {"θάλασσα", "ήλιος", "νερό", "σπίτι", "καλημέρα", "ευχαριστώ"};
 const char *const KOREAN[] = {"물", "산", "한국어", "학교", "감사합니다"};
 
@@ -49,8 +50,12 @@ struct Pool {
     const char *const *words;
     int count;
 };
-#define POOL(a) Pool{a, int(sizeof a / sizeof a[0])}
-const Pool POOLS[] = {POOL(ENGLISH), POOL(GERMAN), POOL(FRENCH), POOL(RUSSIAN),
+#define POOL(a)                                                                                              \
+    Pool                                                                                                     \
+    {                                                                                                        \
+        a, int(sizeof a / sizeof a[0])                                                                       \
+    }
+const Pool POOLS[] = {POOL(ENGLISH),  POOL(GERMAN), POOL(FRENCH), POOL(RUSSIAN),
                       POOL(JAPANESE), POOL(GREEK),  POOL(KOREAN)};
 #undef POOL
 
@@ -126,16 +131,18 @@ std::string cardtext(Rng &r, const Pool &pool, int minwords, int maxwords, int m
     return t;
 }
 
-const char *const DBNAMES[] = {"Vokabeln Lektion", "Русский язык", "日本語 N5 漢字", "Anatomy: bones & muscles",
-                               "Capitals \"Europe\"", "Français – verbes", "Ελληνικά", "History <1900>",
-                               "Chemistry", "한국어 기초"};
-const char *const FOLDERNAMES[] = {"Languages", "Sprachen – Deutsch", "Medicine", "École", "Science & Maths",
-                                   "Archive", "Япония"};
+const char *const DBNAMES[] = {
+    "Vokabeln Lektion",    "Русский язык",      "日本語 N5 漢字", "Anatomy: bones & muscles",
+    "Capitals \"Europe\"", "Français – verbes", "Ελληνικά",       "History <1900>",
+    "Chemistry",           "한국어 기초"};
+const char *const FOLDERNAMES[] = {
+    "Languages", "Sprachen – Deutsch", "Medicine", "École", "Science & Maths", "Archive", "Япония"};
 
 void fillcard(sItem *card, Rng &r, const Pool &pool, bool mostlydue)
 {
     card->itemq = cardtext(r, pool, 1, r.chance(20) ? 14 : 4, 1, 6);
-    card->itema = cardtext(r, r.chance(50) ? POOLS[0] : pool, 1, r.chance(30) ? 40 : 8, r.chance(25) ? 4 : 1, 10);
+    card->itema =
+        cardtext(r, r.chance(50) ? POOLS[0] : pool, 1, r.chance(30) ? 40 : 8, r.chance(25) ? 4 : 1, 10);
     for (int side = 0; side < 2; ++side) {
         sRepRecord &rec = card->record(side);
         rec.ED = 1400000000 + int32_t(r.below(300000000));
@@ -173,38 +180,12 @@ void fillstats(CDbTree *db, Rng &r, int sessions)
     }
 }
 
-void loaddbitems(CDbTree *db, Xml_Node *element)
-{
-    for (int i = 0; i < element->nchildren(); ++i) {
-        Xml_Node *child = element->child(i);
-        std::string_view name = child->nameview();
-        if (name == "dbstat") db->readstats(child);
-        if (name == "item") db->readitem(child);
-        if (name == "folder") loaddbitems(db, child);
-    }
-}
-
-void collectdbs(Fl_Tree_Item *item, std::vector<CDbTree *> &out)
-{
-    if (item->isitem()) {
-        if (item->data()) out.push_back(static_cast<CDbTree *>(item->data()));
-        return;
-    }
-    for (int i = 0; i < item->children(); ++i)
-        collectdbs(item->child(i), out);
-}
-
-void deletedb(Fl_Tree_Item *item)
-{
-    if (item->isitem() && item->data()) {
-        delete static_cast<CDbTree *>(item->data());
-        item->data(nullptr);
-    }
-}
-
 } // namespace
 
-time_t libgenclock() { return time_t(LIBGEN_TODAY) * 86400 + 12 * 3600; }
+time_t libgenclock()
+{
+    return time_t(LIBGEN_TODAY) * 86400 + 12 * 3600;
+}
 
 void genlibrary(Fl_Tree_Item *root, int cards, unsigned seed)
 {
@@ -227,7 +208,9 @@ void genlibrary(Fl_Tree_Item *root, int cards, unsigned seed)
         total += (w = 1 + r.below(r.chance(20) ? 40 : 8));
     int left = cards - large;
     for (int d = 0; d < ndbs; ++d) {
-        int n = d == 0 ? large : d == ndbs - 1 ? left : int(long(cards - large) * weights[size_t(d - 1)] / total);
+        int n = d == 0          ? large
+                : d == ndbs - 1 ? left
+                                : int(long(cards - large) * weights[size_t(d - 1)] / total);
         if (n > left && d > 0) n = left;
         if (d > 0) left -= n;
         Fl_Tree_Item *parent = r.chance(10) ? root : folders[size_t(r.below(nfolders))];
@@ -246,61 +229,6 @@ void genlibrary(Fl_Tree_Item *root, int cards, unsigned seed)
     }
 }
 
-void freelibrary(Fl_Tree_Item *root)
-{
-    root->clear(deletedb);
-}
-
-std::vector<CDbTree *> librarydbs(Fl_Tree_Item *root)
-{
-    std::vector<CDbTree *> out;
-    collectdbs(root, out);
-    return out;
-}
-
-void libsavenode(Fl_Tree_Item *item, Xml_Node *element)
-{
-    if (!item) {
-        element->setname("TessarinDB");
-        element->addattribute("version", "1.0");
-        return;
-    }
-    if (!item->isitem()) return;
-    element->setname("db");
-    CDbTree *db = static_cast<CDbTree *>(item->data());
-    if (!db) return;
-    char retrate[32];
-    std::snprintf(retrate, sizeof retrate, "%f", double(db->retention()));
-    element->addattribute("retrate", retrate);
-    db->writestats(element->addchild("dbstat"));
-    Xml_Node *cards = element->addchild("folder");
-    cards->addattribute("name", item->name());
-    db->writeitems(cards);
-}
-
-void libloadnode(Fl_Tree_Item *item, Xml_Node *element)
-{
-    if (element->nameview() != "db") return;
-    CDbTree *db = new CDbTree;
-    item->data(db);
-    db->name = element->attribute("name");
-    db->setretention(element->hasattribute("retrate") ? float(std::atof(element->attribute("retrate").c_str()))
-                                                      : 0.85f);
-    loaddbitems(db, element);
-}
-
-int savelibrary(Fl_Tree_Item *root, const std::string &path)
-{
-    CTreeXml xml;
-    return xml.savexml(root, path.c_str(), "TessarinDB", libsavenode, 1);
-}
-
-int loadlibrary(Fl_Tree_Item *root, const std::string &path)
-{
-    CTreeXml xml;
-    return xml.loadxml(root, path.c_str(), libloadnode, 1);
-}
-
 long filesizeof(const std::string &path)
 {
     FILE *f = std::fopen(path.c_str(), "rb");
@@ -315,13 +243,11 @@ std::string librarypath(int cards, unsigned seed)
 {
     // The generator's revision is part of the name, so a changed generator never reuses old files.
     const char *tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarin-library-g1-" + std::to_string(cards) +
-                       "-" + std::to_string(seed) + ".qv";
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarin-library-g1-" +
+                       std::to_string(cards) + "-" + std::to_string(seed) + ".qv";
     // Saves are atomic, so a file that exists is a whole one.
     if (filesizeof(path) > 0) return path;
-    Fl_Tree_Item root("Library", nullptr, 1, 1, nullptr, nullptr);
-    genlibrary(&root, cards, seed);
-    int ok = savelibrary(&root, path);
-    freelibrary(&root);
-    return ok ? path : std::string();
+    CLibrary lib;
+    genlibrary(lib.root(), cards, seed);
+    return lib.savefile(path.c_str()) ? path : std::string();
 }

@@ -58,6 +58,15 @@ TEST_F(AppFoldersTest, MakeAppFoldersAndRecreatingTheBase)
     basefolder();
     EXPECT_EQ(isfolder(base), 1);
     EXPECT_EQ(isfolder(base + "user000"), -1);
+
+    // An overridden base folder is where the folders are made.
+    const std::string other = base + "other/base/";
+    setbasefolder(other);
+    makeappfolders();
+    EXPECT_EQ(isfolder(other + "data"), 1);
+    EXPECT_EQ(isfolder(other + "user000"), 1);
+    EXPECT_EQ(isfolder(base + "user000"), -1);
+    setbasefolder("");
 }
 
 TEST_F(AppFoldersTest, OverridesAndUserName)

@@ -455,3 +455,35 @@ TEST(TreeWidget, HoldingNearTheBottomScrolls)
 }
 
 } // namespace
+
+namespace
+{
+// A tree that lives outside the widget (the library's root) is shown, hit and selected in place,
+// and survives the widget.
+TEST(TreeWidget, ShowsAnOutsideRootWithoutOwningIt)
+{
+    auto *outside = new Fl_Tree_Item("Library", nullptr, 1, 1, nullptr, nullptr);
+    outside->parent(outside);
+    Fl_Tree_Item *folder = outside->addfolder("Folder", 1, 1, nullptr, nullptr);
+    folder->additem("Deck", 0, nullptr, nullptr);
+    {
+        TreeWindow w("a");
+        Fl_Tree_Item *own = w.tree.root();
+        w.tree.root(outside);
+        w.settle();
+        EXPECT_EQ(w.tree.root(), outside);
+        // Row 1 is the folder of the outside tree.
+        Fl_Tree_Item *hit = w.tree.finditem(60, w.tree.rowheight() + w.tree.rowheight() / 2, 0);
+        EXPECT_EQ(hit, folder);
+        w.tree.selectonly(folder, 0);
+        EXPECT_TRUE(folder->selected());
+        w.tree.root(nullptr);
+        EXPECT_EQ(w.tree.root(), own);
+        w.tree.root(outside); // the widget is deleted while it shows the outside tree
+    }
+    ASSERT_EQ(outside->children(), 1);
+    EXPECT_STREQ(outside->child(0)->child(0)->name(), "Deck");
+    outside->clear(nullptr);
+    delete outside;
+}
+} // namespace

@@ -1,0 +1,262 @@
+// The program's entry, its command line, the single-instance guard, the permission checks and the
+// start-up chain.
+#include "qzinit.h"
+
+#include "Splash.h"
+
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "common/PackItems.h"
+#include "common/ResPack.h"
+#include "common/TraceLog.h"
+#include "common/Version.h"
+#include "common/helpers.h"
+#include "library/Library.h"
+#include "settings/LangTable.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "settings/SettingsFile.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "ui/WindowHelpers.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ThemeRegistry.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/SingleInstance.h"
+
+int nosplash = 0;
+std::string dbarg;
+std::string updatehost;
+std::string updatepath = "/latest/update.xml";
+int tracelogok = 0;
+std::string curdbpath;
+std::atomic<int> startupdone{0};
+
+namespace
+{
+CSingleInstance *instance = nullptr;
+
+// A second start asked us to come to the front.
+void raiserequest(int, void *)
+{
+    if (instance && instance->takeraise() == 1 && mainui && mainui->winMain->shown()) mainui->winMain->show();
+}
+
+void closewindow()
+{
+    qz_quit();
+}
+} // namespace
+
+int parsecmdline(int argc, char **argv)
+{
+    int ok = 1;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        bool hasvalue = arg == "-aupip" || arg == "-auppath" || arg == "-db" || arg == "-version";
+        if (arg == "-nosplash") {
+            nosplash = 1;
+            continue;
+        }
+        if (!hasvalue) {
+            ok = 0;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            ok = 0;
+            continue;
+        }
+        std::string value = argv[++i];
+        if (arg == "-aupip") {
+            updatehost = value;
+        } else if (arg == "-auppath") {
+            updatepath = value;
+        } else if (arg == "-db") {
+            dbarg = value;
+        } else {
+            strlist pieces;
+            split(value, pieces, '.');
+            if (pieces.size() == 3)
+                setversion(std::atoi(pieces[0].c_str()), std::atoi(pieces[1].c_str()),
+                           std::atoi(pieces[2].c_str()));
+        }
+    }
+    return ok;
+}
+
+int singleinstance()
+{
+    QZ_TRACE("");
+    instance = new CSingleInstance;
+    int r = instance->acquire(CSingleInstance::runtimefolder(userfolder()));
+    if (r == 1 && instance->fd() >= 0) Fl::add_fd(instance->fd(), FL_READ, raiserequest);
+    return r;
+}
+
+void releaseinstance()
+{
+    if (instance && instance->fd() >= 0) Fl::remove_fd(instance->fd());
+    delete instance;
+    instance = nullptr;
+}
+
+void checkpermissions()
+{
+    QZ_TRACE("");
+    applytheme("Vista");
+    if (CResPack::open(packpath().c_str()) != 1) {
+        msgbox("Tessarin does not have permissions to load\nWe are sorry for the inconvenience");
+        std::exit(1);
+    }
+    CResPack::close();
+    if (!tracelogok) {
+        msgbox("Tessarin does not have permissions to write data\nWe are sorry for the inconvenience");
+        std::exit(1);
+    }
+}
+
+int splashdone()
+{
+    if (!setup()) {
+        std::fprintf(stderr, "Program initialization failed\n");
+        std::exit(-1);
+    }
+    return 1;
+}
+
+int setup()
+{
+    QZ_TRACE("");
+    CResPack::open(packpath().c_str());
+    if (!initgui() || !initQZ() || !postinit()) return 0;
+    CResPack::close();
+    return 1;
+}
+
+int initgui()
+{
+    QZ_TRACE("");
+    setupvistatheme();
+    Fl::visual(FL_DOUBLE);
+    mainui = new CMainUI;
+    if (!mainui) {
+        std::fprintf(stderr, "\nCouldn't initialize GUI-class\n");
+        return 0;
+    }
+    mainui->winMain->hide();
+    mainui->onclose = closewindow;
+    // The tree widget shows the library itself; folders are drawn bold, databases as leaves.
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    tree.root(thelibrary().root());
+    tree.selectmode(1);
+    tree.boldfolders(1);
+    tree.textsize(14);
+    mainui->layout(0);
+    applytheme("Vista");
+    mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
+    if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
+    mainui->btnOldView->value(0);
+    mainui->btnOldView->do_callback();
+    mainui->winMain->label("Tessarin");
+    return 1;
+}
+
+int initQZ()
+{
+    QZ_TRACE("");
+    loaderrmsg();
+    settingsfile.setnames("", "qv_settings.xml", dirpart(settingspath()) + pathsep());
+    if (!settingsfile.load()) {
+        std::fprintf(stderr, "%s: %s\n", "Error", errcatalog.lasterror().c_str());
+        return 0;
+    }
+    makefolder(soundsfolder());
+    makefolder(imgsfolder());
+    return 1;
+}
+
+int postinit()
+{
+    QZ_TRACE("");
+    mainui->winMain->show();
+    if (splashwindow) {
+        delete splashwindow;
+        splashwindow = nullptr;
+        delete splashimage;
+        splashimage = nullptr;
+    }
+    // The first drawing of the window (fonts opened, pictures sent to the server) is done now, not
+    // while the worker loads, when it would hold up the progress bar.
+    mainui->winMain->wait_for_expose();
+    Fl::flush();
+    if (!hasdatabase() && dbarg.empty()) {
+        poststartup();
+        return 1;
+    }
+    curdbpath = dbarg.empty() ? databasefile() : dbarg;
+    if (filedate(curdbpath) < filedate(autosavefile())) {
+        int answer =
+            choicebox("Tessarin has detected an autosave-file which is newer than the database. Would "
+                      "you like to load the autosave-file?",
+                      nullptr, "load", "discard", mainui->winMain);
+        if (answer == 1) curdbpath = autosavefile();
+    }
+    dbsize = filesize(curdbpath);
+    mainui->winMain->cursor(FL_CURSOR_WAIT);
+    showdialog(mainui->winLoading, -1, -1);
+    mainui->winLoading->wait_for_expose();
+    Fl::flush();
+    // The worker owns the library until it clears the busy flag: the tree widget lets go of it and
+    // stays hidden meanwhile, so no expose draws a tree that is being built.
+    mainui->treeLib->tree.root(nullptr);
+    mainui->treeLib->tree.hide();
+    thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
+    // busy rises before the worker starts: no tick may see the load as over before it began.
+    startload();
+    Fl::add_timeout(0.5, guiloaddb, (void *)1);
+    return 1;
+}
+
+void poststartup()
+{
+    QZ_TRACE("usable");
+    startupdone = 1;
+}
+
+int qzmain(int argc, char **argv)
+{
+    try {
+        if (!parsecmdline(argc, argv)) {
+            std::fprintf(stderr, "%s: %s \n", "Usage", argc > 0 ? argv[0] : "");
+            std::exit(-1);
+        }
+        setargs(argc, argv);
+        if (singleinstance() == 0) return 0;
+        makeappfolders();
+        tracelogok = opentracelog(logpath().c_str());
+        QZ_TRACE("");
+        setupvistatheme();
+        prepmsgbox();
+        checkpermissions();
+        dosplash();
+        applytheme("Vista");
+        if (splashwindow && splashwindow->bar) splashwindow->bar->theme()->set(drawprogressbar, nullptr);
+        Fl::run();
+        releaseinstance();
+        return 0;
+    } catch (...) {
+        msgbox("An error has occurred. We apologize for the inconvenience.");
+        return -1;
+    }
+}

@@ -1,0 +1,73 @@
+// The application shell: the entry function's work, the command line, the single-instance guard,
+// the permission checks and the start-up chain (setup = initgui, initQZ, postinit), the library load
+// at start-up and the save at quit on the library's worker behind the "Loading database" dialog.
+//
+// Start-up runs in two phases: qzmain does what must happen before any window exists and shows
+// the splash; the splash's completion runs the chain inside the event loop. Each step returns 1
+// for success and 0 for failure; the first failure ends the process.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+class Fl_Widget;
+
+// Options of the command line.
+extern int nosplash;
+extern std::string dbarg;
+extern std::string updatehost;
+extern std::string updatepath;
+
+extern int tracelogok;
+extern std::string curdbpath;
+extern std::atomic<long long> dbsize;
+// 1 once the start-up has ended (library loaded or none to load) and the program is usable.
+extern std::atomic<int> startupdone;
+
+// The whole program: returns the exit code (0 normal end or another instance, -1 after the
+// catch-all); usage errors and failed checks end the process on their own.
+int qzmain(int argc, char **argv);
+
+// 1 when every argument was understood; stores the option values on the way.
+int parsecmdline(int argc, char **argv);
+// 1 when this is the only instance; 0 when another runs (and was asked to come to the front);
+// -1 when the guard itself failed (the program then runs unguarded).
+int singleinstance();
+void releaseinstance();
+// Returns only when the resource pack reads and the trace log writes; otherwise a message and
+// exit(1).
+void checkpermissions();
+
+int splashdone();
+int setup();
+int initgui();
+int initQZ();
+int postinit();
+// What follows a finished load (welcome, update check and tips come here).
+void poststartup();
+
+// Reads curdbpath into the library on the calling thread; 1 on success.
+int loaddatabase();
+// Starts the load of curdbpath on the library's worker (busy is 1 before it starts); 0 when none
+// could be started.
+int startload();
+void guiloaddb(void *atstart);
+// Last-write time in seconds since 1970, 0 when the file cannot be had.
+long filedate(const std::string &path);
+void callstat(void *);
+// The painter of the program's own progress bars.
+void drawprogressbar(int w, int h, Fl_Widget *bar);
+
+// The result of the last save at quit: 1 written, 0 failed (the old file is kept).
+extern std::atomic<int> lastsaveok;
+// The quit command: asks to save (unless told the answer), saves behind the dialog and ends the
+// program. A failed save keeps the autosave file, says so and leaves the program running.
+void qz_quit();
+// The quit with the save question already answered (1 No, 2 Yes; 0 Cancel does nothing).
+void quitwith(int answer);
+// How the process ends after a quit; tests replace it.
+extern void (*qzexit)(int code);
+
+// Saves the library to path on the calling thread; 1 on success. A failure is shown to the user
+// (when a window can show it) and leaves the old file as it was.
+int cbSave(const char *path);

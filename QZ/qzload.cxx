@@ -1,0 +1,242 @@
+// The library load at start-up and the save at quit: one worker (the library's) at a time, the GUI polling
+// it from guiloaddb behind the "Loading database" dialog, and the quit command around the save.
+#include "qzinit.h"
+
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "common/TraceLog.h"
+#include "library/Library.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "settings/SettingsFile.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "ui/WindowHelpers.h"
+#include "widgets/DrawPrimitives.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/MessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+std::atomic<long long> dbsize{0};
+std::atomic<int> lastsaveok{1};
+void (*qzexit)(int code) = ::exit;
+
+namespace
+{
+std::atomic<int> quitting{0};
+
+// A library file that is there but did not load is moved out of the way of every later save and
+// the user is told where it went.
+void reportloadfailure()
+{
+    CLibrary &lib = thelibrary();
+    if (lib.result() == 1 || lib.unreadable().empty()) return;
+    std::string error = lib.error();
+    std::string aside = lib.setasideunreadable();
+    std::string text = "The library file\n" + curdbpath + "\ncould not be read";
+    if (!error.empty()) text += " (" + error + ")";
+    text += ".\n\nTessarin starts with an empty library.";
+    if (!aside.empty())
+        text += " The unreadable file was kept as\n" + aside;
+    else
+        text += " The unreadable file could not be moved aside and nothing will be saved over it.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    msgbox(text.c_str(), mainui ? mainui->winMain : nullptr);
+}
+
+void finishjob(void *atstart)
+{
+    Fl_Progress_Theme *bar = mainui->prgLoading;
+    bar->value(bar->maximum());
+    Fl::flush();
+    mainui->winLoading->hide();
+    if (mainui->winMain->shown()) mainui->winMain->cursor(FL_CURSOR_DEFAULT);
+    // The tree widget shows the library again now that the worker has let go of it.
+    mainui->treeLib->tree.root(thelibrary().root());
+    mainui->treeLib->tree.show();
+    mainui->treeLib->tree.gotoitem(thelibrary().root(), 0);
+    mainui->treeLib->redraw();
+    if (atstart) {
+        reportloadfailure();
+        poststartup();
+    }
+}
+
+void isquit(void *);
+} // namespace
+
+int loaddatabase()
+{
+    QZ_TRACE("");
+    if (thelibrary().load(curdbpath.c_str()) == 1) return 1;
+    std::fprintf(stderr, "error: could not load database\n");
+    return 0;
+}
+
+int startload()
+{
+    QZ_TRACE("");
+    return thelibrary().startload(curdbpath);
+}
+
+void guiloaddb(void *atstart)
+{
+    Fl_Progress_Theme *bar = mainui->prgLoading;
+    bar->maximum(1);
+    long long size = dbsize;
+    float f = size != 0 ? (float)thelibrary().loadposition() / (float)size * 0.9f : 0.9f;
+    // Only a visible change costs a redraw: the X server may be slow to answer while the worker
+    // keeps the processors busy.
+    if ((int)(f * bar->w()) != (int)(bar->value() * bar->w())) bar->value(f);
+    if (thelibrary().busy) {
+        if (mainui->winMain->shown()) mainui->winMain->cursor(FL_CURSOR_WAIT);
+        Fl::repeat_timeout(0.1, guiloaddb, atstart);
+        return;
+    }
+    if (atstart && thelibrary().result() != 1) std::fprintf(stderr, "error: could not load database\n");
+    finishjob(atstart);
+}
+
+long filedate(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return (long)st.st_mtime;
+}
+
+void callstat(void *)
+{
+    // The statistics view comes with the browser pages' commands.
+}
+
+void drawprogressbar(int w, int h, Fl_Widget *widget)
+{
+    auto *bar = static_cast<Fl_Progress *>(widget);
+    const int x = bar->x(), y = bar->y();
+    float range = bar->maximum() - bar->minimum();
+    float f = range != 0 ? bar->value() / range : 0;
+    if (f < 0) f = 0;
+    if (f > 1) f = 1;
+    const int g = (int)(w * f), hh = h / 2;
+    fl_push_clip(x, y, w, h);
+    gradvbox(x, y, g, hh, rgbc(237, 237, 255), rgbc(105, 100, 165));
+    gradvbox(x, y + hh, g, hh, rgbc(0, 0, 56), rgbc(43, 41, 110));
+    gradvbox(x + g, y, w - g, hh, rgbc(252, 252, 252), rgbc(212, 212, 212));
+    gradvbox(x + g, y + hh, w - g, hh, rgbc(191, 191, 191), rgbc(199, 199, 199));
+    setcolor(rgbc(178, 178, 178));
+    fl_line(x, y, x + w - 1, y);
+    setcolor(rgbc(140, 140, 140));
+    fl_line(x, y + h - 1, x + w - 1, y + h - 1);
+    gradvline(x, y, y + h - 1, rgbc(178, 178, 178), rgbc(140, 140, 140));
+    gradvline(x + w - 1, y, y + h - 1, rgbc(178, 178, 178), rgbc(140, 140, 140));
+    fl_color((Fl_Color)parentcolor(bar));
+    cornertl(0, 0, bar);
+    cornertr(0, 0, bar);
+    cornerbl(0, 0, bar);
+    cornerbr(0, 0, bar);
+    setcolor(rgbc(218, 218, 218));
+    for (auto corner : {cornertl, cornertr}) {
+        corner(1, 0, bar);
+        corner(0, 1, bar);
+        corner(1, 1, bar);
+    }
+    setcolor(rgbc(160, 160, 160));
+    cornerbl(1, 1, bar);
+    cornerbr(1, 1, bar);
+    setcolor(rgbc(159, 159, 159));
+    for (auto corner : {cornerbl, cornerbr}) {
+        corner(1, 0, bar);
+        corner(0, 1, bar);
+    }
+    fl_pop_clip();
+}
+
+int cbSave(const char *path)
+{
+    QZ_TRACE("");
+    if (savelibraryfile(path) == 1) return 1;
+    std::string text = std::string("The library could not be saved to\n") +
+                       (path ? path : thelibrary().savetarget()) + "\n(" + thelibrary().error() +
+                       ").\nThe file on disk is as it was before.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (mainui && mainui->winMain->shown()) msgbox(text.c_str(), mainui->winMain);
+    return 0;
+}
+
+// ---- quit ------------------------------------------------------------------------------------------
+
+namespace
+{
+// The end of every quit: the settings written, the autosave file gone, the process ended.
+void endprogram()
+{
+    settingsfile.save();
+    std::remove(autosavefile().c_str());
+    qzexit(1);
+}
+
+void isquit(void *)
+{
+    if (mainui->winLoading->shown() || thelibrary().busy) {
+        Fl::repeat_timeout(0.1, isquit);
+        return;
+    }
+    quitting = 0;
+    lastsaveok = thelibrary().result();
+    if (lastsaveok) {
+        endprogram();
+        return;
+    }
+    // The library is not on disk: keep the autosave file and the program, and say so.
+    std::string path = dbarg.empty() ? databasefile() : dbarg;
+    std::string text =
+        "The library could not be saved to\n" + path + "\n(" + thelibrary().error() +
+        ").\nThe file on disk is as it was before; Tessarin keeps running so that nothing is lost.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    msgbox(text.c_str(), mainui->winMain);
+}
+} // namespace
+
+void quitwith(int answer)
+{
+    QZ_TRACE("");
+    if (answer == 0 || quitting) return;
+    if (answer == 1) {
+        endprogram();
+        return;
+    }
+    // The save never goes to the autosave file: a library loaded from it is saved as the library.
+    // busy rises before the worker starts, so no poll sees the save as over before it began.
+    std::string path = dbarg.empty() ? databasefile() : dbarg;
+    if (!thelibrary().startsave(path)) {
+        msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
+        return;
+    }
+    quitting = 1;
+    mainui->boxLoading->label("saving database");
+    mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
+    mainui->winMain->cursor(FL_CURSOR_WAIT);
+    showdialog(mainui->winLoading, -1, -1);
+    Fl::flush();
+    Fl::add_timeout(0.5, guiloaddb, nullptr);
+    Fl::add_timeout(0.1, isquit);
+}
+
+void qz_quit()
+{
+    QZ_TRACE("");
+    // Nothing quits while the library is being loaded or saved.
+    if (quitting || thelibrary().busy) return;
+    int answer = getsetint(SET_ALWAYSSAVE) ? 2 : mainui->asksaveonexit();
+    quitwith(answer);
+}

@@ -1,0 +1,698 @@
+// The application shell: the command line, the start-up chain with the library load, the layouts
+// of the main window, and the quit with its save question, driven in-process through CMainUI.
+#include <gtest/gtest.h>
+
+#include "Splash.h"
+#include "common/PackItems.h"
+#include "common/Version.h"
+#include "qzinit.h"
+#include "ui/Fl_Group_Stat.h"
+#include "ui/WindowHelpers.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Group_Keep2nd.h"
+#include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Vista_Choice.h"
+
+#include "common/AppFolders.h"
+#include "common/TraceLog.h"
+#include "library/Library.h"
+#include "platform/tests/TempDir.h"
+#include "settings/SettingsFile.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "widgets/Fl_Blend_Box.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ThemeRegistry.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_PNG_Image.H>
+
+#include "widgets/tests/SyntheticEvents.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kFixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+
+void resetoptions()
+{
+    nosplash = 0;
+    dbarg.clear();
+    updatehost.clear();
+    updatepath = "/latest/update.xml";
+}
+
+int parse(std::vector<std::string> args)
+{
+    resetoptions();
+    args.insert(args.begin(), "tessarin");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    return parsecmdline((int)argv.size(), argv.data());
+}
+
+// Runs the built program with the arguments; its exit code and what it wrote to stderr.
+int runprogram(const std::string &args, std::string &err, const std::string &env = "")
+{
+    TempDir out;
+    std::string cmd =
+        env + " " + std::string(TESSARIN_BINARY_DIR) + "/QZ/tessarin " + args + " 2>" + (out / "err");
+    int status = std::system(cmd.c_str());
+    err = slurp(out / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Answers every message box shown while it runs (pressing its OK or its first button) and keeps
+// the texts.
+struct MessageAnswerer {
+    std::vector<std::string> texts;
+    bool pressed = false; // answered the box that is still shown: press once only
+    MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
+    ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
+    static void tick(void *data)
+    {
+        auto *self = static_cast<MessageAnswerer *>(data);
+        sMsgForm parts = msgformparts();
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed) {
+            self->pressed = true;
+            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
+            b->do_callback();
+        }
+        Fl::repeat_timeout(0.05, tick, data);
+    }
+};
+
+// The start-up of the real program, in this process, with "-nosplash -db <library>"; true when it
+// became usable within the time.
+bool startprogram(const std::string &library, const std::string &base)
+{
+    resetoptions();
+    startupdone = 0;
+    if (mainui) {
+        // A new start builds a new interface; the old one stays hidden.
+        mainui->winMain->hide();
+        Fl::flush();
+    }
+    nosplash = 1;
+    dbarg = library;
+    setbasefolder(base);
+    makeappfolders();
+    tracelogok = opentracelog(logpath().c_str());
+    setupvistatheme();
+    prepmsgbox();
+    dosplash();
+    applytheme("Vista");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!startupdone && std::chrono::steady_clock::now() < until)
+        Fl::wait(0.02);
+    synth::settle();
+    return startupdone == 1;
+}
+
+std::vector<std::string> toplabels(Fl_Tree_Item *root)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < root->children(); i++)
+        out.push_back(root->child(i)->name());
+    return out;
+}
+
+// A PNG file of packed RGB pixels, for looking at (zlib does the compression and the checksums).
+void savepng(const std::string &path, int w, int h, const unsigned char *rgb)
+{
+    std::string raw;
+    for (int y = 0; y < h; y++) {
+        raw.push_back('\0');
+        raw.append(reinterpret_cast<const char *>(rgb) + (size_t)y * w * 3, (size_t)w * 3);
+    }
+    uLongf n = compressBound(raw.size());
+    std::string z(n, '\0');
+    compress(reinterpret_cast<Bytef *>(z.data()), &n, reinterpret_cast<const Bytef *>(raw.data()),
+             raw.size());
+    z.resize(n);
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const char *type, const std::string &data) {
+        std::string body = std::string(type) + data;
+        return be32((uint32_t)data.size()) + body +
+               be32((uint32_t)crc32(0, reinterpret_cast<const Bytef *>(body.data()), body.size()));
+    };
+    std::string ihdr = be32(w) + be32(h) + std::string{8, 2, 0, 0, 0};
+    put(path,
+        std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", ""));
+}
+
+void screenshot(const char *name)
+{
+    synth::Snapshot s = synth::snapshot(mainui->winMain);
+    fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
+    savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/" + name, s.w, s.h, s.px.data());
+}
+
+struct Rect {
+    int x, y, w, h;
+    bool operator==(const Rect &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+Rect rect(const Fl_Widget *w)
+{
+    return {w->x(), w->y(), w->w(), w->h()};
+}
+std::ostream &operator<<(std::ostream &os, const Rect &r)
+{
+    return os << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
+}
+} // namespace
+
+TEST(CommandLine, EveryOptionMissingValuesAndUnknownArguments)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int ok;
+        int nosplash;
+        std::string db, host, path;
+    } cases[] = {
+        {{}, 1, 0, "", "", "/latest/update.xml"},
+        {{"-nosplash"}, 1, 1, "", "", "/latest/update.xml"},
+        {{"-db", "/x/lib.qv"}, 1, 0, "/x/lib.qv", "", "/latest/update.xml"},
+        {{"-db", "/a", "-db", "/b"}, 1, 0, "/b", "", "/latest/update.xml"},
+        {{"-db", "-nosplash"}, 1, 0, "-nosplash", "", "/latest/update.xml"},
+        {{"-aupip", "10.0.0.1", "-auppath", "/u.xml"}, 1, 0, "", "10.0.0.1", "/u.xml"},
+        {{"-version", "1.2"}, 1, 0, "", "", "/latest/update.xml"},
+        {{"-db"}, 0, 0, "", "", "/latest/update.xml"},
+        {{"-nosplash", "-aupip"}, 0, 1, "", "", "/latest/update.xml"},
+        {{"-NOSPLASH"}, 0, 0, "", "", "/latest/update.xml"},
+        {{"--db", "x"}, 0, 0, "", "", "/latest/update.xml"},
+        {{"-nosplash", "stray", "-db", "/c"}, 0, 1, "/c", "", "/latest/update.xml"},
+    };
+    for (const Case &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        EXPECT_EQ(parse(c.args), c.ok);
+        EXPECT_EQ(nosplash, c.nosplash);
+        EXPECT_EQ(dbarg, c.db);
+        EXPECT_EQ(updatehost, c.host);
+        EXPECT_EQ(updatepath, c.path);
+    }
+    resetoptions();
+}
+
+TEST(CommandLine, VersionTakesThreeNumberedPiecesOnly)
+{
+    struct {
+        const char *value, *want;
+    } cases[] = {{"2.5.7", "2.5.7"}, {"1..2.3", "1.2.3"},  {"x.y.z", "0.0.0"},
+                 {"4.5", "0.0.0"},   {"1.2.3.4", "0.0.0"}, {"-1.02.3b", "-1.2.3"}};
+    for (auto &c : cases) {
+        setversion(0, 0, 0);
+        EXPECT_EQ(parse({"-version", c.value}), 1);
+        EXPECT_EQ(versiontext(), c.want) << c.value;
+    }
+    resetoptions();
+}
+
+TEST(CommandLine, AUsageErrorPrintsUsageAndEndsWith255)
+{
+    TempDir home;
+    std::string env = "XDG_DATA_HOME=" + home.path() + " XDG_RUNTIME_DIR=" + home.path();
+    for (const char *args : {"-bogus", "-db", "-nosplash --db x"}) {
+        SCOPED_TRACE(args);
+        std::string err;
+        EXPECT_EQ(runprogram(args, err, env), 255);
+        EXPECT_NE(err.find("Usage: "), std::string::npos) << err;
+        // Nothing else happened: no folders, no trace log.
+        EXPECT_FALSE(fs::exists(home / "Tessarin"));
+    }
+}
+
+TEST(BlendBox, MixesOnlyPicturesOfItsSizeAndDepth)
+{
+    unsigned char from[2 * 1 * 3] = {0, 100, 200, 255, 255, 255};
+    unsigned char to[2 * 1 * 4] = {255, 0, 100, 9, 0, 0, 0, 9};
+    unsigned char out[2 * 1 * 3] = {};
+    Fl_RGB_Image f(from, 2, 1, 3), t(to, 2, 1, 4), d(out, 2, 1, 3);
+    ASSERT_EQ(Fl_Blend_Box::mix(&d, &f, &t, 0), 1);
+    EXPECT_EQ(std::vector<int>(out, out + 6), std::vector<int>({0, 100, 200, 255, 255, 255}));
+    ASSERT_EQ(Fl_Blend_Box::mix(&d, &f, &t, 255), 1);
+    // 255/256 of the way, truncated: never quite the target.
+    EXPECT_EQ(std::vector<int>(out, out + 6), std::vector<int>({254, 0, 100, 0, 0, 0}));
+
+    unsigned char small[3] = {1, 2, 3}, grey[2] = {7, 7};
+    Fl_RGB_Image tiny(small, 1, 1, 3), onebyte(grey, 2, 1, 1);
+    EXPECT_EQ(Fl_Blend_Box::mix(&d, &tiny, &t, 100), 0);    // size differs
+    EXPECT_EQ(Fl_Blend_Box::mix(&d, &onebyte, &t, 100), 0); // depth below 3
+    EXPECT_EQ(Fl_Blend_Box::mix(&d, nullptr, &t, 100), 0);
+    EXPECT_EQ(std::vector<int>(out, out + 6), std::vector<int>({254, 0, 100, 0, 0, 0}));
+}
+
+// One start-up of the real program serves the checks that need the main window.
+class Shell : public ::testing::Test
+{
+  protected:
+    static TempDir *home;
+    static std::string library;
+    static void SetUpTestSuite()
+    {
+        home = new TempDir;
+        library = *home / "library.qv";
+        fs::copy_file(kFixture, library);
+        ASSERT_TRUE(startprogram(library, *home / "base/"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+};
+TempDir *Shell::home = nullptr;
+std::string Shell::library;
+
+TEST_F(Shell, StartsWithTheLibraryInTheTree)
+{
+    CLibrary expected;
+    ASSERT_EQ(expected.load(kFixture.c_str()), 1);
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    EXPECT_EQ(tree.root(), thelibrary().root());
+    EXPECT_GT(tree.root()->children(), 0);
+    EXPECT_EQ(toplabels(tree.root()), toplabels(expected.root()));
+    EXPECT_TRUE(mainui->winMain->shown());
+    EXPECT_STREQ(mainui->winMain->label(), "Tessarin");
+    EXPECT_FALSE(mainui->winLoading->shown());
+    EXPECT_EQ(thelibrary().busy.load(), 0);
+    EXPECT_EQ(splashwindow, nullptr);
+    screenshot("main_editor.png");
+}
+
+TEST_F(Shell, LayoutsFollowTheResizeRules)
+{
+    Fl_Double_Window *win = mainui->winMain;
+    struct Size {
+        int w, h;
+    } sizes[] = {{1200, 900}, {700, 650}, {1055, 815}};
+    for (const Size &s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        win->resize(win->x(), win->y(), s.w, s.h);
+        Fl::flush();
+        const int W = s.w, H = s.h;
+        // Bars stretch in width only; the layout panes take the rest.
+        EXPECT_EQ(rect(mainui->mbMain), (Rect{0, 0, W, 25}));
+        EXPECT_EQ(rect(mainui->rebarMain), (Rect{0, 25, W, 70}));
+        EXPECT_EQ(rect(mainui->grpEditor), (Rect{0, 95, W + 3, H - 95}));
+        EXPECT_EQ(rect(mainui->grpSession), (Rect{-2, 95, W + 7, H - 95}));
+        // The library pane: tree grows, statistics panel and folder buttons keep their heights.
+        Fl_Widget *treepane = mainui->grpTreePane, *folderbar = mainui->grpFolderButtons;
+        EXPECT_EQ(folderbar->h(), 35);
+        EXPECT_EQ(folderbar->y() + folderbar->h(), mainui->grpLibPane->y() + mainui->grpLibPane->h() - 1);
+        EXPECT_EQ(mainui->statDb->h(), 26);
+        EXPECT_EQ(mainui->statDb->y() + 26, treepane->y() + treepane->h() - 1);
+        // Folder and item buttons stay right-aligned, 11 pixels from their bar's right edge.
+        Fl_Widget *folderbuttons = mainui->btnAddFolder->parent();
+        EXPECT_EQ(folderbuttons->x() + folderbuttons->w(), folderbar->x() + folderbar->w() - 11);
+        Fl_Widget *itembar = mainui->grpItemButtons, *itembuttons = mainui->btnAddItem->parent();
+        EXPECT_EQ(itembuttons->x() + itembuttons->w(), itembar->x() + itembar->w() - 11);
+        EXPECT_EQ(mainui->btnAddItem->w(), 25);
+        // The editor area: format bar 30 high at the top, item buttons 35 high under the editors.
+        EXPECT_EQ(mainui->rebarFormat->y(), mainui->grpEditArea->y());
+        EXPECT_EQ(mainui->rebarFormat->h(), 30);
+        EXPECT_EQ(itembar->h(), 35);
+        // The session layout: the panel keeps its 60 pixels at the bottom.
+        EXPECT_EQ(mainui->grpSessionBar->h(), 60);
+        EXPECT_EQ(mainui->grpSessionBar->y() + 60, mainui->grpSession->y() + mainui->grpSession->h());
+        // The browser pages: schedule controls keep their size, statistics page its offsets.
+        EXPECT_EQ(mainui->btnDayBack->w(), 70);
+        EXPECT_EQ(mainui->btnDayBack->parent()->h(), 145);
+        EXPECT_EQ(mainui->chTimeFrame->x() - mainui->grpStatistics->x(), 80);
+        EXPECT_EQ(mainui->chTimeFrame->w(), 175);
+    }
+}
+
+TEST_F(Shell, BothLayoutsShow)
+{
+    mainui->layout(1);
+    synth::settle();
+    EXPECT_FALSE(mainui->mbMain->visible());
+    EXPECT_TRUE(mainui->mbSession->visible());
+    EXPECT_TRUE(mainui->grpSession->visible());
+    EXPECT_FALSE(mainui->grpEditor->visible());
+    screenshot("main_session.png");
+    mainui->layout(0);
+    synth::settle();
+    EXPECT_TRUE(mainui->mbMain->visible());
+    EXPECT_FALSE(mainui->mbSession->visible());
+    EXPECT_TRUE(mainui->grpEditor->visible());
+    EXPECT_FALSE(mainui->grpSession->visible());
+}
+
+TEST_F(Shell, CallbacksReachTheUiObject)
+{
+    // Plain and themed widgets alike lead back to the one object.
+    EXPECT_EQ(CMainUI::from(mainui->btnAddFolder, mainui->btnAddFolder->user_data()), mainui);
+    EXPECT_EQ(CMainUI::from(mainui->btnDayBack, mainui->btnDayBack->user_data()), mainui);
+    EXPECT_TRUE(isthemewidget(mainui->btnDayBack));
+    // A close button finds its window's object through a group in between.
+    mainui->winLearning->show();
+    synth::settle();
+    Fl_Widget *cancel = nullptr;
+    for (int i = 0; i < mainui->winLearning->children(); i++) {
+        Fl_Widget *c = mainui->winLearning->child(i);
+        if (c->label() && std::string(c->label()) == "Cancel") cancel = c;
+    }
+    ASSERT_NE(cancel, nullptr);
+    cancel->do_callback();
+    EXPECT_FALSE(mainui->winLearning->shown());
+}
+
+TEST_F(Shell, EscapeAtTheSaveQuestionIsCancel)
+{
+    struct Presser {
+        int which; // 0 Escape, 1 No, 2 Yes
+        static void run(void *data)
+        {
+            auto *p = static_cast<Presser *>(data);
+            if (!mainui->winExit->shown()) {
+                Fl::repeat_timeout(0.05, run, data);
+                return;
+            }
+            if (p->which == 0)
+                synth::key(mainui->winExit, FL_Escape);
+            else {
+                Fl_Widget *b =
+                    p->which == 1 ? (Fl_Widget *)mainui->btnExitNo : (Fl_Widget *)mainui->btnExitYes;
+                synth::click(mainui->winExit, b->x() + 5, b->y() + 5);
+            }
+        }
+    };
+    for (int which : {0, 1, 2}) {
+        Presser p{which};
+        Fl::add_timeout(0.1, Presser::run, &p);
+        EXPECT_EQ(mainui->asksaveonexit(), which);
+        EXPECT_FALSE(mainui->winExit->shown());
+    }
+}
+
+TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
+{
+    static int exitcode;
+    exitcode = 0;
+    qzexit = [](int code) { exitcode = code; };
+    const std::string autosave = autosavefile();
+    const std::string before = slurp(library);
+    // A change only in memory: a card's database gets renamed.
+    Fl_Tree_Item *first = thelibrary().root()->child(0);
+    std::string oldname = first->name();
+    first->name("Renamed at quit");
+
+    // "No": the library file stays as it was, the autosave file goes, the program ends with 1.
+    put(autosave, "autosave");
+    quitwith(1);
+    EXPECT_EQ(exitcode, 1);
+    EXPECT_EQ(slurp(library), before);
+    EXPECT_FALSE(fs::exists(autosave));
+
+    // "Yes" with a library path that cannot be written (a folder stands there; root may write
+    // anywhere else): the autosave stays, the user is told and the program runs on.
+    exitcode = 0;
+    put(autosave, "autosave");
+    const std::string blocked = *home / "blocked.qv";
+    fs::create_directories(blocked);
+    put(blocked + "/inside", "kept");
+    dbarg = blocked;
+    {
+        MessageAnswerer answers;
+        quitwith(2);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (answers.texts.empty() && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.05);
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_NE(answers.texts[0].find("could not be saved"), std::string::npos) << answers.texts[0];
+    }
+    EXPECT_EQ(exitcode, 0);
+    EXPECT_EQ(lastsaveok.load(), 0);
+    EXPECT_EQ(slurp(blocked + "/inside"), "kept");
+    EXPECT_EQ(slurp(autosave), "autosave");
+    EXPECT_TRUE(mainui->winMain->shown());
+
+    // "Yes": the library is written with the change, the autosave file goes.
+    dbarg = library;
+    quitwith(2);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!exitcode && std::chrono::steady_clock::now() < until)
+        Fl::wait(0.05);
+    EXPECT_EQ(exitcode, 1);
+    EXPECT_NE(slurp(library).find("Renamed at quit"), std::string::npos);
+    EXPECT_FALSE(fs::exists(autosave));
+
+    first->name(oldname.c_str());
+    qzexit = ::exit;
+}
+
+TEST_F(Shell, ANewerAutosaveIsOfferedAndLoadedOnRequest)
+{
+    const std::string base = *home / "base3/";
+    const std::string lib = *home / "older.qv";
+    fs::copy_file(kFixture, lib);
+    // The autosave holds a change the library file lacks, and is newer.
+    std::string text = slurp(kFixture);
+    size_t at = text.find("Languages 1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "From autosave");
+    fs::create_directories(base + "user000");
+    put(base + "user000/qv_autosave.qv", text);
+    fs::last_write_time(lib, fs::last_write_time(base + "user000/qv_autosave.qv") - std::chrono::seconds(60));
+    MessageAnswerer answers; // answers "load"
+    ASSERT_TRUE(startprogram(lib, base));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
+    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
+    // The library file is where a save goes, never the autosave file.
+    EXPECT_EQ(thelibrary().savetarget(), lib);
+}
+
+TEST_F(Shell, AnUnreadableLibraryIsReportedAndKeptAside)
+{
+    const std::string broken = *home / "broken.qv";
+    const std::string text = "<?xml version=\"1.0\" ?>\n<TessarinDB version=\"1.0\">\n    <folder name=\"cut";
+    put(broken, text);
+    MessageAnswerer answers;
+    ASSERT_TRUE(startprogram(broken, *home / "base2/"));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    const std::string &msg = answers.texts[0];
+    EXPECT_NE(msg.find(broken), std::string::npos) << msg;
+    // The file is gone from its place and lies, unchanged, under the name the message shows.
+    EXPECT_FALSE(fs::exists(broken));
+    std::string aside;
+    for (const auto &e : fs::directory_iterator(home->path()))
+        if (e.path().filename().string().rfind("broken.qv.unreadable-", 0) == 0) aside = e.path().string();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(msg.find(aside), std::string::npos) << msg;
+    EXPECT_EQ(slurp(aside), text);
+    EXPECT_EQ(mainui->treeLib->tree.root()->children(), 0);
+    EXPECT_TRUE(mainui->winMain->shown());
+}
+
+TEST(Program, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
+{
+    TempDir home;
+    const std::string library = home / "library.qv";
+    fs::copy_file(kFixture, library);
+    const std::string exe = std::string(TESSARIN_BINARY_DIR) + "/QZ/tessarin";
+    const std::string data = home / "share", runtime = home / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    pid_t first = fork();
+    if (first == 0) {
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execl(exe.c_str(), exe.c_str(), "-nosplash", "-db", library.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(first, 0);
+    // The first instance is up once its trace log says the start-up is over.
+    const std::string log = data + "/Tessarin/data/qvdata.log";
+    auto usable = [&] {
+        std::string text = slurp(log);
+        std::stringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (traceunscrambleline(line).find(":usable") != std::string::npos) return true;
+        return false;
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!usable() && std::chrono::steady_clock::now() < until)
+        usleep(50000);
+    ASSERT_TRUE(usable());
+
+    std::string err;
+    EXPECT_EQ(
+        runprogram("-nosplash -db " + library, err, "XDG_DATA_HOME=" + data + " XDG_RUNTIME_DIR=" + runtime),
+        0)
+        << err;
+    EXPECT_TRUE(usable());                          // the first one's log was left alone
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0); // still running
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+}
+
+TEST(Splash, TicksThenCompletesOutsideItsOwnTimer)
+{
+    static CSplash *splash;
+    static int calls;
+    static bool hiddenwhendone;
+    std::vector<unsigned char> px(40 * 30 * 3, 200);
+    Fl_RGB_Image picture(px.data(), 40, 30, 3);
+    struct Case {
+        float seconds;
+        int ticks;
+    } cases[] = {{0.2f, 5}, {1.8f, 44}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        calls = 0;
+        splash = new CSplash;
+        // The completion deletes the splash, as the start-up chain does.
+        splash->start(&picture, c.seconds, 2, 10, 36, 5, [] {
+            calls++;
+            hiddenwhendone = !splash->window->shown();
+            delete splash;
+            splash = nullptr;
+            return 1;
+        });
+        EXPECT_EQ(splash->total, c.ticks);
+        int lastbar = -1;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!calls && std::chrono::steady_clock::now() < until) {
+            if (splash) lastbar = (int)splash->bar->value();
+            Fl::wait(0.01);
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(hiddenwhendone);
+        EXPECT_EQ(lastbar, (c.ticks - 1) * 100 / c.ticks); // the bar never shows 100
+        synth::settle();                                   // no timer of the deleted splash may fire
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(Splash, FadesThePackPictureInOverTheDesktop)
+{
+    TempDir base; // the pack entry goes through a temporary file in the base folder
+    setbasefolder(base.path());
+    openpackfile();
+    Fl_Image *picture = loadpng(1167);
+    closepackfile();
+    ASSERT_GT(picture->w(), 0);
+    CSplash splash;
+    static int done;
+    done = 0;
+    splash.start(picture, 1.8f, 15, picture->h() - 20, picture->w() - 30, 15, [] { return done = 1; });
+    // The first frame is the desktop itself.
+    std::vector<unsigned char> first(splash.blendbox->result()->w() * splash.blendbox->result()->h() * 3);
+    const unsigned char *res = (const unsigned char *)splash.blendbox->result()->data()[0];
+    EXPECT_TRUE(std::equal(res, res + first.size(), (const unsigned char *)splash.desktop->data()[0]));
+    while (splash.remaining > 20)
+        Fl::wait(0.01);
+    synth::Snapshot s = synth::snapshot(splash.window);
+    fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
+    savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/splash.png", s.w, s.h, s.px.data());
+    splash.clear();
+    delete picture;
+    setbasefolder("");
+}
+
+TEST_F(Shell, AFailedSaveIsShownAndReturnsZero)
+{
+    const std::string target = *home / "save-target.qv";
+    EXPECT_EQ(cbSave(target.c_str()), 1);
+    CLibrary back;
+    EXPECT_EQ(back.load(target.c_str()), 1);
+    EXPECT_EQ(toplabels(back.root()), toplabels(thelibrary().root()));
+
+    const std::string blocked = *home / "save-blocked.qv";
+    fs::create_directories(blocked);
+    MessageAnswerer answers;
+    EXPECT_EQ(cbSave(blocked.c_str()), 0);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find(blocked), std::string::npos) << answers.texts[0];
+    EXPECT_TRUE(fs::is_directory(blocked));
+}
+
+TEST(Program, ADamagedSettingsFileEndsTheStartWith255AndStaysAsItWas)
+{
+    TempDir home;
+    const std::string settings = home / "share/Tessarin/user000/qv_settings.xml";
+    fs::create_directories(home / "share/Tessarin/user000");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string damaged =
+        "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n<settings>\n<set name=";
+    put(settings, damaged);
+    std::string err;
+    EXPECT_EQ(
+        runprogram("-nosplash", err, "XDG_DATA_HOME=" + home / "share" + " XDG_RUNTIME_DIR=" + home / "run"),
+        255);
+    EXPECT_NE(err.find("Program initialization failed"), std::string::npos) << err;
+    EXPECT_EQ(slurp(settings), damaged);
+}
+
+TEST_F(Shell, ProgressPainterClampsItsFraction)
+{
+    Fl_Double_Window win(120, 40);
+    win.color(FL_WHITE);
+    Fl_Progress_Theme bar(10, 10, 100, 20);
+    win.end();
+    bar.theme()->set(drawprogressbar, nullptr);
+    bar.minimum(0);
+    bar.maximum(1);
+    // Column 50 lies in the filled part exactly when more than half is done; row 25 is in the
+    // lower half, dark blue when filled and light grey when not.
+    struct {
+        float value;
+        bool filled;
+    } cases[] = {{-0.5f, false}, {0.25f, false}, {0.75f, true}, {1.7f, true}};
+    for (auto &c : cases) {
+        bar.value(c.value);
+        synth::Snapshot s = synth::snapshot(&win);
+        const unsigned char *p = s.at(60, 25);
+        EXPECT_EQ(p[2] < 150 && p[0] < 80, c.filled)
+            << c.value << ": " << (int)p[0] << "," << (int)p[1] << "," << (int)p[2];
+        const unsigned char *end = s.at(107, 25); // near the right end: full only above the range
+        EXPECT_EQ(end[0]<80, c.value> 1) << c.value;
+    }
+}
+
+TEST_F(Shell, StatusMessageGrowsToItsText)
+{
+    showfloatmsg("ok", 200, 50);
+    Fl_Widget *msg = mainui->winMain->child(mainui->winMain->children() - 1);
+    EXPECT_EQ(msg->w(), 200);
+    EXPECT_EQ(msg->h(), 50);
+    std::string longtext(80, 'W');
+    showfloatmsg(longtext.c_str(), 200, 50);
+    msg = mainui->winMain->child(mainui->winMain->children() - 1);
+    fl_font(msg->labelfont(), msg->labelsize());
+    EXPECT_EQ(msg->w(), (int)fl_width(longtext.c_str()) + 20);
+    EXPECT_EQ(msg->h(), 50);
+}

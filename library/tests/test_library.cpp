@@ -1,0 +1,456 @@
+// The library file through CLibrary: the database nodes of the file in both directions, the save
+// of File > Save and quit, the search node, unreadable files and the worker's busy flag.
+#include "DbTree.h"
+#include "EditLock.h"
+#include "Item.h"
+#include "Library.h"
+#include "xml/Xml_Doc.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const char PROLOGUE[] = "<?xml version=\"1.0\" ?>\n";
+
+std::string readfile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writefile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class LibraryFile : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string tmpl = std::string(TESSARIN_BINARY_DIR) + "/libfile_XXXXXX";
+        dir = mkdtemp(&tmpl[0]) ? tmpl : std::string();
+        ASSERT_FALSE(dir.empty());
+        path = dir + "/qv_database.qv";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    // Loads a file of the given body (everything after the prologue).
+    int loadtext(CLibrary &lib, const std::string &body)
+    {
+        writefile(path, PROLOGUE + body);
+        return lib.load(path.c_str());
+    }
+    std::string savetext(CLibrary &lib)
+    {
+        std::string out = dir + "/out.qv";
+        EXPECT_EQ(lib.save(out.c_str()), 1) << lib.error();
+        return readfile(out);
+    }
+
+    std::string dir, path;
+};
+
+CDbTree *dbat(Fl_Tree_Item *item)
+{
+    return static_cast<CDbTree *>(item->data());
+}
+
+sItem *cardwith(const char *question)
+{
+    sItem *card = newitem();
+    card->itemq = std::string("{\\rtf1\\ansi ") + question + "}";
+    card->itema = "{\\rtf1\\ansi answer}";
+    return card;
+}
+
+} // namespace
+
+TEST_F(LibraryFile, FixtureLoadsAndSavesByteForByte)
+{
+    std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+    CLibrary lib;
+    ASSERT_EQ(lib.load(fixture.c_str()), 1) << lib.error();
+    std::vector<CDbTree *> dbs;
+    lib.databases(dbs);
+    EXPECT_GT(dbs.size(), 3u);
+    EXPECT_TRUE(savetext(lib) == readfile(fixture)) << "the library file changed on a load and save";
+}
+
+TEST_F(LibraryFile, EmptyLibrary)
+{
+    CLibrary lib;
+    EXPECT_EQ(savetext(lib), std::string(PROLOGUE) + "<TessarinDB version=\"1.0\" />\n");
+    ASSERT_EQ(loadtext(lib, "<TessarinDB version=\"1.0\" />\n"), 1);
+    EXPECT_EQ(lib.root()->children(), 0);
+}
+
+TEST_F(LibraryFile, DatabaseWithoutStatisticsOrCards)
+{
+    CLibrary lib;
+    CDbTree *db = new CDbTree;
+    db->name = "Verbs & <nouns>";
+    lib.root()->additem("Verbs & <nouns>", 4, db, nullptr);
+    lib.root()->additem("No database", 4, nullptr, nullptr);
+    EXPECT_EQ(savetext(lib), std::string(PROLOGUE) +
+                                 "<TessarinDB version=\"1.0\">\n"
+                                 "    <db name=\"Verbs &amp; &lt;nouns&gt;\" retrate=\"0.850000\">\n"
+                                 "        <dbstat />\n"
+                                 "        <folder name=\"Verbs &amp; &lt;nouns&gt;\" />\n"
+                                 "    </db>\n"
+                                 "    <db name=\"No database\" />\n"
+                                 "</TessarinDB>\n");
+    // The leaf without a database reads back as an empty database.
+    ASSERT_EQ(loadtext(lib, "<TessarinDB><db name=\"A\" /><other name=\"B\" /></TessarinDB>"), 1);
+    ASSERT_EQ(lib.root()->children(), 2);
+    ASSERT_NE(dbat(lib.root()->child(0)), nullptr);
+    EXPECT_EQ(dbat(lib.root()->child(0))->name, "A");
+    EXPECT_FLOAT_EQ(dbat(lib.root()->child(0))->retention(), 0.85f);
+    EXPECT_TRUE(lib.root()->child(1)->isitem());
+    EXPECT_EQ(lib.root()->child(1)->data(), nullptr) << "only \"db\" elements carry a database";
+}
+
+TEST_F(LibraryFile, RetentionIsReadAndClamped)
+{
+    struct Case {
+        const char *attribute;
+        float retention;
+    } cases[] = {{" retrate=\"0.850000\"", 0.85f},
+                 {" retrate=\"0.5\"", 0.6f},
+                 {" retrate=\"1\"", 0.99f},
+                 {" retrate=\"abc\"", 0.6f},
+                 {"", 0.85f},
+                 {" retrate=\"0.9x\"", 0.9f},
+                 {" retrate=\"\"", 0.6f},
+                 {" retrate=\"0.700000\"", 0.7f}};
+    for (const Case &c : cases) {
+        CLibrary lib;
+        ASSERT_EQ(loadtext(lib, std::string("<TessarinDB><db name=\"D\"") + c.attribute + " /></TessarinDB>"),
+                  1);
+        ASSERT_EQ(lib.root()->children(), 1);
+        EXPECT_FLOAT_EQ(dbat(lib.root()->child(0))->retention(), c.retention) << c.attribute;
+    }
+}
+
+TEST_F(LibraryFile, AnyRootNameAndNoVersionLoadAlike)
+{
+    const char *body = "<db name=\"D\" retrate=\"0.900000\"><dbstat /><folder name=\"D\" /></db>";
+    std::string reference;
+    for (const char *root : {"TessarinDB version=\"1.0\"", "BrevalonDB", "anything version=\"7\""}) {
+        CLibrary lib;
+        std::string tag = std::string(root).substr(0, std::string(root).find(' '));
+        ASSERT_EQ(loadtext(lib, std::string("<") + root + ">" + body + "</" + tag + ">"), 1) << root;
+        std::string saved = savetext(lib);
+        if (reference.empty()) reference = saved;
+        EXPECT_EQ(saved, reference) << root;
+    }
+}
+
+TEST_F(LibraryFile, CardsAtAnyDepthInsideADatabaseAndEveryStatistics)
+{
+    CLibrary lib;
+    const char *card = "<item type=\"two sided\"><itemq><![CDATA[{\\rtf1\\ansi %s}]]></itemq></item>";
+    auto item = [&](const char *q) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, card, q);
+        return std::string(buf);
+    };
+    std::string body = "<TessarinDB><folder name=\"F\" mode=\"open\"><db name=\"D\">" + item("one") +
+                       "<dbstat><stat date=\"100\" /></dbstat><folder name=\"x\">" + item("two") +
+                       "<folder>" + item("three") + "</folder></folder>" + item("four") +
+                       "<dbstat><stat date=\"200\" /></dbstat><other>" + item("never") +
+                       "</other></db></folder></TessarinDB>";
+    ASSERT_EQ(loadtext(lib, body), 1) << lib.error();
+    ASSERT_EQ(lib.root()->children(), 1);
+    Fl_Tree_Item *folder = lib.root()->child(0);
+    ASSERT_EQ(folder->children(), 1) << "folders inside a database are no tree folders";
+    CDbTree *db = dbat(folder->child(0));
+    ASSERT_EQ(db->items.size(), 4u);
+    const char *order[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(db->items[size_t(i)]->itemq, std::string("{\\rtf1\\ansi ") + order[i] + "}");
+    ASSERT_EQ(db->stats.history.size(), 2u) << "both statistics elements add to the history";
+    EXPECT_EQ(db->stats.history[0].date, 100);
+    EXPECT_EQ(db->stats.history[1].date, 200);
+}
+
+TEST_F(LibraryFile, ClosedAndOpenFolders)
+{
+    CLibrary lib;
+    ASSERT_EQ(loadtext(lib,
+                       "<TessarinDB><folder name=\"C\" mode=\"closed\"><folder name=\"O\" mode=\"open\" />"
+                       "</folder><folder name=\"N\" /><folder mode=\"Closed\" /></TessarinDB>"),
+              1);
+    ASSERT_EQ(lib.root()->children(), 3);
+    EXPECT_EQ(lib.root()->child(0)->kind(), 2);
+    EXPECT_EQ(lib.root()->child(0)->child(0)->kind(), 1);
+    EXPECT_EQ(lib.root()->child(1)->kind(), 1) << "no mode reads as open";
+    EXPECT_EQ(lib.root()->child(2)->kind(), 1) << "only \"closed\" closes";
+    EXPECT_STREQ(lib.root()->child(2)->name(), "");
+    std::string saved = savetext(lib);
+    EXPECT_NE(saved.find("<folder name=\"C\" mode=\"closed\">\n        <folder name=\"O\" mode=\"open\" />"),
+              std::string::npos)
+        << saved;
+}
+
+TEST_F(LibraryFile, SearchResultsAreNeverWrittenAndNeverCostADatabase)
+{
+    CLibrary lib;
+    CDbTree *db = new CDbTree;
+    db->name = "Words";
+    sItem *card = cardwith("found");
+    db->pushitem(card);
+    lib.root()->additem("Words", 4, db, nullptr);
+    CDbTree *search = lib.getsearch();
+    ASSERT_TRUE(search->issearch());
+    EXPECT_EQ(lib.getsearch(), search) << "one search node";
+    search->pushitem(card);
+    Fl_Tree_Item *node = lib.searchnode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node, lib.root()->child(1));
+
+    // The bare save (the autosave's) keeps the results in memory and writes none of them.
+    std::string saved = savetext(lib);
+    EXPECT_EQ(search->items.size(), 1u);
+    EXPECT_NE(saved.find("    <db name=\"Search\" retrate=\"0.850000\">\n        <dbstat />\n"
+                         "        <folder name=\"Search\" />\n    </db>\n"),
+              std::string::npos)
+        << saved;
+
+    // File > Save empties them first; the card lives on in its own database.
+    std::string target = dir + "/saved.qv";
+    node->icon(4);
+    ASSERT_EQ(lib.savefile(target.c_str()), 1) << lib.error();
+    EXPECT_TRUE(search->items.empty());
+    EXPECT_EQ(node->icon(), 5);
+    EXPECT_EQ(db->items.size(), 1u);
+    EXPECT_EQ(readfile(target), saved);
+
+    // Read back, the empty "Search" is the search node again.
+    CLibrary back;
+    ASSERT_EQ(back.load(target.c_str()), 1);
+    ASSERT_NE(back.searchnode(), nullptr);
+    EXPECT_STREQ(back.searchnode()->name(), "Search");
+    EXPECT_EQ(back.searchnode()->icon(), 5);
+
+    // A database named "Search" that holds cards (an older file) is an ordinary database: saving
+    // keeps its cards, and a renamed search node is still the search node.
+    CLibrary old;
+    ASSERT_EQ(loadtext(old,
+                       "<TessarinDB><db name=\"Search\"><folder><item type=\"two sided\" /></folder></db>"
+                       "<db name=\"Search\" /><db name=\"Search\" /></TessarinDB>"),
+              1);
+    ASSERT_EQ(old.root()->children(), 3);
+    EXPECT_FALSE(issearchnode(old.root()->child(0)));
+    EXPECT_EQ(old.searchnode(), old.root()->child(1));
+    EXPECT_FALSE(issearchnode(old.root()->child(2))) << "one search node; a second empty one is ordinary";
+    old.root()->child(1)->name("renamed");
+    ASSERT_EQ(old.savefile(path.c_str()), 1);
+    EXPECT_EQ(dbat(old.root()->child(0))->items.size(), 1u);
+    EXPECT_NE(readfile(path).find("<item type=\"two sided\""), std::string::npos);
+    EXPECT_TRUE(issearchnode(old.root()->child(1)));
+}
+
+TEST(LibraryNames, SearchIsReserved)
+{
+    struct Case {
+        const char *name;
+        int reserved;
+    } cases[] = {{"Search", 1}, {"search", 0}, {"SEARCH", 0},  {"Search ", 0},
+                 {"", 0},       {nullptr, 0},  {"Searches", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(isreservedname(c.name), c.reserved) << (c.name ? c.name : "(null)");
+}
+
+TEST_F(LibraryFile, SaveGoesToTheGivenPathOrTheSaveTarget)
+{
+    CLibrary lib;
+    std::string dbarg = dir + "/other.qv";
+    lib.setsavetarget(dbarg);
+    EXPECT_EQ(lib.savefile(nullptr), 1) << lib.error();
+    EXPECT_TRUE(exists(dbarg));
+    EXPECT_FALSE(exists(path)) << "the default library file must not be written";
+    EXPECT_EQ(geteditlock(), 0) << "the save lets go of the edit lock";
+
+    CLibrary none;
+    EXPECT_EQ(none.savefile(nullptr), 0);
+    EXPECT_FALSE(none.error().empty());
+}
+
+TEST_F(LibraryFile, SaveIntoAMissingFolderFailsAndWritesNothing)
+{
+    CLibrary lib;
+    lib.root()->addfolder("F", 1, 1, nullptr, nullptr);
+    std::string target = dir + "/missing/qv_database.qv";
+    EXPECT_EQ(lib.savefile(target.c_str()), 0);
+    EXPECT_NE(lib.error().find("Could not open file \"" + target + "\" for writing"), std::string::npos)
+        << lib.error();
+    EXPECT_FALSE(exists(dir + "/missing"));
+    EXPECT_EQ(geteditlock(), 0);
+}
+
+TEST_F(LibraryFile, UnreadableFilesFailAndAreKeptUntilMovedAside)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+    } cases[] = {
+        {"prologue only", PROLOGUE},
+        {"prologue and blanks", std::string(PROLOGUE) + "\n  \n"},
+        {"malformed", std::string(PROLOGUE) + "<TessarinDB><db name=\"D\"></folder></TessarinDB>"},
+        {"truncated", std::string(PROLOGUE) + "<TessarinDB><folder name=\"F\" mode=\"open\"><db name=\"D\">"},
+        {"empty", ""},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+    };
+    for (const Case &c : cases) {
+        writefile(path, c.text);
+        CLibrary lib;
+        EXPECT_EQ(lib.load(path.c_str()), 0) << c.what;
+        EXPECT_FALSE(lib.error().empty()) << c.what;
+        EXPECT_EQ(lib.root()->children(), 0) << c.what;
+        EXPECT_EQ(readfile(path), c.text) << c.what << ": a failed load must leave the file as it was";
+        EXPECT_EQ(lib.unreadable(), path) << c.what;
+
+        // The first save to that file moves it aside, and the message can name where.
+        lib.root()->addfolder("new", 1, 1, nullptr, nullptr);
+        ASSERT_EQ(lib.savefile(path.c_str()), 1) << c.what << ": " << lib.error();
+        ASSERT_FALSE(lib.asidepath().empty()) << c.what;
+        EXPECT_EQ(readfile(lib.asidepath()), c.text) << c.what;
+        EXPECT_NE(lib.asidepath(), path);
+        EXPECT_TRUE(lib.unreadable().empty());
+        std::remove(lib.asidepath().c_str());
+    }
+    // A missing file is no unreadable one.
+    CLibrary lib;
+    EXPECT_EQ(lib.load((dir + "/none.qv").c_str()), 0);
+    EXPECT_TRUE(lib.unreadable().empty());
+}
+
+TEST_F(LibraryFile, SetAsideNeverReplacesAnotherFile)
+{
+    writefile(path, "first");
+    std::string a = setasidelibrary(path);
+    ASSERT_FALSE(a.empty());
+    writefile(path, "second");
+    std::string b = setasidelibrary(path);
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(readfile(a), "first");
+    EXPECT_EQ(readfile(b), "second");
+    EXPECT_FALSE(exists(path));
+    EXPECT_EQ(setasidelibrary(path), "") << "nothing to move";
+    EXPECT_EQ(setasidelibrary(dir), "") << "a folder is no library file";
+}
+
+TEST_F(LibraryFile, SetAsideFailureStopsTheSave)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
+    std::string ro = dir + "/ro";
+    mkdir(ro.c_str(), 0755);
+    std::string file = ro + "/qv_database.qv";
+    writefile(file, PROLOGUE);
+    CLibrary lib;
+    EXPECT_EQ(lib.load(file.c_str()), 0);
+    chmod(ro.c_str(), 0555);
+    EXPECT_EQ(lib.savefile(file.c_str()), 0);
+    chmod(ro.c_str(), 0755);
+    EXPECT_EQ(readfile(file), PROLOGUE);
+    EXPECT_NE(lib.error().find("aside"), std::string::npos) << lib.error();
+}
+
+TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
+{
+    std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+    CLibrary lib;
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(lib.startload(fixture), 1);
+        // Checked right after the start, before the worker could even have begun.
+        EXPECT_EQ(lib.busy.load(), 1);
+        EXPECT_EQ(lib.startsave(path), 0) << "one job at a time";
+        while (lib.busy.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(lib.result(), 1) << lib.error();
+    }
+    EXPECT_GT(lib.root()->children(), 0);
+    ASSERT_EQ(lib.startsave(path), 1);
+    EXPECT_EQ(lib.busy.load(), 1);
+    lib.join();
+    EXPECT_EQ(lib.busy.load(), 0);
+    EXPECT_EQ(lib.result(), 1) << lib.error();
+    EXPECT_EQ(readfile(path), readfile(fixture));
+
+    ASSERT_EQ(lib.startload(dir + "/none.qv"), 1);
+    lib.join();
+    EXPECT_EQ(lib.result(), 0);
+}
+
+// The library streams its cards in both directions; the tree's own writer and reader with the node
+// callbacks (the path of the tree widget) must give the very same file and library.
+TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
+{
+    std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+    std::vector<std::string> bodies = {
+        readfile(fixture).substr(sizeof PROLOGUE - 1),
+        // Cards in every place a database may hold them, and cards that are not a database's.
+        "<TessarinDB><db name=\"A\"><item type=\"two sided\" /><folder><folder><item type=\"two sided\">"
+        "<itemq><![CDATA[{\\rtf1 deep}]]></itemq></item></folder></folder><other><item /></other>"
+        "<db name=\"inner\"><item type=\"two sided\" /></db><dbstat><stat date=\"5\" /></dbstat></db>"
+        "<folder name=\"F\"><item type=\"two sided\" /><db name=\"B\"><folder><item type=\"two sided\" />"
+        "</folder></db><thing><db name=\"C\"><item type=\"two sided\" /></db></thing></folder>"
+        "<db name=\"Search\" /></TessarinDB>",
+    };
+    for (const std::string &body : bodies) {
+        writefile(path, PROLOGUE + body);
+        CLibrary streamed;
+        ASSERT_EQ(streamed.load(path.c_str()), 1) << streamed.error();
+        Fl_Tree_Item plain("Library", nullptr, 1, 1, nullptr, nullptr);
+        plain.parent(&plain);
+        CTreeXml xml;
+        ASSERT_EQ(xml.loadxml(&plain, path.c_str(), loadtreenode, 1), 1);
+        std::string tree = dir + "/tree.qv", lib = dir + "/lib.qv";
+        ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
+        ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
+        EXPECT_TRUE(readfile(tree) == readfile(lib)) << readfile(lib);
+        plain.clear([](Fl_Tree_Item *item) {
+            if (item->isitem()) delete static_cast<CDbTree *>(item->data());
+        });
+    }
+}
+
+TEST_F(LibraryFile, TooDeepALibraryIsNotWritten)
+{
+    CLibrary lib;
+    Fl_Tree_Item *parent = lib.root();
+    for (int i = 0; i < XML_MAX_DEPTH - 3; ++i)
+        parent = parent->addfolder("f", 1, 1, nullptr, nullptr);
+    CDbTree *db = new CDbTree;
+    Fl_Tree_Item *leaf = parent->additem("D", 4, db, nullptr);
+    ASSERT_EQ(lib.save(path.c_str()), 1) << "a database without cards still fits";
+    CLibrary back;
+    EXPECT_EQ(back.load(path.c_str()), 1) << back.error();
+    db->pushitem(newitem());
+    writefile(path, "old");
+    EXPECT_EQ(lib.save(path.c_str()), 0) << "its card would nest too deeply to be read again";
+    EXPECT_EQ(readfile(path), "old");
+    (void)leaf;
+}

@@ -1,0 +1,46 @@
+// CSingleInstance: one running program per user.
+//
+// The first instance holds an exclusive flock on a lock file and listens on a Unix socket, both in
+// a private (0700) folder of the user's runtime folder. A later instance finds the lock taken,
+// sends "raise" over the socket and ends; the first one watches fd() (Fl::add_fd) and, on a
+// request, calls takeraise(), which accepts only "raise" from a process of the same user.
+//
+//     CSingleInstance instance;
+//     int r = instance.acquire(CSingleInstance::runtimefolder(userfolder));
+//     if (r == 0) return 0;                          // the other instance comes to the front
+//     if (r == 1 && instance.fd() >= 0) Fl::add_fd(instance.fd(), cbRaise, &instance);
+//     // r == -1: no guard could be set up; the program runs anyway
+//
+// The lock goes with the process (also when it is killed), so a stale lock file never blocks a
+// start; a stale socket is replaced by the next first instance.
+#pragma once
+
+#include <string>
+
+class CSingleInstance
+{
+  public:
+    CSingleInstance() = default;
+    ~CSingleInstance();
+    CSingleInstance(const CSingleInstance &) = delete;
+    CSingleInstance &operator=(const CSingleInstance &) = delete;
+
+    // $XDG_RUNTIME_DIR when it is set, else the given folder (the user folder).
+    static std::string runtimefolder(const std::string &fallback);
+
+    // 1: this is the first instance and holds the lock until it is destroyed. 0: another instance
+    // runs and was asked to raise its window. -1: the guard could not be set up (the folder is
+    // missing, not private or not ours); the caller runs anyway.
+    int acquire(const std::string &runtimedir);
+    // The listening socket of the first instance, or -1.
+    int fd() const { return listen_; }
+    // Takes one pending request: 1 when it was "raise" from a process of this user, else 0.
+    int takeraise();
+
+  private:
+    void release();
+
+    int lock_ = -1;
+    int listen_ = -1;
+    std::string socketpath_;
+};

@@ -1,0 +1,165 @@
+// qvsplashgen: draws the splash picture of the resource pack (a stack of question cards under the
+// program's name on the theme's blue) and saves it as a PNG file.
+//
+//   qvsplashgen OUT.png
+//
+// Shapes are drawn with 4 x 4 samples a pixel; the name uses a built-in 5 x 7 letter grid, so the
+// build needs no font and every build draws the same bytes.
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int W = 480, H = 300;
+
+struct RGB {
+    double r, g, b;
+};
+
+std::vector<RGB> canvas(W *H);
+
+RGB mix(RGB a, RGB b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Covers the pixels where inside(x, y) holds, weighted by the share of 16 samples inside.
+void fill(const std::function<bool(double, double)> &inside, RGB colour, double alpha, int x0, int y0, int x1,
+          int y1)
+{
+    for (int y = std::max(0, y0); y < std::min(H, y1); y++)
+        for (int x = std::max(0, x0); x < std::min(W, x1); x++) {
+            int n = 0;
+            for (int sy = 0; sy < 4; sy++)
+                for (int sx = 0; sx < 4; sx++)
+                    n += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+            if (n) canvas[y * W + x] = mix(canvas[y * W + x], colour, alpha * n / 16.0);
+        }
+}
+
+void roundrect(double x, double y, double w, double h, double r, RGB colour, double alpha = 1)
+{
+    fill(
+        [=](double px, double py) {
+            double dx = std::max({x + r - px, 0.0, px - (x + w - r)});
+            double dy = std::max({y + r - py, 0.0, py - (y + h - r)});
+            return px >= x && px < x + w && py >= y && py < y + h && dx * dx + dy * dy <= r * r;
+        },
+        colour, alpha, (int)x - 1, (int)y - 1, (int)(x + w) + 2, (int)(y + h) + 2);
+}
+
+// The letters the picture needs, five columns by seven rows, '#' set.
+const char *glyph(char c)
+{
+    switch (c) {
+    case 'T':
+        return "#####..#....#....#....#....#....#..";
+    case 'E':
+        return "######....####.#....#....#....#####";
+    case 'S':
+        return ".#####....#.....###.....#....######.";
+    case 'A':
+        return ".###.#...##...#######...##...##...#";
+    case 'R':
+        return "####.#...##...#####.#.#..#..#.#...#";
+    case 'I':
+        return ".###...#....#....#....#....#...###.";
+    case 'N':
+        return "#...###..##.#.##..###...##...##...#";
+    case '?':
+        return ".###.#...#....#...#...#.........#..";
+    default:
+        return "...................................";
+    }
+}
+
+void text(const char *s, double x, double y, double cell, RGB colour)
+{
+    for (; *s; s++, x += 6 * cell) {
+        const char *g = glyph(*s);
+        for (int row = 0; row < 7; row++)
+            for (int col = 0; col < 5; col++)
+                if (g[row * 5 + col] == '#')
+                    roundrect(x + col * cell, y + row * cell, cell, cell, cell * 0.2, colour);
+    }
+}
+
+int writepng(const char *path)
+{
+    std::string raw;
+    for (int y = 0; y < H; y++) {
+        raw.push_back('\0');
+        for (int x = 0; x < W; x++) {
+            const RGB &p = canvas[y * W + x];
+            for (double v : {p.r, p.g, p.b})
+                raw.push_back((char)(unsigned char)std::lround(std::min(255.0, std::max(0.0, v))));
+        }
+    }
+    uLongf n = compressBound(raw.size());
+    std::string z(n, '\0');
+    if (compress2((Bytef *)z.data(), &n, (const Bytef *)raw.data(), raw.size(), 9) != Z_OK) return 0;
+    z.resize(n);
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const char *type, const std::string &data) {
+        std::string body = std::string(type) + data;
+        return be32((uint32_t)data.size()) + body +
+               be32((uint32_t)crc32(0, (const Bytef *)body.data(), body.size()));
+    };
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
+                      chunk("IHDR", be32(W) + be32(H) + std::string{8, 2, 0, 0, 0}) + chunk("IDAT", z) +
+                      chunk("IEND", "");
+    FILE *f = std::fopen(path, "wb");
+    if (!f) return 0;
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return std::fclose(f) == 0 && ok;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qvsplashgen OUT.png\n");
+        return 2;
+    }
+    // The theme's band blue, lighter at the top.
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            canvas[y * W + x] = mix(RGB{98, 150, 190}, RGB{16, 58, 96}, (double)y / (H - 1));
+    // A soft glow behind the cards.
+    fill([](double x, double y) { return std::hypot((x - 240) / 170, (y - 190) / 80) < 1; },
+         RGB{255, 255, 255}, 0.08, 0, 0, W, H);
+
+    // Three cards, the back ones fanned out to the left and right.
+    const RGB white{252, 252, 252}, edge{176, 190, 204}, shadow{8, 24, 40};
+    struct Card {
+        double x, y;
+    } cards[] = {{150, 138}, {190, 128}, {170, 146}};
+    for (const Card &c : cards) {
+        roundrect(c.x + 5, c.y + 6, 150, 96, 10, shadow, 0.35);
+        roundrect(c.x, c.y, 150, 96, 10, edge);
+        roundrect(c.x + 1.5, c.y + 1.5, 147, 93, 9, white);
+    }
+    const Card &front = cards[2];
+    // The front card: a question mark and two lines of "text".
+    text("?", front.x + 20, front.y + 22, 7, RGB{32, 92, 150});
+    roundrect(front.x + 70, front.y + 34, 62, 7, 3.5, RGB{200, 210, 222});
+    roundrect(front.x + 70, front.y + 52, 46, 7, 3.5, RGB{200, 210, 222});
+
+    // The name.
+    const double cell = 7;
+    const double width = 8 * 6 * cell - cell;
+    text("TESSARIN", (W - width) / 2 + 2, 40 + 2, cell, RGB{10, 36, 62});
+    text("TESSARIN", (W - width) / 2, 40, cell, RGB{255, 255, 255});
+
+    if (!writepng(argv[1])) {
+        std::fprintf(stderr, "qvsplashgen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Small helpers every GUI module uses: screen geometry and the main window's full-screen test,
+// dialogs centred over the main window, the transient status message, pictures from the resource
+// pack and the table of pictures loaded at start-up, extension helpers and opening web addresses.
+// GUI thread only.
+#pragma once
+
+#include <string>
+
+class Fl_Window;
+class Fl_PNG_Image;
+class Fl_RGB_Image;
+class Fl_Menu_;
+
+// start + (span - length) / 2, truncated toward zero.
+int center(int start, int span, int length);
+// Size of the work area of the screen under the mouse (the screen less panels and docks).
+int screenw();
+int screenh();
+// 1 when the main window spans the work area's width at (0, 0) and is at most 99 pixels short of
+// its height.
+int isfullscreen();
+// The main window's geometry to keep in the settings: 800 x 600 centred when full screen.
+int checkfullscreenx();
+int checkfullscreeny();
+int checkfullscreenw();
+int checkfullscreenh();
+
+// Shows window at (x, y), or centred over the reference (the main window) when x or y is negative.
+void showdialog(Fl_Window *window, int x, int y);
+void showdialogover(Fl_Window *reference, Fl_Window *window, int x, int y);
+// A status message that slides in at the main window's bottom and goes by itself; wider than w
+// when the text needs it.
+void showfloatmsg(const char *text, int w, int h);
+
+// A new picture from the resource pack's PNG entry (empty when the entry cannot be read).
+Fl_PNG_Image *loadpng(int id);
+// The start-up pictures: slot 0 to 40, null outside or when empty.
+Fl_RGB_Image *qz_img(int index);
+void qz_setimg(int index, Fl_RGB_Image *picture);
+
+// path with its extension (after the file name's last dot) replaced by ext (given without dot).
+std::string changeext(const std::string &path, const std::string &ext);
+// 1 when the text after the path's last dot equals ext, letter case ignored.
+int matchext(const std::string &path, const std::string &ext);
+// Opens an address in the browser; "http://" is put in front unless it starts with a web scheme.
+void openurl(const std::string &address);
+
+// The "Default font size" choice of the settings dialog, registered by whoever builds it.
+void fontsizechoice(Fl_Menu_ *choice);
+void setfontsizechoice(int size);
+int getfontsizechoice();

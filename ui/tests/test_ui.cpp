@@ -1,0 +1,182 @@
+// The window helpers, and the UI class built on its own (before any set-up step).
+#include <gtest/gtest.h>
+
+#include "Fl_Group_Stat.h"
+#include "MainUI.h"
+#include "Qz_Search_Bar.h"
+#include "WindowHelpers.h"
+
+#include "widgets/Fl_Group_ConstTabs.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Scroll_KeepWidth_GradBG.h"
+#include "widgets/Fl_Vista_Tabs.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Output.H>
+
+#include "widgets/tests/SyntheticEvents.h"
+
+namespace
+{
+// One UI object for the file, as in the program.
+CMainUI *ui()
+{
+    if (!mainui) {
+        setupvistatheme();
+        mainui = new CMainUI;
+    }
+    return mainui;
+}
+} // namespace
+
+TEST(WindowHelpers, CenterAndExtensions)
+{
+    struct {
+        int start, span, length, want;
+    } centres[] = {
+        {0, 5, 2, 1}, {10, 100, 300, -90}, {0, 1280, 800, 240}, {0, 1024, 600, 212}, {0, 799, 800, 0}};
+    for (auto &c : centres)
+        EXPECT_EQ(center(c.start, c.span, c.length), c.want);
+
+    struct {
+        const char *path, *ext, *want;
+    } changes[] = {{"/data/words.txt", "csv", "/data/words.csv"},
+                   {"words", "csv", "words.csv"},
+                   {"/a.b/file", "csv", "/a.b/file.csv"}};
+    for (auto &c : changes)
+        EXPECT_EQ(changeext(c.path, c.ext), c.want);
+
+    struct {
+        const char *path, *ext;
+        int want;
+    } matches[] = {{"list.TXT", "txt", 1}, {"list", "", 1}, {"list", "txt", 0}, {"/a.b/file", "b/file", 1}};
+    for (auto &m : matches)
+        EXPECT_EQ(matchext(m.path, m.ext), m.want) << m.path;
+
+    EXPECT_EQ(qz_img(-1), nullptr);
+    EXPECT_EQ(qz_img(41), nullptr);
+    EXPECT_EQ(qz_img(30), nullptr);
+}
+
+TEST(WindowHelpers, FullScreenTestAndStoredGeometry)
+{
+    Fl_Double_Window *win = ui()->winMain;
+    const int W = screenw(), H = screenh();
+    struct {
+        int x, y, w, h, full;
+    } cases[] = {{0, 0, W, H - 99, 1}, {0, 0, W, H - 100, 0}, {0, 1, W, H - 99, 0}, {0, 0, W, H + 40, 1}};
+    for (auto &c : cases) {
+        win->resize(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(isfullscreen(), c.full) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        if (c.full) {
+            EXPECT_EQ(checkfullscreenw(), 800);
+            EXPECT_EQ(checkfullscreenx(), center(0, W, 800));
+            EXPECT_EQ(checkfullscreeny(), center(0, H, 600));
+        } else {
+            EXPECT_EQ(checkfullscreenh(), c.h);
+        }
+    }
+    win->resize(0, 0, 1055, 815);
+}
+
+TEST(WindowHelpers, DialogsCentreOverTheMainWindow)
+{
+    CMainUI *u = ui();
+    u->winMain->resize(100, 50, 1055, 815);
+    showdialog(u->winEditDb, 50, -1); // one negative value centres both ways
+    EXPECT_EQ(u->winEditDb->x(), center(100, 1055, 320));
+    EXPECT_EQ(u->winEditDb->y(), center(50, 815, 185));
+    u->winEditDb->hide();
+    showdialog(u->winEditDb, 30, 40);
+    EXPECT_EQ(u->winEditDb->x(), 30);
+    EXPECT_EQ(u->winEditDb->y(), 40);
+    u->winEditDb->hide();
+}
+
+TEST(WindowHelpers, FontSizeChoice)
+{
+    static Fl_Menu_Item sizes[6] = {};
+    const char *labels[] = {"6", "16", "18", "20", "96"};
+    for (int i = 0; i < 5; i++)
+        sizes[i].label(labels[i]);
+    Fl_Double_Window w(100, 50);
+    Fl_Choice choice(10, 10, 80, 25);
+    w.end();
+    choice.menu(sizes);
+    fontsizechoice(&choice);
+    setfontsizechoice(96);
+    EXPECT_EQ(getfontsizechoice(), 96);
+    setfontsizechoice(21); // no such entry: "20"
+    EXPECT_EQ(getfontsizechoice(), 20);
+    fontsizechoice(nullptr);
+}
+
+TEST(MainUI, BuiltHiddenWithBothBarsAndThePlacesOfLaterWidgets)
+{
+    CMainUI *u = ui();
+    EXPECT_STREQ(u->winMain->label(), "Glazekit ML Tree test");
+    EXPECT_TRUE(u->mbMain->visible());
+    EXPECT_TRUE(u->mbSession->visible());
+    EXPECT_TRUE(u->grpEditor->visible());
+    EXPECT_FALSE(u->grpSession->visible());
+    EXPECT_FALSE(u->grpBrowser->visible());
+    EXPECT_FALSE(u->outSelected->visible());
+    EXPECT_EQ(u->winMain->resizable(), u->grpEditor);
+    for (Fl_Window *d : {u->winLearning, u->winRepetition, u->winDrill, u->winAddDbFolder, u->winLoading,
+                         u->winSessionInfo, u->winEditDb, u->winEditFolder, u->winExit}) {
+        EXPECT_FALSE(d->shown()) << d->label();
+        EXPECT_TRUE(d->modal()) << d->label();
+        EXPECT_EQ(d->user_data(), u) << d->label();
+    }
+    EXPECT_EQ(u->winLoading->w(), 280);
+    EXPECT_EQ(u->winLoading->border(), 0);
+    EXPECT_EQ(u->prgLoading->maximum(), 1.0f);
+    // The statistics page keeps its time-frame choice and plot pages at their offsets.
+    u->grpStatistics->resize(0, 125, 900, 500);
+    EXPECT_EQ(u->chTimeFrame->x(), 80);
+    EXPECT_EQ(u->chTimeFrame->y(), 140);
+    EXPECT_EQ(u->tabsStat->y(), 180);
+    EXPECT_EQ(u->scrLearned->y(), 205);
+    EXPECT_EQ(u->scrLearned->h(), 420);
+}
+
+TEST(SearchBar, LaysOutTwoRowsAroundTheTextField)
+{
+    Fl_Double_Window w(1055, 200);
+    Qz_Search_Bar bar(0, 70, 1055, 75);
+    Fl_Box icon(0, 0, 24, 24);
+    Fl_Input field(0, 0, 560, 25);
+    Fl_Button fromq(0, 0, 70, 20), froma(0, 0, 70, 20), search(0, 0, 70, 23);
+    Fl_Button safe(0, 0, 110, 18);
+    bar.end();
+    w.end();
+    struct {
+        int W;
+        int fieldw;
+    } cases[] = {{1055, 560}, {400, 400 - 24 - 70 - 27}};
+    for (auto &c : cases) {
+        bar.resize(0, 70, c.W, 75);
+        EXPECT_EQ(icon.x(), 5);
+        EXPECT_EQ(icon.y(), 78);
+        EXPECT_EQ(field.x(), 31);
+        EXPECT_EQ(field.y(), 81);
+        EXPECT_EQ(field.w(), c.fieldw);
+        EXPECT_EQ(search.x(), 31 + c.fieldw + 9);
+        EXPECT_EQ(search.y(), 81);
+        EXPECT_EQ(fromq.x(), 31);
+        EXPECT_EQ(fromq.y(), 116);
+        EXPECT_EQ(froma.x(), 104);
+        EXPECT_EQ(safe.x(), 194);
+        EXPECT_EQ(safe.w(), 110); // only the text field changes size
+        EXPECT_EQ(bar.w(), c.W);
+    }
+}
