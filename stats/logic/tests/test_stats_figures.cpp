@@ -1,8 +1,8 @@
 // Axis ticks and scales, grade buckets and completion classes, the non-zero mean and deviation,
 // and the summary lines of every statistics page.
-#include "FixedClock.h"
 #include "PlotAxes.h"
 #include "StatFigures.h"
+#include "StatFixture.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 
@@ -13,8 +13,6 @@
 
 namespace
 {
-const time_t NOON = 1236988800 + 43200; // 2009-03-14 12:00 UTC
-
 sRepRecord side(int nd, int in)
 {
     sRepRecord r;
@@ -23,31 +21,9 @@ sRepRecord side(int nd, int in)
     return r;
 }
 
-// A card whose current side is due `due` days from today (NEW: new) with this interval.
-const int NEW = 1 << 30;
-sItem *card(CDbTree &db, int due, int in, int active = 1)
-{
-    sItem *c = db.createitem();
-    c->sideQA.ND = due == NEW ? 0 : today() + due;
-    c->sideQA.In = in;
-    c->sideQA.act = active;
-    return c;
-}
-
-sStatRec session(int daysago, int seconds, int reptime, int nrep, int ndrill, float rate)
-{
-    sStatRec r;
-    r.reset();
-    r.date = qztime(NOON - daysago * 86400);
-    r.time = seconds;
-    r.time_rep = reptime;
-    r.nit_rep = nrep;
-    r.nit_drill = ndrill;
-    r.ret_rate = rate;
-    r.avg_time_it = 4.0f;
-    return r;
-}
 } // namespace
+
+using namespace statfixture;
 
 TEST(PlotAxes, ScaleRowsAndTheirExtension)
 {
@@ -179,19 +155,7 @@ TEST(StatFigures, EveryPageOfAFixtureDatabase)
 {
     FixedClock clock(NOON);
     CDbTree db;
-    card(db, -10, 5);   // overdue by ten days: entry 0 of the schedule
-    card(db, 3, 40);    // bucket 1, class 10
-    card(db, 3, 200);   // bucket 6, no class
-    card(db, 29, 7, 0); // inactive: buckets and cycle time, not the schedule
-    card(db, 45, 90);   // beyond a month; cycle time 45
-    card(db, NEW, 0);
-    for (sItem *c : db.items)
-        c->sideQA.ED = qztime(NOON - 400 * 86400);
-    db.items[1]->sideQA.ED = qztime(NOON - 2 * 86400);
-    db.items[2]->sideQA.ED = qztime(NOON - 2 * 86400);
-    db.items[4]->sideQA.ED = qztime(NOON - 20 * 86400);
-    db.stats.history = {session(40, 600, 300, 10, 1, 0.9f), session(3, 3000, 1200, 20, 4, 0.8f),
-                        session(3, 1542, 600, 10, 1, 0.9f), session(0, 600, 240, 10, 2, 0.8f)};
+    statfixture::fill(db);
 
     sStatFigures f;
     computestats(db, 30, f);
