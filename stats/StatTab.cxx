@@ -88,6 +88,7 @@ Fl_Group_Stat *buildstatgroup(int x, int y, int w, int h)
         view.timeframe->add(entry);
     int index = getsetint(SET_STATTIMEFRAME);
     view.timeframe->value(index >= 0 && index < 5 ? index : 1);
+    view.timeframe->align(FL_ALIGN_LEFT);
     view.timeframe->callback(cbTimeFrame);
     view.tabs = new Fl_Vista_Tabs(x, y + 55, w, h - 55);
     for (int i = 0; i < PAGE_COUNT; i++) {
