@@ -1,0 +1,7 @@
+#include "ArchiveApi.h"
+
+sArchiveApi &archiveapi()
+{
+    static sArchiveApi api;
+    return api;
+}
