@@ -105,20 +105,31 @@ std::string safemedianame(const std::string &name)
     return base == ".." ? std::string() : base;
 }
 
-void makecard(CDbTree *db, const std::string &first, const std::string &second, int swap)
+void appendtexttortf(std::string &out, const std::string &side);
+
+// Card text of a side: the prefix, the body and the closing; closing " }" gives an empty side of
+// layout 1 or 2 or an empty CSV field one blank, since right after the prefix's colour a bare
+// brace would be read back as the text "}".
+void sidetext(std::string &out, const std::string &prefix, const std::string &side, const char *emptyclosing)
 {
-    sItem *card = new sItem;
-    if (swap)
-        card->settexts(second, first);
-    else
-        card->settexts(first, second);
-    db->pushitem(card);
+    out.reserve(prefix.size() + side.size() + side.size() / 4 + 8);
+    out += prefix;
+    appendtexttortf(out, side);
+    out += side.empty() ? emptyclosing : "}";
 }
 
-// Card text of a side of layout 1 or 2 or of a CSV field: an empty side holds one blank.
-std::string linesidetext(const std::string &prefix, const std::string &side)
+// A new card of the pair, appended to the database. The cards go straight into the list: keeping
+// the position index current card by card costs more than the reading; it is rebuilt when next
+// needed.
+void makecard(CDbTree *db, const std::string &prefix, const std::string &first, const std::string &second,
+              int swap, const char *emptyclosing = " }")
 {
-    return prefix + texttortf(side) + (side.empty() ? " }" : "}");
+    sItem *card = new sItem;
+    card->reset();
+    sidetext(swap ? card->itema : card->itemq, prefix, first, emptyclosing);
+    sidetext(swap ? card->itemq : card->itema, prefix, second, emptyclosing);
+    db->items.push_back(card);
+    db->reindex();
 }
 
 const char CORRUPT[] = "data file corrupt";
@@ -164,7 +175,7 @@ int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &ma
             start = end + 1;
         }
         if (pieces.size() != 2) return 0;
-        makecard(db, prefix + texttortf(pieces[0]) + "}", prefix + texttortf(pieces[1]) + "}", swap);
+        makecard(db, prefix, pieces[0], pieces[1], swap);
     }
     return 1;
 }
@@ -179,7 +190,7 @@ int readtwolines(CWordListSource &in, CDbTree *db, int swap, const std::string &
         readtextline(in, question, marker, skipempty);
         if (in.eof()) return 1;
         readtextline(in, answer, marker, skipempty);
-        makecard(db, linesidetext(prefix, question), linesidetext(prefix, answer), swap);
+        makecard(db, prefix, question, answer, swap);
     }
 }
 
@@ -197,7 +208,7 @@ int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &
     size_t current = 0;
     auto finish = [&]() {
         if (pending.size() != 2) return false;
-        makecard(db, linesidetext(prefix, pending[0]), linesidetext(prefix, pending[1]), swap);
+        makecard(db, prefix, pending[0], pending[1], swap);
         pending.clear();
         return true;
     };
@@ -256,6 +267,14 @@ std::string texttortf(const std::string &side)
 {
     std::string out;
     out.reserve(side.size() + 8);
+    appendtexttortf(out, side);
+    return out;
+}
+
+namespace
+{
+void appendtexttortf(std::string &out, const std::string &side)
+{
     const unsigned char *p = reinterpret_cast<const unsigned char *>(side.data());
     const unsigned char *end = p + side.size();
     while (p < end) {
@@ -286,8 +305,8 @@ std::string texttortf(const std::string &side)
             p += length;
         }
     }
-    return out;
 }
+} // namespace
 
 void stripcomment(std::string &line, const std::string &marker)
 {
@@ -390,6 +409,13 @@ int importtext(const std::string &path, CDbTree *db, int layout, int swap, const
 std::string readquoted(CWordListSource &in)
 {
     std::string value;
+    readquoted(in, value);
+    return value;
+}
+
+void readquoted(CWordListSource &in, std::string &value)
+{
+    value.clear();
     for (;;) {
         int c = in.get();
         if (c == EOF) break;
@@ -407,28 +433,30 @@ std::string readquoted(CWordListSource &in)
         else
             value += char(c);
     }
-    return value;
 }
 
 int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix)
 {
-    std::vector<std::string> fields;
-    std::string field;
+    // Only the first two fields are kept; the buffers are reused from record to record.
+    thread_local std::string kept[2], field, quoted;
+    int nfields = 0;
+    auto take = [&](std::string &value) {
+        if (nfields < 2) kept[nfields].swap(value);
+        ++nfields;
+        value.clear();
+    };
+    field.clear();
     for (;;) {
         int c = in.get();
-        if (c == '\n') {
+        if (c == '\n' || c == EOF) {
+            if (c == EOF && nfields == 0 && field.empty()) return 1;
             trimfield(field);
-            fields.push_back(field);
-            break;
-        }
-        if (c == EOF) {
-            if (fields.empty() && field.empty()) return 1;
-            trimfield(field);
-            fields.push_back(field);
+            take(field);
             break;
         }
         if (c == '"') {
-            fields.push_back(readquoted(in));
+            readquoted(in, quoted);
+            take(quoted);
             field.clear();
             // What follows the closing quote up to the separator is dropped; a line end is left
             // for the next read.
@@ -444,16 +472,13 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
         }
         if (c == separator) {
             trimfield(field);
-            fields.push_back(field);
-            field.clear();
+            take(field);
             continue;
         }
         field += char(c);
     }
-    if (fields.size() < 2) return 0;
-    // An empty field closes with a blank, as an empty line side does: right after the prefix's
-    // colour a bare brace would be read back as the text "}".
-    makecard(db, linesidetext(prefix, fields[0]), linesidetext(prefix, fields[1]), swap);
+    if (nfields < 2) return 0;
+    makecard(db, prefix, kept[0], kept[1], swap);
     return 1;
 }
 

@@ -81,3 +81,4 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
 // The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
 // line end becomes "//"; a quote that never closes runs to the end of the file.
 std::string readquoted(CWordListSource &in);
+void readquoted(CWordListSource &in, std::string &value);
