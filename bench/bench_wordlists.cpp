@@ -40,10 +40,20 @@ const std::string &csvfile()
         out << "\xEF\xBB\xBF";
         for (int i = 0; i < LINES; ++i) {
             switch (i % 4) {
-            case 0: out << "Haus " << i << ",house " << i << "\r\n"; break;
-            case 1: out << "\"Stra\xC3\x9F" "e, " << i << "\",\"street \"\"" << i << "\"\"\"\r\n"; break;
-            case 2: out << "\xE9\xAB\x98 " << i << ",\"tall\r\nhigh " << i << "\"\r\n"; break;
-            default: out << "  Baum " << i << "  ,  tree  img: \"t.jpg\" " << i << "\r\n"; break;
+            case 0:
+                out << "Haus " << i << ",house " << i << "\r\n";
+                break;
+            case 1:
+                out << "\"Stra\xC3\x9F"
+                       "e, "
+                    << i << "\",\"street \"\"" << i << "\"\"\"\r\n";
+                break;
+            case 2:
+                out << "\xE9\xAB\x98 " << i << ",\"tall\r\nhigh " << i << "\"\r\n";
+                break;
+            default:
+                out << "  Baum " << i << "  ,  tree  img: \"t.jpg\" " << i << "\r\n";
+                break;
             }
         }
         return p;

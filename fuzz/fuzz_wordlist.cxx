@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string error;
     FILE *f = bytes.empty() ? tmpfile() : fmemopen(&bytes[0], bytes.size(), "rb");
     if (!f) return 0;
-    importtextfile(f, &db, options % 3, (options >> 2) & 1, markers[(options >> 3) & 3], (options >> 5) & 1, error);
+    importtextfile(f, &db, options % 3, (options >> 2) & 1, markers[(options >> 3) & 3], (options >> 5) & 1,
+                   error);
     fclose(f);
     for (const sItem *card : db.items) {
         if (card->itemq.empty() || card->itemq.back() != '}' || card->itema.back() != '}') std::abort();
