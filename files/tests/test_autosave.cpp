@@ -4,6 +4,8 @@
 #include "library/EditLock.h"
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -81,17 +83,21 @@ TEST_F(Autosave, FailedWriteKeepsTheOldAutosave)
 {
     ASSERT_EQ(doautosave(), 1);
     std::string old = get(autosavepath());
-    addcard(words, "new", "card");
-    // The user folder cannot take a new file: the write fails and the old autosave stays whole.
-    ::chmod(userfolder().c_str(), 0500);
-    bool blocked = ::access(userfolder().c_str(), W_OK) != 0; // root writes anyway
+    for (int i = 0; i < 200; ++i)
+        addcard(words, "a longer library " + std::to_string(i), "than the old autosave");
+    // The disk takes no file larger than the old autosave: the write fails midway.
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = old.size() + 100;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
     int ok = doautosave();
-    ::chmod(userfolder().c_str(), 0755);
-    if (!blocked) GTEST_SKIP() << "running as root";
+    ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(ok, 0);
     EXPECT_FALSE(autosaveerror().empty());
     EXPECT_EQ(get(autosavepath()), old);
-    EXPECT_EQ(tree(userfolder()).size(), 1u);
+    EXPECT_EQ(tree(userfolder()).size(), 1u) << "no temporary file is left behind";
 }
 
 TEST_F(Autosave, ThreadWritesOnceTheIntervalHasPassed)

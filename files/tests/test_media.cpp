@@ -2,6 +2,10 @@
 #include "files_fixture.h"
 
 #include "files/ArchiveMedia.h"
+#include "library/MediaFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -83,4 +87,22 @@ TEST_F(Media, EntryNamesAreFolderAndPlainName)
     for (const char *bad : {"Imgs\\", "Imgs\\..", "Imgs\\.", "Imgs/a.jpg", "Imgs\\a\\b.jpg", "Imgs\\a/b",
                             "/Imgs\\a", "Other\\a", "a.jpg", "imgs\\a.jpg", "Imgs\\a\tb"})
         EXPECT_FALSE(ismediaentryname(bad)) << bad;
+}
+
+// When every name the generator draws is taken, none is handed out.
+TEST_F(Media, RandomMediaNameNeverReplacesAFile)
+{
+    std::srand(7);
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        std::string name = "img_";
+        for (int i = 0; i < 8; ++i)
+            name += char('A' + std::rand() % 26);
+        ::close(::open((imgsfolder() + name + ".jpg").c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    std::srand(7);
+    EXPECT_EQ(randommedianame(imgsfolder(), "img_", "jpg"), "");
+    std::srand(8);
+    std::string fresh = randommedianame(imgsfolder(), "img_", "jpg");
+    EXPECT_FALSE(fresh.empty());
+    EXPECT_EQ(filesize(fresh), -1);
 }
