@@ -3,12 +3,8 @@
 #include "WordListExport.h"
 #include "common/helpers.h"
 #include "library/DbTree.h"
-#include "platform/AtomicFile.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
-
-#include <set>
-#include <zlib.h>
 
 namespace
 {
@@ -24,35 +20,6 @@ void writedbelement(Fl_Tree_Item *node, const CDbTree *db, Xml_Node *parent, int
     Xml_Node *cards = element->addchild("folder");
     cards->addattribute("name", node->name());
     db->writeitems(cards);
-}
-
-template <typename Visit> void eachexportedcard(Fl_Tree_Item *node, bool top, Visit visit)
-{
-    if (node->isitem()) {
-        if (!node->data() || (!top && issearchnode(node))) return;
-        const CDbTree *db = static_cast<const CDbTree *>(node->data());
-        for (const sItem *card : db->items)
-            visit(card);
-        return;
-    }
-    for (int i = 0; i < node->children(); ++i)
-        eachexportedcard(node->child(i), false, visit);
-}
-
-// gzip stream of text, as the gzip tools write it.
-int gzipbytes(const std::string &text, std::string &out)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
-    out.resize(deflateBound(&z, uLong(text.size())) + 32);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
-    z.avail_in = uInt(text.size());
-    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
-    z.avail_out = uInt(out.size());
-    int rc = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return rc == Z_STREAM_END ? 1 : 0;
 }
 
 } // namespace
@@ -107,39 +74,6 @@ void builddbexport(Xml_Doc &doc, Fl_Tree_Item *node, int scope, const std::vecto
         writedbtree(node, root, keepstats);
     }
     if (!keepitems) stripitemstats(root);
-}
-
-int countexportmedia(Fl_Tree_Item *node, int scope, const std::vector<sItem *> &selected)
-{
-    std::set<std::string> names;
-    std::vector<std::string> found;
-    auto visit = [&](const sItem *card) {
-        for (const std::string *text : {&card->itemq, &card->itema}) {
-            found.clear();
-            sItem::collectmedia(*text, found);
-            names.insert(found.begin(), found.end());
-        }
-    };
-    if (scope == EXPORT_SELECTION && node->isitem())
-        for (const sItem *card : selected)
-            visit(card);
-    else
-        eachexportedcard(node, true, visit);
-    return int(names.size());
-}
-
-int savedbexport(const std::string &path, Xml_Doc &doc, int compress, std::string &error)
-{
-    std::string text = doc.savetext();
-    if (compress) {
-        std::string packed;
-        if (!gzipbytes(text, packed)) {
-            error = "Could not compress the database for " + path;
-            return 0;
-        }
-        text.swap(packed);
-    }
-    return atomicwritefile(path, text.data(), text.size(), &error);
 }
 
 std::string replaceext(const std::string &path, const std::string &ext)

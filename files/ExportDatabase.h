@@ -4,7 +4,9 @@
 //
 //     Xml_Doc doc;
 //     builddbexport(doc, current, scope, selectedcards, keepstats, keepitems);
-//     if (countexportmedia(current, scope, selectedcards) == 0) savedbexport(path, doc, 1, error);
+//     if (collectmedia(doc.root()) == 0) savedbfile(path, &doc, 1);   // else writearchive
+//
+// (collectmedia in ArchiveMedia.h, savedbfile in ArchiveGzip.h, writearchive in Archive.h.)
 //
 // The export only reads the library: the autosave may read it at the same time, so nothing here
 // changes the tree, not even for a moment.
@@ -34,10 +36,5 @@ void stripitemstats(Xml_Node *element);
 // with everything below it. keepitems off strips the cards' learning data.
 void builddbexport(Xml_Doc &doc, Fl_Tree_Item *node, int scope, const std::vector<sItem *> &selected,
                    int keepstats, int keepitems);
-// Number of different picture and sound files that the exported cards refer to.
-int countexportmedia(Fl_Tree_Item *node, int scope, const std::vector<sItem *> &selected);
-// Writes doc as a plain database file, gzip-compressed when compress, replacing path atomically.
-// 1, or 0 with error.
-int savedbexport(const std::string &path, Xml_Doc &doc, int compress, std::string &error);
 // path with the extension of its file name replaced by ext (a name without one gets it added).
 std::string replaceext(const std::string &path, const std::string &ext);

@@ -1,6 +1,7 @@
 #include "ImportDatabase.h"
 
-#include "ArchiveApi.h"
+#include "ArchiveGzip.h"
+#include "Backup.h"
 #include "WordListImport.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
@@ -9,16 +10,12 @@
 #include "xml/Xml_Doc.h"
 
 #include <cstring>
-#include <zlib.h>
 
 const char SEARCHNAME[] = "Search";
 const char SEARCHNAMEREFUSED[] = "'Search' cannot be used as a data base name";
 
 namespace
 {
-
-// A decompressed database larger than this is refused rather than filling the memory.
-const size_t MAXDBBYTES = size_t(1) << 30;
 
 std::string lowerext(const std::string &path)
 {
@@ -29,46 +26,6 @@ std::string lowerext(const std::string &path)
     for (char &c : ext)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return ext;
-}
-
-int gunzipbytes(const std::string &packed, std::string &out)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 32) != Z_OK) return 0;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
-    z.avail_in = uInt(packed.size());
-    out.clear();
-    char block[65536];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(block);
-        z.avail_out = sizeof block;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(block, sizeof block - z.avail_out);
-        if (out.size() > MAXDBBYTES) rc = Z_MEM_ERROR;
-        if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? 1 : 0;
-}
-
-bool readwhole(const std::string &path, std::string &bytes)
-{
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char block[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = fread(block, 1, sizeof block, file)) > 0) {
-        bytes.append(block, n);
-        if (bytes.size() > MAXDBBYTES) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && !ferror(file);
-    fclose(file);
-    return ok;
 }
 
 void deletedbs(Fl_Tree_Item *item)
@@ -163,31 +120,6 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     return ok;
 }
 
-int loaddbimport(const std::string &path, Xml_Doc &doc, std::string &error)
-{
-    std::string bytes;
-    if (!readwhole(path, bytes)) {
-        error = "Could not open file: " + path;
-        return 0;
-    }
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
-        static_cast<unsigned char>(bytes[1]) == 0x8B) {
-        std::string plain;
-        if (!gunzipbytes(bytes, plain)) {
-            error = "The compressed database in " + path + " is damaged";
-            return 0;
-        }
-        bytes.swap(plain);
-    }
-    doc.clear();
-    if (!doc.loadbuffer(bytes.data(), bytes.size())) {
-        error = doc.error();
-        return 0;
-    }
-    if (doc.root() && doc.root()->nameview() == "BrevalonDB") doc.root()->setname("TessarinDB");
-    return 1;
-}
-
 int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
 {
     Xml_Node *top = doc.root();
@@ -229,23 +161,16 @@ int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::str
     doc.clear();
     const std::string ext = lowerext(path);
     if (ext == "qv" || ext == "sqz") {
-        if (!loaddbimport(path, doc, error)) return 0;
+        if (!loaddbfile(path, &doc, &error)) {
+            if (error.empty()) error = "Could not read the database file " + path;
+            return 0;
+        }
         int result = adddbdocument(doc, root, error);
         doc.clear();
         return result;
     }
-    sArchiveApi &api = archiveapi();
-    if (!api.isarchive || !api.loadarchive || !api.followarchiveread) {
-        error = "Archives cannot be read in this version";
-        return 0;
-    }
-    if (!api.isarchive(path)) {
-        error = path + " is no archive";
-        return 0;
-    }
-    if (!api.loadarchive(path, &doc)) {
-        error = "Could not read the archive " + path;
-        return 0;
-    }
-    return api.followarchiveread(&doc);
+    // Anything else is taken for an archive: it is read into restoredoc() on the archive thread,
+    // and the restore dialog's poll adds it to the library when the read is done.
+    if (!startrestore(path, error)) return 0;
+    return IMPORT_STARTED;
 }

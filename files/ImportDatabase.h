@@ -56,14 +56,15 @@ struct sWordListJob {
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
                    std::string &error);
 
-// Reads a plain database file (gzip-compressed or not) into doc; a root named "BrevalonDB" is
-// renamed "TessarinDB". 1, or 0 with error.
-int loaddbimport(const std::string &path, Xml_Doc &doc, std::string &error);
 // Puts the folders and databases of a read document under root, beside items of the same names:
 // each element under the root, or the children of one that is a folder named "Library". Databases named
 // "Search" are left out (error then says so and the result is 2). Holds the edit lock. 1 when all
 // was added, 0 when the document holds no library document.
 int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);
-// Imports a database file or starts reading an archive (with the archive services). 1 when done
-// or started, 2 when done but databases named "Search" were left out, 0 with error.
+// The result of importdb when an archive read was started: the caller shows the restore dialog
+// ("Loading"), whose poll adds the archive's folders and databases when the read is done.
+enum { IMPORT_STARTED = 3 };
+// Imports a database file (".qv", ".sqz", plain or gzip-compressed, through doc) or starts reading
+// an archive into restoredoc() (Backup.h). 1 when done, 2 when done but databases named "Search"
+// were left out (error says so), IMPORT_STARTED for an archive, 0 with error.
 int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);

@@ -1,7 +1,9 @@
 #include "ExportDialog.h"
 
-#include "FilesUi.h"
-#include "files/ArchiveApi.h"
+#include "ImportExportUi.h"
+#include "files/Archive.h"
+#include "files/ArchiveGzip.h"
+#include "files/ArchiveMedia.h"
 #include "files/ExportDatabase.h"
 #include "files/WordListExport.h"
 #include "files/WordListFormat.h"
@@ -44,7 +46,7 @@ void failed(const std::string &why)
 {
     std::string text = FAILED;
     if (!why.empty()) text += "\n" + why;
-    filesui().message(text.c_str());
+    importexportui().message(text.c_str());
 }
 } // namespace
 
@@ -170,7 +172,7 @@ void CExportDialog::show(Fl_Tree_Item *node, const std::vector<sItem *> &allrows
     file->value("");
     confirmed.clear();
     cbformat();
-    filesui().showdialog(window);
+    importexportui().showdialog(window);
 }
 
 const char *CExportDialog::extension() const
@@ -200,7 +202,7 @@ const char *CExportDialog::filter() const
 int CExportDialog::mayreplace(const std::string &path)
 {
     if (path == confirmed) return 1;
-    if (!filesui().askoverwrite(path)) return 0;
+    if (!importexportui().askoverwrite(path)) return 0;
     confirmed = path;
     return 1;
 }
@@ -231,7 +233,7 @@ void CExportDialog::cbfile()
 {
     std::string chosen;
     const char *preset = file->size() ? file->value() : nullptr;
-    if (!filesui().choosefile(chosen, "Export file...", filter(), preset, 1)) return;
+    if (!importexportui().choosefile(chosen, "Export file...", filter(), preset, 1)) return;
     chosen = replaceext(chosen, extension());
     if (mayreplace(chosen)) file->value(chosen.c_str());
 }
@@ -243,17 +245,17 @@ void CExportDialog::cbcancel()
 
 void CExportDialog::reopen()
 {
-    filesui().showdialog(window);
+    importexportui().showdialog(window);
 }
 
 void CExportDialog::cbok()
 {
     if (!file->size()) {
-        filesui().message("no export filename specified");
+        importexportui().message("no export filename specified");
         return;
     }
     if (!current) {
-        filesui().message("Please select a database or a folder to export");
+        importexportui().message("Please select a database or a folder to export");
         return;
     }
     window->hide();
@@ -284,14 +286,12 @@ void CExportDialog::cbok()
 
 void CExportDialog::exportdatabase()
 {
-    sArchiveApi &api = archiveapi();
     Xml_Doc doc;
     builddbexport(doc, current, scope->value(), selected, keepstats->value(), keepitems->value());
-    const int media =
-        api.collectmedia ? api.collectmedia(&doc) : countexportmedia(current, scope->value(), selected);
+    const int media = collectmedia(doc.root());
     bool archive = withmedia->value() != 0;
     if (!archive && media > 0) {
-        int answer = filesui().mediaquestion(MEDIAQUESTION);
+        int answer = importexportui().mediaquestion(MEDIAQUESTION);
         if (answer == 0) {
             reopen();
             return;
@@ -303,19 +303,14 @@ void CExportDialog::exportdatabase()
         reopen();
         return;
     }
-    if (archive && !api.writearchive) {
-        filesui().message("Archives cannot be written in this version: nothing was exported.");
-        return;
-    }
     fl_cursor(FL_CURSOR_WAIT);
     Fl::flush();
-    std::string error;
-    int ok = archive ? api.writearchive(path, &doc, compress->value())
-                     : savedbexport(path, doc, compress->value(), error);
+    int ok =
+        archive ? writearchive(path, &doc, compress->value()) : savedbfile(path, &doc, compress->value());
     fl_cursor(FL_CURSOR_DEFAULT);
     Fl::flush();
     if (!ok) {
-        failed(error);
+        failed(archive ? archiveerror() : std::string());
         return;
     }
     if (archive) {
@@ -330,18 +325,20 @@ void CExportDialog::exportdatabase()
 void CExportDialog::exporttimer(void *data)
 {
     CExportDialog *dialog = static_cast<CExportDialog *>(data);
-    const std::function<int()> &poll = archiveapi().archiveprogress;
-    const int percent = poll ? poll() : 100;
-    dialog->progress->value(float(percent < 100 ? percent : 100));
-    if (percent < 100) {
+    const int percent = archiveprogress();
+    if (percent >= 0 && percent < 100) {
+        dialog->progress->value(float(percent));
         fl_cursor(FL_CURSOR_WAIT);
         Fl::repeat_timeout(0.2, exporttimer, data);
         return;
     }
+    dialog->progress->value(percent < 0 ? 0.f : 100.f);
     dialog->window->hide();
     dialog->window->activate();
     dialog->progress->hide();
     fl_cursor(FL_CURSOR_DEFAULT);
+    // A writer that failed has left no archive behind; say why.
+    if (percent < 0) failed(archiveerror());
 }
 
 CExportDialog &exportdialog()

@@ -1,6 +1,7 @@
 #include "ImportDialog.h"
 
-#include "FilesUi.h"
+#include "BackupDialogs.h"
+#include "ImportExportUi.h"
 #include "files/ImportDatabase.h"
 #include "files/WordListFormat.h"
 #include "treelist/TreeItem.h"
@@ -166,7 +167,7 @@ void CImportDialog::show(Fl_Tree_Item *libroot, Fl_Tree_Item *node)
         newname->take_focus();
     }
     cbformat();
-    filesui().showdialog(window);
+    importexportui().showdialog(window);
 }
 
 Fl_Tree_Item *CImportDialog::chosendb() const
@@ -226,7 +227,7 @@ void CImportDialog::setfile(const std::string &path)
 void CImportDialog::cbfile()
 {
     std::string path;
-    if (!filesui().choosefile(path, "Import file ...", "All files\t*.*", nullptr, 0)) return;
+    if (!importexportui().choosefile(path, "Import file ...", "All files\t*.*", nullptr, 0)) return;
     setfile(path);
 }
 
@@ -238,7 +239,7 @@ void CImportDialog::cbcancel()
 void CImportDialog::cbok()
 {
     const int f = format->value();
-    sFilesUi &ui = filesui();
+    sImportExportUi &ui = importexportui();
     if (f != IMPORT_DATABASE) {
         if (intodb->value() && !chosendb()) return;
         if (!intodb->value() && strcmp(newname->value(), SEARCHNAME) == 0) {
@@ -272,6 +273,11 @@ void CImportDialog::cbok()
         fl_cursor(FL_CURSOR_DEFAULT);
         if (result == 0) ui.floatmessage(IMPORTERROR);
         if (result == 2) ui.message(error.c_str());
+        if (result == IMPORT_STARTED) {
+            // The restore dialog follows the read and adds the archive's databases at its end.
+            showrestoredialog("Loading", 0);
+            return;
+        }
     }
     ui.refresh();
 }

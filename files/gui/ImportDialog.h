@@ -8,7 +8,7 @@
 //
 // "Import" on a word list waits for a running autosave and holds the edit lock while the target
 // database is made and filled (ImportDatabase.h); afterwards the browser is refreshed through
-// filesui().refresh. The work itself lives in ImportDatabase.h; this class is the wiring.
+// importexportui().refresh. The work itself lives in ImportDatabase.h; this class is the wiring.
 #pragma once
 
 #include <string>

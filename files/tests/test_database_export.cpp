@@ -1,8 +1,12 @@
 #include "WordListTestHelpers.h"
 
-#include "files/ArchiveApi.h"
+#include "files/Archive.h"
+#include "files/ArchiveGzip.h"
+#include "files/ArchiveMedia.h"
+#include "files/Backup.h"
 #include "files/ExportDatabase.h"
 #include "files/ImportDatabase.h"
+#include "files_fixture.h"
 #include "platform/tests/TempDir.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
@@ -41,14 +45,14 @@ struct Library {
         dbb = root.additem("B", 4, b, nullptr);
         searchnode = root.additem("Search", 5, search, nullptr);
         a->setretention(0.9f);
-        a->pushitem(card("a1", "x \\pict \\file \"cat.jpg\"}"));
+        a->pushitem(card("a1", "x \\pict \\file \"Imgs\\cat.jpg\"}"));
         a->pushitem(card("a2", "y"));
         a->item(0)->sideQA.ND = 500;
         a->item(0)->sideQA.NR = 3;
         a->item(0)->sideQA.pr = 1;
         a->stats.newsession();
         a->stats.addrecord();
-        b->pushitem(card("b1", "{\\sound \\file \"s.wav\"} {\\pict \\file \"cat.jpg\"}"));
+        b->pushitem(card("b1", "{\\sound \\file \"Sounds\\s.wav\"} {\\pict \\file \"Imgs\\cat.jpg\"}"));
         search->setownscards(0);
         search->pushitem(a->item(1));
     }
@@ -128,12 +132,23 @@ TEST(DatabaseExport, WholeLibraryHoldsEveryCardOnce)
     EXPECT_EQ(count(exported(lib.searchnode, EXPORT_DATABASE, {}, 1, 1), "<item "), 1);
 }
 
-TEST(DatabaseExport, MediaCount)
+TEST(DatabaseExport, MediaOfTheExportedCardsOnly)
 {
     Library lib;
-    EXPECT_EQ(countexportmedia(&lib.root, EXPORT_DATABASE, {}), 2);
-    EXPECT_EQ(countexportmedia(lib.dba, EXPORT_DATABASE, {}), 1);
-    EXPECT_EQ(countexportmedia(lib.dba, EXPORT_SELECTION, {lib.a->item(1)}), 0);
+    struct {
+        Fl_Tree_Item *node;
+        int scope;
+        std::vector<sItem *> selected;
+        int media;
+    } cases[] = {{&lib.root, EXPORT_DATABASE, {}, 2},
+                 {lib.dba, EXPORT_DATABASE, {}, 1},
+                 {lib.dba, EXPORT_SELECTION, {lib.a->item(1)}, 0}};
+    for (const auto &c : cases) {
+        Xml_Doc doc;
+        builddbexport(doc, c.node, c.scope, c.selected, 1, 1);
+        EXPECT_EQ(collectmedia(doc.root()), c.media) << c.node->name();
+    }
+    clearmedia();
 }
 
 TEST(DatabaseExport, ReplaceExtension)
@@ -150,7 +165,7 @@ TEST(DatabaseFile, CompressedExportImportsBackBesideTheSameNames)
     Xml_Doc doc;
     builddbexport(doc, &lib.root, EXPORT_DATABASE, {}, 1, 1);
     std::string error;
-    ASSERT_EQ(savedbexport(tmp / "lib.qv", doc, 1, error), 1) << error;
+    ASSERT_EQ(savedbfile(tmp / "lib.qv", &doc, 1), 1);
     std::string bytes = slurp(tmp / "lib.qv");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1F);
@@ -195,7 +210,7 @@ TEST(DatabaseFile, BadFilesLeaveTheLibraryAlone)
     TempDir tmp;
     put(tmp / "bad.qv", "<?xml version=\"1.0\"?>\n<TessarinDB><db name=\"x\">");
     put(tmp / "badgz.qv", std::string("\x1F\x8B\x08\x00garbage", 12));
-    put(tmp / "arch.qva", "qva");
+    put(tmp / "arch.qva", "zip archive");
     Xml_Doc doc;
     for (const char *name : {"bad.qv", "badgz.qv", "missing.qv", "arch.qva"}) {
         std::string error;
@@ -205,28 +220,29 @@ TEST(DatabaseFile, BadFilesLeaveTheLibraryAlone)
     EXPECT_EQ(lib.root.children(), 4);
 }
 
-TEST(DatabaseFile, ArchivesGoThroughTheArchiveServices)
+using ArchiveImport = UserFolder;
+
+TEST_F(ArchiveImport, ExportedArchiveIsReadOnTheArchiveThread)
 {
     Library lib;
-    TempDir tmp;
-    put(tmp / "a.qva", "qva");
-    std::string started;
-    sArchiveApi saved = archiveapi();
-    archiveapi().isarchive = [](const std::string &path) {
-        return slurp(path).compare(0, 3, "qva") == 0 ? 1 : 0;
-    };
-    archiveapi().loadarchive = [&](const std::string &path, Xml_Doc *) {
-        started = path;
-        return 1;
-    };
-    archiveapi().followarchiveread = [](Xml_Doc *) { return 1; };
+    UserFolder::put("Imgs\\cat.jpg", "jpeg bytes");
     Xml_Doc doc;
+    builddbexport(doc, lib.dba, EXPORT_DATABASE, {}, 1, 1);
+    ASSERT_EQ(collectmedia(doc.root()), 1);
     std::string error;
-    EXPECT_EQ(importdb(tmp / "a.qva", doc, &lib.root, error), 1) << error;
-    EXPECT_EQ(started, tmp / "a.qva");
-    put(tmp / "b.qva", "zip");
-    EXPECT_EQ(importdb(tmp / "b.qva", doc, &lib.root, error), 0);
-    archiveapi() = saved;
+    const std::string path = top + "a.qva";
+    ASSERT_EQ(savearchive(path, &doc, 1, error), 1) << error;
+    Xml_Doc unused;
+    ASSERT_EQ(importdb(path, unused, &lib.root, error), IMPORT_STARTED) << error;
+    waitarchive();
+    EXPECT_GE(archiveprogress(), 100);
+    ASSERT_EQ(restoredata(0, error), 1) << error;
+    ASSERT_EQ(thelibrary().root()->children(), 1);
+    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "A");
+    // Not an archive: refused before any thread starts.
+    UserFolder::put("x.qva", "zip");
+    EXPECT_EQ(importdb(joinpath(userfolder(), "x.qva"), unused, &lib.root, error), 0);
+    EXPECT_FALSE(error.empty());
 }
 
 } // namespace

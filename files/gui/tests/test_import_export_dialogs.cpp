@@ -1,10 +1,10 @@
 #include "widgets/tests/SyntheticEvents.h"
 
 #include "files/gui/ExportDialog.h"
-#include "files/gui/FilesUi.h"
 #include "files/gui/ImportDialog.h"
+#include "files/gui/ImportExportUi.h"
 
-#include "files/ArchiveApi.h"
+#include "files/Archive.h"
 #include "files/ImportDatabase.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
@@ -48,7 +48,7 @@ struct Fixture : ::testing::Test {
     Fl_Tree_Item *folder, *dba, *dbb, *search;
     CDbTree *a = new CDbTree, *b = new CDbTree, *hits = new CDbTree;
     TempDir tmp;
-    sFilesUi saved = filesui();
+    sImportExportUi saved = importexportui();
     std::vector<std::string> messages, asked, presets;
     std::string chosen; // what the file chooser answers ("" = Cancel)
     int overwrite = 1, media = 2;
@@ -66,7 +66,7 @@ struct Fixture : ::testing::Test {
         hits->setownscards(0);
         a->pushitem(card("a1", "x"));
         a->pushitem(card("a2", "y"));
-        sFilesUi &ui = filesui();
+        sImportExportUi &ui = importexportui();
         ui.choosefile = [this](std::string &result, const char *, const char *, const char *preset, int) {
             presets.push_back(preset ? preset : "");
             result = chosen;
@@ -91,7 +91,7 @@ struct Fixture : ::testing::Test {
         importdialog().window->hide();
         exportdialog().window->hide();
         synth::settle();
-        filesui() = saved;
+        importexportui() = saved;
         root.clear(deletedbs);
     }
 };
@@ -376,7 +376,7 @@ TEST_F(ExportDialog, ExistingFileIsNeverReplacedWithoutYes)
 
 TEST_F(ExportDialog, DatabaseRoutesByMedia)
 {
-    a->item(0)->itema = "{\\rtf1 {\\pict \\file \"cat.jpg\"}}";
+    a->item(0)->itema = "{\\rtf1 {\\pict \\file \"Imgs\\cat.jpg\"}}";
     CExportDialog &d = exportdialog();
     d.show(dba, a->items, {});
     d.format->value(2);
@@ -394,51 +394,22 @@ TEST_F(ExportDialog, DatabaseRoutesByMedia)
     std::string bytes = slurp(tmp / "db.qv");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1F);
-    // "Include": the archive writer gets the ".qva" name; the dialog follows its progress.
+    // "Include": an archive under the ".qva" name; the dialog follows the writer's progress.
     media = 1;
-    sArchiveApi savedapi = archiveapi();
-    int percent = 10;
-    std::string archived;
-    archiveapi().writearchive = [&](const std::string &path, Xml_Doc *, int) {
-        archived = path;
-        return 1;
-    };
-    archiveapi().archiveprogress = [&] { return percent; };
     d.cbok();
-    EXPECT_EQ(archived, tmp / "db.qva");
-    synth::settle();
     EXPECT_TRUE(d.window->shown());
     EXPECT_FALSE(d.window->active());
     EXPECT_TRUE(d.progress->visible());
-    EXPECT_FLOAT_EQ(d.progress->value(), 10.f);
-    percent = 100;
-    for (int i = 0; i < 50 && d.window->shown(); ++i)
+    for (int i = 0; i < 100 && d.window->shown(); ++i)
         Fl::wait(0.05);
     EXPECT_FALSE(d.window->shown());
     EXPECT_TRUE(d.window->active());
     EXPECT_FALSE(d.progress->visible());
-    archiveapi() = savedapi;
+    EXPECT_EQ(slurp(tmp / "db.qva").substr(0, 4), std::string("qva\0", 4));
+    // Only the three media questions were asked; nothing failed.
+    EXPECT_EQ(messages, std::vector<std::string>(3, MEDIAQUESTION));
     d.format->value(0);
     d.cbformat();
-}
-
-TEST_F(ExportDialog, ArchiveWithoutArchiveServicesWritesNothing)
-{
-    sArchiveApi savedapi = archiveapi();
-    archiveapi() = sArchiveApi();
-    CExportDialog &d = exportdialog();
-    d.show(dba, a->items, {});
-    d.format->value(2);
-    d.withmedia->value(1);
-    d.cbformat();
-    d.file->value((tmp / "x.qva").c_str());
-    d.cbok();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(tmp / "x.qva"));
-    d.withmedia->value(0);
-    d.format->value(0);
-    d.cbformat();
-    archiveapi() = savedapi;
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // What the import and export dialogs ask of the rest of the program: the file chooser, the
 // overwrite and media questions, messages, and the refresh of the library browser.
 //
-// Each member starts with the program's own dialog (native file chooser, themed message and
-// question boxes); the main window puts in its browser refresh and its transient messages, and
-// tests put in answers of their own.
+// The members that the backup and restore dialogs share (overwrite question, messages, notices,
+// the refresh after the library changed) start by passing on to filesui() (BackupDialogs.h), so
+// the main window wires those once; the others start with the program's own dialogs. Tests put in
+// answers of their own.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,7 @@
 
 class Fl_Window;
 
-struct sFilesUi {
+struct sImportExportUi {
     // Open (save 0) or save (save 1) chooser: 1 with the chosen path in result, 0 on Cancel.
     std::function<int(std::string &result, const char *title, const char *filter, const char *preset,
                       int save)>
@@ -34,7 +35,4 @@ struct sFilesUi {
     std::function<void(Fl_Window *window)> showdialog;
 };
 
-sFilesUi &filesui();
-
-// The overwrite question's text.
-extern const char OVERWRITEQUESTION[];
+sImportExportUi &importexportui();

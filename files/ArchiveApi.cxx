@@ -1,7 +1,0 @@
-#include "ArchiveApi.h"
-
-sArchiveApi &archiveapi()
-{
-    static sArchiveApi api;
-    return api;
-}
