@@ -79,6 +79,7 @@ CExportDialog::CExportDialog()
 
     new Fl_Vista_Group(10, 80, 480, 245, "Options");
     format = new Fl_Vista_Choice(100, 100, 220, 25, "export as");
+    format->align(FL_ALIGN_LEFT);
     format->add("Text");
     format->add("CSV");
     format->add("Tessarin database");
@@ -87,6 +88,7 @@ CExportDialog::CExportDialog()
 
     textpage = new Fl_Group(20, 135, 460, 180);
     layout = new Fl_Vista_Choice(100, 145, 260, 25, "Mode");
+    layout->align(FL_ALIGN_LEFT);
     for (const char *entry : wordlistlayoutnames) {
         int i = layout->add("x");
         layout->replace(i, entry);

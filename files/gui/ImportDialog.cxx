@@ -74,6 +74,7 @@ CImportDialog::CImportDialog()
     new Fl_Vista_Group(10, 200, 480, 215, "Options");
     swap = new Fl_Check_Button_Theme(25, 220, 150, 25, "switch Q/A");
     format = new Fl_Vista_Choice(275, 220, 200, 25, "import as");
+    format->align(FL_ALIGN_LEFT);
     format->add("Text");
     format->add("CSV");
     format->add("Tessarin database");
@@ -82,6 +83,7 @@ CImportDialog::CImportDialog()
 
     textoptions = new Fl_Group(20, 255, 460, 150);
     layout = new Fl_Vista_Choice(75, 265, 260, 25, "Mode");
+    layout->align(FL_ALIGN_LEFT);
     for (const char *entry : wordlistlayoutnames)
         addentry(layout, entry);
     layout->value(0);
