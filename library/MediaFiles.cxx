@@ -61,16 +61,16 @@ std::string copymedia(const std::string &source, const std::string &target)
 std::string randommedianame(const std::string &folder, const std::string &prefix, std::string ext)
 {
     if (!ext.empty() && ext[0] != '.') ext = "." + ext;
-    std::string path;
-    // 26^8 names: a free one is found at once unless the folder is absurdly full.
+    // 26^8 names: a free one is found at once unless the folder is absurdly full. A name that is
+    // taken is never handed out, however long the search: that would overwrite someone's file.
     for (int attempt = 0; attempt < 10000; ++attempt) {
         std::string name = prefix;
         for (int i = 0; i < 8; ++i)
             name += char('A' + std::rand() % 26);
-        path = joinpath(folder, name + ext);
-        if (!fileexists(path)) break;
+        std::string path = joinpath(folder, name + ext);
+        if (isfile(path) == -1) return path;
     }
-    return path;
+    return std::string();
 }
 
 std::string newmedianame(const std::string &name)

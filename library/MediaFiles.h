@@ -12,7 +12,8 @@
 std::string mediapath(const std::string &name);
 // Copies the file of source to the file of target (when both resolve); returns target either way.
 std::string copymedia(const std::string &source, const std::string &target);
-// A full path in folder, prefix + 8 capitals drawn with rand() + extension, naming no file yet.
+// A full path in folder, prefix + 8 capitals drawn with rand() + extension, naming no file yet;
+// "" when no free name turns up.
 std::string randommedianame(const std::string &folder, const std::string &prefix, std::string ext);
 // A new relative media name for a copy of the named file: "Sounds\snd_XXXXXXXX.ext" for "mp3" and
 // "wav", else "Imgs\img_XXXXXXXX.ext".

@@ -1,0 +1,676 @@
+#include "Archive.h"
+
+#include "ArchiveGzip.h"
+#include "ArchiveMedia.h"
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "common/Thread.h"
+#include "common/helpers.h"
+#include "platform/AtomicFile.h"
+#include "xml/Xml_Doc.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+const char ARCHIVE_DBNAME[] = "qv_database.qv";
+const char ARCHIVE_OLDDBNAME[] = "brevalon_database.sqz";
+
+namespace
+{
+
+const size_t COPYBLOCK = 256 * 1024;
+
+enum { JOB_NONE, JOB_RUNNING, JOB_DONE, JOB_FAILED };
+
+// The one archive job: what the GUI polls, and the worker threads. The threads come last so that
+// they are stopped before the state they use goes away at exit.
+struct sJob {
+    std::atomic<int> counter{0};
+    std::atomic<int> entries{0};
+    std::atomic<int> state{JOB_NONE};
+    std::mutex errormutex;
+    std::string error;
+    // The writer's input, prepared on the caller's thread.
+    std::string path;
+    std::string database;
+    int compress = 0;
+    std::vector<sMediaEntry> media;
+    Xml_Doc *readdoc = nullptr;
+    CThread writer;
+    CThread reader;
+};
+
+sJob &job()
+{
+    static sJob j;
+    return j;
+}
+
+void setjobprogress(int j)
+{
+    job().counter.store(j + 11);
+}
+
+void finishjob(int ok, const std::string &error)
+{
+    sJob &j = job();
+    {
+        std::lock_guard<std::mutex> lock(j.errormutex);
+        j.error = error;
+    }
+    j.state.store(ok ? JOB_DONE : JOB_FAILED, std::memory_order_release);
+}
+
+void putint32(std::string &out, int32_t value)
+{
+    uint32_t v = uint32_t(value);
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+std::string systemerror(const std::string &what, const std::string &file, int err)
+{
+    return what + " " + file + ": " + std::strerror(err);
+}
+
+// Copies exactly size bytes of source into out; a file that is shorter now than when its size was
+// taken is an error rather than an entry whose bytes do not match its size.
+int copyexact(const std::string &source, int64_t size, CAtomicFile &out, std::string &error)
+{
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemerror("Cannot read", source, errno);
+        return 0;
+    }
+    std::string buffer(COPYBLOCK, '\0');
+    int64_t left = size;
+    while (left > 0) {
+        ssize_t n = ::read(fd, &buffer[0], size_t(left < int64_t(COPYBLOCK) ? left : int64_t(COPYBLOCK)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? systemerror("Cannot read", source, errno)
+                          : source + " changed while the archive was written";
+            ::close(fd);
+            return 0;
+        }
+        if (!out.write(buffer.data(), size_t(n))) break;
+        left -= n;
+    }
+    ::close(fd);
+    return 1;
+}
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+struct sEntryInfo {
+    std::string name;
+    int64_t offset = 0;
+    int64_t size = 0;
+};
+
+class CArchiveFile
+{
+  public:
+    ~CArchiveFile()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int open(const std::string &path)
+    {
+        fd_ = ::open(nativepath(path).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return 0;
+        struct stat st;
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+        size_ = st.st_size;
+        return 1;
+    }
+    int fd() const { return fd_; }
+    int64_t size() const { return size_; }
+    int64_t pos() const { return pos_; }
+    int64_t left() const { return size_ - pos_; }
+    void skip(int64_t n) { pos_ += n; }
+    bool read(void *out, size_t n)
+    {
+        if (int64_t(n) > left()) return false;
+        if (!preadall(out, n, pos_)) return false;
+        pos_ += int64_t(n);
+        return true;
+    }
+    bool preadall(void *out, size_t n, int64_t at) const
+    {
+        char *p = static_cast<char *>(out);
+        while (n > 0) {
+            ssize_t got = ::pread(fd_, p, n, at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            p += got;
+            n -= size_t(got);
+            at += got;
+        }
+        return true;
+    }
+    // 1 with the text before the next NUL; 0 when the file ends first; -1 when longer than max.
+    int readcstring(std::string &out, size_t max)
+    {
+        out.clear();
+        char block[512];
+        while (pos_ < size_) {
+            size_t want = size_t(left() < int64_t(sizeof block) ? left() : int64_t(sizeof block));
+            if (!preadall(block, want, pos_)) return 0;
+            const void *nul = std::memchr(block, 0, want);
+            size_t take = nul ? size_t(static_cast<const char *>(nul) - block) : want;
+            if (out.size() + take > max) return -1;
+            out.append(block, take);
+            pos_ += int64_t(take);
+            if (nul) {
+                ++pos_;
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+  private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+    int64_t pos_ = 0;
+};
+
+// Writes the media entries into the user folder. Files are made new with O_EXCL | O_NOFOLLOW
+// inside the "Imgs" and "Sounds" folders opened without following links; every file made is
+// remembered so that a failed read can take it back.
+class CMediaExtractor
+{
+  public:
+    CMediaExtractor(const CArchiveFile &archive) : archive_(archive) {}
+    ~CMediaExtractor()
+    {
+        for (auto &folder : folders_)
+            if (folder.second >= 0) ::close(folder.second);
+        if (userfd_ >= 0) ::close(userfd_);
+    }
+
+    int run(const std::vector<sEntryInfo> &entries, const std::atomic<bool> &abort)
+    {
+        std::string user = userfolder();
+        ::mkdir(user.c_str(), 0755);
+        userfd_ = ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (userfd_ < 0) {
+            error = systemerror("Cannot open the folder", user, errno);
+            return 0;
+        }
+        for (const sEntryInfo &entry : entries) {
+            if (abort.load()) return 0;
+            if (entry.size >= 0 && !extract(entry)) return 0;
+            job().counter.fetch_add(1);
+        }
+        return 1;
+    }
+
+    // Removes every file this extraction made.
+    void rollback()
+    {
+        for (const auto &made : made_)
+            ::unlinkat(made.first, made.second.c_str(), 0);
+        made_.clear();
+    }
+
+    std::map<std::string, std::string> renames;
+    std::string error;
+
+  private:
+    int folderfd(const std::string &folder)
+    {
+        auto found = folders_.find(folder);
+        if (found != folders_.end()) return found->second;
+        ::mkdirat(userfd_, folder.c_str(), 0755);
+        int fd = ::openat(userfd_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        folders_[folder] = fd;
+        return fd;
+    }
+
+    int extract(const sEntryInfo &entry)
+    {
+        std::string name = entry.name;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            size_t slash = name.find('\\');
+            std::string folder = name.substr(0, slash), base = name.substr(slash + 1);
+            int dir = folderfd(folder);
+            if (dir < 0) {
+                error = systemerror("Cannot open the folder", userfolder() + folder, errno);
+                return 0;
+            }
+            int fd = ::openat(dir, base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                made_.emplace_back(dir, base);
+                int ok = copy(entry, fd, userfolder() + folder + "/" + base);
+                if (::close(fd) != 0 && ok) {
+                    error = systemerror("Cannot write", userfolder() + folder + "/" + base, errno);
+                    ok = 0;
+                }
+                if (ok && name != entry.name) renames.emplace(entry.name, name);
+                return ok;
+            }
+            if (errno != EEXIST) {
+                error = systemerror("Cannot create", userfolder() + folder + "/" + base, errno);
+                return 0;
+            }
+            // A file of the same size is taken to be this one; any other keeps its place and the
+            // entry goes under a new name.
+            struct stat st;
+            if (::fstatat(dir, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                st.st_size == entry.size) {
+                if (name != entry.name) renames.emplace(entry.name, name);
+                return 1;
+            }
+            taken_.insert(name);
+            name = uniquemedianame(entry.name, taken_);
+            if (name.empty()) break;
+        }
+        error = "No free name for " + entry.name;
+        return 0;
+    }
+
+    int copy(const sEntryInfo &entry, int fd, const std::string &target)
+    {
+        loff_t from = entry.offset;
+        int64_t left = entry.size;
+        while (left > 0) {
+            ssize_t n = ::copy_file_range(archive_.fd(), &from, fd, nullptr, size_t(left), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            left -= n;
+        }
+        // Where the system cannot copy between these files, copy through memory.
+        std::string buffer;
+        while (left > 0) {
+            buffer.resize(COPYBLOCK);
+            size_t want = size_t(left < int64_t(COPYBLOCK) ? left : int64_t(COPYBLOCK));
+            if (!archive_.preadall(&buffer[0], want, from)) {
+                error = "Cannot read the archive";
+                return 0;
+            }
+            const char *p = buffer.data();
+            size_t rest = want;
+            while (rest > 0) {
+                ssize_t w = ::write(fd, p, rest);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    error = systemerror("Cannot write", target, errno);
+                    return 0;
+                }
+                p += w;
+                rest -= size_t(w);
+            }
+            from += want;
+            left -= int64_t(want);
+        }
+        return 1;
+    }
+
+    const CArchiveFile &archive_;
+    int userfd_ = -1;
+    std::map<std::string, int> folders_;
+    std::vector<std::pair<int, std::string>> made_;
+    std::set<std::string> taken_;
+};
+
+// Walks the entries of an opened archive after its table of contents and checks each: a name
+// that is the database or a media name, a size of -1 or one that fits into the bytes left, a sum
+// below the cap, and no truncation.
+int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &database, bool &hasdatabase,
+                std::string &error)
+{
+    const sArchiveLimits &limits = archivelimits();
+    int64_t total = 0;
+    hasdatabase = false;
+    while (file.left() > 0) {
+        sEntryInfo entry;
+        int rc = file.readcstring(entry.name, limits.maxname);
+        if (rc < 0) {
+            error = "The archive holds an entry name that is too long";
+            return 0;
+        }
+        unsigned char raw[4];
+        if (rc == 0 || !file.read(raw, 4)) {
+            error = "The archive is truncated";
+            return 0;
+        }
+        int32_t size = int32_t(uint32_t(raw[0]) | uint32_t(raw[1]) << 8 | uint32_t(raw[2]) << 16 |
+                               uint32_t(raw[3]) << 24);
+        if (size < -1) {
+            error = "The archive holds an entry of negative size (" + entry.name + ")";
+            return 0;
+        }
+        if (size > file.left()) {
+            error = "The archive is truncated (" + entry.name + ")";
+            return 0;
+        }
+        entry.size = size;
+        entry.offset = file.pos();
+        if (size > 0) {
+            total += size;
+            file.skip(size);
+        }
+        if (total > limits.maxtotal) {
+            error = "The archive holds more than can be restored";
+            return 0;
+        }
+        if (entry.name == ARCHIVE_DBNAME || entry.name == ARCHIVE_OLDDBNAME) {
+            if (!hasdatabase && size >= 0) {
+                database = entry;
+                hasdatabase = true;
+            }
+            continue;
+        }
+        if (!ismediaentryname(entry.name)) {
+            error = "The archive holds a file with an unsafe name (" + entry.name + ")";
+            return 0;
+        }
+        media.push_back(entry);
+    }
+    return 1;
+}
+
+int readdatabase(CArchiveFile &file, const sEntryInfo &entry, Xml_Doc *doc, std::string &error)
+{
+    const sArchiveLimits &limits = archivelimits();
+    std::string bytes(size_t(entry.size), '\0');
+    if (entry.size > 0 && !file.preadall(&bytes[0], bytes.size(), entry.offset)) {
+        error = "Cannot read the archive";
+        return 0;
+    }
+    if (isgzipdata(bytes.data(), bytes.size())) {
+        std::string plain;
+        int rc = gunzipbuffer(bytes.data(), bytes.size(), plain, limits.maxdatabase);
+        if (rc != GZ_OK) {
+            error = rc == GZ_TOOLARGE ? "The library in the archive unpacks to more than a library can hold"
+                                      : "The library in the archive is damaged";
+            return 0;
+        }
+        bytes.swap(plain);
+    } else if (int64_t(bytes.size()) > limits.maxdatabase) {
+        error = "The library in the archive is larger than a library can be";
+        return 0;
+    }
+    if (!doc->loadbuffer(bytes.data(), bytes.size())) {
+        error = "The library in the archive is damaged: " + doc->error();
+        return 0;
+    }
+    renameoldroot(doc);
+    return 1;
+}
+
+unsigned writerroutine(void *)
+{
+    sJob &j = job();
+    std::string error, packed;
+    const std::string *database = &j.database;
+    if (j.compress) {
+        if (!gzipbuffer(j.database.data(), j.database.size(), packed)) {
+            finishjob(0, "Cannot compress the library");
+            return 0;
+        }
+        database = &packed;
+    }
+    std::vector<sArchiveEntry> entries;
+    entries.push_back({ARCHIVE_DBNAME, std::string(), database});
+    for (const sMediaEntry &m : j.media)
+        entries.push_back({m.name, m.source, nullptr});
+    j.counter.store(10);
+    int ok = writearchivefile(j.path, "qva", entries, error, setjobprogress);
+    finishjob(ok, error);
+    return 0;
+}
+
+unsigned readerroutine(void *)
+{
+    sJob &j = job();
+    std::string error;
+    int ok = readarchive(j.path, j.readdoc, error);
+    finishjob(ok, error);
+    return 0;
+}
+
+// Names the media, rewrites the document and keeps its text for the writer.
+void preparewrite(const std::string &path, Xml_Doc *doc, int compress)
+{
+    sJob &j = job();
+    if (!mediastate().mediarefs.empty()) {
+        mapmedianames();
+        renamemediarefs();
+    }
+    j.path = path;
+    j.compress = compress;
+    j.media = mediaentries();
+    j.database = doc->savetext();
+    j.entries.store(int(j.media.size()) + 1);
+    j.counter.store(5);
+}
+
+} // namespace
+
+sArchiveLimits &archivelimits()
+{
+    static sArchiveLimits limits;
+    return limits;
+}
+
+int isarchive(const std::string &path)
+{
+    CArchiveFile file;
+    if (!file.open(path)) return 0;
+    char magic[5] = {};
+    file.preadall(magic, size_t(file.size() < 5 ? file.size() : 5), 0);
+    return std::memcmp(magic, "qva", 4) == 0 || std::memcmp(magic, "sqza", 5) == 0;
+}
+
+int writearchivefile(const std::string &path, const char *magic, const std::vector<sArchiveEntry> &entries,
+                     std::string &error, void (*progress)(int))
+{
+    std::vector<int64_t> sizes;
+    std::string contents;
+    for (const sArchiveEntry &entry : entries) {
+        int64_t size = entry.data ? int64_t(entry.data->size()) : filesize(entry.source);
+        if (size > INT32_MAX) {
+            error = entry.name + " is too large for an archive";
+            return 0;
+        }
+        sizes.push_back(size);
+        contents += entry.name + "\t" + std::to_string(size) + "\n";
+    }
+    CAtomicFile out;
+    if (!out.open(nativepath(path))) {
+        error = out.error();
+        return 0;
+    }
+    out.write(magic, std::strlen(magic) + 1);
+    out.write(contents.c_str(), contents.size() + 1);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (CThread::shouldstop()) {
+            error = "The archive job was cancelled";
+            return 0;
+        }
+        std::string head = entries[i].name;
+        head += '\0';
+        putint32(head, int32_t(sizes[i]));
+        out.write(head);
+        if (entries[i].data)
+            out.write(*entries[i].data);
+        else if (sizes[i] > 0 && !copyexact(entries[i].source, sizes[i], out, error))
+            return 0;
+        if (progress) progress(int(i));
+    }
+    if (!out.commit()) {
+        error = out.error();
+        return 0;
+    }
+    return 1;
+}
+
+int savearchive(const std::string &path, Xml_Doc *doc, int compress, std::string &error)
+{
+    preparewrite(path, doc, compress);
+    sJob &j = job();
+    std::string packed;
+    if (compress && !gzipbuffer(j.database.data(), j.database.size(), packed)) {
+        error = "Cannot compress the library";
+        return 0;
+    }
+    std::vector<sArchiveEntry> entries;
+    entries.push_back({ARCHIVE_DBNAME, std::string(), compress ? &packed : &j.database});
+    for (const sMediaEntry &m : j.media)
+        entries.push_back({m.name, m.source, nullptr});
+    int ok = writearchivefile(path, "qva", entries, error);
+    j.database.clear();
+    return ok;
+}
+
+int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
+{
+    sJob &j = job();
+    CArchiveFile file;
+    if (!file.open(path)) {
+        error = "Cannot open " + path;
+        return 0;
+    }
+    char magic[5] = {};
+    size_t got = size_t(file.size() < 5 ? file.size() : 5);
+    file.preadall(magic, got, 0);
+    if (got == 5 && std::memcmp(magic, "sqza", 5) == 0)
+        file.skip(5);
+    else if (got >= 4 && std::memcmp(magic, "qva", 4) == 0)
+        file.skip(4);
+    else {
+        error = "The file is not an archive";
+        return 0;
+    }
+    std::string contents;
+    int rc = file.readcstring(contents, size_t(file.size()));
+    if (rc <= 0) {
+        error = "The archive is truncated";
+        return 0;
+    }
+    std::vector<std::string> lines;
+    split(contents, lines, '\n');
+    j.entries.store(int(lines.size()));
+    j.counter.store(10);
+    if (lines.empty()) return 1;
+
+    std::vector<sEntryInfo> media;
+    sEntryInfo database;
+    bool hasdatabase = false;
+    if (!scanentries(file, media, database, hasdatabase, error)) return 0;
+    if (!hasdatabase) {
+        error = "The archive holds no library";
+        return 0;
+    }
+
+    // The media go into the user folder while the library is parsed; both must succeed.
+    std::srand(unsigned(std::time(nullptr)));
+    std::atomic<bool> abort{false};
+    CMediaExtractor extractor(file);
+    int mediaok = 1;
+    std::thread mediathread([&] {
+        mediaok = extractor.run(media, abort);
+        if (!mediaok) abort.store(true);
+    });
+    Xml_Doc parsed;
+    int dbok = readdatabase(file, database, &parsed, error);
+    if (!dbok || CThread::shouldstop()) abort.store(true);
+    mediathread.join();
+    if (!dbok || !mediaok || CThread::shouldstop()) {
+        extractor.rollback();
+        if (dbok && !mediaok) error = extractor.error;
+        if (dbok && mediaok) error = "The archive job was cancelled";
+        return 0;
+    }
+    j.counter.store(int(lines.size()) + 9);
+    if (Xml_Node *root = parsed.root()) {
+        fixmediapaths(root, extractor.renames);
+        doc->top()->append(std::move(*root));
+    }
+    j.counter.store(int(lines.size()) + 11);
+    return 1;
+}
+
+int writearchive(const std::string &path, Xml_Doc *doc, int compress)
+{
+    stoparchive();
+    sJob &j = job();
+    preparewrite(path, doc, compress);
+    j.state.store(JOB_RUNNING);
+    if (!j.writer.start(writerroutine, nullptr, 1)) {
+        finishjob(0, "Cannot start the archive writer");
+        return 0;
+    }
+    return 1;
+}
+
+int loadarchive(const std::string &path, Xml_Doc *doc, int threaded)
+{
+    stoparchive();
+    sJob &j = job();
+    j.path = path;
+    j.readdoc = doc;
+    j.entries.store(1);
+    j.counter.store(0);
+    j.state.store(JOB_RUNNING);
+    if (!threaded) {
+        std::string error;
+        int ok = readarchive(path, doc, error);
+        finishjob(ok, error);
+        return ok;
+    }
+    if (!j.reader.start(readerroutine, nullptr, 1)) {
+        finishjob(0, "Cannot start the archive reader");
+        return 0;
+    }
+    return 1;
+}
+
+int archiveprogress()
+{
+    sJob &j = job();
+    int state = j.state.load(std::memory_order_acquire);
+    if (state == JOB_NONE) return 100;
+    if (state == JOB_FAILED) return -1;
+    int percent = int(int64_t(j.counter.load()) * 100 / (j.entries.load() + 10));
+    if (state == JOB_DONE) return percent < 100 ? 100 : percent;
+    return percent > 99 ? 99 : percent < 0 ? 0 : percent;
+}
+
+std::string archiveerror()
+{
+    sJob &j = job();
+    std::lock_guard<std::mutex> lock(j.errormutex);
+    return j.error;
+}
+
+void waitarchive()
+{
+    while (job().state.load(std::memory_order_acquire) == JOB_RUNNING)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    job().writer.clear();
+    job().reader.clear();
+}
+
+void stoparchive()
+{
+    sJob &j = job();
+    j.writer.kill();
+    j.reader.kill();
+    if (j.state.load() == JOB_RUNNING) finishjob(0, "The archive job was cancelled");
+}

@@ -1,0 +1,78 @@
+// Archives (".qva"): one library document with the picture and sound files its cards show, in
+// one file.
+//
+// Layout, integers little-endian: the magic "qva" and a NUL (older archives: "sqza" and a NUL);
+// a table of contents, one line "name<TAB>size<LF>" per entry, ended by a NUL; then the entries up
+// to the end of the file, each its name with a NUL, its size as a signed 32-bit number (-1: the
+// file was missing when the archive was written) and that many bytes. The database entry
+// "qv_database.qv" (older: "brevalon_database.sqz") holds the library document, gzip-compressed
+// or plain; every other entry is a media file named as ArchiveMedia.h describes.
+//
+// Reading is all or nothing: the whole file is checked (names, sizes against the bytes left and a
+// total cap, truncation) and the library document inflated (capped) and parsed before anything is
+// written into the user folder; media files are created new (never through a link, never over an
+// existing file) and removed again when the read fails after all. Writing replaces the archive
+// atomically and only when every byte was written.
+//
+// One archive job runs at a time on a worker thread; the GUI polls archiveprogress() every 0.2 s:
+//
+//     collectmedia(doc.root());
+//     if (!writearchive(path, &doc, 1)) error(archiveerror());
+//     ... archiveprogress() -> 0..99 while running, >= 100 done, < 0 failed (archiveerror())
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Xml_Doc;
+
+extern const char ARCHIVE_DBNAME[];    // "qv_database.qv"
+extern const char ARCHIVE_OLDDBNAME[]; // "brevalon_database.sqz"
+
+// Limits of what a read accepts.
+struct sArchiveLimits {
+    int64_t maxtotal = int64_t(16) << 30;   // sum of all entry sizes
+    int64_t maxdatabase = int64_t(1) << 30; // the library document after inflating
+    size_t maxname = 4096;                  // one entry name
+};
+sArchiveLimits &archivelimits();
+
+// One entry to write: bytes held in memory (data) or the file at source (missing: size -1).
+struct sArchiveEntry {
+    std::string name;
+    std::string source;
+    const std::string *data = nullptr;
+};
+
+// 1 when the file opens and starts with "qva\0" or "sqza\0".
+int isarchive(const std::string &path);
+
+// Writes an archive with the given magic ("qva" or "sqza"). 1, or 0 with error set and any old file
+// at path untouched. Calls progress(j) after entry j when given.
+int writearchivefile(const std::string &path, const char *magic, const std::vector<sArchiveEntry> &entries,
+                     std::string &error, void (*progress)(int) = nullptr);
+
+// On the calling thread: names the media of mediastate() in the archive, rewrites the document's
+// references, and writes the archive. 1, or 0 with error.
+int savearchive(const std::string &path, Xml_Doc *doc, int compress, std::string &error);
+// On the calling thread: reads an archive into doc (appending its root element) and its media
+// files into the user folder. 1; or 0 with error, doc cleared and nothing left in the user folder.
+int readarchive(const std::string &path, Xml_Doc *doc, std::string &error);
+
+// Threaded jobs. writearchive prepares on the caller's thread (the document may be destroyed when
+// it returns) and starts the writer; loadarchive with threaded 1 starts the reader, which fills
+// doc (the caller must not touch doc until archiveprogress() says finished). A job started while
+// one runs stops the running one first. Both return 1 when the job started (threaded 0: the read's
+// result).
+int writearchive(const std::string &path, Xml_Doc *doc, int compress);
+int loadarchive(const std::string &path, Xml_Doc *doc, int threaded);
+// Percent of the running job, 0..99; 100 or more once it has ended well (also when none ran); -1
+// when it failed.
+int archiveprogress();
+// Why the last job failed ("" when it did not).
+std::string archiveerror();
+// Waits until the running job has ended.
+void waitarchive();
+// Stops a running job (it fails with "cancelled" and leaves nothing behind).
+void stoparchive();

@@ -1,0 +1,200 @@
+#include "ArchiveGzip.h"
+
+#include "common/FileUtils.h"
+#include "platform/AtomicFile.h"
+#include "xml/Xml_Doc.h"
+
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+namespace
+{
+
+const size_t CHUNK = 256 * 1024;
+
+// 1 when the whole file was read into data.
+int readwhole(const std::string &path, std::string &data)
+{
+    FILE *f = std::fopen(nativepath(path).c_str(), "rb");
+    if (!f) return 0;
+    data.clear();
+    char buffer[64 * 1024];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.append(buffer, n);
+    int ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+bool isgzipdata(const char *data, size_t length)
+{
+    return length >= 2 && (unsigned char)data[0] == 0x1f && (unsigned char)data[1] == 0x8b;
+}
+
+int isgzip(const std::string &path)
+{
+    FILE *f = std::fopen(nativepath(path).c_str(), "rb");
+    if (!f) return 0;
+    char head[10];
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return isgzipdata(head, n) ? 1 : 0;
+}
+
+int gzipbuffer(const char *data, size_t length, std::string &out)
+{
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    // 15 + 16: a gzip header and trailer around the deflate stream.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+    out.resize(length / 2 + 1024);
+    const char *in = data;
+    size_t left = length, produced = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK || rc == Z_BUF_ERROR) {
+        // avail_in and avail_out are 32 bits wide: feed and drain a large buffer in slices.
+        if (z.avail_in == 0 && left > 0) {
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
+            z.avail_in = uInt(left > (1u << 30) ? (1u << 30) : left);
+            in += z.avail_in;
+            left -= z.avail_in;
+        }
+        if (produced == out.size()) out.resize(out.size() + out.size() / 2 + CHUNK);
+        size_t room = out.size() - produced;
+        z.next_out = reinterpret_cast<Bytef *>(&out[produced]);
+        z.avail_out = uInt(room > (1u << 30) ? (1u << 30) : room);
+        rc = deflate(&z, left > 0 || z.avail_in > 0 ? Z_NO_FLUSH : Z_FINISH);
+        produced = size_t(reinterpret_cast<char *>(z.next_out) - &out[0]);
+    }
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return 0;
+    out.resize(produced);
+    return 1;
+}
+
+int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxout)
+{
+    out.clear();
+    if (!isgzipdata(data, length)) return GZ_CORRUPT;
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return GZ_CORRUPT;
+    const unsigned char *in = reinterpret_cast<const unsigned char *>(data);
+    size_t left = length;
+    // A text compresses about 5 to 10 times; start near the expected size.
+    size_t reserve = length * 6 + 1024;
+    if (int64_t(reserve) > maxout) reserve = size_t(maxout) + 1;
+    out.resize(reserve);
+    size_t produced = 0;
+    int result = GZ_CORRUPT;
+    for (;;) {
+        if (z.avail_in == 0 && left > 0) {
+            z.next_in = const_cast<Bytef *>(in);
+            z.avail_in = uInt(left > (1u << 30) ? (1u << 30) : left);
+            in += z.avail_in;
+            left -= z.avail_in;
+        }
+        if (produced == out.size()) {
+            if (int64_t(produced) > maxout) {
+                result = GZ_TOOLARGE;
+                break;
+            }
+            size_t grow = out.size() < CHUNK ? CHUNK : out.size();
+            if (int64_t(out.size() + grow) > maxout + 1) grow = size_t(maxout + 1 - int64_t(out.size()));
+            out.resize(out.size() + grow);
+        }
+        size_t room = out.size() - produced;
+        z.next_out = reinterpret_cast<Bytef *>(&out[produced]);
+        z.avail_out = uInt(room > (1u << 30) ? (1u << 30) : room);
+        int rc = inflate(&z, Z_NO_FLUSH);
+        produced = reinterpret_cast<char *>(z.next_out) - &out[0];
+        if (int64_t(produced) > maxout) {
+            result = GZ_TOOLARGE;
+            break;
+        }
+        if (rc == Z_STREAM_END) {
+            // Concatenated members are one stream to gunzip; anything else after the end is junk.
+            if (z.avail_in == 0 && left == 0) {
+                result = GZ_OK;
+                break;
+            }
+            if (z.avail_in >= 2 && z.next_in[0] == 0x1f && z.next_in[1] == 0x8b && inflateReset(&z) == Z_OK)
+                continue;
+            break;
+        }
+        if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;
+        if (rc == Z_OK && z.avail_in == 0 && left == 0 && z.avail_out > 0) break; // stream cut short
+    }
+    inflateEnd(&z);
+    if (result == GZ_OK)
+        out.resize(produced);
+    else
+        out.clear();
+    return result;
+}
+
+int gzipfile(const std::string &source, const std::string &target)
+{
+    std::string data, packed;
+    if (!readwhole(source, data)) return 0;
+    if (!gzipbuffer(data.data(), data.size(), packed)) return 0;
+    return atomicwritefile(nativepath(target.empty() ? source : target), packed.data(), packed.size());
+}
+
+int gunzipfile(const std::string &source, const std::string &target, int64_t maxout)
+{
+    std::string data, plain;
+    if (!readwhole(source, data)) return GZ_IOERROR;
+    int rc = gunzipbuffer(data.data(), data.size(), plain, maxout);
+    if (rc != GZ_OK) return rc;
+    return atomicwritefile(nativepath(target.empty() ? source : target), plain.data(), plain.size())
+               ? GZ_OK
+               : GZ_IOERROR;
+}
+
+void renameoldroot(Xml_Doc *doc)
+{
+    if (Xml_Node *root = doc->root())
+        if (root->nameview() == "BrevalonDB") root->setname("TessarinDB");
+}
+
+int savedbfile(const std::string &path, Xml_Doc *doc, int compress)
+{
+    if (!compress) return doc->save(nativepath(path)) ? 1 : 0;
+    std::string text = doc->savetext(), packed;
+    if (!gzipbuffer(text.data(), text.size(), packed)) return 0;
+    return atomicwritefile(nativepath(path), packed.data(), packed.size());
+}
+
+int loaddbfile(const std::string &path, Xml_Doc *doc, std::string *error)
+{
+    std::string data;
+    if (!readwhole(path, data)) {
+        if (error) *error = "Cannot read " + path;
+        return 0;
+    }
+    bool ok;
+    if (isgzipdata(data.data(), data.size())) {
+        std::string plain;
+        int rc = gunzipbuffer(data.data(), data.size(), plain, GZ_MAXDOCUMENT);
+        if (rc != GZ_OK) {
+            if (error)
+                *error = rc == GZ_TOOLARGE ? "The file unpacks to more than a library can hold"
+                                           : "The file is damaged";
+            return 0;
+        }
+        ok = doc->loadbuffer(plain.data(), plain.size());
+    } else {
+        ok = doc->loadbuffer(data.data(), data.size());
+    }
+    if (!ok) {
+        if (error) *error = doc->error();
+        return 0;
+    }
+    renameoldroot(doc);
+    return 1;
+}

@@ -1,0 +1,194 @@
+#include "ArchiveMedia.h"
+
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "library/MediaFiles.h"
+#include "xml/Xml_Node.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace
+{
+
+bool isabsolute(const std::string &ref)
+{
+    return ref.size() > 3 && (ref[0] == '/' || (ref[1] == ':' && ref[2] == '\\'));
+}
+
+std::string lower(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool isplainname(const std::string &base)
+{
+    if (base.empty() || base.size() > 255 || base == "." || base == "..") return false;
+    for (unsigned char c : base)
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+    return true;
+}
+
+bool existsinuserfolder(const std::string &name)
+{
+    struct stat st;
+    return ::lstat(joinpath(userfolder(), nativepath(name)).c_str(), &st) == 0;
+}
+
+template <class Fn> void walkcardsides(Xml_Node *element, Fn fn)
+{
+    std::string_view tag = element->nameview();
+    if ((tag == "itemq" || tag == "itema") && element->nchildren() > 0) {
+        fn(element->child(0));
+        return;
+    }
+    for (int i = 0; i < element->nchildren(); ++i)
+        walkcardsides(element->child(i), fn);
+}
+
+} // namespace
+
+sMediaState &mediastate()
+{
+    static sMediaState state;
+    return state;
+}
+
+int clearmedia()
+{
+    mediastate().medianames.clear();
+    mediastate().mediarefs.clear();
+    return 1;
+}
+
+int collectmedia(Xml_Node *root)
+{
+    clearmedia();
+    sMediaState &state = mediastate();
+    if (!root) return 0;
+    walkcardsides(root, [&](Xml_Node *node) {
+        std::string text = node->text();
+        scanmediarefs(text, [&](size_t start, size_t length) {
+            if (length <= 3) return;
+            std::string ref = text.substr(start, length);
+            // Only a plain name inside a media folder is archived as it stands; any other
+            // reference that names a real file gets an entry name of its own.
+            if (ismediaentryname(tobackslash(ref))) {
+                state.medianames.emplace(ref, tobackslash(ref));
+                return;
+            }
+            if (!isabsolute(ref) && mediapath(ref).empty()) return;
+            state.medianames.emplace(ref, std::string());
+            state.mediarefs[ref].push_back(node);
+        });
+    });
+    return int(state.medianames.size());
+}
+
+bool ismediaentryname(const std::string &name)
+{
+    size_t slash = name.find('\\');
+    if (slash == std::string::npos) return false;
+    std::string folder = name.substr(0, slash);
+    if (folder != "Imgs" && folder != "Sounds") return false;
+    return isplainname(name.substr(slash + 1));
+}
+
+std::string uniquemedianame(const std::string &name, const std::set<std::string> &taken)
+{
+    if (!taken.count(name) && !existsinuserfolder(name)) return name;
+    size_t slash = name.rfind('\\');
+    std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    std::string file = name.substr(folder.size());
+    size_t dot = file.rfind('.');
+    std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate = folder + base + "_";
+        for (int i = 0; i < 5; ++i)
+            candidate += char('A' + std::rand() % 26);
+        candidate += ext;
+        if (!taken.count(candidate) && !existsinuserfolder(candidate)) return candidate;
+    }
+    return std::string();
+}
+
+std::string archivemedianame(const std::string &path, const std::set<std::string> &taken)
+{
+    size_t cut = path.find_last_of("/\\");
+    std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (!isplainname(file)) return std::string();
+    std::string ext = lower(afterlast(file, '.'));
+    if (file.find('.') == std::string::npos) ext.clear();
+    std::string folder = ext == "wav" || ext == "mp3" ? "Sounds" : "Imgs";
+    return uniquemedianame(folder + "\\" + file, taken);
+}
+
+void mapmedianames()
+{
+    sMediaState &state = mediastate();
+    std::set<std::string> taken;
+    for (const auto &named : state.medianames)
+        if (!named.second.empty()) taken.insert(named.second);
+    for (const auto &ref : state.mediarefs) {
+        std::string name = archivemedianame(ref.first, taken);
+        state.medianames[ref.first] = name;
+        if (!name.empty()) taken.insert(name);
+    }
+}
+
+void renamemediarefs()
+{
+    sMediaState &state = mediastate();
+    std::map<std::string, std::string> renames;
+    std::set<Xml_Node *> nodes;
+    for (const auto &ref : state.mediarefs) {
+        const std::string &name = state.medianames[ref.first];
+        if (name.empty()) continue;
+        renames[ref.first] = name;
+        nodes.insert(ref.second.begin(), ref.second.end());
+    }
+    for (Xml_Node *node : nodes)
+        node->settext(renamerefs(node->text(), renames));
+}
+
+std::vector<sMediaEntry> mediaentries()
+{
+    std::vector<sMediaEntry> entries;
+    std::set<std::string> seen;
+    for (const auto &named : mediastate().medianames) {
+        const std::string &ref = named.first, &name = named.second;
+        if (name.empty() || !seen.insert(name).second) continue;
+        std::string source = isabsolute(ref) ? nativepath(ref) : mediapath(ref);
+        entries.push_back({name, source});
+    }
+    return entries;
+}
+
+std::string renamerefs(const std::string &text, const std::map<std::string, std::string> &renames)
+{
+    std::string out;
+    size_t copied = 0;
+    scanmediarefs(text, [&](size_t start, size_t length) {
+        auto found = renames.find(text.substr(start, length));
+        if (found == renames.end()) return;
+        out.append(text, copied, start - copied);
+        out += found->second;
+        copied = start + length;
+    });
+    if (copied == 0) return text;
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
+void fixmediapaths(Xml_Node *element, const std::map<std::string, std::string> &renames)
+{
+    if (!element || renames.empty()) return;
+    walkcardsides(element, [&](Xml_Node *node) {
+        std::string text = node->text();
+        std::string fixed = renamerefs(text, renames);
+        if (fixed != text) node->settext(fixed);
+    });
+}

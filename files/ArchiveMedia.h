@@ -1,0 +1,87 @@
+// The media files of an archive: which pictures and sounds the cards of a library document name,
+// under which entry names they go into the archive, and how card texts follow renamed files.
+//
+// A card side names a file as {\pict \file "name"} or {\sound \file "name"}, relative to the user
+// folder ("Imgs\cat.jpg") or absolute. Inside an archive every media entry is named by its folder
+// ("Imgs" or "Sounds"), a backslash and a plain file name; nothing else is ever written or read,
+// so an archive cannot reach outside the two media folders. Absolute references, and relative ones
+// below a subfolder, get such a name when the archive is written, and the card texts of the
+// archived document (never the library in memory) are rewritten to it. Entry names are unique
+// within one archive: two files of one base name from different folders get different names.
+//
+//     collectmedia(doc.root());      // or clearmedia() for a backup without media
+//     writearchive(path, &doc, 1);   // names the entries, rewrites the texts, starts the writer
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class Xml_Node;
+
+// One media file to be archived: its entry name and the file to copy.
+struct sMediaEntry {
+    std::string name;
+    std::string source;
+};
+
+// The media state of the archive writer, filled by collectmedia on the GUI thread.
+struct sMediaState {
+    // Every reference found → its entry name ("" until mapmedianames for references to rename).
+    std::map<std::string, std::string> medianames;
+    // References that get a new name → the card texts (CDATA nodes) that hold them.
+    std::map<std::string, std::vector<Xml_Node *>> mediarefs;
+};
+sMediaState &mediastate();
+
+// Empties the media state; returns 1.
+int clearmedia();
+// Fills the media state from the card sides ("itemq", "itema") below root; returns the number of
+// distinct references.
+int collectmedia(Xml_Node *root);
+// Gives every reference in mediarefs its entry name and rewrites the texts that hold it.
+void mapmedianames();
+void renamemediarefs();
+// The entries to archive, in the order of the references: entry name and source file.
+std::vector<sMediaEntry> mediaentries();
+
+// True for "Imgs\" or "Sounds\" followed by a plain file name: no separator, not "." or "..",
+// no control characters, at most 255 bytes.
+bool ismediaentryname(const std::string &name);
+// The entry name for a file: "Sounds\" for ".wav" and ".mp3" (any case), else "Imgs\", then the
+// file name, made unique against taken and the files in the user folder. "" when the file name is
+// not plain or no free name was found.
+std::string archivemedianame(const std::string &path, const std::set<std::string> &taken);
+// name itself when neither taken nor a file in the user folder, else name with "_" and five random
+// capitals before its extension; "" when no free name turns up.
+std::string uniquemedianame(const std::string &name, const std::set<std::string> &taken);
+
+// Calls fn(start, length) for every media reference in a card text (the name's position).
+template <class Fn> void scanmediarefs(const std::string &text, Fn fn);
+// The text with every reference found in renames replaced by its new name.
+std::string renamerefs(const std::string &text, const std::map<std::string, std::string> &renames);
+// Applies renames to every card side below element.
+void fixmediapaths(Xml_Node *element, const std::map<std::string, std::string> &renames);
+
+template <class Fn> void scanmediarefs(const std::string &text, Fn fn)
+{
+    static const char *const marks[] = {"\\pict \\file \"", "\\sound \\file \""};
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t best = std::string::npos, marklen = 0;
+        for (const char *mark : marks) {
+            size_t at = text.find(mark, pos);
+            if (at < best) {
+                best = at;
+                marklen = std::char_traits<char>::length(mark);
+            }
+        }
+        if (best == std::string::npos) return;
+        size_t start = best + marklen;
+        size_t end = text.find('"', start);
+        if (end == std::string::npos) end = text.size();
+        fn(start, end - start);
+        pos = end + 1;
+    }
+}

@@ -1,0 +1,52 @@
+// The autosave: a background thread that writes the whole library to the autosave file
+// ("qv_autosave.qv" in the user folder, the layout of the library file) once the interval has
+// passed since the last one, while autosave is on and no load or save of the whole library runs.
+//
+// It shares the library with the commands through the edit lock (library/EditLock.h): it takes
+// the autosaving side only while it turns the library into an XML document in memory, then lets
+// go and writes the file. So a command waits at most for that copy, never for the disk. The file
+// is written to a temporary file beside the autosave, every write checked, synced and renamed
+// over the old autosave: at every instant the autosave path holds a complete file.
+//
+//     setautosavetime(120); setautosaveon(1);
+//     startautosave();            // once at start-up
+//     ...
+//     stopautosave();             // before exit: the thread ends at its next poll
+//
+// The crash path calls crashautosave(ms), which gives up rather than wait for a command that
+// holds the edit lock (perhaps the one that crashed).
+#pragma once
+
+#include <ctime>
+#include <string>
+
+class Xml_Doc;
+
+// Autosave on (nonzero) or off, and the least number of seconds between two autosaves.
+void setautosaveon(int value);
+int getautosaveon();
+void setautosavetime(int seconds);
+int getautosavetime();
+
+// Called with the interval in seconds by setautosavetime (the settings dialog shows it).
+void setautosavetimehook(void (*hook)(int seconds));
+
+// Copies the library into doc in the layout of the library file (root "TessarinDB"). The caller
+// keeps the library still: it holds the autosaving side or the edit lock, or is the only thread.
+void librarysnapshot(Xml_Doc &doc);
+// Writes the autosave once: waits for the edit lock, copies the library, lets go, writes the file.
+// 1, or 0 with the old autosave untouched.
+int doautosave();
+// The same with the wait bounded by timeoutms; 0 when the lock was not free in time.
+int crashautosave(int timeoutms);
+// Why the last autosave failed.
+std::string autosaveerror();
+
+// Starts and stops the autosave thread. stopautosave returns once the thread has ended.
+void startautosave();
+void stopautosave();
+// Number of autosaves written since start-up (tests and diagnostics).
+int autosavecount();
+
+// The clock of the loop: seconds since 1970 (tests put in their own).
+void setautosaveclock(time_t (*clock)());

@@ -1,0 +1,146 @@
+#include "Backup.h"
+
+#include "Archive.h"
+#include "ArchiveMedia.h"
+#include "Autosave.h"
+#include "common/FileUtils.h"
+#include "library/DbTree.h"
+#include "library/EditLock.h"
+#include "library/Library.h"
+#include "treelist/TreeItem.h"
+#include "treelist/TreeXml.h"
+#include "xml/Xml_Doc.h"
+
+const char RESTORE_QUESTION[] =
+    "Restoring reverts the library to an earlier state. All changes to the current "
+    "library will be lost. This process cannot be undone. Do you want to continue?";
+const char RESTORE_CORRUPT[] = "The archive file is corrupt. Restoration is not possible.";
+
+namespace
+{
+
+void deletedbs(Fl_Tree_Item *item)
+{
+    if (item->isitem() && item->data()) {
+        delete static_cast<CDbTree *>(item->data());
+        item->data(nullptr);
+    }
+}
+
+// A root item of its own for building a library aside.
+struct sAsideRoot {
+    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    sAsideRoot() { root.parent(&root); }
+    ~sAsideRoot() { root.clear(deletedbs); }
+};
+
+} // namespace
+
+Xml_Doc &restoredoc()
+{
+    static Xml_Doc doc;
+    return doc;
+}
+
+std::string backuppath(const std::string &chosen)
+{
+    size_t slash = chosen.find_last_of("/\\");
+    size_t dot = chosen.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen + ".qva";
+    return chosen.substr(0, dot) + ".qva";
+}
+
+void makebackupdoc(Xml_Doc &doc)
+{
+    librarysnapshot(doc);
+    // The backup keeps the library's root as a folder named "Library" around everything.
+    Xml_Node *root = doc.root();
+    Xml_Node library("folder");
+    library.addattribute("name", "Library");
+    library.addattribute("mode", "open");
+    for (int i = 0; i < root->nchildren(); ++i)
+        library.append(std::move(*root->child(i)));
+    root->clearchildren();
+    root->append(std::move(library));
+}
+
+namespace
+{
+void preparebackup(Xml_Doc &doc, int withmedia)
+{
+    makebackupdoc(doc);
+    if (withmedia)
+        collectmedia(doc.root());
+    else
+        clearmedia();
+}
+} // namespace
+
+int startbackup(const std::string &path, int withmedia, std::string &error)
+{
+    Xml_Doc doc;
+    preparebackup(doc, withmedia);
+    if (!writearchive(path, &doc, 1)) {
+        error = archiveerror();
+        return 0;
+    }
+    return 1;
+}
+
+int backup(const std::string &path, int withmedia, std::string &error)
+{
+    Xml_Doc doc;
+    preparebackup(doc, withmedia);
+    return savearchive(path, &doc, 1, error);
+}
+
+int startrestore(const std::string &path, std::string &error)
+{
+    restoredoc().clear();
+    if (!isarchive(path)) {
+        error = RESTORE_CORRUPT;
+        return 0;
+    }
+    if (!loadarchive(path, &restoredoc(), 1)) {
+        error = archiveerror();
+        return 0;
+    }
+    return 1;
+}
+
+int restoredata(int kind, std::string &error)
+{
+    Xml_Node *node = restoredoc().root();
+    if (node && node->nameview() == "TessarinDB") node = node->nchildren() > 0 ? node->child(0) : nullptr;
+    if (!node) {
+        error = "The archive holds no library.";
+        return 0;
+    }
+    sAsideRoot aside;
+    CTreeXml reader;
+    bool whole = node->nameview() == "folder" && node->attribute("name") == "Library";
+    reader.readxml(&aside.root, node, loadtreenode, whole ? 1 : 0);
+    if (!whole && aside.root.children() == 0) {
+        error = "The archive holds no library.";
+        return 0;
+    }
+    CEditLock lock;
+    CLibrary &library = thelibrary();
+    if (kind == 1) library.clear();
+    for (Fl_Tree_Item *item : aside.root.childlist())
+        library.root()->attach(item);
+    aside.root.childlist().clear();
+    library.changed();
+    return 1;
+}
+
+int restore(const std::string &path, std::string &error)
+{
+    restoredoc().clear();
+    if (!isarchive(path)) {
+        error = RESTORE_CORRUPT;
+        return 0;
+    }
+    if (!readarchive(path, &restoredoc(), error)) return 0;
+    return restoredata(1, error);
+}

@@ -1,0 +1,45 @@
+// Backup and restore of the whole library, without toolkit calls: the dialogs in files/gui call
+// these and poll archiveprogress() (Archive.h) while the worker thread runs.
+//
+// A backup writes the library (with statistics) as one folder "Library" under the root
+// "TessarinDB", gzip-compressed, with the media files of its cards when asked. A restore reads an
+// archive into restoredoc(), builds the folders and databases it holds aside, and only when that
+// worked replaces the library's (under the edit lock); a failed restore leaves the library as it
+// was and says why.
+//
+//     std::string error;
+//     if (!startbackup(path, withmedia, error)) show(error);
+//     ... poll archiveprogress(): < 0 show(archiveerror()); >= 100 "Backup successful"
+//
+//     if (!startrestore(path, error)) show(error);
+//     ... poll; at >= 100: if (restoredata(1, error)) "Restoring successful" else show(error)
+#pragma once
+
+#include <string>
+
+class Xml_Doc;
+
+// Texts the restore shows.
+extern const char RESTORE_QUESTION[];
+extern const char RESTORE_CORRUPT[];
+
+// The document read by the last restore or import of an archive.
+Xml_Doc &restoredoc();
+
+// The chosen path with the extension "qva" in place of its own.
+std::string backuppath(const std::string &chosen);
+// Fills doc with the whole library as a backup holds it.
+void makebackupdoc(Xml_Doc &doc);
+// Starts the backup job; 1, or 0 with error.
+int startbackup(const std::string &path, int withmedia, std::string &error);
+// The same on the calling thread; 1 when the archive was written.
+int backup(const std::string &path, int withmedia, std::string &error);
+
+// Checks the archive and starts reading it into restoredoc(); 1, or 0 with error (the library
+// is untouched).
+int startrestore(const std::string &path, std::string &error);
+// After the read has finished: kind 1 replaces the library's folders and databases by those of
+// restoredoc(), kind 0 adds them. 1, or 0 with error and the library unchanged.
+int restoredata(int kind, std::string &error);
+// Reads the archive and restores from it on the calling thread.
+int restore(const std::string &path, std::string &error);

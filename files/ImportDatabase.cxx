@@ -1,0 +1,176 @@
+#include "ImportDatabase.h"
+
+#include "ArchiveGzip.h"
+#include "Backup.h"
+#include "WordListImport.h"
+#include "library/DbTree.h"
+#include "library/EditLock.h"
+#include "library/Library.h"
+#include "treelist/TreeItem.h"
+#include "xml/Xml_Doc.h"
+
+#include <cstring>
+
+const char SEARCHNAME[] = "Search";
+const char SEARCHNAMEREFUSED[] = "'Search' cannot be used as a data base name";
+
+namespace
+{
+
+std::string lowerext(const std::string &path)
+{
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot + 1);
+    for (char &c : ext)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return ext;
+}
+
+void deletedbs(Fl_Tree_Item *item)
+{
+    if (item->isitem() && item->data()) {
+        delete static_cast<CDbTree *>(item->data());
+        item->data(nullptr);
+    }
+}
+
+// Drops the database nodes named "Search" below item; true when one was dropped.
+bool dropsearchnames(Fl_Tree_Item *item)
+{
+    bool dropped = false;
+    for (int i = item->children() - 1; i >= 0; --i) {
+        Fl_Tree_Item *child = item->child(i);
+        if (child->isitem() && strcmp(child->name(), SEARCHNAME) == 0) {
+            item->erase(i);
+            child->clear(deletedbs);
+            delete child;
+            dropped = true;
+        } else if (child->isfolder()) {
+            dropped = dropsearchnames(child) || dropped;
+        }
+    }
+    return dropped;
+}
+
+} // namespace
+
+void recdb(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list)
+{
+    if (!item) return;
+    if (item->data() && item->isitem() && strcmp(item->name(), SEARCHNAME) != 0) list.push_back(item);
+    for (int i = 0; i < item->children(); ++i)
+        recdb(item->child(i), list);
+}
+
+int importformatof(const std::string &path)
+{
+    const std::string ext = lowerext(path);
+    if (ext == "qv" || ext == "qva" || ext == "sqz" || ext == "sqza") return IMPORT_DATABASE;
+    if (ext == "csv" || ext == "tsv") return IMPORT_CSV;
+    return IMPORT_TEXT;
+}
+
+void keepsearchlast(Fl_Tree_Item *root)
+{
+    std::vector<Fl_Tree_Item *> &children = root->childlist();
+    for (size_t i = 0; i + 1 < children.size(); ++i) {
+        Fl_Tree_Item *child = children[i];
+        if (child->isitem() && strcmp(child->name(), SEARCHNAME) == 0) {
+            children.erase(children.begin() + long(i));
+            children.push_back(child);
+            return;
+        }
+    }
+}
+
+Fl_Tree_Item *addimportdb(Fl_Tree_Item *root, const std::string &name)
+{
+    CDbTree *db = new CDbTree;
+    db->name = name;
+    Fl_Tree_Item *node = root->additem(name.c_str(), 4, db, nullptr);
+    keepsearchlast(root);
+    return node;
+}
+
+int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
+                   std::string &error)
+{
+    target = nullptr;
+    if (job.intodb) {
+        // Only a database of the library is a target; the search results own no cards.
+        if (!current || !current->isitem() || !current->data() || strcmp(current->name(), SEARCHNAME) == 0) {
+            error = "Please select the database to import into";
+            return 0;
+        }
+    } else if (job.newname == SEARCHNAME) {
+        error = SEARCHNAMEREFUSED;
+        return 0;
+    }
+    waitautosave();
+    CEditLock lock;
+    target = job.intodb ? current : addimportdb(root, job.newname);
+    CDbTree *db = static_cast<CDbTree *>(target->data());
+    const int before = db->count();
+    int ok = job.format == IMPORT_CSV
+                 ? importcsv(job.path, db, job.swap, job.separator, error)
+                 : importtext(job.path, db, job.layout, job.swap, job.marker, job.skipempty, error);
+    if (db->count() != before || !job.intodb) thelibrary().changed();
+    return ok;
+}
+
+int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
+{
+    Xml_Node *top = doc.root();
+    if (!top || top->nchildren() == 0) {
+        error = "The file holds no databases";
+        return 0;
+    }
+    // The databases are built beside the library first, so the edit lock is held only while they
+    // are moved in. A folder named "Library" (an export of the whole library) brings its children.
+    Fl_Tree_Item staging("Library", nullptr, 1, 1, nullptr, nullptr);
+    staging.parent(&staging);
+    CTreeXml reader;
+    for (int i = 0; i < top->nchildren(); ++i) {
+        Xml_Node *element = top->child(i);
+        const bool library = element->nameview() == "folder" && element->attribute("name") == "Library";
+        reader.readxml(&staging, element, loadtreenode, library ? 1 : 0);
+    }
+    const bool dropped = dropsearchnames(&staging);
+    {
+        waitautosave();
+        CEditLock lock;
+        while (staging.children() > 0) {
+            Fl_Tree_Item *child = staging.child(0);
+            staging.erase(0);
+            root->attach(child);
+        }
+        keepsearchlast(root);
+        thelibrary().changed();
+    }
+    if (dropped) {
+        error = SEARCHNAMEREFUSED;
+        return 2;
+    }
+    return 1;
+}
+
+int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
+{
+    doc.clear();
+    const std::string ext = lowerext(path);
+    if (ext == "qv" || ext == "sqz") {
+        if (!loaddbfile(path, &doc, &error)) {
+            if (error.empty()) error = "Could not read the database file " + path;
+            return 0;
+        }
+        int result = adddbdocument(doc, root, error);
+        doc.clear();
+        return result;
+    }
+    // Anything else is taken for an archive: it is read into restoredoc() on the archive thread,
+    // and the restore dialog's poll adds it to the library when the read is done.
+    if (!startrestore(path, error)) return 0;
+    return IMPORT_STARTED;
+}

@@ -1,0 +1,70 @@
+// The import into the library: a word list into an existing or a new database, and a database
+// file (".qv", or the older ".sqz") or an archive adding its folders and databases.
+//
+// Everything runs on the GUI thread. A word-list import waits for a running autosave and holds the
+// edit lock (EditLock.h) from before the target is made until the reader returns; the library's
+// change counter is bumped when something was added.
+//
+//     sWordListJob job;
+//     job.path = path; job.format = IMPORT_CSV; job.intodb = 0; job.newname = "Vokabeln";
+//     Fl_Tree_Item *target = nullptr;
+//     if (!importwordlist(job, lib.root(), current, target, error)) show(error);
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "treelist/TreeXml.h"
+
+class CDbTree;
+class Xml_Doc;
+
+// Formats of the import dialog's "import as" choice.
+enum { IMPORT_TEXT = 0, IMPORT_CSV = 1, IMPORT_DATABASE = 2 };
+
+// The name of the search results node; no database may be imported under it.
+extern const char SEARCHNAME[];
+// The message for that name.
+extern const char SEARCHNAMEREFUSED[];
+
+// Appends the database nodes of item's subtree in pre-order, the search results left out.
+void recdb(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list);
+// The import format that a file's extension suggests (letter case ignored): "qv", "qva", "sqz" and
+// "sqza" the database format, "csv" and "tsv" CSV, anything else text.
+int importformatof(const std::string &path);
+// Moves the search results node back to the end of root's children.
+void keepsearchlast(Fl_Tree_Item *root);
+// Adds an empty database node named name under root (the search results node stays last).
+Fl_Tree_Item *addimportdb(Fl_Tree_Item *root, const std::string &name);
+
+struct sWordListJob {
+    int format = IMPORT_TEXT; // IMPORT_TEXT or IMPORT_CSV
+    std::string path;
+    int intodb = 0;              // 1: into the current database; 0: into a new database
+    std::string newname;         // name of the new database
+    int swap = 0;                // "switch Q/A"
+    int layout = 0;              // text layout (WordListFormat.h)
+    std::string marker;          // comment marker; empty: no comments
+    int skipempty = 0;           // "skip empty lines"
+    std::string separator = ","; // CSV separator text
+};
+
+// Imports a word list. target is set to the database node that received the cards (a new database
+// stays, empty or partly filled, when reading fails). 1 when the file was read to its end; 0 with
+// error: no database is current for "into database", the new name is "Search", or the reader's
+// error (cards read before a bad line stay).
+int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
+                   std::string &error);
+
+// Puts the folders and databases of a read document under root, beside items of the same names:
+// each element under the root, or the children of one that is a folder named "Library". Databases named
+// "Search" are left out (error then says so and the result is 2). Holds the edit lock. 1 when all
+// was added, 0 when the document holds no library document.
+int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);
+// The result of importdb when an archive read was started: the caller shows the restore dialog
+// ("Loading"), whose poll adds the archive's folders and databases when the read is done.
+enum { IMPORT_STARTED = 3 };
+// Imports a database file (".qv", ".sqz", plain or gzip-compressed, through doc) or starts reading
+// an archive into restoredoc() (Backup.h). 1 when done, 2 when done but databases named "Search"
+// were left out (error says so), IMPORT_STARTED for an archive, 0 with error.
+int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);

@@ -1,0 +1,509 @@
+#include "WordListImport.h"
+
+#include "WordListFormat.h"
+#include "library/DbTree.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+bool istrimmed(char c)
+{
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
+
+// Removes trailing CR, LF, blanks and TABs; true when a TAB was among them.
+bool rtrimline(std::string &text)
+{
+    size_t n = text.size();
+    bool tab = false;
+    while (n > 0 && istrimmed(text[n - 1])) {
+        tab = tab || text[n - 1] == '\t';
+        --n;
+    }
+    text.resize(n);
+    return tab;
+}
+
+void trimfield(std::string &text)
+{
+    rtrimline(text);
+    size_t start = 0;
+    while (start < text.size() && istrimmed(text[start]))
+        ++start;
+    text.erase(0, start);
+}
+
+void appendrtfchar(std::string &out, long code)
+{
+    if (code == '\\') {
+        out += "\\\\ ";
+    } else if (code == '{') {
+        out += "\\{";
+    } else if (code == '}') {
+        out += "\\}";
+    } else if (code < 0x80) {
+        out += char(code);
+    } else {
+        out += "\\u";
+        out += std::to_string(code < 0x8000 ? code : 0x8000 - code);
+        out += '?';
+    }
+}
+
+// The length of the valid UTF-8 sequence of one to three bytes at p, or 0 (NUL counts as invalid:
+// it would end the card text when the library is written).
+size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
+{
+    unsigned char b = p[0];
+    if (b >= 0x01 && b < 0x80) {
+        code = b;
+        return 1;
+    }
+    auto cont = [&](size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+        code = long(b & 0x1F) << 6 | (p[1] & 0x3F);
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2) && !(b == 0xE0 && p[1] < 0xA0)) {
+        code = long(b & 0x0F) << 12 | long(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        return 3;
+    }
+    return 0;
+}
+
+bool isabsolutename(const std::string &name)
+{
+    if (name.empty()) return false;
+    if (name[0] == '/' || name[0] == '\\') return true;
+    return name.size() >= 2 && name[1] == ':';
+}
+
+bool climbsout(const std::string &name)
+{
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A media name from outside data stays inside the library's media folders: an absolute name or
+// one with a ".." step keeps only its file name.
+std::string safemedianame(const std::string &name)
+{
+    if (!isabsolutename(name) && !climbsout(name)) return name;
+    size_t cut = name.find_last_of("/\\:");
+    std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+    return base == ".." ? std::string() : base;
+}
+
+void appendtexttortf(std::string &out, const std::string &side);
+
+// Card text of a side: the prefix, the body and the closing; closing " }" gives an empty side of
+// layout 1 or 2 or an empty CSV field one blank, since right after the prefix's colour a bare
+// brace would be read back as the text "}".
+void sidetext(std::string &out, const std::string &prefix, const std::string &side, const char *emptyclosing)
+{
+    out.reserve(prefix.size() + side.size() + side.size() / 4 + 8);
+    out += prefix;
+    appendtexttortf(out, side);
+    out += side.empty() ? emptyclosing : "}";
+}
+
+// A new card of the pair, appended to the database. The cards go straight into the list: keeping
+// the position index current card by card costs more than the reading; it is rebuilt when next
+// needed.
+void makecard(CDbTree *db, const std::string &prefix, const std::string &first, const std::string &second,
+              int swap, const char *emptyclosing = " }")
+{
+    sItem *card = new sItem;
+    card->reset();
+    sidetext(swap ? card->itema : card->itemq, prefix, first, emptyclosing);
+    sidetext(swap ? card->itemq : card->itema, prefix, second, emptyclosing);
+    db->items.push_back(card);
+    db->reindex();
+}
+
+const char CORRUPT[] = "data file corrupt";
+
+// One line of layout 1 (the steps of the reading side): -1 at the end of the file.
+int readtextline(CWordListSource &in, std::string &line, const std::string &marker, int skipempty)
+{
+    for (;;) {
+        if (in.eof()) return -1;
+        line.clear();
+        in.readline(line);
+        stripcomment(line, marker);
+        if (line.empty()) continue;
+        rtrimline(line);
+        if (line.empty() && skipempty) continue;
+        return 1;
+    }
+}
+
+int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker,
+               const std::string &prefix)
+{
+    std::string line;
+    std::vector<std::string> pieces;
+    while (!in.eof()) {
+        line.clear();
+        if (!in.readline(line)) break;
+        if (line.empty() || line[0] == '\n') continue;
+        if (!marker.empty()) {
+            stripcomment(line, marker);
+            if (line.empty()) continue;
+        }
+        // An empty answer ends the line with its TAB, which the trimming takes away: it comes back
+        // as an answer of one blank, as an empty question does below.
+        if (rtrimline(line) && line.find('\t') == std::string::npos) line += "\t ";
+        if (!line.empty() && line[0] == '\t') line.insert(0, 1, ' ');
+        pieces.clear();
+        size_t start = 0;
+        while (start < line.size()) {
+            size_t end = line.find('\t', start);
+            if (end == std::string::npos) end = line.size();
+            if (end > start) pieces.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+        if (pieces.size() != 2) return 0;
+        makecard(db, prefix, pieces[0], pieces[1], swap);
+    }
+    return 1;
+}
+
+int readtwolines(CWordListSource &in, CDbTree *db, int swap, const std::string &marker, int skipempty,
+                 const std::string &prefix)
+{
+    std::string question, answer;
+    for (;;) {
+        question.clear();
+        answer.clear();
+        readtextline(in, question, marker, skipempty);
+        if (in.eof()) return 1;
+        readtextline(in, answer, marker, skipempty);
+        makecard(db, prefix, question, answer, swap);
+    }
+}
+
+int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker,
+                 const std::string &prefix)
+{
+    std::vector<std::string> lines;
+    while (!in.eof()) {
+        std::string line;
+        in.readline(line);
+        rtrimline(line);
+        lines.push_back(std::move(line));
+    }
+    std::vector<std::string> pending;
+    size_t current = 0;
+    auto finish = [&]() {
+        if (pending.size() != 2) return false;
+        makecard(db, prefix, pending[0], pending[1], swap);
+        pending.clear();
+        return true;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string &line = lines[i];
+        const bool last = i + 1 == lines.size();
+        if (!marker.empty()) stripcomment(line, marker);
+        if (line.empty()) {
+            if (last && !finish()) return 0;
+            continue;
+        }
+        if (line.compare(0, 2, "Q:") == 0) {
+            if (!pending.empty() && !finish()) return 0;
+            if (last) break; // a question without an answer at the very end is dropped
+            pending.assign(1, line.substr(2));
+            current = 0;
+            continue;
+        }
+        if (line.compare(0, 2, "A:") == 0) {
+            current = 1;
+            pending.push_back(line.substr(2));
+        } else {
+            // A continuation needs a side to continue: lines before the first question and after
+            // an answer that had no question make the file corrupt.
+            if (current >= pending.size()) return 0;
+            pending[current] += "//";
+            pending[current] += line;
+        }
+        if (last && !finish()) return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+// ---- Card text -------------------------------------------------------------------------------
+
+std::string sideprefix(int fontsize)
+{
+    return "{\\rtf1\\ansi \\par \\ql \\fs" + std::to_string(fontsize * 2) + " \\f0 \\col#000000 ";
+}
+
+std::string importsideprefix()
+{
+    return sideprefix(getsetint(SET_DEFFONTSIZE));
+}
+
+std::string rtfchar(long code)
+{
+    std::string out;
+    appendrtfchar(out, code);
+    return out;
+}
+
+std::string texttortf(const std::string &side)
+{
+    std::string out;
+    out.reserve(side.size() + 8);
+    appendtexttortf(out, side);
+    return out;
+}
+
+namespace
+{
+void appendtexttortf(std::string &out, const std::string &side)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(side.data());
+    const unsigned char *end = p + side.size();
+    while (p < end) {
+        const size_t left = size_t(end - p);
+        if (left >= 6 && (memcmp(p, "img: \"", 6) == 0 || memcmp(p, "snd: \"", 6) == 0)) {
+            const unsigned char *close = static_cast<const unsigned char *>(memchr(p + 6, '"', left - 6));
+            if (close) {
+                out += p[0] == 'i' ? "{\\pict \\file \"" : "{\\sound \\file \"";
+                out +=
+                    safemedianame(std::string(reinterpret_cast<const char *>(p + 6), size_t(close - p - 6)));
+                out += "\"}";
+                p = close + 1;
+                continue;
+            }
+        }
+        if (left >= 2 && p[0] == '/' && p[1] == '/') {
+            out += "\\par ";
+            p += 2;
+            continue;
+        }
+        long code = 0;
+        size_t length = utf8length(p, end, code);
+        if (length == 0) {
+            out += '?';
+            ++p;
+        } else {
+            appendrtfchar(out, code);
+            p += length;
+        }
+    }
+}
+} // namespace
+
+void stripcomment(std::string &line, const std::string &marker)
+{
+    if (line.empty() || marker.empty()) return;
+    size_t at = line.find(marker);
+    if (at == std::string::npos) return;
+    size_t lf = line.find('\n', at);
+    line.erase(at, lf == std::string::npos ? std::string::npos : lf + 1 - at);
+}
+
+// ---- The source ------------------------------------------------------------------------------
+
+CWordListSource::CWordListSource(FILE *f) : file(f)
+{
+    // A byte-order mark is no part of the first side; other bytes are put back in order.
+    int a = rawget();
+    if (a == 0xEF) {
+        int b = rawget();
+        if (b == 0xBB) {
+            int c = rawget();
+            if (c == 0xBF) return;
+            rawunget(c);
+        }
+        rawunget(b);
+    }
+    rawunget(a);
+    ateof = false;
+}
+
+int CWordListSource::rawget()
+{
+    if (nback > 0) return back[--nback];
+    int c = getc_unlocked(file);
+    if (c == EOF) ateof = true;
+    return c;
+}
+
+void CWordListSource::rawunget(int c)
+{
+    if (c != EOF && nback < int(sizeof back / sizeof back[0])) back[nback++] = c;
+}
+
+int CWordListSource::get()
+{
+    int c = rawget();
+    if (c == '\r') {
+        int next = rawget();
+        if (next == '\n') return '\n';
+        rawunget(next);
+    }
+    return c;
+}
+
+void CWordListSource::unget(int c)
+{
+    rawunget(c);
+}
+
+int CWordListSource::readline(std::string &line)
+{
+    const size_t start = line.size();
+    for (;;) {
+        int c = get();
+        if (c == EOF) return line.size() > start ? 1 : 0;
+        line += char(c);
+        if (c == '\n') return 1;
+    }
+}
+
+// ---- Text layouts ----------------------------------------------------------------------------
+
+int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::string &marker, int skipempty,
+                   std::string &error)
+{
+    CWordListSource in(file);
+    const std::string prefix = importsideprefix();
+    int ok = 1;
+    if (layout == WORDLIST_TABBED) ok = readtabbed(in, db, swap, marker, prefix);
+    if (layout == WORDLIST_TWOLINES) ok = readtwolines(in, db, swap, marker, skipempty, prefix);
+    if (layout == WORDLIST_PREFIXED) ok = readprefixed(in, db, swap, marker, prefix);
+    if (!ok) error = CORRUPT;
+    return ok;
+}
+
+int importtext(const std::string &path, CDbTree *db, int layout, int swap, const std::string &marker,
+               int skipempty, std::string &error)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "Could not open file: " + path;
+        return 0;
+    }
+    int ok = importtextfile(file, db, layout, swap, marker, skipempty, error);
+    fclose(file);
+    return ok;
+}
+
+// ---- CSV -------------------------------------------------------------------------------------
+
+std::string readquoted(CWordListSource &in)
+{
+    std::string value;
+    readquoted(in, value);
+    return value;
+}
+
+void readquoted(CWordListSource &in, std::string &value)
+{
+    value.clear();
+    for (;;) {
+        int c = in.get();
+        if (c == EOF) break;
+        if (c == '"') {
+            int next = in.get();
+            if (next == '"') {
+                value += '"';
+                continue;
+            }
+            in.unget(next);
+            break;
+        }
+        if (c == '\n')
+            value += "//";
+        else
+            value += char(c);
+    }
+}
+
+int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix)
+{
+    // Only the first two fields are kept; the buffers are reused from record to record.
+    thread_local std::string kept[2], field, quoted;
+    int nfields = 0;
+    auto take = [&](std::string &value) {
+        if (nfields < 2) kept[nfields].swap(value);
+        ++nfields;
+        value.clear();
+    };
+    field.clear();
+    for (;;) {
+        int c = in.get();
+        if (c == '\n' || c == EOF) {
+            if (c == EOF && nfields == 0 && field.empty()) return 1;
+            trimfield(field);
+            take(field);
+            break;
+        }
+        if (c == '"') {
+            readquoted(in, quoted);
+            take(quoted);
+            field.clear();
+            // What follows the closing quote up to the separator is dropped; a line end is left
+            // for the next read.
+            for (;;) {
+                int skip = in.get();
+                if (skip == EOF || skip == separator) break;
+                if (skip == '\n') {
+                    in.unget(skip);
+                    break;
+                }
+            }
+            continue;
+        }
+        if (c == separator) {
+            trimfield(field);
+            take(field);
+            continue;
+        }
+        field += char(c);
+    }
+    if (nfields < 2) return 0;
+    makecard(db, prefix, kept[0], kept[1], swap);
+    return 1;
+}
+
+int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error)
+{
+    CWordListSource in(file);
+    const std::string prefix = importsideprefix();
+    for (int record = 1; !in.eof(); ++record) {
+        if (!importcsvline(in, db, separator, swap, prefix)) {
+            error = "record " + std::to_string(record) + " has fewer than two fields";
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
+              std::string &error)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "Could not open file: " + path;
+        return 0;
+    }
+    int ok = importcsvfile(file, db, swap, csvimportseparator(separator), error);
+    fclose(file);
+    return ok;
+}

@@ -1,0 +1,84 @@
+// Reading word lists (see WordListFormat.h) into new cards of one database.
+//
+// Every pair of sides becomes one new card appended to the target database in file order, behind
+// the cards it holds already; nothing else changes. The caller holds the edit lock (EditLock.h) for
+// the whole import, since the autosave may be reading the same database.
+//
+//     std::string error;
+//     if (!importtext(path, db, WORDLIST_TABBED, 0, "#", 0, error)) showerror(error);
+//     if (!importcsv(path, db, 0, ",", error)) ...;
+//
+// Lines are read whole however long they are, CR LF counts as one line end everywhere (inside
+// quoted CSV fields too) and a leading UTF-8 byte-order mark is skipped. Cards read before a
+// corrupt line stay in the database. No reader holds more than the current line or record, except
+// layout 2, which pairs its lines after reading them all.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class CDbTree;
+
+// Card text of sides: the prefix that opens every side of an import ("{\rtf1\ansi \par \ql \fs",
+// twice the font size, " \f0 \col#000000 "), then the body made by texttortf, then "}".
+std::string sideprefix(int fontsize);
+// The side prefix with the setting set.deffontsize.
+std::string importsideprefix();
+// The card-text form of one code point: a backslash as "\\ ", braces escaped, ASCII as it is,
+// others as "\u<n>?" (from 0x8000 on n is 0x8000 minus the code, negative).
+std::string rtfchar(long code);
+// The body of a side's card text: characters escaped (bytes that are no valid UTF-8 sequence of
+// one to three bytes each become "?"), picture and sound markup turned into references and "//"
+// into paragraph breaks. A media name keeps its bytes; one that is absolute or climbs out of the
+// media folders keeps only its file name, and a markup whose name never closes stays as text.
+std::string texttortf(const std::string &side);
+// Cuts line at the first occurrence of marker: the marker and everything up to and including the
+// next line feed go. An empty line or marker is left alone.
+void stripcomment(std::string &line, const std::string &marker);
+
+// A word-list file as the readers see it: the byte-order mark skipped, CR LF read as LF.
+class CWordListSource
+{
+  public:
+    explicit CWordListSource(FILE *file);
+    // The next character (CR LF as one LF), or EOF; sets eof() when the end is reached.
+    int get();
+    // Puts back the character that get() returned last.
+    void unget(int c);
+    // Appends one line with its line feed, however long. 0 (nothing read) at the end of the file.
+    int readline(std::string &line);
+    // True once a read reached the end of the file (as feof: a file that ends with a line end is
+    // not at its end until the next read finds nothing).
+    bool eof() const { return ateof; }
+
+  private:
+    int rawget();
+    void rawunget(int c);
+
+    FILE *file;
+    int back[4]; // characters put back, the next one last
+    int nback = 0;
+    bool ateof = false;
+};
+
+// Reads a text word list in layout 0, 1 or 2. swap makes the first side of each pair the answer;
+// a non-empty marker cuts comments; skipempty drops empty lines of layout 1. 1 when the file was
+// read to its end; 0 with error "Could not open file: <path>" or "data file corrupt".
+int importtext(const std::string &path, CDbTree *db, int layout, int swap, const std::string &marker,
+               int skipempty, std::string &error);
+int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::string &marker, int skipempty,
+                   std::string &error);
+
+// Reads a CSV word list; the separator comes from the import dialog's text (csvimportseparator).
+// 1 when the file was read to its end; 0 when it cannot be opened or a record has fewer than two
+// fields (an empty line included), with error saying which.
+int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
+              std::string &error);
+int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error);
+// One record: 1 when a card was added or only the end of the file was left, 0 for a record of
+// fewer than two fields.
+int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix);
+// The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
+// line end becomes "//"; a quote that never closes runs to the end of the file.
+std::string readquoted(CWordListSource &in);
+void readquoted(CWordListSource &in, std::string &value);

@@ -1,0 +1,270 @@
+#include "BackupDialogs.h"
+
+#include "common/FileChooser.h"
+#include "files/Archive.h"
+#include "files/Backup.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Float_Message.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Round_Button_Theme.h"
+#include "widgets/MessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+
+#include <cstdint>
+#include <sys/stat.h>
+
+namespace
+{
+
+const char ARCHIVEFILTER[] = "Tessarin Archives\t*.qva";
+
+Fl_Window *mainwindow = nullptr;
+std::string statustext = "Loading";
+int polls = 0;
+
+int defaultchoosesave(std::string &result, const char *title, const char *filter)
+{
+    return choosesavefile(result, title, filter, nullptr, nullptr, CHOOSE_SAVE_FILE);
+}
+
+int defaultchooseopen(std::string &result, const char *title, const char *filter)
+{
+    return choosefile(result, title, filter, nullptr, nullptr, CHOOSE_OPEN_FILE);
+}
+
+int defaultaskoverwrite(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return 1;
+    return choicebox("File exists already. Are you sure you want to overwrite it?", "Cancel", "Yes", nullptr,
+                     mainwindow) == 1;
+}
+
+int defaultaskrestore()
+{
+    return choicebox(RESTORE_QUESTION, "Cancel", "Continue", nullptr, mainwindow) == 1;
+}
+
+void defaulterror(const char *text)
+{
+    msgbox(text, mainwindow);
+}
+
+void defaultnotice(const char *text, int w, int h)
+{
+    if (!mainwindow) return;
+    mainwindow->begin();
+    // The notice keeps the text pointer: hand it one that lives for ever.
+    static std::string texts[4];
+    static int next = 0;
+    std::string &kept = texts[next++ % 4];
+    kept = text;
+    Fl_Float_Message *message =
+        new Fl_Float_Message(mainwindow->w() - w - 10, mainwindow->h() - h - 10, w, h, kept.c_str());
+    mainwindow->end();
+    message->show();
+}
+
+void setcursor(Fl_Cursor cursor)
+{
+    if (mainwindow) mainwindow->cursor(cursor);
+    if (backupdialog().window->shown()) backupdialog().window->cursor(cursor);
+    if (restoredialog().window->shown()) restoredialog().window->cursor(cursor);
+}
+
+void showcentred(Fl_Window *window)
+{
+    if (mainwindow) centerwindow(window, mainwindow, 0);
+    window->show();
+}
+
+void cbHide(Fl_Widget *widget, void *)
+{
+    widget->window()->hide();
+}
+
+// Ends a job whose dialog is window: hides it and reports.
+void endjob(Fl_Window *window, const char *failure)
+{
+    window->hide();
+    setcursor(FL_CURSOR_DEFAULT);
+    if (failure) filesui().error(failure);
+}
+
+} // namespace
+
+sFilesUi &filesui()
+{
+    static sFilesUi ui{defaultchoosesave,
+                       defaultchooseopen,
+                       defaultaskoverwrite,
+                       defaultaskrestore,
+                       defaulterror,
+                       defaultnotice,
+                       nullptr};
+    return ui;
+}
+
+void setfilesmainwindow(Fl_Window *window)
+{
+    mainwindow = window;
+}
+
+sBackupDialog &backupdialog()
+{
+    static sBackupDialog d = [] {
+        sBackupDialog b;
+        Fl_Group *saved = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        b.window = new Fl_Double_Window(320, 210, "Backup");
+        Fl_Group *choice = new Fl_Group(10, 10, 300, 80);
+        b.databasesonly = new Fl_Round_Button_Theme(20, 20, 280, 25, "Backup only databases (fast)");
+        b.databasesonly->type(FL_RADIO_BUTTON);
+        b.everything = new Fl_Round_Button_Theme(20, 55, 280, 25, "Backup everything (all images/sounds)");
+        b.everything->type(FL_RADIO_BUTTON);
+        choice->end();
+        b.progress = new Fl_Progress_Theme(20, 110, 280, 20);
+        b.progress->minimum(0);
+        b.progress->maximum(100);
+        b.buttons = new Fl_Group(10, 150, 300, 50);
+        b.cancel = new Fl_Button_Theme(130, 165, 80, 25, "Cancel");
+        b.cancel->callback(cbHide);
+        b.ok = new Fl_Button_Theme(220, 165, 80, 25, "OK");
+        b.ok->callback(cbBackupOK);
+        b.buttons->end();
+        b.window->end();
+        b.window->set_modal();
+        Fl_Group::current(saved);
+        return b;
+    }();
+    return d;
+}
+
+sRestoreDialog &restoredialog()
+{
+    static sRestoreDialog d = [] {
+        sRestoreDialog r;
+        Fl_Group *saved = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        r.window = new Fl_Double_Window(320, 90, "Restore");
+        r.progress = new Fl_Progress_Theme(20, 20, 280, 20);
+        r.progress->minimum(0);
+        r.progress->maximum(100);
+        r.status = new Fl_Box(20, 50, 280, 25, "Loading");
+        r.status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        r.window->end();
+        r.window->set_modal();
+        Fl_Group::current(saved);
+        return r;
+    }();
+    return d;
+}
+
+void cbMBackup(Fl_Widget *, void *)
+{
+    sBackupDialog &d = backupdialog();
+    d.databasesonly->setonly();
+    d.progress->value(0);
+    d.buttons->show();
+    showcentred(d.window);
+}
+
+void cbBackupOK(Fl_Widget *, void *)
+{
+    sBackupDialog &d = backupdialog();
+    int withmedia = d.everything->value();
+    std::string chosen;
+    if (!filesui().choosesave(chosen, "Export file...", ARCHIVEFILTER)) return;
+    std::string path = backuppath(chosen);
+    if (!filesui().askoverwrite(path)) return;
+    setcursor(FL_CURSOR_WAIT);
+    Fl::flush();
+    d.buttons->hide();
+    std::string error;
+    if (!startbackup(path, withmedia, error)) {
+        endjob(d.window, error.c_str());
+        return;
+    }
+    Fl::add_timeout(0, backuptimer);
+}
+
+void backuptimer(void *)
+{
+    sBackupDialog &d = backupdialog();
+    int value = archiveprogress();
+    if (value < 0) {
+        endjob(d.window, ("The backup failed: " + archiveerror()).c_str());
+        return;
+    }
+    d.progress->value(float(value > 100 ? 100 : value));
+    if (value >= 100) {
+        endjob(d.window, nullptr);
+        filesui().notice("Backup successful", 200, 50);
+        return;
+    }
+    setcursor(FL_CURSOR_WAIT);
+    Fl::repeat_timeout(0.2, backuptimer);
+}
+
+void cbMRestore(Fl_Widget *, void *)
+{
+    if (!filesui().askrestore()) return;
+    std::string path;
+    if (!filesui().chooseopen(path, "Restore backup", ARCHIVEFILTER)) return;
+    std::string error;
+    if (!startrestore(path, error)) {
+        filesui().error(error.c_str());
+        return;
+    }
+    showrestoredialog("Restoring", 1);
+}
+
+void showrestoredialog(const char *title, int kind)
+{
+    sRestoreDialog &d = restoredialog();
+    d.window->copy_label(title);
+    d.progress->value(0);
+    statustext = "Loading";
+    polls = 0;
+    d.status->copy_label(statustext.c_str());
+    showcentred(d.window);
+    setcursor(FL_CURSOR_WAIT);
+    Fl::add_timeout(0, restoretimer, reinterpret_cast<void *>(intptr_t(kind)));
+}
+
+void restoretimer(void *data)
+{
+    int kind = int(reinterpret_cast<intptr_t>(data));
+    sRestoreDialog &d = restoredialog();
+    int value = archiveprogress();
+    if (value < 0) {
+        endjob(d.window, ("An error occurred: " + archiveerror()).c_str());
+        return;
+    }
+    d.progress->value(float(value > 100 ? 100 : value));
+    if (value >= 100) {
+        d.window->hide();
+        setcursor(FL_CURSOR_DEFAULT);
+        statustext = "Loading ";
+        std::string error;
+        if (!restoredata(kind, error)) {
+            filesui().error(error.c_str());
+            return;
+        }
+        if (filesui().restored) filesui().restored(kind);
+        filesui().notice(kind == 1 ? "Restoring successful" : "Loading successful", 200, 50);
+        return;
+    }
+    setcursor(FL_CURSOR_WAIT);
+    // A dot about once a second while the job stays near its start.
+    if (value <= 9 && ++polls % 5 == 0) {
+        statustext += ".";
+        if (statustext.size() > 40) statustext = "Loading ";
+        d.status->copy_label(statustext.c_str());
+    }
+    Fl::repeat_timeout(0.2, restoretimer, data);
+}

@@ -1,0 +1,69 @@
+// The backup and restore dialogs of the File menu, and the restore dialog's poll that the import
+// of databases and archives shares.
+//
+// The work is done by files/Backup.h on the archive worker thread; these windows only ask, show
+// the progress (polled every 0.2 s) and report. Every job ends with its dialog hidden: with the
+// success notice, or with the reason it failed in a message box.
+//
+// The main window connects the menu items and tells where to centre:
+//     setfilesmainwindow(window);
+//     menu->add("File/&Backup", 0, cbMBackup);
+//     menu->add("File/&Restore", 0, cbMRestore);
+//     filesui().restored = refreshbrowser;   // after a restore (kind 1) or an import (kind 0)
+//
+// Questions and notices go through filesui(), so tests can answer them.
+#pragma once
+
+#include <string>
+
+class Fl_Widget;
+class Fl_Window;
+class Fl_Double_Window;
+class Fl_Group;
+class Fl_Progress;
+class Fl_Round_Button;
+class Fl_Box;
+
+struct sFilesUi {
+    // The file choosers: 1 with the chosen path, 0 when cancelled.
+    int (*choosesave)(std::string &result, const char *title, const char *filter);
+    int (*chooseopen)(std::string &result, const char *title, const char *filter);
+    // 1 when no file is at path or the user agrees to replace it.
+    int (*askoverwrite)(const std::string &path);
+    // The restore question; 1 for "Continue".
+    int (*askrestore)();
+    // A failure, in a message box; a success, as a transient notice (width, height).
+    void (*error)(const char *text);
+    void (*notice)(const char *text, int w, int h);
+    // Called after a restore (kind 1) or an import (kind 0) changed the library.
+    void (*restored)(int kind);
+};
+sFilesUi &filesui();
+
+void setfilesmainwindow(Fl_Window *window);
+
+// The dialogs, built on first use.
+struct sBackupDialog {
+    Fl_Double_Window *window;
+    Fl_Round_Button *databasesonly, *everything;
+    Fl_Progress *progress;
+    Fl_Group *buttons;
+    Fl_Widget *cancel, *ok;
+};
+struct sRestoreDialog {
+    Fl_Double_Window *window;
+    Fl_Progress *progress;
+    Fl_Box *status;
+};
+sBackupDialog &backupdialog();
+sRestoreDialog &restoredialog();
+
+// File > Backup: shows the backup dialog. Its "OK" runs cbBackupOK.
+void cbMBackup(Fl_Widget *, void *);
+void cbBackupOK(Fl_Widget *, void *);
+void backuptimer(void *);
+// File > Restore: asks, chooses the archive, starts reading it and polls.
+void cbMRestore(Fl_Widget *, void *);
+// Shows the restore dialog with a title and polls the running read; kind 1 restores, 0 imports.
+void showrestoredialog(const char *title, int kind);
+void restoretimer(void *kind);

@@ -1,0 +1,356 @@
+#include "ExportDialog.h"
+
+#include "ImportExportUi.h"
+#include "files/Archive.h"
+#include "files/ArchiveGzip.h"
+#include "files/ArchiveMedia.h"
+#include "files/ExportDatabase.h"
+#include "files/WordListExport.h"
+#include "files/WordListFormat.h"
+#include "treelist/TreeItem.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Group.h"
+#include "xml/Xml_Doc.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/fl_draw.H>
+
+const char MEDIAQUESTION[] = "Exported data contains references to files, which are not included into the "
+                             "export-file.\n Would you like to include them?";
+
+namespace
+{
+const char WARNING[] =
+    "WARNING: this format looses all statistical information and learning data, as well as "
+    "all associated media files";
+const char FAILED[] = "exporting data failed";
+
+enum { FORMAT_TEXT = 0, FORMAT_CSV = 1, FORMAT_DATABASE = 2 };
+
+Fl_Box *warning(int x, int y)
+{
+    Fl_Box *box = new Fl_Box(x, y, 440, 60, WARNING);
+    box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    box->labelsize(12);
+    return box;
+}
+
+void failed(const std::string &why)
+{
+    std::string text = FAILED;
+    if (!why.empty()) text += "\n" + why;
+    importexportui().message(text.c_str());
+}
+} // namespace
+
+namespace
+{
+CExportDialog *of(Fl_Widget *w)
+{
+    Fl_Window *window = w->as_window() ? w->as_window() : w->window();
+    return static_cast<CExportDialog *>(window->user_data());
+}
+} // namespace
+
+CExportDialog::CExportDialog()
+{
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    window = new Fl_Double_Window(500, 440, "Export");
+    window->set_modal();
+    // Themed widgets keep their theme in their user data: callbacks find the dialog through the
+    // window.
+    window->user_data(this);
+
+    new Fl_Vista_Group(10, 10, 480, 60, "What");
+    scope = new Fl_Vista_Choice(25, 30, 250, 25);
+    scope->add("current selection");
+    scope->add("current database");
+    scope->add("whole library");
+    scope->mode(2, FL_MENU_INVISIBLE | FL_MENU_INACTIVE);
+    scope->value(1);
+
+    new Fl_Vista_Group(10, 80, 480, 245, "Options");
+    format = new Fl_Vista_Choice(100, 100, 220, 25, "export as");
+    format->align(FL_ALIGN_LEFT);
+    format->add("Text");
+    format->add("CSV");
+    format->add("Tessarin database");
+    format->value(0);
+    format->callback(cb_format);
+
+    textpage = new Fl_Group(20, 135, 460, 180);
+    layout = new Fl_Vista_Choice(100, 145, 260, 25, "Mode");
+    layout->align(FL_ALIGN_LEFT);
+    for (const char *entry : wordlistlayoutnames) {
+        int i = layout->add("x");
+        layout->replace(i, entry);
+    }
+    layout->value(0);
+    warning(25, 185);
+    textpage->end();
+
+    csvpage = new Fl_Group(20, 135, 460, 180);
+    delimiter = new Fl_Input(100, 145, 60, 25, "delimiter");
+    delimiter->value(",");
+    wrap = new Fl_Check_Button_Theme(180, 145, 150, 25, "wrap in \"...\"");
+    wrap->value(1);
+    warning(25, 185);
+    csvpage->end();
+    csvpage->hide();
+
+    dbpage = new Fl_Group(20, 135, 460, 180);
+    keepstats = new Fl_Check_Button_Theme(25, 145, 250, 25, "keep statistics information");
+    keepstats->value(1);
+    keepitems = new Fl_Check_Button_Theme(25, 175, 250, 25, "keep item statistics");
+    keepitems->value(1);
+    compress = new Fl_Check_Button_Theme(25, 205, 250, 25, "compression");
+    compress->value(1);
+    withmedia = new Fl_Check_Button_Theme(25, 235, 250, 25, "include associated media files");
+    withmedia->callback(cb_archive);
+    dbpage->end();
+    dbpage->hide();
+
+    new Fl_Vista_Group(10, 335, 480, 55, "Where to");
+    file = new Fl_Input_Theme(60, 352, 360, 25, "File");
+    browse = new Fl_Button_Theme(430, 352, 45, 25, "...");
+    browse->callback(cb_file);
+
+    progress = new Fl_Progress_Theme(10, 404, 260, 22);
+    progress->minimum(0);
+    progress->maximum(100);
+    progress->hide();
+    cancelbutton = new Fl_Button_Theme(290, 400, 95, 28, "Cancel");
+    cancelbutton->callback(cb_cancel);
+    exportbutton = new Fl_Button_Theme(395, 400, 95, 28, "Export");
+    exportbutton->callback(cb_ok);
+    window->end();
+    Fl_Group::current(saved);
+}
+
+CExportDialog::~CExportDialog()
+{
+    Fl::remove_timeout(exporttimer, this);
+    delete window;
+}
+
+void CExportDialog::cb_format(Fl_Widget *w, void *)
+{
+    of(w)->cbformat();
+}
+void CExportDialog::cb_archive(Fl_Widget *w, void *)
+{
+    of(w)->cbarchive();
+}
+void CExportDialog::cb_file(Fl_Widget *w, void *)
+{
+    of(w)->cbfile();
+}
+void CExportDialog::cb_ok(Fl_Widget *w, void *)
+{
+    of(w)->cbok();
+}
+void CExportDialog::cb_cancel(Fl_Widget *w, void *)
+{
+    of(w)->cbcancel();
+}
+
+void CExportDialog::show(Fl_Tree_Item *node, const std::vector<sItem *> &allrows,
+                         const std::vector<sItem *> &selectedrows)
+{
+    current = node;
+    rows = allrows;
+    selected = selectedrows;
+    const bool folder = !current || !current->isitem();
+    scope->value(selectedrows.size() > 1 && !folder ? 0 : 1);
+    scope->mode(0, folder ? FL_MENU_INACTIVE : 0);
+    file->value("");
+    confirmed.clear();
+    cbformat();
+    importexportui().showdialog(window);
+}
+
+const char *CExportDialog::extension() const
+{
+    switch (format->value()) {
+    case FORMAT_TEXT:
+        return "txt";
+    case FORMAT_CSV:
+        return "csv";
+    default:
+        return withmedia->value() ? "qva" : "qv";
+    }
+}
+
+const char *CExportDialog::filter() const
+{
+    switch (format->value()) {
+    case FORMAT_TEXT:
+        return "Text files\t*.txt";
+    case FORMAT_CSV:
+        return "CSV files\t*.csv";
+    default:
+        return withmedia->value() ? "Tessarin Archives\t*.qva" : "Tessarin files\t*.qv";
+    }
+}
+
+int CExportDialog::mayreplace(const std::string &path)
+{
+    if (path == confirmed) return 1;
+    if (!importexportui().askoverwrite(path)) return 0;
+    confirmed = path;
+    return 1;
+}
+
+void CExportDialog::cbformat()
+{
+    const int f = format->value();
+    textpage->hide();
+    csvpage->hide();
+    dbpage->hide();
+    (f == FORMAT_TEXT ? textpage : f == FORMAT_CSV ? csvpage : dbpage)->show();
+    window->redraw();
+    if (!file->size()) return;
+    const std::string name = replaceext(file->value(), extension());
+    file->value(name.c_str());
+    if (!mayreplace(name)) cbfile();
+}
+
+void CExportDialog::cbarchive()
+{
+    if (!file->size()) return;
+    const std::string name = replaceext(file->value(), extension());
+    file->value(name.c_str());
+    if (!mayreplace(name)) cbfile();
+}
+
+void CExportDialog::cbfile()
+{
+    std::string chosen;
+    const char *preset = file->size() ? file->value() : nullptr;
+    if (!importexportui().choosefile(chosen, "Export file...", filter(), preset, 1)) return;
+    chosen = replaceext(chosen, extension());
+    if (mayreplace(chosen)) file->value(chosen.c_str());
+}
+
+void CExportDialog::cbcancel()
+{
+    window->hide();
+}
+
+void CExportDialog::reopen()
+{
+    importexportui().showdialog(window);
+}
+
+void CExportDialog::cbok()
+{
+    if (!file->size()) {
+        importexportui().message("no export filename specified");
+        return;
+    }
+    if (!current) {
+        importexportui().message("Please select a database or a folder to export");
+        return;
+    }
+    window->hide();
+    Fl_Tree_Item *node = current;
+    const int f = format->value();
+    if (f == FORMAT_DATABASE) {
+        exportdatabase();
+        return;
+    }
+    const std::string path = file->value();
+    if (!mayreplace(path)) {
+        reopen();
+        return;
+    }
+    std::string error;
+    int ok;
+    const char d = csvexportdelimiter(delimiter->value());
+    if (node && node->isitem()) {
+        const std::vector<sItem *> &cards = scope->value() == 0 ? selected : rows;
+        ok = f == FORMAT_TEXT ? exporttextcards(path, cards, layout->value(), error)
+                              : exportcsvcards(path, cards, d, error);
+    } else {
+        ok = f == FORMAT_TEXT ? exporttextnode(path, node, layout->value(), error)
+                              : exportcsvnode(path, node, d, error);
+    }
+    if (!ok) failed(error);
+}
+
+void CExportDialog::exportdatabase()
+{
+    Xml_Doc doc;
+    builddbexport(doc, current, scope->value(), selected, keepstats->value(), keepitems->value());
+    const int media = collectmedia(doc.root());
+    bool archive = withmedia->value() != 0;
+    if (!archive && media > 0) {
+        int answer = importexportui().mediaquestion(MEDIAQUESTION);
+        if (answer == 0) {
+            reopen();
+            return;
+        }
+        archive = answer == 1;
+    }
+    const std::string path = replaceext(file->value(), archive ? "qva" : "qv");
+    if (!mayreplace(path)) {
+        reopen();
+        return;
+    }
+    fl_cursor(FL_CURSOR_WAIT);
+    Fl::flush();
+    int ok =
+        archive ? writearchive(path, &doc, compress->value()) : savedbfile(path, &doc, compress->value());
+    fl_cursor(FL_CURSOR_DEFAULT);
+    Fl::flush();
+    if (!ok) {
+        failed(archive ? archiveerror() : std::string());
+        return;
+    }
+    if (archive) {
+        reopen();
+        progress->value(0);
+        progress->show();
+        window->deactivate();
+        Fl::add_timeout(0, exporttimer, this);
+    }
+}
+
+void CExportDialog::exporttimer(void *data)
+{
+    CExportDialog *dialog = static_cast<CExportDialog *>(data);
+    const int percent = archiveprogress();
+    if (percent >= 0 && percent < 100) {
+        dialog->progress->value(float(percent));
+        fl_cursor(FL_CURSOR_WAIT);
+        Fl::repeat_timeout(0.2, exporttimer, data);
+        return;
+    }
+    dialog->progress->value(percent < 0 ? 0.f : 100.f);
+    dialog->window->hide();
+    dialog->window->activate();
+    dialog->progress->hide();
+    fl_cursor(FL_CURSOR_DEFAULT);
+    // A writer that failed has left no archive behind; say why.
+    if (percent < 0) failed(archiveerror());
+}
+
+CExportDialog &exportdialog()
+{
+    static CExportDialog *dialog = new CExportDialog;
+    return *dialog;
+}
+
+void showexportdialog(Fl_Tree_Item *current, const std::vector<sItem *> &rows,
+                      const std::vector<sItem *> &selected)
+{
+    exportdialog().show(current, rows, selected);
+}

@@ -1,0 +1,296 @@
+#include "ImportDialog.h"
+
+#include "BackupDialogs.h"
+#include "ImportExportUi.h"
+#include "files/ImportDatabase.h"
+#include "files/WordListFormat.h"
+#include "treelist/TreeItem.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Round_Button_Theme.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Group.h"
+#include "widgets/Fl_Vista_Menu_Button.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const char IMPORTERROR[] = "Error importing file";
+
+void addentry(Fl_Menu_ *menu, const char *text)
+{
+    // replace() takes the text as it is: add() would read '/' as a submenu and '&' as a shortcut.
+    int i = menu->add("x");
+    menu->replace(i, text);
+}
+} // namespace
+
+namespace
+{
+CImportDialog *of(Fl_Widget *w)
+{
+    Fl_Window *window = w->as_window() ? w->as_window() : w->window();
+    return static_cast<CImportDialog *>(window->user_data());
+}
+} // namespace
+
+CImportDialog::CImportDialog()
+{
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    window = new Fl_Double_Window(500, 470, "Import database");
+    window->set_modal();
+    // Themed widgets keep their theme in their user data: callbacks find the dialog through the
+    // window.
+    window->user_data(this);
+
+    new Fl_Vista_Group(10, 10, 480, 105, "Where to");
+    Fl_Group *whereto = new Fl_Group(15, 25, 470, 85);
+    intodb = new Fl_Round_Button_Theme(25, 35, 150, 25, "into database");
+    intodb->type(FL_RADIO_BUTTON);
+    intodb->callback(cb_target);
+    dbchooser = new Fl_Vista_Menu_Button(185, 35, 290, 25);
+    dbchooser->pickcallback(cb_target);
+    asnew = new Fl_Round_Button_Theme(25, 75, 150, 25, "as a new database");
+    asnew->type(FL_RADIO_BUTTON);
+    asnew->callback(cb_target);
+    newname = new Fl_Input_Theme(185, 75, 290, 25);
+    whereto->end();
+
+    new Fl_Vista_Group(10, 125, 480, 65, "Where from");
+    file = new Fl_Input_Theme(60, 145, 360, 25, "File");
+    file->readonly(1);
+    browse = new Fl_Button_Theme(430, 145, 45, 25, "...");
+    browse->callback(cb_file);
+
+    new Fl_Vista_Group(10, 200, 480, 215, "Options");
+    swap = new Fl_Check_Button_Theme(25, 220, 150, 25, "switch Q/A");
+    format = new Fl_Vista_Choice(275, 220, 200, 25, "import as");
+    format->align(FL_ALIGN_LEFT);
+    format->add("Text");
+    format->add("CSV");
+    format->add("Tessarin database");
+    format->value(0);
+    format->callback(cb_format);
+
+    textoptions = new Fl_Group(20, 255, 460, 150);
+    layout = new Fl_Vista_Choice(75, 265, 260, 25, "Mode");
+    layout->align(FL_ALIGN_LEFT);
+    for (const char *entry : wordlistlayoutnames)
+        addentry(layout, entry);
+    layout->value(0);
+    comments = new Fl_Check_Button_Theme(25, 305, 120, 25, "has comments:");
+    marker = new Fl_Input_Theme(150, 305, 60, 25);
+    marker->value("#");
+    skipempty = new Fl_Check_Button_Theme(25, 345, 150, 25, "skip empty lines");
+    textoptions->end();
+
+    csvoptions = new Fl_Group(20, 255, 460, 150);
+    separator = new Fl_Input_Theme(100, 265, 60, 25, "separator");
+    separator->value(",");
+    Fl_Box *hint = new Fl_Box(170, 265, 250, 25, "Use \"<TAB>\" for tabulator");
+    hint->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    csvoptions->end();
+    csvoptions->hide();
+
+    dboptions = new Fl_Group(20, 255, 460, 150);
+    dboptions->end();
+    dboptions->hide();
+
+    importbutton = new Fl_Button_Theme(290, 430, 95, 28, "Import");
+    importbutton->callback(cb_ok);
+    cancelbutton = new Fl_Button_Theme(395, 430, 95, 28, "Cancel");
+    cancelbutton->callback(cb_cancel);
+    window->end();
+    Fl_Group::current(saved);
+}
+
+CImportDialog::~CImportDialog()
+{
+    delete window;
+}
+
+void CImportDialog::cb_file(Fl_Widget *w, void *)
+{
+    of(w)->cbfile();
+}
+void CImportDialog::cb_format(Fl_Widget *w, void *)
+{
+    of(w)->cbformat();
+}
+void CImportDialog::cb_ok(Fl_Widget *w, void *)
+{
+    of(w)->cbok();
+}
+void CImportDialog::cb_cancel(Fl_Widget *w, void *)
+{
+    of(w)->cbcancel();
+}
+void CImportDialog::cb_target(Fl_Widget *w, void *)
+{
+    of(w)->updateimport();
+}
+
+void CImportDialog::show(Fl_Tree_Item *libroot, Fl_Tree_Item *node)
+{
+    root = libroot;
+    current = node;
+    dbchooser->clear();
+    dbs.clear();
+    recdb(root, dbs);
+    for (Fl_Tree_Item *db : dbs)
+        addentry(dbchooser, db->name());
+    auto at = std::find(dbs.begin(), dbs.end(), current);
+    const bool preset = current && current->data() && at != dbs.end();
+    dbchooser->activate();
+    if (preset) {
+        dbchooser->value(int(at - dbs.begin()));
+        intodb->activate();
+        intodb->setonly();
+        newname->position(0);
+        browse->take_focus();
+    } else {
+        dbchooser->label("");
+        dbchooser->deactivate();
+        intodb->activate();
+        // Without databases there is nothing to import into; a new database is the only target.
+        if (dbs.empty()) intodb->deactivate();
+        asnew->setonly();
+        newname->value("Import");
+        newname->position(newname->size(), 0);
+        newname->take_focus();
+    }
+    cbformat();
+    importexportui().showdialog(window);
+}
+
+Fl_Tree_Item *CImportDialog::chosendb() const
+{
+    if (!dbchooser->active()) return nullptr;
+    int i = dbchooser->value();
+    return i >= 0 && i < int(dbs.size()) ? dbs[size_t(i)] : nullptr;
+}
+
+void CImportDialog::setwhereto(int active)
+{
+    Fl_Group *whereto = intodb->parent();
+    if (active)
+        whereto->activate();
+    else
+        whereto->deactivate();
+}
+
+void CImportDialog::updateimport()
+{
+    // "into database" with no database to import into is refused before anything is made.
+    if (format->value() != IMPORT_DATABASE && intodb->value() && !chosendb())
+        importbutton->deactivate();
+    else
+        importbutton->activate();
+}
+
+void CImportDialog::cbformat()
+{
+    const int f = format->value();
+    textoptions->hide();
+    csvoptions->hide();
+    dboptions->hide();
+    (f == IMPORT_TEXT ? textoptions : f == IMPORT_CSV ? csvoptions : dboptions)->show();
+    for (Fl_Widget *w : {static_cast<Fl_Widget *>(intodb), static_cast<Fl_Widget *>(asnew),
+                         static_cast<Fl_Widget *>(swap)}) {
+        // Without databases "into database" stays off whatever the format.
+        if (f == IMPORT_DATABASE || (w == intodb && dbs.empty()))
+            w->deactivate();
+        else
+            w->activate();
+    }
+    updateimport();
+    window->redraw();
+}
+
+void CImportDialog::setfile(const std::string &path)
+{
+    file->value(path.c_str());
+    setwhereto(1);
+    const int f = importformatof(path);
+    format->value(f);
+    if (f == IMPORT_DATABASE) setwhereto(0);
+    cbformat();
+}
+
+void CImportDialog::cbfile()
+{
+    std::string path;
+    if (!importexportui().choosefile(path, "Import file ...", "All files\t*.*", nullptr, 0)) return;
+    setfile(path);
+}
+
+void CImportDialog::cbcancel()
+{
+    window->hide();
+}
+
+void CImportDialog::cbok()
+{
+    const int f = format->value();
+    sImportExportUi &ui = importexportui();
+    if (f != IMPORT_DATABASE) {
+        if (intodb->value() && !chosendb()) return;
+        if (!intodb->value() && strcmp(newname->value(), SEARCHNAME) == 0) {
+            ui.message(SEARCHNAMEREFUSED);
+            return;
+        }
+    }
+    window->hide();
+    std::string error;
+    if (f != IMPORT_DATABASE) {
+        sWordListJob job;
+        job.format = f;
+        job.path = file->value();
+        job.intodb = intodb->value();
+        job.newname = newname->value();
+        job.swap = swap->value();
+        job.layout = layout->value();
+        job.marker = comments->value() ? marker->value() : "";
+        job.skipempty = skipempty->value();
+        job.separator = separator->value();
+        int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
+        if (!ok) {
+            if (f == IMPORT_TEXT && !error.empty()) ui.message(error.c_str());
+            ui.floatmessage(IMPORTERROR);
+        }
+        if (target && !job.intodb) ui.gotoitem(target);
+    } else {
+        fl_cursor(FL_CURSOR_WAIT);
+        Fl::flush();
+        int result = importdb(file->value(), doc, root, error);
+        fl_cursor(FL_CURSOR_DEFAULT);
+        if (result == 0) ui.floatmessage(IMPORTERROR);
+        if (result == 2) ui.message(error.c_str());
+        if (result == IMPORT_STARTED) {
+            // The restore dialog follows the read and adds the archive's databases at its end.
+            showrestoredialog("Loading", 0);
+            return;
+        }
+    }
+    ui.refresh();
+}
+
+CImportDialog &importdialog()
+{
+    static CImportDialog *dialog = new CImportDialog;
+    return *dialog;
+}
+
+void showimportdialog(Fl_Tree_Item *root, Fl_Tree_Item *current)
+{
+    importdialog().show(root, current);
+}

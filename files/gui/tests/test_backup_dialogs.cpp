@@ -1,0 +1,176 @@
+// The backup and restore dialogs: every job ends with its dialog hidden and says how it went.
+#include "BackupDialogs.h"
+
+#include "../../tests/files_fixture.h"
+#include "files/Archive.h"
+#include "files/Backup.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <chrono>
+#include <vector>
+
+namespace
+{
+
+std::string chosenpath;
+int overwrite = 1;
+int continuerestore = 1;
+std::vector<std::string> errors, notices;
+std::vector<int> refreshes;
+
+int choose(std::string &result, const char *, const char *)
+{
+    result = chosenpath;
+    return !chosenpath.empty();
+}
+int askoverwrite(const std::string &)
+{
+    return overwrite;
+}
+int askrestore()
+{
+    return continuerestore;
+}
+void error(const char *text)
+{
+    errors.push_back(text);
+}
+void notice(const char *text, int, int)
+{
+    notices.push_back(text);
+}
+void restored(int kind)
+{
+    refreshes.push_back(kind);
+}
+
+class Dialogs : public UserFolder
+{
+  protected:
+    void SetUp() override
+    {
+        UserFolder::SetUp();
+        filesui() = sFilesUi{choose, choose, askoverwrite, askrestore, error, notice, restored};
+        errors.clear();
+        notices.clear();
+        refreshes.clear();
+        overwrite = continuerestore = 1;
+        CDbTree *db = adddatabase(thelibrary().root(), "Words");
+        addcard(db, picture("Imgs\\cat.jpg"), "cat");
+        put("Imgs\\cat.jpg", "picture");
+        main = new Fl_Double_Window(600, 400, "main");
+        main->end();
+        main->show();
+        setfilesmainwindow(main);
+    }
+    void TearDown() override
+    {
+        setfilesmainwindow(nullptr);
+        delete main;
+        UserFolder::TearDown();
+    }
+    // Runs the event loop until the window is hidden (or 10 s passed).
+    void runwhileshown(Fl_Window *window)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (window->shown() && std::chrono::steady_clock::now() < end)
+            Fl::wait(0.05);
+        // The poll that hid it has reported by now; let pending timeouts run.
+        for (int i = 0; i < 5; ++i)
+            Fl::wait(0.01);
+    }
+    Fl_Double_Window *main = nullptr;
+};
+
+} // namespace
+
+TEST_F(Dialogs, BackupThenRestore)
+{
+    std::string before = librarytext();
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    ASSERT_TRUE(d.window->shown());
+    EXPECT_EQ(d.databasesonly->value(), 1);
+    d.everything->setonly();
+    chosenpath = top + "mine"; // no extension: ".qva" is added
+    d.ok->do_callback();
+    runwhileshown(d.window);
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(notices, std::vector<std::string>{"Backup successful"});
+    ASSERT_EQ(isarchive(top + "mine.qva"), 1);
+
+    thelibrary().clear();
+    chosenpath = top + "mine.qva";
+    cbMRestore(nullptr, nullptr);
+    sRestoreDialog &r = restoredialog();
+    EXPECT_STREQ(r.window->label(), "Restoring");
+    runwhileshown(r.window);
+    EXPECT_FALSE(r.window->shown());
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(notices.back(), "Restoring successful");
+    EXPECT_EQ(refreshes, std::vector<int>{1});
+    EXPECT_EQ(librarytext(), before);
+}
+
+TEST_F(Dialogs, CancelledStepsChangeNothing)
+{
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    chosenpath.clear();
+    d.ok->do_callback();
+    EXPECT_TRUE(d.window->shown()) << "the dialog stays with its buttons";
+    EXPECT_TRUE(d.buttons->visible());
+    chosenpath = top + "x.qva";
+    overwrite = 0;
+    d.ok->do_callback();
+    EXPECT_TRUE(d.buttons->visible());
+    EXPECT_EQ(filesize(top + "x.qva"), -1);
+    d.cancel->do_callback();
+    EXPECT_FALSE(d.window->shown());
+
+    std::string before = librarytext();
+    continuerestore = 0;
+    cbMRestore(nullptr, nullptr);
+    EXPECT_FALSE(restoredialog().window->shown());
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_TRUE(errors.empty() && notices.empty());
+}
+
+TEST_F(Dialogs, FailuresAreReportedAndCloseTheDialog)
+{
+    // A backup into a folder that does not exist.
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    chosenpath = top + "missing/x.qva";
+    d.ok->do_callback();
+    runwhileshown(d.window);
+    EXPECT_FALSE(d.window->shown());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(notices.empty());
+
+    // A file that is no archive: the library stays, no dialog opens.
+    std::string before = librarytext();
+    writebinfile(top + "junk.qva", "junk", 4);
+    chosenpath = top + "junk.qva";
+    cbMRestore(nullptr, nullptr);
+    EXPECT_FALSE(restoredialog().window->shown());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors.back(), RESTORE_CORRUPT);
+
+    // An archive that breaks after its magic: reported, never "Restoring successful".
+    std::string broken = std::string("qva\0qv_database.qv\t9\n\0qv_database.qv\0\x09\0\0\0<a>", 45);
+    writebinfile(top + "broken.qva", broken.data(), broken.size());
+    chosenpath = top + "broken.qva";
+    cbMRestore(nullptr, nullptr);
+    runwhileshown(restoredialog().window);
+    EXPECT_FALSE(restoredialog().window->shown());
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(librarytext(), before);
+}

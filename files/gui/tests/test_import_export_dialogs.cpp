@@ -1,0 +1,415 @@
+#include "widgets/tests/SyntheticEvents.h"
+
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
+#include "files/gui/ImportExportUi.h"
+
+#include "files/Archive.h"
+#include "files/ImportDatabase.h"
+#include "library/DbTree.h"
+#include "library/Item.h"
+#include "platform/tests/TempDir.h"
+#include "settings/SettingTable.h"
+#include "treelist/TreeItem.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Round_Button_Theme.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Menu_Button.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+
+#include <cstring>
+
+namespace
+{
+
+void deletedbs(Fl_Tree_Item *item)
+{
+    delete static_cast<CDbTree *>(item->data());
+    item->data(nullptr);
+}
+
+sItem *card(const char *q, const char *a)
+{
+    sItem *c = newitem();
+    c->settexts(std::string("{\\rtf1 ") + q + "}", std::string("{\\rtf1 ") + a + "}");
+    return c;
+}
+
+// Library / Folder / A (cards a1, a2), Library / B, Library / Search; every question the dialogs
+// ask is answered from here and recorded.
+struct Fixture : ::testing::Test {
+    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    Fl_Tree_Item *folder, *dba, *dbb, *search;
+    CDbTree *a = new CDbTree, *b = new CDbTree, *hits = new CDbTree;
+    TempDir tmp;
+    sImportExportUi saved = importexportui();
+    std::vector<std::string> messages, asked, presets;
+    std::string chosen; // what the file chooser answers ("" = Cancel)
+    int overwrite = 1, media = 2;
+    Fl_Tree_Item *selected = nullptr;
+    int refreshed = 0;
+
+    Fixture()
+    {
+        registersettings(1280, 1024);
+        root.parent(&root);
+        folder = root.addfolder("Folder", 1, 1, nullptr, nullptr);
+        dba = folder->additem("A", 4, a, nullptr);
+        dbb = root.additem("B", 4, b, nullptr);
+        search = root.additem("Search", 5, hits, nullptr);
+        hits->setownscards(0);
+        a->pushitem(card("a1", "x"));
+        a->pushitem(card("a2", "y"));
+        sImportExportUi &ui = importexportui();
+        ui.choosefile = [this](std::string &result, const char *, const char *, const char *preset, int) {
+            presets.push_back(preset ? preset : "");
+            result = chosen;
+            return chosen.empty() ? 0 : 1;
+        };
+        ui.askoverwrite = [this](const std::string &path) {
+            if (!std::filesystem::exists(path)) return 1;
+            asked.push_back(path);
+            return overwrite;
+        };
+        ui.mediaquestion = [this](const char *text) {
+            messages.push_back(text);
+            return media;
+        };
+        ui.message = [this](const char *text) { messages.push_back(text); };
+        ui.floatmessage = [this](const char *text) { messages.push_back(text); };
+        ui.gotoitem = [this](Fl_Tree_Item *node) { selected = node; };
+        ui.refresh = [this] { ++refreshed; };
+    }
+    ~Fixture() override
+    {
+        importdialog().window->hide();
+        exportdialog().window->hide();
+        synth::settle();
+        importexportui() = saved;
+        root.clear(deletedbs);
+    }
+};
+
+using ImportDialog = Fixture;
+using ExportDialog = Fixture;
+
+TEST_F(ImportDialog, DatabaseSelectedPresetsIntoItWithFocusOnBrowse)
+{
+    CImportDialog &d = importdialog();
+    d.show(&root, dba);
+    synth::show(d.window);
+    EXPECT_EQ(d.intodb->value(), 1);
+    EXPECT_EQ(d.asnew->value(), 0);
+    ASSERT_EQ(d.databases().size(), 2u); // A and B; never the search results
+    EXPECT_EQ(d.dbchooser->value(), 0);
+    EXPECT_STREQ(d.dbchooser->label(), "A");
+    EXPECT_TRUE(d.dbchooser->active());
+    EXPECT_EQ(Fl::focus(), d.browse);
+    EXPECT_TRUE(d.importbutton->active());
+}
+
+TEST_F(ImportDialog, FolderOrSearchSelectedPresetsNewDatabaseAndRefusesIntoNothing)
+{
+    CImportDialog &d = importdialog();
+    for (Fl_Tree_Item *node : {folder, search}) {
+        d.show(&root, node);
+        synth::show(d.window);
+        EXPECT_EQ(d.asnew->value(), 1);
+        EXPECT_EQ(d.intodb->value(), 0);
+        EXPECT_STREQ(d.newname->value(), "Import");
+        EXPECT_EQ(d.newname->position(), 6);
+        EXPECT_EQ(d.newname->mark(), 0);
+        EXPECT_EQ(Fl::focus(), d.newname);
+        EXPECT_FALSE(d.dbchooser->active());
+        // "into database" can be clicked, but with no database to import into, Import is refused.
+        EXPECT_TRUE(d.intodb->active());
+        synth::click(d.window, d.intodb->x() + 8, d.intodb->y() + d.intodb->h() / 2);
+        synth::settle();
+        EXPECT_EQ(d.intodb->value(), 1);
+        EXPECT_FALSE(d.importbutton->active());
+        d.cbok();
+        EXPECT_TRUE(d.window->shown());
+        synth::click(d.window, d.asnew->x() + 8, d.asnew->y() + d.asnew->h() / 2);
+        synth::settle();
+        EXPECT_TRUE(d.importbutton->active());
+    }
+}
+
+TEST_F(ImportDialog, LibraryWithoutDatabasesDisablesIntoDatabase)
+{
+    Fl_Tree_Item empty("Library", nullptr, 1, 1, nullptr, nullptr);
+    empty.parent(&empty);
+    CImportDialog &d = importdialog();
+    d.show(&empty, nullptr);
+    EXPECT_FALSE(d.intodb->active());
+    EXPECT_EQ(d.asnew->value(), 1);
+}
+
+TEST_F(ImportDialog, FileExtensionPresetsTheFormat)
+{
+    CImportDialog &d = importdialog();
+    d.show(&root, dba);
+    d.separator->value(";");
+    d.setfile("/x/Words.CSV");
+    EXPECT_EQ(d.format->value(), IMPORT_CSV);
+    EXPECT_TRUE(d.csvoptions->visible());
+    EXPECT_FALSE(d.textoptions->visible());
+    d.setfile("/x/words.tsv");
+    EXPECT_EQ(d.format->value(), IMPORT_CSV);
+    EXPECT_STREQ(d.separator->value(), ";");
+    d.setfile("/x/backup.qva");
+    EXPECT_EQ(d.format->value(), IMPORT_DATABASE);
+    EXPECT_FALSE(d.intodb->active_r());
+    EXPECT_FALSE(d.asnew->active_r());
+    EXPECT_FALSE(d.swap->active_r());
+    EXPECT_FALSE(d.newname->active_r());
+    d.setfile("/x/words.txt");
+    EXPECT_EQ(d.format->value(), IMPORT_TEXT);
+    EXPECT_TRUE(d.textoptions->visible());
+    EXPECT_TRUE(d.intodb->active_r());
+    // "..." chooses through the chooser; Cancel there changes nothing.
+    chosen = "";
+    d.cbfile();
+    EXPECT_STREQ(d.file->value(), "/x/words.txt");
+    d.separator->value(",");
+}
+
+TEST_F(ImportDialog, WordListIntoNewDatabaseWithOptions)
+{
+    put(tmp / "v.txt", "# Vokabeln\nHaus\thouse # noun\nBaum\ttree\n");
+    CImportDialog &d = importdialog();
+    d.show(&root, folder);
+    synth::show(d.window);
+    d.setfile(tmp / "v.txt");
+    d.layout->value(0);
+    d.comments->value(1);
+    d.swap->value(1);
+    d.newname->value("Vokabeln");
+    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+    synth::settle();
+    d.comments->value(0);
+    d.swap->value(0);
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    ASSERT_EQ(root.children(), 4);
+    Fl_Tree_Item *made = root.child(2);
+    EXPECT_STREQ(made->name(), "Vokabeln");
+    EXPECT_STREQ(root.child(3)->name(), "Search");
+    EXPECT_EQ(selected, made);
+    EXPECT_EQ(refreshed, 1);
+    CDbTree *db = static_cast<CDbTree *>(made->data());
+    ASSERT_EQ(db->count(), 2);
+    EXPECT_EQ(sItem::plaintext(db->item(0)->itemq, 0), "house");
+    EXPECT_EQ(sItem::plaintext(db->item(0)->itema, 0), "Haus");
+}
+
+TEST_F(ImportDialog, CsvIntoSelectedDatabaseAppends)
+{
+    put(tmp / "w.csv", "\xEF\xBB\xBFq1;\"a;1\"\r\nq2;a2\r\n");
+    CImportDialog &d = importdialog();
+    d.show(&root, dba);
+    d.setfile(tmp / "w.csv");
+    d.separator->value(";");
+    d.cbok();
+    d.separator->value(",");
+    ASSERT_EQ(a->count(), 4);
+    EXPECT_EQ(sItem::plaintext(a->item(2)->itema, 0), "a;1");
+    EXPECT_EQ(root.children(), 3);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImportDialog, FailuresAreReported)
+{
+    put(tmp / "bad.txt", "a\tb\nx\ty\tz\n");
+    CImportDialog &d = importdialog();
+    d.show(&root, dba);
+    d.setfile(tmp / "bad.txt");
+    d.cbok();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "data file corrupt");
+    EXPECT_EQ(messages[1], "Error importing file");
+    EXPECT_EQ(a->count(), 3); // the line before the bad one stays
+    messages.clear();
+    d.show(&root, dba);
+    d.setfile(tmp / "missing.qv");
+    d.cbok();
+    EXPECT_EQ(messages, std::vector<std::string>{"Error importing file"});
+    EXPECT_EQ(root.children(), 3);
+}
+
+TEST_F(ImportDialog, SearchIsNoNameForANewDatabase)
+{
+    put(tmp / "v.txt", "a\tb\n");
+    CImportDialog &d = importdialog();
+    d.show(&root, folder);
+    synth::show(d.window);
+    d.setfile(tmp / "v.txt");
+    d.newname->value("Search");
+    d.cbok();
+    EXPECT_EQ(messages, std::vector<std::string>{SEARCHNAMEREFUSED});
+    EXPECT_TRUE(d.window->shown());
+    EXPECT_EQ(root.children(), 3);
+    d.cbcancel();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(root.children(), 3);
+}
+
+TEST_F(ExportDialog, ScopePresetAndPages)
+{
+    CExportDialog &d = exportdialog();
+    d.show(dba, a->items, {a->item(0)});
+    synth::show(d.window);
+    EXPECT_EQ(d.scope->value(), 1);
+    EXPECT_STREQ(d.file->value(), "");
+    d.show(dba, a->items, a->items);
+    EXPECT_EQ(d.scope->value(), 0);
+    EXPECT_TRUE(d.scope->menu()[0].active());
+    EXPECT_FALSE(d.scope->menu()[2].visible());
+    d.show(folder, {}, {});
+    EXPECT_FALSE(d.scope->menu()[0].active());
+    EXPECT_EQ(d.scope->value(), 1);
+    // With no file name a format change only switches the page.
+    for (int f : {1, 2, 0}) {
+        d.format->value(f);
+        d.cbformat();
+        EXPECT_EQ(d.textpage->visible(), f == 0);
+        EXPECT_EQ(d.csvpage->visible(), f == 1);
+        EXPECT_EQ(d.dbpage->visible(), f == 2);
+    }
+    EXPECT_TRUE(presets.empty());
+    EXPECT_STREQ(d.file->value(), "");
+}
+
+TEST_F(ExportDialog, FormatChangeAdjustsTheNameAndAsksForAnExistingFile)
+{
+    put(tmp / "w.csv", "old");
+    CExportDialog &d = exportdialog();
+    d.show(dba, a->items, {});
+    d.format->value(0);
+    d.cbformat();
+    // A chosen name gets the format's extension.
+    chosen = tmp / "w.dat";
+    d.cbfile();
+    EXPECT_EQ(std::string(d.file->value()), tmp / "w.txt");
+    // CSV: w.csv exists; "Cancel" opens the chooser preset with the adjusted name.
+    overwrite = 0;
+    chosen = "";
+    d.format->value(1);
+    d.cbformat();
+    EXPECT_EQ(asked, std::vector<std::string>{tmp / "w.csv"});
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[1], tmp / "w.csv");
+    // The media check box switches between the two database extensions.
+    d.format->value(2);
+    d.cbformat();
+    EXPECT_EQ(std::string(d.file->value()), tmp / "w.qv");
+    d.withmedia->value(1);
+    d.cbarchive();
+    EXPECT_EQ(std::string(d.file->value()), tmp / "w.qva");
+    d.withmedia->value(0);
+    d.cbarchive();
+    d.format->value(0);
+    d.cbformat();
+}
+
+TEST_F(ExportDialog, TextAndCsvWriteTheChosenCards)
+{
+    CExportDialog &d = exportdialog();
+    d.show(dba, a->items, {a->item(1)});
+    d.format->value(0);
+    d.layout->value(1);
+    d.cbformat();
+    d.file->value((tmp / "sel.text").c_str());
+    d.scope->value(0);
+    synth::show(d.window);
+    synth::click(d.window, d.exportbutton->x() + 10, d.exportbutton->y() + 10);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(slurp(tmp / "sel.text"), "a2\ny\n");
+    d.layout->value(0);
+
+    d.show(folder, {}, {});
+    d.format->value(1);
+    d.cbformat();
+    d.delimiter->value("<tab>");
+    d.file->value((tmp / "f.csv").c_str());
+    d.cbok();
+    EXPECT_EQ(slurp(tmp / "f.csv"), "a1\tx\na2\ty\n");
+    // Reopening keeps format and delimiter and empties the name.
+    d.show(dba, a->items, {});
+    EXPECT_EQ(d.format->value(), 1);
+    EXPECT_STREQ(d.delimiter->value(), "<tab>");
+    EXPECT_STREQ(d.file->value(), "");
+    d.delimiter->value(",");
+    d.format->value(0);
+    d.cbformat();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportDialog, ExistingFileIsNeverReplacedWithoutYes)
+{
+    put(tmp / "typed.txt", "keep");
+    CExportDialog &d = exportdialog();
+    d.show(dba, a->items, {});
+    d.file->value((tmp / "typed.txt").c_str());
+    overwrite = 0;
+    d.cbok();
+    EXPECT_EQ(asked, std::vector<std::string>{tmp / "typed.txt"});
+    EXPECT_EQ(slurp(tmp / "typed.txt"), "keep");
+    EXPECT_TRUE(d.window->shown());
+    overwrite = 1;
+    d.cbok();
+    EXPECT_EQ(slurp(tmp / "typed.txt"), "a1\tx\na2\ty\n");
+    // An empty name is refused and the dialog stays.
+    d.show(dba, a->items, {});
+    synth::show(d.window);
+    d.cbok();
+    EXPECT_EQ(messages, std::vector<std::string>{"no export filename specified"});
+    EXPECT_TRUE(d.window->shown());
+}
+
+TEST_F(ExportDialog, DatabaseRoutesByMedia)
+{
+    a->item(0)->itema = "{\\rtf1 {\\pict \\file \"Imgs\\cat.jpg\"}}";
+    CExportDialog &d = exportdialog();
+    d.show(dba, a->items, {});
+    d.format->value(2);
+    d.cbformat();
+    d.file->value((tmp / "db.txt").c_str());
+    // "Cancel" in the media question writes nothing and shows the dialog again.
+    media = 0;
+    d.cbok();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(d.window->shown());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "db.qv"));
+    // "Drop": a plain database file under the ".qv" name, compressed.
+    media = 2;
+    d.cbok();
+    std::string bytes = slurp(tmp / "db.qv");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1F);
+    // "Include": an archive under the ".qva" name; the dialog follows the writer's progress.
+    media = 1;
+    d.cbok();
+    EXPECT_TRUE(d.window->shown());
+    EXPECT_FALSE(d.window->active());
+    EXPECT_TRUE(d.progress->visible());
+    for (int i = 0; i < 100 && d.window->shown(); ++i)
+        Fl::wait(0.05);
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_TRUE(d.window->active());
+    EXPECT_FALSE(d.progress->visible());
+    EXPECT_EQ(slurp(tmp / "db.qva").substr(0, 4), std::string("qva\0", 4));
+    // Only the three media questions were asked; nothing failed.
+    EXPECT_EQ(messages, std::vector<std::string>(3, MEDIAQUESTION));
+    d.format->value(0);
+    d.cbformat();
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+// The archive format: the bytes the writer produces, what the reader accepts, and the hostile
+// archives it must refuse without writing anything.
+#include "files_fixture.h"
+
+#include "files/Archive.h"
+#include "files/ArchiveGzip.h"
+#include "files/ArchiveMedia.h"
+
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace
+{
+
+std::string int32le(int32_t v)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += char((uint32_t(v) >> (8 * i)) & 0xff);
+    return out;
+}
+
+// One entry as raw bytes: name, NUL, size, bytes.
+std::string entry(const std::string &name, const std::string &bytes, int32_t size = INT32_MIN)
+{
+    return name + std::string(1, '\0') + int32le(size == INT32_MIN ? int32_t(bytes.size()) : size) + bytes;
+}
+
+std::string archive(const std::string &toc, const std::string &entries, const std::string &magic = "qva")
+{
+    return magic + std::string(1, '\0') + toc + std::string(1, '\0') + entries;
+}
+
+const char LIBRARYXML[] = "<?xml version=\"1.0\"?>\n<TessarinDB version=\"1.0\"><folder name=\"Library\">"
+                          "<db name=\"Words\"><folder name=\"Words\"><item><itemq><![CDATA[{\\pict \\file "
+                          "\"Imgs\\a.jpg\"}]]></itemq></item></folder></db></folder></TessarinDB>\n";
+
+std::string gzip(const std::string &text)
+{
+    std::string out;
+    gzipbuffer(text.data(), text.size(), out);
+    return out;
+}
+
+class Archive : public UserFolder
+{
+  protected:
+    std::string path() { return top + "test.qva"; }
+    void writeraw(const std::string &bytes) { writebinfile(path(), bytes.data(), bytes.size()); }
+};
+
+} // namespace
+
+TEST_F(Archive, LibraryWithoutMediaIsTheDocumentedBytes)
+{
+    std::string database(1234, 'x');
+    std::string error;
+    std::vector<sArchiveEntry> entries{{ARCHIVE_DBNAME, "", &database}};
+    ASSERT_EQ(writearchivefile(path(), "qva", entries, error), 1) << error;
+    std::string bytes = get(path());
+    ASSERT_EQ(bytes.size(), 1278u);
+    std::string expected = std::string("qva\0", 4) + std::string("qv_database.qv\t1234\n\0", 21) +
+                           std::string("qv_database.qv\0", 15) + "\xD2\x04\x00\x00"s + database;
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(Archive, MissingMediaFileIsSizeMinusOne)
+{
+    std::string database = "<x/>";
+    std::string error;
+    std::vector<sArchiveEntry> entries{{ARCHIVE_DBNAME, "", &database}, {"Imgs\\gone.jpg", top + "gone.jpg"}};
+    ASSERT_EQ(writearchivefile(path(), "qva", entries, error), 1) << error;
+    std::string bytes = get(path());
+    EXPECT_NE(bytes.find("Imgs\\gone.jpg\t-1\n"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 18), std::string("Imgs\\gone.jpg\0\xFF\xFF\xFF\xFF", 18));
+}
+
+TEST_F(Archive, OlderFormIsRead)
+{
+    std::string old =
+        "<?xml version=\"1.0\"?>\n<BrevalonDB version=\"1.0\"><folder name=\"Library\"/></BrevalonDB>\n";
+    std::string packed = gzip(old);
+    writeraw(archive("brevalon_database.sqz\t" + std::to_string(packed.size()) + "\n",
+                     entry("brevalon_database.sqz", packed), "sqza"));
+    EXPECT_EQ(isarchive(path()), 1);
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    ASSERT_NE(doc.root(), nullptr);
+    EXPECT_EQ(doc.root()->name(), "TessarinDB");
+}
+
+TEST_F(Archive, DatabaseIsFoundPlainAndAfterMedia)
+{
+    writeraw(archive("Imgs\\a.jpg\t3\nqv_database.qv\t1\n",
+                     entry("Imgs\\a.jpg", "abc") + entry(ARCHIVE_DBNAME, LIBRARYXML)));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    EXPECT_EQ(doc.root()->child(0)->attribute("name"), "Library");
+    EXPECT_EQ(getuser("Imgs/a.jpg"), "abc");
+}
+
+TEST_F(Archive, EmptyTableOfContentsReadsNothing)
+{
+    writeraw(archive("", entry(ARCHIVE_DBNAME, LIBRARYXML)));
+    Xml_Doc doc;
+    std::string error;
+    EXPECT_EQ(readarchive(path(), &doc, error), 1);
+    EXPECT_EQ(doc.root(), nullptr);
+}
+
+TEST_F(Archive, ClashingFilesKeepTheUsersAndRenameTheEntry)
+{
+    put("Imgs\\a.jpg", "the user's own picture");
+    put("Imgs\\same.jpg", "xyz");
+    std::string xml = LIBRARYXML;
+    xml.replace(xml.find("]]>"), 0, "{\\pict \\file \"Imgs\\same.jpg\"}{\\pict \\file \"Imgs\\a.jpg\"}");
+    writeraw(archive("qv_database.qv\t1\nImgs\\a.jpg\t3\nImgs\\same.jpg\t3\n",
+                     entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\a.jpg", "new") +
+                         entry("Imgs\\same.jpg", "abc")));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    EXPECT_EQ(getuser("Imgs/a.jpg"), "the user's own picture");
+    EXPECT_EQ(getuser("Imgs/same.jpg"), "xyz"); // same size: taken as the same file
+    std::string text = doc.savetext();
+    size_t at = text.find("Imgs\\a_");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string renamed = text.substr(at, text.find('"', at) - at);
+    EXPECT_EQ(renamed.size(), std::string("Imgs\\a_ABCDE.jpg").size());
+    EXPECT_EQ(getuser(renamed), "new");
+    EXPECT_EQ(text.find("\"Imgs\\a.jpg\""), std::string::npos) << "every place is rewritten";
+    EXPECT_NE(text.find("\"Imgs\\same.jpg\""), std::string::npos);
+}
+
+// Archives that must be refused: the read fails with a reason, the document stays empty and
+// nothing changes anywhere below the test's folder.
+TEST_F(Archive, HostileArchivesWriteNothing)
+{
+    std::string db = entry(ARCHIVE_DBNAME, gzip(LIBRARYXML));
+    std::string good = archive("qv_database.qv\t1\nImgs\\a.jpg\t5\n", db + entry("Imgs\\a.jpg", "hello"));
+    std::string bomb = gzip(std::string(3 << 20, '<'));
+    struct Case {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"traversal", archive("x\n", db + entry("Imgs\\..\\..\\evil.txt", "evil"))},
+        {"parent folder", archive("x\n", db + entry("..\\evil.txt", "evil"))},
+        {"dot dot name", archive("x\n", db + entry("Imgs\\..", "evil"))},
+        {"absolute", archive("x\n", db + entry("/tmp/evil.txt", "evil"))},
+        {"drive", archive("x\n", db + entry("C:\\evil.txt", "evil"))},
+        {"slash", archive("x\n", db + entry("Imgs/evil.txt", "evil"))},
+        {"subfolder", archive("x\n", db + entry("Imgs\\sub\\evil.txt", "evil"))},
+        {"other folder", archive("x\n", db + entry("Docs\\evil.txt", "evil"))},
+        {"control character", archive("x\n", db + entry("Imgs\\ev\nil.txt", "evil"))},
+        {"huge size", archive("x\n", db + entry("Imgs\\big.jpg", "evil", 0x7fffffff))},
+        {"negative size", archive("x\n", db + entry("Imgs\\neg.jpg", "", -5))},
+        {"gzip bomb", archive("x\n", entry(ARCHIVE_DBNAME, bomb) + entry("Imgs\\a.jpg", "hello"))},
+        {"no library", archive("x\n", entry("Imgs\\a.jpg", "hello"))},
+        {"damaged library",
+         archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, "<a><b></a>"))},
+        {"bad entry after good ones",
+         archive("x\n", db + entry("Imgs\\a.jpg", "hello") + entry("/etc/x", "e"))},
+        {"too many bytes",
+         archive("x\n", db + entry("Imgs\\a.jpg", "hello") + entry("Imgs\\b.jpg", "e", 0x10000))},
+        {"long name", archive("x\n", db + entry("Imgs\\" + std::string(5000, 'n'), "e"))},
+        {"not an archive", "qvb" + good.substr(3)},
+        {"no table end", std::string("qva\0qv_database.qv\t1\n", 21)},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Truncated in the magic, the table of contents, a name, a size, the library and a media file.
+    for (size_t cut : {2ul, 10ul, good.find("qv_database.qv\0"s) + 5, good.find("Imgs\\a.jpg\0"s) + 12,
+                       good.find("qv_database.qv\0"s) + 25, good.size() - 2})
+        all.push_back({"truncated", good.substr(0, cut)});
+    archivelimits().maxdatabase = 1 << 20;
+    archivelimits().maxtotal = 1 << 20;
+    all.push_back(
+        {"over the total cap", archive("x\n", db + entry("Imgs\\a.jpg", std::string(1 << 20, 'z')))});
+
+    put("Imgs\\existing.jpg", "old");
+    writebinfile(top + "outside.txt", "outside", 7);
+    auto before = tree(top);
+    for (const Case &c : all) {
+        writeraw(c.bytes);
+        auto expected = tree(top);
+        Xml_Doc doc;
+        std::string error;
+        EXPECT_EQ(readarchive(path(), &doc, error), 0) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(doc.root(), nullptr) << c.what;
+        EXPECT_EQ(tree(top), expected) << c.what;
+    }
+    archivelimits() = sArchiveLimits();
+    ::unlink(path().c_str());
+    EXPECT_EQ(tree(top), before);
+    // The untouched good archive does read.
+    writeraw(good);
+    Xml_Doc doc;
+    std::string error;
+    EXPECT_EQ(readarchive(path(), &doc, error), 1) << error;
+}
+
+TEST_F(Archive, LinksInTheUserFolderAreNeverFollowed)
+{
+    writebinfile(top + "target.txt", "precious", 8);
+    ASSERT_EQ(::symlink((top + "target.txt").c_str(), (imgsfolder() + "a.jpg").c_str()), 0);
+    std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
+    writeraw(archive("x\n", db + entry("Imgs\\a.jpg", "overwritten")));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    EXPECT_EQ(get(top + "target.txt"), "precious");
+    EXPECT_EQ(doc.savetext().find("\"Imgs\\a.jpg\""), std::string::npos);
+
+    // A media folder that is a link is refused as a whole.
+    std::string cmd = "rm -rf '" + soundsfolder() + "'";
+    (void)system(cmd.c_str());
+    ::mkdir((top + "elsewhere").c_str(), 0755);
+    ASSERT_EQ(::symlink((top + "elsewhere").c_str(), (userfolder() + "Sounds").c_str()), 0);
+    writeraw(archive("x\n", db + entry("Sounds\\s.wav", "sound")));
+    Xml_Doc doc2;
+    EXPECT_EQ(readarchive(path(), &doc2, error), 0);
+    EXPECT_EQ(tree(top + "elsewhere").size(), 0u);
+}
+
+TEST_F(Archive, TwoEntriesOfOneNameGetTwoFiles)
+{
+    std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
+    writeraw(archive("x\n", db + entry("Imgs\\a.jpg", "first") + entry("Imgs\\a.jpg", "second!")));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    auto files = tree(imgsfolder());
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files["a.jpg"], "first");
+}
+
+TEST_F(Archive, ThreadedJobsReportProgressAndErrors)
+{
+    EXPECT_EQ(archiveprogress(), 100);
+    put("Imgs\\a.jpg", "picture");
+    Xml_Doc doc;
+    ASSERT_TRUE(doc.loadbuffer(LIBRARYXML, sizeof LIBRARYXML - 1));
+    collectmedia(doc.root());
+    ASSERT_EQ(writearchive(path(), &doc, 1), 1);
+    waitarchive();
+    EXPECT_GE(archiveprogress(), 100);
+
+    Xml_Doc back;
+    ASSERT_EQ(loadarchive(path(), &back, 1), 1);
+    waitarchive();
+    EXPECT_GE(archiveprogress(), 100) << archiveerror();
+    EXPECT_EQ(back.savetext(), doc.savetext());
+
+    // A job that fails ends with a negative progress and its reason.
+    writeraw("qva");
+    Xml_Doc none;
+    loadarchive(path(), &none, 1);
+    waitarchive();
+    EXPECT_LT(archiveprogress(), 0);
+    EXPECT_FALSE(archiveerror().empty());
+    // So does a writer that cannot create its archive.
+    writearchive(top + "missing/folder/x.qva", &doc, 1);
+    waitarchive();
+    EXPECT_LT(archiveprogress(), 0);
+    EXPECT_FALSE(archiveerror().empty());
+}
+
+TEST_F(Archive, GzipFilesAreReplacedWhole)
+{
+    std::string source = top + "doc.qv";
+    writebinfile(source, LIBRARYXML, sizeof LIBRARYXML - 1);
+    ASSERT_EQ(gzipfile(source, ""), 1);
+    EXPECT_EQ(isgzip(source), 1);
+    ASSERT_EQ(gunzipfile(source, top + "plain.qv"), GZ_OK);
+    EXPECT_EQ(get(top + "plain.qv"), LIBRARYXML);
+    EXPECT_EQ(gunzipfile(source, top + "capped.qv", 10), GZ_TOOLARGE);
+    EXPECT_EQ(filesize(top + "capped.qv"), -1);
+    Xml_Doc doc;
+    EXPECT_EQ(loaddbfile(source, &doc), 1);
+    EXPECT_EQ(gzipfile(top + "none", ""), 0);
+    // Cut short, the stream is damaged.
+    std::string packed = get(source);
+    std::string out;
+    EXPECT_EQ(gunzipbuffer(packed.data(), packed.size() - 6, out, 1 << 20), GZ_CORRUPT);
+    // Nothing but the files the test made.
+    std::vector<std::string> names;
+    for (const auto &file : tree(top))
+        names.push_back(file.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"doc.qv", "plain.qv"}));
+}

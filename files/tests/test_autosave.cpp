@@ -1,0 +1,196 @@
+// The autosave thread and its hand-over with the commands through the edit lock.
+#include "files_fixture.h"
+
+#include "library/EditLock.h"
+
+#include <atomic>
+#include <csignal>
+#include <sys/resource.h>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+std::atomic<time_t> fakenow{1000};
+time_t fakeclock()
+{
+    return fakenow.load();
+}
+
+using namespace std::chrono;
+
+// Waits up to ms for pred.
+template <class Pred> bool within(int ms, Pred pred)
+{
+    auto end = steady_clock::now() + milliseconds(ms);
+    while (steady_clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return pred();
+}
+
+class Autosave : public UserFolder
+{
+  protected:
+    void SetUp() override
+    {
+        UserFolder::SetUp();
+        CDbTree *db = adddatabase(thelibrary().root(), "Words");
+        for (int i = 0; i < 50; ++i)
+            addcard(db, "question " + std::to_string(i), "answer");
+        words = db;
+        fakenow = 1000;
+        setautosaveclock(fakeclock);
+        setautosavetime(120);
+        setautosaveon(0);
+    }
+    void TearDown() override
+    {
+        stopautosave();
+        setautosaveon(0);
+        setautosaveclock(nullptr);
+        UserFolder::TearDown();
+    }
+    // The autosave file loads into a library equal to the one in memory.
+    void expectautosaveloads(const std::string &expected)
+    {
+        CLibrary copy;
+        ASSERT_EQ(copy.load(autosavepath().c_str()), 1) << copy.error();
+        Xml_Doc doc;
+        ASSERT_TRUE(doc.load(autosavepath()));
+        EXPECT_EQ(doc.root()->name(), "TessarinDB");
+        EXPECT_EQ(doc.root()->attribute("version"), "1.0");
+        EXPECT_EQ(doc.savetext(), expected);
+    }
+    CDbTree *words = nullptr;
+};
+
+} // namespace
+
+TEST_F(Autosave, WritesTheLibraryLayout)
+{
+    ASSERT_EQ(doautosave(), 1) << autosaveerror();
+    expectautosaveloads(librarytext());
+    // Nothing but the autosave beside it.
+    for (const auto &file : tree(userfolder()))
+        EXPECT_EQ(file.first, "qv_autosave.qv");
+}
+
+TEST_F(Autosave, FailedWriteKeepsTheOldAutosave)
+{
+    ASSERT_EQ(doautosave(), 1);
+    std::string old = get(autosavepath());
+    for (int i = 0; i < 200; ++i)
+        addcard(words, "a longer library " + std::to_string(i), "than the old autosave");
+    // The disk takes no file larger than the old autosave: the write fails midway.
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = old.size() + 100;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int ok = doautosave();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(ok, 0);
+    EXPECT_FALSE(autosaveerror().empty());
+    EXPECT_EQ(get(autosavepath()), old);
+    EXPECT_EQ(tree(userfolder()).size(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(Autosave, ThreadWritesOnceTheIntervalHasPassed)
+{
+    int start = autosavecount();
+    startautosave();
+    setautosaveon(1);
+    fakenow = 1000 + 120; // exactly the interval: not yet
+    std::this_thread::sleep_for(milliseconds(1300));
+    EXPECT_EQ(autosavecount(), start);
+    fakenow = 1000 + 121;
+    EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 1; })) << autosaveerror();
+    expectautosaveloads(librarytext());
+
+    // Off for longer than the interval: the autosave comes within about a second of switching on.
+    setautosaveon(0);
+    fakenow = 5000;
+    std::this_thread::sleep_for(milliseconds(1200));
+    EXPECT_EQ(autosavecount(), start + 1);
+    setautosaveon(1);
+    EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 2; }));
+
+    // While the whole library is being loaded or saved, never.
+    thelibrary().busy = 1;
+    fakenow = 9000;
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_EQ(autosavecount(), start + 2);
+    thelibrary().busy = 0;
+    EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 3; }));
+}
+
+TEST_F(Autosave, CommandAndAutosaveNeverOverlap)
+{
+    int start = autosavecount();
+    startautosave();
+    setautosaveon(1);
+    seteditlock(1);
+    fakenow = 2000;
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_EQ(autosavecount(), start) << "an autosave waits for the command";
+    addcard(words, "made under the lock", "x");
+    seteditlock(0);
+    EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 1; }));
+    EXPECT_NE(get(autosavepath()).find("made under the lock"), std::string::npos);
+
+    // Stopping is prompt even while a command holds the lock the thread waits for.
+    seteditlock(1);
+    fakenow = 3000;
+    std::this_thread::sleep_for(milliseconds(1200));
+    auto before = steady_clock::now();
+    stopautosave();
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - before).count(), 1000);
+    seteditlock(0);
+}
+
+TEST_F(Autosave, CrashPathGivesUpOnAHeldLock)
+{
+    seteditlock(1);
+    auto before = steady_clock::now();
+    EXPECT_EQ(crashautosave(200), 0);
+    auto waited = duration_cast<milliseconds>(steady_clock::now() - before).count();
+    EXPECT_GE(waited, 150);
+    EXPECT_LT(waited, 1500);
+    seteditlock(0);
+    EXPECT_EQ(crashautosave(200), 1);
+    expectautosaveloads(librarytext());
+}
+
+// Commands change the library on one thread while the autosave runs as fast as it can on
+// another (run it under ThreadSanitizer): every autosave file loads and holds a whole number of
+// commands' changes.
+TEST_F(Autosave, CommandsRaceTheAutosave)
+{
+    std::atomic<bool> done{false};
+    std::thread commands([&] {
+        for (int i = 0; i < 300; ++i) {
+            CEditLock lock;
+            addcard(words, "raced " + std::to_string(i), "a");
+            addcard(words, "raced " + std::to_string(i), "b");
+            thelibrary().changed();
+        }
+        done = true;
+    });
+    int saves = 0;
+    while (!done.load() || saves < 3) {
+        ASSERT_EQ(doautosave(), 1);
+        ++saves;
+        CLibrary copy;
+        ASSERT_EQ(copy.load(autosavepath().c_str()), 1);
+        std::vector<CDbTree *> dbs;
+        copy.databases(dbs);
+        ASSERT_EQ(dbs.size(), 1u);
+        EXPECT_EQ(dbs[0]->count() % 2, 0) << "a command was cut in half";
+    }
+    commands.join();
+}

@@ -1,0 +1,135 @@
+// Backup and restore of the whole library.
+#include "files_fixture.h"
+
+#include "files/Archive.h"
+#include "files/Backup.h"
+#include "library/EditLock.h"
+
+namespace
+{
+
+class Backup : public UserFolder
+{
+  protected:
+    void SetUp() override
+    {
+        UserFolder::SetUp();
+        Fl_Tree_Item *root = thelibrary().root();
+        Fl_Tree_Item *folder = root->addfolder("Languages", 1, 1, nullptr, nullptr);
+        CDbTree *words = adddatabase(folder, "Words");
+        addcard(words, picture("Imgs\\cat.jpg"), "cat");
+        addcard(words, "dog", sound("Sounds\\dog.wav") + picture("Imgs\\cat.jpg"));
+        CDbTree *other = adddatabase(root, "Other");
+        addcard(other, "plain", "text");
+        put("Imgs\\cat.jpg", std::string("\x89PNG\0\1\2", 7));
+        put("Sounds\\dog.wav", "RIFF....WAVE");
+    }
+    std::string archivepath() { return top + "backup.qva"; }
+};
+
+} // namespace
+
+TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
+{
+    std::string before = librarytext();
+    auto media = tree(userfolder());
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+
+    // Into an empty user folder of another base folder.
+    setbasefolder(top + "other/");
+    makefolder(top + "other/");
+    makefolder(userfolder());
+    thelibrary().clear();
+    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(tree(userfolder()), media);
+
+    // Again over the same files: nothing new is written, nothing renamed.
+    thelibrary().clear();
+    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(tree(userfolder()), media);
+}
+
+TEST_F(Backup, DatabasesOnlyHoldsOneEntryAndKeepsReferences)
+{
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 0, error), 1) << error;
+    std::string bytes = get(archivepath());
+    EXPECT_EQ(bytes.find("Imgs\\cat.jpg\t"), std::string::npos);
+    Xml_Doc doc;
+    ASSERT_EQ(readarchive(archivepath(), &doc, error), 1);
+    EXPECT_NE(doc.savetext().find("Imgs\\cat.jpg"), std::string::npos);
+    EXPECT_EQ(backuppath(top + "x"), top + "x.qva");
+    EXPECT_EQ(backuppath(top + "x.txt"), top + "x.qva");
+    EXPECT_EQ(backuppath("a.b/x"), "a.b/x.qva");
+}
+
+TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)
+{
+    std::string before = librarytext();
+    std::string error;
+    writebinfile(archivepath(), "not an archive", 14);
+    EXPECT_EQ(restore(archivepath(), error), 0);
+    EXPECT_EQ(error, RESTORE_CORRUPT);
+    EXPECT_EQ(startrestore(archivepath(), error), 0);
+    EXPECT_EQ(error, RESTORE_CORRUPT);
+
+    // An archive without a library, or whose library is no library document.
+    std::string nodb = std::string("qva\0Imgs\\x.jpg\t1\n\0Imgs\\x.jpg\0\1\0\0\0z", 35);
+    std::string empty = std::string("qva\0qv_database.qv\t1\n\0qv_database.qv\0\x29\0\0\0", 41) +
+                        "<?xml version=\"1.0\"?>\n<TessarinDB/>\n\n\n\n\n\n";
+    for (const std::string &bytes : {nodb, empty}) {
+        writebinfile(archivepath(), bytes.data(), bytes.size());
+        error.clear();
+        EXPECT_EQ(restore(archivepath(), error), 0);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(librarytext(), before);
+    }
+    // The threaded form reports the failure through the progress.
+    writebinfile(archivepath(), nodb.data(), nodb.size());
+    ASSERT_EQ(startrestore(archivepath(), error), 1);
+    waitarchive();
+    EXPECT_LT(archiveprogress(), 0);
+    EXPECT_EQ(librarytext(), before);
+}
+
+TEST_F(Backup, ThreadedBackupAndRestoreUnderTheEditLock)
+{
+    std::string before = librarytext();
+    std::string error;
+    ASSERT_EQ(startbackup(archivepath(), 1, error), 1) << error;
+    waitarchive();
+    ASSERT_GE(archiveprogress(), 100) << archiveerror();
+    thelibrary().clear();
+    ASSERT_EQ(startrestore(archivepath(), error), 1);
+    waitarchive();
+    ASSERT_GE(archiveprogress(), 100) << archiveerror();
+    ASSERT_EQ(restoredata(1, error), 1) << error;
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(geteditlock(), 0);
+    // An import adds next to what is there.
+    ASSERT_EQ(restoredata(0, error), 1) << error;
+    EXPECT_EQ(thelibrary().root()->children(), 4);
+}
+
+TEST_F(Backup, SearchResultsAreNotCopied)
+{
+    auto cards = [](const std::string &text) {
+        int n = 0;
+        for (size_t at = text.find("<itemq"); at != std::string::npos; at = text.find("<itemq", at + 1))
+            ++n;
+        return n;
+    };
+    CDbTree *words = static_cast<CDbTree *>(thelibrary().root()->child(0)->child(0)->data());
+    CDbTree *search = adddatabase(thelibrary().root(), "Search");
+    search->setownscards(0);
+    search->items = words->items;
+    search->reindex();
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 0, error), 1) << error;
+    Xml_Doc doc;
+    ASSERT_EQ(readarchive(archivepath(), &doc, error), 1);
+    EXPECT_EQ(cards(doc.savetext()), 3);
+}

@@ -1,0 +1,264 @@
+#include "WordListTestHelpers.h"
+
+#include "files/WordListFormat.h"
+#include "platform/tests/TempDir.h"
+
+namespace
+{
+
+struct Case {
+    const char *name;
+    int format; // 0..2 layouts, 3 CSV
+    std::string bytes;
+    std::string marker;
+    int skipempty;
+    int ok;
+    Pairs cards;
+};
+
+const Pairs NONE;
+
+class ReadCase : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ReadCase, GivesTheCards)
+{
+    const Case &c = GetParam();
+    ReadResult r = readwords(c.bytes, c.format, c.marker, c.skipempty);
+    EXPECT_EQ(r.ok, c.ok) << r.error;
+    EXPECT_EQ(r.cards, c.cards);
+    if (!c.ok && c.format < 3) {
+        EXPECT_EQ(r.error, "data file corrupt");
+    }
+}
+
+const std::string LONG(30000, 'x');
+// A line of 9,998 ASCII bytes and one two-byte character across the old 9,999-byte read limit.
+const std::string ACROSS = std::string(9998, 'a') + "\xC3\xA4";
+
+const Case CASES[] = {
+    // Layout 0
+    {"TabRunIsOneSeparator", 0, "Haus\t\thouse\n", "", 0, 1, {{"Haus", "house"}}},
+    {"LeadingTabGivesBlankQuestion", 0, "\thouse\n", "", 0, 1, {{" ", "house"}}},
+    {"ThreePiecesAreCorrupt",
+     0,
+     "a\tb\n"
+     "x\ty\tz\n",
+     "",
+     0,
+     0,
+     {{"a", "b"}}},
+    {"BlanksOnlyAreCorrupt", 0, "   \n", "", 0, 0, {}},
+    {"EmptyLinesAreSkipped", 0, "\n\r\nHaus\thouse\n\n", "", 0, 1, {{"Haus", "house"}}},
+    {"CommentIsCut", 0, "Haus\thouse #noun\n", "#", 0, 1, {{"Haus", "house"}}},
+    {"CommentLineIsSkipped", 0, "#head\nHaus\thouse\n", "#", 0, 1, {{"Haus", "house"}}},
+    {"IndentedCommentIsCorrupt", 0, "  #head\n", "#", 0, 0, {}},
+    {"CommentsOffKeepMarker", 0, "a#b\tc\n", "", 0, 1, {{"a#b", "c"}}},
+    {"EmptyAnswerSurvives", 0, "Haus\t\nBaum\ttree\n", "", 0, 1, {{"Haus", " "}, {"Baum", "tree"}}},
+    {"TrailingTabAfterAnswerIsTrimmed", 0, "Haus\thouse\t\n", "", 0, 1, {{"Haus", "house"}}},
+    {"ParagraphMarkup", 0, "a//b\tc // d\n", "", 0, 1, {{"a\nb", "c \nd"}}},
+    {"LongLineIsReadWhole", 0, LONG + "\t" + LONG + "\nx\ty\n", "", 0, 1, {{LONG, LONG}, {"x", "y"}}},
+    {"CharacterAcrossOldLimitStaysWhole", 0, ACROSS + "\tb\n", "", 0, 1, {{ACROSS, "b"}}},
+    {"NoFinalLineEnd", 0, "Haus\thouse", "", 0, 1, {{"Haus", "house"}}},
+    {"EmptyFileLayout0", 0, "", "", 0, 1, {}},
+    // Layout 1
+    {"EmptyLineIsEmptySide", 1, "Haus\n\nBaum\ntree\n", "", 0, 1, {{"Haus", " "}, {"Baum", "tree"}}},
+    {"SkipEmptyPairsOnWithLineEnd", 1, "Haus\n\nBaum\ntree\n", "", 1, 1, {{"Haus", "Baum"}, {"tree", " "}}},
+    {"SkipEmptyDropsLastWithoutLineEnd", 1, "Haus\n\nBaum\ntree", "", 1, 1, {{"Haus", "Baum"}}},
+    {"CommentLineDoesNotCount", 1, "#c\nHaus\n#c\nhouse\n", "#", 0, 1, {{"Haus", "house"}}},
+    {"LastQuestionWithoutLineEndDropped", 1, "a\nb\nc", "", 0, 1, {{"a", "b"}}},
+    {"LastQuestionWithLineEndGetsEmptyAnswer", 1, "a\nb\nc\n", "", 0, 1, {{"a", "b"}, {"c", " "}}},
+    {"LongLinesPairUp", 1, LONG + "\n" + LONG + "\n", "", 0, 1, {{LONG, LONG}}},
+    {"EmptyFileLayout1", 1, "", "", 0, 1, {}},
+    // Layout 2
+    {"ContinuationJoins",
+     2,
+     "Q:Haus\nA:house\nbig\n\nQ:Baum\nA:tree\n",
+     "",
+     0,
+     1,
+     {{"Haus", "house\nbig"}, {"Baum", "tree"}}},
+    {"CommentAfterAnswerKeepsBlank", 2, "Q:Haus\nA:house #noun\n", "#", 0, 1, {{"Haus", "house "}}},
+    {"BlankAfterColonBelongsToSide", 2, "Q: Haus\nA: house\n", "", 0, 1, {{" Haus", " house"}}},
+    {"LastQuestionWithoutLineEndDropped2", 2, "Q:a\nA:b\nQ:Baum", "", 0, 1, {{"a", "b"}}},
+    {"LastQuestionWithLineEndCorrupt", 2, "Q:a\nA:b\nQ:Baum\n", "", 0, 0, {{"a", "b"}}},
+    {"TwoAnswersCorrupt", 2, "Q:a\nA:b\nA:c\n", "", 0, 0, {}},
+    {"AnswerWithoutQuestionCorrupt", 2, "A:b\nQ:c\nA:d\n", "", 0, 0, {}},
+    {"TextBeforeFirstQuestionCorrupt", 2, "hello\nQ:c\nA:d\n", "", 0, 0, {}},
+    {"EmptySidesHoldBlank", 2, "Q:\nA:\n", "", 0, 1, {{" ", " "}}},
+    {"LowerCaseIsContinuation", 2, "Q:a\nq:b\nA:c\n", "", 0, 1, {{"a\nq:b", "c"}}},
+    {"EmptyFileLayout2Corrupt", 2, "", "", 0, 0, {}},
+    // CSV
+    {"QuotedComma", 3, "Haus,\"house, big\"\n", "", 0, 1, {{"Haus", "house, big"}}},
+    {"DoubledQuotes", 3, "a,\"say \"\"hi\"\"\"\n", "", 0, 1, {{"a", "say \"hi\""}}},
+    {"QuotedLineBreak", 3, "a,\"b\nc\"\n", "", 0, 1, {{"a", "b\nc"}}},
+    {"QuotedCrLfBreak", 3, "a,\"b\r\nc\"\r\n", "", 0, 1, {{"a", "b\nc"}}},
+    {"BlankFieldIsOneBlank", 3, "a,   \n", "", 0, 1, {{"a", " "}}},
+    {"QuotedBlanksStay", 3, "a,\"   \"\n", "", 0, 1, {{"a", "   "}}},
+    {"NoFinalLineEndCsv", 3, "Haus,house", "", 0, 1, {{"Haus", "house"}}},
+    {"SingleQuotedFieldGivesEmptyAnswer", 3, "\"Haus\"\n", "", 0, 1, {{"Haus", " "}}},
+    {"SingleUnquotedFieldFails", 3, "Haus\n", "", 0, 0, {}},
+    {"TextBeforeQuoteDropped", 3, "x,a \"b\"\n", "", 0, 1, {{"x", "b"}}},
+    {"TextAfterQuoteDropped", 3, "\"a\"junk,b\n", "", 0, 1, {{"a", "b"}}},
+    {"ExtraFieldsIgnored", 3, "a,b,c,d\n", "", 0, 1, {{"a", "b"}}},
+    {"EmptyLineEndsImport", 3, "a,b\n\nc,d\n", "", 0, 0, {{"a", "b"}}},
+    {"UnclosedQuoteRunsToEnd", 3, "a,\"b,c\nd", "", 0, 1, {{"a", "b,c\nd"}}},
+    {"UnquotedFieldTrimmed", 3, "  a  ,\tb \r\n", "", 0, 1, {{"a", "b"}}},
+    {"EmptyFileCsv", 3, "", "", 0, 1, {}},
+    // Every reader: a byte-order mark is skipped, CR LF is one line end.
+    {"BomLayout0", 0, "\xEF\xBB\xBFHaus\thouse\r\n", "", 0, 1, {{"Haus", "house"}}},
+    {"BomLayout1", 1, "\xEF\xBB\xBFHaus\r\nhouse\r\n", "", 0, 1, {{"Haus", "house"}}},
+    {"BomLayout2", 2, "\xEF\xBB\xBFQ:Haus\r\nA:house\r\nbig\r\n", "", 0, 1, {{"Haus", "house\nbig"}}},
+    {"BomCsv", 3, "\xEF\xBB\xBFHaus,house\r\n", "", 0, 1, {{"Haus", "house"}}},
+    {"NotQuiteBom", 0, "\xEF\xBBx\tb\n", "", 0, 1, {{"??x", "b"}}},
+    {"LoneCrStaysInside", 0, "a\rb\tc\n", "", 0, 1, {{"a\rb", "c"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(WordList, ReadCase, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<Case> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(WordListImport, SideCardTextAsSpecified)
+{
+    CDbTree db;
+    std::string error;
+    std::string bytes = "Haus\thouse\n";
+    FILE *f = fmemopen(&bytes[0], bytes.size(), "rb");
+    ASSERT_EQ(importtextfile(f, &db, 0, 0, "", 0, error), 1);
+    fclose(f);
+    ASSERT_EQ(db.count(), 1);
+    EXPECT_EQ(db.item(0)->itemq, "{\\rtf1\\ansi \\par \\ql \\fs40 \\f0 \\col#000000 Haus}");
+    EXPECT_EQ(db.item(0)->itema, "{\\rtf1\\ansi \\par \\ql \\fs40 \\f0 \\col#000000 house}");
+    EXPECT_EQ(db.item(0)->sideQA.ND, 0);
+    EXPECT_FLOAT_EQ(db.item(0)->sideQA.ef, 2.5f);
+}
+
+TEST(WordListImport, EmptySideClosings)
+{
+    // An empty side holds one blank: a bare "}" after the prefix would read back as text.
+    CDbTree db;
+    std::string error;
+    std::string bytes = "a\n\n";
+    FILE *f = fmemopen(&bytes[0], bytes.size(), "rb");
+    importtextfile(f, &db, 1, 0, "", 0, error);
+    fclose(f);
+    std::string csv = "a,\n";
+    f = fmemopen(&csv[0], csv.size(), "rb");
+    importcsvfile(f, &db, 0, ',', error);
+    fclose(f);
+    ASSERT_EQ(db.count(), 2);
+    const std::string prefix = sideprefix(20);
+    EXPECT_EQ(db.item(0)->itema, prefix + " }");
+    EXPECT_EQ(db.item(1)->itema, prefix + " }");
+}
+
+TEST(WordListImport, TextToCardText)
+{
+    struct {
+        std::string side, body;
+    } cases[] = {
+        {"\xC3\xA4", "\\u228?"},
+        {"\xE9\xAB\x98", "\\u-6872?"},
+        {"\xEF\xBB\xBF", "\\u-32511?"},
+        {"\xE4", "?"},
+        {"\xF0\x9F\x98\x80", "????"},
+        {"\xC0\x80", "??"},
+        {"\xE0\x80\x80", "???"},
+        {std::string("a\0b", 3), "a?b"},
+        {"C:\\x", "C:\\\\ x"},
+        {"{x}", "\\{x\\}"},
+        {"a//b", "a\\par b"},
+        {" img: \"pic.jpg\" ", " {\\pict \\file \"pic.jpg\"} "},
+        {"snd: \"a.wav\"", "{\\sound \\file \"a.wav\"}"},
+        {"img: \"Imgs\\cat.jpg\"", "{\\pict \\file \"Imgs\\cat.jpg\"}"},
+        {"img: \"a//b.jpg\"", "{\\pict \\file \"a//b.jpg\"}"},
+        // Names from outside stay inside the media folders.
+        {"img: \"/etc/passwd\"", "{\\pict \\file \"passwd\"}"},
+        {"img: \"C:\\pics\\cat.jpg\"", "{\\pict \\file \"cat.jpg\"}"},
+        {"snd: \"..\\..\\x.wav\"", "{\\sound \\file \"x.wav\"}"},
+        {"img: \"open", "img: \"open"},
+        {"Img: \"x\"", "Img: \"x\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(texttortf(c.side), c.body) << c.side;
+    EXPECT_EQ(rtfchar(0x8000), "\\u0?");
+    EXPECT_EQ(rtfchar(0x7FFF), "\\u32767?");
+}
+
+TEST(WordListImport, StripComment)
+{
+    struct {
+        std::string line, marker, out;
+    } cases[] = {
+        {"a#b\n", "#", "a"}, {"a//x\nrest", "//", "arest"}, {"", "#", ""}, {"abc", "", "abc"},
+        {"#\n", "#", ""},    {"a--b", "--", "a"},
+    };
+    for (const auto &c : cases) {
+        std::string line = c.line;
+        stripcomment(line, c.marker);
+        EXPECT_EQ(line, c.out) << c.line;
+    }
+}
+
+TEST(WordListImport, SwapGivesFirstSideAsAnswer)
+{
+    EXPECT_EQ(readwords("Haus\thouse\n", 0, "", 0, 1).cards, (Pairs{{"house", "Haus"}}));
+    EXPECT_EQ(readwords("Q:Haus\nA:house\n", 2, "", 0, 1).cards, (Pairs{{"house", "Haus"}}));
+    EXPECT_EQ(readwords("Haus,house\n", 3, "", 0, 1).cards, (Pairs{{"house", "Haus"}}));
+}
+
+TEST(WordListImport, Separators)
+{
+    EXPECT_EQ(csvimportseparator("<TAB>"), '\t');
+    EXPECT_EQ(csvimportseparator("<tab>"), '<');
+    EXPECT_EQ(csvimportseparator(""), ',');
+    EXPECT_EQ(csvimportseparator(";x"), ';');
+    EXPECT_EQ(readwords("a\tb,c\n", 3, "", 0, 0, "<TAB>").cards, (Pairs{{"a", "b,c"}}));
+    EXPECT_EQ(readwords("a;\"b;c\"\n", 3, "", 0, 0, ";").cards, (Pairs{{"a", "b;c"}}));
+}
+
+TEST(WordListImport, AppendsBehindPresentCards)
+{
+    TempDir tmp;
+    put(tmp / "w.txt", "a\tb\n");
+    CDbTree db;
+    db.pushitem(newitem());
+    std::string error;
+    ASSERT_EQ(importtext(tmp / "w.txt", &db, 0, 0, "", 0, error), 1);
+    ASSERT_EQ(db.count(), 2);
+    EXPECT_EQ(sItem::plaintext(db.item(1)->itemq, 0), "a");
+}
+
+TEST(WordListImport, MissingFileIsAClearError)
+{
+    CDbTree db;
+    std::string error;
+    EXPECT_EQ(importtext("/nonexistent/w.txt", &db, 0, 0, "", 0, error), 0);
+    EXPECT_EQ(error, "Could not open file: /nonexistent/w.txt");
+    error.clear();
+    EXPECT_EQ(importcsv("/nonexistent/w.csv", &db, 0, ",", error), 0);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(db.count(), 0);
+}
+
+// A file as a spreadsheet program saves it: byte-order mark, CR LF, every field quoted, quotes
+// doubled, a cell with a line break, a semicolon as separator and non-Latin text.
+TEST(WordListImport, SpreadsheetFile)
+{
+    TempDir tmp;
+    put(tmp / "sheet.csv", "\xEF\xBB\xBF\"Haus\";\"house; home\"\r\n"
+                           "\"\xE9\xAB\x98\";\"tall\r\nhigh\"\r\n"
+                           "\"say \"\"hi\"\"\";\"\"\r\n"
+                           "\"\xD0\xB4\xD0\xBE\xD0\xBC\";\"house\"\r\n");
+    CDbTree db;
+    std::string error;
+    ASSERT_EQ(importcsv(tmp / "sheet.csv", &db, 0, ";", error), 1) << error;
+    EXPECT_EQ(plainpairs(db), (Pairs{{"Haus", "house; home"},
+                                     {"\xE9\xAB\x98", "tall\nhigh"},
+                                     {"say \"hi\"", " "},
+                                     {"\xD0\xB4\xD0\xBE\xD0\xBC", "house"}}));
+}
+
+} // namespace
