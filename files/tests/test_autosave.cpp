@@ -4,9 +4,9 @@
 #include "library/EditLock.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
-#include <chrono>
 #include <thread>
 #include <unistd.h>
 
