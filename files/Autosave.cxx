@@ -10,6 +10,7 @@
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -170,6 +171,7 @@ struct sDbCopy {
     float retention = 0.85f;
     CStatHistory stats;
     size_t first = 0, count = 0; // its cards in the snapshot's card list
+    size_t textfirst = 0;        // where their texts begin
 };
 
 void measure(Fl_Tree_Item *item, size_t &cards, size_t &bytes)
@@ -197,7 +199,6 @@ struct CLibrarySnapshot::sCopy {
     // Every card of every database, back to back, and their texts.
     std::vector<sCardCopy> cards;
     std::string texts;
-    size_t textat = 0; // where the next card's texts begin, while writing
 
     sCopy() { root.parent(&root); }
     ~sCopy() { clear(); }
@@ -209,12 +210,12 @@ struct CLibrarySnapshot::sCopy {
         });
         cards.clear();
         texts.clear();
-        textat = 0;
     }
 
     void copycards(const CDbTree &db, sDbCopy &copy)
     {
         copy.first = cards.size();
+        copy.textfirst = texts.size();
         for (const sItem *card : db.items) {
             if (!card) continue;
             cards.push_back({card->sideQA, card->sideAQ, card->qaswitched, card->itemtype, card->qlevel,
@@ -251,6 +252,7 @@ struct CLibrarySnapshot::sCopy {
         db->setretention(copy.retention);
         db->stats = copy.stats;
         db->items.reserve(copy.count);
+        size_t textat = copy.textfirst;
         for (size_t i = copy.first; i < copy.first + copy.count; ++i) {
             const sCardCopy &c = cards[i];
             sItem *card = new sItem;
@@ -270,23 +272,46 @@ struct CLibrarySnapshot::sCopy {
         return db;
     }
 
-    // Writes the copied tree with the library file's writer, one database at a time.
-    void writeitem(CTreeXml &writer, Xml_Node *parent, Fl_Tree_Item *item)
+    // Lays out the copied tree as the library file's writer does: folders at once, each
+    // database as an empty element to be filled by filldb.
+    void layout(Xml_Node *parent, Fl_Tree_Item *item, std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> &dbs)
     {
         if (!item->isitem()) {
             Xml_Node *element = parent->addchild("folder");
             element->addattribute("name", item->name());
             element->addattribute("mode", item->kind() == 2 ? "closed" : "open");
             savetreenode(item, element);
+            element->reservechildren(item->children());
             for (int i = 0; i < item->children(); ++i)
-                writeitem(writer, element, item->child(i));
+                layout(element, item->child(i), dbs);
             return;
         }
+        parent->addchild("item");
+    }
+    // Element pointers are taken once the layout is complete: adding children moves siblings.
+    void collect(Xml_Node *parent, Fl_Tree_Item *item,
+                 std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> &dbs, Xml_Node *element)
+    {
+        if (!item->isitem()) {
+            for (int i = 0; i < item->children(); ++i)
+                collect(element, item->child(i), dbs, element->child(i));
+            return;
+        }
+        dbs.emplace_back(element, item);
+    }
+    // Builds one database's element; databases are built on several threads at once.
+    void filldb(Xml_Node *slot, Fl_Tree_Item *item)
+    {
         sDbCopy *copy = static_cast<sDbCopy *>(item->data());
         std::unique_ptr<CDbTree> db(copy ? makedb(*copy) : nullptr);
+        Xml_Node holder;
+        CTreeXml writer;
+        // The item's data is this database only while it is written; no other thread touches
+        // this item.
         item->data(db.get());
-        writer.itemtoxml(parent, item, savetreenode);
+        writer.itemtoxml(&holder, item, savetreenode);
         item->data(copy);
+        *slot = std::move(*holder.child(0));
     }
 };
 
@@ -323,10 +348,25 @@ void CLibrarySnapshot::write(Xml_Doc &doc)
     doc.clear();
     Xml_Node *root = doc.top()->addchild("TessarinDB");
     savetreenode(nullptr, root);
-    CTreeXml writer;
-    copy_->textat = 0;
-    for (int i = 0; i < copy_->root.children(); ++i)
-        copy_->writeitem(writer, root, copy_->root.child(i));
+    Fl_Tree_Item *top = &copy_->root;
+    std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> dbs;
+    root->reservechildren(top->children());
+    for (int i = 0; i < top->children(); ++i)
+        copy_->layout(root, top->child(i), dbs);
+    for (int i = 0; i < top->children(); ++i)
+        copy_->collect(root, top->child(i), dbs, root->child(i));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < dbs.size();)
+            copy_->filldb(dbs[i].first, dbs[i].second);
+    };
+    unsigned threads = std::min<unsigned>(8, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < dbs.size(); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
 }
 
 void librarysnapshot(Xml_Doc &doc)
