@@ -2,6 +2,7 @@
 
 #include "ArchiveGzip.h"
 #include "ArchiveMedia.h"
+#include "ArchiveText.h"
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/Thread.h"
@@ -455,7 +456,7 @@ void preparewrite(const std::string &path, Xml_Doc *doc, int compress)
     j.path = path;
     j.compress = compress;
     j.media = mediaentries();
-    j.database = doc->savetext();
+    j.database = archivedoctext(*doc);
     j.entries.store(int(j.media.size()) + 1);
     j.counter.store(5);
 }

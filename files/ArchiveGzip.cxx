@@ -4,8 +4,12 @@
 #include "platform/AtomicFile.h"
 #include "xml/Xml_Doc.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace
@@ -45,7 +49,9 @@ int isgzip(const std::string &path)
     return isgzipdata(head, n) ? 1 : 0;
 }
 
-int gzipbuffer(const char *data, size_t length, std::string &out)
+namespace
+{
+int gzipone(const char *data, size_t length, std::string &out)
 {
     z_stream z;
     std::memset(&z, 0, sizeof z);
@@ -73,6 +79,42 @@ int gzipbuffer(const char *data, size_t length, std::string &out)
     deflateEnd(&z);
     if (rc != Z_STREAM_END) return 0;
     out.resize(produced);
+    return 1;
+}
+
+} // namespace
+
+int gzipbuffer(const char *data, size_t length, std::string &out)
+{
+    // A large text is cut into pieces that are compressed at once on several threads, each as a
+    // gzip member of its own; members back to back are one gzip file to every reader.
+    const size_t PIECE = 4u << 20;
+    unsigned threads = std::thread::hardware_concurrency();
+    if (length < 2 * PIECE || threads < 2) return gzipone(data, length, out);
+    size_t pieces = (length + PIECE - 1) / PIECE;
+    std::vector<std::string> packed(pieces);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < pieces;) {
+            size_t start = i * PIECE, n = std::min(PIECE, length - start);
+            if (!gzipone(data + start, n, packed[i])) failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::min<size_t>(threads, pieces); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    if (failed) return 0;
+    size_t total = 0;
+    for (const std::string &p : packed)
+        total += p.size();
+    out.clear();
+    out.reserve(total);
+    for (const std::string &p : packed)
+        out += p;
     return 1;
 }
 

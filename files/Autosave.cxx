@@ -4,15 +4,19 @@
 #include "common/Thread.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
+#include "library/Item.h"
 #include "library/Library.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -39,9 +43,11 @@ void seterror(const std::string &text)
     lasterror = text;
 }
 
-int writesnapshot(Xml_Doc &doc)
+int writesnapshot(CLibrarySnapshot &snapshot)
 {
     std::lock_guard<std::mutex> lock(writemutex);
+    Xml_Doc doc;
+    snapshot.write(doc);
     if (!doc.save(autosavepath())) {
         seterror(doc.error());
         return 0;
@@ -49,6 +55,18 @@ int writesnapshot(Xml_Doc &doc)
     seterror(std::string());
     written.fetch_add(1);
     return 1;
+}
+
+std::atomic<long> longesthold{0};
+
+void notehold(std::chrono::steady_clock::time_point since)
+{
+    long us =
+        long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since)
+                 .count());
+    long seen = longesthold.load();
+    while (us > seen && !longesthold.compare_exchange_weak(seen, us)) {
+    }
 }
 
 // Sleeps about ms milliseconds in short steps; false when the thread was asked to stop.
@@ -65,6 +83,14 @@ bool nap(int ms)
 // the new thread runs.
 std::atomic<time_t> startstamp{0};
 
+// Takes the autosaving side in steps, so that a stop request is seen while a long command runs.
+bool lockautosave()
+{
+    while (!trylockautosave(100))
+        if (CThread::shouldstop()) return false;
+    return true;
+}
+
 unsigned autosavethread(void *)
 {
     time_t stamp = startstamp.load();
@@ -73,13 +99,18 @@ unsigned autosavethread(void *)
             if (!nap(1000)) break;
             continue;
         }
-        // Take the lock in steps, so that a stop request is seen while a long command runs.
-        while (!trylockautosave(100))
-            if (CThread::shouldstop()) return 0;
-        Xml_Doc doc;
-        librarysnapshot(doc);
+        // The room for the copy is made between two short holds: measuring, then copying.
+        CLibrarySnapshot snapshot;
+        if (!lockautosave()) return 0;
+        snapshot.measure();
         setautosaving(0);
-        writesnapshot(doc);
+        snapshot.reserve();
+        if (!lockautosave()) return 0;
+        auto held = std::chrono::steady_clock::now();
+        snapshot.take();
+        setautosaving(0);
+        notehold(held);
+        writesnapshot(snapshot);
         stamp = now();
     }
     return 0;
@@ -122,35 +153,240 @@ void setautosaveclock(time_t (*clock)())
 
 namespace
 {
-// As the library file's writer, but a search database keeps none of its cards: they belong to
-// other databases and would come back as copies.
-void snapshotnode(Fl_Tree_Item *item, Xml_Node *element)
+
+// A card without its texts, which lie in its database's text buffer. Copying the cards this way
+// costs two allocations per database instead of three per card: the copy is taken while the
+// library is held still.
+struct sCardCopy {
+    sRepRecord sideQA, sideAQ;
+    int32_t qaswitched, itemtype, qlevel, qcountdown, qfailures;
+    size_t qlength, alength;
+};
+// A new field of a card must be copied here too.
+static_assert(sizeof(sItem) == 2 * sizeof(std::string) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) + 4,
+              "sCardCopy must copy every field of sItem");
+
+struct sDbCopy {
+    std::string name;
+    float retention = 0.85f;
+    CStatHistory stats;
+    size_t first = 0, count = 0; // its cards in the snapshot's card list
+    size_t textfirst = 0;        // where their texts begin
+};
+
+void measure(Fl_Tree_Item *item, size_t &cards, size_t &bytes)
 {
-    savetreenode(item, element);
-    if (!item || !item->isitem() || !item->data()) return;
-    if (static_cast<CDbTree *>(item->data())->ownscards()) return;
-    if (Xml_Node *cards = element->findfirst("folder")) cards->clearchildren();
+    for (int i = 0; i < item->children(); ++i) {
+        Fl_Tree_Item *child = item->child(i);
+        if (!child->isitem()) {
+            measure(child, cards, bytes);
+            continue;
+        }
+        CDbTree *db = static_cast<CDbTree *>(child->data());
+        if (!db || !db->ownscards()) continue;
+        for (const sItem *card : db->items)
+            if (card) {
+                ++cards;
+                bytes += card->itemq.size() + card->itema.size();
+            }
+    }
 }
+
 } // namespace
 
-void librarysnapshot(Xml_Doc &doc)
+struct CLibrarySnapshot::sCopy {
+    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    // Every card of every database, back to back, and their texts.
+    std::vector<sCardCopy> cards;
+    std::string texts;
+
+    sCopy() { root.parent(&root); }
+    ~sCopy() { clear(); }
+    void clear()
+    {
+        root.clear([](Fl_Tree_Item *item) {
+            if (item->isitem()) delete static_cast<sDbCopy *>(item->data());
+            item->data(nullptr);
+        });
+        cards.clear();
+        texts.clear();
+    }
+
+    void copycards(const CDbTree &db, sDbCopy &copy)
+    {
+        copy.first = cards.size();
+        copy.textfirst = texts.size();
+        for (const sItem *card : db.items) {
+            if (!card) continue;
+            cards.push_back({card->sideQA, card->sideAQ, card->qaswitched, card->itemtype, card->qlevel,
+                             card->qcountdown, card->qfailures, card->itemq.size(), card->itema.size()});
+            texts += card->itemq;
+            texts += card->itema;
+        }
+        copy.count = cards.size() - copy.first;
+    }
+
+    void copyitem(Fl_Tree_Item *to, Fl_Tree_Item *from)
+    {
+        for (int i = 0; i < from->children(); ++i) {
+            Fl_Tree_Item *child = from->child(i);
+            CDbTree *db = child->isitem() ? static_cast<CDbTree *>(child->data()) : nullptr;
+            sDbCopy *copy = nullptr;
+            if (db) {
+                copy = new sDbCopy;
+                copy->name = db->name;
+                copy->retention = db->retention();
+                copy->stats = db->stats;
+                if (db->ownscards()) copycards(*db, *copy);
+            }
+            Fl_Tree_Item *made = to->addchild(child->name(), child->kind(), child->icon(), copy, nullptr);
+            if (!child->isitem()) copyitem(made, child);
+        }
+    }
+
+    // The database a copy stands for, as the library file's writer wants it.
+    CDbTree *makedb(const sDbCopy &copy)
+    {
+        CDbTree *db = new CDbTree;
+        db->name = copy.name;
+        db->setretention(copy.retention);
+        db->stats = copy.stats;
+        db->items.reserve(copy.count);
+        size_t textat = copy.textfirst;
+        for (size_t i = copy.first; i < copy.first + copy.count; ++i) {
+            const sCardCopy &c = cards[i];
+            sItem *card = new sItem;
+            card->sideQA = c.sideQA;
+            card->sideAQ = c.sideAQ;
+            card->qaswitched = c.qaswitched;
+            card->itemtype = c.itemtype;
+            card->qlevel = c.qlevel;
+            card->qcountdown = c.qcountdown;
+            card->qfailures = c.qfailures;
+            card->itemq.assign(texts, textat, c.qlength);
+            textat += c.qlength;
+            card->itema.assign(texts, textat, c.alength);
+            textat += c.alength;
+            db->items.push_back(card);
+        }
+        return db;
+    }
+
+    // Lays out the copied tree as the library file's writer does: folders at once, each
+    // database as an empty element to be filled by filldb.
+    void layout(Xml_Node *parent, Fl_Tree_Item *item, std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> &dbs)
+    {
+        if (!item->isitem()) {
+            Xml_Node *element = parent->addchild("folder");
+            element->addattribute("name", item->name());
+            element->addattribute("mode", item->kind() == 2 ? "closed" : "open");
+            savetreenode(item, element);
+            element->reservechildren(item->children());
+            for (int i = 0; i < item->children(); ++i)
+                layout(element, item->child(i), dbs);
+            return;
+        }
+        parent->addchild("item");
+    }
+    // Element pointers are taken once the layout is complete: adding children moves siblings.
+    void collect(Xml_Node *parent, Fl_Tree_Item *item,
+                 std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> &dbs, Xml_Node *element)
+    {
+        if (!item->isitem()) {
+            for (int i = 0; i < item->children(); ++i)
+                collect(element, item->child(i), dbs, element->child(i));
+            return;
+        }
+        dbs.emplace_back(element, item);
+    }
+    // Builds one database's element; databases are built on several threads at once.
+    void filldb(Xml_Node *slot, Fl_Tree_Item *item)
+    {
+        sDbCopy *copy = static_cast<sDbCopy *>(item->data());
+        std::unique_ptr<CDbTree> db(copy ? makedb(*copy) : nullptr);
+        Xml_Node holder;
+        CTreeXml writer;
+        // The item's data is this database only while it is written; no other thread touches
+        // this item.
+        item->data(db.get());
+        writer.itemtoxml(&holder, item, savetreenode);
+        item->data(copy);
+        *slot = std::move(*holder.child(0));
+    }
+};
+
+CLibrarySnapshot::CLibrarySnapshot() : copy_(new sCopy) {}
+CLibrarySnapshot::~CLibrarySnapshot()
+{
+    delete copy_;
+}
+
+void CLibrarySnapshot::measure()
+{
+    cards_ = bytes_ = 0;
+    ::measure(thelibrary().root(), cards_, bytes_);
+}
+
+void CLibrarySnapshot::reserve()
+{
+    // Filled and emptied again, so that the memory is not only reserved but in place: the copy
+    // then only moves bytes.
+    copy_->cards.resize(cards_ + cards_ / 8);
+    copy_->cards.clear();
+    copy_->texts.resize(bytes_ + bytes_ / 8);
+    copy_->texts.clear();
+}
+
+void CLibrarySnapshot::take()
+{
+    copy_->clear();
+    copy_->copyitem(&copy_->root, thelibrary().root());
+}
+
+void CLibrarySnapshot::write(Xml_Doc &doc)
 {
     doc.clear();
     Xml_Node *root = doc.top()->addchild("TessarinDB");
     savetreenode(nullptr, root);
-    Fl_Tree_Item *top = thelibrary().root();
-    CTreeXml writer;
+    Fl_Tree_Item *top = &copy_->root;
+    std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> dbs;
+    root->reservechildren(top->children());
     for (int i = 0; i < top->children(); ++i)
-        writer.itemtoxml(root, top->child(i), snapshotnode);
+        copy_->layout(root, top->child(i), dbs);
+    for (int i = 0; i < top->children(); ++i)
+        copy_->collect(root, top->child(i), dbs, root->child(i));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < dbs.size();)
+            copy_->filldb(dbs[i].first, dbs[i].second);
+    };
+    unsigned threads = std::min<unsigned>(8, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < dbs.size(); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+}
+
+void librarysnapshot(Xml_Doc &doc)
+{
+    CLibrarySnapshot snapshot;
+    snapshot.take();
+    snapshot.write(doc);
 }
 
 int doautosave()
 {
-    Xml_Doc doc;
+    CLibrarySnapshot snapshot;
     setautosaving(1);
-    librarysnapshot(doc);
+    snapshot.measure();
     setautosaving(0);
-    return writesnapshot(doc);
+    snapshot.reserve();
+    setautosaving(1);
+    snapshot.take();
+    setautosaving(0);
+    return writesnapshot(snapshot);
 }
 
 int crashautosave(int timeoutms)
@@ -159,10 +395,10 @@ int crashautosave(int timeoutms)
         seterror("The library was being changed");
         return 0;
     }
-    Xml_Doc doc;
-    librarysnapshot(doc);
+    CLibrarySnapshot snapshot;
+    snapshot.take();
     setautosaving(0);
-    return writesnapshot(doc);
+    return writesnapshot(snapshot);
 }
 
 std::string autosaveerror()
@@ -186,4 +422,9 @@ void stopautosave()
 int autosavecount()
 {
     return written.load();
+}
+
+long autosavelongesthold()
+{
+    return longesthold.load();
 }

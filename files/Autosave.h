@@ -4,7 +4,8 @@
 //
 // It shares the library with the commands through the edit lock (library/EditLock.h): it takes
 // the autosaving side only while it turns the library into an XML document in memory, then lets
-// go and writes the file. So a command waits at most for that copy, never for the disk. The file
+// go, builds the XML and writes the file. So a command waits at most for a copy of the cards in
+// memory, never for the XML writer or the disk. The file
 // is written to a temporary file beside the autosave, every write checked, synced and renamed
 // over the old autosave: at every instant the autosave path holds a complete file.
 //
@@ -17,6 +18,7 @@
 // holds the edit lock (perhaps the one that crashed).
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -31,8 +33,34 @@ int getautosavetime();
 // Called with the interval in seconds by setautosavetime (the settings dialog shows it).
 void setautosavetimehook(void (*hook)(int seconds));
 
-// Copies the library into doc in the layout of the library file (root "TessarinDB"). The caller
-// keeps the library still: it holds the autosaving side or the edit lock, or is the only thread.
+// A copy of the library's folders, databases and cards, taken quickly while the library is held
+// still and written out as XML afterwards, while commands go on changing the library. The cards
+// of a search database belong to other databases: the copy leaves them out.
+class CLibrarySnapshot
+{
+  public:
+    CLibrarySnapshot();
+    ~CLibrarySnapshot();
+    CLibrarySnapshot(const CLibrarySnapshot &) = delete;
+    CLibrarySnapshot &operator=(const CLibrarySnapshot &) = delete;
+
+    // Copies the library. The caller keeps it still: it holds the autosaving side or the edit
+    // lock, or is the only thread that changes it.
+    void take();
+    // Optional, to shorten take(): measure() the library (held still as for take()), then
+    // reserve() the room for its copy with nothing held.
+    void measure();
+    void reserve();
+    // Fills doc in the layout of the library file (root "TessarinDB").
+    void write(Xml_Doc &doc);
+
+  private:
+    struct sCopy;
+    sCopy *copy_;
+    size_t cards_ = 0, bytes_ = 0;
+};
+
+// take() and write() at once, for callers on the thread that changes the library.
 void librarysnapshot(Xml_Doc &doc);
 // Writes the autosave once: waits for the edit lock, copies the library, lets go, writes the file.
 // 1, or 0 with the old autosave untouched.
@@ -47,6 +75,8 @@ void startautosave();
 void stopautosave();
 // Number of autosaves written since start-up (tests and diagnostics).
 int autosavecount();
+// The longest time, in microseconds, the thread held the library still.
+long autosavelongesthold();
 
 // The clock of the loop: seconds since 1970 (tests put in their own).
 void setautosaveclock(time_t (*clock)());

@@ -11,6 +11,11 @@
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 const char RESTORE_QUESTION[] =
     "Restoring reverts the library to an earlier state. All changes to the current "
     "library will be lost. This process cannot be undone. Do you want to continue?";
@@ -33,6 +38,47 @@ struct sAsideRoot {
     sAsideRoot() { root.parent(&root); }
     ~sAsideRoot() { root.clear(deletedbs); }
 };
+
+// Builds the folders of element under parent as the library file's reader does, and lists the
+// databases with their elements instead of reading them at once.
+void buildskeleton(Fl_Tree_Item *parent, Xml_Node *element,
+                   std::vector<std::pair<Fl_Tree_Item *, Xml_Node *>> &dbs)
+{
+    std::string name = element->attribute("name");
+    if (element->nameview() != "folder") {
+        dbs.emplace_back(parent->addchild(name.c_str(), 3, 4, nullptr, nullptr), element);
+        return;
+    }
+    int kind = element->attribute("mode") == "closed" ? 2 : 1;
+    Fl_Tree_Item *folder = parent->addchild(name.c_str(), kind, 1, nullptr, nullptr);
+    loadtreenode(folder, element);
+    for (int i = 0; i < element->nchildren(); i++)
+        buildskeleton(folder, element->child(i), dbs);
+}
+
+// Builds element (or, with siblings, its children) under parent; the databases, which hold the
+// cards, are read on several threads at once.
+void buildlibrary(Fl_Tree_Item *parent, Xml_Node *element, int siblings)
+{
+    std::vector<std::pair<Fl_Tree_Item *, Xml_Node *>> dbs;
+    if (siblings)
+        for (int i = 0; i < element->nchildren(); ++i)
+            buildskeleton(parent, element->child(i), dbs);
+    else
+        buildskeleton(parent, element, dbs);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < dbs.size();)
+            loadtreenode(dbs[i].first, dbs[i].second);
+    };
+    unsigned threads = std::min<unsigned>(8, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < dbs.size(); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+}
 
 } // namespace
 
@@ -117,9 +163,8 @@ int restoredata(int kind, std::string &error)
         return 0;
     }
     sAsideRoot aside;
-    CTreeXml reader;
     bool whole = node->nameview() == "folder" && node->attribute("name") == "Library";
-    reader.readxml(&aside.root, node, loadtreenode, whole ? 1 : 0);
+    buildlibrary(&aside.root, node, whole ? 1 : 0);
     if (!whole && aside.root.children() == 0) {
         error = "The archive holds no library.";
         return 0;

@@ -5,6 +5,7 @@
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
 #include "files/ArchiveMedia.h"
+#include "files/ArchiveText.h"
 
 #include <unistd.h>
 
@@ -281,6 +282,15 @@ TEST_F(Archive, GzipFilesAreReplacedWhole)
     Xml_Doc doc;
     EXPECT_EQ(loaddbfile(source, &doc), 1);
     EXPECT_EQ(gzipfile(top + "none", ""), 0);
+    // A large text goes in several members, read back as one.
+    std::string large;
+    for (int i = 0; large.size() < (9u << 20); ++i)
+        large += "<item n=\"" + std::to_string(i) + "\"/>\n";
+    std::string members, back;
+    ASSERT_EQ(gzipbuffer(large.data(), large.size(), members), 1);
+    EXPECT_EQ(gunzipbuffer(members.data(), members.size(), back, 1 << 30), GZ_OK);
+    EXPECT_TRUE(back == large);
+    EXPECT_EQ(gunzipbuffer(members.data(), members.size(), back, 5 << 20), GZ_TOOLARGE);
     // Cut short, the stream is damaged.
     std::string packed = get(source);
     std::string out;
@@ -290,4 +300,30 @@ TEST_F(Archive, GzipFilesAreReplacedWhole)
     for (const auto &file : tree(top))
         names.push_back(file.first);
     EXPECT_EQ(names, (std::vector<std::string>{"doc.qv", "plain.qv"}));
+}
+
+// The library text written on several threads is the one-thread text, byte for byte.
+TEST_F(Archive, DocumentTextOnThreadsIsTheSame)
+{
+    Xml_Doc doc;
+    Xml_Node *root = doc.top()->addchild("TessarinDB");
+    root->addattribute("version", "1.0");
+    Xml_Node *library = root->addchild("folder");
+    library->addattribute("name", "Lib & <more>");
+    library->addchild("empty");
+    for (int f = 0; f < 3; ++f) {
+        Xml_Node *folder = library->addchild("folder");
+        folder->addattribute("name", "f\"" + std::to_string(f));
+        Xml_Node *db = folder->addchild("db");
+        db->addchild("dbstat")->addchild("day")->addattribute("n", "1");
+        Xml_Node *cards = db->addchild("folder");
+        for (int i = 0; i < 100 * f; ++i) {
+            Xml_Node *item = cards->addchild("item");
+            item->addchild("itemq")->addcdata("q ]]> " + std::to_string(i));
+            item->addchild("itema")->settext("a < & " + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(archivedoctext(doc), doc.savetext());
+    Xml_Doc empty;
+    EXPECT_EQ(archivedoctext(empty), empty.savetext());
 }

@@ -4,9 +4,9 @@
 #include "library/EditLock.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
-#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -72,8 +72,14 @@ class Autosave : public UserFolder
 
 TEST_F(Autosave, WritesTheLibraryLayout)
 {
+    Fl_Tree_Item *folder = thelibrary().root()->addfolder("Folder", 1, 2, nullptr, nullptr);
+    addcard(adddatabase(folder, "Inner"), picture("Imgs\\a.jpg"), "inner");
     ASSERT_EQ(doautosave(), 1) << autosaveerror();
     expectautosaveloads(librarytext());
+    // Byte for byte what the library's own save writes.
+    std::string saved = top + "saved.qv";
+    ASSERT_EQ(thelibrary().save(saved.c_str()), 1);
+    EXPECT_EQ(get(autosavepath()), get(saved));
     // Nothing but the autosave beside it.
     for (const auto &file : tree(userfolder()))
         EXPECT_EQ(file.first, "qv_autosave.qv");

@@ -78,7 +78,10 @@ std::vector<std::string> strays(const std::string &dir)
 
 std::atomic<time_t> ticks{0};
 // Every look at the clock finds a second more: the autosave is always due.
-time_t runningclock() { return ticks.fetch_add(1); }
+time_t runningclock()
+{
+    return ticks.fetch_add(1);
+}
 
 int envint(const char *name, int fallback)
 {
@@ -122,8 +125,8 @@ TEST(CrashSafety, AutosaveKilledAtRandomInstantsLeavesLoadableFiles)
     std::string library = readfile(databasepath());
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(doautosave(), 1);
-    long autosaveus =
-        long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
+    long autosaveus = long(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
     std::uniform_int_distribution<long> delay(0, 3 * autosaveus);
 
     int found = 0, lastmade = 0, advanced = 0;
@@ -154,12 +157,13 @@ TEST(CrashSafety, AutosaveKilledAtRandomInstantsLeavesLoadableFiles)
         if (gen > found) ++advanced;
         found = gen;
         std::vector<std::string> left = strays(userfolder());
-        ASSERT_LE(left.size(), 1u) << "kill " << k << ": " << left.size() << " files beside the autosave, e.g. "
-                                   << left.front();
+        ASSERT_LE(left.size(), 1u) << "kill " << k << ": " << left.size()
+                                   << " files beside the autosave, e.g. " << left.front();
     }
     EXPECT_EQ(generationoffile(databasepath()), 0);
-    std::printf("%d kills (autosave about %ld us): the autosave moved on in %d rounds, last generation %d of %d\n",
-                kills, autosaveus, advanced, found, lastmade);
+    std::printf(
+        "%d kills (autosave about %ld us): the autosave moved on in %d rounds, last generation %d of %d\n",
+        kills, autosaveus, advanced, found, lastmade);
     thelibrary().clear();
     std::string cmd = "rm -rf '" + base + "'";
     (void)system(cmd.c_str());
