@@ -2,6 +2,7 @@
 // records between its time frames (every chart and summary line recomputed and handed to the
 // widgets), and the figures alone.
 #include "libgen.h"
+#include "library/Library.h"
 
 #include "library/DbTree.h"
 #include "library/Item.h"
@@ -27,14 +28,14 @@ namespace
 // All cards of a generated library in one database, with a session record on every day of the
 // last five years.
 struct BigDb {
-    Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    CLibrary lib;
     CDbTree db;
     BigDb()
     {
         setclocksource(libgenclock);
-        genlibrary(&root, 100000, 1);
+        genlibrary(lib.root(), 100000, 1);
         db.setownscards(0);
-        for (CDbTree *part : librarydbs(&root))
+        for (CDbTree *part : librarydbs(lib.root()))
             for (sItem *card : part->items)
                 db.pushitem(card);
         std::mt19937 rng(7);
@@ -59,7 +60,6 @@ struct BigDb {
     ~BigDb()
     {
         db.clearlists();
-        freelibrary(&root);
     }
 };
 

@@ -11,7 +11,6 @@
 
 #include <cstring>
 
-const char SEARCHNAME[] = "Search";
 const char SEARCHNAMEREFUSED[] = "'Search' cannot be used as a data base name";
 
 namespace
@@ -42,7 +41,7 @@ bool dropsearchnames(Fl_Tree_Item *item)
     bool dropped = false;
     for (int i = item->children() - 1; i >= 0; --i) {
         Fl_Tree_Item *child = item->child(i);
-        if (child->isitem() && strcmp(child->name(), SEARCHNAME) == 0) {
+        if (child->isitem() && (issearchnode(child) || isreservedname(child->name()))) {
             item->erase(i);
             child->clear(deletedbs);
             delete child;
@@ -59,7 +58,7 @@ bool dropsearchnames(Fl_Tree_Item *item)
 void recdb(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list)
 {
     if (!item) return;
-    if (item->data() && item->isitem() && strcmp(item->name(), SEARCHNAME) != 0) list.push_back(item);
+    if (item->data() && item->isitem() && !issearchnode(item)) list.push_back(item);
     for (int i = 0; i < item->children(); ++i)
         recdb(item->child(i), list);
 }
@@ -77,7 +76,7 @@ void keepsearchlast(Fl_Tree_Item *root)
     std::vector<Fl_Tree_Item *> &children = root->childlist();
     for (size_t i = 0; i + 1 < children.size(); ++i) {
         Fl_Tree_Item *child = children[i];
-        if (child->isitem() && strcmp(child->name(), SEARCHNAME) == 0) {
+        if (issearchnode(child)) {
             children.erase(children.begin() + long(i));
             children.push_back(child);
             return;
@@ -100,7 +99,7 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     target = nullptr;
     if (job.intodb) {
         // Only a database of the library is a target; the search results own no cards.
-        if (!current || !current->isitem() || !current->data() || strcmp(current->name(), SEARCHNAME) == 0) {
+        if (!current || !current->isitem() || !current->data() || issearchnode(current)) {
             error = "Please select the database to import into";
             return 0;
         }

@@ -17,13 +17,13 @@
 #include "treelist/TreeXml.h"
 
 class CDbTree;
+#include "library/Library.h"
+
 class Xml_Doc;
 
 // Formats of the import dialog's "import as" choice.
 enum { IMPORT_TEXT = 0, IMPORT_CSV = 1, IMPORT_DATABASE = 2 };
 
-// The name of the search results node; no database may be imported under it.
-extern const char SEARCHNAME[];
 // The message for that name.
 extern const char SEARCHNAMEREFUSED[];
 

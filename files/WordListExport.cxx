@@ -43,12 +43,6 @@ template <typename Writer> int exportwhole(const std::string &path, std::string 
 
 } // namespace
 
-bool issearchnode(const Fl_Tree_Item *node)
-{
-    if (!node || !node->isitem() || !node->data()) return false;
-    return !static_cast<const CDbTree *>(node->data())->ownscards();
-}
-
 std::string joinlines(const std::string &text)
 {
     std::string out;

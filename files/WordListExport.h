@@ -11,6 +11,8 @@
 //     if (!exportcsvnode(path, folder, ',', error)) ...;
 #pragma once
 
+#include "library/Library.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,4 +54,4 @@ int exporttextnode(const std::string &path, Fl_Tree_Item *node, int layout, std:
 int exportcsvnode(const std::string &path, Fl_Tree_Item *node, char delimiter, std::string &error);
 
 // True for the search results node: a database node whose database owns none of its cards.
-bool issearchnode(const Fl_Tree_Item *node);
+

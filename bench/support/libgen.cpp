@@ -251,3 +251,16 @@ std::string librarypath(int cards, unsigned seed)
     genlibrary(lib.root(), cards, seed);
     return lib.savefile(path.c_str()) ? path : std::string();
 }
+
+std::vector<CDbTree *> librarydbs(Fl_Tree_Item *root)
+{
+    std::vector<CDbTree *> out;
+    if (root->isitem()) {
+        if (root->data()) out.push_back(static_cast<CDbTree *>(root->data()));
+        return out;
+    }
+    for (int i = 0; i < root->children(); ++i)
+        for (CDbTree *db : librarydbs(root->child(i)))
+            out.push_back(db);
+    return out;
+}

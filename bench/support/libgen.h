@@ -11,6 +11,8 @@
 
 #include "library/DayClock.h"
 
+class CDbTree;
+
 namespace qz
 {
 class Fl_Tree_Item;
@@ -29,3 +31,6 @@ void genlibrary(Fl_Tree_Item *root, int cards, unsigned seed);
 std::string librarypath(int cards, unsigned seed = 1);
 
 long filesizeof(const std::string &path);
+
+// Every database below root, in tree order.
+std::vector<CDbTree *> librarydbs(Fl_Tree_Item *root);
