@@ -124,7 +124,7 @@ TEST_F(Backup, SearchResultsAreNotCopied)
     };
     CDbTree *words = static_cast<CDbTree *>(thelibrary().root()->child(0)->child(0)->data());
     CDbTree *search = adddatabase(thelibrary().root(), "Search");
-    search->setownscards(0);
+    search->setsearch(1);
     search->items = words->items;
     search->reindex();
     std::string error;

@@ -53,7 +53,7 @@ struct Library {
         a->stats.newsession();
         a->stats.addrecord();
         b->pushitem(card("b1", "{\\sound \\file \"Sounds\\s.wav\"} {\\pict \\file \"Imgs\\cat.jpg\"}"));
-        search->setownscards(0);
+        search->setsearch(1);
         search->pushitem(a->item(1));
     }
     ~Library() { root.clear(deletedbs); }

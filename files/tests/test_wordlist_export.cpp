@@ -137,7 +137,7 @@ struct Library {
         a->pushitem(card("a1", "x"));
         a->pushitem(card("a2", "y"));
         b->pushitem(card("b1", "z"));
-        search->setownscards(0);
+        search->setsearch(1);
         search->pushitem(a->item(1));
         search->pushitem(b->item(0));
     }

@@ -63,7 +63,7 @@ struct Fixture : ::testing::Test {
         dba = folder->additem("A", 4, a, nullptr);
         dbb = root.additem("B", 4, b, nullptr);
         search = root.additem("Search", 5, hits, nullptr);
-        hits->setownscards(0);
+        hits->setsearch(1);
         a->pushitem(card("a1", "x"));
         a->pushitem(card("a2", "y"));
         sImportExportUi &ui = importexportui();
