@@ -32,9 +32,11 @@ namespace
 
 CRecordDialog *dialog = nullptr;
 
-CRecordDialog *self(void *d)
+// Themed widgets keep their theme record in their user data, so the controls' callbacks carry
+// none and reach the one dialog through this.
+CRecordDialog *self(void *)
 {
-    return static_cast<CRecordDialog *>(d);
+    return dialog;
 }
 
 } // namespace
@@ -56,25 +58,25 @@ CRecordDialog::CRecordDialog()
     recordbutton = new Fl_Flip_Image_Button(210, 25, 100, 30);
     recordbutton->images(recordpicture(), stoppicture());
     recordbutton->tooltip("record sound");
-    recordbutton->callback([](Fl_Widget *, void *d) { self(d)->record(); }, this);
+    recordbutton->callback([](Fl_Widget *, void *d) { self(d)->record(); });
     elapsed = new Fl_Output(210, 60, 100, 30);
     elapsed->value("00:00:00");
     playbutton = new Fl_Flip_Image_Button(210, 95, 100, 30);
     playbutton->images(playpicture(), stoppicture());
     playbutton->tooltip("playback recorded sound");
-    playbutton->callback([](Fl_Widget *, void *d) { self(d)->play(); }, this);
+    playbutton->callback([](Fl_Widget *, void *d) { self(d)->play(); });
 
     name = new Fl_Input_Theme(10, 155, 305, 25, "Name");
     name->align(FL_ALIGN_TOP_LEFT);
     toq = new Fl_Button_Theme(10, 196, 70, 35, "to Q");
     toq->tooltip("put recorded sound to current question");
-    toq->callback([](Fl_Widget *, void *d) { self(d)->insert(0); }, this);
+    toq->callback([](Fl_Widget *, void *d) { self(d)->insert(0); });
     toa = new Fl_Button_Theme(126, 196, 70, 35, "to A");
     toa->tooltip("put recorded sound to current answer");
-    toa->callback([](Fl_Widget *, void *d) { self(d)->insert(1); }, this);
+    toa->callback([](Fl_Widget *, void *d) { self(d)->insert(1); });
     cancelbutton = new Fl_Button_Theme(243, 196, 70, 35, "Cancel");
     cancelbutton->tooltip("close dialog and return back to editing");
-    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); }, this);
+    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
     statusline = new Fl_Box(10, 240, 305, 22);
     statusline->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
     statusline->labelsize(12);
@@ -130,7 +132,7 @@ void CRecordDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *ans
 
 void CRecordDialog::recordtimer(void *d)
 {
-    CRecordDialog *s = self(d);
+    CRecordDialog *s = static_cast<CRecordDialog *>(d);
     if (s->recordbutton->state() == 0) return;
     long t = long(std::time(nullptr)) - s->start_;
     if (t < 0) t = 0;
@@ -173,7 +175,7 @@ void CRecordDialog::record()
 
 void CRecordDialog::playendtimer(void *d)
 {
-    CRecordDialog *s = self(d);
+    CRecordDialog *s = static_cast<CRecordDialog *>(d);
     if (s->playbutton->state() != 1) return;
     s->playbutton->flip();
     s->recordbutton->activate();

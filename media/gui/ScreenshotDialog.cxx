@@ -29,9 +29,11 @@ namespace
 
 CScreenshotDialog *dialog = nullptr;
 
-CScreenshotDialog *self(void *d)
+// Themed widgets keep their theme record in their user data, so the controls' callbacks carry
+// none and reach the one dialog through this.
+CScreenshotDialog *self(void *)
 {
-    return static_cast<CScreenshotDialog *>(d);
+    return dialog;
 }
 
 } // namespace
@@ -42,18 +44,18 @@ CScreenshotDialog::CScreenshotDialog()
     Fl_Group::current(nullptr);
     window = new Fl_Double_Window(460, 117, "Screenshot options");
     window->color(fl_rgb_color(243, 243, 243));
-    window->callback([](Fl_Widget *, void *d) { self(d)->close(); }, this);
+    window->callback([](Fl_Widget *, void *d) { self(d)->close(); });
     cancelbutton = new Fl_Button_Theme(22, 50, 70, 35, "Cancel");
     cancelbutton->shortcut(FL_Escape);
-    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->close(); }, this);
+    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->close(); });
     redobutton = new Fl_Button_Theme(137, 50, 70, 35, "Redo");
-    redobutton->callback([](Fl_Widget *, void *d) { self(d)->redo(); }, this);
+    redobutton->callback([](Fl_Widget *, void *d) { self(d)->redo(); });
     toq = new Fl_Button_Theme(252, 50, 70, 35, "to Q");
     toq->tooltip("put the picture into the current question");
-    toq->callback([](Fl_Widget *, void *d) { self(d)->insert(0); }, this);
+    toq->callback([](Fl_Widget *, void *d) { self(d)->insert(0); });
     toa = new Fl_Button_Theme(367, 50, 70, 35, "to A");
     toa->tooltip("put the picture into the current answer");
-    toa->callback([](Fl_Widget *, void *d) { self(d)->insert(1); }, this);
+    toa->callback([](Fl_Widget *, void *d) { self(d)->insert(1); });
     file = new Fl_Input(55, 10, 382, 25, "File:");
     statusline = new Fl_Box(22, 92, 415, 22);
     statusline->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
