@@ -341,11 +341,18 @@ TEST_F(Dialogs, ScreenshotWritesTheDraggedRectangleIntoThePictureFolderAndTheCar
     cw->wait_for_expose();
     synth::settle();
     // The pattern's pixels from 200, 150 (the card's text fields lie above and below).
+    synth::drag(cw, 100 + 200, 80 + 120, 100 + 230, 80 + 150);
+    ASSERT_TRUE(d->window->shown());
+    // Redo hides the dialog and brings the selection back; the next release is what is written.
+    d->redobutton->do_callback();
+    EXPECT_FALSE(d->window->shown());
+    EXPECT_TRUE(cw->shown());
     synth::drag(cw, 100 + 200, 80 + 120, 100 + 260, 80 + 160);
     ASSERT_TRUE(d->window->shown());
     std::string proposed = d->file->value();
     EXPECT_EQ(proposed.substr(0, 4), "cap_");
     d->window->wait_for_expose();
+    applytheme("Vista"); // the themed buttons built since take their painters
     screenshot(d->window, "TESSARIN_SCREENSHOT_DIALOG_PNG");
 
     // A file of that name from another card stays as it is; the picture takes the next name.
