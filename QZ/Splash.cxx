@@ -4,7 +4,7 @@
 
 #include "common/PackItems.h"
 #include "common/TraceLog.h"
-#include "platform/ScreenGrab.h"
+#include "platform/x11/ScreenGrab.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Blend_Box.h"
 #include "widgets/Fl_Progress_Theme.h"
@@ -75,11 +75,15 @@ void CSplash::start(Fl_Image *pic, float seconds, int bx, int by, int bw, int bh
 
     // What lies under the window, read before it is shown; a flat colour when the screen cannot
     // be read.
-    std::vector<unsigned char> rgb;
+    std::vector<unsigned char> bgrx;
     size_t n = (size_t)W * H * 3;
     desktoppixels_ = new unsigned char[n ? n : 1];
-    if (pf_grabscreen(x, y, W, H, rgb) && rgb.size() == n) {
-        std::memcpy(desktoppixels_, rgb.data(), n);
+    if (pf_grabscreen(x, y, W, H, bgrx) && bgrx.size() == (size_t)W * H * 4) {
+        for (size_t i = 0, j = 0; i < n; i += 3, j += 4) {
+            desktoppixels_[i] = bgrx[j + 2];
+            desktoppixels_[i + 1] = bgrx[j + 1];
+            desktoppixels_[i + 2] = bgrx[j];
+        }
     } else {
         for (size_t i = 0; i < n; i++)
             desktoppixels_[i] = kFlat[i % 3];

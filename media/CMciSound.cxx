@@ -1,5 +1,6 @@
 #include "CMciSound.h"
 
+#include "CaptureLogic.h"
 #include "platform/AtomicFile.h"
 
 #include <SDL.h>
@@ -83,6 +84,18 @@ int CMciSound::isplaying() const
 
 int CMciSound::play()
 {
+    if (!chunk_ && recordedbytes() > 0) {
+        // A recording plays from its own samples, converted by the mixer like a file.
+        std::string wav;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            wav = wavheader(channels_, bits_, rate_, uint32_t(samples_.size()));
+            wav.append(samples_.begin(), samples_.end());
+        }
+        if (!acquiredevice()) return 0;
+        chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+        if (!chunk_) return fail(std::string("The recording cannot be played: ") + Mix_GetError());
+    }
     if (!chunk_) return fail(error_.empty() ? "No sound is open." : error_);
     stop();
     channel_ = Mix_PlayChannel(-1, chunk_, 0);
@@ -171,23 +184,17 @@ int CMciSound::record()
     return 1;
 }
 
+size_t CMciSound::recordedbytes()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return samples_.size();
+}
+
 int CMciSound::erase()
 {
     std::lock_guard<std::mutex> g(lock_);
     samples_.clear();
     return 1;
-}
-
-static void put16(std::string &s, unsigned v)
-{
-    s += char(v & 0xff);
-    s += char((v >> 8) & 0xff);
-}
-
-static void put32(std::string &s, uint32_t v)
-{
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
 }
 
 int CMciSound::save(const std::string &target)
@@ -197,20 +204,7 @@ int CMciSound::save(const std::string &target)
         std::lock_guard<std::mutex> g(lock_);
         data.assign(samples_.begin(), samples_.end());
     }
-    unsigned align = unsigned(bits_ * channels_ / 8);
-    std::string wav = "RIFF";
-    put32(wav, uint32_t(36 + data.size()));
-    wav += "WAVEfmt ";
-    put32(wav, 16);
-    put16(wav, 1); // PCM
-    put16(wav, unsigned(channels_));
-    put32(wav, rate_);
-    put32(wav, rate_ * align);
-    put16(wav, align);
-    put16(wav, unsigned(bits_));
-    wav += "data";
-    put32(wav, uint32_t(data.size()));
-    wav += data;
+    std::string wav = wavheader(channels_, bits_, rate_, uint32_t(data.size())) + data;
     CAtomicFile f;
     if (!f.open(target) || !f.write(wav) || !f.commit()) return fail("The recording cannot be saved as \"" + target + "\".");
     return 1;

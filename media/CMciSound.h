@@ -3,7 +3,8 @@
 // Playback: open() decodes a wav or mp3 file, play() starts it from the beginning and returns at
 // once, stop() halts it, length() says how long it is, close() frees it. Recording: newrecording()
 // sets up a mono or stereo 8- or 16-bit PCM buffer, record() captures from the default input device
-// until stop(), erase() drops what was captured, save() writes it as a WAV file.
+// until stop(), erase() drops what was captured, save() writes it as a WAV file, and play() without
+// an opened file plays what was captured.
 //
 // Results are 1 for success and 0 for failure; error() then says why in a sentence for the user
 // (no audio device, a file that cannot be read, an unsupported type). The audio device is opened
@@ -47,6 +48,8 @@ class CMciSound
     int isopen() const { return chunk_ != nullptr; }
     int isplaying() const;
     int isrecording() const { return capture_ != 0; }
+    // Bytes of samples captured so far (0 when the recording never started).
+    size_t recordedbytes();
 
   private:
     std::string file_;

@@ -28,7 +28,8 @@ std::string tempdir()
 std::string tone(const std::string &name, double seconds)
 {
     std::string path = tempdir() + "/" + name;
-    std::string cmd = "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
+    std::string cmd =
+        "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return "";
     return path;
 }
@@ -121,6 +122,54 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
     r.erase();
     EXPECT_EQ(r.length(), 0);
     EXPECT_FALSE(r.save(tempdir() + "/no/such/folder/x.wav"));
+}
+
+} // namespace
+
+namespace
+{
+
+// Recording through SDL's dummy driver, whose capture device delivers silence in real time: the
+// saved file is a mono 16-bit WAV at the chosen rate whose length is the time recorded.
+TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
+{
+    for (unsigned rate : {11025u, 22050u, 44100u}) {
+        CMciSound r;
+        ASSERT_TRUE(r.newrecording("take", 1, 16, rate));
+        if (!r.record()) GTEST_SKIP() << r.error();
+        auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        r.stop();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::string out = tempdir() + "/take" + std::to_string(rate) + ".wav";
+        ASSERT_TRUE(r.save(out)) << r.error();
+        FILE *f = fopen(out.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        unsigned char h[44];
+        ASSERT_EQ(fread(h, 1, 44, f), 44u);
+        fseek(f, 0, SEEK_END);
+        long size = ftell(f);
+        fclose(f);
+        auto le32 = [&](int at) {
+            return unsigned(h[at]) | unsigned(h[at + 1]) << 8 | unsigned(h[at + 2]) << 16 |
+                   unsigned(h[at + 3]) << 24;
+        };
+        EXPECT_EQ(le32(24), rate);
+        EXPECT_EQ(le32(28), rate * 2);
+        EXPECT_EQ(h[22], 1);
+        EXPECT_EQ(h[34], 16);
+        EXPECT_EQ(long(le32(40)), size - 44);
+        double seconds = double(size - 44) / (rate * 2);
+        EXPECT_GT(seconds, 0.3) << rate;
+        EXPECT_LE(seconds, took + 0.15) << rate;
+        // The recording plays before it is saved, and the file opens as a sound of that length.
+        EXPECT_TRUE(r.play()) << r.error();
+        EXPECT_NEAR(r.length(), seconds * 1000, 30);
+        r.close();
+        CMciSound p;
+        ASSERT_TRUE(p.open(out)) << p.error();
+        EXPECT_NEAR(p.length(), seconds * 1000, 30);
+    }
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+// The "Record sound" dialog: records from the microphone through one process-wide recorder, plays
+// the recording back and puts it into the question or the answer of the card being edited as a
+// WAV file in the library's sound folder, under a name that no other file has.
+#pragma once
+
+#include <string>
+
+class CMciSound;
+class Fl_Button;
+class Fl_Box;
+class Fl_Double_Window;
+class Fl_Flip_Image_Button;
+class Fl_Input;
+class Fl_Output;
+class Fl_Rich_Text_Single;
+class Fl_Round_Button;
+class Fl_Window;
+
+// The recorder shared by every opening of the dialog.
+CMciSound &soundrecorder();
+
+class CRecordDialog
+{
+  public:
+    CRecordDialog();
+    ~CRecordDialog();
+    CRecordDialog(const CRecordDialog &) = delete;
+    CRecordDialog &operator=(const CRecordDialog &) = delete;
+
+    // Proposes a new name, makes play, name and insert inactive and shows the dialog centred over
+    // over (or the screen).
+    void open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, Fl_Window *over);
+
+    void record();           // the record button
+    void play();             // the play button
+    void insert(int answer); // the to-question (0) or to-answer (1) button
+    void cancel();
+    const std::string &status() const { return status_; }
+
+    Fl_Double_Window *window;
+    Fl_Round_Button *low, *medium, *high;
+    Fl_Flip_Image_Button *recordbutton, *playbutton;
+    Fl_Output *elapsed;
+    Fl_Input *name;
+    Fl_Button *toq, *toa, *cancelbutton;
+    Fl_Box *statusline;
+
+  private:
+    Fl_Rich_Text_Single *question_ = nullptr, *answer_ = nullptr;
+    std::string status_;
+    long start_ = 0;
+
+    void setstatus(const std::string &text);
+    void enablekeep(bool on);
+    int quality() const;
+    static void recordtimer(void *self);
+    static void playendtimer(void *self);
+};
+
+// Opens the dialog for the editors of the card (built on first use); the dialog object stays.
+void showrecorddialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, Fl_Window *over = nullptr);
+CRecordDialog *recorddialog();
+void deleterecorddialog();

@@ -1,0 +1,460 @@
+// The screen grab, the selection window and the recording and screenshot dialogs on a display,
+// inserting into editors of the test's own. TESSARIN_SELECTION_PNG and TESSARIN_SCREENSHOT_DIALOG_PNG
+// name PNG files for pictures of the selection window (with its magnifier) and of the dialog.
+#include "media/gui/CScreenCapture.h"
+#include "media/gui/Fl_Screen.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
+
+#include "platform/tests/TempDir.h"
+#include "widgets/tests/SyntheticEvents.h"
+
+#include "common/AppFolders.h"
+#include "common/JpegFile.h"
+#include "media/CMciSound.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "widgets/Fl_Flip_Image_Button.h"
+#include "widgets/ThemeRegistry.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+
+void writepng(const std::string &path, int w, int h, const unsigned char *rgb)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; y++)
+            png_write_row(png, const_cast<unsigned char *>(rgb + size_t(y) * w * 3));
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// The pixels of a shown window as the screen has them, written as a PNG when env names a file.
+void screenshot(Fl_Window *win, const char *env)
+{
+    const char *path = std::getenv(env);
+    if (!path || !*path) return;
+    win->redraw();
+    synth::settle();
+    std::vector<unsigned char> px(size_t(win->w()) * win->h() * 3);
+    win->make_current();
+    fl_read_image(px.data(), 0, 0, win->w(), win->h());
+    writepng(path, win->w(), win->h(), px.data());
+}
+
+// A picture in which every pixel differs from its neighbours in all three channels.
+unsigned char pattern(int x, int y, int c)
+{
+    switch (c) {
+    case 0:
+        return (unsigned char)(x * 7 + y);
+    case 1:
+        return (unsigned char)(y * 5 + 3 * x);
+    default:
+        return (unsigned char)((x + y) * 3 + 40);
+    }
+}
+
+class Pattern : public Fl_Widget
+{
+  public:
+    Pattern(int x, int y, int w, int h) : Fl_Widget(x, y, w, h), px(size_t(w) * h * 3)
+    {
+        for (int j = 0; j < h; j++)
+            for (int i = 0; i < w; i++)
+                for (int c = 0; c < 3; c++)
+                    px[(size_t(j) * w + i) * 3 + c] = pattern(i, j, c);
+    }
+    void draw() override { fl_draw_image(px.data(), x(), y(), w(), h(), 3); }
+    std::vector<unsigned char> px;
+};
+
+// A window at a known place on the screen showing the pattern over all of it.
+Fl_Double_Window *patternwindow(int x, int y, int w, int h)
+{
+    Fl_Group::current(nullptr);
+    Fl_Double_Window *win = new Fl_Double_Window(x, y, w, h, "pattern");
+    new Pattern(0, 0, w, h);
+    win->end();
+    win->border(0);
+    synth::show(win);
+    return win;
+}
+
+// Expects the RGB rows px (w x h) to be the pattern from (ox, oy) on.
+void expectpattern(const unsigned char *px, int w, int h, int ox, int oy)
+{
+    int wrong = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++)
+                if (px[(size_t(y) * w + x) * 3 + c] != pattern(ox + x, oy + y, c) && wrong++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c;
+    EXPECT_EQ(wrong, 0);
+}
+
+int callbacks = 0;
+void countcallback(Fl_Widget *, void *)
+{
+    callbacks++;
+}
+
+TEST(ScreenCapture, GrabsARectangleAndCropsASelectionPixelForPixel)
+{
+    Fl_Double_Window *win = patternwindow(100, 80, 300, 200);
+    ASSERT_EQ(win->x_root(), 100);
+    CScreenCapture cap;
+    cap.grabrect(130, 100, 120, 90, 0, nullptr);
+    Fl_Screen *s = cap.screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(cap.window()->shown()); // nothing is shown by a rectangle grab
+    ASSERT_EQ(s->image()->w(), 120);
+    expectpattern((const unsigned char *)s->image()->array, 120, 90, 30, 20);
+
+    // The full screen: the capture window covers it, and a drag selects a part of the pattern.
+    callbacks = 0;
+    cap.capture(0, nullptr, countcallback);
+    Fl_Screen *full = cap.screen();
+    ASSERT_NE(full, nullptr);
+    int sw = Fl::w(), sh = Fl::h();
+    EXPECT_EQ(full->w(), sw);
+    EXPECT_EQ(full->h(), sh);
+    Fl_Window *cw = cap.window();
+    cw->wait_for_expose();
+    synth::settle();
+    EXPECT_TRUE(cw->shown());
+    EXPECT_EQ(cw->w(), sw);
+    synth::drag(cw, 100 + 250, 80 + 150, 100 + 10, 80 + 5); // from lower right to upper left
+    EXPECT_EQ(callbacks, 1);
+    ASSERT_NE(full->selection(), nullptr);
+    EXPECT_EQ(full->selection()->w(), 240);
+    EXPECT_EQ(full->selection()->h(), 145);
+    expectpattern((const unsigned char *)full->selection()->array, 240, 145, 10, 5);
+    cap.hidewindow();
+    cap.clear();
+    EXPECT_EQ(cap.screen(), nullptr);
+    synth::discard(win);
+}
+
+class ScreenWidget : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Fl::get_color(FL_BACKGROUND_COLOR, bg[0], bg[1], bg[2]);
+        Fl::set_color(FL_BACKGROUND_COLOR, 242, 249, 252);
+        Fl_Group::current(nullptr);
+        win = new Fl_Double_Window(0, 0, 600, 400);
+        screen = new Fl_Screen(0, 0, 600, 400);
+        win->end();
+        std::vector<unsigned char> rows(600 * 400 * 4);
+        for (int y = 0; y < 400; y++)
+            for (int x = 0; x < 600; x++)
+                for (int c = 0; c < 3; c++)
+                    rows[(size_t(y) * 600 + x) * 4 + 2 - c] = pattern(x, y, c);
+        rows[0] = rows[1] = rows[2] = 255; // top left white, the next pixel black
+        rows[4] = rows[5] = rows[6] = 0;
+        screen->setpixels(rows.data());
+        screen->callback(countcallback);
+        callbacks = 0;
+        synth::show(win);
+        screen->take_focus();
+    }
+    void TearDown() override
+    {
+        if (win->shown())
+            synth::discard(win);
+        else
+            delete win;
+        Fl_Group::current(nullptr);
+        Fl::set_color(FL_BACKGROUND_COLOR, bg[0], bg[1], bg[2]);
+    }
+    int typed(int keysym, const char *text)
+    {
+        Fl::e_keysym = keysym;
+        Fl::e_state = 0;
+        // FLTK may change the text while it looks for a shortcut: hand it a copy.
+        std::snprintf(textbuf, sizeof textbuf, "%s", text);
+        Fl::e_text = textbuf;
+        Fl::e_length = int(strlen(textbuf));
+        return Fl::handle(FL_KEYBOARD, win);
+    }
+    unsigned char bg[3];
+    char textbuf[8];
+    Fl_Double_Window *win;
+    Fl_Screen *screen;
+};
+
+TEST_F(ScreenWidget, DimsTheScreenTowardsTheBackground)
+{
+    const unsigned char *d = (const unsigned char *)screen->dimmed()->array;
+    EXPECT_EQ(d[0], 246);
+    EXPECT_EQ(d[1], 251);
+    EXPECT_EQ(d[2], 253);
+    EXPECT_EQ(d[3], 162);
+    EXPECT_EQ(d[4], 166);
+    EXPECT_EQ(d[5], 168);
+}
+
+TEST_F(ScreenWidget, EventTable)
+{
+    // A click without a drag selects nothing and runs no callback.
+    synth::click(win, 50, 50);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(screen->selection(), nullptr);
+
+    // Either drag direction gives the same rectangle; a release crops it and runs the callback.
+    synth::drag(win, 40, 30, 140, 90);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(screen->selected(), (sCapRect{40, 30, 100, 60}));
+    ASSERT_NE(screen->selection(), nullptr);
+    Fl_RGB_Image *first = screen->selection();
+    expectpattern((const unsigned char *)first->array, 100, 60, 40, 30);
+    synth::drag(win, 140, 90, 40, 30);
+    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(screen->selected(), (sCapRect{40, 30, 100, 60}));
+
+    // m toggles the magnifier, a capital M does not; F1 toggles help and the next press hides it.
+    EXPECT_EQ(typed('m', "m"), 1);
+    EXPECT_TRUE(screen->magnifiershown());
+    typed('m', "M");
+    EXPECT_TRUE(screen->magnifiershown());
+    typed(FL_F + 1, "");
+    EXPECT_TRUE(screen->helpshown());
+    EXPECT_EQ(typed('q', "q"), 0);
+    synth::send(win, FL_PUSH, 10, 10);
+    EXPECT_FALSE(screen->helpshown());
+    synth::send(win, FL_RELEASE, 10, 10);
+    EXPECT_EQ(callbacks, 2); // a 0 x 0 rectangle is ignored
+
+    // A selection with the magnifier beside the pointer, for looking at.
+    synth::drag(win, 200, 100, 420, 260);
+    EXPECT_EQ(callbacks, 3);
+    synth::move(win, 430, 270);
+    screenshot(win, "TESSARIN_SELECTION_PNG");
+
+    // Escape cancels: the window goes, the flag is set and the callback runs.
+    EXPECT_FALSE(screen->cancelled());
+    EXPECT_EQ(typed(FL_Escape, ""), 1);
+    EXPECT_TRUE(screen->cancelled());
+    EXPECT_FALSE(win->shown());
+    EXPECT_EQ(callbacks, 4);
+}
+
+TEST_F(ScreenWidget, RightButtonCancels)
+{
+    synth::at(win, 20, 20);
+    Fl::e_keysym = FL_Button + 3;
+    Fl::e_state = FL_BUTTON3;
+    EXPECT_EQ(Fl::handle(FL_PUSH, win), 1);
+    EXPECT_TRUE(screen->cancelled());
+    EXPECT_FALSE(win->shown());
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(screen->selection(), nullptr);
+}
+
+class Dialogs : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { setupvistatheme(); }
+    void SetUp() override
+    {
+        setbasefolder(tmp.path());
+        std::filesystem::create_directories(imgsfolder());
+        std::filesystem::create_directories(soundsfolder());
+        Fl_Group::current(nullptr);
+        cardwin = new Fl_Double_Window(100, 80, 500, 400, "card");
+        new Pattern(0, 0, 500, 400);
+        question = new Fl_Rich_Text(0, 0, 500, 100);
+        question->end();
+        answer = new Fl_Rich_Text(0, 300, 500, 100);
+        answer->end();
+        cardwin->end();
+        cardwin->border(0);
+        for (Fl_Rich_Text *rt : {question, answer}) {
+            rt->editor.imagedir(userfolder().c_str());
+            rt->editor.sounddir(userfolder().c_str());
+        }
+        applytheme("Vista");
+        synth::show(cardwin);
+    }
+    void TearDown() override
+    {
+        deletescreenshotdialog();
+        deleterecorddialog();
+        screencapture().hidewindow();
+        screencapture().clear();
+        synth::discard(cardwin);
+        setbasefolder("");
+    }
+    std::vector<std::string> filesin(const std::string &folder)
+    {
+        std::vector<std::string> names;
+        for (auto &e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void waitfor(int ms)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end)
+            Fl::wait(0.02);
+    }
+
+    TempDir tmp;
+    Fl_Double_Window *cardwin;
+    Fl_Rich_Text *question, *answer;
+};
+
+TEST_F(Dialogs, ScreenshotWritesTheDraggedRectangleIntoThePictureFolderAndTheCard)
+{
+    showscreenshotdialog(&question->editor, &answer->editor, cardwin);
+    CScreenshotDialog *d = screenshotdialog();
+    Fl_Window *cw = screencapture().window();
+    ASSERT_TRUE(cw->shown());
+    EXPECT_TRUE(cardwin->shown()); // back under the capture window while the user selects
+    cw->wait_for_expose();
+    synth::settle();
+    // The pattern's pixels from 200, 150 (the card's text fields lie above and below).
+    synth::drag(cw, 100 + 200, 80 + 120, 100 + 230, 80 + 150);
+    ASSERT_TRUE(d->window->shown());
+    // Redo hides the dialog and brings the selection back; the next release is what is written.
+    d->redobutton->do_callback();
+    EXPECT_FALSE(d->window->shown());
+    EXPECT_TRUE(cw->shown());
+    synth::drag(cw, 100 + 200, 80 + 120, 100 + 260, 80 + 160);
+    ASSERT_TRUE(d->window->shown());
+    std::string proposed = d->file->value();
+    EXPECT_EQ(proposed.substr(0, 4), "cap_");
+    d->window->wait_for_expose();
+    applytheme("Vista"); // the themed buttons built since take their painters
+    screenshot(d->window, "TESSARIN_SCREENSHOT_DIALOG_PNG");
+
+    // A file of that name from another card stays as it is; the picture takes the next name.
+    put(imgsfolder() + "/" + proposed, "another card's picture");
+    d->toq->do_callback();
+    EXPECT_FALSE(d->window->shown());
+    EXPECT_FALSE(cw->shown());
+    EXPECT_EQ(screencapture().screen(), nullptr);
+    std::string stored = proposed.substr(0, 12) + "_01.jpg";
+    EXPECT_EQ(filesin(imgsfolder()), (std::vector<std::string>{proposed, stored}));
+    EXPECT_EQ(slurp(imgsfolder() + "/" + proposed), "another card's picture");
+    CFrameBuffer *jpg = loadjpegfile((imgsfolder() + "/" + stored).c_str());
+    ASSERT_NE(jpg, nullptr);
+    EXPECT_EQ(jpg->w(), 60);
+    EXPECT_EQ(jpg->h(), 40);
+    jpg->release();
+    delete jpg;
+    std::string rtf = question->editor.rtf();
+    EXPECT_NE(rtf.find("Imgs\\" + stored), std::string::npos) << rtf;
+
+    // A name that cannot be stored inserts nothing and keeps the dialog; a cancelled selection too.
+    showscreenshotdialog(&question->editor, &answer->editor, cardwin);
+    cw->wait_for_expose();
+    synth::settle();
+    synth::drag(cw, 300, 300, 301, 301);
+    EXPECT_EQ(screencapture().screen()->selection()->w(), 1);
+    d->file->value("../outside.jpg");
+    d->toa->do_callback();
+    EXPECT_TRUE(d->window->shown());
+    EXPECT_NE(d->status().find("nothing was inserted"), std::string::npos);
+    EXPECT_EQ(std::string(answer->editor.rtf()).find("Imgs"), std::string::npos);
+    d->cancelbutton->do_callback();
+    EXPECT_FALSE(cw->shown());
+    EXPECT_TRUE(cardwin->shown());
+    EXPECT_EQ(filesin(imgsfolder()).size(), 2u);
+
+    showscreenshotdialog(&question->editor, &answer->editor, cardwin);
+    cw->wait_for_expose();
+    synth::settle();
+    synth::key(cw, FL_Escape);
+    EXPECT_FALSE(d->window->shown());
+    EXPECT_EQ(screencapture().screen(), nullptr);
+    EXPECT_TRUE(cardwin->shown());
+}
+
+TEST_F(Dialogs, RecordingWithoutAMicrophoneSaysSoAndInsertsNothing)
+{
+    ScopedEnv nodriver("SDL_AUDIODRIVER", "nosuchdriver");
+    showrecorddialog(&question->editor, &answer->editor, cardwin);
+    CRecordDialog *d = recorddialog();
+    EXPECT_FALSE(d->toq->active());
+    d->recordbutton->do_callback();
+    EXPECT_EQ(d->recordbutton->state(), 0);
+    EXPECT_NE(d->status().find("No audio device"), std::string::npos) << d->status();
+    d->insert(0);
+    EXPECT_TRUE(filesin(soundsfolder()).empty());
+    EXPECT_EQ(std::string(question->editor.rtf()).find("Sounds"), std::string::npos);
+    d->cancelbutton->do_callback();
+    EXPECT_FALSE(d->window->shown());
+}
+
+TEST_F(Dialogs, RecordingGoesIntoTheSoundFolderAndTheCard)
+{
+    showrecorddialog(&question->editor, &answer->editor, cardwin);
+    CRecordDialog *d = recorddialog();
+    std::string name = d->name->value();
+    EXPECT_EQ(name.substr(0, 4), "snd_");
+    EXPECT_EQ(name.substr(12), ".wav");
+    EXPECT_FALSE(d->playbutton->active());
+    d->high->setonly();
+    d->recordbutton->do_callback();
+    if (d->recordbutton->state() == 0) GTEST_SKIP() << d->status();
+    EXPECT_FALSE(d->toq->active());
+    waitfor(600);
+    EXPECT_STREQ(d->elapsed->value(), "00:00:00");
+    d->recordbutton->do_callback();
+    EXPECT_EQ(d->recordbutton->state(), 0);
+    EXPECT_TRUE(d->toa->active());
+    EXPECT_TRUE(d->playbutton->active());
+
+    // Playing shows the stop picture until the sound has played, then the play picture again.
+    d->playbutton->do_callback();
+    EXPECT_EQ(d->playbutton->state(), 1);
+    EXPECT_FALSE(d->recordbutton->active());
+    waitfor(int(soundrecorder().length()) + 300);
+    EXPECT_EQ(d->playbutton->state(), 0);
+    EXPECT_TRUE(d->recordbutton->active());
+
+    put(soundsfolder() + "/" + name, "another card's sound");
+    d->toa->do_callback();
+    EXPECT_FALSE(d->window->shown());
+    std::string stored = name.substr(0, 12) + "_01.wav";
+    EXPECT_EQ(filesin(soundsfolder()), (std::vector<std::string>{name, stored}));
+    EXPECT_EQ(slurp(soundsfolder() + "/" + name), "another card's sound");
+    std::string wav = slurp(soundsfolder() + "/" + stored);
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ((unsigned char)wav[24] | (unsigned char)wav[25] << 8 | (unsigned char)wav[26] << 16, 44100);
+    CMciSound p;
+    ASSERT_TRUE(p.open(soundsfolder() + "/" + stored)) << p.error();
+    EXPECT_GT(p.length(), 300);
+    std::string rtf = answer->editor.rtf();
+    EXPECT_NE(rtf.find("Sounds\\" + stored), std::string::npos) << rtf;
+}
+
+} // namespace
