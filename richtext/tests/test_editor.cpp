@@ -11,6 +11,7 @@
 
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
+#include "media/tests/ToneFile.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -286,11 +287,10 @@ std::string writejpeg(int w, int h)
     return path;
 }
 
-std::string convert(const std::string &args, const std::string &name)
+// A picture checked in beside the tests.
+std::string fixture(const std::string &name)
 {
-    std::string path = tempdir() + "/" + name;
-    std::string cmd = "convert " + args + " '" + path + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? path : std::string();
+    return std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/" + name;
 }
 
 TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
@@ -303,14 +303,14 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
     };
     std::vector<Case> cases = {
         {writejpeg(32, 16), 32, 16, 250, 10, 5},
-        {convert("-size 7x5 xc:'rgb(200,100,50)'", "rgb.png"), 7, 5, 200, 100, 50},
-        {convert("-size 6x4 xc:'gray(120)' -colorspace Gray -depth 8", "grey.png"), 6, 4, 120, 120, 120},
-        {convert("-size 5x3 xc:'graya(80,1.0)' -colorspace Gray -alpha on -depth 8", "greyalpha.png"), 5, 3, 80, 80, 80},
-        {convert("-size 5x5 xc:'rgb(0,0,255)' -type TrueColor", "blue.bmp"), 5, 5, 0, 0, 255},
-        {convert("-size 4x4 xc:'rgb(255,0,0)'", "red.gif"), 4, 4, 255, 0, 0},
+        {fixture("rgb.png"), 7, 5, 200, 100, 50},
+        {fixture("grey.png"), 6, 4, 120, 120, 120},
+        {fixture("greyalpha.png"), 5, 3, 80, 80, 80},
+        {fixture("blue.bmp"), 5, 5, 0, 0, 255},
+        {fixture("red.gif"), 4, 4, 255, 0, 0},
     };
     for (const Case &c : cases) {
-        ASSERT_FALSE(c.path.empty());
+        ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << c.path;
         Fl_RT_Image img(0, 0, 10, 10);
         ASSERT_EQ(img.load(c.path.c_str(), 1), 1) << c.path;
         ASSERT_TRUE(img.image());
@@ -397,8 +397,7 @@ TEST(PictureWidget, ShowsThePictureStretched)
 std::string tone(const std::string &name, double seconds)
 {
     std::string path = tempdir() + "/" + name;
-    std::string cmd = "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? path : std::string();
+    return tonefile::write(path, seconds) ? path : std::string();
 }
 
 void waitfor(double seconds)
@@ -443,8 +442,10 @@ TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
 {
     fl_open_display();
     std::string path = tone("short.wav", 0.1);
+    ASSERT_FALSE(path.empty());
     Fl_RT_Sound *s = new Fl_RT_Sound(0, 0, 50, 50);
-    s->load(path.c_str(), 1);
+    ASSERT_EQ(s->load(path.c_str(), 1), 1);
+    ASSERT_GT(s->length(), 0.05); // the sound was read: its end timeout is pending below
     s->play();
     EXPECT_TRUE(isrtsoundalive(s));
     delete s;
