@@ -89,8 +89,6 @@ int Fl_RT_Image::load(const char *path, int force)
     if (p == path_ && !force) return 1;
     freeimage();
     path_ = p;
-    fprintf(stderr, "loadfile %s\n", path_.c_str());
-    fflush(stderr);
     const char *f = path_.c_str();
     if (rthasext(f, "jpg") || rthasext(f, "jpeg")) {
         image_ = loadjpegfile(f);

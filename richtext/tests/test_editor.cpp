@@ -312,7 +312,10 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
     for (const Case &c : cases) {
         ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << c.path;
         Fl_RT_Image img(0, 0, 10, 10);
-        ASSERT_EQ(img.load(c.path.c_str(), 1), 1) << c.path;
+        testing::internal::CaptureStderr();
+        int loaded = img.load(c.path.c_str(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a picture that loads leaves no trace";
+        ASSERT_EQ(loaded, 1) << c.path;
         ASSERT_TRUE(img.image());
         EXPECT_EQ(img.image()->w(), c.w) << c.path;
         EXPECT_EQ(img.image()->h(), c.h) << c.path;
