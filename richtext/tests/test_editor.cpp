@@ -9,6 +9,8 @@
 #include "Fl_RT_Sound.h"
 #include "Fl_Rich_Text.h"
 
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
 #include "media/tests/ToneFile.h"
@@ -274,7 +276,7 @@ TEST_F(Editor, ValueRoundTripsCardText)
 
 // --- picture widget ---
 
-std::string writejpeg(int w, int h)
+std::string writejpeg(int w, int h, const std::string &path = tempdir() + "/pic.jpg")
 {
     std::vector<unsigned char> px(size_t(w) * h * 3);
     for (int y = 0; y < h; y++)
@@ -282,9 +284,20 @@ std::string writejpeg(int w, int h)
             unsigned char *p = &px[(size_t(y) * w + x) * 3];
             p[0] = x < w / 2 ? 250 : 5, p[1] = 10, p[2] = y < h / 2 ? 5 : 250;
         }
-    std::string path = tempdir() + "/pic.jpg";
     savejpegfile(path.c_str(), 95, w, h, px.data());
     return path;
+}
+
+// A user folder with its picture and sound folders, made the program's user folder.
+std::string mediauser()
+{
+    setbasefolder(tempdir() + "/base/");
+    std::string user = userfolder();
+    makefolder(basefolder());
+    makefolder(user);
+    makefolder(user + "Imgs");
+    makefolder(user + "Sounds");
+    return user;
 }
 
 // A picture checked in beside the tests.
@@ -508,8 +521,11 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
     e.setcaretindex(0, 4), ed.parformat(1, 2);
     e.docend();
     e.collapse();
-    ed.insertimage(writejpeg(96, 64).c_str(), 0);
-    ed.insertsound(tone("card.wav", 0.5).c_str(), 0);
+    std::string user = mediauser();
+    ed.insertimage(writejpeg(96, 64, user + "Imgs/pic.jpg").c_str(), 0);
+    std::string wav = user + "Sounds/card.wav";
+    ASSERT_TRUE(tonefile::write(wav, 0.5));
+    ed.insertsound(wav.c_str(), 0);
     e.collapse();
     win.redraw();
     Fl::flush();
@@ -549,6 +565,70 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
 } // namespace
 
 #include "Fl_RT_Picture_Editor.h"
+
+namespace
+{
+
+// Card text names pictures and sounds relative to the user folder. Only names inside its picture
+// and sound folders open a file; any other name (climbing out with "..", absolute, with a drive
+// letter, or a folder of its own) shows as a missing picture or a mute sound, and the text keeps
+// every name as it was written.
+TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
+{
+    fl_open_display();
+    std::string user = mediauser();
+    writejpeg(8, 8, user + "Imgs/in.jpg");
+    writejpeg(8, 8, user + "out.jpg");
+    writejpeg(8, 8, tempdir() + "/out.jpg");
+    ASSERT_TRUE(tonefile::write(user + "Sounds/in.wav", 0.2));
+    ASSERT_TRUE(tonefile::write(tempdir() + "/out.wav", 0.2));
+    std::string outside = tempdir() + "/out.jpg";
+    for (char &c : outside)
+        if (c == '/') c = '\\';
+    struct Case {
+        std::string name;
+        bool picture, opens;
+    } cases[] = {
+        {"Imgs\\in.jpg", true, true},
+        {"Imgs/in.jpg", true, true},
+        {"Imgs\\..\\out.jpg", true, false},
+        {"Imgs\\..\\..\\..\\out.jpg", true, false},
+        {"out.jpg", true, false},
+        {outside, true, false},
+        {"C:" + outside, true, false},
+        {"Sounds\\in.wav", false, true},
+        {"Sounds/../../../out.wav", false, false},
+        {outside.substr(0, outside.size() - 3) + "wav", false, false},
+    };
+    Fl_Double_Window win(300, 200);
+    Fl_Rich_Text rt(0, 0, 300, 200);
+    win.end();
+    rt.editor.imagedir(user.c_str());
+    rt.editor.sounddir(user.c_str());
+    for (const Case &c : cases) {
+        std::string text = std::string("{\\rtf1\\ansi ") + (c.picture ? "{\\pict" : "{\\sound") + " \\file \"" +
+                           c.name + "\"}}";
+        ASSERT_EQ(rt.editor.value(text.c_str(), 0), 0) << c.name;
+        Fl_RT_Obj *o = *(*rt.editor.engine()->firstparagraph())->begin();
+        bool opened;
+        if (c.picture) {
+            ASSERT_TRUE(isrtimage(o)) << c.name;
+            auto *view = dynamic_cast<Fl_RT_Image *>(static_cast<Fl_RT_Img *>(o)->widget());
+            ASSERT_TRUE(view);
+            opened = view->image() != nullptr;
+        } else {
+            ASSERT_TRUE(isrtsound(o)) << c.name;
+            auto *view = dynamic_cast<Fl_RT_Sound *>(static_cast<Fl_RT_Snd *>(o)->widget());
+            ASSERT_TRUE(view);
+            opened = view->length() > 0;
+        }
+        EXPECT_EQ(opened, c.opens) << c.name;
+        EXPECT_NE(std::string(rt.editor.rtf()).find("\\file \"" + c.name + "\"}"), std::string::npos) << c.name;
+    }
+    setbasefolder("");
+}
+
+} // namespace
 
 namespace
 {
