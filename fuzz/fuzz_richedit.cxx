@@ -28,6 +28,10 @@ static void check(Fl_RT_Engine &e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Every input starts with an empty clipboard, so that a finding replays on its own.
+    clip.clear();
+    rtclipclear();
+    rtcliptext.clear();
     setrtclipsink([](const char *t, int n) { clip.assign(t, size_t(n)); });
     Fl_RT_Engine e;
     e.resize(200, 60, 1);
