@@ -301,23 +301,25 @@ TEST_F(Doc, EveryFramedOperationNotifiesOnceEvenAfterAnEarlyEnd)
 
 // Clearing and every undo and redo free all paragraphs and lay out new ones, which the allocator
 // may place where the old ones were; no cursor of the engine may still point into the freed ones.
-// The address sanitizer sees such a read only when it hands freed memory out again at once (see
-// __asan_default_options below); valgrind sees it always.
+// Whether a stale cursor is read depends on the allocator handing an address out again, so this
+// shows the fault only under a memory checker whose allocator does (valgrind, the sanitizers).
 TEST_F(Doc, ClearUndoAndRedoReadNoFreedParagraph)
 {
-    for (int round = 0; round < 3; round++) {
-        load("ab\ncd^\nef\ngh|");
-        e.insertchar('x', 0, 1);
-        e.wordleft();
-        e.undo();
-        e.wordright();
-        e.redo();
-        e.setcaretindex(1, 3);
-        e.updateselection(1);
-        e.undo();
-        e.clear();
-        EXPECT_EQ(e.paragraphcount(), 1);
-        EXPECT_TRUE(e.caret() == e.anchor());
+    // The anchor in each paragraph in turn: one of them is where the new paragraph's node lands.
+    for (int par = 0; par < 6; par++) {
+        for (int how = 0; how < 3; how++) {
+            load("ab\ncd\nef\ngh\nij\nkl|");
+            e.insertchar('x', 0, 1);
+            if (how == 2) e.undo();
+            e.setcaretindex(1, par);
+            e.collapse();
+            e.setcaretindex(0, par);
+            e.updateselection(1);
+            if (how == 0) e.clear();
+            if (how == 1) e.undo();
+            if (how == 2) e.redo();
+            EXPECT_FALSE(e.hasselection());
+        }
     }
 }
 
@@ -497,11 +499,4 @@ TEST(EngineFallback, ClassesOutsideTheTableReadZero)
 }
 
 } // namespace
-
-// Freed memory is handed out again at once, so that a read through a stale cursor (above) finds
-// the address in use by something else and is reported.
-extern "C" const char *__asan_default_options()
-{
-    return "quarantine_size_mb=0";
-}
 
