@@ -59,6 +59,12 @@ struct ReadCase {
     std::string plain; // the document as plain text afterwards
 };
 
+// By name: printed byte for byte, the padding of the case would be read uninitialised.
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ReadTable : public CardText, public ::testing::WithParamInterface<ReadCase>
 {
 };
