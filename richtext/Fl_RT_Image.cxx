@@ -15,6 +15,7 @@
 #include <FL/fl_draw.H>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 Fl_RT_Image::Fl_RT_Image(int x, int y, int w, int h, const char *label) : Fl_Widget(x, y, w, h, label) {}
@@ -83,6 +84,88 @@ static CFrameBuffer *fromfltk(Fl_Image *img)
     return fb;
 }
 
+// Pictures above this many pixels are refused before a toolkit reader sees them: those readers
+// size their buffers in int, so a forged header of a few bytes can overflow them or ask for
+// gigabytes.
+static const long long maxpixels = 64ll * 1024 * 1024;
+
+static long long readle(FILE *f, int bytes)
+{
+    long long v = 0;
+    for (int i = 0; i < bytes; i++) {
+        int c = std::fgetc(f);
+        if (c == EOF) return -1;
+        v |= (long long)c << (8 * i);
+    }
+    return v;
+}
+
+static long long readbe32(FILE *f)
+{
+    long long v = 0;
+    for (int i = 0; i < 4; i++) {
+        int c = std::fgetc(f);
+        if (c == EOF) return -1;
+        v = v << 8 | c;
+    }
+    return v;
+}
+
+static bool fits(long long w, long long h)
+{
+    return w < 0 || h < 0 || w * h <= maxpixels; // an unreadable size is the reader's to refuse
+}
+
+// False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and each
+// image up to the first one).
+static bool sizeallowed(const char *path, const char *ext)
+{
+    FILE *f = std::fopen(path, "rb");
+    if (!f) return true;
+    bool ok = true;
+    if (!std::strcmp(ext, "png")) {
+        std::fseek(f, 16, SEEK_SET);
+        long long w = readbe32(f), h = readbe32(f);
+        ok = fits(w, h);
+    } else if (!std::strcmp(ext, "bmp")) {
+        std::fseek(f, 14, SEEK_SET);
+        long long info = readle(f, 4);
+        long long w, h;
+        if (info >= 0 && info < 40) {
+            w = readle(f, 2), h = readle(f, 2);
+        } else {
+            w = readle(f, 4), h = readle(f, 4);
+            if (w >= 0x80000000ll) w = 0x100000000ll - w;
+            if (h >= 0x80000000ll) h = 0x100000000ll - h; // rows stored top down
+        }
+        ok = fits(w, h);
+    } else if (!std::strcmp(ext, "gif")) {
+        std::fseek(f, 6, SEEK_SET);
+        long long w = readle(f, 2), h = readle(f, 2);
+        int flags = std::fgetc(f);
+        ok = fits(w, h);
+        if (ok && flags != EOF) {
+            std::fseek(f, 2 + ((flags & 0x80) ? 3l << ((flags & 7) + 1) : 0), SEEK_CUR);
+            // As the toolkit's reader does: extensions are skipped, and so is any byte that starts
+            // no block, up to the first image.
+            for (int block; (block = std::fgetc(f)) != EOF && block != 0x3b;) {
+                if (block == 0x21) {
+                    std::fgetc(f);
+                    for (int n; (n = std::fgetc(f)) > 0;)
+                        std::fseek(f, n, SEEK_CUR);
+                } else if (block == 0x2c) {
+                    std::fseek(f, 4, SEEK_CUR);
+                    long long iw = readle(f, 2), ih = readle(f, 2);
+                    ok = fits(iw, ih);
+                    break;
+                }
+            }
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
 int Fl_RT_Image::load(const char *path, int force)
 {
     std::string p = nativename(path);
@@ -93,14 +176,20 @@ int Fl_RT_Image::load(const char *path, int force)
     if (rthasext(f, "jpg") || rthasext(f, "jpeg")) {
         image_ = loadjpegfile(f);
     } else if (rthasext(f, "png")) {
-        Fl_PNG_Image img(f);
-        image_ = fromfltk(&img);
+        if (sizeallowed(f, "png")) {
+            Fl_PNG_Image img(f);
+            image_ = fromfltk(&img);
+        }
     } else if (rthasext(f, "bmp")) {
-        Fl_BMP_Image img(f);
-        image_ = fromfltk(&img);
+        if (sizeallowed(f, "bmp")) {
+            Fl_BMP_Image img(f);
+            image_ = fromfltk(&img);
+        }
     } else if (rthasext(f, "gif")) {
-        Fl_GIF_Image img(f);
-        image_ = fromfltk(&img);
+        if (sizeallowed(f, "gif")) {
+            Fl_GIF_Image img(f);
+            image_ = fromfltk(&img);
+        }
     }
     if (!image_) {
         path_.clear();

@@ -20,6 +20,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -344,6 +346,53 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
     EXPECT_EQ(img.path(), "");
     img.fitsize();
     EXPECT_EQ(img.w(), 10);
+}
+
+std::string readfile(const std::string &path)
+{
+    std::string bytes;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.append(buf, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+void put32(std::string &b, size_t at, uint32_t v, bool big)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = char(v >> (big ? 24 - 8 * i : 8 * i));
+}
+
+// Headers of a few bytes that claim pictures of billions of pixels: the toolkit's readers would
+// size their buffers in int (the GIF reader's request overflows and ends the program). They are
+// refused before any reader runs.
+TEST(PictureWidget, ForgedHugeSizesAreRefused)
+{
+    std::string png = readfile(fixture("rgb.png"));
+    ASSERT_GT(png.size(), 33u);
+    put32(png, 16, 100000, true);
+    put32(png, 20, 100000, true);
+    put32(png, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(png.data() + 12), 17)), true);
+    std::string bmp = readfile(fixture("blue.bmp"));
+    ASSERT_GT(bmp.size(), 26u);
+    put32(bmp, 18, 100000, false);
+    put32(bmp, 22, uint32_t(-100000), false); // top-down rows
+    // A 4 x 4 screen whose image, after stray bytes, claims 20617 x 18254 pixels (found by fuzzing).
+    std::string gif = readfile(fixture("huge.gif"));
+    ASSERT_FALSE(gif.empty());
+    for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"), std::make_pair(gif, "huge.gif")}) {
+        std::string path = tempdir() + "/" + c.second;
+        FILE *f = fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        fwrite(c.first.data(), 1, c.first.size(), f);
+        fclose(f);
+        Fl_RT_Image img(0, 0, 10, 10);
+        EXPECT_EQ(img.load(path.c_str(), 1), 0) << c.second;
+        EXPECT_EQ(img.image(), nullptr);
+    }
 }
 
 int picturecalls = 0;
