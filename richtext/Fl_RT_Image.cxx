@@ -116,8 +116,9 @@ static bool fits(long long w, long long h)
     return w < 0 || h < 0 || w * h <= maxpixels; // an unreadable size is the reader's to refuse
 }
 
-// False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and each
-// image up to the first one).
+// False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and its
+// first image), and for a GIF without an image: the toolkit's GIF reader runs past the end of such
+// a file and never returns.
 static bool sizeallowed(const char *path, const char *ext)
 {
     FILE *f = std::fopen(path, "rb");
@@ -144,6 +145,7 @@ static bool sizeallowed(const char *path, const char *ext)
         long long w = readle(f, 2), h = readle(f, 2);
         int flags = std::fgetc(f);
         ok = fits(w, h);
+        bool image = false;
         if (ok && flags != EOF) {
             std::fseek(f, 2 + ((flags & 0x80) ? 3l << ((flags & 7) + 1) : 0), SEEK_CUR);
             // As the toolkit's reader does: extensions are skipped, and so is any byte that starts
@@ -157,10 +159,12 @@ static bool sizeallowed(const char *path, const char *ext)
                     std::fseek(f, 4, SEEK_CUR);
                     long long iw = readle(f, 2), ih = readle(f, 2);
                     ok = fits(iw, ih);
+                    image = ih >= 0;
                     break;
                 }
             }
         }
+        ok = ok && image;
     }
     std::fclose(f);
     return ok;
