@@ -21,7 +21,8 @@ Fl_RT_Media_Factory getrtmediafactory()
 std::string rtmediafile(const std::string &path)
 {
     const std::string root = userfolder();
-    if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return std::string();
+    if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0)
+        return std::string();
     return mediapath(path.substr(root.size()), root);
 }
 

@@ -254,8 +254,8 @@ TEST_F(CardText, MediaNamesAreWrittenBackAsRead)
 {
     e.imagedir("/u/");
     e.sounddir("/u/");
-    for (std::string name : {"Imgs\\caf\xc3\xa9.jpg", "Imgs\\caf\xe9.jpg", "Imgs\\a{b}.jpg", "Imgs\\tab\there.jpg",
-                             "Imgs\\\xe6\x97\xa5\xe6\x9c\xac.png"}) {
+    for (std::string name : {"Imgs\\caf\xc3\xa9.jpg", "Imgs\\caf\xe9.jpg", "Imgs\\a{b}.jpg",
+                             "Imgs\\tab\there.jpg", "Imgs\\\xe6\x97\xa5\xe6\x9c\xac.png"}) {
         for (const char *group : {"{\\pict \\file \"", "{\\sound \\file \""}) {
             std::string text = std::string("{\\rtf1\\ansi \\par \\ql ") + group + name + "\"}}";
             e.clear();

@@ -499,4 +499,3 @@ TEST(EngineFallback, ClassesOutsideTheTableReadZero)
 }
 
 } // namespace
-
