@@ -113,7 +113,8 @@ static long long readbe32(FILE *f)
 
 static bool fits(long long w, long long h)
 {
-    return w < 0 || h < 0 || w * h <= maxpixels; // an unreadable size is the reader's to refuse
+    if (w < 0 || h < 0) return true; // an unreadable size is the reader's to refuse
+    return w <= maxpixels && h <= maxpixels && w * h <= maxpixels;
 }
 
 // False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and its
