@@ -118,8 +118,8 @@ static bool fits(long long w, long long h)
 }
 
 // False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and its
-// first image), and for a GIF without an image: the toolkit's GIF reader runs past the end of such
-// a file and never returns.
+// first image), and for a GIF without a whole first image: the toolkit's GIF reader runs past the
+// end of such a file and never returns.
 static bool sizeallowed(const char *path, const char *ext)
 {
     FILE *f = std::fopen(path, "rb");
@@ -159,8 +159,19 @@ static bool sizeallowed(const char *path, const char *ext)
                 } else if (block == 0x2c) {
                     std::fseek(f, 4, SEEK_CUR);
                     long long iw = readle(f, 2), ih = readle(f, 2);
+                    int local = std::fgetc(f);
                     ok = fits(iw, ih);
-                    image = ih >= 0;
+                    if (local != EOF && (local & 0x80)) std::fseek(f, 3l << ((local & 7) + 1), SEEK_CUR);
+                    // The reader decodes until the data blocks end; cut off, or with a code size
+                    // outside 2 to 8, it never gets there.
+                    int codesize = std::fgetc(f);
+                    image = codesize >= 2 && codesize <= 8;
+                    for (int n; image && (n = std::fgetc(f)) != 0;) {
+                        if (n == EOF)
+                            image = false;
+                        else
+                            std::fseek(f, n, SEEK_CUR);
+                    }
                     break;
                 }
             }

@@ -367,8 +367,8 @@ void put32(std::string &b, size_t at, uint32_t v, bool big)
 }
 
 // Headers of a few bytes that claim pictures of billions of pixels: the toolkit's readers would
-// size their buffers in int (the GIF reader's request overflows and ends the program). And a GIF
-// without an image, whose reading would never end. They are refused before any reader runs.
+// size their buffers in int (the GIF reader's request overflows and ends the program). And GIFs
+// without a whole image, whose reading would never end. They are refused before any reader runs.
 TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
 {
     std::string png = readfile(fixture("rgb.png"));
@@ -383,10 +383,12 @@ TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
     // A 4 x 4 screen whose image, after stray bytes, claims 20617 x 18254 pixels (found by fuzzing).
     std::string gif = readfile(fixture("huge.gif"));
     ASSERT_FALSE(gif.empty());
-    std::string noimage = readfile(fixture("noimage.gif")); // found by fuzzing
+    std::string noimage = readfile(fixture("noimage.gif")); // found by fuzzing, as the next
+    std::string cutimage = readfile(fixture("cutimage.gif"));
     ASSERT_FALSE(noimage.empty());
+    ASSERT_FALSE(cutimage.empty());
     for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"), std::make_pair(gif, "huge.gif"),
-                   std::make_pair(noimage, "noimage.gif")}) {
+                   std::make_pair(noimage, "noimage.gif"), std::make_pair(cutimage, "cutimage.gif")}) {
         std::string path = tempdir() + "/" + c.second;
         FILE *f = fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
