@@ -113,8 +113,9 @@ static long long readbe32(FILE *f)
 
 static bool fits(long long w, long long h)
 {
-    if (w < 0 || h < 0) return true; // an unreadable size is the reader's to refuse
-    return w <= maxpixels && h <= maxpixels && w * h <= maxpixels;
+    // A size cut off by the end of the file (-1) is refused too: the readers take the end for
+    // bytes of 255.
+    return w > 0 && h > 0 && w <= maxpixels && h <= maxpixels && w * h <= maxpixels;
 }
 
 // False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and its
@@ -137,7 +138,7 @@ static bool sizeallowed(const char *path, const char *ext)
             w = readle(f, 2), h = readle(f, 2);
         } else {
             w = readle(f, 4), h = readle(f, 4);
-            if (w >= 0x80000000ll) w = 0x100000000ll - w;
+            if (w >= 0x80000000ll) w = -1;                // the reader knows no negative width
             if (h >= 0x80000000ll) h = 0x100000000ll - h; // rows stored top down
         }
         ok = fits(w, h);
