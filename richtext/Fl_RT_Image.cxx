@@ -118,6 +118,33 @@ static bool fits(long long w, long long h)
     return w > 0 && h > 0 && w <= maxpixels && h <= maxpixels && w * h <= maxpixels;
 }
 
+// True when every code of a GIF image's compressed data names a table entry that exists when it
+// is read. The toolkit's decoder follows any other code through its table and writes past the
+// end of its stack buffer.
+static bool gifcodesvalid(const std::string &data, int codesize)
+{
+    const int clear = 1 << codesize, end = clear + 1;
+    int width = codesize + 1, next = clear + 2, prev = -1;
+    size_t bit = 0;
+    while (bit + size_t(width) <= data.size() * 8) {
+        int code = 0;
+        for (int i = 0; i < width; i++, bit++)
+            code |= ((static_cast<unsigned char>(data[bit / 8]) >> (bit % 8)) & 1) << i;
+        if (code == clear) {
+            width = codesize + 1, next = clear + 2, prev = -1;
+            continue;
+        }
+        if (code == end) break;
+        if (prev < 0 ? code >= clear : code > next) return false;
+        if (prev >= 0 && next < 4096) {
+            next++;
+            if (next == (1 << width) && width < 12) width++;
+        }
+        prev = code;
+    }
+    return true;
+}
+
 // False when the PNG, BMP or GIF file declares a size above the limit (a GIF: its screen and its
 // first image), and for a GIF without a whole first image: the toolkit's GIF reader runs past the
 // end of such a file and never returns.
@@ -167,12 +194,15 @@ static bool sizeallowed(const char *path, const char *ext)
                     // outside 2 to 8, it never gets there.
                     int codesize = std::fgetc(f);
                     image = codesize >= 2 && codesize <= 8;
+                    std::string codes;
                     for (int n; image && (n = std::fgetc(f)) != 0;) {
-                        if (n == EOF)
+                        char buf[255];
+                        if (n == EOF || std::fread(buf, 1, size_t(n), f) != size_t(n))
                             image = false;
                         else
-                            std::fseek(f, n, SEEK_CUR);
+                            codes.append(buf, size_t(n));
                     }
+                    image = image && gifcodesvalid(codes, codesize);
                     break;
                 }
             }

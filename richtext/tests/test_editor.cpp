@@ -385,10 +385,13 @@ TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
     ASSERT_FALSE(gif.empty());
     std::string noimage = readfile(fixture("noimage.gif")); // found by fuzzing, as the next
     std::string cutimage = readfile(fixture("cutimage.gif"));
+    std::string badcode = readfile(fixture("badcode.gif")); // a code beyond the table: stack overrun
     ASSERT_FALSE(noimage.empty());
     ASSERT_FALSE(cutimage.empty());
+    ASSERT_FALSE(badcode.empty());
     for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"), std::make_pair(gif, "huge.gif"),
-                   std::make_pair(noimage, "noimage.gif"), std::make_pair(cutimage, "cutimage.gif")}) {
+                   std::make_pair(noimage, "noimage.gif"), std::make_pair(cutimage, "cutimage.gif"),
+                   std::make_pair(badcode, "badcode.gif")}) {
         std::string path = tempdir() + "/" + c.second;
         FILE *f = fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
