@@ -55,3 +55,35 @@ static void BM_Relayout(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Relayout)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Selecting backwards by one character at the end of one long paragraph, plain and as a numbered
+// list item: the list's indent must not make each move scan the paragraph again.
+static void BM_SelectLeftInLongParagraph(benchmark::State &state)
+{
+    Fl_RT_Engine e;
+    e.resize(400, 300, 1);
+    std::string text(size_t(state.range(0)), 'x');
+    for (size_t i = 5; i < text.size(); i += 6)
+        text[i] = ' ';
+    e.paste(text.data(), int(text.size()));
+    if (state.range(1)) {
+        e.setcaretindex(0, 0);
+        e.parformat(1, 2);
+    }
+    e.docend();
+    e.collapse();
+    for (auto _ : state) {
+        // What Shift+Left does in the editor widget.
+        e.selecting(1);
+        e.updateselection(0);
+        e.left();
+        if (e.caret().obj == (*e.caret().par)->begin()) {
+            state.PauseTiming();
+            e.docend();
+            e.collapse();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(state.range(1) ? "numbered list" : "plain");
+}
+BENCHMARK(BM_SelectLeftInLongParagraph)->Args({32000, 0})->Args({32000, 1})->Unit(benchmark::kMicrosecond);

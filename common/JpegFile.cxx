@@ -24,6 +24,9 @@ struct jpegerror {
 // Pictures above this many pixels are refused rather than allocated: a forged header can claim
 // 65535 x 65535, and no picture of this program comes near this size.
 const unsigned long maxpixels = 64ul * 1024ul * 1024ul;
+// The most the library may allocate for one picture: enough for the largest allowed picture in
+// any layout; a forged file cannot make it ask for more.
+const long maxlibrarymemory = 1024l * 1024l * 1024l;
 
 // Removes what a failed save left, but only a regular file: the target may be a device or a pipe
 // that the caller named on purpose.
@@ -70,17 +73,21 @@ CFrameBuffer *loadjpegfile(const char *path)
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = maxlibrarymemory;
     jpeg_stdio_src(&cinfo, fp);
     jpeg_read_header(&cinfo, TRUE);
+    // The size is checked before decoding starts: a progressive file is read whole into memory of
+    // the size its header claims.
+    if ((unsigned long)cinfo.image_width * (unsigned long)cinfo.image_height > maxpixels) {
+        std::fprintf(stderr, "JPEG picture too large: %ux%u\n", unsigned(cinfo.image_width),
+                     unsigned(cinfo.image_height));
+        std::longjmp(err.ret, 1);
+    }
     jpeg_start_decompress(&cinfo);
 
     const int w = int(cinfo.output_width);
     const int h = int(cinfo.output_height);
     const int comps = cinfo.output_components;
-    if ((unsigned long)w * (unsigned long)h > maxpixels) {
-        std::fprintf(stderr, "JPEG picture too large: %dx%d\n", w, h);
-        std::longjmp(err.ret, 1);
-    }
     CFrameBuffer *out = new (std::nothrow) CFrameBuffer;
     if (!out) std::longjmp(err.ret, 1);
     fb = out;

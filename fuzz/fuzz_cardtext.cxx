@@ -1,5 +1,6 @@
-// Card text from any bytes: the reader answers 0 or 9, the writer's text is ASCII that reads back
-// without error, and reading and writing settle after a cycle.
+// Card text from any bytes: the reader answers 0 or 9, the writer's text is ASCII (media names
+// aside, which are written as read) that reads back without error, and reading and writing settle
+// after a cycle.
 #include "richtext/Fl_RT_Engine.h"
 
 #include <cstdint>
@@ -19,8 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int r;
     std::string w1 = readwrite(reinterpret_cast<const char *>(data), size, r);
     if (r != 0 && r != 9) std::abort();
-    for (unsigned char c : w1)
-        if (c >= 128) std::abort();
+    bool inname = false;
+    for (size_t i = 0; i < w1.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(w1[i]);
+        if (inname)
+            inname = c != '"';
+        else if (c == '"')
+            inname = i >= 6 && w1.compare(i - 6, 6, "\\file ") == 0;
+        else if (c >= 128)
+            std::abort();
+    }
     std::string w2 = readwrite(w1.data(), w1.size(), r);
     if (r != 0) std::abort();
     std::string w3 = readwrite(w2.data(), w2.size(), r);

@@ -28,6 +28,10 @@ static void check(Fl_RT_Engine &e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Every input starts with an empty clipboard, so that a finding replays on its own.
+    clip.clear();
+    rtclipclear();
+    rtcliptext.clear();
     setrtclipsink([](const char *t, int n) { clip.assign(t, size_t(n)); });
     Fl_RT_Engine e;
     e.resize(200, 60, 1);
@@ -59,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 20: e.parformat(0, (b >> 5) & 3); break;
         case 21: e.copy(); break;
         case 22: e.cut(); break;
-        case 23: e.paste(clip.data(), int(clip.size())); break;
+        case 23: // copying everything and pasting it doubles the document: a few dozen times, and it
+                 // holds billions of characters with their undo steps
+            if (clip.size() < 4096) e.paste(clip.data(), int(clip.size()));
+            break;
         case 24: e.paste("x\ny z\r\n", 7); break;
         case 25: e.undo(); break;
         case 26: e.redo(); break;

@@ -46,8 +46,13 @@ std::string lastcomponent(const std::string &name)
 
 std::string mediapath(const std::string &name)
 {
-    if (!insidemediafolder(name)) return std::string();
-    return joinpath(userfolder(), nativepath(name));
+    return mediapath(name, userfolder());
+}
+
+std::string mediapath(const std::string &name, const std::string &root)
+{
+    if (root.empty() || !insidemediafolder(name)) return std::string();
+    return joinpath(root, nativepath(name));
 }
 
 std::string copymedia(const std::string &source, const std::string &target)

@@ -10,6 +10,8 @@
 
 // The file system path of a media name; "" when the name does not lie inside a media folder.
 std::string mediapath(const std::string &name);
+// The same below another folder than the user folder (root ends with a separator).
+std::string mediapath(const std::string &name, const std::string &root);
 // Copies the file of source to the file of target (when both resolve); returns target either way.
 std::string copymedia(const std::string &source, const std::string &target);
 // A full path in folder, prefix + 8 capitals drawn with rand() + extension, naming no file yet;

@@ -229,13 +229,16 @@ void Fl_RT_Engine::writeheader(const Fl_RT_Par &p)
     }
 }
 
-// A name that the quotes cannot hold is written with '_' for each byte that would break the group;
-// names entered through the editor are made safe before they get here.
+// The name is written byte for byte, so that it keeps naming its file whatever characters it has
+// (readers take every byte up to the closing quote). A double quote, which would end the name early,
+// and a zero byte, which would end the text, name no file that card text can reach; names entered
+// through the editor are made safe before they get here, so the '_' written for them is a last
+// resort only.
 void Fl_RT_Engine::writemedia(const char *group, const std::string &path, const std::string &folder)
 {
     std::string name = relativepath(path, folder);
     for (char &c : name)
-        if (!rtsafemedianame(std::string(1, c))) c = '_';
+        if (c == '"' || c == '\0') c = '_';
     out_ += group;
     out_ += "\\file \"";
     out_ += name;

@@ -65,6 +65,10 @@ void Fl_RT_Engine::destroyall()
         delete p;
     }
     pars_.clear();
+    // No cursor may keep pointing into the freed paragraphs: a new paragraph can get the same
+    // address, and the layout would then read the old objects through the stale cursor.
+    caret_ = anchor_ = first_ = last_ = Fl_RT_Cursor();
+    caret_.par = anchor_.par = first_.par = last_.par = pars_.end();
 }
 
 void Fl_RT_Engine::reset()

@@ -2,6 +2,9 @@
 
 #include "Fl_RT_Shared.h"
 
+#include "common/AppFolders.h"
+#include "library/MediaFiles.h"
+
 #include <algorithm>
 
 static Fl_RT_Media_Factory media_factory = nullptr;
@@ -13,6 +16,14 @@ void setrtmediafactory(Fl_RT_Media_Factory factory)
 Fl_RT_Media_Factory getrtmediafactory()
 {
     return media_factory;
+}
+
+std::string rtmediafile(const std::string &path)
+{
+    const std::string root = userfolder();
+    if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0)
+        return std::string();
+    return mediapath(path.substr(root.size()), root);
 }
 
 Fl_RT_Media_Obj::~Fl_RT_Media_Obj()
@@ -32,8 +43,9 @@ void Fl_RT_Media_Obj::file(const char *path)
 {
     if (!path || !*path) return;
     file_ = path;
+    opened_ = rtmediafile(file_);
     if (!widget_) return;
-    widget_->load(path, 1);
+    widget_->load(opened_.c_str(), 1);
     afterload();
     measure();
 }
@@ -55,7 +67,7 @@ void Fl_RT_Media_Obj::paint(int x, int y, int dx, int h, int, int)
     if (!widget_) makewidget(file_.c_str(), container_);
     if (!widget_) return;
     widget_->place(x + dx, y - h);
-    widget_->load(file_.c_str(), 0);
+    widget_->load(opened_.c_str(), 0);
     widget_->show();
     widget_->redraw();
 }

@@ -8,10 +8,16 @@
 
 #include <string>
 
+// The file that a picture or sound of a document may open: a path inside the picture or sound
+// folder of the user folder, with ".." and absolute names refused; "" for any other path, which
+// shows as a missing picture or sound. The document keeps the name it was given either way.
+std::string rtmediafile(const std::string &path);
+
 class Fl_RT_Media_Obj : public Fl_RT_Obj
 {
   protected:
     std::string file_;
+    std::string opened_; // rtmediafile(file_)
     Fl_RT_Media_View *widget_ = nullptr;
     Fl_Group *container_ = nullptr;
 
@@ -27,7 +33,7 @@ class Fl_RT_Media_Obj : public Fl_RT_Obj
 
     std::string file() const { return file_; }
     // Stores a non-empty path (also without a view, so the model keeps its names) and, with a view,
-    // loads it at once.
+    // loads it at once (through rtmediafile).
     void file(const char *path);
     Fl_RT_Media_View *widget() const { return widget_; }
     Fl_Group *container() const { return container_; }

@@ -204,6 +204,7 @@ void Fl_RT_Par::layout(int width)
     layoutwidth_ = width;
     for (Pos p = objs_.begin(); p != objs_.end();)
         p = isrtparend(*p) ? erase(p, 1) : std::next(p);
+    commonsize_ = scancommonsize();
     wrap(std::max(width - listindent(), 10));
     ensureend();
     buildlines();
@@ -215,7 +216,7 @@ int Fl_RT_Par::listindent()
     return std::min(layoutwidth_ - 10, rtlistindent(this, listkind_));
 }
 
-int Fl_RT_Par::commonsize()
+int Fl_RT_Par::scancommonsize()
 {
     int size = -1;
     for (Fl_RT_Obj *o : objs_) {

@@ -38,6 +38,7 @@ class Fl_RT_Par
     Fl_RT_Engine *engine_ = nullptr;
     int itemno_ = 1;
     int tabwidth_ = 50;
+    int commonsize_ = -1;
 
   public:
     Pos begin() { return objs_.begin(); }
@@ -86,7 +87,10 @@ class Fl_RT_Par
     int xoffset(const Line &l);
     int xoffset(int i) { return validline(i) ? xoffset(lines_[i]) : 0; }
     int listindent();
-    int commonsize();
+    // The size shared by every printable character as of the last layout: -1 for none, 0 when
+    // they differ. Kept from the layout, since the caret asks for it once per line.
+    int commonsize() const { return commonsize_; }
+    int scancommonsize();
     void paint(int x, int y, int ox, int oy);
     void drawcaret(Pos p, int x, int y);
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -24,7 +26,7 @@ using FbPtr = std::unique_ptr<CFrameBuffer, FbDeleter>;
 // Writes a picture in a colour space the saver does not produce (grey, CMYK), straight through
 // libjpeg, so the loader's conversions can be checked.
 void writeraw(const std::string &path, int w, int h, int comps, J_COLOR_SPACE cs,
-              const std::vector<unsigned char> &px)
+              const std::vector<unsigned char> &px, bool progressive = false)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr e;
@@ -39,6 +41,7 @@ void writeraw(const std::string &path, int w, int h, int comps, J_COLOR_SPACE cs
     c.in_color_space = cs;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW r = const_cast<unsigned char *>(&px[size_t(c.next_scanline) * w * comps]);
@@ -103,6 +106,52 @@ TEST(Jpeg, BadInputGivesNull)
         EXPECT_EQ(fb, nullptr) << c.name;
         EXPECT_FALSE(err.empty()) << c.name;
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSARIN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESSARIN_SANITIZED 1
+#endif
+#endif
+
+#ifndef TESSARIN_SANITIZED
+// Loads the picture with 256 MB of address space left, then ends the process: 0 when it was refused.
+void loadinsmallspace(const std::string &path)
+{
+    long pages = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    rlimit lim{room, room};
+    setrlimit(RLIMIT_AS, &lim);
+    CFrameBuffer *fb = loadjpegfile(path.c_str());
+    std::_Exit(fb ? 1 : 0);
+}
+#endif
+
+// A small progressive file whose header claims 20000 x 20000 pixels: the library would read the
+// whole of it into coefficient memory for that size (over a gigabyte) before the decoder saw the
+// size. It is refused at its header, so it loads within a small address space.
+TEST(Jpeg, HugeClaimIsRefusedBeforeDecoding)
+{
+#ifdef TESSARIN_SANITIZED
+    GTEST_SKIP() << "a limited address space does not fit the sanitizer's shadow memory";
+#else
+    TempDir dir;
+    std::string p = dir / "progressive.jpg";
+    writeraw(p, 16, 16, 3, JCS_RGB, flat(16, 16, {200, 30, 30}), true);
+    std::string bytes = slurp(p);
+    size_t sof = bytes.find("\xFF\xC2", 0, 2);
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = char(0x4E), bytes[sof + 6] = char(0x20); // height 20000
+    bytes[sof + 7] = char(0x4E), bytes[sof + 8] = char(0x20); // width 20000
+    put(p, bytes);
+    EXPECT_EXIT(loadinsmallspace(p), ::testing::ExitedWithCode(0), "too large: 20000x20000");
+#endif
 }
 
 TEST(Jpeg, SaveAndLoadKeepsSizeAndColours)

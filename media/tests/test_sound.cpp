@@ -1,6 +1,7 @@
 // The sound player and recorder against SDL's dummy audio driver (set for every test program), with
-// sound files made by sox.
+// sound files written by the tests themselves.
 #include "CMciSound.h"
+#include "ToneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,11 @@ std::string tempdir()
     return dir;
 }
 
-// A tone of the given length made by sox; "" when sox cannot make it.
+// A tone of the given length; "" when it cannot be written.
 std::string tone(const std::string &name, double seconds)
 {
     std::string path = tempdir() + "/" + name;
-    std::string cmd =
-        "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return "";
-    return path;
+    return tonefile::write(path, seconds) ? path : std::string();
 }
 
 // An mp3 of silent frames (MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo): each frame is the
@@ -89,10 +87,11 @@ TEST(Sound, FailuresSayWhy)
 
 TEST(Sound, NoAudioDeviceIsAClearError)
 {
+    std::string path = tone("short.wav", 0.2);
+    ASSERT_FALSE(path.empty());
     const char *old = getenv("SDL_AUDIODRIVER");
     std::string keep = old ? old : "";
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
-    std::string path = tone("short.wav", 0.2);
     {
         CMciSound s;
         EXPECT_FALSE(s.open(path));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -57,6 +58,12 @@ struct ReadCase {
     int result;
     std::string plain; // the document as plain text afterwards
 };
+
+// By name: printed byte for byte, the padding of the case would be read uninitialised.
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ReadTable : public CardText, public ::testing::WithParamInterface<ReadCase>
 {
@@ -223,9 +230,12 @@ TEST_F(CardText, MediaNamesCannotBreakTheText)
     EXPECT_EQ(d[0].objs[1].name, "Imgs\\x}y{.jpg");
     EXPECT_EQ(d[0].objs[3].name, "S\\{");
     EXPECT_EQ(plain(), "abc");
-    // Written back, such names lose the bytes that could break a reader.
+    // Written back, such names stay as they are, and the text reads back the same.
     std::string w = e.writertf();
-    EXPECT_NE(w.find("\"Imgs\\x_y_.jpg\""), std::string::npos) << w;
+    EXPECT_NE(w.find("\"Imgs\\x}y{.jpg\""), std::string::npos) << w;
+    Fl_RT_Engine back;
+    ASSERT_EQ(back.readrtf(w.data(), w.size(), nullptr, 0), 0);
+    EXPECT_EQ(dump(describe(back)), dump(d));
 
     // The editor never puts an unsafe name into a document unless it can give the file a safe one.
     Fl_RT_Engine ed;
@@ -236,6 +246,23 @@ TEST_F(CardText, MediaNamesCannotBreakTheText)
     setrtmediarenamer(nullptr);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->file(), "/tmp/img_ABCDEFGH.jpg");
+}
+
+// Names of older or imported libraries may hold any byte but the quote: written back, each still
+// names its file.
+TEST_F(CardText, MediaNamesAreWrittenBackAsRead)
+{
+    e.imagedir("/u/");
+    e.sounddir("/u/");
+    for (std::string name : {"Imgs\\caf\xc3\xa9.jpg", "Imgs\\caf\xe9.jpg", "Imgs\\a{b}.jpg",
+                             "Imgs\\tab\there.jpg", "Imgs\\\xe6\x97\xa5\xe6\x9c\xac.png"}) {
+        for (const char *group : {"{\\pict \\file \"", "{\\sound \\file \""}) {
+            std::string text = std::string("{\\rtf1\\ansi \\par \\ql ") + group + name + "\"}}";
+            e.clear();
+            ASSERT_EQ(read(text), 0) << name;
+            EXPECT_EQ(std::string(e.writertf()), text) << name;
+        }
+    }
 }
 
 TEST_F(CardText, AbsoluteAndRelativeMediaNames)
@@ -280,13 +307,13 @@ TEST_F(CardText, ReadingRecordsOneUndoStep)
 // --- properties over generated input ---
 
 // Bytes only of the card text grammar: the opening, headers, format words, characters, \u words and
-// picture and sound groups, then the closing brace.
+// picture and sound groups, then the closing brace. Only media names, written as they were read,
+// may hold bytes beyond ASCII.
 ::testing::AssertionResult isgrammar(const std::string &w)
 {
     const std::string open = "{\\rtf1\\ansi ";
     if (w.compare(0, open.size(), open) != 0 || w.back() != '}') return ::testing::AssertionFailure() << w;
-    for (unsigned char c : w)
-        if (c >= 128) return ::testing::AssertionFailure() << "byte " << int(c) << " in " << w;
+    std::string names(w.size(), 0); // 1 for the bytes of a media name
     const char *p = w.data() + open.size(), *end = w.data() + w.size() - 1;
     while (p < end) {
         Fl_RT_Card_Item it = rtcarditem(p, end);
@@ -295,6 +322,7 @@ TEST_F(CardText, ReadingRecordsOneUndoStep)
         case Fl_RT_Card_Item::OPEN: {
             Fl_RT_Card_Item m = rtcarditem(it.next, end);
             ok = m.kind == Fl_RT_Card_Item::MEDIA && m.next < end && *m.next == '}';
+            if (ok && m.name) std::fill_n(names.begin() + (m.name - w.data()), m.namelen, 1);
             it.next = m.next + 1;
             break;
         }
@@ -319,6 +347,9 @@ TEST_F(CardText, ReadingRecordsOneUndoStep)
         if (!ok) return ::testing::AssertionFailure() << "at " << (p - w.data()) << " in " << w;
         p = it.next;
     }
+    for (size_t i = 0; i < w.size(); i++)
+        if ((unsigned char)w[i] >= 128 && !names[i])
+            return ::testing::AssertionFailure() << "byte " << int((unsigned char)w[i]) << " in " << w;
     return ::testing::AssertionSuccess();
 }
 

@@ -299,6 +299,30 @@ TEST_F(Doc, EveryFramedOperationNotifiesOnceEvenAfterAnEarlyEnd)
     EXPECT_EQ(notified, 3);
 }
 
+// Clearing and every undo and redo free all paragraphs and lay out new ones, which the allocator
+// may place where the old ones were; no cursor of the engine may still point into the freed ones.
+// Whether a stale cursor is read depends on the allocator handing an address out again, so this
+// shows the fault only under a memory checker whose allocator does (valgrind, the sanitizers).
+TEST_F(Doc, ClearUndoAndRedoReadNoFreedParagraph)
+{
+    // The anchor in each paragraph in turn: one of them is where the new paragraph's node lands.
+    for (int par = 0; par < 6; par++) {
+        for (int how = 0; how < 3; how++) {
+            load("ab\ncd\nef\ngh\nij\nkl|");
+            e.insertchar('x', 0, 1);
+            if (how == 2) e.undo();
+            e.setcaretindex(1, par);
+            e.collapse();
+            e.setcaretindex(0, par);
+            e.updateselection(1);
+            if (how == 0) e.clear();
+            if (how == 1) e.undo();
+            if (how == 2) e.redo();
+            EXPECT_FALSE(e.hasselection());
+        }
+    }
+}
+
 // --- caret movement ---
 
 struct Moves : Doc {

@@ -9,13 +9,18 @@
 #include "Fl_RT_Sound.h"
 #include "Fl_Rich_Text.h"
 
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
+#include "media/tests/ToneFile.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -273,7 +278,7 @@ TEST_F(Editor, ValueRoundTripsCardText)
 
 // --- picture widget ---
 
-std::string writejpeg(int w, int h)
+std::string writejpeg(int w, int h, const std::string &path = tempdir() + "/pic.jpg")
 {
     std::vector<unsigned char> px(size_t(w) * h * 3);
     for (int y = 0; y < h; y++)
@@ -281,16 +286,26 @@ std::string writejpeg(int w, int h)
             unsigned char *p = &px[(size_t(y) * w + x) * 3];
             p[0] = x < w / 2 ? 250 : 5, p[1] = 10, p[2] = y < h / 2 ? 5 : 250;
         }
-    std::string path = tempdir() + "/pic.jpg";
     savejpegfile(path.c_str(), 95, w, h, px.data());
     return path;
 }
 
-std::string convert(const std::string &args, const std::string &name)
+// A user folder with its picture and sound folders, made the program's user folder.
+std::string mediauser()
 {
-    std::string path = tempdir() + "/" + name;
-    std::string cmd = "convert " + args + " '" + path + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? path : std::string();
+    setbasefolder(tempdir() + "/base/");
+    std::string user = userfolder();
+    makefolder(basefolder());
+    makefolder(user);
+    makefolder(user + "Imgs");
+    makefolder(user + "Sounds");
+    return user;
+}
+
+// A picture checked in beside the tests.
+std::string fixture(const std::string &name)
+{
+    return std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/" + name;
 }
 
 TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
@@ -303,16 +318,19 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
     };
     std::vector<Case> cases = {
         {writejpeg(32, 16), 32, 16, 250, 10, 5},
-        {convert("-size 7x5 xc:'rgb(200,100,50)'", "rgb.png"), 7, 5, 200, 100, 50},
-        {convert("-size 6x4 xc:'gray(120)' -colorspace Gray -depth 8", "grey.png"), 6, 4, 120, 120, 120},
-        {convert("-size 5x3 xc:'graya(80,1.0)' -colorspace Gray -alpha on -depth 8", "greyalpha.png"), 5, 3, 80, 80, 80},
-        {convert("-size 5x5 xc:'rgb(0,0,255)' -type TrueColor", "blue.bmp"), 5, 5, 0, 0, 255},
-        {convert("-size 4x4 xc:'rgb(255,0,0)'", "red.gif"), 4, 4, 255, 0, 0},
+        {fixture("rgb.png"), 7, 5, 200, 100, 50},
+        {fixture("grey.png"), 6, 4, 120, 120, 120},
+        {fixture("greyalpha.png"), 5, 3, 80, 80, 80},
+        {fixture("blue.bmp"), 5, 5, 0, 0, 255},
+        {fixture("red.gif"), 4, 4, 255, 0, 0},
     };
     for (const Case &c : cases) {
-        ASSERT_FALSE(c.path.empty());
+        ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << c.path;
         Fl_RT_Image img(0, 0, 10, 10);
-        ASSERT_EQ(img.load(c.path.c_str(), 1), 1) << c.path;
+        testing::internal::CaptureStderr();
+        int loaded = img.load(c.path.c_str(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a picture that loads leaves no trace";
+        ASSERT_EQ(loaded, 1) << c.path;
         ASSERT_TRUE(img.image());
         EXPECT_EQ(img.image()->w(), c.w) << c.path;
         EXPECT_EQ(img.image()->h(), c.h) << c.path;
@@ -328,6 +346,61 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
     EXPECT_EQ(img.path(), "");
     img.fitsize();
     EXPECT_EQ(img.w(), 10);
+}
+
+std::string readfile(const std::string &path)
+{
+    std::string bytes;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.append(buf, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+void put32(std::string &b, size_t at, uint32_t v, bool big)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = char(v >> (big ? 24 - 8 * i : 8 * i));
+}
+
+// Headers of a few bytes that claim pictures of billions of pixels: the toolkit's readers would
+// size their buffers in int (the GIF reader's request overflows and ends the program). And GIFs
+// without a whole image, whose reading would never end. They are refused before any reader runs.
+TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
+{
+    std::string png = readfile(fixture("rgb.png"));
+    ASSERT_GT(png.size(), 33u);
+    put32(png, 16, 100000, true);
+    put32(png, 20, 100000, true);
+    put32(png, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(png.data() + 12), 17)), true);
+    std::string bmp = readfile(fixture("blue.bmp"));
+    ASSERT_GT(bmp.size(), 26u);
+    put32(bmp, 18, 100000, false);
+    put32(bmp, 22, uint32_t(-100000), false); // top-down rows
+    // A 4 x 4 screen whose image, after stray bytes, claims 20617 x 18254 pixels (found by fuzzing).
+    std::string gif = readfile(fixture("huge.gif"));
+    ASSERT_FALSE(gif.empty());
+    std::string noimage = readfile(fixture("noimage.gif")); // found by fuzzing, as the next
+    std::string cutimage = readfile(fixture("cutimage.gif"));
+    std::string badcode = readfile(fixture("badcode.gif")); // a code beyond the table: stack overrun
+    ASSERT_FALSE(noimage.empty());
+    ASSERT_FALSE(cutimage.empty());
+    ASSERT_FALSE(badcode.empty());
+    for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"), std::make_pair(gif, "huge.gif"),
+                   std::make_pair(noimage, "noimage.gif"), std::make_pair(cutimage, "cutimage.gif"),
+                   std::make_pair(badcode, "badcode.gif")}) {
+        std::string path = tempdir() + "/" + c.second;
+        FILE *f = fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        fwrite(c.first.data(), 1, c.first.size(), f);
+        fclose(f);
+        Fl_RT_Image img(0, 0, 10, 10);
+        EXPECT_EQ(img.load(path.c_str(), 1), 0) << c.second;
+        EXPECT_EQ(img.image(), nullptr);
+    }
 }
 
 int picturecalls = 0;
@@ -397,8 +470,7 @@ TEST(PictureWidget, ShowsThePictureStretched)
 std::string tone(const std::string &name, double seconds)
 {
     std::string path = tempdir() + "/" + name;
-    std::string cmd = "sox -n -r 22050 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? path : std::string();
+    return tonefile::write(path, seconds) ? path : std::string();
 }
 
 void waitfor(double seconds)
@@ -443,8 +515,10 @@ TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
 {
     fl_open_display();
     std::string path = tone("short.wav", 0.1);
+    ASSERT_FALSE(path.empty());
     Fl_RT_Sound *s = new Fl_RT_Sound(0, 0, 50, 50);
-    s->load(path.c_str(), 1);
+    ASSERT_EQ(s->load(path.c_str(), 1), 1);
+    ASSERT_GT(s->length(), 0.05); // the sound was read: its end timeout is pending below
     s->play();
     EXPECT_TRUE(isrtsoundalive(s));
     delete s;
@@ -504,8 +578,11 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
     e.setcaretindex(0, 4), ed.parformat(1, 2);
     e.docend();
     e.collapse();
-    ed.insertimage(writejpeg(96, 64).c_str(), 0);
-    ed.insertsound(tone("card.wav", 0.5).c_str(), 0);
+    std::string user = mediauser();
+    ed.insertimage(writejpeg(96, 64, user + "Imgs/pic.jpg").c_str(), 0);
+    std::string wav = user + "Sounds/card.wav";
+    ASSERT_TRUE(tonefile::write(wav, 0.5));
+    ed.insertsound(wav.c_str(), 0);
     e.collapse();
     win.redraw();
     Fl::flush();
@@ -545,6 +622,70 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
 } // namespace
 
 #include "Fl_RT_Picture_Editor.h"
+
+namespace
+{
+
+// Card text names pictures and sounds relative to the user folder. Only names inside its picture
+// and sound folders open a file; any other name (climbing out with "..", absolute, with a drive
+// letter, or a folder of its own) shows as a missing picture or a mute sound, and the text keeps
+// every name as it was written.
+TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
+{
+    fl_open_display();
+    std::string user = mediauser();
+    writejpeg(8, 8, user + "Imgs/in.jpg");
+    writejpeg(8, 8, user + "out.jpg");
+    writejpeg(8, 8, tempdir() + "/out.jpg");
+    ASSERT_TRUE(tonefile::write(user + "Sounds/in.wav", 0.2));
+    ASSERT_TRUE(tonefile::write(tempdir() + "/out.wav", 0.2));
+    std::string outside = tempdir() + "/out.jpg";
+    for (char &c : outside)
+        if (c == '/') c = '\\';
+    struct Case {
+        std::string name;
+        bool picture, opens;
+    } cases[] = {
+        {"Imgs\\in.jpg", true, true},
+        {"Imgs/in.jpg", true, true},
+        {"Imgs\\..\\out.jpg", true, false},
+        {"Imgs\\..\\..\\..\\out.jpg", true, false},
+        {"out.jpg", true, false},
+        {outside, true, false},
+        {"C:" + outside, true, false},
+        {"Sounds\\in.wav", false, true},
+        {"Sounds/../../../out.wav", false, false},
+        {outside.substr(0, outside.size() - 3) + "wav", false, false},
+    };
+    Fl_Double_Window win(300, 200);
+    Fl_Rich_Text rt(0, 0, 300, 200);
+    win.end();
+    rt.editor.imagedir(user.c_str());
+    rt.editor.sounddir(user.c_str());
+    for (const Case &c : cases) {
+        std::string text = std::string("{\\rtf1\\ansi ") + (c.picture ? "{\\pict" : "{\\sound") + " \\file \"" +
+                           c.name + "\"}}";
+        ASSERT_EQ(rt.editor.value(text.c_str(), 0), 0) << c.name;
+        Fl_RT_Obj *o = *(*rt.editor.engine()->firstparagraph())->begin();
+        bool opened;
+        if (c.picture) {
+            ASSERT_TRUE(isrtimage(o)) << c.name;
+            auto *view = dynamic_cast<Fl_RT_Image *>(static_cast<Fl_RT_Img *>(o)->widget());
+            ASSERT_TRUE(view);
+            opened = view->image() != nullptr;
+        } else {
+            ASSERT_TRUE(isrtsound(o)) << c.name;
+            auto *view = dynamic_cast<Fl_RT_Sound *>(static_cast<Fl_RT_Snd *>(o)->widget());
+            ASSERT_TRUE(view);
+            opened = view->length() > 0;
+        }
+        EXPECT_EQ(opened, c.opens) << c.name;
+        EXPECT_NE(std::string(rt.editor.rtf()).find("\\file \"" + c.name + "\"}"), std::string::npos) << c.name;
+    }
+    setbasefolder("");
+}
+
+} // namespace
 
 namespace
 {

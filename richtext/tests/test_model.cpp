@@ -300,6 +300,7 @@ TEST_F(ParTest, ListAttributesAndCommonSize)
     add("ab");
     static_cast<Fl_RT_Char *>(*par.begin())->size(14);
     static_cast<Fl_RT_Char *>(*std::next(par.begin()))->size(20);
+    par.layout(100);
     EXPECT_EQ(par.commonsize(), 0);
     Fl_RT_Par pic;
     Fl_RT_Img *img = newrtimage("x.jpg", nullptr);

@@ -369,7 +369,7 @@ TEST_F(MenuBarTest, ThemedWindowLayoutAndPanel)
     EXPECT_RGB(p.at(60, 50), rgbc(240, 240, 240));
 }
 
-// Leaves a picture of an open menu (icons, a submenu, check and radio marks) where the variable
+// Leaves a picture (PPM) of an open menu (icons, a submenu, check and radio marks) where the variable
 // TESSARIN_MENU_SCREENSHOT says; skipped without it.
 TEST_F(MenuBarTest, Screenshot)
 {
@@ -379,11 +379,21 @@ TEST_F(MenuBarTest, Screenshot)
     win->redraw();
     altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), [] {},
                     [this, out] {
+                        // Read from the screen, so the open menu windows over the bar are in it.
                         Fl::flush();
-                        const std::string cmd = "import -window root -crop 420x330+" +
-                                                std::to_string(win->x()) + "+" + std::to_string(win->y()) +
-                                                " '" + std::string(out) + "'";
-                        EXPECT_EQ(std::system(cmd.c_str()), 0);
+                        XSync(fl_display, False);
+                        const int w = 420, h = 330;
+                        std::vector<uchar> px(size_t(w) * h * 3);
+                        Window keep = fl_window;
+                        fl_window = RootWindow(fl_display, fl_screen);
+                        uchar *got = fl_read_image(px.data(), win->x(), win->y(), w, h);
+                        fl_window = keep;
+                        ASSERT_NE(got, nullptr);
+                        FILE *f = std::fopen(out, "wb");
+                        ASSERT_NE(f, nullptr);
+                        std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+                        EXPECT_EQ(std::fwrite(px.data(), 1, px.size(), f), px.size());
+                        std::fclose(f);
                     },
                     key(FL_Escape)});
 }
