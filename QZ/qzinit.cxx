@@ -11,6 +11,7 @@
 #include "common/TraceLog.h"
 #include "common/Version.h"
 #include "common/helpers.h"
+#include "files/Autosave.h"
 #include "library/Library.h"
 #include "settings/LangTable.h"
 #include "settings/SettingStore.h"
@@ -18,6 +19,7 @@
 #include "settings/SettingsFile.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
+#include "update/CrashHandler.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
@@ -234,6 +236,12 @@ void poststartup()
     startupdone = 1;
 }
 
+// The crash handler's autosave, written in a child process of the crashed program.
+static int savecrash(const char *path)
+{
+    return crashautosaveto(path, 3000);
+}
+
 int qzmain(int argc, char **argv)
 {
     try {
@@ -245,6 +253,7 @@ int qzmain(int argc, char **argv)
         if (singleinstance() == 0) return 0;
         makeappfolders();
         tracelogok = opentracelog(logpath().c_str());
+        installcrashhandler(savecrash, 5000);
         QZ_TRACE("");
         setupvistatheme();
         prepmsgbox();

@@ -1,5 +1,6 @@
 #include "AutoUpdate.h"
 
+#include "ReadBytes.h"
 #include "common/AppFolders.h"
 #include "common/PackScramble.h"
 #include "common/Version.h"
@@ -77,20 +78,6 @@ long long number(const std::string &s)
 {
     if (s.empty() || s.size() > 15 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::atoll(s.c_str());
-}
-
-bool readfile(const std::string &path, std::string &out)
-{
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 bool writefile(const std::string &path, const std::string &bytes)
@@ -469,7 +456,7 @@ std::string versionquery(int first)
 std::string md5file(const std::string &path)
 {
     std::string bytes;
-    if (!readfile(path, bytes)) {
+    if (!readbytes(path, bytes)) {
         std::printf("%s can't be opened.\n", path.c_str());
         return std::string();
     }
