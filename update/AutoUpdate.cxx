@@ -469,3 +469,16 @@ std::string sha256hex(const std::string &bytes)
     crypto_hash_sha256(out, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
     return tohex(out, sizeof out);
 }
+
+std::string text2rtfbullets(const std::string &text)
+{
+    std::string rtf = "{\\rtf1\\ansi \\par \\ql \\par";
+    for (std::string line : fields(text, "\n")) {
+        rtf += "\\bullet1 ";
+        if (line[0] == '-') line[0] = ' ';
+        size_t start = line.find_first_not_of("\r\n \t");
+        rtf += start == std::string::npos ? std::string() : line.substr(start);
+        rtf += "\\par ";
+    }
+    return rtf + "}";
+}

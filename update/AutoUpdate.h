@@ -92,3 +92,7 @@ std::string versionquery(int first);
 std::string md5file(const std::string &path);
 // SHA-256 of bytes as 64 lower-case hexadecimal digits.
 std::string sha256hex(const std::string &bytes);
+
+// The what's-new text as card RTF with one bullet paragraph per non-empty line; a leading "-"
+// and leading blanks of a line are dropped.
+std::string text2rtfbullets(const std::string &text);

@@ -179,3 +179,17 @@ TEST(AutoUpdate, ReplaceFileKeepsTheFullNameAsBackup)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(AutoUpdate, WhatsNewLinesBecomeBullets)
+{
+    EXPECT_EQ(text2rtfbullets("- one\n\ntwo"),
+              "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 one\\par \\bullet1 two\\par }");
+    EXPECT_EQ(text2rtfbullets(""), "{\\rtf1\\ansi \\par \\ql \\par}");
+    EXPECT_EQ(text2rtfbullets("-   word\n--x\n   "),
+              "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 word\\par \\bullet1 -x\\par \\bullet1 \\par }");
+}
+
+} // namespace
