@@ -27,8 +27,8 @@
 
 class Xml_Doc;
 
-// The built-in public key (64 hexadecimal digits) that checks update descriptions; the setting
-// "set.updatekey" replaces it.
+// The built-in public key (64 hexadecimal digits) that checks update descriptions; setpublickey
+// replaces it.
 extern const char *const updatepublickeydefault;
 
 class AutoUpdate

@@ -11,6 +11,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Output.H>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -76,6 +77,46 @@ TEST_F(UpdateGui, ACheckThatFindsNothingNewShowsNoDialog)
 TEST_F(UpdateGui, NoCrashNoQuestion)
 {
     EXPECT_EQ(askaftercrash(server.host()), "");
+}
+
+} // namespace
+
+namespace
+{
+
+bool asked = false;
+
+// Answers the restart question by closing it, as "later" would.
+void closequestion(void *)
+{
+    Fl_Window *m = Fl::modal();
+    if (m && m != winUpdateInfo) {
+        asked = true;
+        m->do_callback();
+        return;
+    }
+    Fl::repeat_timeout(0.1, closequestion);
+}
+
+TEST_F(UpdateGui, YesInstallsTheUpdateAndAsksToRestart)
+{
+    std::filesystem::create_directories(dir / "prog");
+    put(dir / "prog/qvdat.dat", "old");
+    autoupdate.setprogramfolder(dir / "prog/");
+    autoupdate.setknownfiles({"qvdat.dat"});
+    std::vector<sPackFile> files = {{"qvdat.dat", "new"}};
+    server.offer("1.3.0", files, makepackage(files));
+    cbMCheckUpdates(nullptr, nullptr);
+    ASSERT_TRUE(pumpuntil([] { return winUpdateInfo && winUpdateInfo->shown(); }));
+    Fl::add_timeout(0.1, closequestion);
+    btnUpdateYes->do_callback();
+    EXPECT_FALSE(btnUpdateYes->active());
+    ASSERT_TRUE(pumpuntil([] { return asked && updatebusy.load() == 0; }));
+    EXPECT_EQ(downloadresult, 0);
+    EXPECT_FALSE(winUpdateInfo->shown());
+    EXPECT_EQ(slurp(dir / "prog/qvdat.dat"), "new");
+    EXPECT_EQ(slurp(dir / "prog/qvdat.dat.bak"), "old");
+    EXPECT_EQ(restartasked, 0);
 }
 
 } // namespace
