@@ -11,6 +11,7 @@
 #include "common/TraceLog.h"
 #include "common/Version.h"
 #include "common/helpers.h"
+#include "files/Autosave.h"
 #include "library/Library.h"
 #include "settings/LangTable.h"
 #include "settings/SettingStore.h"
@@ -19,6 +20,8 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
+#include "update/CrashHandler.h"
+#include "update/gui/UpdateCommands.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
@@ -37,8 +40,7 @@
 
 int nosplash = 0;
 std::string dbarg;
-std::string updatehost;
-std::string updatepath = "/latest/update.xml";
+// updatehost and updatepath live with the update commands (update/gui/UpdateCommands.cxx).
 int tracelogok = 0;
 std::string curdbpath;
 std::atomic<int> startupdone{0};
@@ -200,12 +202,19 @@ int postinit()
     // while the worker loads, when it would hold up the progress bar.
     mainui->winMain->wait_for_expose();
     Fl::flush();
-    if (!hasdatabase() && dbarg.empty()) {
+    // After a crash: the report question, and the library saved at the crash offered for loading
+    // in place of the autosave.
+    std::string crashsave = askaftercrash(updatehost);
+    bool crashloaded =
+        !crashsave.empty() && dbarg.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
+    if (!hasdatabase() && dbarg.empty() && !crashloaded) {
         poststartup();
         return 1;
     }
     curdbpath = dbarg.empty() ? databasefile() : dbarg;
-    if (filedate(curdbpath) < filedate(autosavefile())) {
+    if (crashloaded) {
+        curdbpath = autosavefile();
+    } else if (filedate(curdbpath) < filedate(autosavefile())) {
         int answer =
             choicebox("Tessarin has detected an autosave-file which is newer than the database. Would "
                       "you like to load the autosave-file?",
@@ -234,6 +243,12 @@ void poststartup()
     startupdone = 1;
 }
 
+// The crash handler's autosave, written in a child process of the crashed program.
+static int savecrash(const char *path)
+{
+    return crashautosaveto(path, 3000);
+}
+
 int qzmain(int argc, char **argv)
 {
     try {
@@ -245,6 +260,7 @@ int qzmain(int argc, char **argv)
         if (singleinstance() == 0) return 0;
         makeappfolders();
         tracelogok = opentracelog(logpath().c_str());
+        installcrashhandler(savecrash, 5000);
         QZ_TRACE("");
         setupvistatheme();
         prepmsgbox();
@@ -254,6 +270,7 @@ int qzmain(int argc, char **argv)
         if (splashwindow && splashwindow->bar) splashwindow->bar->theme()->set(drawprogressbar, nullptr);
         Fl::run();
         releaseinstance();
+        restartifasked();
         return 0;
     } catch (...) {
         msgbox("An error has occurred. We apologize for the inconvenience.");

@@ -43,12 +43,12 @@ void seterror(const std::string &text)
     lasterror = text;
 }
 
-int writesnapshot(CLibrarySnapshot &snapshot)
+int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosavepath())
 {
     std::lock_guard<std::mutex> lock(writemutex);
     Xml_Doc doc;
     snapshot.write(doc);
-    if (!doc.save(autosavepath())) {
+    if (!doc.save(path)) {
         seterror(doc.error());
         return 0;
     }
@@ -391,6 +391,11 @@ int doautosave()
 
 int crashautosave(int timeoutms)
 {
+    return crashautosaveto(autosavepath(), timeoutms);
+}
+
+int crashautosaveto(const std::string &path, int timeoutms)
+{
     if (!trylockautosave(timeoutms)) {
         seterror("The library was being changed");
         return 0;
@@ -398,7 +403,7 @@ int crashautosave(int timeoutms)
     CLibrarySnapshot snapshot;
     snapshot.take();
     setautosaving(0);
-    return writesnapshot(snapshot);
+    return writesnapshot(snapshot, path);
 }
 
 std::string autosaveerror()

@@ -67,6 +67,8 @@ void librarysnapshot(Xml_Doc &doc);
 int doautosave();
 // The same with the wait bounded by timeoutms; 0 when the lock was not free in time.
 int crashautosave(int timeoutms);
+// The same into the file at path (the crash handler's own autosave file).
+int crashautosaveto(const std::string &path, int timeoutms);
 // Why the last autosave failed.
 std::string autosaveerror();
 

@@ -1,0 +1,242 @@
+#include "CrashHandler.h"
+
+#include "AutoUpdate.h"
+#include "ReadBytes.h"
+#include "common/AppFolders.h"
+#include "common/TraceLog.h"
+#include "platform/HttpPost.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+const char *const crashreportheader =
+    "Content-Type: multipart/form-data; boundary=---------------------------7d82751e2bc0858";
+
+namespace
+{
+
+// Everything the handler needs, prepared before any crash: it may not allocate.
+char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], savefile[PATH_MAX], savepart[PATH_MAX];
+CrashSaver saver = nullptr;
+int savetimeoutms = 5000;
+std::atomic<int> crashcount{0};
+const int fatalsignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+void copypath(char *to, const std::string &from)
+{
+    std::snprintf(to, PATH_MAX, "%s", from.c_str());
+}
+
+size_t length(const char *s)
+{
+    size_t n = 0;
+    while (s[n])
+        n++;
+    return n;
+}
+
+// The marker's text, "signal N" or "terminate", written without stdio.
+void writemarker(int sig)
+{
+    char text[32] = "terminate\n";
+    if (sig > 0) {
+        char digits[12];
+        int n = 0;
+        for (int v = sig; v > 0 && n < 11; v /= 10)
+            digits[n++] = char('0' + v % 10);
+        size_t p = 0;
+        for (const char *s = "signal "; *s; s++)
+            text[p++] = *s;
+        while (n > 0)
+            text[p++] = digits[--n];
+        text[p++] = '\n';
+        text[p] = 0;
+    }
+    int fd = ::open(markerfile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    ssize_t w = ::write(fd, text, length(text));
+    (void)w;
+    ::close(fd);
+}
+
+// The autosave runs in a child process: the crashed process may hold any lock (also the
+// allocator's), so the child may hang; it is killed when the time is up, and only a complete file
+// is renamed into place.
+void crashsave()
+{
+    if (!saver || !*savefile) return;
+    pid_t pid = ::fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+        ::alarm(unsigned(savetimeoutms / 1000 + 2));
+        int ok = saver(savepart) && ::rename(savepart, savefile) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    for (int waited = 0; waited < savetimeoutms; waited += 10) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        struct timespec ts = {0, 10 * 1000 * 1000};
+        ::nanosleep(&ts, nullptr);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ::unlink(savepart);
+}
+
+[[noreturn]] void crashpath(int sig)
+{
+    if (crashcount.fetch_add(1) != 0) ::_exit(255);
+    if (*logfile && *keptfile) ::rename(logfile, keptfile);
+    writemarker(sig);
+    crashsave();
+    ::_exit(255);
+}
+
+void onsignal(int sig)
+{
+    crashpath(sig);
+}
+
+void onterminate()
+{
+    crashpath(0);
+}
+
+} // namespace
+
+std::string keptlogpath()
+{
+    return logpath() + "2";
+}
+
+std::string crashmarkerpath()
+{
+    return basefolder() + dataprefix() + "crashed";
+}
+
+std::string crashautosavepath()
+{
+    return userfolder() + "qv_crashsave.qv";
+}
+
+void installcrashhandler(CrashSaver save, int timeoutms)
+{
+    copypath(logfile, logpath());
+    copypath(keptfile, keptlogpath());
+    copypath(markerfile, crashmarkerpath());
+    copypath(savefile, crashautosavepath());
+    copypath(savepart, crashautosavepath() + ".part");
+    saver = save;
+    savetimeoutms = timeoutms;
+
+    static char *altstack = nullptr;
+    const size_t altsize = 256 * 1024;
+    if (!altstack) altstack = static_cast<char *>(std::malloc(altsize));
+    if (altstack) {
+        stack_t ss{};
+        ss.ss_sp = altstack;
+        ss.ss_size = altsize;
+        ::sigaltstack(&ss, nullptr);
+    }
+    struct sigaction sa {
+    };
+    sa.sa_handler = onsignal;
+    sigemptyset(&sa.sa_mask);
+    // A fault inside the handler enters it again and ends the process at once.
+    sa.sa_flags = SA_ONSTACK | SA_NODEFER;
+    for (int sig : fatalsignals)
+        ::sigaction(sig, &sa, nullptr);
+    std::set_terminate(onterminate);
+}
+
+int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path))
+{
+    report = sCrashReport();
+    std::string marker;
+    if (!readbytes(crashmarkerpath(), marker)) return 0;
+    while (!marker.empty() && (marker.back() == '\n' || marker.back() == '\r'))
+        marker.pop_back();
+    report.reason = marker;
+    std::string stored;
+    if (readbytes(keptlogpath(), stored)) {
+        report.haslog = true;
+        size_t start = 0;
+        while (start < stored.size()) {
+            size_t end = stored.find('\n', start);
+            if (end == std::string::npos) end = stored.size();
+            report.logtext += traceunscrambleline(stored.substr(start, end - start)) + "\n";
+            start = end + 1;
+        }
+    }
+    std::string save = crashautosavepath();
+    struct stat st;
+    if (::stat(save.c_str(), &st) == 0) {
+        report.hasautosave = checkload && checkload(save);
+        if (!report.hasautosave) std::remove(save.c_str());
+    }
+    return 1;
+}
+
+void dismisscrash()
+{
+    std::remove(crashmarkerpath().c_str());
+}
+
+std::string gzipstring(const std::string &bytes)
+{
+    z_stream z{};
+    // 15 window bits + 16: a gzip wrapper with the header gzopen writes.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::string();
+    std::string out(deflateBound(&z, uLong(bytes.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
+    z.avail_out = uInt(out.size());
+    int r = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return r == Z_STREAM_END ? out : std::string();
+}
+
+std::string crashreportbody(const std::string &logbytes)
+{
+    return std::string("-----------------------------7d82751e2bc0858\n"
+                       "Content-Disposition: form-data; name=\"uploadedfile\"; "
+                       "filename=\"C:\\\\brevaloncrashreport.txt\"\n"
+                       "Content-Type: binary/octet-stream\n\n") +
+           gzipstring(logbytes) + "\n" + "-----------------------------7d82751e2bc0858--";
+}
+
+int sendcrashreport(const std::string &path, const std::string &host, std::string &error)
+{
+    std::string log;
+    if (!readbytes(path, log)) {
+        error = "the log cannot be read";
+        return -5;
+    }
+    std::string url = AutoUpdate::makeurl(host, "/crashreport.php" + versionquery(1));
+    if (url.empty()) {
+        error = "the report address is not a secure address";
+        return -1;
+    }
+    HttpLimits limits;
+    limits.connectms = 15000;
+    limits.totalms = 60000;
+    if (httppost(url, "Tessarin", {crashreportheader}, crashreportbody(log), limits, error) != HTTP_OK)
+        return -4;
+    std::remove(path.c_str());
+    return 1;
+}

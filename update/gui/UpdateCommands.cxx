@@ -1,0 +1,262 @@
+#include "UpdateCommands.h"
+
+#include "common/Restart.h"
+#include "common/Thread.h"
+#include "common/Version.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "settings/SettingStore.h"
+#include "ui/WindowHelpers.h"
+#include "update/AutoUpdate.h"
+#include "update/CrashHandler.h"
+#include "widgets/Fl_Animate.h"
+#include "widgets/MessageBox.h"
+#include "xml/Xml_Doc.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/fl_draw.H>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+std::string updatehost = "update.tessarin.org", updatepath = "/latest/update.xml";
+std::string newversion, whatsnew;
+std::atomic<int> updatebusy{0};
+int checkresult = 0, downloadresult = 0;
+char updatemsg[200];
+
+Fl_Double_Window *winUpdateInfo = nullptr;
+Fl_Output *outUpdateVersion = nullptr;
+Fl_Rich_Text_Single *rtUpdateWhatsNew = nullptr;
+Fl_Button *btnUpdateYes = nullptr, *btnUpdateNo = nullptr;
+Fl_Animate *animUpdate = nullptr;
+Fl_Menu_Item *miAutoCheck = nullptr;
+Fl_Widget *grpSession = nullptr;
+Fl_Widget *updateowner = nullptr;
+void (*updatequit)() = nullptr;
+
+namespace
+{
+
+const int autochecksetting = 1028;
+CThread updatethr;
+// Worker results are read only after updatebusy went back to 0.
+std::string checkdetail, downloaddetail;
+
+unsigned checkupdatethread(void *)
+{
+    std::string version = versiontext();
+    checkresult = autoupdate.run(updatehost, updatepath + versionquery(1), version, newversion, whatsnew, 0);
+    checkdetail = autoupdate.detail();
+    updatebusy.store(0);
+    return 0;
+}
+
+unsigned downloadupdatethread(void *)
+{
+    downloadresult = autoupdate.run(updatehost, updatepath, versiontext(), newversion, whatsnew, 1);
+    downloaddetail = autoupdate.detail();
+    updatebusy.store(0);
+    return 0;
+}
+
+// "%s: %s" of the message and the code's text, with the reason in words when there is one.
+void showerror(const char *what, int code, const std::string &detail)
+{
+    if (detail.empty())
+        std::snprintf(updatemsg, sizeof updatemsg, "%s: %s", what, AutoUpdate::errortext(code).c_str());
+    else
+        std::snprintf(updatemsg, sizeof updatemsg, "%s: %s (%s)", what, AutoUpdate::errortext(code).c_str(),
+                      detail.c_str());
+    showfloatmsg(updatemsg, 200, 50);
+}
+
+void cbUpdateNo(Fl_Widget *, void *)
+{
+    if (animUpdate) animUpdate->stop();
+    winUpdateInfo->hide();
+}
+
+} // namespace
+
+Fl_Double_Window *makeupdateinfo()
+{
+    if (winUpdateInfo) return winUpdateInfo;
+    winUpdateInfo = new Fl_Double_Window(440, 330, "Update Information");
+    winUpdateInfo->color(fl_rgb_color(243, 243, 243));
+    outUpdateVersion = new Fl_Output(130, 15, 150, 24, "New version:");
+    rtUpdateWhatsNew = new Fl_Rich_Text_Single(15, 50, 410, 215);
+    animUpdate = new Fl_Animate(15, 285, 32, 32);
+    btnUpdateYes = new Fl_Button(235, 290, 90, 26, "Yes");
+    btnUpdateYes->callback(cbUpdateNow);
+    btnUpdateNo = new Fl_Button(335, 290, 90, 26, "No, thanks");
+    btnUpdateNo->callback(cbUpdateNo);
+    winUpdateInfo->end();
+    winUpdateInfo->set_modal();
+    winUpdateInfo->hide();
+    return winUpdateInfo;
+}
+
+void cbMCheckUpdates(Fl_Widget *, void *)
+{
+    // One check or download at a time: a request while one runs is left alone, so a running
+    // install is never cut off and each result is shown once.
+    if (updatebusy.load()) return;
+    updatebusy.store(1);
+    if (!updatethr.start(checkupdatethread, nullptr, 0)) {
+        updatebusy.store(0);
+        return;
+    }
+    Fl::add_timeout(0.5, checkupdatepoll);
+    showfloatmsg("Checking for updates", 200, 50);
+}
+
+void checkupdatepoll(void *)
+{
+    if (updatebusy.load()) {
+        Fl::repeat_timeout(0.5, checkupdatepoll);
+        return;
+    }
+    updatethr.stop();
+    if (checkresult == 0)
+        showupdateinfo(std::string(newversion), std::string(whatsnew));
+    else if (checkresult == 7)
+        showfloatmsg("The latest version is already installed", 200, 50);
+    else
+        showerror("Error while checking for updates", checkresult, checkdetail);
+}
+
+void showupdateinfo(const std::string &version, const std::string &text)
+{
+    makeupdateinfo();
+    outUpdateVersion->value(version.c_str());
+    rtUpdateWhatsNew->readonly(0);
+    if (text.empty() || text.compare(0, 6, "{\\rtf1") != 0)
+        rtUpdateWhatsNew->value(text2rtfbullets(text).c_str(), 1);
+    else
+        rtUpdateWhatsNew->value(text.c_str(), 1);
+    rtUpdateWhatsNew->readonly(1);
+    btnUpdateYes->activate();
+    btnUpdateNo->activate();
+    showdialog(winUpdateInfo, -1, -1);
+}
+
+void cbUpdateNow(Fl_Widget *, void *)
+{
+    if (updatebusy.load()) return;
+    fl_cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
+    Fl::flush();
+    btnUpdateYes->deactivate();
+    btnUpdateNo->deactivate();
+    animUpdate->start();
+    updatebusy.store(1);
+    if (!updatethr.start(downloadupdatethread, nullptr, 0)) {
+        updatebusy.store(0);
+        downloadresult = 8;
+    }
+    Fl::add_timeout(0.5, downloadupdatepoll);
+}
+
+void downloadupdatepoll(void *)
+{
+    if (updatebusy.load()) {
+        Fl::repeat_timeout(0.5, downloadupdatepoll);
+        return;
+    }
+    updatethr.stop();
+    animUpdate->stop();
+    fl_cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+    winUpdateInfo->hide();
+    Fl::flush();
+    if (downloadresult != 0) {
+        showerror("Error downloading/extracting update", downloadresult, downloaddetail);
+        return;
+    }
+    int answer =
+        choicebox("update successful\nWould you like to restart Tessarin now?", nullptr, "Yes", "later");
+    if (answer == 1) {
+        // The helper starts on the way out only (restartifasked): a cancelled quit leaves none waiting.
+        restartasked = 1;
+        if (updatequit) updatequit();
+    }
+}
+
+int restartasked = 0;
+
+void restartifasked()
+{
+    if (restartasked) restartprogram();
+}
+
+void autochecktimer(void *)
+{
+    if (grpSession && grpSession->visible()) {
+        Fl::repeat_timeout(300, autochecktimer);
+        return;
+    }
+    cbMCheckUpdates(nullptr, nullptr);
+    Fl::repeat_timeout(172800, autochecktimer);
+}
+
+void cbMAutoCheck(Fl_Widget *, void *)
+{
+    putsetint(autochecksetting, miAutoCheck && miAutoCheck->value() ? 1 : 0);
+    // Arming again replaces a pending check rather than adding a second chain.
+    Fl::remove_timeout(autochecktimer);
+    if (getsetint(autochecksetting)) Fl::add_timeout(1800, autochecktimer);
+}
+
+std::string askaftercrash(const std::string &host)
+{
+    sCrashReport report;
+    if (!pendingcrash(report, [](const std::string &path) {
+            Xml_Doc doc;
+            return doc.load(path) && doc.root() && doc.root()->name() == "TessarinDB";
+        }))
+        return std::string();
+    dismisscrash();
+    if (report.haslog) {
+        Fl_Double_Window win(560, 420, "Tessarin Exception Error");
+        win.color(fl_rgb_color(243, 243, 243));
+        Fl_Text_Buffer buffer;
+        buffer.text(report.logtext.c_str());
+        Fl_Text_Display view(10, 60, 540, 310);
+        view.buffer(&buffer);
+        view.copy_label("");
+        Fl_Output head(10, 10, 540, 40);
+        head.box(FL_NO_BOX);
+        head.value("Tessarin ended unexpectedly last time. Would you like to send this log so that we can "
+                   "analyze what happened?");
+        Fl_Button send(350, 380, 95, 28, "Send");
+        Fl_Button keep(455, 380, 95, 28, "Don't send");
+        int choice = -1;
+        send.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 1; }, &choice);
+        keep.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 0; }, &choice);
+        win.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 0; }, &choice);
+        win.end();
+        win.set_modal();
+        showdialog(&win, -1, -1);
+        while (choice < 0 && win.shown())
+            Fl::wait();
+        win.hide();
+        if (choice == 1) {
+            std::string error;
+            if (sendcrashreport(keptlogpath(), host, error) != 1) {
+                std::snprintf(updatemsg, sizeof updatemsg, "The report could not be sent: %s", error.c_str());
+                msgbox(updatemsg);
+            }
+        }
+    }
+    if (report.hasautosave &&
+        choicebox("Your library was saved when Tessarin ended unexpectedly. Would you like to load it?",
+                  nullptr, "load", "discard") == 1)
+        return crashautosavepath();
+    return std::string();
+}

@@ -1,0 +1,122 @@
+#include "UpdateCommands.h"
+
+#include "../../tests/UpdateServer.h"
+#include "common/AppFolders.h"
+#include "common/Version.h"
+#include "platform/tests/TempDir.h"
+#include "update/CrashHandler.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Output.H>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Runs the event loop until done() or the time is up.
+template <class F> bool pumpuntil(F done, int seconds = 10)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        Fl::wait(0.05);
+    return done();
+}
+
+class UpdateGui : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setbasefolder(dir / "base/");
+        makeappfolders();
+        setversion(1, 2, 0);
+        autoupdate.setpublickey(server.publickey());
+        autoupdate.settimeouts(2000, 3000);
+        updatehost = server.host();
+    }
+    void TearDown() override
+    {
+        if (winUpdateInfo) winUpdateInfo->hide();
+        setbasefolder(std::string());
+    }
+    TempDir dir;
+    UpdateServer server;
+};
+
+TEST_F(UpdateGui, ACheckThatFindsANewerVersionShowsTheDialog)
+{
+    std::vector<sPackFile> files = {{"qvdat.dat", "x"}};
+    server.offer("1.3.0", files, makepackage(files));
+    cbMCheckUpdates(nullptr, nullptr);
+    EXPECT_EQ(updatebusy.load(), 1);
+    cbMCheckUpdates(nullptr, nullptr); // a second request while one runs is left alone
+    ASSERT_TRUE(pumpuntil([] { return winUpdateInfo && winUpdateInfo->shown(); }));
+    EXPECT_STREQ(outUpdateVersion->value(), "1.3.0");
+    EXPECT_TRUE(btnUpdateYes->active());
+    EXPECT_EQ(checkresult, 0);
+    btnUpdateNo->do_callback();
+    EXPECT_FALSE(winUpdateInfo->shown());
+}
+
+TEST_F(UpdateGui, ACheckThatFindsNothingNewShowsNoDialog)
+{
+    std::vector<sPackFile> files = {{"qvdat.dat", "x"}};
+    server.offer("1.2", files, makepackage(files));
+    makeupdateinfo();
+    cbMCheckUpdates(nullptr, nullptr);
+    ASSERT_TRUE(pumpuntil([] { return updatebusy.load() == 0; }));
+    Fl::wait(0.6);
+    EXPECT_EQ(checkresult, 7);
+    EXPECT_FALSE(winUpdateInfo->shown());
+}
+
+TEST_F(UpdateGui, NoCrashNoQuestion)
+{
+    EXPECT_EQ(askaftercrash(server.host()), "");
+}
+
+} // namespace
+
+namespace
+{
+
+bool asked = false;
+
+// Answers the restart question by closing it, as "later" would.
+void closequestion(void *)
+{
+    Fl_Window *m = Fl::modal();
+    if (m && m != winUpdateInfo) {
+        asked = true;
+        m->do_callback();
+        return;
+    }
+    Fl::repeat_timeout(0.1, closequestion);
+}
+
+TEST_F(UpdateGui, YesInstallsTheUpdateAndAsksToRestart)
+{
+    std::filesystem::create_directories(dir / "prog");
+    put(dir / "prog/qvdat.dat", "old");
+    autoupdate.setprogramfolder(dir / "prog/");
+    autoupdate.setknownfiles({"qvdat.dat"});
+    std::vector<sPackFile> files = {{"qvdat.dat", "new"}};
+    server.offer("1.3.0", files, makepackage(files));
+    cbMCheckUpdates(nullptr, nullptr);
+    ASSERT_TRUE(pumpuntil([] { return winUpdateInfo && winUpdateInfo->shown(); }));
+    Fl::add_timeout(0.1, closequestion);
+    btnUpdateYes->do_callback();
+    EXPECT_FALSE(btnUpdateYes->active());
+    ASSERT_TRUE(pumpuntil([] { return asked && updatebusy.load() == 0; }));
+    EXPECT_EQ(downloadresult, 0);
+    EXPECT_FALSE(winUpdateInfo->shown());
+    EXPECT_EQ(slurp(dir / "prog/qvdat.dat"), "new");
+    EXPECT_EQ(slurp(dir / "prog/qvdat.dat.bak"), "old");
+    EXPECT_EQ(restartasked, 0);
+}
+
+} // namespace

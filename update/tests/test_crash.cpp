@@ -1,0 +1,180 @@
+#include "common/AppFolders.h"
+#include "common/TraceLog.h"
+#include "platform/tests/LocalHttpServer.h"
+#include "platform/tests/TempDir.h"
+#include "update/CrashHandler.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace
+{
+
+int savesfine(const char *path)
+{
+    put(path, "<TessarinDB/>");
+    return 1;
+}
+
+int hangs(const char *)
+{
+    for (;;)
+        pause();
+}
+
+bool loads(const std::string &path)
+{
+    return slurp(path) == "<TessarinDB/>";
+}
+
+class CrashTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setbasefolder(dir / "base/");
+        makeappfolders();
+    }
+    void TearDown() override { setbasefolder(std::string()); }
+    // Runs body in a child process with the crash handler installed; returns its exit status.
+    int crashchild(CrashSaver saver, void (*body)())
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            opentracelog(logpath().c_str());
+            QZ_TRACE("before the crash");
+            installcrashhandler(saver, 1000);
+            body();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    TempDir dir;
+};
+
+TEST_F(CrashTest, ASegmentationFaultKeepsTheLogWritesTheMarkerAndTheAutosave)
+{
+    put(keptlogpath(), "an older crash");
+    EXPECT_EQ(crashchild(savesfine, [] { raise(SIGSEGV); }), 255);
+    EXPECT_FALSE(std::filesystem::exists(logpath()));
+    EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB/>");
+    EXPECT_FALSE(std::filesystem::exists(crashautosavepath() + ".part"));
+
+    // The next start offers the report, showing the log it would send, and the autosave.
+    sCrashReport report;
+    ASSERT_EQ(pendingcrash(report, loads), 1);
+    EXPECT_EQ(report.reason, "signal " + std::to_string(SIGSEGV));
+    EXPECT_TRUE(report.haslog);
+    EXPECT_NE(report.logtext.find("before the crash"), std::string::npos);
+    EXPECT_EQ(report.logtext.find("an older crash"), std::string::npos);
+    EXPECT_TRUE(report.hasautosave);
+    dismisscrash();
+    EXPECT_EQ(pendingcrash(report, loads), 0);
+}
+
+TEST_F(CrashTest, AnUncaughtExceptionAndAHangingAutosaveStillEndWith255)
+{
+    auto start = std::chrono::steady_clock::now();
+    // An exception that leaves a thread's routine reaches std::terminate.
+    EXPECT_EQ(crashchild(hangs, [] { std::thread([] { throw std::runtime_error("boom"); }).join(); }), 255);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(std::filesystem::exists(crashautosavepath()));
+    EXPECT_FALSE(std::filesystem::exists(crashautosavepath() + ".part"));
+    sCrashReport report;
+    ASSERT_EQ(pendingcrash(report, loads), 1);
+    EXPECT_EQ(report.reason, "terminate");
+    EXPECT_TRUE(report.haslog);
+    EXPECT_FALSE(report.hasautosave);
+}
+
+TEST_F(CrashTest, AnAutosaveThatDoesNotLoadIsNotOffered)
+{
+    EXPECT_EQ(crashchild(
+                  [](const char *path) {
+                      put(path, "<Tessarin");
+                      return 1;
+                  },
+                  [] { raise(SIGBUS); }),
+              255);
+    sCrashReport report;
+    ASSERT_EQ(pendingcrash(report, loads), 1);
+    EXPECT_FALSE(report.hasautosave);
+    EXPECT_FALSE(std::filesystem::exists(crashautosavepath()));
+}
+
+std::string gunzip(const std::string &gz)
+{
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    std::string out(1 << 16, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
+    z.avail_in = uInt(gz.size());
+    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
+    z.avail_out = uInt(out.size());
+    int r = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? out : "not a gzip file";
+}
+
+// What zlib's own file writer makes of bytes, the way the report was always compressed.
+std::string gzfile(const TempDir &dir, const std::string &bytes)
+{
+    gzFile f = gzopen((dir / "z.gz").c_str(), "wb");
+    if (!bytes.empty()) gzwrite(f, bytes.data(), unsigned(bytes.size()));
+    gzclose(f);
+    return slurp(dir / "z.gz");
+}
+
+TEST_F(CrashTest, TheReportBodyHasTheMultipartLayout)
+{
+    for (std::string log : {std::string(), std::string("00000:a.cxx:1:f:\n"), std::string(5000, 'q')}) {
+        std::string body = crashreportbody(log);
+        const std::string head = "-----------------------------7d82751e2bc0858\n"
+                                 "Content-Disposition: form-data; name=\"uploadedfile\"; "
+                                 "filename=\"C:\\\\brevaloncrashreport.txt\"\n"
+                                 "Content-Type: binary/octet-stream\n\n";
+        const std::string tail = "\n-----------------------------7d82751e2bc0858--";
+        ASSERT_EQ(head.size(), 172u);
+        ASSERT_EQ(tail.size(), 47u);
+        ASSERT_GT(body.size(), head.size() + tail.size());
+        EXPECT_EQ(body.substr(0, 172), head);
+        EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+        std::string gz = body.substr(172, body.size() - 172 - tail.size());
+        EXPECT_EQ(gz, gzfile(dir, log));
+        EXPECT_EQ(gunzip(gz), log);
+    }
+    EXPECT_EQ(std::string(crashreportheader).size(), 86u);
+}
+
+TEST_F(CrashTest, TheKeptLogIsRemovedOnlyAfterTheServerTookIt)
+{
+    int status = 500;
+    LocalHttpServer server([&status](const std::string &path, std::string &response) {
+        if (path.compare(0, 16, "/crashreport.php") != 0) return int(LocalHttpServer::NOT_MINE);
+        response = LocalHttpServer::answer(status == 200 ? "200 OK" : "500 Internal Server Error", "");
+        return int(LocalHttpServer::SEND);
+    });
+    put(keptlogpath(), "log");
+    std::string error;
+    EXPECT_EQ(sendcrashreport(keptlogpath(), "http://" + server.host(), error), -4);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(std::filesystem::exists(keptlogpath()));
+    EXPECT_EQ(sendcrashreport(keptlogpath(), "http://reports.example.org", error), -1);
+    EXPECT_TRUE(std::filesystem::exists(keptlogpath()));
+    status = 200;
+    EXPECT_EQ(sendcrashreport(keptlogpath(), "http://" + server.host(), error), 1) << error;
+    EXPECT_FALSE(std::filesystem::exists(keptlogpath()));
+    EXPECT_EQ(server.paths().back().substr(0, 19), "/crashreport.php?v=");
+    EXPECT_EQ(sendcrashreport(keptlogpath(), "http://" + server.host(), error), -5);
+}
+
+} // namespace
