@@ -1,6 +1,7 @@
 // The program's entry, its command line, the single-instance guard, the permission checks and the
 // start-up chain.
 #include "qzinit.h"
+#include "qzlisttree.h"
 
 #include "Splash.h"
 
@@ -163,12 +164,16 @@ int initgui()
     tree.boldfolders(1);
     tree.textsize(14);
     mainui->layout(0);
+    setuptree();
+    setup_list(&mainui->lstCards->list);
+    createinfo(mainui->winMain);
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
     mainui->btnOldView->value(0);
     mainui->btnOldView->do_callback();
     mainui->winMain->label("Tessarin");
+    Fl::add_timeout(0.01, timerScrollinit);
     return 1;
 }
 
