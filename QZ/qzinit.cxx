@@ -165,7 +165,7 @@ int initgui()
     tree.textsize(14);
     mainui->layout(0);
     setuptree();
-    setup_list(&mainui->lstCards->list);
+    setup_list(cardlistwidget());
     createinfo(mainui->winMain);
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
