@@ -2,8 +2,8 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
-#include <FL/fl_draw.H>
 #include <FL/Fl_PNG_Image.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +26,9 @@
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Img_Button.h"
-#include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
@@ -428,6 +428,10 @@ void treedrop(Fl_Tree_Single *tree, int, const char *text)
     if (!tree || !text || std::strncmp(text, "6464", 4) != 0) return;
     Fl_Tree_Item *from = tree->current();
     Fl_Tree_Item *to = tree->dropitem();
+    // A drop from outside the tree leaves no drop item behind: the node under the pointer is it.
+    if (!to)
+        to = tree->finditem(Fl::event_x() - tree->x() + tree->xposition(),
+                            Fl::event_y() - tree->y() + tree->yposition(), 0);
     if (!from || !to || from == to || isrootnode(from) || isrootnode(to) || issearchnode(from) ||
         issearchnode(to))
         return;
