@@ -24,6 +24,7 @@
 
 #include "widgets/tests/SyntheticEvents.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -372,5 +373,51 @@ TEST_F(Browser, OnlyAnEditedCardIsWrittenBack)
     EXPECT_FALSE(rtquestion->active());
     EXPECT_TRUE(rtquestion->readonly());
     editwin->hide();
+}
+// A picture of the browser with real cards selected, sorted, and a tooltip open, for looking at
+// (not compared): written as PPM when TESSARIN_BROWSER_SCREENSHOT names a file.
+TEST_F(Browser, Screenshot)
+{
+    const char *path = std::getenv("TESSARIN_BROWSER_SCREENSHOT");
+    if (!path) GTEST_SKIP() << "TESSARIN_BROWSER_SCREENSHOT not set";
+    const qzday t = today();
+    const char *const texts[][2] = {{"la maison", "the house"}, {"le chat", "the cat"},
+                                    {"la pomme", "the apple"},  {"le livre", "the book"},
+                                    {"l'arbre", "the tree"},    {"la fenêtre", "the window"},
+                                    {"le soleil", "the sun"},   {"la mer", "the sea"}};
+    for (int i = 0; i < 8; i++) {
+        sItem *c = card(texts[i][0], texts[i][1], i % 3 ? t + i : 0, i * 25);
+        c->currecord().NR = i + 2;
+        c->currecord().n = i;
+        if (i == 2) c->currecord().act = 0;
+        if (i == 5) c->currecord().nrs = 8, c->currecord().n = 1;
+        l.fulldb->pushitem(c);
+    }
+    mainui->winMain->resize(0, 0, 1200, 800);
+    show(mainui->winMain);
+    select(l.full);
+    Fl_List_Single *list = cardlistwidget();
+    list->sortcolumn(1);
+    list->sortdir(1, 1);
+    list->gotorow(list->rowat(0));
+    update_list2RT(list);
+    settle();
+    Fl_Widget *bar = list->cell(1, list->rowat(1))->widget();
+    ASSERT_NE(bar, nullptr);
+    at(mainui->winMain, bar->x() + 20, bar->y() + 5);
+    bar->handle(FL_ENTER);
+    settle();
+    mainui->winMain->redraw();
+    settle();
+    mainui->winMain->make_current();
+    const int w = mainui->winMain->w(), h = mainui->winMain->h();
+    std::vector<uchar> rgb(size_t(w * h * 3));
+    fl_read_image(rgb.data(), 0, 0, w, h);
+    FILE *f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+    EXPECT_TRUE(tipinfo()->visible());
 }
 } // namespace
