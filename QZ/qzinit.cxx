@@ -164,9 +164,7 @@ int initgui()
     tree.boldfolders(1);
     tree.textsize(14);
     mainui->layout(0);
-    setuptree();
-    setup_list(cardlistwidget());
-    createinfo(mainui->winMain);
+    setupbrowser();
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();

@@ -241,6 +241,16 @@ int setuptree()
     return 1;
 }
 
+int setupbrowser()
+{
+    if (!libtree()) return 0;
+    libtree()->root(thelibrary().root());
+    setuptree();
+    setup_list(cardlistwidget());
+    createinfo(mainui->winMain);
+    return 1;
+}
+
 void timerScrollinit(void *)
 {
     Fl_List_Single *list = cardlistwidget();

@@ -79,6 +79,8 @@ sSummaryRow infofigures(CDbTree *db, int side);
 // ---- The library tree --------------------------------------------------------------------------
 
 Fl_Tree_Single *libtree();
+// Shows the program's library in the tree and sets up the tree, the card list and the tooltip.
+int setupbrowser();
 int setuptree();
 void timerScrollinit(void *);
 void cbTree(Fl_Tree_Single *tree, void *);

@@ -30,9 +30,7 @@ struct Browser {
             setupvistatheme();
             mainui = new CMainUI;
             mainui->layout(0);
-            mainui->treeLib->tree.root(thelibrary().root());
-            setuptree();
-            setup_list(cardlistwidget());
+            setupbrowser();
             mainui->winMain->show();
             mainui->winMain->wait_for_expose();
         }

@@ -14,7 +14,9 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/VistaTheme.h"
 
 #include <FL/Fl.H>
@@ -56,10 +58,7 @@ class Browser : public ::testing::Test
         setupvistatheme();
         mainui = new CMainUI;
         mainui->layout(0);
-        mainui->treeLib->tree.root(thelibrary().root());
-        setuptree();
-        setup_list(cardlistwidget());
-        createinfo(mainui->winMain);
+        setupbrowser();
         editwin = new Fl_Double_Window(400, 300);
         rtquestion = new Fl_Rich_Text_Single(0, 0, 400, 150);
         rtanswer = new Fl_Rich_Text_Single(0, 150, 400, 150);
@@ -374,6 +373,44 @@ TEST_F(Browser, OnlyAnEditedCardIsWrittenBack)
     EXPECT_TRUE(rtquestion->readonly());
     editwin->hide();
 }
+TEST_F(Browser, SecondClickOpensPropertiesAndRenamesRefuseSearch)
+{
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    l.fulldb->setretention(0.85f);
+    select(l.full);
+    tree.setreason(103);
+    cbTree(&tree, nullptr);
+    EXPECT_TRUE(mainui->winEditDb->shown());
+    EXPECT_STREQ(mainui->inEditDbName->value(), "Full");
+    EXPECT_EQ(int(mainui->sldEditDbRetention->value()), 85);
+    mainui->inEditDbName->value("Renamed");
+    mainui->sldEditDbRetention->value(90);
+    cbDbPropertiesOK(nullptr, nullptr);
+    EXPECT_FALSE(mainui->winEditDb->shown());
+    EXPECT_STREQ(l.full->name(), "Renamed");
+    EXPECT_EQ(l.fulldb->name, "Renamed");
+    EXPECT_FLOAT_EQ(l.fulldb->retention(), 0.9f);
+    // "Search" is refused and changes nothing.
+    mainui->inEditDbName->value("Search");
+    cbDbPropertiesOK(nullptr, nullptr);
+    EXPECT_STREQ(l.full->name(), "Renamed");
+    // The search node opens nothing; a folder opens "Edit Folder".
+    select(l.search);
+    tree.setreason(103);
+    cbTree(&tree, nullptr);
+    EXPECT_FALSE(mainui->winEditDb->shown());
+    EXPECT_FALSE(mainui->winEditFolder->shown());
+    select(l.folder);
+    tree.setreason(103);
+    cbTree(&tree, nullptr);
+    EXPECT_TRUE(mainui->winEditFolder->shown());
+    mainui->winEditFolder->hide();
+    // treegoto selects the node bearing the label once the event loop runs.
+    treegoto("Other");
+    settle();
+    EXPECT_EQ(tree.current(), l.other);
+}
+
 // A picture of the browser with real cards selected, sorted, and a tooltip open, for looking at
 // (not compared): written as PPM when TESSARIN_BROWSER_SCREENSHOT names a file.
 TEST_F(Browser, Screenshot)
