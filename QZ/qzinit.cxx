@@ -1,6 +1,7 @@
 // The program's entry, its command line, the single-instance guard, the permission checks and the
 // start-up chain.
 #include "qzinit.h"
+#include "qzlisttree.h"
 
 #include "Splash.h"
 
@@ -165,12 +166,14 @@ int initgui()
     tree.boldfolders(1);
     tree.textsize(14);
     mainui->layout(0);
+    setupbrowser();
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
     mainui->btnOldView->value(0);
     mainui->btnOldView->do_callback();
     mainui->winMain->label("Tessarin");
+    Fl::add_timeout(0.01, timerScrollinit);
     return 1;
 }
 

@@ -460,13 +460,17 @@ void ListTable::sort(int column)
         Fl_List_Item *item = col[size_t(order_[p])];
         entries[p] = Entry{bytext ? textprefix(item) : 0, item, order_[p]};
     }
-    if (bytext)
-        listsort(entries.data(), entries.data() + entries.size(), [](const Entry &a, const Entry &b) {
-            return a.prefix != b.prefix ? a.prefix > b.prefix : comparetext(a.item, b.item);
-        });
-    else
-        listsort(entries.data(), entries.data() + entries.size(),
-                 [fn](const Entry &a, const Entry &b) { return fn(a.item, b.item); });
+    // Rows the comparison cannot tell apart keep their data order (state 2 mirrors state 1 as a
+    // whole), so the sort is stable whatever the column's comparison function.
+    auto before = [fn, bytext](const Entry &a, const Entry &b) {
+        if (bytext) return a.prefix != b.prefix ? a.prefix > b.prefix : comparetext(a.item, b.item);
+        return fn(a.item, b.item);
+    };
+    listsort(entries.data(), entries.data() + entries.size(), [&](const Entry &a, const Entry &b) {
+        if (before(a, b)) return true;
+        if (before(b, a)) return false;
+        return a.row < b.row;
+    });
     for (size_t p = 0; p < entries.size(); p++)
         order_[p] = entries[p].row;
     if (r->sortstate() == 2) std::reverse(order_.begin(), order_.end());

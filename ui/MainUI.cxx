@@ -778,13 +778,15 @@ void CMainUI::cbSessionInfoOK_i(Fl_Widget *, void *)
 {
     QZ_TRACE("");
 }
-void CMainUI::cbDbPropertiesOK_i(Fl_Widget *, void *)
+void CMainUI::cbDbPropertiesOK_i(Fl_Widget *w, void *data)
 {
     QZ_TRACE("");
+    if (ondbpropertiesok) ondbpropertiesok(w, data);
 }
-void CMainUI::cbEditFolderOK_i(Fl_Widget *, void *)
+void CMainUI::cbEditFolderOK_i(Fl_Widget *w, void *data)
 {
     QZ_TRACE("");
+    if (oneditfolderok) oneditfolderok(w, data);
 }
 
 void CMainUI::cbAdaptiveControl_i(Fl_Widget *, void *)

@@ -201,6 +201,9 @@ class CMainUI
 
     // What closing the main window does; the shell installs its quit command here.
     void (*onclose)() = nullptr;
+    // The two properties dialogs' OK work; the library browser installs it.
+    void (*ondbpropertiesok)(Fl_Widget *, void *) = nullptr;
+    void (*oneditfolderok)(Fl_Widget *, void *) = nullptr;
 
     // Shows winExit and waits for an answer: 0 Cancel (also Escape and closing), 1 No, 2 Yes.
     int asksaveonexit();

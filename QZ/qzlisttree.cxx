@@ -1,0 +1,959 @@
+#include "qzlisttree.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "library/DayClock.h"
+#include "library/DbTree.h"
+#include "library/EditLock.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "treelist/TreeSingle.h"
+#include "ui/MainUI.h"
+#include "ui/WindowHelpers.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Group_Keep2nd.h"
+#include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Value_Slider.h"
+#include "widgets/ThemeRegistry.h"
+
+// ---- Command states ----------------------------------------------------------------------------
+
+int isrootnode(const Fl_Tree_Item *node)
+{
+    return node && (!node->parent() || node->parent() == node) ? 1 : 0;
+}
+
+Fl_Tree_Item *databasenode(Fl_Tree_Item *node)
+{
+    for (Fl_Tree_Item *n = node; n && !isrootnode(n); n = n->parent())
+        if (n->kind() == 3) return n;
+    return nullptr;
+}
+
+sCommandStates commandstates(Fl_Tree_Item *node)
+{
+    sCommandStates s;
+    if (!node) return s;
+    if (Fl_Tree_Item *dbnode = databasenode(node)) {
+        CDbTree *db = static_cast<CDbTree *>(dbnode->data());
+        const bool empty = db && db->count() == 0;
+        s.additem = 1;
+        s.removeitem = empty ? 0 : 1;
+        s.prio = empty ? 0 : 1;
+        s.rightpane = 1;
+        s.cardlist = empty ? 0 : 1;
+        s.formatbar = empty ? 0 : 1;
+        s.libcommands = 1;
+    } else {
+        s.addfolder = 1;
+    }
+    if (issearchnode(node)) {
+        s.searchicon = 1;
+        s.additem = s.removeitem = s.prio = 0;
+    } else if (!isrootnode(node)) {
+        s.removefolder = 1;
+    }
+    return s;
+}
+
+// ---- Rows of the card list ---------------------------------------------------------------------
+
+std::string flagtext(sItem *card)
+{
+    sRepRecord &r = card->currecord();
+    char flag = ' ';
+    if (r.ND > 0) {
+        r.pr = 0;
+        if (r.nrs > 6 && r.n <= 4) flag = 'L';
+    } else if (r.pr != 0) {
+        flag = '!';
+    }
+    return std::string("@t@b") + flag;
+}
+
+float barvalue(const sItem *card)
+{
+    const sRepRecord &r = card->currecord();
+    float v = float(r.In) / 180.0f;
+    if ((v == 0 && r.ND > 0) || (v > 0 && v < 0.05f)) v = 0.05f;
+    if (v > 1) v = 1;
+    if (v < 0) v = 0;
+    return v;
+}
+
+std::string escapelistcodes(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '@') out += '@';
+        out += c;
+    }
+    return out;
+}
+
+std::string celltext(const sItem *card, int side, unsigned maxlen)
+{
+    // The list text carries the picture and sound markers as codes of its own; every other '@'
+    // comes from the user and is doubled.
+    static const char *const markers[] = {"@iimg@r \"", "@isnd@r \""};
+    const std::string text = card->listtext(side, maxlen);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size();) {
+        bool marker = false;
+        for (const char *m : markers) {
+            const size_t len = std::strlen(m);
+            if (text.compare(i, len, m) == 0) {
+                out.append(m, len);
+                i += len;
+                marker = true;
+                break;
+            }
+        }
+        if (marker) continue;
+        if (text[i] == '@') out += '@';
+        out += text[i++];
+    }
+    return out;
+}
+
+std::vector<std::string> tiplines(const sItem *card)
+{
+    std::vector<std::string> lines;
+    if (!card || card->currecord().ND <= 0) {
+        lines.push_back("card not learned yet");
+        return lines;
+    }
+    const sRepRecord &r = card->currecord();
+    // 64-bit seconds: day numbers past 2038 still make a date.
+    const long long secs = (long long)r.ND * 86400LL;
+    time_t t = time_t(secs);
+    struct tm tmv;
+    char date[64] = "";
+    if (gmtime_r(&t, &tmv)) std::strftime(date, sizeof date, "%Y-%m-%d", &tmv);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "total number rep: %d\n", r.NR);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "number of successful reps in a row: %d\n", r.n);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "repetition interval: %d days\n", r.In);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "next scheduled rep: %s", date);
+    lines.push_back(buf);
+    return lines;
+}
+
+// ---- Summary and schedule figures --------------------------------------------------------------
+
+void summaryrows(Fl_Tree_Item *node, std::vector<sSummaryRow> &rows)
+{
+    if (!node) return;
+    CDbTree *db = node->kind() == 3 ? static_cast<CDbTree *>(node->data()) : nullptr;
+    if (db && !issearchnode(node)) {
+        sSummaryRow row;
+        row.label = node->name();
+        row.total = db->count();
+        row.learned = db->scheduledcount();
+        row.fresh = row.total - row.learned;
+        row.today = db->count() ? db->duecount() : 0;
+        rows.push_back(row);
+    }
+    for (int i = 0; i < node->children(); i++)
+        summaryrows(node->child(i), rows);
+}
+
+sSummaryRow infofigures(CDbTree *db, int side)
+{
+    sSummaryRow row;
+    if (!db) return row;
+    row.total = db->count();
+    row.learned = db->scheduledcountof(side);
+    row.fresh = row.total - row.learned;
+    row.today = db->duecountof(side);
+    return row;
+}
+
+// ---- The library tree --------------------------------------------------------------------------
+
+int dropctrloverride = -1;
+
+Fl_Tree_Single *libtree()
+{
+    return mainui && mainui->treeLib ? &mainui->treeLib->tree : nullptr;
+}
+
+Fl_List_Single *cardlistwidget()
+{
+    return mainui && mainui->lstCards ? &mainui->lstCards->list : nullptr;
+}
+
+static void redrawtreeview()
+{
+    if (mainui && mainui->treeLib) mainui->treeLib->redraw();
+}
+
+int setuptree()
+{
+    Fl_Tree_Single *tree = libtree();
+    if (!tree) return 0;
+    mainui->treeLib->color(fl_rgb_color(199, 202, 236));
+    tree->selectmode(1);
+    tree->callback((Fl_Callback *)cbTree);
+    tree->reasonmask(0x487);
+    tree->bgcolors(fl_rgb_color(243, 243, 243), Fl_Color(-1));
+    tree->selbgcolor(fl_rgb_color(194, 191, 255));
+    tree->seltextcolor(Fl_Color(56));
+    tree->linestyle(0);
+    tree->fixedroot(1);
+    tree->foldericons(loadpng(1043), loadpng(1042));
+    tree->itemicon(loadpng(1053));
+    tree->rooticon(loadpng(1085));
+    tree->addicon(loadpng(1058));
+    tree->textfont(FL_HELVETICA);
+    tree->textsize(16);
+    tree->rowspacing(5);
+    if (tree->root()) tree->root()->name("Library");
+    tree->clickrename(0);
+    tree->acceptdrop(1);
+    tree->dropcallback(treedrop);
+    mainui->ondbpropertiesok = cbDbPropertiesOK;
+    mainui->oneditfolderok = cbEditFolderOK;
+    redrawtreeview();
+    return 1;
+}
+
+int setupbrowser()
+{
+    if (!libtree()) return 0;
+    libtree()->root(thelibrary().root());
+    setuptree();
+    setup_list(cardlistwidget());
+    createinfo(mainui->winMain);
+    return 1;
+}
+
+void timerScrollinit(void *)
+{
+    Fl_List_Single *list = cardlistwidget();
+    Fl_Tree_Single *tree = libtree();
+    if (list) {
+        list->scrolltorow(0);
+        list->redraw();
+    }
+    if (tree && tree->root()) tree->selectitem(tree->root(), 1);
+    redrawtreeview();
+}
+
+static CDbTree *nodedb(Fl_Tree_Item *node)
+{
+    return node && node->kind() == 3 ? static_cast<CDbTree *>(node->data()) : nullptr;
+}
+
+void cbTree(Fl_Tree_Single *tree, void *)
+{
+    switch (tree->reason()) {
+    case 100: {
+        Fl_Window *win = mainui ? mainui->winMain : nullptr;
+        if (win) win->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
+        Fl::flush();
+        if (mainui && mainui->splCards) mainui->splCards->redraw();
+        if (mainui && mainui->lstCards) mainui->lstCards->clear();
+        Fl_Tree_Item *node = tree->current();
+        if (node) {
+            filllist(cardlistwidget(), nodedb(node));
+            fillsummary();
+            checkfolder(node);
+            listsetfirst(cardlistwidget());
+        }
+        if (win) win->cursor(FL_CURSOR_DEFAULT);
+        Fl::flush();
+        break;
+    }
+    case 103: {
+        Fl_Tree_Item *node = tree->current();
+        if (!node || issearchnode(node) || !mainui) break;
+        if (CDbTree *db = nodedb(node)) {
+            mainui->inEditDbName->value(node->name());
+            mainui->sldEditDbRetention->value(int(db->retention() * 100 + 0.5f));
+            showdialog(mainui->winEditDb, -1, -1);
+        } else {
+            mainui->inEditFolderName->value(node->name());
+            showdialog(mainui->winEditFolder, -1, -1);
+        }
+        break;
+    }
+    case 2:
+        if (tree->root()) {
+            // The search node stays the root's last child.
+            Fl_Tree_Item *root = tree->root();
+            Fl_Tree_Item *search = thelibrary().root() == root ? thelibrary().searchnode() : nullptr;
+            if (search && search->parent() == root && root->children() > 1 &&
+                root->child(root->children() - 1) != search) {
+                std::vector<Fl_Tree_Item *> &kids = root->childlist();
+                kids.erase(std::find(kids.begin(), kids.end(), search));
+                kids.push_back(search);
+                redrawtreeview();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void updatetree(int arg)
+{
+    Fl_Tree_Single *tree = libtree();
+    if (!tree) return;
+    tree->setreason(100);
+    cbTree(tree, (void *)(intptr_t)arg);
+}
+
+static void setactive(Fl_Widget *w, int on)
+{
+    if (!w) return;
+    if (on)
+        w->activate();
+    else
+        w->deactivate();
+}
+
+static void setmenu(const char *path, int on)
+{
+    if (!mainui || !mainui->mbMain) return;
+    Fl_Menu_Item *item = const_cast<Fl_Menu_Item *>(mainui->mbMain->find_item(path));
+    if (!item) return;
+    if (on)
+        item->activate();
+    else
+        item->deactivate();
+}
+
+void enablelibcommands(int on)
+{
+    setmenu("&Edit", on);
+    setmenu("&Items", on);
+    setmenu("&Database/&Clear", on);
+    setmenu("&Database/Export &statistics", on);
+    setmenu("&Session", on);
+    setmenu("&View/Switch &QA", on);
+}
+
+void checkfolder(Fl_Tree_Item *node)
+{
+    if (!node || !mainui) return;
+    const sCommandStates s = commandstates(node);
+    setactive(mainui->btnAddItem, s.additem);
+    setactive(mainui->btnRemoveItem, s.removeitem);
+    setactive(mainui->btnPrio, s.prio);
+    setactive(mainui->btnAddFolder, s.addfolder);
+    setmenu("&Database/&Add", s.addfolder);
+    setactive(mainui->splCards, s.rightpane);
+    setactive(mainui->grpEditArea, s.rightpane);
+    setactive(mainui->lstCards, s.cardlist);
+    enableformatbar(s.formatbar);
+    enablelibcommands(s.libcommands);
+    if (s.searchicon) node->icon(5);
+    setactive(mainui->btnRemoveFolder, s.removefolder);
+    setmenu("&Database/&Remove", s.removefolder);
+    if (mainui->mbMain) mainui->mbMain->redraw();
+}
+
+void treegoto(std::string label)
+{
+    Fl_Tree_Single *tree = libtree();
+    if (tree && tree->root()) treegoto(tree, tree->root(), label);
+}
+
+void treegoto(Fl_Tree_Single *tree, Fl_Tree_Item *node, std::string &label)
+{
+    if (!node) return;
+    if (label == node->name()) {
+        Fl::add_timeout(0, label2tree, node);
+        return;
+    }
+    for (int i = 0; i < node->children(); i++)
+        treegoto(tree, node->child(i), label);
+}
+
+void label2tree(void *node)
+{
+    Fl_Tree_Single *tree = libtree();
+    if (!tree) return;
+    tree->gotoitem(static_cast<Fl_Tree_Item *>(node), 2);
+    redrawtreeview();
+    updatetree(1);
+}
+
+int dropcards(Fl_List_Single *list, CDbTree *source, CDbTree *target, int copy)
+{
+    if (!list || !source || !target || source == target) return 0;
+    std::vector<sItem *> cards;
+    for (int row = 0; row < list->rows(); row++) {
+        Fl_List_Item *cell = list->cell(0, row);
+        if (!cell || !cell->selected() || !cell->data()) continue;
+        cards.push_back(static_cast<sItem *>(cell->data()));
+    }
+    for (sItem *card : cards) {
+        if (copy) {
+            sItem *twin = newitem();
+            twin->copyfrom(*card);
+            target->pushitem(twin);
+        } else {
+            target->pushitem(card);
+        }
+    }
+    // One pass over the source for all moved cards.
+    if (!copy) source->removeitems(cards);
+    return int(cards.size());
+}
+
+static int ctrlheld()
+{
+    if (dropctrloverride >= 0) return dropctrloverride;
+    return Fl::event_state(FL_CTRL) ? 1 : 0;
+}
+
+void treedrop(Fl_Tree_Single *tree, int, const char *text)
+{
+    if (!tree || !text || std::strncmp(text, "6464", 4) != 0) return;
+    Fl_Tree_Item *from = tree->current();
+    Fl_Tree_Item *to = tree->dropitem();
+    // A drop from outside the tree leaves no drop item behind: the node under the pointer is it.
+    if (!to)
+        to = tree->finditem(Fl::event_x() - tree->x() + tree->xposition(),
+                            Fl::event_y() - tree->y() + tree->yposition(), 0);
+    if (!from || !to || from == to || isrootnode(from) || isrootnode(to) || issearchnode(from) ||
+        issearchnode(to))
+        return;
+    CDbTree *source = nodedb(from), *target = nodedb(to);
+    if (!source || !target || source == target) return;
+    const int copy = ctrlheld();
+    {
+        CEditLock lock;
+        dropcards(cardlistwidget(), source, target, copy);
+        thelibrary().changed();
+    }
+    Fl::copy(" ", 1, 0);
+    redrawtreeview();
+    updatetree(1);
+}
+
+static void renamecurrent(const char *name, int withretention)
+{
+    Fl_Tree_Single *tree = libtree();
+    if (isreservedname(name)) {
+        showfloatmsg("'Search' cannot be used as a data base name", 200, 50);
+        return;
+    }
+    Fl_Tree_Item *node = tree ? tree->current() : nullptr;
+    if (!node) return;
+    {
+        CEditLock lock;
+        node->name(name);
+        if (CDbTree *db = nodedb(node)) {
+            db->name = node->name();
+            if (withretention) db->setretention(float(mainui->sldEditDbRetention->value()) / 100.0f);
+        }
+        thelibrary().changed();
+    }
+    redrawtreeview();
+}
+
+void cbDbPropertiesOK(Fl_Widget *, void *)
+{
+    mainui->winEditDb->hide();
+    renamecurrent(mainui->inEditDbName->value(), 1);
+}
+
+void cbEditFolderOK(Fl_Widget *, void *)
+{
+    mainui->winEditFolder->hide();
+    renamecurrent(mainui->inEditFolderName->value(), 0);
+}
+
+// ---- The card list -----------------------------------------------------------------------------
+
+int setup_list(Fl_List_Single *list)
+{
+    if (!list) return 0;
+    for (int c = 0; c < list->columns(); c++) {
+        list->columnminwidth(c, 50);
+    }
+    list->headerstyle(FL_HELVETICA, 16, 50);
+    list->fitcolumns(1);
+    list->columnwidth(0, 30);
+    if (list->columns() > 0) {
+        const_cast<sListColumn *>(list->column(0))->compare(cmpactive);
+        list->columnminwidth(0, 30);
+    }
+    if (list->columns() > 1) {
+        list->columnwidth(1, 110);
+        const_cast<sListColumn *>(list->column(1))->compare(cmpprogress);
+        list->columnminwidth(1, 110);
+    }
+    if (list->columns() > 3) {
+        list->columnwidth(2, 300);
+        list->columnwidth(3, 300);
+    }
+    if (list->parent()) list->parent()->redraw();
+    list->bgcolors(FL_WHITE, fl_rgb_color(255, 255, 255));
+    list->selection_color(fl_rgb_color(229, 233, 244));
+    list->selectmode(2);
+    list->reasonmask(0xff);
+    list->callback((Fl_Callback *)cbList);
+    list->dragsource(1);
+    list->dragcallback(listdragtext);
+    list->hoverrows(0);
+    if (Fl_Group *wrapper = list->parent()) {
+        wrapper->clear_visible_focus();
+        for (int i = 0; i < wrapper->children(); i++)
+            if (wrapper->child(i) != list) wrapper->child(i)->clear_visible_focus();
+    }
+    return 1;
+}
+
+void additem(Fl_List_Single *list, sItem *card, int resetorder)
+{
+    if (!list || !card) return;
+    list->addrows(1, 0);
+    const int row = list->rows() - 1;
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    Fl_Check_Button_Theme *box = new Fl_Check_Button_Theme(0, 0, 13, 13, "");
+    Fl_Progress_Info *bar = new Fl_Progress_Info(0, 0, 100, 18, "");
+    Fl_Group::current(saved);
+    list->cellwidget(0, row, box);
+    sRepRecord &r = card->currecord();
+    list->cell(0, row)->text(flagtext(card).c_str());
+    box->color(list->bgcolor(0));
+    box->value(r.act ? 1 : 0);
+    box->theme()->userptr = card;
+    box->callback((Fl_Callback *)cbactive);
+    list->cellwidget(1, row, bar);
+    bar->maximum(1.0f);
+    bar->item(card);
+    bar->value(barvalue(card));
+    list->cell(2, row)->text(celltext(card, 0, 200).c_str());
+    list->cell(3, row)->text(celltext(card, 1, 200).c_str());
+    list->cell(0, row)->data(card);
+    if (resetorder) list->resetorder(list->rows());
+}
+
+void filllist(Fl_List_Single *list, CDbTree *db)
+{
+    if (!list) return;
+    if (db) {
+        list->labelsize(14);
+        for (int i = 0; i < db->count(); i++)
+            additem(list, db->item(i), 0);
+        applytheme("Vista");
+        list->resetorder(list->rows());
+        const int c = list->getsortcolumn();
+        if (c >= 0 && c < list->columns() && list->column(c)->sortstate() != 0) {
+            list->sortcolumn(c);
+            list->sortdir(c, list->column(c)->sortstate());
+        }
+    }
+    if (list->parent()) list->parent()->redraw();
+}
+
+void cbactive(Fl_Widget *box, void *)
+{
+    Fl_Check_Button_Theme *b = static_cast<Fl_Check_Button_Theme *>(box);
+    sItem *card = static_cast<sItem *>(b->theme()->userptr);
+    if (card) card->currecord().act = b->value() ? 1 : 0;
+}
+
+static int boxvalue(Fl_List_Item *cell)
+{
+    Fl_Check_Button_Theme *b = cell ? static_cast<Fl_Check_Button_Theme *>(cell->widget()) : nullptr;
+    return b && b->value() ? 1 : 0;
+}
+
+bool cmpactive(Fl_List_Item *a, Fl_List_Item *b)
+{
+    const int va = boxvalue(a), vb = boxvalue(b);
+    if (va == vb && va != 0) return std::strcmp(a->text(), b->text()) > 0;
+    return va > vb;
+}
+
+static float barof(Fl_List_Item *cell)
+{
+    Fl_Progress_Info *bar = cell ? static_cast<Fl_Progress_Info *>(cell->widget()) : nullptr;
+    return bar ? bar->value() : 0.0f;
+}
+
+bool cmpprogress(Fl_List_Item *a, Fl_List_Item *b)
+{
+    return barof(a) > barof(b);
+}
+
+const char *listdragtext(Fl_List_Single *)
+{
+    return "6464";
+}
+
+// ---- Card list and editors ---------------------------------------------------------------------
+
+Fl_Rich_Text_Single *rtquestion = nullptr, *rtanswer = nullptr;
+
+// What the editors held when the card was loaded (in the editors' own stored form): the card is
+// written back only when one of them differs, so that looking at a card never rewrites it.
+static std::string loadedq, loadeda;
+
+void cbList(Fl_List_Single *list, void *)
+{
+    if (list->reason() == 100 || list->reason() == 5) update_list2RT(list);
+}
+
+void updatelist()
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!list) return;
+    list->setreason(100);
+    if (list->callback()) list->do_callback(list, list->user_data());
+}
+
+static void editorsactive(int on)
+{
+    for (Fl_Rich_Text_Single *e : {rtquestion, rtanswer}) {
+        if (!e) continue;
+        setactive(e, on);
+        e->readonly(on ? 0 : 1);
+    }
+}
+
+void update_list2RT(Fl_List_Single *list)
+{
+    if (!rtquestion || !rtanswer) return;
+    rtquestion->text("");
+    rtanswer->text("");
+    loadedq.clear();
+    loadeda.clear();
+    if (list && list->rows() > 0 && list->nselected() == 1) {
+        const int row = list->selectedrow();
+        sItem *card = row >= 0 ? static_cast<sItem *>(list->cell(0, row)->data()) : nullptr;
+        if (card) {
+            rtquestion->value(card->question().c_str(), 1);
+            rtanswer->value(card->answer().c_str(), 1);
+            loadedq = rtquestion->rtf();
+            loadeda = rtanswer->rtf();
+            editorsactive(1);
+        }
+    } else {
+        editorsactive(0);
+    }
+    if (rtquestion->parent()) rtquestion->parent()->redraw();
+    if (rtanswer->parent()) rtanswer->parent()->redraw();
+}
+
+void listsetfirst(Fl_List_Single *list)
+{
+    if (list && list->rows() > 0 && list->displayrows() > 0) list->gotorow(list->rowat(0));
+    update_list2RT(list);
+}
+
+void cbrt(Fl_Widget *, void *)
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!list || !rtquestion || !rtanswer || list->nselected() != 1) return;
+    const int row = list->selectedrow();
+    if (row < 0) return;
+    sItem *card = static_cast<sItem *>(list->cell(0, row)->data());
+    if (!card) return;
+    const std::string q = rtquestion->rtf(), a = rtanswer->rtf();
+    if (q == loadedq && a == loadeda) return;
+    loadedq = q;
+    loadeda = a;
+    card->setquestion(q);
+    card->setanswer(a);
+    list->cell(2, row)->text(celltext(card, 0, 1000).c_str());
+    list->cell(3, row)->text(celltext(card, 1, 1000).c_str());
+    thelibrary().changed();
+    list->redraw();
+}
+
+void cbrt2(Fl_Widget *editor, void *)
+{
+    sItem *card = editor ? static_cast<sItem *>(editor->user_data()) : nullptr;
+    if (!card || !rtquestion || !rtanswer) return;
+    card->setquestion(rtquestion->rtf());
+    card->setanswer(rtanswer->rtf());
+}
+
+void enableformatbar(int on)
+{
+    if (!mainui || !mainui->rebarFormat) return;
+    Fl_Group *strip = mainui->rebarFormat;
+    if (strip->children() < 1) return;
+    Fl_Group *bar = strip->child(0)->as_group();
+    if (!bar) return;
+    setactive(bar, on);
+    for (int i = 0; i < bar->children(); i++) {
+        Fl_Widget *w = bar->child(i);
+        if (w->type() != 200) continue;
+        if (on)
+            static_cast<Fl_Tool_Button *>(w)->activate();
+        else
+            static_cast<Fl_Tool_Button *>(w)->deactivate();
+    }
+    bar->redraw();
+}
+
+// ---- Summary, schedule and info panels ---------------------------------------------------------
+
+Fl_List_Single *infolist = nullptr;
+
+static void commonlook(Fl_List_Single *list)
+{
+    list->bgcolors(FL_WHITE, Fl_Color(-1));
+    list->selection_color(fl_rgb_color(229, 233, 244));
+    list->sortable(0);
+    list->resizecolumns(0);
+}
+
+static std::string num(int v)
+{
+    return std::to_string(v);
+}
+
+void fillsummary(Fl_Tree_Item *node)
+{
+    if (!mainui || !mainui->lstSummary) return;
+    Fl_List_Single &list = mainui->lstSummary->list;
+    std::vector<sSummaryRow> rows;
+    summaryrows(node, rows);
+    for (const sSummaryRow &r : rows) {
+        list.addrows(1, 1);
+        const int row = list.rows() - 1;
+        list.cell(0, row)->text(escapelistcodes(r.label).c_str());
+        list.cell(1, row)->text(num(r.total).c_str());
+        list.cell(2, row)->text(num(r.learned).c_str());
+        list.cell(3, row)->text(num(r.fresh).c_str());
+        list.cell(4, row)->text(num(r.today).c_str());
+    }
+}
+
+void fillsummary()
+{
+    if (!mainui || !mainui->lstSummary) return;
+    Fl_List_Single &list = mainui->lstSummary->list;
+    list.clear();
+    commonlook(&list);
+    list.header("Database\ntotal\nlearned\nnew\ntoday");
+    list.fitcolumns(1);
+    const int widths[] = {200, 70, 70, 70, 70};
+    for (int c = 0; c < 5 && c < list.columns(); c++) {
+        list.columnminwidth(c, widths[c]);
+        list.columnwidth(c, widths[c]);
+    }
+    Fl_Tree_Single *tree = libtree();
+    fillsummary(tree ? tree->root() : nullptr);
+    int sums[5] = {0, 0, 0, 0, 0};
+    for (int row = 0; row < list.rows(); row++)
+        for (int c = 1; c < 5; c++)
+            sums[c] += std::atoi(list.cell(c, row)->text());
+    list.addrows(1, 1);
+    const int last = list.rows() - 1;
+    list.cell(0, last)->text("@bTotal");
+    for (int c = 1; c < 5; c++)
+        list.cell(c, last)->text(("@b" + num(sums[c])).c_str());
+    mainui->lstSummary->redraw();
+    CDbTree *db = tree ? nodedb(tree->current()) : nullptr;
+    if (mainui->lstSchedule) fillschedule(&mainui->lstSchedule->list, db);
+    fillinfo(db);
+}
+
+void fillschedule(Fl_List_Single *list, CDbTree *db)
+{
+    if (!list) return;
+    list->clear();
+    commonlook(list);
+    list->header("day\n repetitions");
+    list->fitcolumns(1);
+    list->columnminwidth(0, 100);
+    list->columnwidth(0, 100);
+    list->columnminwidth(1, 300);
+    list->columnwidth(1, 300);
+    if (db) {
+        std::vector<int> hist;
+        db->schedulehist(30, hist);
+        list->addrows(30, 1);
+        for (int d = 0; d < 30; d++) {
+            list->cell(0, d)->text(num(d).c_str());
+            list->cell(1, d)->text(num(d < int(hist.size()) ? hist[size_t(d)] : 0).c_str());
+        }
+    }
+    if (list->parent()) list->parent()->redraw();
+}
+
+void setupinfolist(Fl_List_Single *list)
+{
+    infolist = list;
+    if (!list) return;
+    list->header("     \ntotal\nlearned\nnew\ntoday");
+    const int widths[] = {50, 50, 60, 50, 40};
+    for (int c = 0; c < 5; c++)
+        list->columnwidth(c, widths[c]);
+    list->addrows(2, 1);
+    list->selectmode(0);
+    list->fitcolumns(1);
+    const char *const init[2][5] = {{"@iQ->A", "0", "0", "0", "@b0"}, {"@iA->Q", "0", "0", "0", "@b0"}};
+    for (int r = 0; r < 2; r++)
+        for (int c = 0; c < 5; c++)
+            list->cell(c, r)->text(init[r][c]);
+}
+
+void fillinfo(CDbTree *db)
+{
+    if (!infolist) return;
+    commonlook(infolist);
+    const char *const labels[2] = {"@iQ->A", "@iA->Q"};
+    for (int r = 0; r < infolist->rows() && r < 2; r++) {
+        if (db && db->count() > 0) {
+            const sSummaryRow f = infofigures(db, r);
+            infolist->cell(0, r)->text(labels[r]);
+            infolist->cell(1, r)->text(num(f.total).c_str());
+            infolist->cell(2, r)->text(num(f.learned).c_str());
+            infolist->cell(3, r)->text(num(f.fresh).c_str());
+            infolist->cell(4, r)->text(("@b" + num(f.today)).c_str());
+        } else {
+            for (int c = 0; c < infolist->columns(); c++)
+                infolist->cell(c, r)->text("");
+        }
+    }
+    if (infolist->parent()) infolist->parent()->redraw();
+}
+
+// ---- Card tooltip and progress cell ------------------------------------------------------------
+
+static TipInfo *thetip = nullptr;
+
+TipInfo::TipInfo() : Fl_Menu_Window(2000, 2000, 10, 10, nullptr)
+{
+    end();
+}
+
+void TipInfo::value(sItem *card)
+{
+    fl_font(labelfont(), labelsize());
+    int h = 20, w = 0;
+    text.clear();
+    for (const std::string &line : tiplines(card)) {
+        w = std::max(w, int(fl_width(line.c_str())));
+        h += fl_size();
+        text += line;
+    }
+    resize(x(), y(), w, h);
+    redraw();
+}
+
+void TipInfo::draw()
+{
+    fl_draw_box(FL_BORDER_BOX, 0, 0, w(), h(), fl_rgb_color(255, 255, 191));
+    fl_color(FL_BLACK);
+    fl_font(labelfont(), labelsize());
+    fl_draw(text.c_str(), 3, 3, w() - 6, h() - 6, Fl_Align(FL_ALIGN_LEFT | FL_ALIGN_WRAP), nullptr, 1);
+}
+
+void createinfo(Fl_Group *parent)
+{
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    thetip = new TipInfo;
+    Fl_Group::current(saved);
+    if (parent) parent->add(thetip);
+    thetip->hide();
+}
+
+TipInfo *tipinfo()
+{
+    return thetip;
+}
+
+Fl_Progress_Info::Fl_Progress_Info(int x, int y, int w, int h, const char *label)
+    : Fl_Col_Progress_Theme(x, y, w, h, label)
+{
+}
+
+int Fl_Progress_Info::handle(int event)
+{
+    TipInfo *tip = tipinfo();
+    if (!tip) return Fl_Col_Progress_Theme::handle(event);
+    switch (event) {
+    case FL_RELEASE:
+    case FL_LEAVE:
+    case FL_HIDE:
+        Fl::add_timeout(0, tiphide);
+        return 1;
+    case FL_ENTER: {
+        Fl_Window *win = window();
+        const int wx = win ? win->x_root() : 0, wy = win ? win->y_root() : 0;
+        tip->position(Fl::event_x_root() - wx, Fl::event_y_root() - wy + 10);
+        tip->value(card_);
+        Fl::add_timeout(0, tipshow);
+        return 1;
+    }
+    case FL_MOVE:
+        if (!tip->visible()) Fl::add_timeout(0, tipshow);
+        return 1;
+    default:
+        if (Fl::event_inside(this) && parent() && Fl::event_inside(parent())) {
+            tip->show();
+            Fl::flush();
+        }
+        return Fl_Col_Progress_Theme::handle(event);
+    }
+}
+
+void Fl_Progress_Info::tipshow(void *)
+{
+    TipInfo *tip = tipinfo();
+    if (!tip) return;
+    tip->show();
+    if (!tip->watching) {
+        Fl::add_timeout(0.2, tipwatch);
+        tip->watching = 1;
+    }
+}
+
+void Fl_Progress_Info::tiphide(void *)
+{
+    if (TipInfo *tip = tipinfo()) tip->hide();
+}
+
+void Fl_Progress_Info::tipwatch(void *)
+{
+    TipInfo *tip = tipinfo();
+    if (!tip) return;
+    if (!tip->visible()) {
+        tip->watching = 0;
+        return;
+    }
+    if (!mainui || !mainui->lstCards || !Fl::event_inside(mainui->lstCards)) {
+        tip->hide();
+        tip->watching = 0;
+        return;
+    }
+    Fl::repeat_timeout(0.2, tipwatch);
+}

@@ -1,0 +1,460 @@
+// The library browser: command states of the tree's nodes, the drop of cards onto another
+// database, the card list's rows and sorting, the editors' write-back and the card tooltip.
+#include <gtest/gtest.h>
+
+#include "qzlisttree.h"
+
+#include "library/DayClock.h"
+#include "library/DbTree.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Vista_Value_Slider.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/fl_draw.H>
+
+#include "widgets/tests/SyntheticEvents.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace synth;
+
+sItem *card(const std::string &q, const std::string &a, int nd = 0, int in = 0)
+{
+    sItem *c = newitem();
+    c->settexts(q, a);
+    c->currecord().ND = nd;
+    c->currecord().In = in;
+    return c;
+}
+
+struct Lib {
+    Fl_Tree_Item *folder, *empty, *full, *other, *inner, *search;
+    CDbTree *emptydb, *fulldb, *otherdb;
+};
+
+class Browser : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        setupvistatheme();
+        mainui = new CMainUI;
+        mainui->layout(0);
+        setupbrowser();
+        editwin = new Fl_Double_Window(400, 300);
+        rtquestion = new Fl_Rich_Text_Single(0, 0, 400, 150);
+        rtanswer = new Fl_Rich_Text_Single(0, 150, 400, 150);
+        rtquestion->callback(cbrt);
+        rtanswer->callback(cbrt);
+        editwin->end();
+    }
+
+    void SetUp() override
+    {
+        thelibrary().clear();
+        Fl_Tree_Item *root = thelibrary().root();
+        l.folder = root->addfolder("Folder", 1, 1, nullptr, nullptr);
+        l.emptydb = new CDbTree;
+        l.emptydb->name = "Empty";
+        l.empty = root->addchild("Empty", 3, 4, l.emptydb, nullptr);
+        l.fulldb = new CDbTree;
+        l.fulldb->name = "Full";
+        const qzday t = today();
+        l.fulldb->pushitem(card("q0 @b", "a0", t, 8));
+        l.fulldb->pushitem(card("q1", "a1"));
+        l.fulldb->pushitem(card("q2", "a2", t + 3, 200));
+        l.fulldb->pushitem(card("q3", "a3"));
+        l.fulldb->pushitem(card("q4", "a4", t - 5, 30));
+        l.full = root->addchild("Full", 3, 4, l.fulldb, nullptr);
+        l.otherdb = new CDbTree;
+        l.otherdb->name = "Other";
+        l.inner = l.folder->addchild("Other", 3, 4, l.otherdb, nullptr);
+        l.other = l.inner;
+        thelibrary().getsearch()->pushitem(l.fulldb->item(0));
+        l.search = thelibrary().searchnode();
+        dropctrloverride = -1;
+    }
+
+    static void select(Fl_Tree_Item *node)
+    {
+        mainui->treeLib->tree.selectitem(node, 1);
+        updatetree(1);
+    }
+
+    static Fl_Double_Window *editwin;
+    Lib l;
+};
+Fl_Double_Window *Browser::editwin = nullptr;
+
+TEST_F(Browser, CommandStatesFollowTheNode)
+{
+    struct Case {
+        const char *name;
+        Fl_Tree_Item *Lib::*node;
+        sCommandStates want;
+    };
+    //                 additem rmitem prio addfld rmfld pane list fmt lib icon
+    const Case cases[] = {
+        {"root", nullptr, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+        {"folder", &Lib::folder, {0, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
+        {"empty database", &Lib::empty, {1, 0, 0, 0, 1, 1, 0, 0, 1, 0}},
+        {"full database", &Lib::full, {1, 1, 1, 0, 1, 1, 1, 1, 1, 0}},
+        {"search node", &Lib::search, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fl_Tree_Item *node = c.node ? l.*(c.node) : thelibrary().root();
+        const sCommandStates s = commandstates(node);
+        EXPECT_EQ(s.additem, c.want.additem);
+        EXPECT_EQ(s.removeitem, c.want.removeitem);
+        EXPECT_EQ(s.prio, c.want.prio);
+        EXPECT_EQ(s.addfolder, c.want.addfolder);
+        EXPECT_EQ(s.removefolder, c.want.removefolder);
+        EXPECT_EQ(s.rightpane, c.want.rightpane);
+        EXPECT_EQ(s.cardlist, c.want.cardlist);
+        EXPECT_EQ(s.formatbar, c.want.formatbar);
+        EXPECT_EQ(s.libcommands, c.want.libcommands);
+        EXPECT_EQ(s.searchicon, c.want.searchicon);
+        // The same states reach the widgets when the node is selected.
+        select(node);
+        EXPECT_EQ(mainui->btnAddItem->active() ? 1 : 0, c.want.additem);
+        EXPECT_EQ(mainui->btnRemoveItem->active() ? 1 : 0, c.want.removeitem);
+        EXPECT_EQ(mainui->btnPrio->active() ? 1 : 0, c.want.prio);
+        EXPECT_EQ(mainui->btnAddFolder->active() ? 1 : 0, c.want.addfolder);
+        EXPECT_EQ(mainui->btnRemoveFolder->active() ? 1 : 0, c.want.removefolder);
+        EXPECT_EQ(mainui->splCards->active() ? 1 : 0, c.want.rightpane);
+        if (c.want.searchicon) EXPECT_EQ(node->icon(), 5);
+    }
+}
+
+TEST_F(Browser, SelectingADatabaseFillsTheListAndThePanels)
+{
+    select(l.full);
+    Fl_List_Single *list = cardlistwidget();
+    ASSERT_EQ(list->rows(), 5);
+    EXPECT_EQ(list->cell(0, 0)->data(), l.fulldb->item(0));
+    // The user's '@' is escaped, so the cell shows it instead of switching to bold.
+    EXPECT_STREQ(list->cell(2, 0)->text(), "q0 @@b");
+    EXPECT_EQ(list->nselected(), 1);
+    Fl_List_Single &summary = mainui->lstSummary->list;
+    // Other (in its folder), Empty, Full; the search node gives no row; then the total.
+    ASSERT_EQ(summary.rows(), 4);
+    EXPECT_STREQ(summary.cell(0, 2)->text(), "Full");
+    EXPECT_STREQ(summary.cell(1, 2)->text(), "5");
+    EXPECT_STREQ(summary.cell(2, 2)->text(), "3");
+    EXPECT_STREQ(summary.cell(3, 2)->text(), "2");
+    EXPECT_STREQ(summary.cell(4, 2)->text(), "2");
+    EXPECT_STREQ(summary.cell(0, 3)->text(), "@bTotal");
+    EXPECT_STREQ(summary.cell(1, 3)->text(), "@b5");
+    Fl_List_Single &schedule = mainui->lstSchedule->list;
+    ASSERT_EQ(schedule.rows(), 30);
+    EXPECT_STREQ(schedule.cell(1, 0)->text(), "2"); // due today and five days overdue
+    EXPECT_STREQ(schedule.cell(1, 3)->text(), "1");
+    select(l.folder);
+    EXPECT_EQ(list->rows(), 0);
+    EXPECT_EQ(mainui->lstSchedule->list.rows(), 0);
+}
+
+// Puts the pointer over node in the tree and pastes the card list's drag text there.
+void dropon(Fl_Tree_Item *node)
+{
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    for (int my = 0; my < 600; my++) {
+        if (tree.finditem(20, my, 0) != node) continue;
+        at(mainui->winMain, tree.x() + 20 - tree.xposition(), tree.y() + my - tree.yposition() + 2);
+        Fl::e_text = const_cast<char *>("6464");
+        Fl::e_length = 4;
+        tree.handle(FL_PASTE);
+        return;
+    }
+    ADD_FAILURE() << "node not shown";
+}
+
+TEST_F(Browser, DroppingCardsMovesOrCopiesThem)
+{
+    show(mainui->winMain);
+    for (int copy = 0; copy < 2; copy++) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        SetUp();
+        select(l.full);
+        Fl_List_Single *list = cardlistwidget();
+        list->deselectall();
+        for (int row : {0, 2, 4})
+            list->selectrow(row);
+        std::vector<sItem *> dragged = {l.fulldb->item(0), l.fulldb->item(2), l.fulldb->item(4)};
+        const std::string q2 = l.fulldb->item(2)->question();
+        const int nd2 = l.fulldb->item(2)->currecord().ND;
+        dropctrloverride = copy;
+        dropon(l.other);
+        ASSERT_EQ(l.otherdb->count(), 3);
+        EXPECT_EQ(l.fulldb->count(), copy ? 5 : 2);
+        EXPECT_EQ(l.otherdb->item(1)->question(), q2);
+        EXPECT_EQ(l.otherdb->item(1)->currecord().ND, nd2);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(l.otherdb->item(i) == dragged[size_t(i)], copy == 0);
+        // The list shows the source again.
+        EXPECT_EQ(list->rows(), l.fulldb->count());
+    }
+    // Drops that do not qualify change nothing.
+    SetUp();
+    select(l.full);
+    cardlistwidget()->selectall();
+    for (Fl_Tree_Item *target : {l.search, l.folder, l.full, thelibrary().root()}) {
+        dropon(target);
+        EXPECT_EQ(l.fulldb->count(), 5);
+    }
+}
+
+TEST_F(Browser, SortingEveryColumnKeepsTiesInDataOrder)
+{
+    // Pairs of equal keys in every column: ties must come out in data order.
+    const qzday t = today();
+    l.fulldb->clearlists();
+    for (int i = 0; i < 8; i++) {
+        sItem *c = card(i % 2 ? "same" : "other", i % 3 ? "x" : "y", i % 4 ? t + 1 : 0, (i % 2) * 50);
+        l.fulldb->pushitem(c);
+    }
+    select(l.full);
+    Fl_List_Single *list = cardlistwidget();
+    for (int column = 0; column < 4; column++) {
+        for (int state = 1; state <= 2; state++) {
+            SCOPED_TRACE("column " + std::to_string(column) + " state " + std::to_string(state));
+            list->sortcolumn(column);
+            list->sortdir(column, state);
+            const std::vector<int> &order = list->order();
+            ASSERT_EQ(order.size(), 8u);
+            for (size_t p = 1; p < order.size(); p++) {
+                Fl_List_Item *a = list->cell(column, order[p - 1]), *b = list->cell(column, order[p]);
+                ListCompare fn = list->column(column)->compare();
+                if (fn(a, b) || fn(b, a)) continue; // not a tie
+                if (state == 1)
+                    EXPECT_LT(order[p - 1], order[p]);
+                else
+                    EXPECT_GT(order[p - 1], order[p]);
+            }
+        }
+    }
+    // A refill keeps the user's sort: column 1 in state 2 puts the shortest interval first.
+    list->sortcolumn(1);
+    list->sortdir(1, 2);
+    select(l.full);
+    EXPECT_EQ(list->getsortcolumn(), 1);
+    EXPECT_LE(static_cast<Fl_Progress_Info *>(list->cell(1, list->rowat(0))->widget())->value(),
+              static_cast<Fl_Progress_Info *>(list->cell(1, list->rowat(7))->widget())->value());
+    list->sortdir(1, 0);
+}
+
+TEST(BrowserRows, FlagAndBarFollowTheCurrentSide)
+{
+    struct Case {
+        int nd, in, nrs, n, pr;
+        const char *flag;
+        float bar;
+    };
+    const Case cases[] = {
+        {5, 0, 0, 0, 0, "@t@b ", 0.05f},        {5, 8, 0, 0, 0, "@t@b ", 0.05f},
+        {5, 9, 0, 0, 0, "@t@b ", 0.05f},        {5, 10, 0, 0, 0, "@t@b ", 10 / 180.0f},
+        {5, 400, 0, 0, 0, "@t@b ", 1.0f},       {0, 0, 0, 0, 0, "@t@b ", 0.0f},
+        {0, 0, 0, 0, 1, "@t@b!", 0.0f},         {5, 20, 7, 4, 0, "@t@bL", 20 / 180.0f},
+        {5, 20, 7, 5, 0, "@t@b ", 20 / 180.0f}, {5, 20, 6, 0, 1, "@t@b ", 20 / 180.0f},
+        {-3, 0, 0, 0, 1, "@t@b!", 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flag);
+        sItem *it = newitem();
+        it->setswitched(1);
+        sRepRecord &r = it->currecord();
+        r.ND = c.nd, r.In = c.in, r.nrs = c.nrs, r.n = c.n, r.pr = c.pr;
+        EXPECT_EQ(flagtext(it), c.flag);
+        EXPECT_FLOAT_EQ(barvalue(it), c.bar);
+        if (c.nd > 0) EXPECT_EQ(r.pr, 0);
+        EXPECT_EQ(it->record(0).ND, 0); // the other side is untouched
+        delete it;
+    }
+    EXPECT_EQ(escapelistcodes("a@b@@"), "a@@b@@@@");
+}
+
+TEST(BrowserTip, TextsAsATable)
+{
+    struct Case {
+        int nd, nr, n, in;
+        std::vector<std::string> lines;
+    };
+    // 5 March 2024 is day 19787 after 1970-01-01.
+    const Case cases[] = {
+        {0, 3, 1, 4, {"card not learned yet"}},
+        {-19787, 3, 1, 4, {"card not learned yet"}},
+        {19787,
+         12,
+         3,
+         27,
+         {"total number rep: 12\n", "number of successful reps in a row: 3\n",
+          "repetition interval: 27 days\n", "next scheduled rep: 2024-03-05"}},
+        {1,
+         1,
+         1,
+         1,
+         {"total number rep: 1\n", "number of successful reps in a row: 1\n", "repetition interval: 1 days\n",
+          "next scheduled rep: 1970-01-02"}},
+        {40000,
+         1,
+         1,
+         1,
+         {"total number rep: 1\n", "number of successful reps in a row: 1\n", "repetition interval: 1 days\n",
+          "next scheduled rep: 2079-07-08"}},
+    };
+    for (const Case &c : cases) {
+        sItem *it = newitem();
+        sRepRecord &r = it->currecord();
+        r.ND = c.nd, r.NR = c.nr, r.n = c.n, r.In = c.in;
+        EXPECT_EQ(tiplines(it), c.lines);
+        delete it;
+    }
+    EXPECT_EQ(tiplines(nullptr), std::vector<std::string>{"card not learned yet"});
+}
+
+TEST_F(Browser, TipSizeFollowsItsLines)
+{
+    TipInfo *tip = tipinfo();
+    ASSERT_NE(tip, nullptr);
+    tip->value(nullptr);
+    fl_font(tip->labelfont(), tip->labelsize());
+    EXPECT_EQ(tip->h(), 20 + fl_size());
+    EXPECT_EQ(tip->w(), int(fl_width("card not learned yet")));
+    sItem *it = card("q", "a", 19787, 27);
+    tip->value(it);
+    EXPECT_EQ(tip->h(), 20 + 4 * fl_size());
+    EXPECT_EQ(tip->text.find("next scheduled rep: 2024-03-05") != std::string::npos, true);
+    delete it;
+}
+
+TEST_F(Browser, OnlyAnEditedCardIsWrittenBack)
+{
+    show(editwin);
+    select(l.full);
+    Fl_List_Single *list = cardlistwidget();
+    sItem *first = static_cast<sItem *>(list->cell(0, list->selectedrow())->data());
+    const std::string q = first->itemq, a = first->itema;
+    // Loading and clicking into the editors leave the card byte-identical.
+    update_list2RT(list);
+    rtquestion->do_callback();
+    rtanswer->do_callback();
+    EXPECT_EQ(first->itemq, q);
+    EXPECT_EQ(first->itema, a);
+    EXPECT_TRUE(rtquestion->active());
+    // Typing writes both editors into the card and refreshes the row's texts.
+    rtanswer->take_focus();
+    rtanswer->inserttext("Z", 0);
+    rtanswer->do_callback();
+    EXPECT_NE(first->itema, a);
+    EXPECT_NE(std::string(list->cell(3, list->selectedrow())->text()).find('Z'), std::string::npos);
+    // Two selected rows: empty, inactive, read-only, nothing written.
+    list->selectall();
+    update_list2RT(list);
+    EXPECT_FALSE(rtquestion->active());
+    EXPECT_TRUE(rtquestion->readonly());
+    editwin->hide();
+}
+TEST_F(Browser, SecondClickOpensPropertiesAndRenamesRefuseSearch)
+{
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    l.fulldb->setretention(0.85f);
+    select(l.full);
+    tree.setreason(103);
+    cbTree(&tree, nullptr);
+    EXPECT_TRUE(mainui->winEditDb->shown());
+    EXPECT_STREQ(mainui->inEditDbName->value(), "Full");
+    EXPECT_EQ(int(mainui->sldEditDbRetention->value()), 85);
+    mainui->inEditDbName->value("Renamed");
+    mainui->sldEditDbRetention->value(90);
+    cbDbPropertiesOK(nullptr, nullptr);
+    EXPECT_FALSE(mainui->winEditDb->shown());
+    EXPECT_STREQ(l.full->name(), "Renamed");
+    EXPECT_EQ(l.fulldb->name, "Renamed");
+    EXPECT_FLOAT_EQ(l.fulldb->retention(), 0.9f);
+    // "Search" is refused and changes nothing.
+    mainui->inEditDbName->value("Search");
+    cbDbPropertiesOK(nullptr, nullptr);
+    EXPECT_STREQ(l.full->name(), "Renamed");
+    // The search node opens nothing; a folder opens "Edit Folder".
+    select(l.search);
+    tree.setreason(103);
+    cbTree(&tree, nullptr);
+    EXPECT_FALSE(mainui->winEditDb->shown());
+    EXPECT_FALSE(mainui->winEditFolder->shown());
+    select(l.folder);
+    tree.setreason(103);
+    cbTree(&tree, nullptr);
+    EXPECT_TRUE(mainui->winEditFolder->shown());
+    mainui->winEditFolder->hide();
+    // treegoto selects the node bearing the label once the event loop runs.
+    treegoto("Other");
+    settle();
+    EXPECT_EQ(tree.current(), l.other);
+}
+
+// A picture of the browser with real cards selected, sorted, and a tooltip open, for looking at
+// (not compared): written as PPM when TESSARIN_BROWSER_SCREENSHOT names a file.
+TEST_F(Browser, Screenshot)
+{
+    const char *path = std::getenv("TESSARIN_BROWSER_SCREENSHOT");
+    if (!path) GTEST_SKIP() << "TESSARIN_BROWSER_SCREENSHOT not set";
+    const qzday t = today();
+    const char *const texts[][2] = {{"la maison", "the house"}, {"le chat", "the cat"},
+                                    {"la pomme", "the apple"},  {"le livre", "the book"},
+                                    {"l'arbre", "the tree"},    {"la fenêtre", "the window"},
+                                    {"le soleil", "the sun"},   {"la mer", "the sea"}};
+    for (int i = 0; i < 8; i++) {
+        sItem *c = card(texts[i][0], texts[i][1], i % 3 ? t + i : 0, i * 25);
+        c->currecord().NR = i + 2;
+        c->currecord().n = i;
+        if (i == 2) c->currecord().act = 0;
+        if (i == 5) c->currecord().nrs = 8, c->currecord().n = 1;
+        l.fulldb->pushitem(c);
+    }
+    mainui->winMain->resize(0, 0, 1200, 800);
+    show(mainui->winMain);
+    select(l.full);
+    Fl_List_Single *list = cardlistwidget();
+    list->sortcolumn(1);
+    list->sortdir(1, 1);
+    list->gotorow(list->rowat(0));
+    update_list2RT(list);
+    settle();
+    Fl_Widget *bar = list->cell(1, list->rowat(1))->widget();
+    ASSERT_NE(bar, nullptr);
+    at(mainui->winMain, bar->x() + 20, bar->y() + 5);
+    bar->handle(FL_ENTER);
+    settle();
+    mainui->winMain->redraw();
+    settle();
+    mainui->winMain->make_current();
+    const int w = mainui->winMain->w(), h = mainui->winMain->h();
+    std::vector<uchar> rgb(size_t(w * h * 3));
+    fl_read_image(rgb.data(), 0, 0, w, h);
+    FILE *f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+    EXPECT_TRUE(tipinfo()->visible());
+}
+} // namespace

@@ -1,0 +1,102 @@
+// The library browser on a large library: selecting a database of 100,000 cards (the card list is
+// filled and drawn), the summary and schedule of the whole library, and sorting the card list by
+// each column. Needs a display (xvfb-run -a build/bench/bench_browser).
+#include <benchmark/benchmark.h>
+
+#include "libgen.h"
+
+#include "QZ/qzlisttree.h"
+#include "library/DayClock.h"
+#include "library/DbTree.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+namespace
+{
+// The main window with a library of one database of `cards` cards below the root.
+struct Browser {
+    Fl_Tree_Item *node = nullptr;
+    explicit Browser(int cards)
+    {
+        if (!mainui) {
+            setupvistatheme();
+            mainui = new CMainUI;
+            mainui->layout(0);
+            setupbrowser();
+            mainui->winMain->show();
+            mainui->winMain->wait_for_expose();
+        }
+        thelibrary().clear();
+        genlibrary(thelibrary().root(), cards, 1);
+        // All generated cards go into one database, the one selected.
+        CDbTree *all = new CDbTree;
+        all->name = "All";
+        for (CDbTree *db : librarydbs(thelibrary().root())) {
+            for (sItem *c : db->items)
+                all->pushitem(c);
+            db->clearlists();
+        }
+        node = thelibrary().root()->addchild("All", 3, 4, all, nullptr);
+    }
+};
+
+void drawnow()
+{
+    Fl::flush();
+    while (Fl::check() && Fl::damage()) {
+    }
+}
+
+void BM_SelectDatabase(benchmark::State &state)
+{
+    Browser b(int(state.range(0)));
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    for (auto _ : state) {
+        tree.selectitem(b.node, 1);
+        updatetree(1);
+        drawnow();
+        state.PauseTiming();
+        tree.selectitem(thelibrary().root(), 1);
+        updatetree(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = cardlistwidget()->rows();
+}
+BENCHMARK(BM_SelectDatabase)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SummaryAndSchedule(benchmark::State &state)
+{
+    Browser b(int(state.range(0)));
+    mainui->treeLib->tree.selectitem(b.node, 1);
+    for (auto _ : state)
+        fillsummary();
+}
+BENCHMARK(BM_SummaryAndSchedule)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SortColumn(benchmark::State &state)
+{
+    Browser b(100000);
+    Fl_List_Single *list = cardlistwidget();
+    mainui->lstCards->clear();
+    CDbTree *db = static_cast<CDbTree *>(b.node->data());
+    filllist(list, db);
+    const int column = int(state.range(0));
+    int dir = 1;
+    for (auto _ : state) {
+        list->sortcolumn(column);
+        list->sortdir(column, dir);
+        dir = 3 - dir;
+    }
+    list->sortdir(column, 0);
+    state.counters["rows"] = list->rows();
+}
+BENCHMARK(BM_SortColumn)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(6);
+} // namespace
