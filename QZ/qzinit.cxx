@@ -26,6 +26,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -169,6 +170,8 @@ int initgui()
     mainui->btnOldView->value(0);
     mainui->btnOldView->do_callback();
     mainui->winMain->label("Tessarin");
+    CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
+    attachmenuicons();
     return 1;
 }
 

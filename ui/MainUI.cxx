@@ -219,6 +219,7 @@ void CMainUI::buildmain()
     mbSession->box(FL_UP_BOX);
     mbSession->selection_color(FL_SELECTION_COLOR);
     mbSession->when(FL_WHEN_RELEASE_ALWAYS);
+    setupmenus();
 
     rebarMain = container(new Fl_Rebar(0, 25, 1055, 70, nullptr, 1));
     rebarMain->textfont(0);
