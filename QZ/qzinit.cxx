@@ -3,6 +3,8 @@
 #include "qzinit.h"
 
 #include "Splash.h"
+#include "qzedit.h"
+#include "qzrebar.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -157,6 +159,7 @@ int initgui()
     }
     mainui->winMain->hide();
     mainui->onclose = closewindow;
+    if (!setupedit() || !createrebarbands()) return 0;
     // The tree widget shows the library itself; folders are drawn bold, databases as leaves.
     Fl_Tree_Single &tree = mainui->treeLib->tree;
     tree.root(thelibrary().root());
@@ -234,6 +237,7 @@ int postinit()
 void poststartup()
 {
     QZ_TRACE("usable");
+    rtsetpath();
     startupdone = 1;
 }
 

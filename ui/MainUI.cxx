@@ -225,9 +225,9 @@ void CMainUI::buildmain()
     rebarMain->textfont(0);
     rebarMain->textsize(14);
     // The main, session and stop-editing bands, filled by the tool-bar set-up.
-    new Fl_Rebar_Band(0, 25, 1005, 70);
-    new Fl_Rebar_Band(0, 25, 370, 70);
-    new Fl_Rebar_Band(0, 25, 370, 70);
+    (new Fl_Rebar_Band(0, 25, 1005, 70))->end();
+    (new Fl_Rebar_Band(0, 25, 370, 70))->end();
+    (new Fl_Rebar_Band(0, 25, 370, 70))->end();
     rebarMain->end();
 
     buildeditor();
