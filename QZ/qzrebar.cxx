@@ -277,6 +277,7 @@ int createrebarbands()
     // 9. The format rebar's two halves.
     ui->rebarFormat->uppercolors(0xFFFFFF, 0xECECEC);
     ui->rebarFormat->lowercolors(0xDDDDDD, 0xCFCFCF);
+    Fl::remove_handler(formatshortcut);
     Fl::add_handler(formatshortcut);
     return 1;
 }
