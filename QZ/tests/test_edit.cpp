@@ -20,6 +20,7 @@
 #include "widgets/Fl_Tool_Arrow.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Input_Choice.h"
+#include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
 
 #include <FL/Fl.H>
@@ -27,6 +28,7 @@
 #include <FL/fl_draw.H>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -264,35 +266,62 @@ TEST(PictureProgram, OnlyPicturesOfThePictureFolder)
     EXPECT_EQ(runimgapp("true", imgsfolder() + "/missing.png"), 0);
 }
 
+namespace
+{
+std::string shotfile;
+Fl_Window *shotwin = nullptr;
+
+// Reads the screen over the main window (the open menu included) into the picture file, then
+// closes the menu.
+void capture(void *)
+{
+    shotwin->make_current();
+    int W = shotwin->w(), H = shotwin->h();
+    unsigned char *px = fl_read_image(nullptr, 0, 0, W, H);
+    synth::Snapshot s;
+    s.w = W;
+    s.h = H;
+    s.px.assign(px, px + W * H * 3);
+    delete[] px;
+    // The menu windows are windows of their own: each is read by itself and put in its place.
+    for (Fl_Window *m = Fl::first_window(); m; m = Fl::next_window(m)) {
+        if (m == shotwin || !m->shown() || !m->visible()) continue;
+        m->make_current();
+        unsigned char *mp = fl_read_image(nullptr, 0, 0, m->w(), m->h());
+        int ox = m->x() - shotwin->x(), oy = m->y() - shotwin->y();
+        for (int y = 0; y < m->h(); y++)
+            for (int x = 0; x < m->w(); x++) {
+                int tx = ox + x, ty = oy + y;
+                if (tx < 0 || ty < 0 || tx >= W || ty >= H) continue;
+                std::memcpy(&s.px[(size_t(ty) * W + tx) * 3], mp + (size_t(y) * m->w() + x) * 3, 3);
+            }
+        delete[] mp;
+    }
+    writepng(shotfile, s);
+    Fl_Window *grab = Fl::grab();
+    sendkey(grab ? grab : shotwin, FL_Escape, 0, "");
+}
+} // namespace
+
 TEST(MainWindow, ScreenshotWithFormattedCardsAndAMenuOpen)
 {
     const char *out = std::getenv("TESSARIN_EDITOR_SCREENSHOT");
     if (!out || !*out) GTEST_SKIP() << "TESSARIN_EDITOR_SCREENSHOT names the picture file";
     EditorWindow w;
+    applytheme("Vista");
     synth::show(w.ui->winMain);
     rtquestion->value("{\\rtf1 {\\b Bold} question with {\\i italic} words}", 0);
     rtanswer->value("{\\rtf1 The {\\ul underlined} answer}", 0);
     rtanswer->take_focus();
     synth::settle();
-    static std::string path;
-    path = out;
-    static Fl_Window *win = w.ui->winMain;
+    shotfile = out;
+    shotwin = w.ui->winMain;
+    // The menu is drawn first, read half a second later.
     Fl::add_timeout(0.5, [](void *) {
-        win->make_current();
-        int W = win->w(), H = win->h();
-        unsigned char *px = fl_read_image(nullptr, 0, 0, W, H);
-        synth::Snapshot s;
-        s.w = W;
-        s.h = H;
-        s.px.assign(px, px + W * H * 3);
-        delete[] px;
-        writepng(path, s);
-        Fl_Window *grab = Fl::grab();
-        sendkey(grab ? grab : win, FL_Escape, 0, "");
+        Fl::flush();
+        Fl::add_timeout(0.5, capture);
     });
-    // Open "&Edit" of the main bar; the menu loop runs until the timeout closes it.
-    const Fl_Menu_Item *edit = CMainUI::miEdit;
-    (void)edit;
+    // Opens "&Edit" of the main bar; the menu loop runs until the capture closes it.
     synth::click(w.ui->winMain, 60, 12);
     synth::settle();
 }
