@@ -1,6 +1,7 @@
 // The tool-bar bands.
 #include "qzrebar.h"
 
+#include "qzdisplays.h"
 #include "qzedit.h"
 
 #include "richtext/Fl_Rich_Text_Single.h"
@@ -194,10 +195,14 @@ int createrebarbands()
         CMainUI::cbMStop, &tbStopSession};
     fill(band, &stop, 1);
     rdTime = new Fl_Rot_Display(0, centred(band, 45), 185, 45, "");
+    rdTime->entercb(timetooltip);
     band->add(rdTime);
     const sTool pause = {"pause time", 1060, 1, "pauses the current time", CMainUI::cbMPause, &tbPause};
     fill(band, &pause, 1);
     rdProgress = new Fl_Rot_Display(0, centred(band, 16), 120, 16);
+    rdProgress->add(drawprogress);
+    rdProgress->value(0);
+    rdProgress->entercb(progresstooltip);
     band->add(rdProgress);
     Fl_Group *current = Fl_Group::current();
     Fl_Group::current(nullptr);

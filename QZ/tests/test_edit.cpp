@@ -2,6 +2,7 @@
 // follows the caret; the tool bands lay out, swap and overflow; the picture program's gate.
 #include <gtest/gtest.h>
 
+#include "qzdisplays.h"
 #include "qzedit.h"
 #include "qzrebar.h"
 
@@ -12,6 +13,7 @@
 #include "sessionview/tests/PngShot.h"
 #include "treelist/Fl_List.h"
 #include "ui/MainUI.h"
+#include "widgets/Fl_Col_Progress_Theme.h"
 #include "widgets/Fl_Drag_Bar.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Rebar.h"
@@ -241,6 +243,38 @@ TEST(ToolBands, LayOutSwapAndOverflow)
     rebar->resize(rebar->x() - 20, rebar->y(), rebar->w() + 20, rebar->h());
     showband(0);
     EXPECT_EQ(rebar->child(0), bandMain);
+}
+
+TEST(SessionDisplays, ProgressAndItsTooltip)
+{
+    EditorWindow w;
+    EXPECT_EQ(rdProgress->count(), 1);
+    EXPECT_EQ(sessionprogress->visible(), 0);
+    EXPECT_EQ(sessionprogress->parent(), nullptr);
+    struct {
+        int count, remaining;
+        const char *lines;
+    } cases[] = {
+        {10, 7, "Total items to repeat: 10\nItems repeated: 3\nItems to repeat: 7\n"},
+        {10, 10, "Total items to repeat: 10\nItems repeated: 0\nItems to repeat: 10\n"},
+        {10, 1, "Total items to repeat: 10\nItems repeated: 9\nItems to repeat: 1\n"},
+    };
+    for (auto &c : cases) {
+        progressrange(c.count);
+        progressvalue(c.remaining);
+        progresstooltip(rdProgress);
+        std::string tip = rdProgress->tooltip();
+        EXPECT_EQ(tip.rfind(c.lines, 0), 0u) << tip;
+        EXPECT_NE(tip.find("Current ret. rate 0.00%"), std::string::npos) << tip; // no session database
+    }
+    // Without painters the time tooltip is the learning time.
+    timetooltip(rdTime);
+    EXPECT_STREQ(rdTime->tooltip(), "Learning time: 00:00:00");
+    rdTime->add(timenothing);
+    timetooltip(rdTime);
+    EXPECT_EQ(std::string(rdTime->tooltip()).rfind("Repetition time: 00:00:00\nDrill time: 00:00:00\n", 0),
+              0u);
+    rdTime->clear();
 }
 
 TEST(ToolBands, RowTableHoldsOnlyThePictureRows)
