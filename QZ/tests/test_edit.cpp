@@ -176,6 +176,44 @@ TEST(FormatBand, FollowsTheStateAtTheCaret)
     myupdate(nullptr);
 }
 
+TEST(FormatBand, ColourPaletteClosedWithoutAPickChangesNothing)
+{
+    EditorWindow w;
+    synth::show(w.ui->winMain);
+    rtquestion->take_focus();
+    rtquestion->textcolor(FL_RED);
+    updateskip = 0;
+    // The palette is modal: close it from a timeout as a click outside it would.
+    Fl::add_timeout(0.3, [](void *) {
+        for (Fl_Window *m = Fl::first_window(); m; m = Fl::next_window(m))
+            if (m != mainui->winMain) {
+                m->hide();
+                break;
+            }
+    });
+    color(tbColor, nullptr);
+    EXPECT_EQ(rtquestion->textcolor(), FL_RED);
+    EXPECT_EQ(updateskip, 0);
+}
+
+TEST(FormatBand, ClozeMovesTheQuestionSelectionToTheAnswer)
+{
+    EditorWindow w;
+    synth::show(w.ui->winMain);
+    rtquestion->text("");
+    rtanswer->text("");
+    std::string empty = rtquestion->plaintext();
+    cloze(tbCloze, nullptr); // nothing selected: nothing happens
+    EXPECT_EQ(rtquestion->plaintext(), empty);
+    rtquestion->text("the capital");
+    rtquestion->take_focus();
+    sendkey(w.ui->winMain, FL_End, FL_SHIFT, "");
+    ASSERT_TRUE(rtquestion->hasselection());
+    cloze(tbCloze, nullptr);
+    synth::settle();
+    EXPECT_EQ(rtquestion->plaintext().find(" [...] ") != std::string::npos, true) << rtquestion->plaintext();
+}
+
 TEST(FormatBand, FontSizesAndTheirBounds)
 {
     EditorWindow w;
