@@ -4,6 +4,8 @@
 #include "qzlisttree.h"
 
 #include "Splash.h"
+#include "qzedit.h"
+#include "qzrebar.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -30,6 +32,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -159,6 +162,7 @@ int initgui()
     }
     mainui->winMain->hide();
     mainui->onclose = closewindow;
+    if (!setupedit() || !createrebarbands()) return 0;
     // The tree widget shows the library itself; folders are drawn bold, databases as leaves.
     Fl_Tree_Single &tree = mainui->treeLib->tree;
     tree.root(thelibrary().root());
@@ -174,6 +178,8 @@ int initgui()
     mainui->btnOldView->do_callback();
     mainui->winMain->label("Tessarin");
     Fl::add_timeout(0.01, timerScrollinit);
+    CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
+    attachmenuicons();
     return 1;
 }
 
@@ -243,6 +249,7 @@ int postinit()
 void poststartup()
 {
     QZ_TRACE("usable");
+    rtsetpath();
     startupdone = 1;
 }
 

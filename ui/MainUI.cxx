@@ -219,14 +219,15 @@ void CMainUI::buildmain()
     mbSession->box(FL_UP_BOX);
     mbSession->selection_color(FL_SELECTION_COLOR);
     mbSession->when(FL_WHEN_RELEASE_ALWAYS);
+    setupmenus();
 
     rebarMain = container(new Fl_Rebar(0, 25, 1055, 70, nullptr, 1));
     rebarMain->textfont(0);
     rebarMain->textsize(14);
     // The main, session and stop-editing bands, filled by the tool-bar set-up.
-    new Fl_Rebar_Band(0, 25, 1005, 70);
-    new Fl_Rebar_Band(0, 25, 370, 70);
-    new Fl_Rebar_Band(0, 25, 370, 70);
+    (new Fl_Rebar_Band(0, 25, 1005, 70))->end();
+    (new Fl_Rebar_Band(0, 25, 370, 70))->end();
+    (new Fl_Rebar_Band(0, 25, 370, 70))->end();
     rebarMain->end();
 
     buildeditor();

@@ -14,6 +14,8 @@
 // are held by their place and size as plain groups and boxes until those widgets exist.
 #pragma once
 
+#include "MenuBars.h"
+
 #include <FL/Fl_Double_Window.H>
 
 class Fl_Box;
@@ -207,6 +209,21 @@ class CMainUI
 
     // Shows winExit and waits for an answer: 0 Cancel (also Escape and closing), 1 No, 2 Yes.
     int asksaveonexit();
+
+    // Menu bars (MenuBars.cxx): the tables, installed in mbMain and mbSession by pointer, and the
+    // pointers to their entries.
+    static Fl_Menu_Item menu_mbMain[];
+    static Fl_Menu_Item menu_mbSession[];
+#define QZ_DECLARE_ITEM(name) static Fl_Menu_Item *name;
+    QZ_MENU_ITEMS(QZ_DECLARE_ITEM)
+#undef QZ_DECLARE_ITEM
+#define QZ_DECLARE_COMMAND(name)                                                                             \
+    static void name(Fl_Widget *w, void *data);                                                             \
+    void name##_i(Fl_Widget *w, void *data);
+    QZ_MENU_COMMANDS(QZ_DECLARE_COMMAND)
+#undef QZ_DECLARE_COMMAND
+    // Installs both tables in their bars.
+    void setupmenus();
 
   private:
     void buildmain();
