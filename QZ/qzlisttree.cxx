@@ -1,4 +1,5 @@
 #include "qzlisttree.h"
+#include "qzedit.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -245,6 +246,8 @@ int setupbrowser()
 {
     if (!libtree()) return 0;
     libtree()->root(thelibrary().root());
+    // An edited card side goes back into its card.
+    cardtextchanged = [](Fl_Rich_Text_Single *editor) { cbrt(editor, nullptr); };
     setuptree();
     setup_list(cardlistwidget());
     createinfo(mainui->winMain);
@@ -615,7 +618,7 @@ const char *listdragtext(Fl_List_Single *)
 
 // ---- Card list and editors ---------------------------------------------------------------------
 
-Fl_Rich_Text_Single *rtquestion = nullptr, *rtanswer = nullptr;
+// The question and answer editors (rtquestion, rtanswer) are made by the editor set-up.
 
 // What the editors held when the card was loaded (in the editors' own stored form): the card is
 // written back only when one of them differs, so that looking at a card never rewrites it.
