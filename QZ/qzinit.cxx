@@ -18,6 +18,7 @@
 #include "settings/SettingsFile.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
+#include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
@@ -177,10 +178,14 @@ int initQZ()
     QZ_TRACE("");
     loaderrmsg();
     settingsfile.setnames("", "qv_settings.xml", dirpart(settingspath()) + pathsep());
+    setguisettingshooks(storeguisettings, applyguisettings);
     if (!settingsfile.load()) {
         std::fprintf(stderr, "%s: %s\n", "Error", errcatalog.lasterror().c_str());
         return 0;
     }
+    std::string font = getsetstr(SET_DEFFONT), asian = getsetstr(SET_DEFFONTASIAN);
+    setdeffont(font.empty() ? "Helvetica" : font);
+    setasianfont(asian.empty() ? "Helvetica" : asian);
     makefolder(soundsfolder());
     makefolder(imgsfolder());
     return 1;
@@ -231,6 +236,7 @@ int postinit()
 void poststartup()
 {
     QZ_TRACE("usable");
+    updatemaxinterval();
     startupdone = 1;
 }
 

@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core fonts-noto-cjk
 )
 
 missing=()
