@@ -17,6 +17,7 @@
 #include "settings/SettingTable.h"
 #include "settings/SettingsFile.h"
 #include "treelist/Tree.h"
+#include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
@@ -237,6 +238,7 @@ void poststartup()
 {
     QZ_TRACE("usable");
     updatemaxinterval();
+    startupdialogs();
     startupdone = 1;
 }
 
