@@ -3,6 +3,7 @@
 #include "qzinit.h"
 
 #include "Splash.h"
+#include "qzhelp.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -165,6 +166,8 @@ int initgui()
     tree.boldfolders(1);
     tree.textsize(14);
     mainui->layout(0);
+    showtutorialhook = [] { showhelp(13); };
+    setuphandlers();
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
