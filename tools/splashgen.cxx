@@ -3,7 +3,7 @@
 // the side pictures of the About, Welcome and Tip of the day windows in the same style: the blue
 // panel with the cards at the left, white where the window's own controls sit.
 //
-//   qvsplashgen OUT.png [about|welcome|tip]
+//   qvsplashgen OUT.png [about|welcome|tip|update]
 //
 // Shapes are drawn with 4 x 4 samples a pixel; the name uses a built-in 5 x 7 letter grid, so the
 // build needs no font and every build draws the same bytes.
@@ -182,8 +182,9 @@ void bulb(double cx, double cy, double r)
 int main(int argc, char **argv)
 {
     std::string kind = argc == 3 ? argv[2] : "splash";
-    if (argc < 2 || argc > 3 || (kind != "splash" && kind != "about" && kind != "welcome" && kind != "tip")) {
-        std::fprintf(stderr, "usage: qvsplashgen OUT.png [about|welcome|tip]\n");
+    if (argc < 2 || argc > 3 ||
+        (kind != "splash" && kind != "about" && kind != "welcome" && kind != "tip" && kind != "update")) {
+        std::fprintf(stderr, "usage: qvsplashgen OUT.png [about|welcome|tip|update]\n");
         return 2;
     }
     if (kind == "splash") {
@@ -204,6 +205,15 @@ int main(int argc, char **argv)
         name("TESSARIN", 125, 40, 4, RGB{255, 255, 255}, true);
         name("TESSARIN", 430, 60, 6, RGB{32, 92, 150}, false);
         roundrect(268, 130, 325, 3, 1.5, RGB{200, 210, 222});
+    } else if (kind == "update") {
+        // The still picture of the update window: the cards under a downward arrow.
+        W = 225, H = 450;
+        canvas.assign(W * H, RGB{});
+        panel(0, W, 300);
+        name("TESSARIN", W / 2.0, 30, 4, RGB{255, 255, 255}, true);
+        roundrect(W / 2.0 - 16, 90, 32, 70, 4, RGB{120, 200, 120});
+        fill([](double x, double y) { return y >= 158 && y < 200 && std::fabs(x - 112.5) < (200 - y) * 0.9; },
+             RGB{120, 200, 120}, 1, 60, 155, 170, 202);
     } else {
         W = 565, H = 311;
         canvas.assign(W * H, RGB{});

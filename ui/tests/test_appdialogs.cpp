@@ -20,6 +20,9 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Output.H>
+#include <FL/Fl_PNG_Image.H>
+
+#include "ui/WindowHelpers.h"
 
 namespace
 {
@@ -128,4 +131,28 @@ TEST(AppDialogs, StartupShowsWelcomeOnFirstRunElseTheTip)
     EXPECT_EQ(checks, 1);
     d.winTip->hide();
     checkupdatesnowhook = nullptr;
+}
+
+// Every pack entry these windows name loads as what they use it as: a picture of the window's size
+// or the text of the tips.
+TEST(AppDialogs, PackEntriesLoadAsTheRightKind)
+{
+    ASSERT_TRUE(openpackfile());
+    struct Picture {
+        int id, w, h;
+    };
+    const Picture pictures[] = {
+        {1001, 227, 311}, {1038, 565, 311}, {1176, 610, 311}, {1174, 225, 450}, {1167, 480, 300}};
+    for (const Picture &p : pictures) {
+        SCOPED_TRACE(p.id);
+        Fl_PNG_Image *img = loadpng(p.id);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->w(), p.w);
+        EXPECT_EQ(img->h(), p.h);
+        EXPECT_EQ(img->d(), 3);
+        delete img;
+    }
+    loadtips();
+    EXPECT_GT(tiplist.size(), 5u);
+    closepackfile();
 }
