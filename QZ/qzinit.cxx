@@ -5,6 +5,9 @@
 #include "Splash.h"
 #include "qzhelp.h"
 
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
+
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/PackItems.h"
@@ -168,6 +171,8 @@ int initgui()
     mainui->layout(0);
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
+    registerhelpwindow(importdialog().window, "Import.htm");
+    registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();

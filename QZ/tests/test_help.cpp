@@ -2,6 +2,8 @@
 // global keys (Escape swallowed, the format keys, Tab only with Ctrl as italic).
 #include <gtest/gtest.h>
 
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
 #include "qzhelp.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
@@ -27,7 +29,8 @@ CMainUI *ui()
         setupvistatheme();
         mainui = new CMainUI;
     }
-    static bool handlers = setuphandlers();
+    static bool handlers = (setuphandlers(), registerhelpwindow(importdialog().window, "Import.htm"),
+                            registerhelpwindow(exportdialog().window, "Export.htm"), true);
     (void)handlers;
     return mainui;
 }
@@ -79,6 +82,8 @@ TEST(ContextHelp, F1PicksThePageOfTheWindowInFront)
         {"add", [u] { u->winAddDbFolder->show(); }, "AddingEditing.htm"},
         {"session info", [u] { u->winSessionInfo->show(); }, "Session View.htm"},
         {"update", [] { appdialogs().winUpdateInfo->show(); }, "Updating.htm"},
+        {"import", [] { importdialog().window->show(); }, "Import.htm"},
+        {"export and exit", [u] { u->winExit->show(), exportdialog().window->show(); }, "Export.htm"},
         {"exit", [u] { u->winExit->show(); }, "Exit.htm"},
         {"settings", [] { settingsdialog().win->show(); }, "Settings.htm"},
         {"about only", [] { appdialogs().winAbout->show(); }, "Introduction.htm"},
