@@ -6,6 +6,10 @@
 #include "Splash.h"
 #include "qzedit.h"
 #include "qzrebar.h"
+#include "qzhelp.h"
+
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -21,7 +25,9 @@
 #include "settings/SettingTable.h"
 #include "settings/SettingsFile.h"
 #include "treelist/Tree.h"
+#include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
+#include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "update/CrashHandler.h"
 #include "update/gui/UpdateCommands.h"
@@ -171,6 +177,10 @@ int initgui()
     tree.textsize(14);
     mainui->layout(0);
     setupbrowser();
+    showtutorialhook = [] { showhelp(13); };
+    setuphandlers();
+    registerhelpwindow(importdialog().window, "Import.htm");
+    registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
@@ -188,10 +198,14 @@ int initQZ()
     QZ_TRACE("");
     loaderrmsg();
     settingsfile.setnames("", "qv_settings.xml", dirpart(settingspath()) + pathsep());
+    setguisettingshooks(storeguisettings, applyguisettings);
     if (!settingsfile.load()) {
         std::fprintf(stderr, "%s: %s\n", "Error", errcatalog.lasterror().c_str());
         return 0;
     }
+    std::string font = getsetstr(SET_DEFFONT), asian = getsetstr(SET_DEFFONTASIAN);
+    setdeffont(font.empty() ? "Helvetica" : font);
+    setasianfont(asian.empty() ? "Helvetica" : asian);
     makefolder(soundsfolder());
     makefolder(imgsfolder());
     return 1;
@@ -250,6 +264,8 @@ void poststartup()
 {
     QZ_TRACE("usable");
     rtsetpath();
+    updatemaxinterval();
+    startupdialogs();
     startupdone = 1;
 }
 

@@ -3,6 +3,7 @@
 #include "settings/SettingStore.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,10 @@ struct DblRange {
 const IntRange kIntRanges[] = {
     {SET_CARDVIEW, 0, 1, 0},         {SET_TIMER, 2, 120, 20},        {SET_CARDBACKGROUND, 0, 7, 0},
     {SET_LEARNMODE, 0, 1, 0},        {SET_LEARNMETHOD, 0, 1, 0},     {SET_STATTIMEFRAME, 0, 4, 1},
+    {SET_MAXINTERVAL, 0, 4, 4},      {SET_AUTOSAVETIME, 0, 36000, 120},
 };
+
+std::vector<sSettingClamp> clamps;
 
 const DblRange kDblRanges[] = {
     {SET_TREESPLIT, 0.02, 0.98, 0.3},
@@ -94,18 +98,29 @@ void registersettings(int W, int H)
 
 void clampsettings()
 {
+    clamps.clear();
     for (const IntRange& r : kIntRanges) {
         int v = getsetint(r.id);
-        if (v < r.lo || v > r.hi)
+        if (v < r.lo || v > r.hi) {
             putsetint(r.id, v < r.lo ? r.lo : r.hi);
+            clamps.push_back({r.id, double(v), double(getsetint(r.id))});
+        }
     }
     for (const DblRange& r : kDblRanges) {
         double v = getsetdbl(r.id);
-        if (std::isnan(v))
+        if (std::isnan(v)) {
             putsetdbl(r.id, r.def);
-        else if (v < r.lo || v > r.hi)
+            clamps.push_back({r.id, v, r.def});
+        } else if (v < r.lo || v > r.hi) {
             putsetdbl(r.id, v < r.lo ? r.lo : r.hi);
+            clamps.push_back({r.id, v, getsetdbl(r.id)});
+        }
     }
+}
+
+const std::vector<sSettingClamp>& settingclamps()
+{
+    return clamps;
 }
 
 int timeframedays(int index)

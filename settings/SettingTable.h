@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum eSettingId {
     SET_WINX = 1001,
@@ -72,6 +73,12 @@ void registersettings(int screenw, int screenh);
 // frame to its five entries, the card background to its eight pictures, the card timer to 2 to
 // 120 seconds. A value that is no number (a NaN from the file) gets its default.
 void clampsettings();
+// What the last clampsettings changed: the id, the value read and the value it now holds.
+struct sSettingClamp {
+    int id;
+    double was, now;
+};
+const std::vector<sSettingClamp>& settingclamps();
 
 // The number of days of time-frame entry index (0 "1 week" ... 4 "1 year"); an index out of
 // range counts as the default entry "1 month".

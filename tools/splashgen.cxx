@@ -1,7 +1,9 @@
 // qvsplashgen: draws the splash picture of the resource pack (a stack of question cards under the
-// program's name on the theme's blue) and saves it as a PNG file.
+// program's name on the theme's blue) and saves it as a PNG file. With a second argument it draws
+// the side pictures of the About, Welcome and Tip of the day windows in the same style: the blue
+// panel with the cards at the left, white where the window's own controls sit.
 //
-//   qvsplashgen OUT.png
+//   qvsplashgen OUT.png [about|welcome|tip|update]
 //
 // Shapes are drawn with 4 x 4 samples a pixel; the name uses a built-in 5 x 7 letter grid, so the
 // build needs no font and every build draws the same bytes.
@@ -10,19 +12,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-const int W = 480, H = 300;
+int W = 480, H = 300;
 
 struct RGB {
     double r, g, b;
 };
 
-std::vector<RGB> canvas(W *H);
+std::vector<RGB> canvas;
 
 RGB mix(RGB a, RGB b, double t)
 {
@@ -72,6 +75,8 @@ const char *glyph(char c)
         return ".###...#....#....#....#....#...###.";
     case 'N':
         return "#...###..##.#.##..###...##...##...#";
+    case 'P':
+        return "####.#...##...#####.#....#....#....";
     case '?':
         return ".###.#...#....#...#...#.........#..";
     default:
@@ -119,44 +124,104 @@ int writepng(const char *path)
     bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && ok;
 }
-} // namespace
-
-int main(int argc, char **argv)
+// The blue panel from x0 to x1 with the fanned cards centred in it at height cy.
+void panel(int x0, int x1, double cy)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qvsplashgen OUT.png\n");
-        return 2;
-    }
-    // The theme's band blue, lighter at the top.
     for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
+        for (int x = x0; x < x1; x++)
             canvas[y * W + x] = mix(RGB{98, 150, 190}, RGB{16, 58, 96}, (double)y / (H - 1));
-    // A soft glow behind the cards.
-    fill([](double x, double y) { return std::hypot((x - 240) / 170, (y - 190) / 80) < 1; },
-         RGB{255, 255, 255}, 0.08, 0, 0, W, H);
-
-    // Three cards, the back ones fanned out to the left and right.
+    double cx = (x0 + x1) / 2.0;
+    fill([=](double x,
+             double y) { return x >= x0 && x < x1 && std::hypot((x - cx) / 170, (y - cy) / 80) < 1; },
+         RGB{255, 255, 255}, 0.08, x0, 0, x1, H);
     const RGB white{252, 252, 252}, edge{176, 190, 204}, shadow{8, 24, 40};
     struct Card {
         double x, y;
-    } cards[] = {{150, 138}, {190, 128}, {170, 146}};
+    } cards[] = {{cx - 90, cy - 52}, {cx - 50, cy - 62}, {cx - 70, cy - 44}};
     for (const Card &c : cards) {
         roundrect(c.x + 5, c.y + 6, 150, 96, 10, shadow, 0.35);
         roundrect(c.x, c.y, 150, 96, 10, edge);
         roundrect(c.x + 1.5, c.y + 1.5, 147, 93, 9, white);
     }
     const Card &front = cards[2];
-    // The front card: a question mark and two lines of "text".
     text("?", front.x + 20, front.y + 22, 7, RGB{32, 92, 150});
     roundrect(front.x + 70, front.y + 34, 62, 7, 3.5, RGB{200, 210, 222});
     roundrect(front.x + 70, front.y + 52, 46, 7, 3.5, RGB{200, 210, 222});
+}
 
-    // The name.
-    const double cell = 7;
-    const double width = 8 * 6 * cell - cell;
-    text("TESSARIN", (W - width) / 2 + 2, 40 + 2, cell, RGB{10, 36, 62});
-    text("TESSARIN", (W - width) / 2, 40, cell, RGB{255, 255, 255});
+// The program's name, centred on cx with its top at y.
+void name(const char *s, double cx, double y, double cell, RGB colour, bool shade)
+{
+    double width = std::strlen(s) * 6 * cell - cell;
+    if (shade) text(s, cx - width / 2 + 2, y + 2, cell, RGB{10, 36, 62});
+    text(s, cx - width / 2, y, cell, colour);
+}
 
+void white(int x0, int x1)
+{
+    for (int y = 0; y < H; y++)
+        for (int x = x0; x < x1; x++)
+            canvas[y * W + x] = RGB{255, 255, 255};
+}
+
+// A light bulb: the tip of the day.
+void bulb(double cx, double cy, double r)
+{
+    fill([=](double x, double y) { return std::hypot(x - cx, y - cy) < r * 1.5; }, RGB{255, 236, 120}, 0.25,
+         (int)(cx - 2 * r), (int)(cy - 2 * r), (int)(cx + 2 * r), (int)(cy + 2 * r));
+    fill([=](double x, double y) { return std::hypot(x - cx, y - cy) < r; }, RGB{255, 214, 64}, 1,
+         (int)(cx - r - 1), (int)(cy - r - 1), (int)(cx + r + 2), (int)(cy + r + 2));
+    fill([=](double x, double y) { return std::hypot(x - cx + r * 0.35, y - cy + r * 0.35) < r * 0.3; },
+         RGB{255, 250, 220}, 1, (int)(cx - r), (int)(cy - r), (int)cx, (int)cy);
+    roundrect(cx - r * 0.45, cy + r * 0.8, r * 0.9, r * 0.7, 2, RGB{150, 160, 172});
+    roundrect(cx - r * 0.45, cy + r * 0.95, r * 0.9, 2, 1, RGB{110, 120, 132});
+    roundrect(cx - r * 0.45, cy + r * 1.2, r * 0.9, 2, 1, RGB{110, 120, 132});
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string kind = argc == 3 ? argv[2] : "splash";
+    if (argc < 2 || argc > 3 ||
+        (kind != "splash" && kind != "about" && kind != "welcome" && kind != "tip" && kind != "update")) {
+        std::fprintf(stderr, "usage: qvsplashgen OUT.png [about|welcome|tip|update]\n");
+        return 2;
+    }
+    if (kind == "splash") {
+        W = 480, H = 300;
+        canvas.assign(W * H, RGB{});
+        panel(0, W, 190);
+        name("TESSARIN", W / 2.0, 40, 7, RGB{255, 255, 255}, true);
+    } else if (kind == "about") {
+        W = 227, H = 311;
+        canvas.assign(W * H, RGB{});
+        panel(0, W, 190);
+        name("TESSARIN", W / 2.0, 40, 4, RGB{255, 255, 255}, true);
+    } else if (kind == "welcome") {
+        W = 610, H = 311;
+        canvas.assign(W * H, RGB{});
+        white(0, W);
+        panel(0, 250, 190);
+        name("TESSARIN", 125, 40, 4, RGB{255, 255, 255}, true);
+        name("TESSARIN", 430, 60, 6, RGB{32, 92, 150}, false);
+        roundrect(268, 130, 325, 3, 1.5, RGB{200, 210, 222});
+    } else if (kind == "update") {
+        // The still picture of the update window: the cards under a downward arrow.
+        W = 225, H = 450;
+        canvas.assign(W * H, RGB{});
+        panel(0, W, 300);
+        name("TESSARIN", W / 2.0, 30, 4, RGB{255, 255, 255}, true);
+        roundrect(W / 2.0 - 16, 90, 32, 70, 4, RGB{120, 200, 120});
+        fill([](double x, double y) { return y >= 158 && y < 200 && std::fabs(x - 112.5) < (200 - y) * 0.9; },
+             RGB{120, 200, 120}, 1, 60, 155, 170, 202);
+    } else {
+        W = 565, H = 311;
+        canvas.assign(W * H, RGB{});
+        white(0, W);
+        panel(0, 195, 200);
+        bulb(97, 70, 26);
+        name("TIP", 380, 18, 5, RGB{32, 92, 150}, false);
+    }
     if (!writepng(argv[1])) {
         std::fprintf(stderr, "qvsplashgen: cannot write %s\n", argv[1]);
         return 1;

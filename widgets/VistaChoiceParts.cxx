@@ -99,7 +99,8 @@ int vistamenubuttonhandle(Fl_Menu_Button *b, int event, int &hover)
             menudropdown(b);
             return 1;
         }
-        return b->test_shortcut() != nullptr;
+        // A menu button whose entries are not filled in yet has no shortcuts to test.
+        return b->menu() && b->test_shortcut() != nullptr;
     default:
         return b->Fl_Menu_Button::handle(event); // focus and the rest as a menu button
     }

@@ -1,0 +1,41 @@
+// The global keyboard handlers (Escape swallowed, Alt redraws the menu bar and watches Alt+F4, the
+// format keys, F1) and the context help: HTML pages of the program's help folder shown in FLTK's
+// help viewer, at the page of the window the user works in. GUI thread only.
+#pragma once
+
+#include <string>
+
+class Fl_Window;
+class Fl_Widget;
+class Fl_Help_Dialog;
+
+// Installs the four handlers and arms the tooltip timer; returns 1.
+int setuphandlers();
+int esc_handler(int event);
+int alt_handler(int event);
+int format_handler(int event);
+int helpkey(int event);
+
+// The format tool buttons the format keys work: 'b' bold, 'd' cloze, 'i' italic, 'u' underline.
+// The tool-bar builder registers them; a key whose button is not registered does nothing.
+void setformatbutton(char which, Fl_Widget *button);
+
+// The page of a fixed topic (0 to 13) or, for -1, of the window in front.
+std::string helppage(int topic);
+// Other windows with a help page of their own (the media and internet dialogs register here):
+// checked after the main window's own dialogs while shown, or, with front, only while in front.
+void registerhelpwindow(Fl_Window *window, const char *page, bool front = false);
+// 1 while a learning, repetition or drill session runs, and 1 while the statistics panel is shown;
+// the session window and the tool bar install them.
+extern int (*sessionrunninghook)();
+extern int (*statisticsshownhook)();
+// The folder that holds the help pages: "help/" beside the program.
+std::string helpfolder();
+// Opens the page of topic in the help viewer.
+void showhelp(int topic);
+// The viewer (made on first use).
+Fl_Help_Dialog *helpviewer();
+
+void cbMHelp(Fl_Widget *w, void *data);
+void cbShowTutorial(Fl_Widget *w, void *data);
+void cbHowDoI(Fl_Widget *w, void *data);

@@ -1,0 +1,199 @@
+// The context help (which page F1 opens for the window in front, every page present) and the
+// global keys (Escape swallowed, the format keys, Tab only with Ctrl as italic).
+#include <gtest/gtest.h>
+
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
+#include "qzhelp.h"
+#include "ui/AppDialogs.h"
+#include "ui/MainUI.h"
+#include "ui/SettingsDialog.h"
+#include "ui/tests/Shot.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Help_Dialog.H>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+
+namespace
+{
+CMainUI *ui()
+{
+    if (!mainui) {
+        setupvistatheme();
+        mainui = new CMainUI;
+    }
+    static bool handlers = (setuphandlers(), registerhelpwindow(importdialog().window, "Import.htm"),
+                            registerhelpwindow(exportdialog().window, "Export.htm"), true);
+    (void)handlers;
+    return mainui;
+}
+
+void hideall()
+{
+    while (Fl_Window *w = Fl::first_window())
+        w->hide();
+    synth::settle();
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && st.st_size > 200;
+}
+
+int shortcut(Fl_Window *win, int keysym, const char *text, int state)
+{
+    Fl::e_keysym = keysym;
+    Fl::e_state = state;
+    Fl::e_text = const_cast<char *>(text);
+    Fl::e_length = int(std::strlen(text));
+    return Fl::handle(FL_SHORTCUT, win);
+}
+} // namespace
+
+TEST(ContextHelp, F1PicksThePageOfTheWindowInFront)
+{
+    CMainUI *u = ui();
+    struct Case {
+        const char *name;
+        std::function<void()> show;
+        const char *page;
+    };
+    static int session, stats;
+    sessionrunninghook = [] { return session; };
+    statisticsshownhook = [] { return stats; };
+    const Case cases[] = {
+        {"nothing", [] {}, "Introduction.htm"},
+        {"main", [u] { u->winMain->show(); }, "Main View.htm"},
+        {"main, statistics", [u] { stats = 1, u->winMain->show(); }, "Statistics.htm"},
+        {"main, session and statistics", [u] { session = stats = 1, u->winMain->show(); },
+         "Session View.htm"},
+        {"learning", [u] { u->winLearning->show(); }, "Learning.htm"},
+        {"learning and exit", [u] { u->winExit->show(), u->winLearning->show(); }, "Learning.htm"},
+        {"repetition", [u] { u->winRepetition->show(); }, "Repetition.htm"},
+        {"drill", [u] { u->winDrill->show(); }, "Drilling.htm"},
+        {"add", [u] { u->winAddDbFolder->show(); }, "AddingEditing.htm"},
+        {"session info", [u] { u->winSessionInfo->show(); }, "Session View.htm"},
+        {"update", [] { appdialogs().winUpdateInfo->show(); }, "Updating.htm"},
+        {"import", [] { importdialog().window->show(); }, "Import.htm"},
+        {"export and exit", [u] { u->winExit->show(), exportdialog().window->show(); }, "Export.htm"},
+        {"exit", [u] { u->winExit->show(); }, "Exit.htm"},
+        {"settings", [] { settingsdialog().win->show(); }, "Settings.htm"},
+        {"about only", [] { appdialogs().winAbout->show(); }, "Introduction.htm"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hideall();
+        session = stats = 0;
+        c.show();
+        synth::settle();
+        EXPECT_EQ(helppage(-1), c.page);
+        Fl_Window *front = Fl::first_window() ? Fl::first_window() : u->winMain;
+        EXPECT_EQ(shortcut(front, FL_F + 1, "", 0), 1);
+        Fl_Help_Dialog *v = helpviewer();
+        EXPECT_TRUE(v->visible());
+        // The viewer shows the file of that page.
+        std::string shownpage = v->value() ? v->value() : "";
+        EXPECT_NE(shownpage.find("<h2>"), std::string::npos);
+        // With the viewer itself in front F1 still picks the same page.
+        EXPECT_EQ(helppage(-1), c.page);
+        v->hide();
+    }
+    sessionrunninghook = nullptr;
+    statisticsshownhook = nullptr;
+    hideall();
+}
+
+TEST(ContextHelp, EveryPageTheProgramNamesIsThere)
+{
+    ui();
+    const char *contextpages[] = {
+        "Introduction.htm",  "Main View.htm",       "Session View.htm", "Statistics.htm",
+        "Internet.htm",      "Learning.htm",        "Repetition.htm",   "Drilling.htm",
+        "AddingEditing.htm", "Updating.htm",        "Import.htm",       "Export.htm",
+        "Screenshot.htm",    "Audio recording.htm", "Exit.htm",         "Settings.htm"};
+    for (const char *p : contextpages)
+        EXPECT_TRUE(exists(helpfolder() + p)) << p;
+    for (int t = 0; t < 14; ++t)
+        EXPECT_TRUE(exists(helpfolder() + helppage(t))) << helppage(t);
+    EXPECT_EQ(helppage(13), "Tutorial.htm");
+}
+
+TEST(ContextHelp, ViewerShowsTheMainPage)
+{
+    CMainUI *u = ui();
+    hideall();
+    u->winMain->show();
+    synth::settle();
+    showhelp(-1);
+    synth::settle();
+    Fl_Help_Dialog *v = helpviewer();
+    ASSERT_TRUE(v->visible());
+    Fl_Window *w = Fl::first_window();
+    while (w && w->user_data() != v)
+        w = Fl::next_window(w);
+    ASSERT_NE(w, nullptr);
+    shot(w, "help");
+    v->hide();
+    hideall();
+}
+
+TEST(GlobalKeys, EscapeIsSwallowedAndFormatKeysPressTheirButtons)
+{
+    CMainUI *u = ui();
+    hideall();
+    Fl_Button italic(0, 0, 10, 10), bold(0, 0, 10, 10), cloze(0, 0, 10, 10);
+    Fl_Group::current(nullptr);
+    italic.type(FL_TOGGLE_BUTTON);
+    bold.type(FL_TOGGLE_BUTTON);
+    static int ran;
+    auto count = [](Fl_Widget *, void *) { ++ran; };
+    italic.callback(count);
+    bold.callback(count);
+    cloze.callback(count);
+    setformatbutton('i', &italic);
+    setformatbutton('b', &bold);
+    setformatbutton('d', &cloze);
+    u->winMain->show();
+    synth::settle();
+    struct Case {
+        const char *name;
+        int keysym;
+        const char *text;
+        int state;
+        int used, italic, bold, ran;
+    };
+    const Case cases[] = {
+        {"Tab alone", FL_Tab, "\t", 0, 0, 0, 0, 0},
+        {"Ctrl+I", 'i', "\t", FL_CTRL, 1, 1, 0, 1},
+        {"Ctrl+B", 'b', "\002", FL_CTRL, 1, 0, 1, 1},
+        {"Ctrl+D", 'd', "\004", FL_CTRL, 1, 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        italic.value(0), bold.value(0), ran = 0;
+        EXPECT_EQ(shortcut(u->winMain, c.keysym, c.text, c.state) != 0, c.used != 0);
+        EXPECT_EQ(italic.value(), c.italic);
+        EXPECT_EQ(bold.value(), c.bold);
+        EXPECT_EQ(ran, c.ran);
+    }
+    // Escape in the main window does not start the quit request.
+    static int closes;
+    closes = 0;
+    u->onclose = [] { ++closes; };
+    EXPECT_EQ(shortcut(u->winMain, FL_Escape, "\033", 0), 1);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(u->winMain->visible());
+    u->onclose = nullptr;
+    setformatbutton('i', nullptr);
+    setformatbutton('b', nullptr);
+    setformatbutton('d', nullptr);
+    hideall();
+}

@@ -1,0 +1,321 @@
+#include "ui/AppDialogs.h"
+
+#include "ui/WindowHelpers.h"
+
+#include "common/PackItems.h"
+#include "common/Version.h"
+#include "common/helpers.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_Scroll.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::vector<std::string> tiplist;
+void (*showtutorialhook)() = nullptr;
+void (*updatenowhook)() = nullptr;
+void (*checkupdatesnowhook)() = nullptr;
+void (*armautocheckhook)(int) = nullptr;
+
+namespace
+{
+CAppDialogs dlg;
+bool built = false;
+
+const char *const kCredits = "Tessarin uses these libraries, with thanks to their authors:\n"
+                             "FLTK, the Fast Light Tool Kit (www.fltk.org)\n"
+                             "zlib by Jean-loup Gailly and Mark Adler\n"
+                             "libpng by the PNG Development Group\n"
+                             "libjpeg by the Independent JPEG Group\n";
+const char *const kMakerUrl = "https://www.tessarin.example";
+const char *const kProgramUrl = "https://www.tessarin.example/tessarin";
+const char *const kFallbackTip =
+    "{\\rtf1\\ansi \\par \\ql \\fs24 \\f0 \\col#000000 \\b Tip 99\\b0\\par \\ql \\par "
+    "\\ql Enjoy your learning for the sake of learning.}";
+
+// A box that shows pack picture id (nothing when the pack has no such picture).
+void picture(Fl_Box *box, int id)
+{
+    Fl_PNG_Image *img = loadpng(id);
+    if (img && img->w() > 0 && img->h() > 0)
+        box->image(img);
+    else
+        delete img;
+}
+
+void hidewindow(Fl_Widget *w, void *)
+{
+    w->window() ? w->window()->hide() : w->hide();
+}
+
+Fl_Box *linkbox(int x, int y, int w, int h, const char *url)
+{
+    Fl_Button *b = new Fl_Button(x, y, w, h, url);
+    b->box(FL_FLAT_BOX);
+    b->color(FL_WHITE);
+    b->labelcolor(216);
+    b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    b->callback(cbLink);
+    return nullptr;
+}
+
+void build()
+{
+    Fl_Group *cur = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    int opened = openpackfile();
+
+    dlg.winAbout = new Fl_Double_Window(565, 310, "About");
+    dlg.winAbout->color(FL_WHITE);
+    dlg.boxAboutImage = new Fl_Box(0, 0, 227, 311);
+    picture(dlg.boxAboutImage, 1001);
+    Fl_Box *title = new Fl_Box(230, 12, 245, 25, "OrvanticSoft Tessarin");
+    title->labelfont(FL_BOLD);
+    title->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    new Fl_Box(230, 44, 60, 30, "Version");
+    dlg.outAboutVersion = new Fl_Output(296, 46, 105, 25);
+    dlg.outAboutVersion->box(FL_FLAT_BOX);
+    dlg.outAboutVersion->color(FL_WHITE);
+    Fl_Box *n1 = new Fl_Box(229, 75, 290, 33, "(c) 2024-2026 OrvanticSoft");
+    n1->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    Fl_Box *n2 = new Fl_Box(230, 108, 290, 33, "Free for personal learning.");
+    n2->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    linkbox(230, 147, 275, 20, kMakerUrl);
+    linkbox(230, 174, 275, 20, kProgramUrl);
+    Fl_Group *frame = new Fl_Group(231, 216, 327, 53, "Credits");
+    frame->box(FL_BORDER_FRAME);
+    frame->color(38);
+    frame->labelsize(12);
+    frame->align(FL_ALIGN_TOP_LEFT);
+    dlg.scrAboutCredits = new Fl_Scroll(232, 217, 325, 51);
+    dlg.scrAboutCredits->type(Fl_Scroll::VERTICAL_ALWAYS);
+    dlg.scrAboutCredits->box(FL_FLAT_BOX);
+    dlg.scrAboutCredits->color(FL_WHITE);
+    dlg.outAboutCredits = new Fl_Multiline_Output(232, 217, 309, 135);
+    dlg.outAboutCredits->box(FL_FLAT_BOX);
+    dlg.outAboutCredits->textsize(11);
+    dlg.outAboutCredits->color(FL_WHITE);
+    dlg.outAboutCredits->value(kCredits);
+    dlg.scrAboutCredits->end();
+    frame->end();
+    dlg.btnAboutOK = new Fl_Button_Theme(245, 281, 90, 25, "OK");
+    dlg.btnAboutOK->callback(hidewindow);
+    dlg.winAbout->end();
+
+    dlg.winUpdateInfo = new Fl_Double_Window(650, 450, "Update Information");
+    dlg.winUpdateInfo->set_modal();
+    dlg.animUpdate = new Fl_Box(0, 0, 225, 450);
+    picture(dlg.animUpdate, 1174);
+    Fl_Box *avail = new Fl_Box(233, 13, 195, 17, "A new version is available");
+    avail->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    dlg.outUpdateVersion = new Fl_Output(446, 9, 120, 25);
+    dlg.outUpdateVersion->color(31);
+    dlg.outUpdateVersion->textfont(FL_BOLD);
+    dlg.outUpdateVersion->clear_visible_focus();
+    dlg.rtUpdateWhatsNew = new Fl_Rich_Text(233, 60, 410, 315, "What's new");
+    dlg.rtUpdateWhatsNew->align(FL_ALIGN_TOP_LEFT);
+    dlg.rtUpdateWhatsNew->end();
+    Fl_Box *ask = new Fl_Box(233, 388, 270, 17, "Would you like to update now?");
+    ask->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    dlg.btnUpdateYes = new Fl_Button_Theme(377, 418, 260, 25, "Yes");
+    dlg.btnUpdateYes->callback([](Fl_Widget *w, void *) {
+        if (updatenowhook) updatenowhook();
+        w->window()->hide();
+    });
+    dlg.btnUpdateNo = new Fl_Button_Theme(233, 418, 97, 25, "No, thanks");
+    dlg.btnUpdateNo->callback(hidewindow);
+    dlg.winUpdateInfo->end();
+
+    dlg.winWelcome = new Fl_Double_Window(610, 310, "Welcome to Tessarin");
+    dlg.winWelcome->set_modal();
+    dlg.winWelcome->color(FL_WHITE);
+    dlg.boxWelcomeImage = new Fl_Box(0, 0, 610, 311);
+    picture(dlg.boxWelcomeImage, 1176);
+    dlg.outWelcomeVersion = new Fl_Output(296, 46, 105, 25);
+    dlg.outWelcomeVersion->hide();
+    dlg.outWelcomeVersion->deactivate();
+    Fl_Box *intro = new Fl_Box(273, 140, 320, 60,
+                               "Learn anything with question-and-answer cards: Tessarin asks each card again "
+                               "just before you would forget it.");
+    intro->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    intro->labelsize(13);
+    dlg.chkWelcomeHide = new Fl_Check_Button_Theme(273, 210, 265, 15, "Don't show this dialog again");
+    Fl_Box *back =
+        new Fl_Box(288, 225, 310, 41,
+                   "You can always go back to the tutorial by selecting the menu \"Help->Show Tutorial\"");
+    back->labelsize(12);
+    back->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    dlg.btnShowTutorial = new Fl_Button_Theme(268, 276, 190, 25, "Show tutorial");
+    dlg.btnShowTutorial->callback(cbWelcome);
+    dlg.btnWelcomeClose = new Fl_Button_Theme(478, 276, 115, 25, "Close");
+    dlg.btnWelcomeClose->callback(cbWelcome);
+    dlg.winWelcome->end();
+
+    dlg.winTip = new Fl_Double_Window(565, 310, "Tip of the day");
+    dlg.winTip->set_modal();
+    dlg.winTip->color(FL_WHITE);
+    dlg.boxTipImage = new Fl_Box(0, 0, 565, 311);
+    picture(dlg.boxTipImage, 1038);
+    dlg.rtTip = new Fl_Rich_Text(205, 65, 350, 145);
+    dlg.rtTip->box(FL_NO_BOX);
+    dlg.rtTip->end();
+    dlg.chkTipHide = new Fl_Check_Button_Theme(209, 215, 265, 15, "Don't show this dialog again");
+    Fl_Box *again =
+        new Fl_Box(224, 230, 310, 41, "You can always turn  the tips on again in the settings dialog.");
+    again->labelsize(12);
+    again->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    dlg.btnTipNext = new Fl_Button_Theme(264, 277, 115, 25, "Next");
+    dlg.btnTipNext->callback(cbNextTip);
+    dlg.btnTipClose = new Fl_Button_Theme(440, 277, 115, 25, "Close");
+    dlg.btnTipClose->callback(cbTipClose);
+    dlg.winTip->end();
+
+    if (tiplist.empty()) loadtips();
+    if (opened) closepackfile();
+    Fl_Group::current(cur);
+    built = true;
+}
+
+void settip()
+{
+    Fl_Rich_Text_Single &e = dlg.rtTip->editor;
+    e.readonly(0);
+    std::string tip = randomtip();
+    e.value(tip.c_str(), 1);
+    e.readonly(1);
+}
+} // namespace
+
+CAppDialogs &appdialogs()
+{
+    if (!built) build();
+    return dlg;
+}
+
+void cbAbout(Fl_Widget *, void *)
+{
+    CAppDialogs &d = appdialogs();
+    d.outAboutVersion->value(versiontext().c_str());
+    showdialog(d.winAbout, -1, -1);
+}
+
+void cbLink(Fl_Widget *w, void *)
+{
+    if (w->label()) openurl(w->label());
+}
+
+void showupdateinfo(const std::string &version, const std::string &whatsnew)
+{
+    CAppDialogs &d = appdialogs();
+    d.outUpdateVersion->value(version.c_str());
+    std::string rtf = whatsnew;
+    if (rtf.compare(0, 5, "{\\rtf") != 0) {
+        // Plain text: one bullet paragraph a line. Braces and backslashes are text, not commands.
+        strlist lines;
+        split(whatsnew, lines, '\n');
+        rtf = "{\\rtf1\\ansi ";
+        for (const std::string &line : lines) {
+            rtf += "\\bullet ";
+            for (char c : line) {
+                if (c == '\\' || c == '{' || c == '}') rtf += '\\';
+                if (c != '\r') rtf += c;
+            }
+            rtf += "\\par ";
+        }
+        rtf += "}";
+    }
+    Fl_Rich_Text_Single &e = d.rtUpdateWhatsNew->editor;
+    e.readonly(0);
+    e.value(rtf.c_str(), 1);
+    e.readonly(1);
+    d.btnUpdateYes->show();
+    d.btnUpdateNo->show();
+    showdialog(d.winUpdateInfo, -1, -1);
+}
+
+void showwelcome()
+{
+    showdialog(appdialogs().winWelcome, -1, -1);
+}
+
+void cbWelcome(Fl_Widget *w, void *)
+{
+    CAppDialogs &d = appdialogs();
+    if (w == d.btnShowTutorial && showtutorialhook) showtutorialhook();
+    d.winWelcome->hide();
+    if (d.chkWelcomeHide->value()) putsetint(SET_FIRSTTIME, 0);
+}
+
+void loadtips()
+{
+    tiplist.clear();
+    std::string path = extractpackitem(1168);
+    if (path.empty()) return;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::remove(path.c_str());
+    strlist lines;
+    split(text.str(), lines, '\n');
+    for (std::string &l : lines) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!l.empty()) tiplist.push_back(l);
+    }
+}
+
+std::string randomtip()
+{
+    if (tiplist.empty()) return kFallbackTip;
+    return tiplist[std::rand() % tiplist.size()];
+}
+
+void showtip()
+{
+    CAppDialogs &d = appdialogs();
+    settip();
+    showdialog(d.winTip, -1, -1);
+}
+
+void cbNextTip(Fl_Widget *, void *)
+{
+    appdialogs();
+    settip();
+}
+
+void cbTipClose(Fl_Widget *, void *)
+{
+    CAppDialogs &d = appdialogs();
+    d.winTip->hide();
+    putsetint(SET_TIPOFDAY, d.chkTipHide->value() ? 0 : 1);
+}
+
+void startupdialogs()
+{
+    int t = 1800;
+    if (getsetint(SET_FIRSTTIME)) {
+        appdialogs().outWelcomeVersion->value(versiontext().c_str());
+        Fl::add_timeout(0.0, [](void *) { showwelcome(); });
+        return;
+    }
+    if (getsetint(SET_STARTUPCHECKUPD)) {
+        if (checkupdatesnowhook) checkupdatesnowhook();
+        t = 172800;
+    }
+    if (getsetint(SET_AUTOCHECKUPD) && armautocheckhook) armautocheckhook(t);
+    if (getsetint(SET_TIPOFDAY)) showtip();
+}

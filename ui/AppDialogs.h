@@ -1,0 +1,72 @@
+// The dialogs of the program as a whole: About, Update Information, the first-run Welcome window
+// and the Tip of the day, with the start-up dialogs (welcome on the first run, otherwise the
+// update check and the tip). Built on first use and kept hidden; GUI thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Fl_Double_Window;
+class Fl_Box;
+class Fl_Button;
+class Fl_Output;
+class Fl_Check_Button;
+class Fl_Rich_Text;
+class Fl_Widget;
+class Fl_Scroll;
+
+struct CAppDialogs {
+    Fl_Double_Window *winAbout;
+    Fl_Box *boxAboutImage;
+    Fl_Output *outAboutVersion, *outAboutCredits;
+    Fl_Scroll *scrAboutCredits;
+    Fl_Button *btnAboutOK;
+
+    Fl_Double_Window *winUpdateInfo;
+    Fl_Output *outUpdateVersion;
+    Fl_Rich_Text *rtUpdateWhatsNew;
+    Fl_Button *btnUpdateYes, *btnUpdateNo;
+    Fl_Box *animUpdate;
+
+    Fl_Double_Window *winWelcome;
+    Fl_Box *boxWelcomeImage;
+    Fl_Output *outWelcomeVersion;
+    Fl_Check_Button *chkWelcomeHide;
+    Fl_Button *btnShowTutorial, *btnWelcomeClose;
+
+    Fl_Double_Window *winTip;
+    Fl_Box *boxTipImage;
+    Fl_Rich_Text *rtTip;
+    Fl_Check_Button *chkTipHide;
+    Fl_Button *btnTipNext, *btnTipClose;
+};
+
+// The dialogs, built (with their pictures from the open resource pack) on first call.
+CAppDialogs &appdialogs();
+
+void cbAbout(Fl_Widget *w, void *data);
+void cbLink(Fl_Widget *w, void *data);
+// Shows the new version and its what's-new text (RTF as it is, plain text one bullet a line).
+void showupdateinfo(const std::string &version, const std::string &whatsnew);
+void showwelcome();
+void cbWelcome(Fl_Widget *w, void *data);
+void showtip();
+void cbNextTip(Fl_Widget *w, void *data);
+void cbTipClose(Fl_Widget *w, void *data);
+
+// The tips of the day (pack entry 1168, one tip a line) and one of them at random.
+extern std::vector<std::string> tiplist;
+void loadtips();
+std::string randomtip();
+
+// What the welcome window's "Show tutorial" and the update window's "Yes" do; the help and the
+// update commands install them.
+extern void (*showtutorialhook)();
+extern void (*updatenowhook)();
+// The update check and the automatic check that the start-up runs when no welcome is due.
+extern void (*checkupdatesnowhook)();
+extern void (*armautocheckhook)(int seconds);
+
+// The dialogs the end of the start-up shows: the welcome on a first run, else update check,
+// automatic check and tip as the settings ask.
+void startupdialogs();

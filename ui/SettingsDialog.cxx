@@ -1,0 +1,539 @@
+#include "ui/SettingsDialog.h"
+
+#include "ui/MainUI.h"
+#include "ui/WindowHelpers.h"
+
+#include "common/AppFolders.h"
+#include "common/FileChooser.h"
+#include "files/Autosave.h"
+#include "library/RepRecord.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/Fl_Vista_Value_Slider.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Spinner.H>
+#include <FL/Fl_Tabs.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+sSettingsState settingsstate;
+
+namespace
+{
+// What slot 16 holds: FLTK's table has no slot 16 until a card font is installed.
+std::string cardfontslot16;
+} // namespace
+
+namespace
+{
+CSettingsDialog dialog;
+
+// Whole minutes the spinner can show: up to 10, or the running interval when a settings file
+// asked for more, so that the value shown is the value in force.
+const int kMaxSpinMinutes = 10;
+
+Fl_Check_Button *check(int x, int y, int w, const char *label)
+{
+    Fl_Check_Button *b = new Fl_Check_Button(x, y, w, 22, label);
+    return b;
+}
+
+void build()
+{
+    CSettingsDialog &d = dialog;
+    d.win = new Fl_Double_Window(550, 390, "Settings");
+    d.win->set_modal();
+    d.tabs = new Fl_Tabs(10, 10, 530, 310);
+    {
+        Fl_Group *g = new Fl_Group(10, 35, 530, 285, "Learning");
+        d.chkCenterQ = check(25, 50, 250, "Center questions");
+        d.chkCenterA = check(25, 75, 250, "Center answers");
+        d.chBackground = new Fl_Choice(25, 125, 200, 24, "Card view background");
+        d.chBackground->align(FL_ALIGN_TOP_LEFT);
+        const char *bgs[] = {"Wood",  "Marble",    "Brick wall",   "Basket",  "Water",
+                             "Grass", "Wallpaper", "User defined", "1 color", "2 colors"};
+        for (const char *b : bgs)
+            d.chBackground->add(b);
+        // The two colour entries are kept for the stored indexes but not offered.
+        for (int i = 8; i < 10; ++i)
+            const_cast<Fl_Menu_Item *>(d.chBackground->menu())[i].flags |=
+                FL_MENU_INACTIVE | FL_MENU_INVISIBLE;
+        d.inBgFile = new Fl_Input(265, 125, 230, 24, "File");
+        d.inBgFile->align(FL_ALIGN_TOP_LEFT);
+        d.btnBgFile = new Fl_Button(500, 125, 30, 24, "...");
+        d.btnBgFile->callback(cbBgImage);
+        d.chMaxInterval = new Fl_Choice(25, 180, 200, 24, "Maximal repetition interval");
+        d.chMaxInterval->align(FL_ALIGN_TOP_LEFT);
+        for (const char *m : {"1 y", "2 y", "3 y", "5 y", "no limit"})
+            d.chMaxInterval->add(m);
+        d.chMaxInterval->value(4);
+        g->end();
+    }
+    {
+        Fl_Group *g = new Fl_Group(10, 35, 530, 285, "General");
+        g->hide();
+        d.inLibPath = new Fl_Input(25, 60, 380, 24, "Library path");
+        d.inLibPath->align(FL_ALIGN_TOP_LEFT);
+        d.btnExplore = new Fl_Button(415, 60, 115, 24, "Take me there!");
+        d.btnExplore->callback(cbExploreLibrary);
+        d.spAutosave = new Fl_Spinner(25, 110, 60, 24, "Autosave");
+        d.spAutosave->align(FL_ALIGN_TOP_LEFT);
+        d.spAutosave->type(FL_INT_INPUT);
+        d.spAutosave->range(0, kMaxSpinMinutes);
+        d.spAutosave->step(1);
+        d.spAutosave->value(2);
+        new Fl_Box(90, 110, 400, 24, "minute(s)     0=no autosave (not recommended)");
+        g->child(g->children() - 1)->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        d.chkStartupCheck = check(25, 150, 300, "Check for updates at startup");
+        d.chkAutoCheck = check(25, 175, 300, "Automatic check for updates");
+        d.chkAskDel = check(25, 200, 300, "Ask before deleting more than 1 item");
+        d.chkAskDel1 = check(25, 225, 300, "Ask before deleting 1 item");
+        d.chkAlwaysSave = check(25, 250, 300, "Always save session data on exit");
+        d.chkTipOfDay = check(25, 275, 300, "Show Tip of the Day at startup");
+        g->end();
+    }
+    {
+        Fl_Group *g = new Fl_Group(10, 35, 530, 285, "Cards");
+        g->hide();
+        d.inDefFont = new Fl_Input(25, 60, 300, 24, "Default font");
+        d.inDefFont->align(FL_ALIGN_TOP_LEFT);
+        d.btnDefFont = new Fl_Button(335, 60, 110, 24, "choose font");
+        d.btnDefFont->callback(cbChooseFont);
+        d.inAsianFont = new Fl_Input(25, 110, 300, 24, "Asian font");
+        d.inAsianFont->align(FL_ALIGN_TOP_LEFT);
+        d.btnAsianFont = new Fl_Button(335, 110, 110, 24, "choose font");
+        d.btnAsianFont->callback(cbChooseFont);
+        d.chFontSize = new Fl_Choice(25, 160, 100, 24, "Default font size");
+        d.chFontSize->align(FL_ALIGN_TOP_LEFT);
+        const int sizes[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24,
+                             26, 28, 32, 36, 40, 44, 48, 54, 60, 66, 72, 80, 88, 96};
+        for (int s : sizes)
+            d.chFontSize->add(std::to_string(s).c_str());
+        fontsizechoice(d.chFontSize);
+        d.inImgOpen = new Fl_Input(25, 210, 300, 24, "Image open");
+        d.inImgOpen->align(FL_ALIGN_TOP_LEFT);
+        d.btnImgApp = new Fl_Button(335, 210, 110, 24, "choose app");
+        d.btnImgApp->callback(cbImgApp);
+        g->end();
+    }
+    d.tabs->end();
+    d.boxClamped = new Fl_Box(10, 322, 530, 32);
+    d.boxClamped->labelsize(11);
+    d.boxClamped->labelcolor(FL_DARK_RED);
+    d.boxClamped->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
+    d.btnApply = new Fl_Button(250, 358, 90, 26, "Apply");
+    d.btnApply->callback(cbSettingsApply);
+    d.btnCancel = new Fl_Button(350, 358, 90, 26, "Cancel");
+    d.btnCancel->callback(cbSettingsCancel);
+    d.btnOK = new Fl_Return_Button(450, 358, 90, 26, "OK");
+    d.btnOK->callback(cbSettingsOK);
+    d.win->end();
+    // Closing by the window's close control or Escape only hides the window.
+    d.win->callback([](Fl_Widget *w, void *) { w->hide(); });
+}
+
+// The spinner shows seconds as whole minutes; a running interval above 10 minutes widens its range
+// so the value is shown as it is, never as a different number.
+void showautosave(int seconds)
+{
+    if (!dialog.win) return;
+    int minutes = seconds / 60;
+    dialog.spAutosave->range(0, std::max(kMaxSpinMinutes, minutes));
+    dialog.spAutosave->value(minutes);
+}
+
+const char *settingname(int id)
+{
+    switch (id) {
+    case SET_MAXINTERVAL:
+        return "Maximal repetition interval";
+    case SET_AUTOSAVETIME:
+        return "Autosave";
+    case SET_CARDBACKGROUND:
+        return "Card view background";
+    case SET_TIMER:
+        return "card timer";
+    case SET_STATTIMEFRAME:
+        return "time frame";
+    case SET_LEARNMODE:
+    case SET_LEARNMETHOD:
+        return "learning method";
+    case SET_CARDVIEW:
+        return "card view";
+    default:
+        return "pane layout";
+    }
+}
+
+int on(int id)
+{
+    return getsetint(id) != 0;
+}
+} // namespace
+
+CSettingsDialog &settingsdialog()
+{
+    if (!dialog.win) {
+        Fl_Group *cur = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        build();
+        Fl_Group::current(cur);
+        setautosavetimehook(showautosave);
+    }
+    return dialog;
+}
+
+std::string clampedsettingstext()
+{
+    std::string text;
+    for (const sSettingClamp &c : settingclamps()) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s%s %g -> %g", text.empty() ? "" : ", ", settingname(c.id), c.was,
+                      c.now);
+        text += buf;
+    }
+    return text.empty() ? text : "Out of range in the settings file, corrected: " + text;
+}
+
+void savesettingsstate()
+{
+    sSettingsState &s = settingsstate;
+    s.centercardsQ = getsetint(SET_CENTERCARDSQ);
+    s.centercardsA = getsetint(SET_CENTERCARDSA);
+    s.startupcheckupd = getsetint(SET_STARTUPCHECKUPD);
+    s.autocheckupd = getsetint(SET_AUTOCHECKUPD);
+    s.cardbackground = getsetint(SET_CARDBACKGROUND);
+    s.maxinterval = getsetint(SET_MAXINTERVAL);
+    s.deffontsize = getsetint(SET_DEFFONTSIZE);
+    s.alwayssave = getsetint(SET_ALWAYSSAVE);
+    s.askbefdel = getsetint(SET_ASKBEFDEL);
+    s.askbefdel1 = getsetint(SET_ASKBEFDEL1);
+    s.cardbguser = getsetstr(SET_CARDBGUSER);
+    s.deffont = getsetstr(SET_DEFFONT);
+}
+
+void restoresettingsstate()
+{
+    const sSettingsState &s = settingsstate;
+    putsetint(SET_CENTERCARDSQ, s.centercardsQ);
+    putsetint(SET_CENTERCARDSA, s.centercardsA);
+    putsetint(SET_STARTUPCHECKUPD, s.startupcheckupd);
+    putsetint(SET_AUTOCHECKUPD, s.autocheckupd);
+    putsetint(SET_CARDBACKGROUND, s.cardbackground);
+    putsetstr(SET_CARDBGUSER, s.cardbguser);
+    putsetint(SET_MAXINTERVAL, s.maxinterval);
+    putsetstr(SET_DEFFONT, s.deffont);
+    putsetint(SET_DEFFONTSIZE, s.deffontsize);
+    putsetint(SET_ALWAYSSAVE, s.alwayssave);
+    putsetint(SET_ASKBEFDEL, s.askbefdel);
+    putsetint(SET_ASKBEFDEL1, s.askbefdel1);
+}
+
+void cbMSettings(Fl_Widget *, void *)
+{
+    CSettingsDialog &d = settingsdialog();
+    savesettingsstate();
+    d.inLibPath->value(userfolder().c_str());
+    showautosave(getautosavetime());
+    d.chkCenterQ->value(on(SET_CENTERCARDSQ));
+    d.chkCenterA->value(on(SET_CENTERCARDSA));
+    d.chkStartupCheck->value(on(SET_STARTUPCHECKUPD));
+    d.chkAutoCheck->value(on(SET_AUTOCHECKUPD));
+    d.chBackground->value(getsetint(SET_CARDBACKGROUND));
+    d.inBgFile->value(getsetstr(SET_CARDBGUSER).c_str());
+    d.chMaxInterval->value(getsetint(SET_MAXINTERVAL));
+    d.chkAlwaysSave->value(on(SET_ALWAYSSAVE));
+    d.chkAskDel->value(on(SET_ASKBEFDEL));
+    d.chkAskDel1->value(on(SET_ASKBEFDEL1));
+    d.chkTipOfDay->value(on(SET_TIPOFDAY));
+    d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
+    d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
+    fontsizechoice(d.chFontSize);
+    setfontsizechoice(getsetint(SET_DEFFONTSIZE));
+    d.inImgOpen->value(getsetstr(SET_IMGOPENAPP).c_str());
+    d.boxClamped->copy_label(clampedsettingstext().c_str());
+    showdialog(d.win, -1, -1);
+}
+
+void readsettingsdialog()
+{
+    CSettingsDialog &d = settingsdialog();
+    putsetint(SET_CENTERCARDSQ, d.chkCenterQ->value() ? 1 : 0);
+    putsetint(SET_CENTERCARDSA, d.chkCenterA->value() ? 1 : 0);
+    putsetint(SET_STARTUPCHECKUPD, d.chkStartupCheck->value() ? 1 : 0);
+    putsetint(SET_AUTOCHECKUPD, d.chkAutoCheck->value() ? 1 : 0);
+    putsetint(SET_CARDBACKGROUND, d.chBackground->value());
+    putsetstr(SET_CARDBGUSER, d.inBgFile->value());
+    putsetint(SET_MAXINTERVAL, d.chMaxInterval->value());
+    putsetstr(SET_DEFFONT, d.inDefFont->value());
+    putsetstr(SET_DEFFONTASIAN, d.inAsianFont->value());
+    fontsizechoice(d.chFontSize);
+    putsetint(SET_DEFFONTSIZE, getfontsizechoice());
+    double v = d.spAutosave->value();
+    putsetint(SET_AUTOSAVETIME, v > 0 ? int(v) * 60 : 0);
+    putsetint(SET_AUTOSAVE, getsetint(SET_AUTOSAVETIME) > 0 ? 1 : 0);
+    putsetint(SET_ALWAYSSAVE, d.chkAlwaysSave->value() ? 1 : 0);
+    putsetint(SET_ASKBEFDEL, d.chkAskDel->value() ? 1 : 0);
+    putsetint(SET_ASKBEFDEL1, d.chkAskDel1->value() ? 1 : 0);
+    putsetint(SET_TIPOFDAY, d.chkTipOfDay->value() ? 1 : 0);
+    putsetstr(SET_IMGOPENAPP, d.inImgOpen->value());
+    applysettings();
+}
+
+void (*autocheckhook)(int on) = nullptr;
+
+void applysettings()
+{
+    // The Auto-check entry and its timer belong to the menus; they follow the setting when the
+    // menus have installed their hook.
+    if (autocheckhook) autocheckhook(getsetint(SET_AUTOCHECKUPD) != 0);
+    setautosaveon(getsetint(SET_AUTOSAVE));
+    setautosavetime(getsetint(SET_AUTOSAVETIME));
+    updatemaxinterval();
+}
+
+void cbSettingsApply(Fl_Widget *, void *)
+{
+    readsettingsdialog();
+}
+
+void cbSettingsOK(Fl_Widget *, void *)
+{
+    readsettingsdialog();
+    settingsdialog().win->hide();
+}
+
+void cbSettingsCancel(Fl_Widget *, void *)
+{
+    settingsdialog().win->hide();
+    restoresettingsstate();
+    applysettings();
+}
+
+void cbExploreLibrary(Fl_Widget *, void *)
+{
+    // The desktop's file manager opens the folder; the path is one argument, never shell text.
+    std::string path = settingsdialog().inLibPath->value();
+    char *argv[] = {const_cast<char *>("xdg-open"), const_cast<char *>(path.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+        // Reaped later by nobody waiting on it would leave a zombie; a detached wait is enough.
+        Fl::add_timeout(
+            5.0, [](void *p) { waitpid(pid_t(reinterpret_cast<intptr_t>(p)), nullptr, WNOHANG); },
+            reinterpret_cast<void *>(intptr_t(pid)));
+    }
+}
+
+void cbBgImage(Fl_Widget *, void *)
+{
+    std::string path;
+    if (choosefile(path, "Background image...", "JPEG images\t*.jpg", nullptr, nullptr, CHOOSE_OPEN_FILE) &&
+        !path.empty())
+        settingsdialog().inBgFile->value(path.c_str());
+}
+
+void cbImgApp(Fl_Widget *, void *)
+{
+    // Linux programs carry no extension: any file may be the program.
+    std::string path;
+    if (choosefile(path, "Choose application", "All files\t*", nullptr, nullptr, CHOOSE_OPEN_FILE) &&
+        !path.empty()) {
+        putsetstr(SET_IMGOPENAPP, path);
+        settingsdialog().inImgOpen->value(getsetstr(SET_IMGOPENAPP).c_str());
+    }
+}
+
+void cbChooseFont(Fl_Widget *w, void *)
+{
+    CSettingsDialog &d = settingsdialog();
+    std::string name;
+    if (!choosefont || !choosefont(name)) return;
+    if (w == d.btnDefFont)
+        setdeffont(name);
+    else
+        setasianfont(name);
+    d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
+    d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
+    std::fprintf(stderr, "font: %s\n", cardfontslot16.c_str());
+    std::fflush(stderr);
+    if (mainui && mainui->winMain) mainui->winMain->redraw();
+    Fl::flush();
+}
+
+// ---- card fonts ----
+
+void setfontfamily(const std::string &name, int first)
+{
+    // The face prefix FLTK's Xft back end reads: plain, bold, italic, bold italic.
+    static const char prefix[] = {' ', 'B', 'I', 'P'};
+    for (int i = 0; i < 4; ++i) {
+        std::string face = std::string(1, prefix[i]) + name;
+        Fl::set_font(Fl_Font(first + i), strdup(face.c_str()));
+    }
+    if (first == 16) cardfontslot16 = " " + name;
+}
+
+void setdeffont(const std::string &name)
+{
+    setfontfamily(name, 16);
+    putsetstr(SET_DEFFONT, name);
+}
+
+void setasianfont(const std::string &name)
+{
+    setfontfamily(name, 20);
+    putsetstr(SET_DEFFONTASIAN, name);
+}
+
+std::vector<std::string> installedfonts()
+{
+    static std::vector<std::string> fonts;
+    if (!fonts.empty()) return fonts;
+    std::set<std::string> names;
+    int n = Fl::set_fonts(nullptr);
+    for (int i = 0; i < n; ++i) {
+        const char *name = Fl::get_font_name(Fl_Font(i));
+        if (!name || !*name) continue;
+        // Slot names carry the face prefix (see setfontfamily); families keep the plain ones.
+        if (name[0] == 'B' || name[0] == 'I' || name[0] == 'P') continue;
+        std::string s = name[0] == ' ' ? name + 1 : name;
+        if (!s.empty()) names.insert(s);
+    }
+    fonts.assign(names.begin(), names.end());
+    return fonts;
+}
+
+namespace
+{
+int runfontchooser(std::string &name)
+{
+    Fl_Double_Window win(320, 400, "Choose font");
+    Fl_Hold_Browser list(10, 10, 300, 340);
+    for (const std::string &f : installedfonts())
+        list.add(f.c_str());
+    Fl_Button cancel(130, 362, 85, 26, "Cancel");
+    Fl_Return_Button ok(225, 362, 85, 26, "OK");
+    win.end();
+    win.set_modal();
+    int result = -1;
+    ok.callback([](Fl_Widget *, void *r) { *static_cast<int *>(r) = 1; }, &result);
+    cancel.callback([](Fl_Widget *, void *r) { *static_cast<int *>(r) = 0; }, &result);
+    win.callback([](Fl_Widget *, void *r) { *static_cast<int *>(r) = 0; }, &result);
+    showdialog(&win, -1, -1);
+    while (result < 0 && win.shown())
+        Fl::wait();
+    win.hide();
+    if (result != 1 || !list.value()) return 0;
+    name = list.text(list.value());
+    return 1;
+}
+} // namespace
+
+int (*choosefont)(std::string &name) = runfontchooser;
+
+// ---- maximum interval ----
+
+int maxintervaldays(int index)
+{
+    static const int days[] = {365, 730, 1095, 1825};
+    return index >= 0 && index < 4 ? days[index] : 0;
+}
+
+void updatemaxinterval()
+{
+    setmaxinterval(maxintervaldays(getsetint(SET_MAXINTERVAL)));
+}
+
+// ---- GUI state ----
+
+namespace
+{
+int leadingint(const char *text)
+{
+    return text ? std::atoi(text) : 0;
+}
+} // namespace
+
+void storeguisettings()
+{
+    CMainUI *ui = mainui;
+    if (!ui) return;
+    regsetint(SET_WINX, "gui.winx", checkfullscreenx());
+    regsetint(SET_WINY, "gui.winy", checkfullscreeny());
+    regsetint(SET_WINW, "gui.winw", checkfullscreenw());
+    regsetint(SET_WINH, "gui.winh", checkfullscreenh());
+    regsetdbl(SET_TREESPLIT, "gui.treesplit", ui->splEditor->position());
+    regsetdbl(SET_LISTSPLIT, "gui.listsplit", ui->splCards->position());
+    regsetdbl(SET_EDITSPLIT, "gui.editsplit", ui->splQA->position());
+    regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", ui->splClassic->position());
+    regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
+    regsetint(SET_AUTOSAVETIME, "set.autosavetime", getautosavetime());
+    regsetint(SET_REPSHUFFLE, "rep.shuffle", ui->chkRepShuffle->value() ? 1 : 0);
+    regsetint(SET_REPDRILLSESSION, "rep.drillsession", ui->chkRepDrillAfter->value() ? 1 : 0);
+    regsetint(SET_REPDRILLREP, "rep.drillrep", int(ui->sldRepDrillReps->value()));
+    regsetint(SET_DRILLSHUFFLE, "drill.shuffle", ui->chkDrillShuffle->value() ? 1 : 0);
+    regsetint(SET_LEARNMODE, "learn.mode", ui->chLearnMethod->value());
+    regsetint(SET_LEARNMETHOD, "learn.method", ui->chLearnMode->value());
+    regsetint(SET_LEARNSHUFFLE, "learn.shuffle", ui->chkLearnShuffle->value() ? 1 : 0);
+    regsetint(SET_LEARNNEWITEMREP, "learn.newitemrep", int(ui->sldLearnNewReps->value()));
+    regsetint(SET_LEARNNEWITEMFAIL, "learn.newitemfail", int(ui->sldLearnNewFail->value()));
+    regsetint(SET_LEARNNEWITEMS, "learn.newitems", leadingint(ui->inLearnItems->value()));
+    regsetint(SET_LEARNADAPTIVE, "learn.adaptive", ui->chkLearnAdaptive->value() ? 1 : 0);
+    regsetint(SET_LEARNADAPTIVETIME, "learn.adaptivetime", leadingint(ui->inLearnSessionTime->value()));
+    regsetint(SET_LEARNADAPTIVEMORE, "learn.adaptivelearnmore", ui->chkLearnMoreIfAhead->value() ? 1 : 0);
+    regsetint(SET_STATTIMEFRAME, "stat.timeframe", ui->chTimeFrame->value());
+}
+
+void applyguisettings()
+{
+    CMainUI *ui = mainui;
+    if (!ui) return;
+    ui->winMain->resize(getsetint(SET_WINX), getsetint(SET_WINY), getsetint(SET_WINW), getsetint(SET_WINH));
+    ui->splEditor->position(getsetdbl(SET_TREESPLIT));
+    ui->splCards->position(getsetdbl(SET_LISTSPLIT));
+    ui->splQA->position(getsetdbl(SET_EDITSPLIT));
+    ui->splClassic->position(getsetdbl(SET_CLASSICSPLIT));
+    setautosaveon(getsetint(SET_AUTOSAVE));
+    setautosavetime(getsetint(SET_AUTOSAVETIME));
+    ui->chkRepShuffle->value(on(SET_REPSHUFFLE));
+    ui->chkRepDrillAfter->value(on(SET_REPDRILLSESSION));
+    ui->sldRepDrillReps->value(getsetint(SET_REPDRILLREP));
+    ui->chkDrillShuffle->value(on(SET_DRILLSHUFFLE));
+    // Menu indexes come from the file: only entries that exist reach the widgets.
+    auto pick = [](Fl_Menu_ *m, int i) {
+        if (i >= 0 && i < m->size() - 1) m->value(i);
+    };
+    pick(ui->chLearnMethod, getsetint(SET_LEARNMODE));
+    pick(ui->chLearnMode, getsetint(SET_LEARNMETHOD));
+    ui->chkLearnShuffle->value(on(SET_LEARNSHUFFLE));
+    ui->sldLearnNewReps->value(getsetint(SET_LEARNNEWITEMREP));
+    ui->sldLearnNewFail->value(getsetint(SET_LEARNNEWITEMFAIL));
+    ui->inLearnItems->value(std::to_string(getsetint(SET_LEARNNEWITEMS)).c_str());
+    ui->chkLearnAdaptive->value(on(SET_LEARNADAPTIVE));
+    ui->inLearnSessionTime->value(std::to_string(getsetint(SET_LEARNADAPTIVETIME)).c_str());
+    ui->chkLearnMoreIfAhead->value(on(SET_LEARNADAPTIVEMORE));
+    pick(ui->chTimeFrame, getsetint(SET_STATTIMEFRAME));
+}

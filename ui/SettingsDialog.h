@@ -1,0 +1,81 @@
+// The settings dialog (learning, general and card settings with Apply, Cancel and OK), the bridge
+// between the GUI state and the settings at start and quit, and the card fonts.
+//
+// The dialog is built on first use and then kept, hidden, for the life of the program. Opening it
+// takes a snapshot of the settings it can restore; Cancel puts the snapshot back. Values that the
+// settings file held out of range were clamped when it was read; the dialog names each of them so
+// the change is never silent. GUI thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Fl_Double_Window;
+class Fl_Tabs;
+class Fl_Check_Button;
+class Fl_Choice;
+class Fl_Input;
+class Fl_Spinner;
+class Fl_Button;
+class Fl_Return_Button;
+class Fl_Box;
+class Fl_Widget;
+
+struct CSettingsDialog {
+    Fl_Double_Window *win = nullptr;
+    Fl_Tabs *tabs = nullptr;
+    Fl_Check_Button *chkCenterQ, *chkCenterA, *chkStartupCheck, *chkAutoCheck, *chkAskDel, *chkAskDel1,
+        *chkAlwaysSave, *chkTipOfDay;
+    Fl_Choice *chBackground, *chMaxInterval, *chFontSize;
+    Fl_Input *inBgFile, *inLibPath, *inDefFont, *inAsianFont, *inImgOpen;
+    Fl_Spinner *spAutosave;
+    Fl_Button *btnBgFile, *btnExplore, *btnDefFont, *btnAsianFont, *btnImgApp, *btnApply, *btnCancel;
+    Fl_Return_Button *btnOK;
+    Fl_Box *boxClamped; // the settings the file held out of range, when any
+};
+
+// The dialog, built on first call.
+CSettingsDialog &settingsdialog();
+
+// The snapshot taken on opening and put back by Cancel.
+struct sSettingsState {
+    int centercardsQ, centercardsA, startupcheckupd, autocheckupd;
+    int cardbackground, maxinterval, deffontsize, alwayssave, askbefdel, askbefdel1;
+    std::string cardbguser, deffont;
+};
+extern sSettingsState settingsstate;
+
+void cbMSettings(Fl_Widget *w, void *data);
+void cbSettingsOK(Fl_Widget *w, void *data);
+void cbSettingsCancel(Fl_Widget *w, void *data);
+void cbSettingsApply(Fl_Widget *w, void *data);
+void cbExploreLibrary(Fl_Widget *w, void *data);
+void cbBgImage(Fl_Widget *w, void *data);
+void cbChooseFont(Fl_Widget *w, void *data);
+void cbImgApp(Fl_Widget *w, void *data);
+void readsettingsdialog();
+void applysettings();
+void savesettingsstate();
+void restoresettingsstate();
+// The text that names the clamped settings of the last file read ("" when none).
+std::string clampedsettingstext();
+
+// GUI state to settings (at quit) and settings to GUI state (after the file is read).
+void storeguisettings();
+void applyguisettings();
+
+// The card fonts: four faces of name in FLTK's slots first .. first + 3.
+void setfontfamily(const std::string &name, int first);
+void setdeffont(const std::string &name);
+void setasianfont(const std::string &name);
+// The installed font families, sorted, without duplicates.
+std::vector<std::string> installedfonts();
+// The project's font chooser: a modal list of the installed fonts; 1 with the chosen name, 0 when
+// cancelled. Tests replace it.
+extern int (*choosefont)(std::string &name);
+
+// The maximal repetition interval of setting 1026 in days (0 = no limit), handed to the scheduler.
+int maxintervaldays(int index);
+void updatemaxinterval();
+// The Help menu's Auto-check entry follows setting 1028 through this hook (installed by the menus).
+extern void (*autocheckhook)(int on);

@@ -1,0 +1,158 @@
+// About, Update Information, Welcome and Tip of the day: each opens and closes through its own
+// callbacks and writes only the setting it owns.
+#include <gtest/gtest.h>
+
+#include "Shot.h"
+
+#include "ui/AppDialogs.h"
+#include "ui/MainUI.h"
+
+#include "common/PackItems.h"
+#include "common/Version.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_PNG_Image.H>
+
+#include "ui/WindowHelpers.h"
+
+namespace
+{
+CAppDialogs &dialogs()
+{
+    if (!mainui) {
+        setupvistatheme();
+        mainui = new CMainUI;
+        mainui->winMain->show();
+        synth::settle();
+    }
+    settingstore.clear();
+    settingids.clear();
+    registersettings(1280, 1024);
+    return appdialogs();
+}
+} // namespace
+
+TEST(AppDialogs, AboutShowsVersionAndClosesWithOK)
+{
+    CAppDialogs &d = dialogs();
+    cbAbout(nullptr, nullptr);
+    ASSERT_TRUE(d.winAbout->shown());
+    EXPECT_EQ(std::string(d.outAboutVersion->value()), versiontext());
+    ASSERT_NE(d.boxAboutImage->image(), nullptr);
+    EXPECT_EQ(d.boxAboutImage->image()->w(), 227);
+    synth::settle();
+    shot(d.winAbout, "about");
+    d.btnAboutOK->do_callback();
+    EXPECT_FALSE(d.winAbout->visible());
+}
+
+TEST(AppDialogs, WelcomeClearsFirstTimeOnlyWhenTicked)
+{
+    struct Case {
+        int tick;
+        bool tutorialbutton;
+        int firsttime, tutorials;
+    };
+    const Case cases[] = {{0, false, 1, 0}, {1, false, 0, 0}, {0, true, 1, 1}, {1, true, 0, 1}};
+    static int tutorials;
+    showtutorialhook = [] { ++tutorials; };
+    for (const Case &c : cases) {
+        CAppDialogs &d = dialogs();
+        tutorials = 0;
+        showwelcome();
+        ASSERT_TRUE(d.winWelcome->shown());
+        if (c.tick == 0 && !c.tutorialbutton) shot(d.winWelcome, "welcome");
+        d.chkWelcomeHide->value(c.tick);
+        (c.tutorialbutton ? d.btnShowTutorial : d.btnWelcomeClose)->do_callback();
+        EXPECT_FALSE(d.winWelcome->visible());
+        EXPECT_EQ(getsetint(SET_FIRSTTIME), c.firsttime);
+        EXPECT_EQ(tutorials, c.tutorials);
+    }
+    showtutorialhook = nullptr;
+}
+
+TEST(AppDialogs, TipComesFromThePackAndCloseStoresTheBox)
+{
+    CAppDialogs &d = dialogs();
+    ASSERT_GT(tiplist.size(), 5u) << "tips come from pack entry 1168";
+    for (const std::string &tip : tiplist)
+        EXPECT_EQ(tip.compare(0, 5, "{\\rtf"), 0) << tip;
+    showtip();
+    ASSERT_TRUE(d.winTip->shown());
+    d.btnTipNext->do_callback();
+    EXPECT_TRUE(d.winTip->visible());
+    synth::settle();
+    shot(d.winTip, "tip");
+    d.chkTipHide->value(1);
+    d.btnTipClose->do_callback();
+    EXPECT_FALSE(d.winTip->visible());
+    EXPECT_EQ(getsetint(SET_TIPOFDAY), 0);
+    showtip();
+    d.chkTipHide->value(0);
+    d.btnTipClose->do_callback();
+    EXPECT_EQ(getsetint(SET_TIPOFDAY), 1);
+}
+
+TEST(AppDialogs, UpdateInformationOpensAndNoCloses)
+{
+    CAppDialogs &d = dialogs();
+    showupdateinfo("2.1.0", "Faster start\nA {braced} line");
+    ASSERT_TRUE(d.winUpdateInfo->shown());
+    EXPECT_STREQ(d.outUpdateVersion->value(), "2.1.0");
+    d.btnUpdateNo->do_callback();
+    EXPECT_FALSE(d.winUpdateInfo->visible());
+}
+
+TEST(AppDialogs, StartupShowsWelcomeOnFirstRunElseTheTip)
+{
+    CAppDialogs &d = dialogs();
+    static int checks;
+    checks = 0;
+    checkupdatesnowhook = [] { ++checks; };
+    putsetint(SET_FIRSTTIME, 1);
+    startupdialogs();
+    synth::settle();
+    EXPECT_TRUE(d.winWelcome->visible());
+    EXPECT_FALSE(d.winTip->visible());
+    EXPECT_EQ(checks, 0);
+    d.winWelcome->hide();
+    putsetint(SET_FIRSTTIME, 0);
+    startupdialogs();
+    EXPECT_TRUE(d.winTip->visible());
+    EXPECT_EQ(checks, 1);
+    d.winTip->hide();
+    checkupdatesnowhook = nullptr;
+}
+
+// Every pack entry these windows name loads as what they use it as: a picture of the window's size
+// or the text of the tips.
+TEST(AppDialogs, PackEntriesLoadAsTheRightKind)
+{
+    ASSERT_TRUE(openpackfile());
+    struct Picture {
+        int id, w, h;
+    };
+    const Picture pictures[] = {
+        {1001, 227, 311}, {1038, 565, 311}, {1176, 610, 311}, {1174, 225, 450}, {1167, 480, 300}};
+    for (const Picture &p : pictures) {
+        SCOPED_TRACE(p.id);
+        Fl_PNG_Image *img = loadpng(p.id);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->w(), p.w);
+        EXPECT_EQ(img->h(), p.h);
+        EXPECT_EQ(img->d(), 3);
+        delete img;
+    }
+    loadtips();
+    EXPECT_GT(tiplist.size(), 5u);
+    closepackfile();
+}
