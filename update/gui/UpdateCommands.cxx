@@ -126,14 +126,14 @@ void checkupdatepoll(void *)
     }
     updatethr.stop();
     if (checkresult == 0)
-        showupdateinfo(std::string(newversion), std::string(whatsnew));
+        showupdatewindow(std::string(newversion), std::string(whatsnew));
     else if (checkresult == 7)
         showfloatmsg("The latest version is already installed", 200, 50);
     else
         showerror("Error while checking for updates", checkresult, checkdetail);
 }
 
-void showupdateinfo(const std::string &version, const std::string &text)
+void showupdatewindow(const std::string &version, const std::string &text)
 {
     makeupdateinfo();
     outUpdateVersion->value(version.c_str());

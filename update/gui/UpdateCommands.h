@@ -43,7 +43,7 @@ void restartifasked();
 
 void cbMCheckUpdates(Fl_Widget *w, void *data);
 void checkupdatepoll(void *data);
-void showupdateinfo(const std::string &version, const std::string &text);
+void showupdatewindow(const std::string &version, const std::string &text);
 void cbUpdateNow(Fl_Widget *w, void *data);
 void downloadupdatepoll(void *data);
 void autochecktimer(void *data);
