@@ -1,5 +1,7 @@
 #include "qzhelp.h"
 
+#include "ui/MenuBars.h"
+
 #include "common/AppFolders.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
@@ -158,6 +160,10 @@ int setuphandlers()
     Fl::add_handler(alt_handler);
     Fl::add_handler(format_handler);
     Fl::add_handler(helpkey);
+    // The help entries of the menus and tool bars.
+    setmenucommand("cbMHelp", cbMHelp);
+    setmenucommand("cbShowTutorial", cbShowTutorial);
+    setmenucommand("cbHowDoI", cbHowDoI);
     return 1;
 }
 

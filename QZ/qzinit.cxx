@@ -7,6 +7,8 @@
 #include "qzedit.h"
 #include "qzrebar.h"
 #include "qzhelp.h"
+#include "ui/AppDialogs.h"
+#include "ui/MenuBars.h"
 
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -179,6 +181,7 @@ int initgui()
     setupbrowser();
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
+    setmenucommand("cbAbout", cbAbout);
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");

@@ -12,6 +12,9 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_PNG_Image.H>
 
+#include <map>
+#include <string>
+
 // clang-format off
 Fl_Menu_Item CMainUI::menu_mbMain[] = {
     {"&File", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
@@ -242,9 +245,26 @@ const int menuiconcount = int(sizeof(menuicons) / sizeof(menuicons[0]));
 QZ_MENU_COMMANDS(QZ_FORWARD_COMMAND)
 #undef QZ_FORWARD_COMMAND
 
-// The commands that other modules fill in; until then an entry does nothing.
+// The commands that other modules fill in (setmenucommand); until then an entry does nothing.
+namespace
+{
+std::map<std::string, Fl_Callback *> &menucommands()
+{
+    static std::map<std::string, Fl_Callback *> commands;
+    return commands;
+}
+
+void runmenucommand(const char *name, Fl_Widget *w, void *data)
+{
+    auto found = menucommands().find(name);
+    if (found != menucommands().end() && found->second) found->second(w, data);
+}
+} // namespace
+
+void setmenucommand(const char *name, Fl_Callback *command) { menucommands()[name] = command; }
+
 #define QZ_EMPTY_COMMAND(name)                                                                               \
-    void CMainUI::name##_i(Fl_Widget *, void *) {}
+    void CMainUI::name##_i(Fl_Widget *w, void *data) { runmenucommand(#name, w, data); }
 QZ_EMPTY_COMMAND(cbMSave)
 QZ_EMPTY_COMMAND(cbMBackup)
 QZ_EMPTY_COMMAND(cbMRestore)

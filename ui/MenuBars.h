@@ -7,6 +7,8 @@
 // entry with an icon carries its sImagePair as user data.
 #pragma once
 
+#include <FL/Fl_Widget.H>
+
 class Fl_Image;
 struct Fl_Menu_Item;
 
@@ -55,3 +57,7 @@ extern const int menuiconcount;
 // Attaches the icons of menuicons from the resource pack (which must be open); entries whose
 // picture is missing stay without icon. Returns the number attached.
 int attachmenuicons();
+
+// Fills in the command behind the menu and tool-bar entries of that name (e.g. "cbMHelp"): the
+// modules that own a command install it at start-up. An entry without one does nothing.
+void setmenucommand(const char *name, Fl_Callback *command);
