@@ -182,6 +182,8 @@ int initgui()
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
     setmenucommand("cbAbout", cbAbout);
+    setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
+    setmenucommand("cbMAutoCheck", cbMAutoCheck);
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");

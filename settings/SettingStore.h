@@ -5,7 +5,7 @@
 // the add operations (defaults, the settings file, the GUI state at quit), which set kind, current
 // and initial value; the set operations change only the current value of a key that exists.
 //
-// The rest of the program reads and writes settings by id (1001 to 1052) through getsetint /
+// The rest of the program reads and writes settings by id (1001 to 1053) through getsetint /
 // putsetint and friends over the process-wide settingstore and settingids. An id that was never
 // registered reads as 0, 0.0 or "" and ignores writes. Reading a record through an operation of
 // another kind gives that same empty value, never a reinterpretation of the stored one.

@@ -1,4 +1,4 @@
-// The program's 52 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
+// The program's 53 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
 // values reach widgets or index tables.
 //
 // registersettings puts all 52 back to their defaults (kind included). The window geometry
@@ -63,9 +63,11 @@ enum eSettingId {
     SET_INETTHUMBDOMAIN = 1050,
     SET_INETTRANSHOST = 1051,
     SET_INETTTSHOST = 1052,
+    // The public key (64 hexadecimal digits) that update descriptions must be signed with.
+    SET_UPDPUBLICKEY = 1053,
 };
 
-// Registers the 52 settings with their defaults for a screen of width w and height h.
+// Registers the 53 settings with their defaults for a screen of width w and height h.
 void registersettings(int screenw, int screenh);
 
 // Brings every setting that reaches a widget or indexes a table into its valid range: split

@@ -66,7 +66,7 @@ TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
     size_t count = 0;
     for (size_t at = 0; (at = text.find("<set ", at)) != std::string::npos; at++)
         count++;
-    EXPECT_EQ(count, 52u);
+    EXPECT_EQ(count, 53u);
     EXPECT_NE(text.find("<set name=\"stat.timeframe\" type=\"i\" value=\"1\" />\n    </settings>\n</Tessarin>\n"),
               std::string::npos);
 }
@@ -119,7 +119,7 @@ TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
         ASSERT_TRUE(root);
         ASSERT_TRUE(root->findfirst("databases"));
         ASSERT_TRUE(root->findfirst("settings"));
-        EXPECT_EQ(root->findfirst("settings")->nchildren(), 52);
+        EXPECT_EQ(root->findfirst("settings")->nchildren(), 53);
         EXPECT_EQ(getsetint(SET_AUTOSAVETIME), 120);
         EXPECT_EQ(getsetint(SET_WINW), 960);
     }

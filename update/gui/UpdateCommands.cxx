@@ -6,6 +6,8 @@
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "settings/SettingStore.h"
 #include "ui/WindowHelpers.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
 #include "update/AutoUpdate.h"
 #include "update/CrashHandler.h"
 #include "widgets/Fl_Animate.h"
@@ -110,6 +112,7 @@ void cbMCheckUpdates(Fl_Widget *, void *)
     // install is never cut off and each result is shown once.
     if (updatebusy.load()) return;
     updatebusy.store(1);
+    autoupdate.setpublickey(getsetstr(SET_UPDPUBLICKEY));
     if (!updatethr.start(checkupdatethread, nullptr, 0)) {
         updatebusy.store(0);
         return;

@@ -4,6 +4,9 @@
 #include "common/AppFolders.h"
 #include "common/Version.h"
 #include "platform/tests/TempDir.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "update/AutoUpdate.h"
 #include "update/CrashHandler.h"
 
 #include <FL/Fl.H>
@@ -34,7 +37,9 @@ class UpdateGui : public ::testing::Test
         setbasefolder(dir / "base/");
         makeappfolders();
         setversion(1, 2, 0);
-        autoupdate.setpublickey(server.publickey());
+        // The commands take the key from its setting.
+        registersettings(1024, 768);
+        putsetstr(SET_UPDPUBLICKEY, server.publickey());
         autoupdate.settimeouts(2000, 3000);
         updatehost = server.host();
     }
@@ -120,3 +125,9 @@ TEST_F(UpdateGui, YesInstallsTheUpdateAndAsksToRestart)
 }
 
 } // namespace
+
+TEST(UpdateKey, TheKeySettingDefaultsToTheBuiltInKey)
+{
+    registersettings(1024, 768);
+    EXPECT_EQ(getsetstr(SET_UPDPUBLICKEY), std::string(updatepublickeydefault));
+}
