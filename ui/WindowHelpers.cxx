@@ -117,6 +117,11 @@ Fl_PNG_Image *loadpng(int id)
     QZ_TRACE("");
     std::string path = extractpackitem(id);
     if (path.empty()) return new Fl_PNG_Image(""); // no file: a picture of no size
+    if (filesize(path) <= 0) {
+        // An entry the pack leaves empty: a picture of no size, without the reader's warning.
+        std::remove(path.c_str());
+        return new Fl_PNG_Image("");
+    }
     auto *img = new Fl_PNG_Image(path.c_str());
     std::remove(path.c_str());
     return img;
