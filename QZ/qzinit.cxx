@@ -10,6 +10,7 @@
 #include "ui/AppDialogs.h"
 #include "ui/MenuBars.h"
 
+#include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 
@@ -182,6 +183,8 @@ int initgui()
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
     setmenucommand("cbAbout", cbAbout);
+    setmenucommand("cbMSave", cbMSave);
+    setmenucommand("cbMBackup", cbMBackup);
     setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
     setmenucommand("cbMAutoCheck", cbMAutoCheck);
     registerhelpwindow(importdialog().window, "Import.htm");

@@ -71,3 +71,5 @@ extern void (*qzexit)(int code);
 // Saves the library to path on the calling thread; 1 on success. A failure is shown to the user
 // (when a window can show it) and leaves the old file as it was.
 int cbSave(const char *path);
+// File > Save: saves to the library file (or the "-db" file) and says so.
+void cbMSave(Fl_Widget *w, void *data);

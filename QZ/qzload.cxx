@@ -173,6 +173,15 @@ int cbSave(const char *path)
     return 0;
 }
 
+void cbMSave(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    fl_cursor(FL_CURSOR_WAIT);
+    int ok = cbSave(nullptr);
+    fl_cursor(FL_CURSOR_DEFAULT);
+    if (ok) showfloatmsg("library was successfully saved", 200, 50);
+}
+
 // ---- quit ------------------------------------------------------------------------------------------
 
 namespace

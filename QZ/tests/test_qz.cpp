@@ -639,6 +639,17 @@ TEST_F(Shell, AFailedSaveIsShownAndReturnsZero)
     EXPECT_TRUE(fs::is_directory(blocked));
 }
 
+TEST_F(Shell, FileSaveWritesTheLibraryFile)
+{
+    const std::string target = thelibrary().savetarget();
+    ASSERT_FALSE(target.empty());
+    fs::remove(target);
+    CMainUI::cbMSave(nullptr, nullptr);
+    CLibrary back;
+    ASSERT_EQ(back.load(target.c_str()), 1);
+    EXPECT_EQ(toplabels(back.root()), toplabels(thelibrary().root()));
+}
+
 TEST(Program, ADamagedSettingsFileEndsTheStartWith255AndStaysAsItWas)
 {
     TempDir home;
