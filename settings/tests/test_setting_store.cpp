@@ -105,7 +105,7 @@ TEST_F(SettingStoreTest, TableDefaultsFollowTheScreen)
     EXPECT_EQ(getsetdbl(SET_TREESPLIT), 0.3);
     EXPECT_EQ(getsetstr(SET_TREELASTLOC), "Library");
     EXPECT_EQ(settingstore.records().begin()->first, "drill.shuffle");
-    EXPECT_EQ(settingstore.records().rbegin()->first, "stat.timeframe");
+    EXPECT_EQ(settingstore.records().rbegin()->first, "update.publickey");
 }
 
 TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
