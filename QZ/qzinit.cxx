@@ -184,6 +184,7 @@ int initgui()
     setuphandlers();
     setmenucommand("cbAbout", cbAbout);
     setmenucommand("cbMSave", cbMSave);
+    setmenucommand("cbMSettings", cbMSettings);
     setmenucommand("cbMBackup", cbMBackup);
     setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
     setmenucommand("cbMAutoCheck", cbMAutoCheck);

@@ -22,6 +22,7 @@
 #include "settings/SettingsFile.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
+#include "ui/SettingsDialog.h"
 #include "widgets/Fl_Blend_Box.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
@@ -648,6 +649,13 @@ TEST_F(Shell, FileSaveWritesTheLibraryFile)
     CLibrary back;
     ASSERT_EQ(back.load(target.c_str()), 1);
     EXPECT_EQ(toplabels(back.root()), toplabels(thelibrary().root()));
+}
+
+TEST_F(Shell, SettingsEntryOpensTheSettingsDialog)
+{
+    CMainUI::cbMSettings(nullptr, nullptr);
+    EXPECT_TRUE(settingsdialog().win->shown());
+    settingsdialog().win->hide();
 }
 
 TEST(Program, ADamagedSettingsFileEndsTheStartWith255AndStaysAsItWas)
