@@ -29,11 +29,13 @@ Fl_RGB_Image *toimage(CFrameBuffer *fb)
 
 Fl_RGB_Image *sessionimage(int index)
 {
-    static std::map<int, Fl_RGB_Image *> table;
-    auto it = table.find(index);
-    if (it != table.end()) return it->second;
+    // The pictures live as long as the program: the table is never destroyed, so widgets that
+    // draw while the program ends still find them.
+    static auto *table = new std::map<int, Fl_RGB_Image *>;
+    auto it = table->find(index);
+    if (it != table->end()) return it->second;
     Fl_RGB_Image *img = toimage(standinart(index));
-    table[index] = img;
+    (*table)[index] = img;
     return img;
 }
 

@@ -221,7 +221,9 @@ TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
     Fl_Drag_Num *num = timer->number();
     timer->number()->value(30); // arms a redraw of the band for the next loop pass
     timer->setoff(1);
-    timer->icon(new Fl_RGB_Image(new uchar[12]{}, 2, 2, 3));
+    Fl_RGB_Image *icon = new Fl_RGB_Image(new uchar[12]{}, 2, 2, 3);
+    icon->alloc_array = 1;
+    timer->icon(icon);
     win->remove(timer);
     delete timer;
     timer = nullptr;
