@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev libsodium-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
-  xvfb xauth xdotool fonts-dejavu-core tango-icon-theme fonts-noto-cjk
+  xvfb xauth xdotool fonts-dejavu-core tango-icon-theme fonts-noto-cjk gzip
 )
 
 missing=()
