@@ -7,6 +7,9 @@
 #include "qzedit.h"
 #include "qzrebar.h"
 #include "qzhelp.h"
+#include "qzglobals.h"
+#include "qzquit.h"
+#include "qzstats.h"
 #include "ui/AppDialogs.h"
 #include "ui/MenuBars.h"
 
@@ -188,6 +191,9 @@ int initgui()
     setmenucommand("cbMBackup", cbMBackup);
     setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
     setmenucommand("cbMAutoCheck", cbMAutoCheck);
+    setupquit();
+    setupupdates();
+    setupstatcommands();
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");
@@ -236,7 +242,10 @@ int postinit()
     Fl::flush();
     // After a crash: the report question, and the library saved at the crash offered for loading
     // in place of the autosave.
-    std::string crashsave = askaftercrash(updatehost);
+    // No autosave while the questions are open: the library is still empty, and an autosave now
+    // would write that over the file the questions offer.
+    CAutosaveOff autosaveoff;
+    std::string crashsave = askaftercrash(crashreporthost());
     bool crashloaded =
         !crashsave.empty() && dbarg.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
     if (!hasdatabase() && dbarg.empty() && !crashloaded) {
@@ -296,6 +305,7 @@ int qzmain(int argc, char **argv)
         makeappfolders();
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrash, 5000);
+        startglobals();
         QZ_TRACE("");
         setupvistatheme();
         prepmsgbox();
@@ -304,6 +314,7 @@ int qzmain(int argc, char **argv)
         applytheme("Vista");
         if (splashwindow && splashwindow->bar) splashwindow->bar->theme()->set(drawprogressbar, nullptr);
         Fl::run();
+        stopglobals();
         releaseinstance();
         restartifasked();
         return 0;

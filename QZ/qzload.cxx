@@ -28,13 +28,9 @@
 #include <sys/stat.h>
 
 std::atomic<long long> dbsize{0};
-std::atomic<int> lastsaveok{1};
-void (*qzexit)(int code) = ::exit;
 
 namespace
 {
-std::atomic<int> quitting{0};
-
 // A library file that is there but did not load is moved out of the way of every later save and
 // the user is told where it went.
 void reportloadfailure()
@@ -72,7 +68,6 @@ void finishjob(void *atstart)
     }
 }
 
-void isquit(void *);
 } // namespace
 
 int loaddatabase()
@@ -180,72 +175,4 @@ void cbMSave(Fl_Widget *, void *)
     int ok = cbSave(nullptr);
     fl_cursor(FL_CURSOR_DEFAULT);
     if (ok) showfloatmsg("library was successfully saved", 200, 50);
-}
-
-// ---- quit ------------------------------------------------------------------------------------------
-
-namespace
-{
-// The end of every quit: the settings written, the autosave file gone, the process ended.
-void endprogram()
-{
-    settingsfile.save();
-    std::remove(autosavefile().c_str());
-    qzexit(1);
-}
-
-void isquit(void *)
-{
-    if (mainui->winLoading->shown() || thelibrary().busy) {
-        Fl::repeat_timeout(0.1, isquit);
-        return;
-    }
-    quitting = 0;
-    lastsaveok = thelibrary().result();
-    if (lastsaveok) {
-        endprogram();
-        return;
-    }
-    // The library is not on disk: keep the autosave file and the program, and say so.
-    std::string path = dbarg.empty() ? databasefile() : dbarg;
-    std::string text =
-        "The library could not be saved to\n" + path + "\n(" + thelibrary().error() +
-        ").\nThe file on disk is as it was before; Tessarin keeps running so that nothing is lost.";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    msgbox(text.c_str(), mainui->winMain);
-}
-} // namespace
-
-void quitwith(int answer)
-{
-    QZ_TRACE("");
-    if (answer == 0 || quitting) return;
-    if (answer == 1) {
-        endprogram();
-        return;
-    }
-    // The save never goes to the autosave file: a library loaded from it is saved as the library.
-    // busy rises before the worker starts, so no poll sees the save as over before it began.
-    std::string path = dbarg.empty() ? databasefile() : dbarg;
-    if (!thelibrary().startsave(path)) {
-        msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
-        return;
-    }
-    quitting = 1;
-    mainui->boxLoading->label("saving database");
-    mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
-    mainui->winMain->cursor(FL_CURSOR_WAIT);
-    showdialog(mainui->winLoading, -1, -1);
-    Fl::flush();
-    Fl::add_timeout(0.5, guiloaddb, nullptr);
-    Fl::add_timeout(0.1, isquit);
-}
-
-void qz_quit()
-{
-    QZ_TRACE("");
-    // Nothing quits while the library is being loaded or saved.
-    if (quitting || thelibrary().busy) return;
-    int answer = getsetint(SET_ALWAYSSAVE) ? 2 : mainui->asksaveonexit();
-    quitwith(answer);
 }

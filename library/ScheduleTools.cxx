@@ -2,6 +2,8 @@
 // All of them look at the current side of each card and change nothing but its next-repetition day.
 #include <algorithm>
 
+#include "ScheduleTools.h"
+
 #include "DbCore.h"
 #include "SessionClock.h"
 
@@ -137,4 +139,40 @@ void CDbCore::capday(int offset, int limit)
                      });
     for (size_t k = 0; k < take; ++k)
         items[candidates[k]]->currecord().ND = day + offset + 1;
+}
+
+void movedays(CDbCore &db, std::vector<int> days, int direction)
+{
+    if (days.empty()) {
+        db.moveday(-1, direction);
+        return;
+    }
+    std::sort(days.begin(), days.end());
+    if (direction > 0) std::reverse(days.begin(), days.end());
+    for (int d : days)
+        db.moveday(d, direction);
+}
+
+int spreadcap(const char *text)
+{
+    if (!text) return -1;
+    const char *p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    long value = 0;
+    bool digits = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        digits = true;
+        if (value <= 10000) value = value * 10 + (*p - '0');
+    }
+    if (!digits || negative || value < 1 || value > 10000) return -1;
+    return int(value);
+}
+
+int spreadhorizon(int lastselected)
+{
+    int n = lastselected + 1;
+    return lastselected < 0 || n < 1 || n > 30 ? 30 : n;
 }

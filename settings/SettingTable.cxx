@@ -95,6 +95,7 @@ void registersettings(int W, int H)
     regsetstr(SET_INETTRANSHOST, "inet.transhost", "https://translate.tessarin.example");
     regsetstr(SET_INETTTSHOST, "inet.ttshost", "https://speech.tessarin.example");
     regsetstr(SET_UPDPUBLICKEY, "update.publickey", "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391");
+    regsetstr(SET_CRASHHOST, "update.crashhost", "update.tessarin.org");
 }
 
 void clampsettings()

@@ -65,9 +65,11 @@ enum eSettingId {
     SET_INETTTSHOST = 1052,
     // The public key (64 hexadecimal digits) that update descriptions must be signed with.
     SET_UPDPUBLICKEY = 1053,
+    // The server that crash reports are sent to (a host name, or "https://name[:port]").
+    SET_CRASHHOST = 1054,
 };
 
-// Registers the 53 settings with their defaults for a screen of width w and height h.
+// Registers the 54 settings with their defaults for a screen of width w and height h.
 void registersettings(int screenw, int screenh);
 
 // Brings every setting that reaches a widget or indexes a table into its valid range: split

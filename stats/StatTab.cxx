@@ -104,6 +104,17 @@ Fl_Group_Stat *buildstatgroup(int x, int y, int w, int h)
     return view.group;
 }
 
+void usestatgroup(Fl_Group_Stat *group, Fl_Vista_Choice *timeframe, Fl_Vista_Tabs *tabs,
+                  Fl_Vista_Scroll_KeepWidth_GradBG *const pages[PAGE_COUNT])
+{
+    view = sStatView{};
+    view.group = group;
+    view.timeframe = timeframe;
+    view.tabs = tabs;
+    for (int i = 0; i < PAGE_COUNT; i++)
+        view.pages[i] = pages[i];
+}
+
 int setupstat()
 {
     if (!view.group) return 0;

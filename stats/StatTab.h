@@ -62,6 +62,10 @@ struct sStatView {
 // tabs with the seven empty pages ("completion" in front) and the hidden label box, built inside
 // the current group. Its pages are the ones setupstat fills.
 Fl_Group_Stat *buildstatgroup(int x, int y, int w, int h);
+// Adopts a page group that the user interface built (its time-frame choice, page tabs and the
+// seven pages in tab order) in place of buildstatgroup.
+void usestatgroup(Fl_Group_Stat *group, Fl_Vista_Choice *timeframe, Fl_Vista_Tabs *tabs,
+                  Fl_Vista_Scroll_KeepWidth_GradBG *const pages[PAGE_COUNT]);
 // Creates the charts and summary boxes on the pages of the group built last; returns 1, or 0
 // when no group has been built.
 int setupstat();

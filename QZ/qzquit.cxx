@@ -1,0 +1,185 @@
+// The ways out of the program: the saving quit, the quit without saving, and the end of the crash
+// path, each ending in doquit or quitexit.
+#include "qzquit.h"
+
+#include "qzglobals.h"
+#include "qzinit.h"
+
+#include "common/TraceLog.h"
+#include "files/Autosave.h"
+#include "library/EditLock.h"
+#include "library/Library.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "settings/SettingsFile.h"
+#include "ui/MainUI.h"
+#include "ui/MenuBars.h"
+#include "ui/SettingsDialog.h"
+#include "ui/WindowHelpers.h"
+#include "update/gui/UpdateCommands.h"
+#include "widgets/Fl_Progress_Theme.h"
+#include "widgets/MessageBox.h"
+#include "xml/Xml_Doc.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Window.H>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+std::atomic<int> lastsaveok{1};
+void (*qzexit)(int code) = ::exit;
+std::function<bool()> sessionrunning;
+std::function<void()> sessionbeforesave;
+int crasheditlockwait = 2000;
+
+namespace
+{
+std::atomic<int> quitting{0};
+
+std::string savepath()
+{
+    return dbarg.empty() ? databasefile() : dbarg;
+}
+
+// The save at quit failed: autosave goes back to the user's choice, the autosave file stays, and
+// the program runs on.
+void savefailed()
+{
+    setautosaveon(getsetint(SET_AUTOSAVE));
+    std::string text =
+        "The library could not be saved to\n" + savepath() + "\n(" + thelibrary().error() +
+        ").\nThe file on disk is as it was before; Tessarin keeps running so that nothing is lost.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    msgbox(text.c_str(), mainui->winMain);
+}
+
+// Waits until no command holds the edit lock; on the crash path no longer than the bound (the
+// command that crashed may hold it for good).
+void waitforcommands(int crashed)
+{
+    if (!crashed) {
+        waiteditlock();
+        return;
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(crasheditlockwait);
+    while (geteditlock() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+} // namespace
+
+int quitrunning()
+{
+    return quitting.load();
+}
+
+void quitexit()
+{
+    // The autosave thread ends first: an autosave being written is finished, and no new one can
+    // appear after the file is removed.
+    stopglobals();
+    std::remove(autosavefile().c_str());
+    releaseinstance();
+    restartifasked();
+    qzexit(1);
+}
+
+void doquit(int crashed)
+{
+    QZ_TRACE("");
+    Xml_Node *root = settingsfile.root();
+    Xml_Node *settings = root ? root->findfirst("settings") : nullptr;
+    waitforcommands(crashed);
+    setautosaveon(getsetint(SET_AUTOSAVE));
+    if (settings) {
+        updatesettings(settings);
+        settingsfile.save();
+    }
+    if (!crashed) {
+        quitexit();
+        return;
+    }
+    stopglobals();
+    releaseinstance();
+    qzexit(-1);
+}
+
+void isquit(void *)
+{
+    if (mainui->winLoading->shown() || thelibrary().busy) {
+        Fl::repeat_timeout(0.1, isquit);
+        return;
+    }
+    lastsaveok = thelibrary().result();
+    if (!lastsaveok) {
+        quitting = 0;
+        savefailed();
+        return;
+    }
+    doquit(0);
+}
+
+void quitwith(int answer)
+{
+    QZ_TRACE("");
+    if (answer == 0 || quitting) return;
+    if (answer == 1) {
+        quitexit();
+        return;
+    }
+    if (sessionrunning && sessionrunning() && sessionbeforesave) sessionbeforesave();
+    // No new autosave while the library is written; one under way runs to its end.
+    setautosaveon(0);
+    // The save never goes to the autosave file: a library loaded from it is saved as the library.
+    // busy rises before the worker starts, so no poll sees the save as over before it began.
+    if (!thelibrary().startsave(savepath())) {
+        setautosaveon(getsetint(SET_AUTOSAVE));
+        msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
+        return;
+    }
+    quitting = 1;
+    mainui->boxLoading->label("saving database");
+    mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
+    mainui->winMain->cursor(FL_CURSOR_WAIT);
+    showdialog(mainui->winLoading, -1, -1);
+    Fl::flush();
+    Fl::add_timeout(0.5, guiloaddb, nullptr);
+    Fl::add_timeout(0.1, isquit);
+}
+
+void qz_quit()
+{
+    QZ_TRACE("");
+    // Nothing quits while the library is being loaded or saved: the worker is never cut off and a
+    // half-loaded library is never written.
+    if (quitting || thelibrary().busy) return;
+    int answer = getsetint(SET_ALWAYSSAVE) ? 2 : mainui->asksaveonexit();
+    quitwith(answer);
+}
+
+void cbQuit(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    qz_quit();
+}
+
+void cbQuitNoSave(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    if (quitting || thelibrary().busy) return;
+    if (choicebox("Are you sure to quit without saving?", nullptr, "Yes", "No", mainui->winMain) == 1)
+        quitexit();
+}
+
+void setupquit()
+{
+    mainui->onclose = qz_quit;
+    setmenucommand("cbQuitNoSave", cbQuitNoSave);
+    // After "Yes" to the restart question the program leaves through the ordinary quit.
+    updatequit = qz_quit;
+    updateowner = mainui->winMain;
+    grpSession = mainui->grpSession;
+}

@@ -1,0 +1,24 @@
+// The schedule tools of the schedule page (move the cards of the chosen days, spread them under a
+// cap per day), the statistics panel in place of the card list (the "statistics" tool button and
+// View > Statistics, Summary and Schedule), and Database > Export statistics.
+#pragma once
+
+#include <string>
+
+class Fl_Widget;
+struct Fl_Menu_Item;
+
+void cbMoveDay(Fl_Widget *w, void *data);
+void cbSpread(Fl_Widget *w, void *data);
+void cbStatistics(Fl_Widget *w, void *data);
+void cbMStatistics(Fl_Widget *w, void *data);
+void cbSummary(Fl_Widget *w, void *data);
+void cbSchedule(Fl_Widget *w, void *data);
+void timerScroll(void *data);
+void setmenucheck(Fl_Menu_Item *item, int on);
+void exportStats(Fl_Widget *w, void *data);
+// 1 when nothing is at path or the user agrees to write over it; 0 otherwise.
+int askoverwrite(const std::string &path);
+
+// Wires the schedule page, the statistics panel and their menu entries; once, from initgui.
+void setupstatcommands();

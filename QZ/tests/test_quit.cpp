@@ -1,0 +1,321 @@
+// The ways out of the program, each in a program of its own: the test starts this test binary
+// again as the real program (qzmain with "-nosplash -db <library>") with the case to play in the
+// environment; the child plays it through the real commands once the start-up is over, and the
+// test checks the exit code and the files left on disk.
+#include <gtest/gtest.h>
+
+#include "qzglobals.h"
+#include "qzinit.h"
+#include "qzquit.h"
+
+#include "files/Autosave.h"
+#include "library/EditLock.h"
+#include "library/Library.h"
+#include "platform/tests/TempDir.h"
+#include "settings/SettingsFile.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/MessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kFixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+
+// ---- the child: the program with a scripted user --------------------------------------------------
+
+// The answer given to the "Exit" question (0 Cancel, 1 No, 2 Yes) and to a message box (0 right,
+// 1 middle, 2 left button); -1 answers nothing, so a question that should not come hangs the child.
+int exitanswer = -1, boxanswer = -1;
+std::string kase, marker;
+// What getautosaveon() said while a message box was shown.
+int autosaveatbox = -1;
+
+void note(const std::string &text)
+{
+    std::string old = slurp(marker);
+    put(marker, old + text + "\n");
+}
+
+void answer(void *)
+{
+    if (mainui && mainui->winExit->shown() && exitanswer >= 0) {
+        Fl_Widget *b = exitanswer == 0   ? (Fl_Widget *)mainui->btnExitCancel
+                       : exitanswer == 1 ? (Fl_Widget *)mainui->btnExitNo
+                                         : (Fl_Widget *)mainui->btnExitYes;
+        exitanswer = -1;
+        b->do_callback();
+    }
+    sMsgForm parts = msgformparts();
+    if (parts.form && parts.form->shown() && boxanswer >= 0) {
+        autosaveatbox = getautosaveon();
+        Fl_Button *b = boxanswer == 0 ? parts.right : boxanswer == 1 ? parts.middle : parts.left;
+        boxanswer = -1;
+        b->do_callback();
+    }
+    Fl::repeat_timeout(0.05, answer);
+}
+
+void renamedb(int index, const char *name)
+{
+    thelibrary().root()->child(index)->name(name);
+}
+
+void play()
+{
+    const std::string autosave = autosavefile();
+    if (kase == "cancel") {
+        put(autosave, "autosave");
+        exitanswer = 0;
+        qz_quit();
+        if (mainui->winMain->shown() && fs::exists(autosave)) note("running");
+        quitwith(1);
+    } else if (kase == "no") {
+        put(autosave, "autosave");
+        renamedb(0, "Renamed at quit");
+        note(slurp(settingsfile.path()));
+        exitanswer = 1;
+        qz_quit();
+    } else if (kase == "yes") {
+        put(autosave, "autosave");
+        renamedb(0, "Renamed at quit");
+        sessionrunning = [] { return true; };
+        sessionbeforesave = [] { renamedb(1, "From the session"); };
+        exitanswer = 2;
+        CMainUI::cbQuit(nullptr, nullptr);
+        return; // the program ends once the library is saved
+    } else if (kase == "nosave") {
+        put(autosave, "autosave");
+        renamedb(0, "Renamed at quit");
+        boxanswer = 2; // "No"
+        CMainUI::cbQuitNoSave(nullptr, nullptr);
+        if (mainui->winMain->shown()) note("running");
+        boxanswer = 1; // "Yes"
+        CMainUI::cbQuitNoSave(nullptr, nullptr);
+    } else if (kase == "busy") {
+        put(autosave, "autosave");
+        renamedb(0, "Renamed at quit");
+        quitwith(2);
+        // While the library is being saved every other way out is ignored: none of these asks.
+        qz_quit();
+        CMainUI::cbQuit(nullptr, nullptr);
+        CMainUI::cbQuitNoSave(nullptr, nullptr);
+        quitwith(1);
+        note("ignored");
+        return;
+    } else if (kase == "crash") {
+        put(autosave, "autosave");
+        // A command that never lets go of the edit lock (the one that crashed).
+        std::thread([] {
+            seteditlock(1);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }).detach();
+        while (!geteditlock())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        crasheditlockwait = 300;
+        doquit(1);
+    } else if (kase == "autosave") {
+        // The program's own autosave thread writes once the interval has passed.
+        setautosavetime(1);
+        setautosaveon(1);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (autosavecount() == 0 && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.05);
+        if (autosavecount() > 0 && fs::exists(autosave)) note("autosaved");
+        quitwith(1);
+    } else if (kase == "newer") {
+        note("at box " + std::to_string(autosaveatbox) + ", after " + std::to_string(getautosaveon()));
+        quitwith(1);
+    }
+    _exit(100); // a quit that came back
+}
+
+void drive(void *)
+{
+    if (!startupdone) {
+        Fl::repeat_timeout(0.05, drive);
+        return;
+    }
+    play();
+}
+
+// ---- the test's side ------------------------------------------------------------------------------
+
+struct sRun {
+    int code = -1;
+    bool timedout = false;
+};
+
+// Runs the case in a child program with its own user folders under home; the library is
+// home/library.qv.
+sRun runcase(const TempDir &home, const std::string &name, int boxatstart = -1)
+{
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("QZ_QUIT_CASE", name.c_str(), 1);
+        setenv("QZ_QUIT_DIR", home.path().c_str(), 1);
+        setenv("QZ_QUIT_BOX", std::to_string(boxatstart).c_str(), 1);
+        execl("/proc/self/exe", "test_qz", "--gtest_filter=QuitChild.Run", (char *)nullptr);
+        _exit(127);
+    }
+    sRun run;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            run.timedout = true;
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+struct QuitFiles {
+    TempDir home;
+    std::string library = home / "library.qv";
+    std::string user = home / "share/Tessarin/user000/";
+    std::string autosave = user + "qv_autosave.qv";
+    std::string settings = user + "qv_settings.xml";
+    std::string marker = home / "marker";
+    QuitFiles() { fs::copy_file(kFixture, library); }
+};
+} // namespace
+
+TEST(QuitChild, Run)
+{
+    const char *name = std::getenv("QZ_QUIT_CASE");
+    if (!name) GTEST_SKIP() << "runs only as the child of a quit test";
+    kase = name;
+    std::string dir = std::getenv("QZ_QUIT_DIR");
+    marker = dir + "/marker";
+    boxanswer = std::atoi(std::getenv("QZ_QUIT_BOX"));
+    std::string library = dir + "/library.qv";
+    Fl::add_timeout(0.05, answer);
+    Fl::add_timeout(0.05, drive);
+    std::vector<std::string> args = {"tessarin", "-nosplash", "-db", library};
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    int code = qzmain((int)argv.size(), argv.data());
+    _exit(code == 0 ? 101 : 102); // the loop ended without a quit
+}
+
+TEST(Quit, CancelLeavesTheProgramAndTheAutosaveAlone)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "cancel");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(slurp(f.marker), "running\n");
+    EXPECT_EQ(slurp(f.library), slurp(kFixture));
+}
+
+TEST(Quit, NoEndsWithoutWritingTheLibraryOrTheSettings)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "no");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(slurp(f.library), slurp(kFixture));
+    EXPECT_FALSE(fs::exists(f.autosave));
+    // The settings file is as the start-up left it.
+    EXPECT_EQ(slurp(f.marker), slurp(f.settings) + "\n");
+}
+
+TEST(Quit, YesSavesTheLibraryWithTheSessionAndTheSettings)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "yes");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    std::string text = slurp(f.library);
+    EXPECT_NE(text.find("Renamed at quit"), std::string::npos);
+    EXPECT_NE(text.find("From the session"), std::string::npos);
+    CLibrary saved;
+    EXPECT_EQ(saved.load(f.library.c_str()), 1);
+    EXPECT_FALSE(fs::exists(f.autosave));
+    EXPECT_NE(slurp(f.settings).find("gui.winx"), std::string::npos);
+}
+
+TEST(Quit, ExitWithoutSavingAsksAndOnYesWritesNothing)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "nosave");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(slurp(f.marker), "running\n");
+    EXPECT_EQ(slurp(f.library), slurp(kFixture));
+    EXPECT_FALSE(fs::exists(f.autosave));
+}
+
+TEST(Quit, EveryOtherWayOutWaitsForTheSaveUnderWay)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "busy");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(slurp(f.marker), "ignored\n");
+    // The process ended after the worker: the library is whole and holds the change.
+    CLibrary saved;
+    ASSERT_EQ(saved.load(f.library.c_str()), 1);
+    EXPECT_STREQ(saved.root()->child(0)->name(), "Renamed at quit");
+    EXPECT_FALSE(fs::exists(f.autosave));
+}
+
+TEST(Quit, TheCrashPathDoesNotWaitForEverForTheEditLock)
+{
+    QuitFiles f;
+    auto start = std::chrono::steady_clock::now();
+    sRun run = runcase(f.home, "crash");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 255);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(slurp(f.autosave), "autosave");
+    EXPECT_EQ(slurp(f.library), slurp(kFixture));
+}
+
+TEST(Quit, TheAutosaveThreadRunsAndStopsBeforeTheFileGoes)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "autosave");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(slurp(f.marker), "autosaved\n");
+    EXPECT_FALSE(fs::exists(f.autosave));
+}
+
+TEST(Quit, AutosaveIsOffWhileTheNewerAutosaveQuestionIsOpen)
+{
+    QuitFiles f;
+    fs::create_directories(f.user);
+    put(f.autosave, slurp(kFixture));
+    fs::last_write_time(f.library, fs::last_write_time(f.autosave) - std::chrono::seconds(60));
+    sRun run = runcase(f.home, "newer", 2); // "discard"
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(slurp(f.marker), "at box 0, after 1\n");
+}

@@ -1,0 +1,20 @@
+#include "StatExport.h"
+
+#include <sys/stat.h>
+
+std::string statexportname(const std::string &name)
+{
+    std::string text = "stat_" + name;
+    for (char &c : text) {
+        unsigned char b = static_cast<unsigned char>(c);
+        bool keep = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        if (!keep) c = '_';
+    }
+    return text + ".csv";
+}
+
+int pathtaken(const std::string &path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? 1 : 0;
+}
