@@ -33,6 +33,9 @@
 
 #include <vector>
 
+int (*statsavechooser)(std::string &, const char *, const char *, const char *, const char *,
+                       int) = choosesavefile;
+
 namespace
 {
 // The database of the library tree's current node; null for a folder, the root or nothing.
@@ -203,8 +206,8 @@ void exportStats(Fl_Widget *, void *)
     if (!node || !db) return;
     std::string preset = statexportname(node->name() ? node->name() : "");
     std::string path;
-    if (!choosesavefile(path, "Exporting statistical data", "CSV files\t*.csv", preset.c_str(), nullptr,
-                        CHOOSE_SAVE_FILE))
+    if (!statsavechooser(path, "Exporting statistical data", "CSV files\t*.csv", preset.c_str(), nullptr,
+                         CHOOSE_SAVE_FILE))
         return;
     if (!askoverwrite(path)) return;
     if (!db->exportstats(path)) msgbox("File error: statistical data export failed");

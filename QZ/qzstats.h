@@ -20,5 +20,9 @@ void exportStats(Fl_Widget *w, void *data);
 // 1 when nothing is at path or the user agrees to write over it; 0 otherwise.
 int askoverwrite(const std::string &path);
 
+// The save-file chooser exportStats asks (choosesavefile; tests put in their own).
+extern int (*statsavechooser)(std::string &result, const char *title, const char *filter, const char *preset,
+                              const char *folder, int type);
+
 // Wires the schedule page, the statistics panel and their menu entries; once, from initgui.
 void setupstatcommands();

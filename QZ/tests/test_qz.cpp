@@ -715,3 +715,177 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
     EXPECT_EQ(msg->w(), (int)fl_width(longtext.c_str()) + 20);
     EXPECT_EQ(msg->h(), 50);
 }
+
+// ---- schedule tools, statistics panel and statistics export ------------------------------------
+
+#include "library/DbTree.h"
+#include "library/SessionClock.h"
+#include "qzrebar.h"
+#include "common/FileChooser.h"
+#include "qzstats.h"
+#include "qzlisttree.h"
+#include "widgets/Fl_Group_ConstTabs.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/TreeSingle.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
+
+#include <FL/Fl_Menu_Item.H>
+
+namespace
+{
+// The first database of the library, made the tree's current node.
+CDbTree *selectfirstdb(Fl_Tree_Item **node = nullptr)
+{
+    // An earlier start may have left an empty library.
+    if (thelibrary().root()->children() == 0) {
+        EXPECT_EQ(thelibrary().load(kFixture.c_str()), 1);
+        mainui->treeLib->tree.root(thelibrary().root());
+    }
+    Fl_Tree_Item *item = thelibrary().root()->child(0)->child(0);
+    mainui->treeLib->tree.gotoitem(item, 0);
+    if (node) *node = item;
+    return static_cast<CDbTree *>(item->data());
+}
+
+Fl_Widget *spreadbutton()
+{
+    Fl_Group *strip = mainui->inMaxRep->parent();
+    for (int i = 0; i < strip->children(); i++)
+        if (strip->child(i)->label() && std::string(strip->child(i)->label()) == "spread") return strip->child(i);
+    return nullptr;
+}
+
+// Presses one button of every message box shown while it lives (0 right, 1 middle, 2 left) and
+// keeps the texts.
+struct BoxPresser {
+    int which;
+    std::vector<std::string> texts;
+    explicit BoxPresser(int w) : which(w) { Fl::add_timeout(0.05, tick, this); }
+    ~BoxPresser() { Fl::remove_timeout(tick, this); }
+    static void tick(void *data)
+    {
+        auto *self = static_cast<BoxPresser *>(data);
+        sMsgForm parts = msgformparts();
+        if (parts.form->shown()) {
+            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            (self->which == 0 ? parts.right : self->which == 1 ? parts.middle : parts.left)->do_callback();
+        }
+        Fl::repeat_timeout(0.05, tick, data);
+    }
+};
+} // namespace
+
+TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
+{
+    CDbTree *db = selectfirstdb();
+    ASSERT_GE(db->items.size(), 6u);
+    const int today = currentday();
+    std::vector<int> saved;
+    for (sItem *card : db->items)
+        saved.push_back(card->currecord().ND);
+    // Two cards on day 3, two on day 4, one on day 5; the rest new.
+    const int start[] = {3, 3, 4, 4, 5};
+    for (size_t i = 0; i < db->items.size(); i++) {
+        db->items[i]->currecord().ND = i < 5 ? today + start[i] : 0;
+        db->items[i]->currecord().act = 1;
+    }
+    fillsummary();
+    Fl_List_Single &days = mainui->lstSchedule->list;
+    days.selectrow(3);
+    days.selectrow(4);
+    mainui->btnDayForward->do_callback();
+    std::vector<int> got;
+    for (size_t i = 0; i < 5; i++)
+        got.push_back(db->items[i]->currecord().ND - today);
+    EXPECT_EQ(got, std::vector<int>({4, 4, 5, 5, 5}));
+    EXPECT_TRUE(days.selected(3) && days.selected(4));
+    EXPECT_EQ(days.nselected(), 2);
+
+    // A cap of 0 (or no number) is refused with a message and changes nothing.
+    days.deselectrow(3);
+    days.deselectrow(4);
+    for (const char *text : {"0", "", "x", "10001"}) {
+        mainui->inMaxRep->value(text);
+        BoxPresser ok(1);
+        spreadbutton()->do_callback();
+        EXPECT_EQ(ok.texts.size(), 1u) << text;
+        for (size_t i = 0; i < 5; i++)
+            EXPECT_EQ(db->items[i]->currecord().ND - today, got[i]) << text;
+    }
+    // A cap of 1 over all 30 days: one card a day from day 4 on.
+    mainui->inMaxRep->value("1");
+    spreadbutton()->do_callback();
+    got.clear();
+    for (size_t i = 0; i < 5; i++)
+        got.push_back(db->items[i]->currecord().ND - today);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, std::vector<int>({4, 5, 6, 7, 8}));
+    for (size_t i = 0; i < db->items.size(); i++)
+        db->items[i]->currecord().ND = saved[i];
+}
+
+TEST_F(Shell, StatisticsButtonAndViewMenuShowTheSamePanel)
+{
+    selectfirstdb();
+    ASSERT_TRUE(tbStatistics);
+    ASSERT_EQ(tbStatistics->value(), 0);
+    CMainUI::cbMStatistics(nullptr, nullptr);
+    EXPECT_EQ(tbStatistics->value(), 1);
+    EXPECT_TRUE(CMainUI::miStatistics->value());
+    EXPECT_EQ(mainui->splEditor->second(), (Fl_Widget *)mainui->grpBrowser);
+    EXPECT_TRUE(mainui->grpBrowser->visible());
+    EXPECT_FALSE(mainui->splCards->visible());
+    // The tool button switches it off again, and the menu's mark follows.
+    tbStatistics->value(0);
+    tbStatistics->do_callback();
+    EXPECT_FALSE(CMainUI::miStatistics->value());
+    EXPECT_EQ(mainui->splEditor->second(), (Fl_Widget *)mainui->splCards);
+    EXPECT_FALSE(mainui->grpBrowser->visible());
+    // View > Schedule brings its page forward and the panel on.
+    CMainUI::cbSchedule(nullptr, nullptr);
+    EXPECT_EQ(tbStatistics->value(), 1);
+    EXPECT_EQ(mainui->tabsBrowser->value(), (Fl_Widget *)mainui->grpSchedule);
+    CMainUI::cbMStatistics(nullptr, nullptr);
+    EXPECT_EQ(tbStatistics->value(), 0);
+    EXPECT_EQ(mainui->splEditor->second(), (Fl_Widget *)mainui->splCards);
+}
+
+TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
+{
+    static std::string target, preset;
+    Fl_Tree_Item *node = nullptr;
+    selectfirstdb(&node);
+    target = *home / "stats.csv";
+    statsavechooser = [](std::string &result, const char *, const char *, const char *p, const char *, int) {
+        preset = p;
+        result = target;
+        return 1;
+    };
+    std::remove(target.c_str());
+    CMainUI::exportStats(nullptr, nullptr);
+    EXPECT_EQ(preset, "stat_Vokabeln_Lektion_1.csv");
+    const std::string written = slurp(target);
+    EXPECT_NE(written.find("\n"), std::string::npos);
+    // "Cancel" keeps the file, "Yes" writes it again; a file that cannot be read is asked about too.
+    put(target, "kept");
+    chmod(target.c_str(), 0);
+    {
+        BoxPresser cancel(0);
+        CMainUI::exportStats(nullptr, nullptr);
+        ASSERT_EQ(cancel.texts.size(), 1u);
+        EXPECT_NE(cancel.texts[0].find("File exists already"), std::string::npos);
+    }
+    chmod(target.c_str(), 0644);
+    EXPECT_EQ(slurp(target), "kept");
+    {
+        BoxPresser yes(1);
+        CMainUI::exportStats(nullptr, nullptr);
+        EXPECT_EQ(yes.texts.size(), 1u);
+    }
+    EXPECT_EQ(slurp(target), written);
+    statsavechooser = choosesavefile;
+}

@@ -220,3 +220,57 @@ TEST(Schedule, CapdayMatchesOneSearchPerCard)
 }
 
 } // namespace
+
+// ---- the schedule tab's tools --------------------------------------------------------------------
+
+#include "ScheduleTools.h"
+
+TEST(ScheduleTools, MovingChosenDaysMovesEachCardOnce)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> days;
+        int direction;
+        std::vector<int> want;
+    } cases[] = {
+        // Days 3 and 4 forward: day 4 goes to 5 first, then day 3 to 4; nothing from 3 ends on 5.
+        {"forward, neighbours", {3, 4}, 1, {-1, 0, 1, 4, 5, 5, NEW}},
+        {"forward, given in any order", {4, 3}, 1, {-1, 0, 1, 4, 5, 5, NEW}},
+        {"back, neighbours", {3, 4}, -1, {-1, 0, 1, 2, 3, 5, NEW}},
+        // Today's cards become overdue; the overdue ones stay as they were.
+        {"today back", {0}, -1, {-1, -1, 1, 3, 4, 5, NEW}},
+        // Nothing chosen: every scheduled card, inactive ones too; new and postponed stay.
+        {"all forward", {}, 1, {0, 1, 2, 4, 5, 6, NEW}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db db;
+        fillcards(db, {{-1, 1}, {0, 1}, {1, 0}, {3, 1}, {4, 1}, {5, 1}, {NEW, 1}});
+        // A postponed card: a negative next day.
+        db.add(-7, 1);
+        movedays(db, c.days, c.direction);
+        std::vector<int> got = offsets(db);
+        got.pop_back();
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(db.items.back()->sideQA.ND, -7);
+    }
+}
+
+TEST(ScheduleTools, TheCapAndTheHorizonOfSpread)
+{
+    struct Case {
+        const char *text;
+        int cap;
+    } caps[] = {{"10", 10},  {"  7 per day", 7}, {"+3", 3},  {"1", 1},     {"10000", 10000},
+                {"", -1},    {"abc", -1},        {"0", -1},  {"-1", -1},   {"10001", -1},
+                {"-0", -1},  {"99999999999", -1}};
+    for (const Case &c : caps)
+        EXPECT_EQ(spreadcap(c.text), c.cap) << "\"" << c.text << "\"";
+    EXPECT_EQ(spreadcap(nullptr), -1);
+    // The last selected row plus one; none, or out of range, is 30 days.
+    EXPECT_EQ(spreadhorizon(-1), 30);
+    EXPECT_EQ(spreadhorizon(0), 1);
+    EXPECT_EQ(spreadhorizon(6), 7);
+    EXPECT_EQ(spreadhorizon(29), 30);
+    EXPECT_EQ(spreadhorizon(30), 30);
+}

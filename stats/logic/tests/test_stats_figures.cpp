@@ -218,3 +218,49 @@ TEST(StatFigures, EmptyDatabaseAndEmptyFrame)
     EXPECT_EQ(f.info[4][2], "@S18@bRepetition efficiency (retention rate calculated): @r@S18 1.00 ");
     EXPECT_EQ(f.info[3][1], "@S18@bCumlated session time (total): @r@S18 00:00 hours");
 }
+
+#include "StatExport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+TEST(StatExport, ProposedFileNames)
+{
+    const struct {
+        std::string name, want;
+    } cases[] = {
+        {"Vocab 2", "stat_Vocab_2.csv"},
+        {"A/B:c", "stat_A_B_c.csv"},
+        {"", "stat_.csv"},
+        // DEL is a control character like the others.
+        {std::string("a\x7f" "b"), "stat_a_b.csv"},
+        {std::string("t\tab\x01"), "stat_t_ab_.csv"},
+        // Each byte of a non-ASCII character.
+        {"дом", "stat_______.csv"},
+        {"../x", "stat____x.csv"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(statexportname(c.name), c.want) << c.name;
+}
+
+TEST(StatExport, AnythingAtThePathCountsAsTaken)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("statexport-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string file = dir / "f.csv", locked = dir / "locked.csv", link = dir / "dangling.csv";
+    EXPECT_EQ(pathtaken(file), 0);
+    std::FILE *f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    EXPECT_EQ(pathtaken(file), 1);
+    // A file that cannot be read is still there to be overwritten.
+    fs::copy_file(file, locked);
+    fs::permissions(locked, fs::perms::none);
+    EXPECT_EQ(pathtaken(locked), 1);
+    fs::create_symlink(dir / "nowhere", link);
+    EXPECT_EQ(pathtaken(link), 1);
+    EXPECT_EQ(pathtaken(dir.string()), 1);
+    fs::remove_all(dir);
+}
