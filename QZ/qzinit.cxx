@@ -284,6 +284,7 @@ void poststartup()
     rtsetpath();
     updatemaxinterval();
     startupdialogs();
+    restorestatpanel();
     startupdone = 1;
 }
 

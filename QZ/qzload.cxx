@@ -109,11 +109,6 @@ long filedate(const std::string &path)
     return (long)st.st_mtime;
 }
 
-void callstat(void *)
-{
-    // The statistics view comes with the browser pages' commands.
-}
-
 void drawprogressbar(int w, int h, Fl_Widget *widget)
 {
     auto *bar = static_cast<Fl_Progress *>(widget);

@@ -4,6 +4,7 @@
 
 #include "qzglobals.h"
 #include "qzinit.h"
+#include "qzstats.h"
 
 #include "common/TraceLog.h"
 #include "files/Autosave.h"
@@ -95,6 +96,7 @@ void doquit(int crashed)
     waitforcommands(crashed);
     setautosaveon(getsetint(SET_AUTOSAVE));
     if (settings) {
+        storestatpanel();
         updatesettings(settings);
         settingsfile.save();
     }

@@ -1,5 +1,6 @@
 #include "qzstats.h"
 
+#include "qzinit.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
 
@@ -9,6 +10,8 @@
 #include "library/EditLock.h"
 #include "library/Library.h"
 #include "library/ScheduleTools.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
 #include "stats/StatTab.h"
 #include "stats/logic/StatExport.h"
 #include "treelist/Fl_List.h"
@@ -236,4 +239,21 @@ void setupstatcommands()
     statpainter(mainui->lstCards);
     statview = mainui->grpBrowser;
     mainui->chTimeFrame->callback(cbTimeFrame);
+}
+
+void callstat(void *)
+{
+    if (tbStatistics) cbStatistics(tbStatistics, nullptr);
+}
+
+void storestatpanel()
+{
+    if (tbStatistics) putsetint(SET_SHOWSTAT, tbStatistics->value());
+}
+
+void restorestatpanel()
+{
+    if (!tbStatistics || !getsetint(SET_SHOWSTAT)) return;
+    tbStatistics->value(1);
+    Fl::add_timeout(0.1, callstat);
 }

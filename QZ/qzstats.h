@@ -24,5 +24,11 @@ int askoverwrite(const std::string &path);
 extern int (*statsavechooser)(std::string &result, const char *title, const char *filter, const char *preset,
                               const char *folder, int type);
 
+// The statistics panel across runs: storestatpanel puts whether it is shown into its setting (at
+// quit, before the settings are written); restorestatpanel sets the tool button from the setting
+// at start-up and, when it is on, shows the panel through callstat 0.1 s later.
+void storestatpanel();
+void restorestatpanel();
+
 // Wires the schedule page, the statistics panel and their menu entries; once, from initgui.
 void setupstatcommands();

@@ -95,6 +95,7 @@ void play()
         renamedb(0, "Renamed at quit");
         sessionrunning = [] { return true; };
         sessionbeforesave = [] { renamedb(1, "From the session"); };
+        CMainUI::cbMStatistics(nullptr, nullptr);
         exitanswer = 2;
         CMainUI::cbQuit(nullptr, nullptr);
         return; // the program ends once the library is saved
@@ -258,7 +259,8 @@ TEST(Quit, YesSavesTheLibraryWithTheSessionAndTheSettings)
     CLibrary saved;
     EXPECT_EQ(saved.load(f.library.c_str()), 1);
     EXPECT_FALSE(fs::exists(f.autosave));
-    EXPECT_NE(slurp(f.settings).find("gui.winx"), std::string::npos);
+    // The window state went into the settings, the statistics panel's included.
+    EXPECT_NE(slurp(f.settings).find("<set name=\"gui.showstat\" type=\"i\" value=\"1\""), std::string::npos);
 }
 
 TEST(Quit, ExitWithoutSavingAsksAndOnYesWritesNothing)

@@ -889,3 +889,35 @@ TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
     EXPECT_EQ(slurp(target), written);
     statsavechooser = choosesavefile;
 }
+
+#include "qzglobals.h"
+#include "qzquit.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "ui/AppDialogs.h"
+#include "update/gui/UpdateCommands.h"
+
+TEST_F(Shell, UpdatesAreWiredToTheProgram)
+{
+    // "Yes" to the restart question leaves through the program's own quit.
+    EXPECT_EQ(updatequit, &qz_quit);
+    EXPECT_EQ(updateowner, (Fl_Widget *)mainui->winMain);
+    EXPECT_EQ(grpSession, (Fl_Widget *)mainui->grpSession);
+    // Without the welcome and the start-up check, the automatic check is armed.
+    ASSERT_TRUE(checkupdatesnowhook);
+    Fl::remove_timeout(autochecktimer);
+    putsetint(SET_FIRSTTIME, 0);
+    putsetint(SET_STARTUPCHECKUPD, 0);
+    putsetint(SET_TIPOFDAY, 0);
+    putsetint(SET_AUTOCHECKUPD, 1);
+    startupdialogs();
+    EXPECT_TRUE(Fl::has_timeout(autochecktimer));
+    putsetint(SET_AUTOCHECKUPD, 0);
+    Fl::remove_timeout(autochecktimer);
+    startupdialogs();
+    EXPECT_FALSE(Fl::has_timeout(autochecktimer));
+    putsetint(SET_FIRSTTIME, 1);
+    // Crash reports have a server setting of their own.
+    putsetstr(SET_CRASHHOST, "crash.example");
+    EXPECT_EQ(crashreporthost(), "crash.example");
+}
