@@ -44,8 +44,10 @@ bool registered = false;
 void startglobals()
 {
     if (running.exchange(1)) return;
-    // The library is made before the exit handler is registered, so it goes after the handler ran.
+    // The library and the autosave thread's wrapper are made before the exit handler is registered,
+    // so they go after it ran (stopping a thread that does not run only makes its wrapper).
     thelibrary();
+    stopautosave();
     if (!registered) {
         registered = true;
         std::atexit(stopglobals);

@@ -122,6 +122,7 @@ void isquit(void *)
         return;
     }
     doquit(0);
+    quitting = 0; // only when the end of the process was put off (tests)
 }
 
 void quitwith(int answer)

@@ -734,6 +734,7 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 #include "widgets/Fl_Vista_Tabs.h"
 
 #include <FL/Fl_Menu_Item.H>
+#include <FL/fl_draw.H>
 
 namespace
 {
@@ -920,4 +921,28 @@ TEST_F(Shell, UpdatesAreWiredToTheProgram)
     // Crash reports have a server setting of their own.
     putsetstr(SET_CRASHHOST, "crash.example");
     EXPECT_EQ(crashreporthost(), "crash.example");
+}
+
+// A picture of the statistics panel on its schedule page, for looking at (not compared): written as
+// PPM when TESSARIN_STATS_SCREENSHOT names a file.
+TEST_F(Shell, StatisticsPanelScreenshot)
+{
+    const char *path = std::getenv("TESSARIN_STATS_SCREENSHOT");
+    if (!path) GTEST_SKIP() << "TESSARIN_STATS_SCREENSHOT not set";
+    selectfirstdb();
+    mainui->winMain->resize(0, 0, 1200, 800);
+    mainui->winMain->show();
+    CMainUI::cbSchedule(nullptr, nullptr);
+    for (int i = 0; i < 20; i++)
+        Fl::wait(0.05);
+    mainui->winMain->make_current();
+    const int w = mainui->winMain->w(), h = mainui->winMain->h();
+    std::vector<uchar> rgb(size_t(w * h * 3));
+    fl_read_image(rgb.data(), 0, 0, w, h);
+    FILE *f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+    CMainUI::cbMStatistics(nullptr, nullptr);
 }
