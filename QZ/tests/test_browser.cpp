@@ -2,6 +2,8 @@
 // database, the card list's rows and sorting, the editors' write-back and the card tooltip.
 #include <gtest/gtest.h>
 
+#include "WindowPicture.h"
+
 #include "qzlisttree.h"
 
 #include "library/DayClock.h"
@@ -446,15 +448,7 @@ TEST_F(Browser, Screenshot)
     settle();
     mainui->winMain->redraw();
     settle();
-    mainui->winMain->make_current();
-    const int w = mainui->winMain->w(), h = mainui->winMain->h();
-    std::vector<uchar> rgb(size_t(w * h * 3));
-    fl_read_image(rgb.data(), 0, 0, w, h);
-    FILE *f = std::fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
+    EXPECT_TRUE(savewindowppm(mainui->winMain, path));
     EXPECT_TRUE(tipinfo()->visible());
 }
 } // namespace

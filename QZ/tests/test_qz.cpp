@@ -734,7 +734,8 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 #include "widgets/Fl_Vista_Tabs.h"
 
 #include <FL/Fl_Menu_Item.H>
-#include <FL/fl_draw.H>
+
+#include "WindowPicture.h"
 
 namespace
 {
@@ -935,14 +936,6 @@ TEST_F(Shell, StatisticsPanelScreenshot)
     CMainUI::cbSchedule(nullptr, nullptr);
     for (int i = 0; i < 20; i++)
         Fl::wait(0.05);
-    mainui->winMain->make_current();
-    const int w = mainui->winMain->w(), h = mainui->winMain->h();
-    std::vector<uchar> rgb(size_t(w * h * 3));
-    fl_read_image(rgb.data(), 0, 0, w, h);
-    FILE *f = std::fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
+    EXPECT_TRUE(savewindowppm(mainui->winMain, path));
     CMainUI::cbMStatistics(nullptr, nullptr);
 }
