@@ -8,23 +8,13 @@
 #include "library/Library.h"
 #include "library/Search.h"
 
+#include "plaincards.h"
+
 #include <string>
 #include <vector>
 
 namespace
 {
-
-std::string rtf(const std::string &plain)
-{
-    return "{\\rtf1\\ansi " + plain + "}";
-}
-
-sItem *card(CDbTree *db, const std::string &q, const std::string &a)
-{
-    sItem *c = db->createitem();
-    c->settexts(rtf(q), rtf(a));
-    return c;
-}
 
 // Library: A (db, 3 cards), F (folder) > B (db, 2 cards), C (db in F > G), then the search node.
 class Commands : public ::testing::Test
@@ -40,12 +30,12 @@ class Commands : public ::testing::Test
         g = addnode(lib, f, "G", 1);
         c = addnode(lib, g, "C", 0);
         dba = db(a), dbb = db(b), dbc = db(c);
-        card(dba, "abc house", "Haus");
-        card(dba, "ABC", "tree");
-        card(dba, "mon{\\b tagne}", "\\u1076?\\u1086?\\u1084?");
-        card(dbb, "river", "xabcx");
-        card(dbb, "water", "Wasser");
-        card(dbc, "дом", "abc");
+        plaincard(dba, "abc house", "Haus");
+        plaincard(dba, "ABC", "tree");
+        plaincard(dba, "mon{\\b tagne}", "\\u1076?\\u1086?\\u1084?");
+        plaincard(dbb, "river", "xabcx");
+        plaincard(dbb, "water", "Wasser");
+        plaincard(dbc, "дом", "abc");
     }
     static CDbTree *db(Fl_Tree_Item *n) { return static_cast<CDbTree *>(n->data()); }
     std::vector<std::string> found(const std::string &word)
@@ -94,7 +84,7 @@ TEST_F(Commands, LargeSearchKeepsTreeOrder)
 {
     // Enough cards to spread the test over threads; every third holds the word.
     for (int i = 0; i < 30000; ++i)
-        card(i % 2 ? dbb : dbc, i % 3 ? "x" : "needle " + std::to_string(i), "y");
+        plaincard(i % 2 ? dbb : dbc, i % 3 ? "x" : "needle " + std::to_string(i), "y");
     std::vector<sItem *> expect;
     for (CDbTree *d : {dba, dbb, dbc})
         for (sItem *x : d->items)
@@ -154,7 +144,7 @@ TEST_F(Commands, FolderRemovalQuestionPerSetting)
 {
     Fl_Tree_Item *one = addnode(lib, lib.root(), "One", 1);
     Fl_Tree_Item *verbs = addnode(lib, one, "Verbs", 0);
-    card(db(verbs), "to go", "gehen");
+    plaincard(db(verbs), "to go", "gehen");
     Fl_Tree_Item *empty = addnode(lib, lib.root(), "Empty", 0);
     struct Case {
         Fl_Tree_Item *node;
