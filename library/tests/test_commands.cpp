@@ -226,3 +226,26 @@ TEST(CardCommands, ActOnTheCurrentDirectionOnly)
 }
 
 } // namespace
+
+namespace
+{
+TEST(SearchProbe, CharactersOutsideAsciiInEveryStoredForm)
+{
+    CLibrary lib;
+    CDbTree *d = static_cast<CDbTree *>(addnode(lib, lib.root(), "D", 0)->data());
+    plaincard(d, "\\u-11264?", "x");     // U+AC00 in the stored negative form
+    plaincard(d, "\\u44032?", "x");      // the same as a plain number
+    plaincard(d, "\xEA\xB0\x80", "x");   // as UTF-8
+    plaincard(d, "\xD0{\\b \xB4}", "x"); // UTF-8 split by a style
+    plaincard(d, "\\u01076?", "x");      // leading zero
+    plaincard(d, "\\u55296?", "x");      // no character: shown as U+FFFD
+    plaincard(d, "plain", "x");
+    struct Case {
+        const char *word;
+        int hits;
+    };
+    const Case cases[] = {{"\xEA\xB0\x80", 3}, {"\xD0\xB4", 2}, {"\xEF\xBF\xBD", 1}, {"\xC3\xA9", 0}};
+    for (const Case &k : cases)
+        EXPECT_EQ(runsearch(lib, k.word)->count(), k.hits) << k.word;
+}
+} // namespace
