@@ -28,6 +28,7 @@
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
+#include "update/AutoUpdate.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -285,6 +286,19 @@ void cbSchedule(Fl_Widget *, void *)
     if (mainui) showpage(mainui->grpSchedule);
 }
 
+void cbVisitWebsite(Fl_Widget *, void *)
+{
+    openurl(weblink(""));
+}
+void cbMSuggestions(Fl_Widget *, void *)
+{
+    openurl(weblink("/suggestions"));
+}
+void cbBugReports(Fl_Widget *, void *)
+{
+    openurl(weblink("/bug-reports"));
+}
+
 // Moves the selection one displayed row on.
 void step1(int direction)
 {
@@ -310,6 +324,13 @@ Fl_Widget *findcallback(Fl_Group *group, Fl_Callback *cb)
     return nullptr;
 }
 } // namespace
+
+const char *const WEBSITEHOST = "www.tessarin.org";
+
+std::string weblink(const char *path)
+{
+    return std::string("http://") + WEBSITEHOST + (path ? path : "") + versionquery(1);
+}
 
 int (*askdelete)(const char *text) = choosedelete;
 int (*askclear)(const char *text) = chooseclear;
@@ -599,6 +620,9 @@ int setupcommands()
         {"cbMSwitchQA", cbMSwitchQA},
         {"cbSummary", cbSummary},
         {"cbSchedule", cbSchedule},
+        {"cbVisitWebsite", cbVisitWebsite},
+        {"cbMSuggestions", cbMSuggestions},
+        {"cbBugReports", cbBugReports},
     };
     for (const auto &c : commands)
         setmenucommand(c.name, c.command);

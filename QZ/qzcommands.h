@@ -25,6 +25,11 @@ extern int (*askdelete)(const char *text);
 extern int (*askclear)(const char *text);
 extern const char *const CLEARQUESTION;
 
+// The product web site and the address of one of its pages: host, path and the version query
+// ("http://www.tessarin.org?v=1.2.3" for the site itself).
+extern const char *const WEBSITEHOST;
+std::string weblink(const char *path);
+
 // Card commands.
 void cbAddItem(Fl_Widget *, void *);
 void cbRemoveItem(Fl_Widget *, void *);

@@ -22,6 +22,7 @@
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
+#include "update/AutoUpdate.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
@@ -485,3 +486,12 @@ TEST_F(LibraryCommands, ClearAsksFirst)
 }
 
 } // namespace
+
+TEST(WebLinks, HostPathAndVersion)
+{
+    const std::string v = versionquery(1);
+    EXPECT_EQ(weblink(""), std::string("http://www.tessarin.org") + v);
+    EXPECT_EQ(weblink("/bug-reports"), "http://www.tessarin.org/bug-reports" + v);
+    EXPECT_EQ(weblink("/suggestions"), "http://www.tessarin.org/suggestions" + v);
+    EXPECT_EQ(v.compare(0, 3, "?v="), 0);
+}
