@@ -1,6 +1,7 @@
 // The program's entry, its command line, the single-instance guard, the permission checks and the
 // start-up chain.
 #include "qzinit.h"
+#include "qzcommands.h"
 #include "qzlisttree.h"
 
 #include "Splash.h"
@@ -185,6 +186,7 @@ int initgui()
     setupbrowser();
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
+    setupcommands();
     setmenucommand("cbAbout", cbAbout);
     setmenucommand("cbMSave", cbMSave);
     setmenucommand("cbMSettings", cbMSettings);

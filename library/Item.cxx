@@ -276,14 +276,53 @@ struct AbsentByteProbe {
             }
         }
         if (best >= 0) number = std::to_string(unsigned(static_cast<unsigned char>(byte)));
+        widechar(word);
+    }
+
+    // A character outside ASCII reaches the list text whole, from the card text's own bytes (its
+    // last byte among them) or from a character code: its number, or for codes from 32768 on the
+    // stored negative form. Words of other scripts are told apart by it far better than by a byte.
+    void widechar(const std::string &word)
+    {
+        for (size_t i = 0; i < word.size();) {
+            const unsigned char lead = static_cast<unsigned char>(word[i]);
+            const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (len == 1 || i + len > word.size()) {
+                ++i;
+                continue;
+            }
+            unsigned long code = lead & (0x7F >> len);
+            bool whole = lead < 0xF8;
+            for (size_t k = 1; k < len; ++k) {
+                const unsigned char next = static_cast<unsigned char>(word[i + k]);
+                whole = whole && (next & 0xC0) == 0x80;
+                code = (code << 6) | (next & 0x3F);
+            }
+            if (!whole) {
+                ++i;
+                continue;
+            }
+            // U+FFFD also stands for every code that is no character, and U+8000 for a code whose
+            // digits come only after a second sign: neither is ever proof.
+            if (code >= 0x80 && code <= 0x10FFFF && code != 0xFFFD && code != 32768) {
+                byte = word[i + len - 1];
+                number = std::to_string(code);
+                negative = code >= 32768 ? std::to_string(code - 32768) : std::string();
+                return;
+            }
+            i += len;
+        }
     }
 
     // True when text cannot give a list text that holds the word.
     bool excludes(const std::string &text) const
     {
         if (number.empty() || memchr(text.data(), byte, text.size())) return false;
-        return text.find(number) == std::string::npos;
+        return text.find(number) == std::string::npos &&
+               (negative.empty() || text.find(negative) == std::string::npos);
     }
+
+    std::string negative; // the stored form of a code from 32768 on, without its minus
 };
 
 } // namespace

@@ -231,7 +231,8 @@ TEST(Item, SearchAgreesWithTheListTextsOfGeneratedCards)
         "\\col#", "\\u", "\\ul1 ", "\\ulnone ", "-", "1", "0", "?", " ", "  ", "a", "b", "x", "\\b1 ",
         "\\b1  ", "\\\\", "\\{", "\\}", "\xC3", "\xA9", "\\u-32767?", "\\u252?", "\\u72?", "\\u083?", "\\u81?",
         "\\u-81?", "\\u55?", "\\u46?", "\\u5-3?", "\\u--5", "99999999999", "\\fs-20 ", "S", "Schl", "ssel", "@",
-        "/", "83", "."};
+        "/", "83", ".", "\xD0", "\xB4", "\xD0\xB4", "\\u1076?", "\\u01076?", "\\u-11264?", "\\u44032?",
+        "\xEA\xB0\x80", "\\u0?", "\\u-0?", "\\u65533?", "\\u55296?", "\xEF\xBF\xBD", "1076", "11264"};
     const size_t npieces = sizeof PIECES / sizeof *PIECES;
     const char LETTERS[] = "SHQxb7.@r /iks\"";
     std::mt19937 rng(11);

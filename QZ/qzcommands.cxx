@@ -1,0 +1,645 @@
+#include "qzcommands.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Item.H>
+
+#include <vector>
+
+#include "qzedit.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+
+#include "common/FileChooser.h"
+#include "common/TraceLog.h"
+#include "library/Commands.h"
+#include "library/DbTree.h"
+#include "library/EditLock.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "library/Search.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "treelist/TreeSingle.h"
+#include "ui/MainUI.h"
+#include "ui/WindowHelpers.h"
+#include "update/AutoUpdate.h"
+#include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ThemeRegistry.h"
+
+const char *const CLEARQUESTION = "All cards of this database will be unlearned and its statistics deleted.\n"
+                                  "Are you sure you want to clear it?";
+
+namespace
+{
+int choosedelete(const char *text)
+{
+    return choicebox(text, nullptr, "Delete", "Cancel", mainui ? mainui->winMain : nullptr) == 1 ? 1 : 0;
+}
+
+int chooseclear(const char *text)
+{
+    return choicebox(text, nullptr, "Clear", "Cancel", mainui ? mainui->winMain : nullptr) == 1 ? 1 : 0;
+}
+
+int qastate = 0;
+
+Fl_Tree_Item *currentnode()
+{
+    Fl_Tree_Single *tree = libtree();
+    return tree ? tree->current() : nullptr;
+}
+
+CDbTree *currentdb()
+{
+    Fl_Tree_Item *node = currentnode();
+    return node && node->isitem() ? static_cast<CDbTree *>(node->data()) : nullptr;
+}
+
+sItem *rowcard(Fl_List_Single *list, int row)
+{
+    Fl_List_Item *cell = list->cell(0, row);
+    return cell ? static_cast<sItem *>(cell->data()) : nullptr;
+}
+
+// The cards of the selected rows, in data order.
+std::vector<sItem *> selectedcards(Fl_List_Single *list)
+{
+    std::vector<sItem *> cards;
+    if (!list) return cards;
+    for (int row = 0; row < list->rows(); row++)
+        if (list->selected(row))
+            if (sItem *card = rowcard(list, row)) cards.push_back(card);
+    return cards;
+}
+
+void setactive(Fl_Widget *w, int on)
+{
+    if (!w) return;
+    if (on)
+        w->activate();
+    else
+        w->deactivate();
+}
+
+void focusquestion()
+{
+    if (rtquestion) rtquestion->take_focus();
+}
+
+// Runs a card command on the card list's selected rows under the edit lock.
+template <class Fn> void eachselected(Fn fn)
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!list) return;
+    CEditLock lock;
+    for (int row = 0; row < list->rows(); row++)
+        if (list->selected(row))
+            if (sItem *card = rowcard(list, row)) fn(list, row, card);
+    thelibrary().changed();
+}
+
+// The sort arrow goes: the new rows stand at the end, not where the sorting would put them.
+void unsort(Fl_List_Single *list)
+{
+    const int c = list->getsortcolumn();
+    if (c >= 0 && c < list->columns()) list->column(c)->sortstate(0);
+}
+
+// Selects the last row, refreshes the panels and the editors and makes the card commands usable.
+void showlastrow(Fl_List_Single *list)
+{
+    list->gotorow(list->rows() - 1);
+    fillsummary();
+    updatelist();
+    if (mainui) {
+        setactive(mainui->btnRemoveItem, 1);
+        setactive(mainui->btnPrio, 1);
+        setactive(mainui->lstCards, 1);
+    }
+    enableformatbar(1);
+    focusquestion();
+}
+
+// The row that ends a removal or an excellence: row, or the last one when row lies beyond.
+void gotorowafter(int row)
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!list) return;
+    if (row >= list->rows()) row = list->rows() - 1;
+    list->gotorow(row);
+    updatelist();
+    focusquestion();
+}
+
+void menuifactive(Fl_Widget *button, void (*command)(Fl_Widget *, void *))
+{
+    if (button && button->active()) command(button, nullptr);
+}
+
+// ---- Edit menu: the card editor that has the focus ---------------------------------------------
+
+// The editor reports its own keys and pastes; a change made from the menu is reported here, so
+// that it reaches the card as a typed one does.
+template <class Fn> void editorop(Fn fn)
+{
+    Fl_Rich_Text_Single *e = focusrt();
+    if (!e) return;
+    fn(e);
+    e->do_callback();
+}
+
+void cbMUndo(Fl_Widget *, void *)
+{
+    editorop([](Fl_Rich_Text_Single *e) { e->undo(); });
+}
+void cbMRedo(Fl_Widget *, void *)
+{
+    editorop([](Fl_Rich_Text_Single *e) { e->redo(); });
+}
+void cbMCopy(Fl_Widget *, void *)
+{
+    if (Fl_Rich_Text_Single *e = focusrt()) e->copy();
+}
+void cbMCut(Fl_Widget *, void *)
+{
+    editorop([](Fl_Rich_Text_Single *e) { e->cut(); });
+}
+void cbMPaste(Fl_Widget *, void *)
+{
+    if (Fl_Rich_Text_Single *e = focusrt()) e->paste();
+}
+void cbMDelete(Fl_Widget *, void *)
+{
+    editorop([](Fl_Rich_Text_Single *e) { e->deletesel(); });
+}
+
+void insertmedia(const char *title, const char *filter, int picture)
+{
+    std::string path;
+    if (!choosefile(path, title, filter, nullptr, nullptr, CHOOSE_OPEN_FILE)) return;
+    Fl_Rich_Text_Single *e = focusrt();
+    if (!e) return;
+    if (picture)
+        e->insertimage(path.c_str(), 0);
+    else
+        e->insertsound(path.c_str(), 0);
+    e->redraw();
+    e->do_callback();
+}
+void cbMInsertImg(Fl_Widget *, void *)
+{
+    insertmedia("Import image ...",
+                "JPEG images\t*.jpg\nPNG images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif", 1);
+}
+void cbMInsertSound(Fl_Widget *, void *)
+{
+    insertmedia("Import sound ...", "mp3 Files\t*.mp3\nWave Files\t*.wav", 0);
+}
+
+// ---- Menu entries that stand for a button ------------------------------------------------------
+
+void cbMAddFolder(Fl_Widget *, void *)
+{
+    if (mainui) menuifactive(mainui->btnAddFolder, cbAddFolder);
+}
+void cbMRemoveFolder(Fl_Widget *, void *)
+{
+    if (mainui) menuifactive(mainui->btnRemoveFolder, cbRemoveFolder);
+}
+void cbMAddItem(Fl_Widget *, void *)
+{
+    if (mainui) menuifactive(mainui->btnAddItem, cbAddItem);
+}
+void cbMRemoveItem(Fl_Widget *, void *)
+{
+    if (mainui) menuifactive(mainui->btnRemoveItem, cbRemoveItem);
+}
+void cbMPrioritize(Fl_Widget *, void *)
+{
+    if (mainui) menuifactive(mainui->btnPrio, cbPrio);
+}
+void cbMStall(Fl_Widget *w, void *)
+{
+    cbStall(w, nullptr);
+}
+void cbMExcellence(Fl_Widget *w, void *)
+{
+    cbExcellence(w, nullptr);
+}
+void cbMDuplicateContent(Fl_Widget *w, void *)
+{
+    cbMDuplicateItem(w, (void *)1);
+}
+
+void cbMSwitchQA(Fl_Widget *, void *)
+{
+    if (!tbSwitchQA) return;
+    tbSwitchQA->value(tbSwitchQA->value() ? 0 : 1);
+    cbswitchqa(tbSwitchQA, nullptr);
+}
+
+void cbMSelectAll(Fl_Widget *, void *)
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!list || list->rows() == 0) return;
+    list->selectall();
+    list->redraw();
+}
+
+void cbMUnselect(Fl_Widget *, void *)
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!list || list->rows() == 0) return;
+    list->deselectall();
+    list->redraw();
+}
+
+void cbMRefresh(Fl_Widget *, void *)
+{
+    update_list2RT(cardlistwidget());
+}
+
+void showpage(Fl_Group *page)
+{
+    if (!mainui || !mainui->tabsBrowser || !page) return;
+    mainui->tabsBrowser->value(page);
+    if (tbStatistics && !tbStatistics->value()) CMainUI::cbMStatistics(tbStatistics, nullptr);
+}
+void cbSummary(Fl_Widget *, void *)
+{
+    if (mainui) showpage(mainui->grpSummary);
+}
+void cbSchedule(Fl_Widget *, void *)
+{
+    if (mainui) showpage(mainui->grpSchedule);
+}
+
+void cbVisitWebsite(Fl_Widget *, void *)
+{
+    openurl(weblink(""));
+}
+void cbMSuggestions(Fl_Widget *, void *)
+{
+    openurl(weblink("/suggestions"));
+}
+void cbBugReports(Fl_Widget *, void *)
+{
+    openurl(weblink("/bug-reports"));
+}
+
+// Moves the selection one displayed row on.
+void step1(int direction)
+{
+    Fl_List_Single *list = cardlistwidget();
+    if (!currentdb() || !list || list->rows() == 0) return;
+    const int first = list->selectedrow();
+    const int pos = list->firstselected();
+    const int target = listrowat(list, pos + direction);
+    if (target == first) return;
+    list->gotorow(target);
+    list->docallback(100);
+    focusquestion();
+}
+
+// Finds the add dialog's OK among its window's widgets by the callback the UI class gave it.
+Fl_Widget *findcallback(Fl_Group *group, Fl_Callback *cb)
+{
+    for (int i = 0; group && i < group->children(); i++) {
+        Fl_Widget *w = group->child(i);
+        if (w->callback() == cb) return w;
+        if (Fl_Widget *found = findcallback(w->as_group(), cb)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+const char *const WEBSITEHOST = "www.tessarin.org";
+
+std::string weblink(const char *path)
+{
+    return std::string("http://") + WEBSITEHOST + (path ? path : "") + versionquery(1);
+}
+
+int (*askdelete)(const char *text) = choosedelete;
+int (*askclear)(const char *text) = chooseclear;
+
+int switchedqa()
+{
+    return qastate;
+}
+
+// ---- Card commands -----------------------------------------------------------------------------
+
+void cbAddItem(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    CDbTree *db = currentdb();
+    Fl_List_Single *list = cardlistwidget();
+    if (!db || !list) return;
+    sItem *card;
+    {
+        CEditLock lock;
+        card = addcard(db, qastate);
+        thelibrary().changed();
+    }
+    additem(list, card, 1);
+    unsort(list);
+    applytheme("Vista");
+    showlastrow(list);
+}
+
+void cbRemoveItem(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    CDbTree *db = currentdb();
+    Fl_List_Single *list = cardlistwidget();
+    if (!db || !list) return;
+    const int n = list->nselected();
+    if (askremovecards(n, getsetint(SET_ASKBEFDEL), getsetint(SET_ASKBEFDEL1)) &&
+        !askdelete(removecardstext(n).c_str()))
+        return;
+    int next = list->rows();
+    std::vector<sItem *> cards;
+    for (int row = 0; row < list->rows(); row++) {
+        if (!list->selected(row)) continue;
+        if (row < next) next = row;
+        if (sItem *card = rowcard(list, row)) cards.push_back(card);
+    }
+    {
+        CEditLock lock;
+        removecards(thelibrary(), db, cards);
+    }
+    updatetree(1);
+    gotorowafter(next);
+}
+
+void cbPrio(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    eachselected([](Fl_List_Single *list, int row, sItem *card) {
+        if (toggleprio(card)) list->cell(0, row)->text(card->currecord().pr == 1 ? "@t@b!" : "@t@b ");
+    });
+    if (Fl_List_Single *list = cardlistwidget()) list->redraw();
+}
+
+void cbStall(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    eachselected([](Fl_List_Single *list, int row, sItem *card) {
+        togglestall(card);
+        if (Fl_Widget *box = list->cell(0, row)->widget()) {
+            static_cast<Fl_Check_Button_Theme *>(box)->value(card->currecord().active());
+            box->redraw();
+        }
+    });
+    if (mainui && mainui->lstCards) mainui->lstCards->redraw();
+}
+
+void cbExcellence(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    int first = -1;
+    eachselected([&first](Fl_List_Single *, int row, sItem *card) {
+        if (first < 0) first = row;
+        markexcellent(card);
+    });
+    updatetree(1);
+    if (first >= 0) gotorowafter(first);
+}
+
+void cbClearItems(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    if (!currentdb()) return;
+    eachselected([](Fl_List_Single *, int, sItem *card) { resetcard(card); });
+    updatetree(1);
+}
+
+void cbswitchqa(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    qastate = tbSwitchQA && tbSwitchQA->value() ? 1 : 0;
+    if (CMainUI::miSwitchQA) {
+        if (qastate)
+            CMainUI::miSwitchQA->set();
+        else
+            CMainUI::miSwitchQA->clear();
+    }
+    // The direction is not saved with the library: no lock is needed.
+    switchqa(thelibrary().root());
+    updatetree(1);
+}
+
+// ---- Databases and folders ---------------------------------------------------------------------
+
+void cbAddFolder(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    if (!mainui) return;
+    showdialog(mainui->winAddDbFolder, -1, -1);
+    mainui->inAddName->take_focus();
+}
+
+void cbAddFolderOK(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    if (!mainui) return;
+    mainui->winAddDbFolder->hide();
+    Fl_Tree_Item *parent = currentnode();
+    if (!parent) return;
+    const int folder = mainui->chAddKind->value() != 0 ? 1 : 0;
+    const std::string name = mainui->inAddName->value();
+    if (isreservedname(name.c_str())) {
+        showfloatmsg(RESERVEDNAMETEXT, 200, 50);
+        return;
+    }
+    Fl_Tree_Item *node;
+    {
+        CEditLock lock;
+        node = addnode(thelibrary(), parent, name, folder);
+    }
+    if (!node) return;
+    libtree()->gotoitem(node, 2);
+    updatetree(1);
+}
+
+void cbRemoveFolder(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    Fl_Tree_Item *node = currentnode();
+    if (!node || isrootnode(node)) return;
+    const std::string question = rmfoldertext(node, getsetint(SET_ASKBEFDEL), getsetint(SET_ASKBEFDEL1));
+    if (!question.empty() && !askdelete(question.c_str())) return;
+    Fl_Tree_Item *parent = node->parent();
+    {
+        CEditLock lock;
+        rmfolderdb(thelibrary(), node);
+        reshufflesearch(thelibrary());
+    }
+    libtree()->gotoitem(parent, 2);
+    updatetree(1);
+}
+
+void cbMClear(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    CDbTree *db = currentdb();
+    if (!db || !askclear(CLEARQUESTION)) return;
+    {
+        CEditLock lock;
+        cleardatabase(db);
+        thelibrary().changed();
+    }
+    updatetree(1);
+}
+
+// ---- Search ------------------------------------------------------------------------------------
+
+CDbTree *getSearch()
+{
+    CDbTree *db = thelibrary().getsearch();
+    if (Fl_Tree_Item *node = thelibrary().searchnode()) {
+        node->icon(5);
+        if (Fl_Tree_Single *tree = libtree()) tree->gotoitem(node, 2);
+    }
+    return db;
+}
+
+void reshuffleSearch()
+{
+    reshufflesearch(thelibrary());
+}
+
+void cbSearch(Fl_Widget *input, void *)
+{
+    QZ_TRACE("");
+    Fl_Input *field = static_cast<Fl_Input *>(input);
+    const std::string text = field && field->value() ? field->value() : "";
+    {
+        CEditLock lock;
+        runsearch(thelibrary(), text);
+    }
+    getSearch();
+    updatetree(1);
+}
+
+void cbClearSearch(Fl_Widget *, void *)
+{
+    QZ_TRACE("");
+    if (searchfield) searchfield->value("");
+    cbSearch(searchfield, nullptr);
+}
+
+// ---- Items menu --------------------------------------------------------------------------------
+
+void cbMDuplicateItem(Fl_Widget *, void *content)
+{
+    QZ_TRACE("");
+    CDbTree *db = currentdb();
+    Fl_List_Single *list = cardlistwidget();
+    if (!db || !list) return;
+    {
+        CEditLock lock;
+        const int rows = list->rows();
+        for (int row = 0; row < rows; row++) {
+            if (!list->selected(row)) continue;
+            sItem *card = rowcard(list, row);
+            sItem *copy = content ? db->duplicate(card, 1) : db->cloneitem(card, 1);
+            if (copy) additem(list, copy, 1);
+        }
+        thelibrary().changed();
+    }
+    unsort(list);
+    applytheme("Vista");
+    showlastrow(list);
+}
+
+int listrowat(Fl_List_Single *list, int pos)
+{
+    if (!list || list->displayrows() == 0) return -1;
+    if (pos < 0) pos = 0;
+    if (pos >= list->displayrows()) pos = list->displayrows() - 1;
+    return list->rowat(pos);
+}
+
+void cb1Up(Fl_Widget *, void *)
+{
+    step1(-1);
+}
+
+void cb1Down(Fl_Widget *, void *)
+{
+    step1(1);
+}
+
+// ---- Set-up ------------------------------------------------------------------------------------
+
+int setupcommands()
+{
+    const struct {
+        const char *name;
+        Fl_Callback *command;
+    } commands[] = {
+        {"cbMUndo", cbMUndo},
+        {"cbMRedo", cbMRedo},
+        {"cbMCopy", cbMCopy},
+        {"cbMCut", cbMCut},
+        {"cbMPaste", cbMPaste},
+        {"cbMDelete", cbMDelete},
+        {"cbMInsertImg", cbMInsertImg},
+        {"cbMInsertSound", cbMInsertSound},
+        {"cbMAddFolder", cbMAddFolder},
+        {"cbMRemoveFolder", cbMRemoveFolder},
+        {"cbMClear", cbMClear},
+        {"cbClearSearch", cbClearSearch},
+        {"cbMAddItem", cbMAddItem},
+        {"cbMRemoveItem", cbMRemoveItem},
+        {"cbClearItems", cbClearItems},
+        {"cbMPrioritize", cbMPrioritize},
+        {"cbMStall", cbMStall},
+        {"cbMExcellence", cbMExcellence},
+        {"cbMDuplicateItem", cbMDuplicateItem},
+        {"cbMDuplicateContent", cbMDuplicateContent},
+        {"cb1Up", cb1Up},
+        {"cb1Down", cb1Down},
+        {"cbMSelectAll", cbMSelectAll},
+        {"cbMUnselect", cbMUnselect},
+        {"cbMRefresh", cbMRefresh},
+        {"cbMSwitchQA", cbMSwitchQA},
+        {"cbSummary", cbSummary},
+        {"cbSchedule", cbSchedule},
+        {"cbVisitWebsite", cbVisitWebsite},
+        {"cbMSuggestions", cbMSuggestions},
+        {"cbBugReports", cbBugReports},
+    };
+    for (const auto &c : commands)
+        setmenucommand(c.name, c.command);
+    if (!mainui) return 1;
+    // The browser's buttons and the add dialog's OK run the commands here.
+    Fl_Widget *ok = findcallback(mainui->winAddDbFolder, CMainUI::cbAddFolderOK);
+    const struct {
+        Fl_Widget *widget;
+        void (*command)(Fl_Widget *, void *);
+    } buttons[] = {
+        {mainui->btnAddFolder, cbAddFolder}, {mainui->btnRemoveFolder, cbRemoveFolder},
+        {mainui->btnAddItem, cbAddItem},     {mainui->btnRemoveItem, cbRemoveItem},
+        {mainui->btnPrio, cbPrio},           {ok, cbAddFolderOK},
+    };
+    for (const auto &b : buttons)
+        if (b.widget) mainui->wire(b.widget, b.command);
+    if (tbSwitchQA) tbSwitchQA->callback(cbswitchqa);
+    if (searchfield) searchfield->callback(cbSearch);
+    return 1;
+}
