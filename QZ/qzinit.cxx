@@ -30,6 +30,7 @@
 #include "treelist/Tree.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
+#include "ui/MediaDialogs.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "update/CrashHandler.h"
@@ -188,6 +189,7 @@ int initgui()
     setmenucommand("cbMBackup", cbMBackup);
     setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
     setmenucommand("cbMAutoCheck", cbMAutoCheck);
+    setupmediadialogs(focusrt);
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");
