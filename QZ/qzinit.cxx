@@ -8,6 +8,7 @@
 #include "qzrebar.h"
 #include "qzhelp.h"
 #include "ui/AppDialogs.h"
+#include "ui/AppIcon.h"
 #include "ui/MenuBars.h"
 
 #include "files/gui/BackupDialogs.h"
@@ -226,6 +227,7 @@ int postinit()
 {
     QZ_TRACE("");
     mainui->winMain->show();
+    setapplicon();
     if (splashwindow) {
         delete splashwindow;
         splashwindow = nullptr;
@@ -276,6 +278,7 @@ void poststartup()
     QZ_TRACE("usable");
     rtsetpath();
     updatemaxinterval();
+    Fl::add_timeout(0, seticontimer);
     startupdialogs();
     startupdone = 1;
 }

@@ -1,5 +1,6 @@
 #include "ui/AppDialogs.h"
 
+#include "ui/AppIcon.h"
 #include "ui/WindowHelpers.h"
 
 #include "common/PackItems.h"
@@ -211,6 +212,7 @@ void cbAbout(Fl_Widget *, void *)
     CAppDialogs &d = appdialogs();
     d.outAboutVersion->value(versiontext().c_str());
     showdialog(d.winAbout, -1, -1);
+    setwinicon(d.winAbout);
 }
 
 void cbLink(Fl_Widget *w, void *)
