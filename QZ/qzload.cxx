@@ -5,6 +5,8 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/TraceLog.h"
+#include "files/Autosave.h"
+#include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
@@ -189,7 +191,15 @@ namespace
 // The end of every quit: the settings written, the autosave file gone, the process ended.
 void endprogram()
 {
-    settingsfile.save();
+    // The GUI state (window geometry, splitters, dialog options) goes into the settings first.
+    Xml_Node *root = settingsfile.root();
+    Xml_Node *settings = root ? root->findfirst("settings") : nullptr;
+    waiteditlock();
+    setautosaveon(getsetint(SET_AUTOSAVE));
+    if (settings) {
+        updatesettings(settings);
+        settingsfile.save();
+    }
     std::remove(autosavefile().c_str());
     qzexit(1);
 }
