@@ -191,6 +191,7 @@ int initgui()
     setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
     setmenucommand("cbMAutoCheck", cbMAutoCheck);
     setupmediadialogs(focusrt);
+    treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");
@@ -277,6 +278,7 @@ void poststartup()
 {
     QZ_TRACE("usable");
     rtsetpath();
+    treegoto(getsetstr(SET_TREELASTLOC)); // the loaded library's node of the last run
     updatemaxinterval();
     Fl::add_timeout(0, seticontimer);
     startupdialogs();

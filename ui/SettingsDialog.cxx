@@ -16,6 +16,8 @@
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
+#include "treelist/Tree.h"
+#include "treelist/TreeItem.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -453,6 +455,7 @@ int runfontchooser(std::string &name)
 } // namespace
 
 int (*choosefont)(std::string &name) = runfontchooser;
+void (*treegotohook)(const std::string &name) = nullptr;
 
 // ---- maximum interval ----
 
@@ -489,8 +492,13 @@ void storeguisettings()
     regsetdbl(SET_LISTSPLIT, "gui.listsplit", ui->splCards->position());
     regsetdbl(SET_EDITSPLIT, "gui.editsplit", ui->splQA->position());
     regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", ui->splClassic->position());
+    regsetint(SET_CARDVIEW, "gui.cardview", ui->btnOldView->value());
+    qz::Fl_Tree_Item *here = ui->treeLib->tree.current();
+    regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
     regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
     regsetint(SET_AUTOSAVETIME, "set.autosavetime", getautosavetime());
+    // The menu's own value: 4 (its "checked" flag) when on.
+    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value());
     regsetint(SET_REPSHUFFLE, "rep.shuffle", ui->chkRepShuffle->value() ? 1 : 0);
     regsetint(SET_REPDRILLSESSION, "rep.drillsession", ui->chkRepDrillAfter->value() ? 1 : 0);
     regsetint(SET_REPDRILLREP, "rep.drillrep", int(ui->sldRepDrillReps->value()));
@@ -516,8 +524,11 @@ void applyguisettings()
     ui->splCards->position(getsetdbl(SET_LISTSPLIT));
     ui->splQA->position(getsetdbl(SET_EDITSPLIT));
     ui->splClassic->position(getsetdbl(SET_CLASSICSPLIT));
+    ui->btnOldView->value(getsetint(SET_CARDVIEW));
+    if (treegotohook) treegotohook(getsetstr(SET_TREELASTLOC));
     setautosaveon(getsetint(SET_AUTOSAVE));
     setautosavetime(getsetint(SET_AUTOSAVETIME));
+    if (getsetint(SET_AUTOCHECKUPD)) CMainUI::miAutoCheck->set();
     ui->chkRepShuffle->value(on(SET_REPSHUFFLE));
     ui->chkRepDrillAfter->value(on(SET_REPDRILLSESSION));
     ui->sldRepDrillReps->value(getsetint(SET_REPDRILLREP));
