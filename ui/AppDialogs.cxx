@@ -9,6 +9,7 @@
 #include "richtext/Fl_Rich_Text.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "widgets/Fl_Animate.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 
@@ -28,7 +29,6 @@
 
 std::vector<std::string> tiplist;
 void (*showtutorialhook)() = nullptr;
-void (*updatenowhook)() = nullptr;
 void (*checkupdatesnowhook)() = nullptr;
 void (*armautocheckhook)(int) = nullptr;
 
@@ -119,8 +119,10 @@ void build()
 
     dlg.winUpdateInfo = new Fl_Double_Window(650, 450, "Update Information");
     dlg.winUpdateInfo->set_modal();
-    dlg.animUpdate = new Fl_Box(0, 0, 225, 450);
-    picture(dlg.animUpdate, 1174);
+    dlg.animUpdate = new Fl_Animate(0, 0, 225, 450, "label");
+    dlg.animUpdate->box(FL_THIN_DOWN_BOX);
+    dlg.animUpdate->align(FL_ALIGN_INSIDE);
+    if (Fl_PNG_Image *still = loadpng(1174); still && still->w() > 0) dlg.animUpdate->image(still);
     Fl_Box *avail = new Fl_Box(233, 13, 195, 17, "A new version is available");
     avail->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     dlg.outUpdateVersion = new Fl_Output(446, 9, 120, 25);
@@ -132,13 +134,13 @@ void build()
     dlg.rtUpdateWhatsNew->end();
     Fl_Box *ask = new Fl_Box(233, 388, 270, 17, "Would you like to update now?");
     ask->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    // "Yes" downloads and installs: the update commands give it its callback (makeupdateinfo).
     dlg.btnUpdateYes = new Fl_Button_Theme(377, 418, 260, 25, "Yes");
-    dlg.btnUpdateYes->callback([](Fl_Widget *w, void *) {
-        if (updatenowhook) updatenowhook();
+    dlg.btnUpdateNo = new Fl_Button_Theme(233, 418, 97, 25, "No, thanks");
+    dlg.btnUpdateNo->callback([](Fl_Widget *w, void *) {
+        dlg.animUpdate->stop();
         w->window()->hide();
     });
-    dlg.btnUpdateNo = new Fl_Button_Theme(233, 418, 97, 25, "No, thanks");
-    dlg.btnUpdateNo->callback(hidewindow);
     dlg.winUpdateInfo->end();
 
     dlg.winWelcome = new Fl_Double_Window(610, 310, "Welcome to Tessarin");
@@ -218,35 +220,6 @@ void cbAbout(Fl_Widget *, void *)
 void cbLink(Fl_Widget *w, void *)
 {
     if (w->label()) openurl(w->label());
-}
-
-void showupdateinfo(const std::string &version, const std::string &whatsnew)
-{
-    CAppDialogs &d = appdialogs();
-    d.outUpdateVersion->value(version.c_str());
-    std::string rtf = whatsnew;
-    if (rtf.compare(0, 5, "{\\rtf") != 0) {
-        // Plain text: one bullet paragraph a line. Braces and backslashes are text, not commands.
-        strlist lines;
-        split(whatsnew, lines, '\n');
-        rtf = "{\\rtf1\\ansi ";
-        for (const std::string &line : lines) {
-            rtf += "\\bullet ";
-            for (char c : line) {
-                if (c == '\\' || c == '{' || c == '}') rtf += '\\';
-                if (c != '\r') rtf += c;
-            }
-            rtf += "\\par ";
-        }
-        rtf += "}";
-    }
-    Fl_Rich_Text_Single &e = d.rtUpdateWhatsNew->editor;
-    e.readonly(0);
-    e.value(rtf.c_str(), 1);
-    e.readonly(1);
-    d.btnUpdateYes->show();
-    d.btnUpdateNo->show();
-    showdialog(d.winUpdateInfo, -1, -1);
 }
 
 void showwelcome()
