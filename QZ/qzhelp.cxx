@@ -1,4 +1,5 @@
 #include "qzhelp.h"
+#include "qzpopup.h"
 
 #include "ui/MenuBars.h"
 
@@ -160,6 +161,7 @@ int setuphandlers()
     Fl::add_handler(alt_handler);
     Fl::add_handler(format_handler);
     Fl::add_handler(helpkey);
+    Fl::add_timeout(0.4, hidepopuptimer);
     // The help entries of the menus and tool bars.
     setmenucommand("cbMHelp", cbMHelp);
     setmenucommand("cbShowTutorial", cbShowTutorial);

@@ -12,6 +12,7 @@
 #include "qzquit.h"
 #include "qzstats.h"
 #include "ui/AppDialogs.h"
+#include "ui/AppIcon.h"
 #include "ui/MenuBars.h"
 
 #include "files/gui/BackupDialogs.h"
@@ -34,6 +35,7 @@
 #include "treelist/Tree.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
+#include "ui/MediaDialogs.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "update/CrashHandler.h"
@@ -196,6 +198,8 @@ int initgui()
     setupquit();
     setupupdates();
     setupstatcommands();
+    setupmediadialogs(focusrt);
+    treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
     applytheme("Vista");
@@ -232,6 +236,7 @@ int postinit()
 {
     QZ_TRACE("");
     mainui->winMain->show();
+    setapplicon();
     if (splashwindow) {
         delete splashwindow;
         splashwindow = nullptr;
@@ -284,7 +289,9 @@ void poststartup()
 {
     QZ_TRACE("usable");
     rtsetpath();
+    treegoto(getsetstr(SET_TREELASTLOC)); // the loaded library's node of the last run
     updatemaxinterval();
+    Fl::add_timeout(0, seticontimer);
     startupdialogs();
     restorestatpanel();
     startupdone = 1;

@@ -5,6 +5,8 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/TraceLog.h"
+#include "files/Autosave.h"
+#include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"

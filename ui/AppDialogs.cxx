@@ -1,5 +1,6 @@
 #include "ui/AppDialogs.h"
 
+#include "ui/AppIcon.h"
 #include "ui/WindowHelpers.h"
 
 #include "common/PackItems.h"
@@ -8,6 +9,7 @@
 #include "richtext/Fl_Rich_Text.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "widgets/Fl_Animate.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 
@@ -23,11 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 std::vector<std::string> tiplist;
 void (*showtutorialhook)() = nullptr;
-void (*updatenowhook)() = nullptr;
 void (*checkupdatesnowhook)() = nullptr;
 void (*armautocheckhook)(int) = nullptr;
 
@@ -62,7 +64,7 @@ void hidewindow(Fl_Widget *w, void *)
     w->window() ? w->window()->hide() : w->hide();
 }
 
-Fl_Box *linkbox(int x, int y, int w, int h, const char *url)
+void linkbox(int x, int y, int w, int h, const char *url)
 {
     Fl_Button *b = new Fl_Button(x, y, w, h, url);
     b->box(FL_FLAT_BOX);
@@ -70,7 +72,25 @@ Fl_Box *linkbox(int x, int y, int w, int h, const char *url)
     b->labelcolor(216);
     b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     b->callback(cbLink);
-    return nullptr;
+}
+
+// The fixed texts of the windows, left-aligned inside their boxes.
+struct sCaption {
+    int x, y, w, h;
+    const char *text;
+    int size;    // 0: the default
+    int options; // BOLD, WRAP
+};
+enum { BOLD = 1, WRAP = 2 };
+
+void captions(std::initializer_list<sCaption> rows)
+{
+    for (const sCaption &c : rows) {
+        Fl_Box *b = new Fl_Box(c.x, c.y, c.w, c.h, c.text);
+        b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | ((c.options & WRAP) ? FL_ALIGN_WRAP : 0));
+        if (c.size) b->labelsize(c.size);
+        if (c.options & BOLD) b->labelfont(FL_BOLD);
+    }
 }
 
 void build()
@@ -83,17 +103,13 @@ void build()
     dlg.winAbout->color(FL_WHITE);
     dlg.boxAboutImage = new Fl_Box(0, 0, 227, 311);
     picture(dlg.boxAboutImage, 1001);
-    Fl_Box *title = new Fl_Box(230, 12, 245, 25, "OrvanticSoft Tessarin");
-    title->labelfont(FL_BOLD);
-    title->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    new Fl_Box(230, 44, 60, 30, "Version");
+    captions({{230, 12, 245, 25, "OrvanticSoft Tessarin", 0, BOLD},
+              {230, 44, 60, 30, "Version", 0, 0},
+              {229, 75, 290, 33, "(c) 2024-2026 OrvanticSoft", 0, 0},
+              {230, 108, 290, 33, "Free for personal learning.", 0, 0}});
     dlg.outAboutVersion = new Fl_Output(296, 46, 105, 25);
     dlg.outAboutVersion->box(FL_FLAT_BOX);
     dlg.outAboutVersion->color(FL_WHITE);
-    Fl_Box *n1 = new Fl_Box(229, 75, 290, 33, "(c) 2024-2026 OrvanticSoft");
-    n1->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    Fl_Box *n2 = new Fl_Box(230, 108, 290, 33, "Free for personal learning.");
-    n2->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     linkbox(230, 147, 275, 20, kMakerUrl);
     linkbox(230, 174, 275, 20, kProgramUrl);
     Fl_Group *frame = new Fl_Group(231, 216, 327, 53, "Credits");
@@ -118,10 +134,12 @@ void build()
 
     dlg.winUpdateInfo = new Fl_Double_Window(650, 450, "Update Information");
     dlg.winUpdateInfo->set_modal();
-    dlg.animUpdate = new Fl_Box(0, 0, 225, 450);
-    picture(dlg.animUpdate, 1174);
-    Fl_Box *avail = new Fl_Box(233, 13, 195, 17, "A new version is available");
-    avail->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    dlg.animUpdate = new Fl_Animate(0, 0, 225, 450, "label");
+    dlg.animUpdate->box(FL_THIN_DOWN_BOX);
+    dlg.animUpdate->align(FL_ALIGN_INSIDE);
+    if (Fl_PNG_Image *still = loadpng(1174); still && still->w() > 0) dlg.animUpdate->image(still);
+    captions({{233, 13, 195, 17, "A new version is available", 0, 0},
+              {233, 388, 270, 17, "Would you like to update now?", 0, 0}});
     dlg.outUpdateVersion = new Fl_Output(446, 9, 120, 25);
     dlg.outUpdateVersion->color(31);
     dlg.outUpdateVersion->textfont(FL_BOLD);
@@ -129,15 +147,13 @@ void build()
     dlg.rtUpdateWhatsNew = new Fl_Rich_Text(233, 60, 410, 315, "What's new");
     dlg.rtUpdateWhatsNew->align(FL_ALIGN_TOP_LEFT);
     dlg.rtUpdateWhatsNew->end();
-    Fl_Box *ask = new Fl_Box(233, 388, 270, 17, "Would you like to update now?");
-    ask->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    // "Yes" downloads and installs: the update commands give it its callback (makeupdateinfo).
     dlg.btnUpdateYes = new Fl_Button_Theme(377, 418, 260, 25, "Yes");
-    dlg.btnUpdateYes->callback([](Fl_Widget *w, void *) {
-        if (updatenowhook) updatenowhook();
+    dlg.btnUpdateNo = new Fl_Button_Theme(233, 418, 97, 25, "No, thanks");
+    dlg.btnUpdateNo->callback([](Fl_Widget *w, void *) {
+        dlg.animUpdate->stop();
         w->window()->hide();
     });
-    dlg.btnUpdateNo = new Fl_Button_Theme(233, 418, 97, 25, "No, thanks");
-    dlg.btnUpdateNo->callback(hidewindow);
     dlg.winUpdateInfo->end();
 
     dlg.winWelcome = new Fl_Double_Window(610, 310, "Welcome to Tessarin");
@@ -148,17 +164,14 @@ void build()
     dlg.outWelcomeVersion = new Fl_Output(296, 46, 105, 25);
     dlg.outWelcomeVersion->hide();
     dlg.outWelcomeVersion->deactivate();
-    Fl_Box *intro = new Fl_Box(273, 140, 320, 60,
-                               "Learn anything with question-and-answer cards: Tessarin asks each card again "
-                               "just before you would forget it.");
-    intro->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    intro->labelsize(13);
+    captions(
+        {{273, 140, 320, 60,
+          "Learn anything with question-and-answer cards: Tessarin asks each card again just before you "
+          "would forget it.",
+          13, WRAP},
+         {288, 225, 310, 41,
+          "You can always go back to the tutorial by selecting the menu \"Help->Show Tutorial\"", 12, WRAP}});
     dlg.chkWelcomeHide = new Fl_Check_Button_Theme(273, 210, 265, 15, "Don't show this dialog again");
-    Fl_Box *back =
-        new Fl_Box(288, 225, 310, 41,
-                   "You can always go back to the tutorial by selecting the menu \"Help->Show Tutorial\"");
-    back->labelsize(12);
-    back->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
     dlg.btnShowTutorial = new Fl_Button_Theme(268, 276, 190, 25, "Show tutorial");
     dlg.btnShowTutorial->callback(cbWelcome);
     dlg.btnWelcomeClose = new Fl_Button_Theme(478, 276, 115, 25, "Close");
@@ -174,10 +187,8 @@ void build()
     dlg.rtTip->box(FL_NO_BOX);
     dlg.rtTip->end();
     dlg.chkTipHide = new Fl_Check_Button_Theme(209, 215, 265, 15, "Don't show this dialog again");
-    Fl_Box *again =
-        new Fl_Box(224, 230, 310, 41, "You can always turn  the tips on again in the settings dialog.");
-    again->labelsize(12);
-    again->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    captions(
+        {{224, 230, 310, 41, "You can always turn  the tips on again in the settings dialog.", 12, WRAP}});
     dlg.btnTipNext = new Fl_Button_Theme(264, 277, 115, 25, "Next");
     dlg.btnTipNext->callback(cbNextTip);
     dlg.btnTipClose = new Fl_Button_Theme(440, 277, 115, 25, "Close");
@@ -211,40 +222,12 @@ void cbAbout(Fl_Widget *, void *)
     CAppDialogs &d = appdialogs();
     d.outAboutVersion->value(versiontext().c_str());
     showdialog(d.winAbout, -1, -1);
+    setwinicon(d.winAbout);
 }
 
 void cbLink(Fl_Widget *w, void *)
 {
     if (w->label()) openurl(w->label());
-}
-
-void showupdateinfo(const std::string &version, const std::string &whatsnew)
-{
-    CAppDialogs &d = appdialogs();
-    d.outUpdateVersion->value(version.c_str());
-    std::string rtf = whatsnew;
-    if (rtf.compare(0, 5, "{\\rtf") != 0) {
-        // Plain text: one bullet paragraph a line. Braces and backslashes are text, not commands.
-        strlist lines;
-        split(whatsnew, lines, '\n');
-        rtf = "{\\rtf1\\ansi ";
-        for (const std::string &line : lines) {
-            rtf += "\\bullet ";
-            for (char c : line) {
-                if (c == '\\' || c == '{' || c == '}') rtf += '\\';
-                if (c != '\r') rtf += c;
-            }
-            rtf += "\\par ";
-        }
-        rtf += "}";
-    }
-    Fl_Rich_Text_Single &e = d.rtUpdateWhatsNew->editor;
-    e.readonly(0);
-    e.value(rtf.c_str(), 1);
-    e.readonly(1);
-    d.btnUpdateYes->show();
-    d.btnUpdateNo->show();
-    showdialog(d.winUpdateInfo, -1, -1);
 }
 
 void showwelcome()

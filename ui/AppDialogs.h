@@ -14,6 +14,7 @@ class Fl_Check_Button;
 class Fl_Rich_Text;
 class Fl_Widget;
 class Fl_Scroll;
+class Fl_Animate;
 
 struct CAppDialogs {
     Fl_Double_Window *winAbout;
@@ -26,7 +27,7 @@ struct CAppDialogs {
     Fl_Output *outUpdateVersion;
     Fl_Rich_Text *rtUpdateWhatsNew;
     Fl_Button *btnUpdateYes, *btnUpdateNo;
-    Fl_Box *animUpdate;
+    Fl_Animate *animUpdate;
 
     Fl_Double_Window *winWelcome;
     Fl_Box *boxWelcomeImage;
@@ -46,8 +47,6 @@ CAppDialogs &appdialogs();
 
 void cbAbout(Fl_Widget *w, void *data);
 void cbLink(Fl_Widget *w, void *data);
-// Shows the new version and its what's-new text (RTF as it is, plain text one bullet a line).
-void showupdateinfo(const std::string &version, const std::string &whatsnew);
 void showwelcome();
 void cbWelcome(Fl_Widget *w, void *data);
 void showtip();
@@ -59,10 +58,9 @@ extern std::vector<std::string> tiplist;
 void loadtips();
 std::string randomtip();
 
-// What the welcome window's "Show tutorial" and the update window's "Yes" do; the help and the
-// update commands install them.
+// What the welcome window's "Show tutorial" does; the help installs it. The Update Information
+// window is filled and shown by the update commands (showupdatewindow).
 extern void (*showtutorialhook)();
-extern void (*updatenowhook)();
 // The update check and the automatic check that the start-up runs when no welcome is due.
 extern void (*checkupdatesnowhook)();
 extern void (*armautocheckhook)(int seconds);

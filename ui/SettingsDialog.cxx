@@ -10,6 +10,8 @@
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 
+#include "treelist/Tree.h"
+#include "treelist/TreeItem.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Splitter.h"
@@ -55,10 +57,61 @@ CSettingsDialog dialog;
 // asked for more, so that the value shown is the value in force.
 const int kMaxSpinMinutes = 10;
 
-Fl_Check_Button *check(int x, int y, int w, const char *label)
+enum { PAGE_LEARNING, PAGE_GENERAL, PAGE_CARDS };
+
+// The check boxes: each holds one on/off setting.
+struct sCheckRow {
+    Fl_Check_Button *CSettingsDialog::*member;
+    int page, y, w;
+    const char *label;
+    int id;
+};
+const sCheckRow kChecks[] = {
+    {&CSettingsDialog::chkCenterQ, PAGE_LEARNING, 50, 250, "Center questions", SET_CENTERCARDSQ},
+    {&CSettingsDialog::chkCenterA, PAGE_LEARNING, 75, 250, "Center answers", SET_CENTERCARDSA},
+    {&CSettingsDialog::chkStartupCheck, PAGE_GENERAL, 150, 300, "Check for updates at startup",
+     SET_STARTUPCHECKUPD},
+    {&CSettingsDialog::chkAutoCheck, PAGE_GENERAL, 175, 300, "Automatic check for updates", SET_AUTOCHECKUPD},
+    {&CSettingsDialog::chkAskDel, PAGE_GENERAL, 200, 300, "Ask before deleting more than 1 item",
+     SET_ASKBEFDEL},
+    {&CSettingsDialog::chkAskDel1, PAGE_GENERAL, 225, 300, "Ask before deleting 1 item", SET_ASKBEFDEL1},
+    {&CSettingsDialog::chkAlwaysSave, PAGE_GENERAL, 250, 300, "Always save session data on exit",
+     SET_ALWAYSSAVE},
+    {&CSettingsDialog::chkTipOfDay, PAGE_GENERAL, 275, 300, "Show Tip of the Day at startup", SET_TIPOFDAY},
+};
+
+// The read-only text fields filled by a chooser button beside them: each holds one text setting.
+struct sChooserRow {
+    Fl_Input *CSettingsDialog::*input;
+    Fl_Button *CSettingsDialog::*button;
+    int page, x, y, w, bx, bw;
+    const char *label, *buttonlabel;
+    Fl_Callback *callback;
+    int id;
+};
+const sChooserRow kChoosers[] = {
+    {&CSettingsDialog::inBgFile, &CSettingsDialog::btnBgFile, PAGE_LEARNING, 265, 125, 230, 500, 30, "File",
+     "...", cbBgImage, SET_CARDBGUSER},
+    {&CSettingsDialog::inDefFont, &CSettingsDialog::btnDefFont, PAGE_CARDS, 25, 60, 300, 335, 110,
+     "Default font", "choose font", cbChooseFont, SET_DEFFONT},
+    {&CSettingsDialog::inAsianFont, &CSettingsDialog::btnAsianFont, PAGE_CARDS, 25, 110, 300, 335, 110,
+     "Asian font", "choose font", cbChooseFont, SET_DEFFONTASIAN},
+    {&CSettingsDialog::inImgOpen, &CSettingsDialog::btnImgApp, PAGE_CARDS, 25, 210, 300, 335, 110,
+     "Image open", "choose app", cbImgApp, SET_IMGOPENAPP},
+};
+
+// The rows of the table that belong on page.
+void buildrows(CSettingsDialog &d, int page)
 {
-    Fl_Check_Button *b = new Fl_Check_Button(x, y, w, 22, label);
-    return b;
+    for (const sCheckRow &r : kChecks)
+        if (r.page == page) d.*r.member = new Fl_Check_Button(25, r.y, r.w, 22, r.label);
+    for (const sChooserRow &r : kChoosers) {
+        if (r.page != page) continue;
+        Fl_Input *in = d.*r.input = new Fl_Input(r.x, r.y, r.w, 24, r.label);
+        in->align(FL_ALIGN_TOP_LEFT);
+        Fl_Button *b = d.*r.button = new Fl_Button(r.bx, r.y, r.bw, 24, r.buttonlabel);
+        b->callback(r.callback);
+    }
 }
 
 void build()
@@ -69,8 +122,7 @@ void build()
     d.tabs = new Fl_Tabs(10, 10, 530, 310);
     {
         Fl_Group *g = new Fl_Group(10, 35, 530, 285, "Learning");
-        d.chkCenterQ = check(25, 50, 250, "Center questions");
-        d.chkCenterA = check(25, 75, 250, "Center answers");
+        buildrows(d, PAGE_LEARNING);
         d.chBackground = new Fl_Choice(25, 125, 200, 24, "Card view background");
         d.chBackground->align(FL_ALIGN_TOP_LEFT);
         const char *bgs[] = {"Wood",  "Marble",    "Brick wall",   "Basket",  "Water",
@@ -81,10 +133,6 @@ void build()
         for (int i = 8; i < 10; ++i)
             const_cast<Fl_Menu_Item *>(d.chBackground->menu())[i].flags |=
                 FL_MENU_INACTIVE | FL_MENU_INVISIBLE;
-        d.inBgFile = new Fl_Input(265, 125, 230, 24, "File");
-        d.inBgFile->align(FL_ALIGN_TOP_LEFT);
-        d.btnBgFile = new Fl_Button(500, 125, 30, 24, "...");
-        d.btnBgFile->callback(cbBgImage);
         d.chMaxInterval = new Fl_Choice(25, 180, 200, 24, "Maximal repetition interval");
         d.chMaxInterval->align(FL_ALIGN_TOP_LEFT);
         for (const char *m : {"1 y", "2 y", "3 y", "5 y", "no limit"})
@@ -107,25 +155,13 @@ void build()
         d.spAutosave->value(2);
         new Fl_Box(90, 110, 400, 24, "minute(s)     0=no autosave (not recommended)");
         g->child(g->children() - 1)->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-        d.chkStartupCheck = check(25, 150, 300, "Check for updates at startup");
-        d.chkAutoCheck = check(25, 175, 300, "Automatic check for updates");
-        d.chkAskDel = check(25, 200, 300, "Ask before deleting more than 1 item");
-        d.chkAskDel1 = check(25, 225, 300, "Ask before deleting 1 item");
-        d.chkAlwaysSave = check(25, 250, 300, "Always save session data on exit");
-        d.chkTipOfDay = check(25, 275, 300, "Show Tip of the Day at startup");
+        buildrows(d, PAGE_GENERAL);
         g->end();
     }
     {
         Fl_Group *g = new Fl_Group(10, 35, 530, 285, "Cards");
         g->hide();
-        d.inDefFont = new Fl_Input(25, 60, 300, 24, "Default font");
-        d.inDefFont->align(FL_ALIGN_TOP_LEFT);
-        d.btnDefFont = new Fl_Button(335, 60, 110, 24, "choose font");
-        d.btnDefFont->callback(cbChooseFont);
-        d.inAsianFont = new Fl_Input(25, 110, 300, 24, "Asian font");
-        d.inAsianFont->align(FL_ALIGN_TOP_LEFT);
-        d.btnAsianFont = new Fl_Button(335, 110, 110, 24, "choose font");
-        d.btnAsianFont->callback(cbChooseFont);
+        buildrows(d, PAGE_CARDS);
         d.chFontSize = new Fl_Choice(25, 160, 100, 24, "Default font size");
         d.chFontSize->align(FL_ALIGN_TOP_LEFT);
         const int sizes[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24,
@@ -133,10 +169,6 @@ void build()
         for (int s : sizes)
             d.chFontSize->add(std::to_string(s).c_str());
         fontsizechoice(d.chFontSize);
-        d.inImgOpen = new Fl_Input(25, 210, 300, 24, "Image open");
-        d.inImgOpen->align(FL_ALIGN_TOP_LEFT);
-        d.btnImgApp = new Fl_Button(335, 210, 110, 24, "choose app");
-        d.btnImgApp->callback(cbImgApp);
         g->end();
     }
     d.tabs->end();
@@ -258,22 +290,14 @@ void cbMSettings(Fl_Widget *, void *)
     savesettingsstate();
     d.inLibPath->value(userfolder().c_str());
     showautosave(getautosavetime());
-    d.chkCenterQ->value(on(SET_CENTERCARDSQ));
-    d.chkCenterA->value(on(SET_CENTERCARDSA));
-    d.chkStartupCheck->value(on(SET_STARTUPCHECKUPD));
-    d.chkAutoCheck->value(on(SET_AUTOCHECKUPD));
+    for (const sCheckRow &r : kChecks)
+        (d.*r.member)->value(on(r.id));
+    for (const sChooserRow &r : kChoosers)
+        (d.*r.input)->value(getsetstr(r.id).c_str());
     d.chBackground->value(getsetint(SET_CARDBACKGROUND));
-    d.inBgFile->value(getsetstr(SET_CARDBGUSER).c_str());
     d.chMaxInterval->value(getsetint(SET_MAXINTERVAL));
-    d.chkAlwaysSave->value(on(SET_ALWAYSSAVE));
-    d.chkAskDel->value(on(SET_ASKBEFDEL));
-    d.chkAskDel1->value(on(SET_ASKBEFDEL1));
-    d.chkTipOfDay->value(on(SET_TIPOFDAY));
-    d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
-    d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
     fontsizechoice(d.chFontSize);
     setfontsizechoice(getsetint(SET_DEFFONTSIZE));
-    d.inImgOpen->value(getsetstr(SET_IMGOPENAPP).c_str());
     d.boxClamped->copy_label(clampedsettingstext().c_str());
     showdialog(d.win, -1, -1);
 }
@@ -281,25 +305,17 @@ void cbMSettings(Fl_Widget *, void *)
 void readsettingsdialog()
 {
     CSettingsDialog &d = settingsdialog();
-    putsetint(SET_CENTERCARDSQ, d.chkCenterQ->value() ? 1 : 0);
-    putsetint(SET_CENTERCARDSA, d.chkCenterA->value() ? 1 : 0);
-    putsetint(SET_STARTUPCHECKUPD, d.chkStartupCheck->value() ? 1 : 0);
-    putsetint(SET_AUTOCHECKUPD, d.chkAutoCheck->value() ? 1 : 0);
+    for (const sCheckRow &r : kChecks)
+        putsetint(r.id, (d.*r.member)->value() ? 1 : 0);
+    for (const sChooserRow &r : kChoosers)
+        putsetstr(r.id, (d.*r.input)->value());
     putsetint(SET_CARDBACKGROUND, d.chBackground->value());
-    putsetstr(SET_CARDBGUSER, d.inBgFile->value());
     putsetint(SET_MAXINTERVAL, d.chMaxInterval->value());
-    putsetstr(SET_DEFFONT, d.inDefFont->value());
-    putsetstr(SET_DEFFONTASIAN, d.inAsianFont->value());
     fontsizechoice(d.chFontSize);
     putsetint(SET_DEFFONTSIZE, getfontsizechoice());
     double v = d.spAutosave->value();
     putsetint(SET_AUTOSAVETIME, v > 0 ? int(v) * 60 : 0);
     putsetint(SET_AUTOSAVE, getsetint(SET_AUTOSAVETIME) > 0 ? 1 : 0);
-    putsetint(SET_ALWAYSSAVE, d.chkAlwaysSave->value() ? 1 : 0);
-    putsetint(SET_ASKBEFDEL, d.chkAskDel->value() ? 1 : 0);
-    putsetint(SET_ASKBEFDEL1, d.chkAskDel1->value() ? 1 : 0);
-    putsetint(SET_TIPOFDAY, d.chkTipOfDay->value() ? 1 : 0);
-    putsetstr(SET_IMGOPENAPP, d.inImgOpen->value());
     applysettings();
 }
 
@@ -453,6 +469,7 @@ int runfontchooser(std::string &name)
 } // namespace
 
 int (*choosefont)(std::string &name) = runfontchooser;
+void (*treegotohook)(const std::string &name) = nullptr;
 
 // ---- maximum interval ----
 
@@ -489,8 +506,13 @@ void storeguisettings()
     regsetdbl(SET_LISTSPLIT, "gui.listsplit", ui->splCards->position());
     regsetdbl(SET_EDITSPLIT, "gui.editsplit", ui->splQA->position());
     regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", ui->splClassic->position());
+    regsetint(SET_CARDVIEW, "gui.cardview", ui->btnOldView->value());
+    qz::Fl_Tree_Item *here = ui->treeLib->tree.current();
+    regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
     regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
     regsetint(SET_AUTOSAVETIME, "set.autosavetime", getautosavetime());
+    // The menu's own value: 4 (its "checked" flag) when on.
+    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value());
     regsetint(SET_REPSHUFFLE, "rep.shuffle", ui->chkRepShuffle->value() ? 1 : 0);
     regsetint(SET_REPDRILLSESSION, "rep.drillsession", ui->chkRepDrillAfter->value() ? 1 : 0);
     regsetint(SET_REPDRILLREP, "rep.drillrep", int(ui->sldRepDrillReps->value()));
@@ -516,8 +538,11 @@ void applyguisettings()
     ui->splCards->position(getsetdbl(SET_LISTSPLIT));
     ui->splQA->position(getsetdbl(SET_EDITSPLIT));
     ui->splClassic->position(getsetdbl(SET_CLASSICSPLIT));
+    ui->btnOldView->value(getsetint(SET_CARDVIEW));
+    if (treegotohook) treegotohook(getsetstr(SET_TREELASTLOC));
     setautosaveon(getsetint(SET_AUTOSAVE));
     setautosavetime(getsetint(SET_AUTOSAVETIME));
+    if (getsetint(SET_AUTOCHECKUPD)) CMainUI::miAutoCheck->set();
     ui->chkRepShuffle->value(on(SET_REPSHUFFLE));
     ui->chkRepDrillAfter->value(on(SET_REPDRILLSESSION));
     ui->sldRepDrillReps->value(getsetint(SET_REPDRILLREP));

@@ -63,6 +63,8 @@ std::string clampedsettingstext();
 // GUI state to settings (at quit) and settings to GUI state (after the file is read).
 void storeguisettings();
 void applyguisettings();
+// Selects the library node of that name (the library browser installs it; may stay null).
+extern void (*treegotohook)(const std::string &name);
 
 // The card fonts: four faces of name in FLTK's slots first .. first + 3.
 void setfontfamily(const std::string &name, int first);

@@ -477,7 +477,11 @@ std::string text2rtfbullets(const std::string &text)
         rtf += "\\bullet1 ";
         if (line[0] == '-') line[0] = ' ';
         size_t start = line.find_first_not_of("\r\n \t");
-        rtf += start == std::string::npos ? std::string() : line.substr(start);
+        // Braces and backslashes of the text are text, not card-text commands.
+        for (size_t i = start; i < line.size(); i++) {
+            if (line[i] == '\\' || line[i] == '{' || line[i] == '}') rtf += '\\';
+            if (line[i] != '\r') rtf += line[i];
+        }
         rtf += "\\par ";
     }
     return rtf + "}";

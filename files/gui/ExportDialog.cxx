@@ -1,5 +1,6 @@
 #include "ExportDialog.h"
 
+#include "DialogSetup.h"
 #include "ImportExportUi.h"
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
@@ -54,20 +55,14 @@ namespace
 {
 CExportDialog *of(Fl_Widget *w)
 {
-    Fl_Window *window = w->as_window() ? w->as_window() : w->window();
-    return static_cast<CExportDialog *>(window->user_data());
+    return dialogof<CExportDialog>(w);
 }
 } // namespace
 
 CExportDialog::CExportDialog()
 {
-    Fl_Group *saved = Fl_Group::current();
-    Fl_Group::current(nullptr);
-    window = new Fl_Double_Window(500, 440, "Export");
-    window->set_modal();
-    // Themed widgets keep their theme in their user data: callbacks find the dialog through the
-    // window.
-    window->user_data(this);
+    CDialogBuild build(500, 440, "Export", this);
+    window = build.window;
 
     new Fl_Vista_Group(10, 10, 480, 60, "What");
     scope = new Fl_Vista_Choice(25, 30, 250, 25);
@@ -78,22 +73,10 @@ CExportDialog::CExportDialog()
     scope->value(1);
 
     new Fl_Vista_Group(10, 80, 480, 245, "Options");
-    format = new Fl_Vista_Choice(100, 100, 220, 25, "export as");
-    format->align(FL_ALIGN_LEFT);
-    format->add("Text");
-    format->add("CSV");
-    format->add("Tessarin database");
-    format->value(0);
-    format->callback(cb_format);
+    format = formatchoice(100, 100, 220, 25, "export as", cb_format);
 
     textpage = new Fl_Group(20, 135, 460, 180);
-    layout = new Fl_Vista_Choice(100, 145, 260, 25, "Mode");
-    layout->align(FL_ALIGN_LEFT);
-    for (const char *entry : wordlistlayoutnames) {
-        int i = layout->add("x");
-        layout->replace(i, entry);
-    }
-    layout->value(0);
+    layout = layoutchoice(100, 145, 260, 25);
     warning(25, 185);
     textpage->end();
 
@@ -131,8 +114,6 @@ CExportDialog::CExportDialog()
     cancelbutton->callback(cb_cancel);
     exportbutton = new Fl_Button_Theme(395, 400, 95, 28, "Export");
     exportbutton->callback(cb_ok);
-    window->end();
-    Fl_Group::current(saved);
 }
 
 CExportDialog::~CExportDialog()

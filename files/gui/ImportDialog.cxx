@@ -1,6 +1,7 @@
 #include "ImportDialog.h"
 
 #include "BackupDialogs.h"
+#include "DialogSetup.h"
 #include "ImportExportUi.h"
 #include "files/ImportDatabase.h"
 #include "files/WordListFormat.h"
@@ -25,32 +26,16 @@ namespace
 {
 const char IMPORTERROR[] = "Error importing file";
 
-void addentry(Fl_Menu_ *menu, const char *text)
-{
-    // replace() takes the text as it is: add() would read '/' as a submenu and '&' as a shortcut.
-    int i = menu->add("x");
-    menu->replace(i, text);
-}
-} // namespace
-
-namespace
-{
 CImportDialog *of(Fl_Widget *w)
 {
-    Fl_Window *window = w->as_window() ? w->as_window() : w->window();
-    return static_cast<CImportDialog *>(window->user_data());
+    return dialogof<CImportDialog>(w);
 }
 } // namespace
 
 CImportDialog::CImportDialog()
 {
-    Fl_Group *saved = Fl_Group::current();
-    Fl_Group::current(nullptr);
-    window = new Fl_Double_Window(500, 470, "Import database");
-    window->set_modal();
-    // Themed widgets keep their theme in their user data: callbacks find the dialog through the
-    // window.
-    window->user_data(this);
+    CDialogBuild build(500, 470, "Import database", this);
+    window = build.window;
 
     new Fl_Vista_Group(10, 10, 480, 105, "Where to");
     Fl_Group *whereto = new Fl_Group(15, 25, 470, 85);
@@ -73,20 +58,10 @@ CImportDialog::CImportDialog()
 
     new Fl_Vista_Group(10, 200, 480, 215, "Options");
     swap = new Fl_Check_Button_Theme(25, 220, 150, 25, "switch Q/A");
-    format = new Fl_Vista_Choice(275, 220, 200, 25, "import as");
-    format->align(FL_ALIGN_LEFT);
-    format->add("Text");
-    format->add("CSV");
-    format->add("Tessarin database");
-    format->value(0);
-    format->callback(cb_format);
+    format = formatchoice(275, 220, 200, 25, "import as", cb_format);
 
     textoptions = new Fl_Group(20, 255, 460, 150);
-    layout = new Fl_Vista_Choice(75, 265, 260, 25, "Mode");
-    layout->align(FL_ALIGN_LEFT);
-    for (const char *entry : wordlistlayoutnames)
-        addentry(layout, entry);
-    layout->value(0);
+    layout = layoutchoice(75, 265, 260, 25);
     comments = new Fl_Check_Button_Theme(25, 305, 120, 25, "has comments:");
     marker = new Fl_Input_Theme(150, 305, 60, 25);
     marker->value("#");
@@ -109,8 +84,6 @@ CImportDialog::CImportDialog()
     importbutton->callback(cb_ok);
     cancelbutton = new Fl_Button_Theme(395, 430, 95, 28, "Cancel");
     cancelbutton->callback(cb_cancel);
-    window->end();
-    Fl_Group::current(saved);
 }
 
 CImportDialog::~CImportDialog()

@@ -102,16 +102,6 @@ TEST(AppDialogs, TipComesFromThePackAndCloseStoresTheBox)
     EXPECT_EQ(getsetint(SET_TIPOFDAY), 1);
 }
 
-TEST(AppDialogs, UpdateInformationOpensAndNoCloses)
-{
-    CAppDialogs &d = dialogs();
-    showupdateinfo("2.1.0", "Faster start\nA {braced} line");
-    ASSERT_TRUE(d.winUpdateInfo->shown());
-    EXPECT_STREQ(d.outUpdateVersion->value(), "2.1.0");
-    d.btnUpdateNo->do_callback();
-    EXPECT_FALSE(d.winUpdateInfo->visible());
-}
-
 TEST(AppDialogs, StartupShowsWelcomeOnFirstRunElseTheTip)
 {
     CAppDialogs &d = dialogs();

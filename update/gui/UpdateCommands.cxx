@@ -3,11 +3,12 @@
 #include "common/Restart.h"
 #include "common/Thread.h"
 #include "common/Version.h"
+#include "richtext/Fl_Rich_Text.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "settings/SettingStore.h"
-#include "ui/WindowHelpers.h"
-#include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "ui/AppDialogs.h"
+#include "ui/WindowHelpers.h"
 #include "update/AutoUpdate.h"
 #include "update/CrashHandler.h"
 #include "widgets/Fl_Animate.h"
@@ -91,18 +92,16 @@ void cbUpdateNo(Fl_Widget *, void *)
 Fl_Double_Window *makeupdateinfo()
 {
     if (winUpdateInfo) return winUpdateInfo;
-    winUpdateInfo = new Fl_Double_Window(440, 330, "Update Information");
-    winUpdateInfo->color(fl_rgb_color(243, 243, 243));
-    outUpdateVersion = new Fl_Output(130, 15, 150, 24, "New version:");
-    rtUpdateWhatsNew = new Fl_Rich_Text_Single(15, 50, 410, 215);
-    animUpdate = new Fl_Animate(15, 285, 32, 32);
-    btnUpdateYes = new Fl_Button(235, 290, 90, 26, "Yes");
+    // The program's one Update Information window, with its buttons wired to the install.
+    CAppDialogs &d = appdialogs();
+    winUpdateInfo = d.winUpdateInfo;
+    outUpdateVersion = d.outUpdateVersion;
+    rtUpdateWhatsNew = &d.rtUpdateWhatsNew->editor;
+    btnUpdateYes = d.btnUpdateYes;
+    btnUpdateNo = d.btnUpdateNo;
+    animUpdate = d.animUpdate;
     btnUpdateYes->callback(cbUpdateNow);
-    btnUpdateNo = new Fl_Button(335, 290, 90, 26, "No, thanks");
     btnUpdateNo->callback(cbUpdateNo);
-    winUpdateInfo->end();
-    winUpdateInfo->set_modal();
-    winUpdateInfo->hide();
     return winUpdateInfo;
 }
 
@@ -146,6 +145,8 @@ void showupdatewindow(const std::string &version, const std::string &text)
     else
         rtUpdateWhatsNew->value(text.c_str(), 1);
     rtUpdateWhatsNew->readonly(1);
+    btnUpdateYes->show();
+    btnUpdateNo->show();
     btnUpdateYes->activate();
     btnUpdateNo->activate();
     showdialog(winUpdateInfo, -1, -1);

@@ -20,7 +20,8 @@ extern std::atomic<int> updatebusy;
 extern int checkresult, downloadresult;
 extern char updatemsg[200];
 
-// The Update Information dialog, built by makeupdateinfo (hidden).
+// The Update Information dialog (the one of the application dialogs), reached through these
+// once makeupdateinfo has run; it wires "Yes" to cbUpdateNow and "No, thanks" to stop and hide.
 extern Fl_Double_Window *winUpdateInfo;
 extern Fl_Output *outUpdateVersion;
 extern Fl_Rich_Text_Single *rtUpdateWhatsNew;

@@ -188,6 +188,9 @@ TEST(AutoUpdate, WhatsNewLinesBecomeBullets)
     EXPECT_EQ(text2rtfbullets("- one\n\ntwo"),
               "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 one\\par \\bullet1 two\\par }");
     EXPECT_EQ(text2rtfbullets(""), "{\\rtf1\\ansi \\par \\ql \\par}");
+    // Braces of the text stay text.
+    EXPECT_EQ(text2rtfbullets("A {braced} line"),
+              "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 A \\{braced\\} line\\par }");
     EXPECT_EQ(text2rtfbullets("-   word\n--x\n   "),
               "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 word\\par \\bullet1 -x\\par \\bullet1 \\par }");
 }

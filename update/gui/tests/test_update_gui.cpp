@@ -1,4 +1,5 @@
 #include "UpdateCommands.h"
+#include "ui/AppDialogs.h"
 
 #include "../../tests/UpdateServer.h"
 #include "common/AppFolders.h"
@@ -62,6 +63,9 @@ TEST_F(UpdateGui, ACheckThatFindsANewerVersionShowsTheDialog)
     ASSERT_TRUE(pumpuntil([] { return winUpdateInfo && winUpdateInfo->shown(); }));
     EXPECT_STREQ(outUpdateVersion->value(), "1.3.0");
     EXPECT_TRUE(btnUpdateYes->active());
+    // The one Update Information window of the program, as the application dialogs build it.
+    EXPECT_EQ(winUpdateInfo, appdialogs().winUpdateInfo);
+    EXPECT_EQ(winUpdateInfo->w(), 650);
     EXPECT_EQ(checkresult, 0);
     btnUpdateNo->do_callback();
     EXPECT_FALSE(winUpdateInfo->shown());

@@ -1,0 +1,133 @@
+#include "MediaImport.h"
+
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "platform/TempFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+
+namespace
+{
+
+bool hasoneext(const std::string &path, std::initializer_list<const char *> exts)
+{
+    for (const char *ext : exts)
+        if (extequals(path, ext)) return true;
+    return false;
+}
+
+bool plainbyte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+}
+
+// The canonical form of a folder, for telling whether a file lies in it already.
+std::string realfolder(const std::string &path)
+{
+    char *real = realpath(nativepath(path).c_str(), nullptr);
+    if (!real) return std::string();
+    std::string r = real;
+    std::free(real);
+    return r;
+}
+
+bool samebytes(const std::string &a, const std::string &b)
+{
+    if (filesize(a) != filesize(b)) return false;
+    std::ifstream fa(nativepath(a), std::ios::binary), fb(nativepath(b), std::ios::binary);
+    if (!fa || !fb) return false;
+    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(fb));
+}
+
+} // namespace
+
+bool ispicturefile(const std::string &path)
+{
+    return hasoneext(path, {"jpg", "jpeg", "png", "bmp", "gif"});
+}
+
+bool issoundfile(const std::string &path)
+{
+    return hasoneext(path, {"mp3", "wav"});
+}
+
+std::string medianame(const std::string &path)
+{
+    size_t last = path.find_last_of("/\\");
+    std::string name = last == std::string::npos ? path : path.substr(last + 1);
+    for (char &c : name)
+        if (!plainbyte(c)) c = '_';
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::string title = dot == std::string::npos ? name : name.substr(0, dot);
+    while (!title.empty() && title[0] == '.')
+        title.erase(0, 1);
+    if (title.size() > 80) title.resize(80);
+    if (title.empty()) title = "media";
+    return title + ext;
+}
+
+int importmediafile(const std::string &source, const std::string &folder, std::string &result,
+                    std::string &error)
+{
+    result.clear();
+    error.clear();
+    if (isfile(source) != 1 || !fileexists(source)) {
+        error = "The file \"" + source + "\" cannot be read.";
+        return 0;
+    }
+    makefolder(folder);
+    std::string home = realfolder(folder);
+    if (home.empty()) {
+        error = "The media folder \"" + folder + "\" cannot be made.";
+        return 0;
+    }
+    std::string own = afterlast(nativepath(source), '/');
+    if (realfolder(dirpart(nativepath(source))) == home && medianame(own) == own) {
+        result = nativepath(source);
+        return 1;
+    }
+    std::string name = medianame(source), title = filetitle(name), ext = fileext(name);
+    if (!ext.empty()) ext = "." + ext;
+    // Copy to a private temporary file first: the folder sees only a complete file.
+    std::string temp;
+    if (!pf_maketempfile(tempfolder(), "media", ext, temp) || copyfile(source, temp) != 1) {
+        if (!temp.empty()) std::remove(temp.c_str());
+        error = "The file \"" + source + "\" could not be copied into the library.";
+        return 0;
+    }
+    char suffix[16];
+    for (int n = 0; n < 1000; n++) {
+        std::string candidate = title;
+        if (n > 0) {
+            std::snprintf(suffix, sizeof suffix, "_%02d", n);
+            candidate += suffix;
+        }
+        std::string target = joinpath(home, candidate + ext);
+        if (isfile(target) != -1) {
+            if (samebytes(target, temp)) {
+                std::remove(temp.c_str());
+                result = target;
+                return 1;
+            }
+            continue;
+        }
+        // Another program may take the free name between the test and the move: then the next.
+        int moved = pf_movenew(temp, target);
+        if (moved == 1) {
+            result = target;
+            return 1;
+        }
+        if (moved == 0) break;
+    }
+    std::remove(temp.c_str());
+    error = "The file \"" + source + "\" could not be copied into the library.";
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Edit > "insert image ..." and "insert sound ...": the user picks a picture or sound file, which is
+// copied into the library's picture or sound folder (never over another file) and inserted at the
+// caret of the card editor that has the keyboard focus. GUI thread only.
+#pragma once
+
+#include <string>
+
+class Fl_Rich_Text_Single;
+class Fl_Widget;
+
+// Installs the two menu commands; target names the editor that receives the file.
+void setupmediadialogs(Fl_Rich_Text_Single *(*target)());
+
+void cbMInsertImg(Fl_Widget *w, void *data);
+void cbMInsertSound(Fl_Widget *w, void *data);
+
+// The file chooser the two commands ask (the desktop's open dialog, starting in the documents
+// folder); tests replace it. 1 with the chosen path, 0 when cancelled.
+extern int (*choosemediafile)(std::string &result, const char *title, const char *filter);
+
+// Copies path into the library and inserts it into editor as a picture (sound 0) or a sound.
+// 1 when inserted; 0 with the reason in error when the file is of the wrong kind, not a readable
+// picture, or cannot be copied (the commands show it in a message box).
+int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int sound, std::string &error);

@@ -1,0 +1,161 @@
+// Edit > insert image / insert sound: the chosen file lands in the library's media folder and the
+// focused editor names it there; files of the wrong kind are refused with a reason.
+#include <gtest/gtest.h>
+
+#include "ui/MainUI.h"
+#include "ui/MediaDialogs.h"
+
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "widgets/VistaTheme.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+// A 2 x 2 picture in 24-bit BMP form.
+std::string bmpbytes()
+{
+    std::string b = "BM";
+    auto put32 = [&b](unsigned v) {
+        for (int i = 0; i < 4; i++)
+            b += char((v >> (8 * i)) & 0xff);
+    };
+    auto put16 = [&b](unsigned v) {
+        b += char(v & 0xff);
+        b += char(v >> 8);
+    };
+    put32(70), put32(0), put32(54);
+    put32(40), put32(2), put32(2), put16(1), put16(24), put32(0), put32(16), put32(2835), put32(2835);
+    put32(0), put32(0);
+    for (int row = 0; row < 2; row++)
+        b += std::string("\x20\x40\xc0\xc0\x40\x20\0\0", 8);
+    return b;
+}
+
+class InsertMedia : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qzmediaXXXXXX";
+        top = std::string(mkdtemp(pattern)) + "/";
+        setbasefolder(top + "base/");
+        makefolder(top + "base");
+        setusername("user000");
+        makefolder(userfolder());
+        win = new Fl_Double_Window(300, 200);
+        view = new Fl_Rich_Text(0, 0, 300, 200);
+        view->end();
+        win->end();
+        editor().imagedir(userfolder().c_str());
+        editor().sounddir(userfolder().c_str());
+        win->show();
+    }
+    void TearDown() override
+    {
+        delete win;
+        std::string cmd = "rm -rf '" + top + "'";
+        (void)system(cmd.c_str());
+        setbasefolder("");
+    }
+    Fl_Rich_Text_Single &editor() { return view->editor; }
+    std::string file(const std::string &name, const std::string &bytes)
+    {
+        writebinfile(top + name, bytes.data(), bytes.size());
+        return top + name;
+    }
+    std::string top;
+    Fl_Double_Window *win = nullptr;
+    Fl_Rich_Text *view = nullptr;
+};
+
+TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int sound;
+        const char *stored;  // name in the card text, "" when refused
+        const char *because; // part of the reason
+    } cases[] = {
+        {"red box.bmp", bmpbytes(), 0, "Imgs\\red_box.bmp", ""},
+        {"hello.wav", "RIFF....WAVE", 1, "Sounds\\hello.wav", ""},
+        {"notes.txt", "text", 0, "", "not a JPEG, PNG, BMP or GIF"},
+        {"broken.png", "not a png at all", 0, "", "cannot be read as a picture"},
+        {"song.ogg", "OggS", 1, "", "not an mp3 or Wave"},
+    };
+    for (const Case &c : cases) {
+        editor().value("{\\rtf1 }", 1);
+        std::string error;
+        int ok = insertmediafile(&editor(), file(c.name, c.bytes), c.sound, error);
+        std::string text = editor().rtf();
+        if (*c.stored) {
+            EXPECT_EQ(ok, 1) << c.name << ": " << error;
+            EXPECT_NE(text.find(std::string("\\file \"") + c.stored + "\""), std::string::npos) << text;
+            std::string copy = joinpath(userfolder(), nativepath(c.stored));
+            EXPECT_EQ(filesize(copy), int64_t(c.bytes.size())) << copy;
+        } else {
+            EXPECT_EQ(ok, 0) << c.name;
+            EXPECT_NE(error.find(c.because), std::string::npos) << error;
+            EXPECT_EQ(text.find("\\file"), std::string::npos) << text;
+        }
+    }
+    // Refused files left nothing in the media folders.
+    EXPECT_EQ(isfile(joinpath(imgsfolder(), "notes.txt")), -1);
+    EXPECT_EQ(isfile(joinpath(imgsfolder(), "broken.png")), -1);
+}
+
+TEST_F(InsertMedia, CardTextNamesThePictureAgainAfterReading)
+{
+    std::string error;
+    ASSERT_EQ(insertmediafile(&editor(), file("owl.bmp", bmpbytes()), 0, error), 1) << error;
+    std::string saved = editor().rtf();
+    // A second editor reading the saved card finds the same picture file.
+    Fl_Rich_Text_Single other(0, 0, 100, 100);
+    other.imagedir(userfolder().c_str());
+    other.value(saved.c_str(), 1);
+    EXPECT_EQ(std::string(other.rtf()), saved);
+    EXPECT_NE(saved.find("Imgs\\owl.bmp"), std::string::npos);
+}
+
+TEST_F(InsertMedia, MenuCommandsAskTheChooserAndFillTheFocusedEditor)
+{
+    if (!mainui) {
+        setupvistatheme();
+        mainui = new CMainUI;
+    }
+    static Fl_Rich_Text_Single *target = nullptr;
+    static std::string chosen, asked;
+    target = &editor();
+    setupmediadialogs([] { return target; });
+    auto saved = choosemediafile;
+    choosemediafile = [](std::string &result, const char *title, const char *) {
+        asked = title;
+        result = chosen;
+        return chosen.empty() ? 0 : 1;
+    };
+    editor().value("{\\rtf1 }", 1);
+    chosen = file("cat.bmp", bmpbytes());
+    CMainUI::cbMInsertImg(nullptr, nullptr);
+    EXPECT_EQ(asked, "Import image ...");
+    EXPECT_NE(std::string(editor().rtf()).find("Imgs\\cat.bmp"), std::string::npos);
+    chosen = file("meow.mp3", "ID3");
+    CMainUI::cbMInsertSound(nullptr, nullptr);
+    EXPECT_EQ(asked, "Import sound ...");
+    EXPECT_NE(std::string(editor().rtf()).find("Sounds\\meow.mp3"), std::string::npos);
+    // Cancel in the chooser changes nothing.
+    std::string before = editor().rtf();
+    chosen.clear();
+    CMainUI::cbMInsertImg(nullptr, nullptr);
+    EXPECT_EQ(std::string(editor().rtf()), before);
+    choosemediafile = saved;
+}
+
+} // namespace
