@@ -13,6 +13,7 @@
 #include "sessionview/tests/PngShot.h"
 #include "treelist/Fl_List.h"
 #include "ui/MainUI.h"
+#include "ui/Qz_Search.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 #include "widgets/Fl_Drag_Bar.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
