@@ -23,6 +23,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_PNG_Image.H>
 
@@ -355,6 +356,17 @@ void decorateinternetband(CInternetDialog &d)
         d.picturebox->image(icon);
         d.picturebox->label(nullptr);
     }
+    // The buttons that put a result into the card or take the card's text show their pictures.
+    const struct {
+        Fl_Button *button;
+        int picture;
+    } faces[] = {{d.imgtoq, 1003},   {d.transtoq, 1003},  {d.ttstoq, 1003},   {d.imgtoa, 1002}, {d.transtoa, 1002},
+                 {d.ttstoa, 1002},   {d.qtosearch, 1156}, {d.atosearch, 1000}, {d.play, 1160}};
+    for (const auto &f : faces)
+        if (Fl_Image *picture = packpicture(f.picture)) {
+            f.button->image(picture);
+            f.button->label(nullptr);
+        }
     d.list->itemsize(130, 130);
     d.list->color(FL_WHITE);
     d.list->box(FL_BORDER_BOX);

@@ -9,6 +9,7 @@
 #include "qzrebar.h"
 
 #include "SyntheticEvents.h"
+#include "sessionview/tests/PngShot.h"
 
 #include "common/AppFolders.h"
 #include "common/FrameBuffer.h"
@@ -38,12 +39,14 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -228,6 +231,9 @@ TEST(PackPictures, MenuIconsAndHelpTopics)
     }
     EXPECT_FALSE(CMainUI::miQuitNoSave->flags & FL_MENU_ICON);
     EXPECT_FALSE(CMainUI::miAutoCheck->flags & FL_MENU_ICON);
+    // The interface-language step leaves every label as the table was built.
+    EXPECT_STREQ(CMainUI::miSave->label(), "&Save data base");
+    EXPECT_STREQ(CMainUI::miSesPause->label(), "&Pause ");
     // Attaching again adds nothing: each entry keeps one icon.
     EXPECT_EQ(attachmenuicons(), 0);
 }
@@ -336,8 +342,17 @@ TEST(InternetBand, PicturesBackgroundAndThePictureSearchPage)
         EXPECT_EQ(b->w(), 32) << b->label();
     }
     EXPECT_NE(dialog->picturebox->image(), nullptr);
+    for (Fl_Button *b :
+         {dialog->imgtoq, dialog->imgtoa, dialog->qtosearch, dialog->atosearch, dialog->play}) {
+        EXPECT_NE(b->image(), nullptr);
+        EXPECT_EQ(b->label(), nullptr);
+    }
     EXPECT_EQ(dialog->list->color(), FL_WHITE);
     EXPECT_EQ(dialog->list->box(), FL_BORDER_BOX);
+    if (const char *out = std::getenv("TESSARIN_INTERNET_SCREENSHOT")) {
+        synth::show(dialog->window);
+        writepng(out, synth::snapshot(dialog->window));
+    }
     // The internet tool opens the dialog when no other module installed its own command.
     dialog->close();
     tbInternet->do_callback();
