@@ -218,6 +218,11 @@ int createrebarbands()
         {nullptr, 0, 0, nullptr, nullptr, nullptr},
     };
     fill(band, maintools, int(sizeof maintools / sizeof maintools[0]));
+    // The start-up picture table keeps the save, repeat, drill and learn pictures in 16 to 19.
+    Fl_Widget *stored[] = {band->child(2), tbRepeat, tbDrill, tbLearn};
+    for (int i = 0; i < 4; i++)
+        if (auto *tool = dynamic_cast<Fl_Tool_Button *>(stored[i]))
+            qz_setimg(16 + i, dynamic_cast<Fl_RGB_Image *>(tool->image()));
     searchfield = new Qz_Search(0, centred(band, 25), 200, 25);
     searchfield->images(packpicture(1065), packpicture(1040), packpicture(1041));
     searchfield->input()->when(10);

@@ -263,9 +263,12 @@ TEST(PackPictures, ToolBandsShowTheirPictures)
     // The image buttons and the exit question show their pictures instead of a label.
     EXPECT_EQ(mainui->btnAddItem->label(), nullptr);
     EXPECT_EQ(mainui->btnExitIcon->pushshift(), 0);
-    // The stored tool pictures of save, repeat, drill and learn are not slots of the start-up table
-    // here: the table keeps 16 to 19 for the tool-bar builder.
-    EXPECT_NE(tbLearn->image(), nullptr);
+    // The tool-bar builder keeps the save, repeat, drill and learn pictures in slots 16 to 19.
+    EXPECT_EQ(qz_img(16), static_cast<Fl_Tool_Button *>(bandMain->child(2))->image());
+    EXPECT_EQ(qz_img(17), tbRepeat->image());
+    EXPECT_EQ(qz_img(18), tbDrill->image());
+    EXPECT_EQ(qz_img(19), tbLearn->image());
+    EXPECT_NE(qz_img(19), nullptr);
 }
 
 TEST(SearchField, InputBetweenItsCapsAndEnterRunsTheSearch)
