@@ -11,6 +11,7 @@
 #include "qzglobals.h"
 #include "qzquit.h"
 #include "qzstats.h"
+#include "qzimages.h"
 #include "ui/AppDialogs.h"
 #include "ui/AppIcon.h"
 #include "ui/MenuBars.h"
@@ -170,6 +171,7 @@ int initgui()
     QZ_TRACE("");
     setupvistatheme();
     Fl::visual(FL_DOUBLE);
+    loadimages();
     mainui = new CMainUI;
     if (!mainui) {
         std::fprintf(stderr, "\nCouldn't initialize GUI-class\n");
@@ -177,6 +179,7 @@ int initgui()
     }
     mainui->winMain->hide();
     mainui->onclose = closewindow;
+    setupmultilang();
     if (!setupedit() || !createrebarbands()) return 0;
     // The tree widget shows the library itself; folders are drawn bold, databases as leaves.
     Fl_Tree_Single &tree = mainui->treeLib->tree;
@@ -210,7 +213,7 @@ int initgui()
     mainui->winMain->label("Tessarin");
     Fl::add_timeout(0.01, timerScrollinit);
     CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
-    attachmenuicons();
+    loadimages2();
     return 1;
 }
 

@@ -8,7 +8,12 @@
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/QZ_Timer.h"
 #include "ui/MainUI.h"
+#include "ui/MenuBars.h"
+#include "ui/Qz_Search.h"
 #include "ui/WindowHelpers.h"
+#include "web/gui/InternetDialog.h"
+#include "web/gui/InternetDialogUI.h"
+#include "web/gui/Fl_Img_List.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 #include "widgets/Fl_Drag_Bar.h"
 #include "widgets/Fl_Rebar.h"
@@ -17,6 +22,8 @@
 #include "widgets/Fl_Vista_Input_Choice.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_PNG_Image.H>
 
@@ -24,7 +31,7 @@
 #include <cstring>
 
 Fl_Rebar_Band *bandMain = nullptr, *bandSession = nullptr, *bandStopEdit = nullptr;
-Fl_Input *searchfield = nullptr;
+Qz_Search *searchfield = nullptr;
 Fl_Rot_Display *rdTime = nullptr, *rdProgress = nullptr;
 Fl_Col_Progress_Theme *sessionprogress = nullptr;
 QZ_Timer *cardtimer = nullptr;
@@ -36,9 +43,38 @@ unsigned char rebarrowtable[70 * 3];
 
 namespace
 {
-// Tools whose commands come with the session window and the media tools; until then they do
-// nothing.
-void pending(Fl_Widget *, void *) {}
+// Tools whose commands other modules own run what those install under the command's name
+// (setmenucommand); until then they do nothing.
+#define QZ_NAMED_COMMAND(name)                                                                               \
+    void name(Fl_Widget *w, void *data) { runmenucommand(#name, w, data); }
+QZ_NAMED_COMMAND(cbStatistics)
+QZ_NAMED_COMMAND(cbReturnToSession)
+QZ_NAMED_COMMAND(cbCardTimer)
+QZ_NAMED_COMMAND(cbScreenshot)
+QZ_NAMED_COMMAND(cbRecordSound)
+QZ_NAMED_COMMAND(cbInetOpen)
+QZ_NAMED_COMMAND(cbswitchqa)
+QZ_NAMED_COMMAND(cbSearch)
+#undef QZ_NAMED_COMMAND
+
+// The internet tool until the media module installs its own: the dialog for the card editors, on
+// the page used last.
+void openinternet(Fl_Widget *, void *)
+{
+    showinternetdialog(rtquestion, rtanswer, "", INET_REMEMBERED);
+}
+
+// How many rows of rebarrowtable the rebar picture filled.
+int rowtablerows = 0;
+
+// A pack picture, or null when the entry holds none.
+Fl_Image *packpicture(int id)
+{
+    Fl_PNG_Image *picture = loadpng(id);
+    if (picture->w() > 0 && picture->h() > 0) return picture;
+    delete picture;
+    return nullptr;
+}
 
 struct sTool {
     const char *label;
@@ -57,10 +93,7 @@ void fill(Fl_Rebar_Band *band, const sTool *tools, int count)
             band->adddivider();
             continue;
         }
-        Fl_PNG_Image *picture = loadpng(t.picture);
-        Fl_Image *image = picture->w() > 0 ? picture : nullptr;
-        if (!image) delete picture;
-        Fl_Tool_Button *b = band->addbutton(t.label, image, t.toggle, t.tooltip, t.command);
+        Fl_Tool_Button *b = band->addbutton(t.label, packpicture(t.picture), t.toggle, t.tooltip, t.command);
         if (t.global) *t.global = b;
     }
 }
@@ -145,7 +178,12 @@ int createrebarbands()
 {
     CMainUI *ui = mainui;
     // 1. The main rebar's background: one colour per pixel row from the rebar picture.
-    static Fl_PNG_Image *rebarpicture = loadpng(1169);
+    // Loaded once and kept; a set-up without the pack tries again next time.
+    static Fl_PNG_Image *rebarpicture = nullptr;
+    if (!rebarpicture || rebarpicture->w() <= 0) {
+        delete rebarpicture;
+        rebarpicture = loadpng(1169);
+    }
     int rows = 0;
     if (rebarpicture->w() > 0 && rebarpicture->d() >= 3)
         rows = fillrowtable(reinterpret_cast<const unsigned char *>(rebarpicture->data()[0]),
@@ -154,6 +192,7 @@ int createrebarbands()
         fillrowtable(nullptr, 0, 0, 0, 0);
     ui->rebarMain->rowcolors = rebarrowtable;
     ui->rebarMain->rowcolorcount = rows;
+    rowtablerows = rows;
     ui->rebarMain->bgstyle(Fl_Rebar::ROW_COLORS);
     ui->rebarMain->bgimage(rebarpicture->w() > 0 ? rebarpicture : nullptr);
 
@@ -171,7 +210,7 @@ int createrebarbands()
         {nullptr, 0, 0, nullptr, nullptr, nullptr},
         {"import", 1051, 0, "imports data to the selected database", CMainUI::showimport, nullptr},
         {"export", 1052, 0, "exports data of the selected database", CMainUI::showexport, nullptr},
-        {"statistics", 1070, 1, "displays statistics of your learning", pending, &tbStatistics},
+        {"statistics", 1070, 1, "displays statistics of your learning", cbStatistics, &tbStatistics},
         {"settings", 1067, 0, "settings dialog", CMainUI::cbMSettings, nullptr},
         {nullptr, 0, 0, nullptr, nullptr, nullptr},
         {"help", 1056, 0, help, CMainUI::cbMHelp, nullptr},
@@ -179,8 +218,15 @@ int createrebarbands()
         {nullptr, 0, 0, nullptr, nullptr, nullptr},
     };
     fill(band, maintools, int(sizeof maintools / sizeof maintools[0]));
-    searchfield = new Fl_Input(0, centred(band, 25), 200, 25);
-    searchfield->when(10);
+    // The start-up picture table keeps the save, repeat, drill and learn pictures in 16 to 19.
+    Fl_Widget *stored[] = {band->child(2), tbRepeat, tbDrill, tbLearn};
+    for (int i = 0; i < 4; i++)
+        if (auto *tool = dynamic_cast<Fl_Tool_Button *>(stored[i]))
+            qz_setimg(16 + i, dynamic_cast<Fl_RGB_Image *>(tool->image()));
+    searchfield = new Qz_Search(0, centred(band, 25), 200, 25);
+    searchfield->images(packpicture(1065), packpicture(1040), packpicture(1041));
+    searchfield->input()->when(10);
+    searchfield->input()->callback(cbSearch);
     band->add(searchfield);
     band->spacing(5);
     band->stretch(1);
@@ -211,13 +257,9 @@ int createrebarbands()
     sessionprogress->type(1);
     Fl_Group::current(current);
     cardtimer = new QZ_Timer(0, centred(band, 45), 230, 45);
-    Fl_PNG_Image *clock = loadpng(1063);
-    if (clock->w() > 0)
-        cardtimer->icon(clock);
-    else
-        delete clock;
+    if (Fl_Image *clock = packpicture(1063)) cardtimer->icon(clock);
     cardtimer->setoff(1);
-    cardtimer->callback(pending);
+    cardtimer->callback(cbCardTimer);
     band->add(cardtimer);
     const sTool sessionhelp = {"help", 1056, 0, help, CMainUI::cbMHelp, nullptr};
     fill(band, &sessionhelp, 1);
@@ -228,7 +270,8 @@ int createrebarbands()
     band = stopband;
     const sTool stopedit[] = {
         {"stop editing", 1055, 0,
-         "stops editing the card and returns to the learning/drilling/repetition session", pending, nullptr},
+         "stops editing the card and returns to the learning/drilling/repetition session", cbReturnToSession,
+         nullptr},
         {"help", 1056, 0, help, CMainUI::cbMHelp, nullptr},
     };
     fill(band, stopedit, 2);
@@ -267,11 +310,11 @@ int createrebarbands()
         {"right", 1144, 0, "right", parright, &tbRight},
         {nullptr, 0, 0, nullptr, nullptr, nullptr},
         {"cloze deletion", 1134, 0, "cloze deletion [...] (Control+D)", cloze, &tbCloze},
-        {"screenshot", 1137, 0, "screenshot", pending, &tbScreenshot},
-        {"record sound", 1150, 0, "record sounds with the microphone", pending, &tbRecord},
-        {"internet download", 1139, 0, "internet data download", pending, &tbInternet},
+        {"screenshot", 1137, 0, "screenshot", cbScreenshot, &tbScreenshot},
+        {"record sound", 1150, 0, "record sounds with the microphone", cbRecordSound, &tbRecord},
+        {"internet download", 1139, 0, "internet data download", cbInetOpen, &tbInternet},
         {nullptr, 0, 0, nullptr, nullptr, nullptr},
-        {"switch QA", 1135, 1, "switch QA", pending, &tbSwitchQA},
+        {"switch QA", 1135, 1, "switch QA", cbswitchqa, &tbSwitchQA},
     };
     fill(band, paragraph, int(sizeof paragraph / sizeof paragraph[0]));
     band->layout();
@@ -284,5 +327,52 @@ int createrebarbands()
     ui->rebarFormat->lowercolors(0xDDDDDD, 0xCFCFCF);
     Fl::remove_handler(formatshortcut);
     Fl::add_handler(formatshortcut);
+    // 10. The internet dialog's band, given its pictures when the dialog is built.
+    setmenucommand("cbInetOpen", openinternet);
+    setinternetdecorator(decorateinternetband);
+    if (CInternetDialog *dialog = internetdialog()) decorateinternetband(*dialog);
     return 1;
+}
+
+void decorateinternetband(CInternetDialog &d)
+{
+    if (auto *rebar = dynamic_cast<Fl_Rebar *>(d.band->parent())) {
+        rebar->rowcolors = rebarrowtable;
+        rebar->rowcolorcount = rowtablerows;
+        rebar->bgstyle(Fl_Rebar::ROW_COLORS);
+        rebar->bgimage(nullptr);
+        rebar->redraw();
+    }
+    d.band->grip()->hide();
+    const struct {
+        Fl_Tool_Button *button;
+        int picture;
+    } tools[] = {{d.tbexit, 1055}, {d.tbimages, 1081}, {d.tbtranslate, 1083}, {d.tbtts, 1082}, {d.tbhelp, 1056}};
+    for (const auto &t : tools) {
+        Fl_Image *picture = packpicture(t.picture);
+        if (!picture) continue; // the button keeps the face the dialog drew
+        t.button->image(picture);
+        t.button->size(picture->w(), t.button->h());
+    }
+    d.tbhelp->callback(CMainUI::cbMHelp);
+    d.band->layout();
+    d.showpage(INET_PICTURES);
+    if (Fl_Image *icon = packpicture(1058)) {
+        d.picturebox->image(icon);
+        d.picturebox->label(nullptr);
+    }
+    // The buttons that put a result into the card or take the card's text show their pictures.
+    const struct {
+        Fl_Button *button;
+        int picture;
+    } faces[] = {{d.imgtoq, 1003},   {d.transtoq, 1003},  {d.ttstoq, 1003},   {d.imgtoa, 1002}, {d.transtoa, 1002},
+                 {d.ttstoa, 1002},   {d.qtosearch, 1156}, {d.atosearch, 1000}, {d.play, 1160}};
+    for (const auto &f : faces)
+        if (Fl_Image *picture = packpicture(f.picture)) {
+            f.button->image(picture);
+            f.button->label(nullptr);
+        }
+    d.list->itemsize(130, 130);
+    d.list->color(FL_WHITE);
+    d.list->box(FL_BORDER_BOX);
 }

@@ -52,8 +52,13 @@ void sessionbuttonimages(Fl_Session_Button *button, int icon)
 
 void cardframeimages(CFrameBuffer *&bg, CFrameBuffer *&body, CFrameBuffer *&left, CFrameBuffer *&right)
 {
+    // The pack's pictures while a pack is open; the drawn ones where it holds none.
+    auto pack = [](int id, int art) {
+        CFrameBuffer *fb = CResPack::isopen() ? loadpackjpeg(id) : nullptr;
+        return fb ? fb : standinart(art);
+    };
     bg = CResPack::isopen() ? loadpackjpeg(1010) : nullptr;
-    body = standinart(ART_CARD_BODY);
-    left = standinart(ART_CARD_LEFT);
-    right = standinart(ART_CARD_RIGHT);
+    body = pack(1155, ART_CARD_BODY);
+    left = pack(1084, ART_CARD_LEFT);
+    right = pack(1157, ART_CARD_RIGHT);
 }

@@ -7,7 +7,7 @@
 //
 // Shapes are drawn with 4 x 4 samples a pixel; the name uses a built-in 5 x 7 letter grid, so the
 // build needs no font and every build draws the same bytes.
-#include <zlib.h>
+#include "PngWrite.h"
 
 #include <cmath>
 #include <cstdint>
@@ -97,32 +97,12 @@ void text(const char *s, double x, double y, double cell, RGB colour)
 
 int writepng(const char *path)
 {
-    std::string raw;
-    for (int y = 0; y < H; y++) {
-        raw.push_back('\0');
-        for (int x = 0; x < W; x++) {
-            const RGB &p = canvas[y * W + x];
-            for (double v : {p.r, p.g, p.b})
-                raw.push_back((char)(unsigned char)std::lround(std::min(255.0, std::max(0.0, v))));
-        }
-    }
-    uLongf n = compressBound(raw.size());
-    std::string z(n, '\0');
-    if (compress2((Bytef *)z.data(), &n, (const Bytef *)raw.data(), raw.size(), 9) != Z_OK) return 0;
-    z.resize(n);
-    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-    auto chunk = [&](const char *type, const std::string &data) {
-        std::string body = std::string(type) + data;
-        return be32((uint32_t)data.size()) + body +
-               be32((uint32_t)crc32(0, (const Bytef *)body.data(), body.size()));
-    };
-    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
-                      chunk("IHDR", be32(W) + be32(H) + std::string{8, 2, 0, 0, 0}) + chunk("IDAT", z) +
-                      chunk("IEND", "");
-    FILE *f = std::fopen(path, "wb");
-    if (!f) return 0;
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    std::vector<unsigned char> rgb;
+    rgb.reserve(canvas.size() * 3);
+    for (const RGB &p : canvas)
+        for (double v : {p.r, p.g, p.b})
+            rgb.push_back((unsigned char)std::lround(std::min(255.0, std::max(0.0, v))));
+    return writepngfile(path, W, H, 3, rgb.data());
 }
 // The blue panel from x0 to x1 with the fanned cards centred in it at height cy.
 void panel(int x0, int x1, double cy)

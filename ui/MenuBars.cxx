@@ -253,13 +253,13 @@ std::map<std::string, Fl_Callback *> &menucommands()
     static std::map<std::string, Fl_Callback *> commands;
     return commands;
 }
+} // namespace
 
 void runmenucommand(const char *name, Fl_Widget *w, void *data)
 {
     auto found = menucommands().find(name);
     if (found != menucommands().end() && found->second) found->second(w, data);
 }
-} // namespace
 
 void setmenucommand(const char *name, Fl_Callback *command) { menucommands()[name] = command; }
 

@@ -61,3 +61,6 @@ int attachmenuicons();
 // Fills in the command behind the menu and tool-bar entries of that name (e.g. "cbMHelp"): the
 // modules that own a command install it at start-up. An entry without one does nothing.
 void setmenucommand(const char *name, Fl_Callback *command);
+// Runs the command installed under that name (nothing when none is); tool buttons and the search
+// field reach the commands of other modules this way too.
+void runmenucommand(const char *name, Fl_Widget *w, void *data);

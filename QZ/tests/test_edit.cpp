@@ -4,15 +4,19 @@
 
 #include "qzdisplays.h"
 #include "qzedit.h"
+#include "qzimages.h"
 #include "qzrebar.h"
 
 #include "common/AppFolders.h"
+#include "common/PackItems.h"
+#include "platform/tests/TempDir.h"
 #include "richtext/Fl_RT_Engine_State.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/tests/PngShot.h"
 #include "treelist/Fl_List.h"
 #include "ui/MainUI.h"
+#include "ui/Qz_Search.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 #include "widgets/Fl_Drag_Bar.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
@@ -379,7 +383,13 @@ TEST(MainWindow, ScreenshotWithFormattedCardsAndAMenuOpen)
 {
     const char *out = std::getenv("TESSARIN_EDITOR_SCREENSHOT");
     if (!out || !*out) GTEST_SKIP() << "TESSARIN_EDITOR_SCREENSHOT names the picture file";
+    // With the pack's pictures, as the program shows them: tool pictures and menu icons.
+    TempDir base;
+    setbasefolder(base.path());
+    openpackfile();
+    loadimages();
     EditorWindow w;
+    loadimages2();
     applytheme("Vista");
     synth::show(w.ui->winMain);
     rtquestion->value("{\\rtf1 {\\b Bold} question with {\\i italic} words}", 0);
@@ -393,7 +403,9 @@ TEST(MainWindow, ScreenshotWithFormattedCardsAndAMenuOpen)
         Fl::flush();
         Fl::add_timeout(0.5, capture);
     });
-    // Opens "&Edit" of the main bar; the menu loop runs until the capture closes it.
-    synth::click(w.ui->winMain, 60, 12);
+    // Opens "&Edit" of the main bar (or the title at TESSARIN_SCREENSHOT_MENU_X); the menu loop
+    // runs until the capture closes it.
+    const char *menux = std::getenv("TESSARIN_SCREENSHOT_MENU_X");
+    synth::click(w.ui->winMain, menux ? std::atoi(menux) : 60, 12);
     synth::settle();
 }

@@ -43,6 +43,7 @@ namespace
 
 CInternetDialog *dialog = nullptr;
 void (*helpcallback)(Fl_Widget *, void *) = nullptr;
+void (*decorator)(CInternetDialog &) = nullptr;
 
 const int kTilesPerPage = 20;
 
@@ -222,6 +223,7 @@ void CInternetDialog::build()
     Fl_Group::current(saved);
     tbimages->value(1);
     switchtab(tbimages);
+    if (decorator) decorator(*this);
 }
 
 void CInternetDialog::buildpicturepage()
@@ -772,6 +774,11 @@ void deleteinternetdialog()
     CInternetDialog *d = dialog;
     delete d;
     dialog = nullptr;
+}
+
+void setinternetdecorator(void (*decorate)(CInternetDialog &dialog))
+{
+    decorator = decorate;
 }
 
 void setinternethelp(void (*help)(Fl_Widget *, void *))

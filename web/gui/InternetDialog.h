@@ -29,5 +29,8 @@ void hideinternetdialog();
 CInternetDialog *internetdialog();
 // Ends every download and deletes the dialog (at exit).
 void deleteinternetdialog();
+// Run once on the new dialog right after it is built (the program gives the tool band its pictures
+// and colours there); nothing by default.
+void setinternetdecorator(void (*decorate)(CInternetDialog &dialog));
 // What the dialog's "help" button runs (the window's help page); nothing by default.
 void setinternethelp(void (*help)(Fl_Widget *, void *));

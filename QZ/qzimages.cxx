@@ -1,0 +1,106 @@
+// The built-in pictures of the interface.
+#include "qzimages.h"
+
+#include "richtext/Fl_RT_Shared.h"
+#include "sessionview/Fl_Group_Session.h"
+#include "sessionview/Fl_Session_Button.h"
+#include "sessionview/Fl_View_Button.h"
+#include "ui/MainUI.h"
+#include "ui/MenuBars.h"
+#include "ui/WindowHelpers.h"
+#include "widgets/Fl_Animate.h"
+#include "widgets/Fl_Img_Button.h"
+
+#include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_Shared_Image.H>
+
+Fl_RGB_Image *sessbgnormal = nullptr, *sessbghover = nullptr, *sessbgfocus = nullptr;
+
+const sImageSlot imageslots[] = {
+    {0, 1024},  {1, 1022},  {2, 1020},  {3, 1035},  {4, 1021},  {5, 1023},  {6, 1029},
+    {7, 1031},  {8, 1028},  {9, 1030},  {10, 1033}, {11, 1034}, {12, 1032}, {13, 1049},
+    {14, 1048}, {15, 1046}, {20, 1072}, {21, 1075}, {22, 1074}, {23, 1073}, {40, 1069},
+};
+const int imageslotcount = int(sizeof imageslots / sizeof imageslots[0]);
+
+namespace
+{
+// A pack picture, or null when the entry holds none (the widgets then keep their own look).
+Fl_RGB_Image *picture(int id)
+{
+    Fl_PNG_Image *p = loadpng(id);
+    if (p->w() > 0 && p->h() > 0) return p;
+    delete p;
+    return nullptr;
+}
+
+void imagebutton(Fl_Img_Button *button, int normal, int hover, int icon)
+{
+    if (!button) return;
+    Fl_RGB_Image *face = picture(normal), *glyph = picture(icon);
+    if (!face || !glyph) return; // the button keeps its drawn stand-in
+    button->images(face, picture(hover), picture(normal), glyph);
+    button->label(nullptr);
+    button->color(fl_rgb_color(243, 243, 243));
+}
+} // namespace
+
+int loadimages()
+{
+    fl_register_images();
+    sessbgnormal = picture(1027);
+    sessbghover = picture(1026);
+    sessbgfocus = picture(1025);
+    for (int i = 0; i <= 40; i++)
+        qz_setimg(i, nullptr);
+    for (int i = 0; i < imageslotcount; i++)
+        qz_setimg(imageslots[i].slot, picture(imageslots[i].id));
+    // Without the pack's backgrounds the panel keeps the pictures it draws itself.
+    if (sessbgnormal && sessbghover && sessbgfocus) Fl_Group_Session::imagehook = qz_session_button;
+    return 1;
+}
+
+void qz_session_button(Fl_Session_Button *button, int slot)
+{
+    button->images(sessbgnormal, sessbghover, sessbgfocus, qz_img(slot));
+}
+
+int setupmultilang()
+{
+    return 1;
+}
+
+void loadupdateframes(Fl_Animate *anim)
+{
+    if (!anim) return;
+    anim->delay(2.0f / 9.0f);
+    anim->overlay(1);
+    const int ids[] = {1174, 1170, 1171, 1172, 1173};
+    for (int id : ids)
+        if (Fl_RGB_Image *p = picture(id)) anim->add(p);
+    anim->image(0);
+}
+
+int loadimages2()
+{
+    CMainUI *ui = mainui;
+    imagebutton(ui->btnAddFolder, 1016, 1015, 1019);
+    imagebutton(ui->btnAddItem, 1016, 1015, 1019);
+    imagebutton(ui->btnRemoveFolder, 1016, 1015, 1018);
+    imagebutton(ui->btnRemoveItem, 1016, 1015, 1018);
+    imagebutton(ui->btnPrio, 1016, 1015, 1017);
+    if (Fl_RGB_Image *warn = picture(1050)) {
+        ui->btnExitIcon->images(warn, picture(1050), picture(1050), picture(1050));
+        ui->btnExitIcon->pushshift(0);
+        ui->btnExitIcon->label(nullptr);
+    }
+    Fl_RGB_Image *idle = picture(1161), *playing = picture(1165);
+    if (idle && playing) setrtsoundimages(idle, playing);
+    if (Fl_RGB_Image *dot = picture(1159)) setrtbulletimage(dot);
+    // The session panel's view switch: the card-view and classic-view pictures on its background.
+    if (auto *panel = dynamic_cast<Fl_Group_Session *>(ui->grpSessionBar))
+        if (panel->viewbutton && sessbgnormal && sessbghover && qz_img(9) && qz_img(8))
+            panel->viewbutton->images(sessbgnormal, sessbghover, qz_img(9), qz_img(8));
+    attachmenuicons();
+    return 1;
+}
