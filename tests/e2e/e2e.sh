@@ -104,6 +104,7 @@ boxes() {
     xdotool search --onlyvisible --name '^$' 2>/dev/null | grep -vx "$root" || true
 }
 hasbox() { [ -n "$(boxes)" ]; }
+nobox() { ! hasbox; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 keys() {
@@ -164,7 +165,8 @@ samelibrary() {
 # ---- flows ------------------------------------------------------------------------------------
 
 # First run: the example library (with its pictures and sounds) becomes the library file, the
-# welcome dialog is shown, and Alt+F4 answered with Yes saves the library as loaded.
+# welcome dialog is shown, and Alt+F4 answered with Yes saves the library as loaded. A second start
+# keeps the user's library; a first run with "-db" makes none.
 flow_firstrun() {
     local main u
     begin
@@ -188,6 +190,17 @@ flow_firstrun() {
     ended "$pid" 1
     cmp -s "$u/qv_database.qv" "$expected" || die "the second start changed the library"
     [ ! -e "$u/Imgs/apple.png" ] || die "the second start unpacked the example again"
+    # A first run with "-db" naming a missing file makes no example library.
+    newuser b
+    start b -db "$work/b/other.qv"
+    main=$(window Tessarin)
+    closewelcome
+    u=$(userfolder b)
+    [ ! -e "$u/qv_database.qv" ] && [ ! -e "$u/Imgs/apple.png" ] && [ ! -e "$work/b/other.qv" ] ||
+        die "-db still made the example library"
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
 }
 
 # The quit variants of today: Cancel keeps the program running; File > Exit answered No ends it,
@@ -360,50 +373,60 @@ flow_restore() {
     samelibrary "$u/qv_database.qv" "$work/want.qv"
 }
 
-# Database > Import of a CSV word list into a new database, then Export of that database as CSV
-# again: the exported file holds the imported words, and the saved library holds the database.
+# Database > Import of a CSV word list as a new database "words", then Database > Export of that
+# database as CSV again: the exported file holds the imported words, and the saved library holds
+# the new database with its three cards.
 flow_csv() {
     local main u dlg
     begin
     keys "$main" alt+d i
-    dlg=$(window Import)
-    keys "$dlg" ctrl+a
+    dlg=$(window "Import database")
+    click "$dlg" 35 87 # as a new database
+    click "$dlg" 330 87
+    typetext "$dlg" words
+    click "$dlg" 375 232 # import as: Text, CSV, ...
+    keys "$dlg" Down Return
+    click "$dlg" 240 157 # File
     typetext "$dlg" "$fixtures/words.csv"
-    keys "$dlg" Return
-    waitfor 30 gone Import || die "the import did not end"
+    click "$dlg" 337 444 # Import
+    waitfor 30 gone "Import database" || die "the import did not end"
+    click "$main" 60 297 # the new database, last in the tree
     keys "$main" alt+d e
     dlg=$(window Export)
+    click "$dlg" 210 112 # export as: Text, CSV, ...
+    keys "$dlg" Down Return
+    click "$dlg" 240 364 # File
     typetext "$dlg" "$work/words-out.csv"
-    keys "$dlg" Return
+    click "$dlg" 442 414 # Export
     waitfor 30 test -s "$work/words-out.csv" || die "no exported file"
     diff <(tr -d '\r' <"$work/words-out.csv") <(tr -d '\r' <"$fixtures/words.csv") >&2 ||
         die "the export differs from the import"
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
-    grep -q 'name="words"' "$u/qv_database.qv" || die "the imported database was not saved"
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -q '<db name="words"' "$work/after.qv" || die "the imported database was not saved"
+    [ "$(grep -c '<item ' "$work/after.qv")" = $(($(grep -c '<item ' "$expected") + 3)) ] ||
+        die "the saved library does not hold the three imported cards"
 }
 
-# A repetition session with its drill phase: the due cards of "Capitals of Europe" are repeated,
-# the first answered with grade 2 (it goes to the drill), the others with 5; the drill asks the
-# failed card again. The saved library has new schedules and one more statistics record.
+# A repetition session with its drill phase: Session > Repeat on "Capitals of Europe", OK in the
+# "Repetition" dialog; each card's answer is shown with the space bar (the "show answer" button has
+# the focus), the first card is rated "problematic" (grade 2: it goes to the drill) and every
+# other one "excellent" (rating mode puts the focus on "fair"; the arrow keys move it). The saved
+# library holds new schedules and one more statistics record.
 flow_session() {
-    local main u
+    local main u dlg n
     begin
-    # The tree: Library > Languages (German, French, Japanese) > Knowledge > Capitals of Europe.
-    click "$main" 60 120
-    keys "$main" Home Down Down Down Down Down Down
+    click "$main" 112 249 # Capitals of Europe
     keys "$main" alt+s r
-    keys "$(window "Repetition options")" Return
-    local n=0
-    while visible "Tessarin" && [ $n -lt 20 ]; do
-        keys "$main" space          # show the answer
-        if [ $n = 0 ]; then keys "$main" 2; else keys "$main" 5; fi
-        n=$((n + 1))
-        visible "Session summary" && break
+    dlg=$(window Repetition)
+    click "$dlg" 215 147 # OK
+    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    for n in $(seq 0 11); do
+        keys "$main" space
+        if [ "$n" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
     done
-    visible "Session summary" || die "the session did not end with its summary"
-    keys "$(window "Session summary")" Return
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
@@ -414,40 +437,56 @@ flow_session() {
     return 0
 }
 
-# A new card with formatting and a picture: Ctrl+N in "German basics", bold text on the question,
-# the example picture inserted on the answer; the saved card holds both.
+# A new card with formatting and a picture: Items > Add (Ctrl+A) in "German basics" gives the
+# question editor the focus; Ctrl+B, the question, Tab to the answer editor, its text, then Edit >
+# "insert image ..." and the example's picture in the "Import image ..." chooser. The saved card
+# holds the bold question and the picture (copied into Imgs under a name of its own).
 flow_card() {
     local main u chooser
     begin
-    click "$main" 60 120
-    keys "$main" Home Down Down
+    click "$main" 99 153 # German basics
     keys "$main" ctrl+a
     keys "$main" ctrl+b
     typetext "$main" "der Baum"
     keys "$main" Tab
     typetext "$main" "the tree "
-    keys "$main" alt+e Up Up Return   # Edit > insert image ...
-    chooser=$(window "Insert image")
+    keys "$main" alt+e Up Up Return # Edit > insert image ...
+    chooser=$(window "Import image ...")
     keys "$chooser" ctrl+a
     typetext "$chooser" "$u/Imgs/apple.png"
     keys "$chooser" Return
+    waitfor 10 gone "Import image ..." || die "the chooser stayed"
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
     "$tool" canon "$u/qv_database.qv" "$work/after.qv"
     grep -qF '\b1 der Baum' "$work/after.qv" || die "the bold question was not saved"
-    grep -qF 'the tree {\pict \file "Imgs\apple' "$work/after.qv" || die "the picture was not saved"
+    grep -qF 'the tree {\pict \file "Imgs\' "$work/after.qv" || die "the picture was not saved"
+    [ "$(grep -c '<item ' "$work/after.qv")" = $(($(grep -c '<item ' "$expected") + 1)) ] ||
+        die "not exactly one card more"
 }
 
-# File > Exit without saving ends at once: no question, the library file as it was.
+# File > Exit without saving asks "Are you sure to quit without saving?": Escape keeps the program
+# running, Enter ("Yes") ends it with the library and settings files as they were and the autosave
+# file removed.
 flow_quitnosave() {
     local main u
     begin
     cp "$u/qv_database.qv" "$work/before.qv"
+    cp "$u/qv_settings.xml" "$work/settings.xml"
+    cp "$expected" "$u/qv_autosave.qv"
     keys "$main" alt+f e
+    waitfor 10 hasbox || die "no question"
+    keys "$(boxes | head -1)" Escape
+    waitfor 10 nobox || die "the question stayed"
+    running "$pid" || die "Escape ended the program"
+    keys "$main" alt+f e
+    waitfor 10 hasbox || die "no question"
+    keys "$(boxes | head -1)" Return
     ended "$pid" 1
-    visible Exit && die "Exit without saving asked to save"
     cmp -s "$u/qv_database.qv" "$work/before.qv" || die "the library file changed"
+    cmp -s "$u/qv_settings.xml" "$work/settings.xml" || die "the settings file changed"
+    [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
     samelibrary "$u/qv_database.qv" "$expected"
 }
 
