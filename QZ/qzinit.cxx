@@ -6,6 +6,7 @@
 
 #include "Splash.h"
 #include "qzedit.h"
+#include "qzexample.h"
 #include "qzrebar.h"
 #include "qzhelp.h"
 #include "qzglobals.h"
@@ -232,6 +233,8 @@ int initQZ()
     setasianfont(asian.empty() ? "Helvetica" : asian);
     makefolder(soundsfolder());
     makefolder(imgsfolder());
+    // First run: the example library becomes the user's library.
+    if (!hasdatabase() && dbarg.empty()) restoreexample(exampledbpath(), databasefile());
     return 1;
 }
 

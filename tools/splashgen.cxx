@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -157,17 +158,61 @@ void bulb(double cx, double cy, double r)
     roundrect(cx - r * 0.45, cy + r * 0.95, r * 0.9, 2, 1, RGB{110, 120, 132});
     roundrect(cx - r * 0.45, cy + r * 1.2, r * 0.9, 2, 1, RGB{110, 120, 132});
 }
+// The program's icon: a blue square with a white card and a question mark, drawn on a
+// 48-unit grid scaled to the picture.
+void icon()
+{
+    const double k = W / 48.0;
+    canvas.assign(W * H, RGB{255, 255, 255});
+    roundrect(0, 0, W, H, 0, RGB{16, 58, 96});
+    roundrect(2 * k, 2 * k, 44 * k, 22 * k, 8 * k, RGB{98, 150, 190}, 0.5);
+    roundrect(13 * k, 9 * k, 28 * k, 34 * k, 4 * k, RGB{8, 24, 40}, 0.35);
+    roundrect(10 * k, 6 * k, 28 * k, 34 * k, 4 * k, RGB{252, 252, 252});
+    text("?", 17 * k, 12 * k, 2.6 * k, RGB{32, 92, 150});
+}
+
+// A red apple with its stalk and a leaf, on white.
+void apple()
+{
+    canvas.assign(W * H, RGB{255, 255, 255});
+    const double cx = W / 2.0, cy = H * 0.58, r = W * 0.33;
+    auto body = [=](double x, double y) {
+        return std::hypot(x - cx + r * 0.42, (y - cy) * 1.05) < r * 0.82 ||
+               std::hypot(x - cx - r * 0.42, (y - cy) * 1.05) < r * 0.82 ||
+               (std::fabs(x - cx) < r * 0.5 && std::hypot((x - cx) * 0.6, y - cy - r * 0.1) < r * 0.78);
+    };
+    fill(body, RGB{200, 30, 36}, 1, 0, 0, W, H);
+    fill([=](double x,
+             double y) { return body(x, y) && std::hypot(x - cx + r * 0.5, y - cy + r * 0.35) < r * 0.3; },
+         RGB{255, 140, 140}, 0.6, 0, 0, W, H);
+    roundrect(cx - W * 0.02, cy - r * 1.25, W * 0.04, r * 0.6, W * 0.02, RGB{100, 64, 30});
+    fill([=](double x,
+             double y) { return std::hypot((x - cx - r * 0.35) * 0.6, y - cy + r * 1.05) < r * 0.2; },
+         RGB{60, 150, 50}, 1, 0, 0, W, H);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string kind = argc == 3 ? argv[2] : "splash";
-    if (argc < 2 || argc > 3 ||
-        (kind != "splash" && kind != "about" && kind != "welcome" && kind != "tip" && kind != "update")) {
-        std::fprintf(stderr, "usage: qvsplashgen OUT.png [about|welcome|tip|update]\n");
+    std::string kind = argc >= 3 ? argv[2] : "splash";
+    bool known = kind == "splash" || kind == "about" || kind == "welcome" || kind == "tip" ||
+                 kind == "update" || kind == "apple" || kind == "icon";
+    if (argc < 2 || argc > (kind == "icon" ? 4 : 3) || !known) {
+        std::fprintf(stderr, "usage: qvsplashgen OUT.png [about|welcome|tip|update|apple]\n"
+                             "       qvsplashgen OUT.png icon [SIZE]\n");
         return 2;
     }
-    if (kind == "splash") {
+    if (kind == "icon") {
+        W = H = argc == 4 ? std::atoi(argv[3]) : 48;
+        if (W < 16 || W > 1024) {
+            std::fprintf(stderr, "qvsplashgen: the icon size must lie between 16 and 1024\n");
+            return 2;
+        }
+        icon();
+    } else if (kind == "apple") {
+        W = H = 96;
+        apple();
+    } else if (kind == "splash") {
         W = 480, H = 300;
         canvas.assign(W * H, RGB{});
         panel(0, W, 190);

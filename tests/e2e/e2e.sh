@@ -1,0 +1,496 @@
+#!/usr/bin/env bash
+# End-to-end flows: the built program started on a virtual X display of its own with a fresh home
+# folder, driven with xdotool as a user would drive it, and the files it leaves checked afterwards.
+#
+#   e2e.sh FLOW PROGRAM TOOL EXPECTED
+#
+# PROGRAM is the built tessarin, TOOL the qve2etool helper, EXPECTED the example library as the
+# program writes it. Every flow ends by comparing the saved library with what the flow must have
+# produced. Waits poll for windows and files with a time limit; nothing waits a fixed time for the
+# program. On failure the program's output and the window list are printed and the work folder
+# is kept.
+set -euo pipefail
+# E2E_TRACE=1 traces every step with the seconds since the start.
+if [ -n "${E2E_TRACE:-}" ]; then
+    PS4='+ ${SECONDS}s '
+    set -x
+fi
+
+flow=$1
+program=$(realpath "$2")
+tool=$(realpath "$3")
+expected=$(realpath "$4")
+fixtures=$(cd "$(dirname "$0")" && pwd)/data
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-e2e-$flow-XXXXXX")
+pids=()
+ok=0
+
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do
+        kill -9 "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    if [ "$ok" = 1 ]; then
+        rm -rf "$work"
+    else
+        echo "--- $flow failed; work folder kept: $work" >&2
+        for f in "$work"/out.*; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+        [ -n "${DISPLAY:-}" ] && xdotool search --onlyvisible --name '.*' getwindowname %@ >&2 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+die() {
+    echo "FAIL ($flow): $*" >&2
+    exit 1
+}
+
+# Polls a command until it succeeds, at most $1 seconds.
+waitfor() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
+
+# ---- the display and the program --------------------------------------------------------------
+
+startdisplay() {
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/out.xvfb" &
+    pids+=($!)
+    waitfor 20 test -s "$work/display" || die "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# A fresh user: home, data and runtime folders of their own ($1 names the user).
+newuser() {
+    mkdir -p "$work/$1/home" "$work/$1/run"
+    chmod 700 "$work/$1/run"
+}
+userfolder() { echo "$work/$1/home/.local/share/Tessarin/user000"; }
+
+# Starts the program as user $1 with the further arguments; sets $pid. Update checks go to a
+# closed port on this machine, so no flow reaches the network.
+run=0
+start() {
+    local user=$1
+    shift
+    run=$((run + 1))
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/$user/home" XDG_RUNTIME_DIR="$work/$user/run" \
+        "$program" -nosplash -aupip 127.0.0.1:9 "$@" >"$work/out.$run" 2>&1 &
+    pid=$!
+    pids+=($pid)
+}
+
+# The id of the visible window named exactly $1 (waits up to $2 seconds, default 30).
+window() {
+    local id
+    id=$(timeout "${2:-30}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] || die "no window \"$1\""
+    echo "$id"
+}
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+gone() { ! visible "$1"; }
+# The visible windows whose name is empty (the program's message and question boxes; the root
+# window, nameless too, left out).
+boxes() {
+    local root
+    root=$(xdotool search --maxdepth 0 --name '.*' | head -1)
+    xdotool search --onlyvisible --name '^$' 2>/dev/null | grep -vx "$root" || true
+}
+hasbox() { [ -n "$(boxes)" ]; }
+nobox() { ! hasbox; }
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+keys() {
+    local w=$1
+    shift
+    xdotool windowfocus --sync "$w" key --clearmodifiers "$@"
+}
+typetext() { xdotool windowfocus --sync "$1" type --delay 5 "$2"; }
+
+# Waits until process $1 has ended and checks its exit code against $2.
+ended() {
+    local p=$1 want=$2 code=0
+    waitfor 30 bash -c "! kill -0 $p 2>/dev/null" || die "the program did not end"
+    { wait "$p"; } 2>/dev/null || code=$?
+    [ "$code" = "$want" ] || die "exit code $code, expected $want"
+}
+running() { kill -0 "$1" 2>/dev/null; }
+
+# The first-run welcome dialog is closed with its Close button.
+closewelcome() {
+    local w
+    w=$(window "Welcome to Tessarin")
+    click "$w" 535 288
+    waitfor 10 gone "Welcome to Tessarin" || die "the welcome dialog stayed"
+}
+
+# The exit question ("Exit"): Cancel, No or Yes.
+answerexit() {
+    local w
+    w=$(window Exit 10)
+    case $1 in
+    cancel) click "$w" 52 107 ;;
+    no) click "$w" 208 107 ;;
+    yes) click "$w" 365 107 ;;
+    esac
+}
+
+# A first run of user a, welcome dialog closed: sets $main (the main window) and $u (the user
+# folder).
+begin() {
+    newuser a
+    start a
+    main=$(window Tessarin)
+    closewelcome
+    u=$(userfolder a)
+}
+
+# The library file at $1 holds what $2 holds, read and written by the program's own code.
+samelibrary() {
+    [ -f "$1" ] || die "no library file $1"
+    "$tool" canon "$1" "$work/canon.qv" || die "the library $1 does not load"
+    cmp -s "$work/canon.qv" "$2" || {
+        diff "$work/canon.qv" "$2" | head -40 >&2
+        die "the library $1 differs from $2"
+    }
+}
+
+# ---- flows ------------------------------------------------------------------------------------
+
+# First run: the example library (with its pictures and sounds) becomes the library file, the
+# welcome dialog is shown, and Alt+F4 answered with Yes saves the library as loaded. A second start
+# keeps the user's library; a first run with "-db" makes none.
+flow_firstrun() {
+    local main u
+    begin
+    samelibrary "$u/qv_database.qv" "$expected"
+    for f in Imgs/apple.png Sounds/fifth.wav Sounds/octave.wav Sounds/majorthird.wav; do
+        [ -s "$u/$f" ] || die "the example's $f was not unpacked"
+    done
+    [ -f "$u/qv_settings.xml" ] || die "no settings file"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
+    [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
+    # A second start restores nothing: the library file is the user's now.
+    rm "$u/Imgs/apple.png"
+    start a
+    main=$(window Tessarin)
+    closewelcome
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+    cmp -s "$u/qv_database.qv" "$expected" || die "the second start changed the library"
+    [ ! -e "$u/Imgs/apple.png" ] || die "the second start unpacked the example again"
+    # A first run with "-db" naming a missing file makes no example library.
+    newuser b
+    start b -db "$work/b/other.qv"
+    main=$(window Tessarin)
+    closewelcome
+    u=$(userfolder b)
+    [ ! -e "$u/qv_database.qv" ] && [ ! -e "$u/Imgs/apple.png" ] && [ ! -e "$work/b/other.qv" ] ||
+        die "-db still made the example library"
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+}
+
+# The quit variants of today: Cancel keeps the program running; File > Exit answered No ends it,
+# leaves the library file as it was and removes the autosave file; Yes saves (see firstrun).
+flow_quit() {
+    local main u
+    begin
+    cp "$u/qv_database.qv" "$work/before.qv"
+    keys "$main" alt+F4
+    answerexit cancel
+    waitfor 10 gone Exit || die "the exit question stayed"
+    running "$pid" || die "Cancel ended the program"
+    visible Tessarin || die "Cancel closed the main window"
+    cp "$expected" "$u/qv_autosave.qv"
+    keys "$main" alt+f x
+    answerexit no
+    ended "$pid" 1
+    cmp -s "$u/qv_database.qv" "$work/before.qv" || die "No changed the library file"
+    [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
+    samelibrary "$u/qv_database.qv" "$expected"
+}
+
+# A second start while the first runs ends at once with 0 and brings the first one's window to
+# the front: another user's program covers it first, and afterwards the window under the pointer
+# is the first program's again.
+flow_instance() {
+    newuser a
+    newuser b
+    start a
+    local first second w1 w2 u
+    first=$pid
+    w1=$(window Tessarin)
+    closewelcome
+    start b
+    second=$pid
+    waitfor 30 bash -c '[ "$(xdotool search --onlyvisible --name "^Tessarin\$" | wc -l)" -ge 2 ]' ||
+        die "the other user's program did not start"
+    closewelcome
+    w2=$(xdotool search --onlyvisible --name '^Tessarin$' | grep -vx "$w1" | head -1)
+    # Both main windows cover the middle of the screen; the later one is on top.
+    eval "$(xdotool getwindowgeometry --shell "$w1")"
+    local cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
+    under() {
+        local WINDOW
+        eval "$(xdotool mousemove "$cx" "$cy" getmouselocation --shell)"
+        [ "$WINDOW" = "$1" ]
+    }
+    waitfor 10 under "$w2" || die "the second user's window does not cover the first"
+    start a
+    ended "$pid" 0
+    waitfor 10 under "$w1" || die "the running program's window was not raised"
+    running "$first" || die "the first program ended"
+    running "$second" || die "the other user's program ended"
+    [ "$(xdotool search --onlyvisible --name '^Tessarin$' | wc -l)" = 2 ] || die "a third main window appeared"
+    u=$(userfolder a)
+    keys "$w1" alt+F4
+    answerexit yes
+    ended "$first" 1
+    samelibrary "$u/qv_database.qv" "$expected"
+}
+
+# kill -9 in the middle of work loses nothing the autosave had written: the autosave file survives
+# the kill whole, the next start offers it, and loading and saving it makes it the library.
+flow_kill9() {
+    newuser a
+    local u
+    u=$(userfolder a)
+    mkdir -p "$u"
+    cp "$expected" "$u/qv_database.qv"
+    cp "$fixtures/autosave.qv" "$u/qv_autosave.qv"
+    touch -d '-1 hour' "$u/qv_database.qv"
+    start a
+    local box
+    waitfor 30 hasbox || die "no autosave question"
+    box=$(boxes | head -1)
+    # The choice box: "load" is its middle button.
+    keys "$box" Return
+    window Tessarin >/dev/null
+    closewelcome
+    # In the middle of work: the File menu open.
+    keys "$(window Tessarin)" alt+f
+    kill -9 "$pid"
+    ended "$pid" 137
+    cmp -s "$u/qv_autosave.qv" "$fixtures/autosave.qv" || die "the kill damaged the autosave file"
+    "$tool" canon "$fixtures/autosave.qv" "$work/autosave-canon.qv"
+    start a
+    waitfor 30 hasbox || die "no autosave question after the kill"
+    keys "$(boxes | head -1)" Return
+    window Tessarin >/dev/null
+    closewelcome
+    keys "$(window Tessarin)" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    samelibrary "$u/qv_database.qv" "$work/autosave-canon.qv"
+    [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
+}
+
+# File > Backup with the pictures and sounds: the archive restores to the library it was made of.
+flow_backup() {
+    local main u dlg chooser
+    begin
+    keys "$main" alt+f b
+    dlg=$(window Backup)
+    click "$dlg" 30 67    # "Backup everything (all images/sounds)"
+    click "$dlg" 260 177  # OK
+    chooser=$(window "Export file...")
+    keys "$chooser" ctrl+a
+    typetext "$chooser" "$work/backup"
+    keys "$chooser" Return
+    waitfor 30 test -s "$work/backup.qva" || die "no backup archive"
+    waitfor 30 gone Backup || die "the backup dialog stayed"
+    local toc
+    toc=$(head -c 400 "$work/backup.qva" | tr '\0' '\n')
+    for f in 'Imgs\apple.png' 'Sounds\fifth.wav'; do
+        grep -qF "$f" <<<"$toc" || die "the backup lacks $f"
+    done
+    "$tool" restore "$work/backup.qva" "$work/restored.qv" || die "the backup does not restore"
+    cmp -s "$work/restored.qv" "$expected" || die "the backup does not restore to the example library"
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+}
+
+# cmake --install into a fresh prefix: the program, the restart helper, the resource pack, the
+# example library and the help pages in <prefix>/lib/tessarin, the link in bin, the desktop entry
+# and the icons under share. The installed program, started through the link, finds its own files
+# (not the build's): the example library is restored, and the library is saved on quit.
+flow_install() {
+    local build prefix f main u
+    build=$(dirname "$(dirname "$program")")
+    prefix=$work/prefix
+    "${TESSARIN_CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$work/out.install" || die "install failed"
+    for f in bin/tessarin lib/tessarin/tessarin lib/tessarin/qvrestart lib/tessarin/qvdat.dat \
+        lib/tessarin/qv_exampledb.qva lib/tessarin/help/Introduction.htm share/applications/tessarin.desktop \
+        share/icons/hicolor/48x48/apps/tessarin.png share/icons/hicolor/256x256/apps/tessarin.png; do
+        [ -e "$prefix/$f" ] || die "$f was not installed"
+    done
+    [ -x "$prefix/lib/tessarin/qvrestart" ] || die "the restart helper is not executable"
+    grep -qx "Exec=$prefix/bin/tessarin" "$prefix/share/applications/tessarin.desktop" ||
+        die "the desktop entry names another program"
+    program=$prefix/bin/tessarin
+    begin
+    samelibrary "$u/qv_database.qv" "$expected"
+    [ -s "$u/Imgs/apple.png" ] || die "the example's picture was not unpacked"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
+}
+
+# ---- flows of commands still being built (registered disabled in CTest) ---------------------------
+
+# File > Restore puts the library of a backup in place of the current one.
+flow_restore() {
+    local main u chooser
+    begin
+    "$tool" backup "$fixtures/autosave.qv" "$work/backup.qva" || die "cannot make the backup to restore"
+    keys "$main" alt+f r
+    waitfor 10 hasbox || die "no restore question"
+    keys "$(boxes | head -1)" Return
+    chooser=$(window "Restore backup")
+    keys "$chooser" ctrl+a
+    typetext "$chooser" "$work/backup.qva"
+    keys "$chooser" Return
+    waitfor 30 gone Restore || die "the restore did not end"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" restore "$work/backup.qva" "$work/want.qv"
+    samelibrary "$u/qv_database.qv" "$work/want.qv"
+}
+
+# Database > Import of a CSV word list as a new database "words", then Database > Export of that
+# database as CSV again: the exported file holds the imported words, and the saved library holds
+# the new database with its three cards.
+flow_csv() {
+    local main u dlg
+    begin
+    keys "$main" alt+d i
+    dlg=$(window "Import database")
+    click "$dlg" 35 87 # as a new database
+    click "$dlg" 330 87
+    typetext "$dlg" words
+    click "$dlg" 375 232 # import as: Text, CSV, ...
+    keys "$dlg" Down Return
+    click "$dlg" 240 157 # File
+    typetext "$dlg" "$fixtures/words.csv"
+    click "$dlg" 337 444 # Import
+    waitfor 30 gone "Import database" || die "the import did not end"
+    click "$main" 60 297 # the new database, last in the tree
+    keys "$main" alt+d e
+    dlg=$(window Export)
+    click "$dlg" 210 112 # export as: Text, CSV, ...
+    keys "$dlg" Down Return
+    click "$dlg" 240 364 # File
+    typetext "$dlg" "$work/words-out.csv"
+    click "$dlg" 442 414 # Export
+    waitfor 30 test -s "$work/words-out.csv" || die "no exported file"
+    diff <(tr -d '\r' <"$work/words-out.csv") <(tr -d '\r' <"$fixtures/words.csv") >&2 ||
+        die "the export differs from the import"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -q '<db name="words"' "$work/after.qv" || die "the imported database was not saved"
+    [ "$(grep -c '<item ' "$work/after.qv")" = $(($(grep -c '<item ' "$expected") + 3)) ] ||
+        die "the saved library does not hold the three imported cards"
+}
+
+# A repetition session with its drill phase: Session > Repeat on "Capitals of Europe", OK in the
+# "Repetition" dialog; each card's answer is shown with the space bar (the "show answer" button has
+# the focus), the first card is rated "problematic" (grade 2: it goes to the drill) and every
+# other one "excellent" (rating mode puts the focus on "fair"; the arrow keys move it). The saved
+# library holds new schedules and one more statistics record.
+flow_session() {
+    local main u dlg n
+    begin
+    click "$main" 112 249 # Capitals of Europe
+    keys "$main" alt+s r
+    dlg=$(window Repetition)
+    click "$dlg" 215 147 # OK
+    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    for n in $(seq 0 11); do
+        keys "$main" space
+        if [ "$n" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
+    done
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    [ "$(grep -c '<stat ' "$work/after.qv")" -gt "$(grep -c '<stat ' "$expected")" ] ||
+        die "the session left no statistics record"
+    cmp -s "$work/after.qv" "$expected" && die "the session changed no card"
+    return 0
+}
+
+# A new card with formatting and a picture: Items > Add (Ctrl+A) in "German basics" gives the
+# question editor the focus; Ctrl+B, the question, Tab to the answer editor, its text, then Edit >
+# "insert image ..." and the example's picture in the "Import image ..." chooser. The saved card
+# holds the bold question and the picture (copied into Imgs under a name of its own).
+flow_card() {
+    local main u chooser
+    begin
+    click "$main" 99 153 # German basics
+    keys "$main" ctrl+a
+    keys "$main" ctrl+b
+    typetext "$main" "der Baum"
+    keys "$main" Tab
+    typetext "$main" "the tree "
+    keys "$main" alt+e Up Up Return # Edit > insert image ...
+    chooser=$(window "Import image ...")
+    keys "$chooser" ctrl+a
+    typetext "$chooser" "$u/Imgs/apple.png"
+    keys "$chooser" Return
+    waitfor 10 gone "Import image ..." || die "the chooser stayed"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -qF '\b1 der Baum' "$work/after.qv" || die "the bold question was not saved"
+    grep -qF 'the tree {\pict \file "Imgs\' "$work/after.qv" || die "the picture was not saved"
+    [ "$(grep -c '<item ' "$work/after.qv")" = $(($(grep -c '<item ' "$expected") + 1)) ] ||
+        die "not exactly one card more"
+}
+
+# File > Exit without saving asks "Are you sure to quit without saving?": Escape keeps the program
+# running, Enter ("Yes") ends it with the library and settings files as they were and the autosave
+# file removed.
+flow_quitnosave() {
+    local main u
+    begin
+    cp "$u/qv_database.qv" "$work/before.qv"
+    cp "$u/qv_settings.xml" "$work/settings.xml"
+    cp "$expected" "$u/qv_autosave.qv"
+    keys "$main" alt+f e
+    waitfor 10 hasbox || die "no question"
+    keys "$(boxes | head -1)" Escape
+    waitfor 10 nobox || die "the question stayed"
+    running "$pid" || die "Escape ended the program"
+    keys "$main" alt+f e
+    waitfor 10 hasbox || die "no question"
+    keys "$(boxes | head -1)" Return
+    ended "$pid" 1
+    cmp -s "$u/qv_database.qv" "$work/before.qv" || die "the library file changed"
+    cmp -s "$u/qv_settings.xml" "$work/settings.xml" || die "the settings file changed"
+    [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
+    samelibrary "$u/qv_database.qv" "$expected"
+}
+
+startdisplay
+"flow_$flow"
+ok=1
+echo "e2e $flow: ok"
