@@ -27,6 +27,7 @@
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
+#include "ui/Qz_Search.h"
 #include "ui/WindowHelpers.h"
 #include "update/AutoUpdate.h"
 #include "widgets/Fl_Check_Button_Theme.h"
@@ -185,29 +186,6 @@ void cbMDelete(Fl_Widget *, void *)
     editorop([](Fl_Rich_Text_Single *e) { e->deletesel(); });
 }
 
-void insertmedia(const char *title, const char *filter, int picture)
-{
-    std::string path;
-    if (!choosefile(path, title, filter, nullptr, nullptr, CHOOSE_OPEN_FILE)) return;
-    Fl_Rich_Text_Single *e = focusrt();
-    if (!e) return;
-    if (picture)
-        e->insertimage(path.c_str(), 0);
-    else
-        e->insertsound(path.c_str(), 0);
-    e->redraw();
-    e->do_callback();
-}
-void cbMInsertImg(Fl_Widget *, void *)
-{
-    insertmedia("Import image ...",
-                "JPEG images\t*.jpg\nPNG images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif", 1);
-}
-void cbMInsertSound(Fl_Widget *, void *)
-{
-    insertmedia("Import sound ...", "mp3 Files\t*.mp3\nWave Files\t*.wav", 0);
-}
-
 // ---- Menu entries that stand for a button ------------------------------------------------------
 
 void cbMAddFolder(Fl_Widget *, void *)
@@ -269,21 +247,6 @@ void cbMUnselect(Fl_Widget *, void *)
 void cbMRefresh(Fl_Widget *, void *)
 {
     update_list2RT(cardlistwidget());
-}
-
-void showpage(Fl_Group *page)
-{
-    if (!mainui || !mainui->tabsBrowser || !page) return;
-    mainui->tabsBrowser->value(page);
-    if (tbStatistics && !tbStatistics->value()) CMainUI::cbMStatistics(tbStatistics, nullptr);
-}
-void cbSummary(Fl_Widget *, void *)
-{
-    if (mainui) showpage(mainui->grpSummary);
-}
-void cbSchedule(Fl_Widget *, void *)
-{
-    if (mainui) showpage(mainui->grpSchedule);
 }
 
 void cbVisitWebsite(Fl_Widget *, void *)
@@ -538,8 +501,9 @@ void cbSearch(Fl_Widget *input, void *)
 void cbClearSearch(Fl_Widget *, void *)
 {
     QZ_TRACE("");
-    if (searchfield) searchfield->value("");
-    cbSearch(searchfield, nullptr);
+    if (!searchfield) return;
+    searchfield->input()->value("");
+    cbSearch(searchfield->input(), nullptr);
 }
 
 // ---- Items menu --------------------------------------------------------------------------------
@@ -598,12 +562,11 @@ int setupcommands()
         {"cbMCut", cbMCut},
         {"cbMPaste", cbMPaste},
         {"cbMDelete", cbMDelete},
-        {"cbMInsertImg", cbMInsertImg},
-        {"cbMInsertSound", cbMInsertSound},
         {"cbMAddFolder", cbMAddFolder},
         {"cbMRemoveFolder", cbMRemoveFolder},
         {"cbMClear", cbMClear},
         {"cbClearSearch", cbClearSearch},
+        {"cbSearch", cbSearch},
         {"cbMAddItem", cbMAddItem},
         {"cbMRemoveItem", cbMRemoveItem},
         {"cbClearItems", cbClearItems},
@@ -618,8 +581,6 @@ int setupcommands()
         {"cbMUnselect", cbMUnselect},
         {"cbMRefresh", cbMRefresh},
         {"cbMSwitchQA", cbMSwitchQA},
-        {"cbSummary", cbSummary},
-        {"cbSchedule", cbSchedule},
         {"cbVisitWebsite", cbVisitWebsite},
         {"cbMSuggestions", cbMSuggestions},
         {"cbBugReports", cbBugReports},
@@ -640,6 +601,5 @@ int setupcommands()
     for (const auto &b : buttons)
         if (b.widget) mainui->wire(b.widget, b.command);
     if (tbSwitchQA) tbSwitchQA->callback(cbswitchqa);
-    if (searchfield) searchfield->callback(cbSearch);
     return 1;
 }

@@ -22,6 +22,7 @@
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
+#include "ui/Qz_Search.h"
 #include "update/AutoUpdate.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -385,8 +386,8 @@ TEST_F(LibraryCommands, RemoveFoldersAndDatabases)
     for (const Case &k : cases) {
         SetUp();
         CMainUI::cbClearSearch(w(), nullptr);
-        searchfield->value("abc");
-        searchfield->do_callback();
+        searchfield->input()->value("abc");
+        searchfield->input()->do_callback();
         Fl_Tree_Item *node = this->*k.node, *parent = node->parent();
         select(node);
         putsetint(SET_ASKBEFDEL, k.many);
@@ -429,8 +430,8 @@ TEST_F(LibraryCommands, SearchHitsAsATable)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.text);
-        searchfield->value(k.text);
-        searchfield->do_callback();
+        searchfield->input()->value(k.text);
+        searchfield->input()->do_callback();
         Fl_Tree_Item *node = mainui->treeLib->tree.current();
         ASSERT_TRUE(issearchnode(node));
         EXPECT_EQ(questions(db(node)), k.hits);
@@ -438,22 +439,22 @@ TEST_F(LibraryCommands, SearchHitsAsATable)
         EXPECT_FALSE(mainui->btnAddItem->active());
     }
     // A removed card leaves the results.
-    searchfield->value("abc");
-    searchfield->do_callback();
+    searchfield->input()->value("abc");
+    searchfield->input()->do_callback();
     select(full);
     putsetint(SET_ASKBEFDEL, 0);
     selectrows({0});
     CMainUI::cbMRemoveItem(w(), nullptr);
     EXPECT_EQ(questions(thelibrary().getsearch()), (std::vector<std::string>{"abc other", "q2 abc"}));
     CMainUI::cbClearSearch(w(), nullptr);
-    EXPECT_STREQ(searchfield->value(), "");
+    EXPECT_STREQ(searchfield->input()->value(), "");
     EXPECT_EQ(thelibrary().getsearch()->count(), 0);
 }
 
 TEST_F(LibraryCommands, SwitchQAFlipsEveryCardOnce)
 {
-    searchfield->value("abc");
-    searchfield->do_callback();
+    searchfield->input()->value("abc");
+    searchfield->input()->do_callback();
     CMainUI::cbMSwitchQA(w(), nullptr);
     EXPECT_EQ(tbSwitchQA->value(), 1);
     EXPECT_TRUE(CMainUI::miSwitchQA->value());
