@@ -7,6 +7,7 @@
 #include "qzedit.h"
 #include "qzrebar.h"
 #include "qzhelp.h"
+#include "qzsession.h"
 #include "ui/AppDialogs.h"
 #include "ui/MenuBars.h"
 
@@ -180,6 +181,7 @@ int initgui()
     tree.textsize(14);
     mainui->layout(0);
     setupbrowser();
+    if (!setupsession()) return 0;
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
     setmenucommand("cbAbout", cbAbout);
