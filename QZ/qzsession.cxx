@@ -927,7 +927,11 @@ void focusanswer(void *)
 
 void doflip(void *)
 {
-    if (cards) cards->flip(false);
+    if (!cards) return;
+    // An answer asked for while the next card still slides in: the slide ends at once, so the
+    // card turns over to this card's answer, not to the previous card.
+    if (cards->front() == face(rtprevious)) cbAnim(cards, reinterpret_cast<void *>(CARD_SLID));
+    cards->flip(false);
 }
 
 void updatetime(void *)

@@ -9,6 +9,7 @@
 #include "qzlisttree.h"
 #include "qzrebar.h"
 #include "qzsession.h"
+#include "sessionview/tests/PngShot.h"
 
 #include "library/DayClock.h"
 #include "library/DbTree.h"
@@ -17,6 +18,7 @@
 #include "library/Library.h"
 #include "platform/tests/TempDir.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "sessionview/Fl_Card_Anim.h"
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/Fl_SessionInfo.h"
 #include "sessionview/logic/SessionState.h"
@@ -92,7 +94,8 @@ std::string plain(const sItem *card)
 sItem *makecard(const sCardSpec &s)
 {
     sItem *c = newitem();
-    c->settexts(s.q, std::string("answer to ") + s.q);
+    c->settexts(std::string("{\\rtf1\\ansi ") + s.q + "}",
+                std::string("{\\rtf1\\ansi answer to ") + s.q + "}");
     sRepRecord &r = c->currecord();
     r.ND = s.nd == NEW ? 0 : today() + s.nd;
     r.ef = s.ef;
@@ -613,5 +616,44 @@ TEST_F(Sessions, EditingUnderTheEditLockAndStoppingWhileEditing)
     for (int i = 0; i < e->count(); i++)
         edited += plain(e->item(i)).find("EDITED") != std::string::npos;
     EXPECT_EQ(edited, 1);
+}
+} // namespace
+
+namespace
+{
+// Pictures of a session in progress and of its summary, for looking at (never compared), in
+// build/screenshots/session/.
+TEST_F(Sessions, Screenshots)
+{
+    start({{"French",
+            {{"la maison", 0, 2.5f, 3, 10, 3, 0},
+             {"le chat", -2, 2.1f, 5, 6, 2, 1},
+             {"la pomme", 0, 2.5f, 1, 1, 1, 0}}}});
+    select("French");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    ASSERT_EQ(sessionkind, SESSION_REPETITION);
+    tick(40);
+    showanswer();
+    rate(4);
+    tick(25);
+    showanswer();
+    // Let the card turn over.
+    for (int i = 0; i < 40; i++)
+        Fl::wait(0.02);
+    settle();
+    const std::string folder = std::string(TESSARIN_BINARY_DIR) + "/screenshots/session";
+    fs::create_directories(folder);
+    EXPECT_TRUE(writepng(folder + "/session_in_progress.png", snapshot(mainui->winMain)));
+    rate(2);
+    while (sessionkind == SESSION_REPETITION && curitem()) {
+        tick(20);
+        showanswer();
+        rate(5);
+    }
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    settle();
+    EXPECT_TRUE(writepng(folder + "/session_summary.png", snapshot(mainui->winSessionInfo)));
+    ok(mainui->winSessionInfo);
 }
 } // namespace
