@@ -21,6 +21,7 @@
 #include "sessionview/Fl_Card_Anim.h"
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/Fl_SessionInfo.h"
+#include "sessionview/QZ_Timer.h"
 #include "sessionview/logic/SessionState.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
@@ -621,6 +622,62 @@ TEST_F(Sessions, EditingUnderTheEditLockAndStoppingWhileEditing)
 
 namespace
 {
+TEST_F(Sessions, CardControlsCountdownAndPause)
+{
+    start(
+        {{"Controls",
+          {{"eins", 0, 2.5f, 3, 10, 3, 0}, {"zwei", 0, 2.5f, 3, 10, 3, 0}, {"drei", 0, 2.5f, 3, 10, 3, 0}}}});
+    select("Controls");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    CDbTree *d = db("Controls");
+    // Paused, the repetition watch holds; a grade releases the pause first.
+    tick(10);
+    CMainUI::cbMPause(mainui->mbSession, nullptr);
+    EXPECT_TRUE(tbPause->value());
+    tick(100);
+    EXPECT_EQ(d->stats.reptimer.total(), 10);
+    // The countdown runs out: the answer shows and only "no clue" and "problematic" are left.
+    sItem *failed = curitem();
+    cbCardTimer(cardtimer, reinterpret_cast<void *>(2));
+    EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::RATING);
+    EXPECT_FALSE(tbPause->value()); // showing the answer releases it
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(sessiongroup()->ratinggroup->child(i)->active() != 0, i < 2) << i;
+    rate(1);
+    // "Put this card back to unlearned", then "Set this card to 100% learned" on the last card of
+    // the list: no grade is counted and the drill phase starts with the failed card.
+    sItem *unlearned = curitem();
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 1));
+    sItem *known = curitem();
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 3));
+    EXPECT_EQ(d->repsleft(), 0);
+    EXPECT_EQ(curitem(), failed);
+    EXPECT_TRUE(saidtext("starting drill session"));
+    // "Disable this card" on the only drill card ends the session by itself.
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 2));
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+
+    const std::string names[] = {plain(failed), plain(unlearned), plain(known)};
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *c = dbof(saved, "Controls");
+    // Graded 1: a lapse, EF 2.5 - 0.8 + 0.28 - 0.02 = 1.96, interval 1; then disabled in the drill.
+    expectrecord(cardof(c, names[0]), 1.96f, 4, 1, 1, 1);
+    EXPECT_EQ(cardof(c, names[0])->currecord().act, 0);
+    expectrecord(cardof(c, names[1]), 2.5f, 0, 0, 0, NEW);
+    expectrecord(cardof(c, names[2]), 2.5f, 3, 180, 3, 180);
+    ASSERT_EQ(c->stats.history.size(), 1u);
+    EXPECT_EQ(c->stats.history[0].nit_rep, 1);
+    EXPECT_EQ(c->stats.history[0].nit_drill, 1);
+    EXPECT_EQ(c->stats.history[0].time_rep, 10);
+}
+
 // Pictures of a session in progress and of its summary, for looking at (never compared), in
 // build/screenshots/session/.
 TEST_F(Sessions, Screenshots)
