@@ -10,6 +10,7 @@
 #include "qzedit.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
+#include "qzsession.h"
 
 #include "common/FileChooser.h"
 #include "common/TraceLog.h"
@@ -438,6 +439,17 @@ void cbAddFolderOK(Fl_Widget *, void *)
     updatetree(1);
 }
 
+// The databases under a node that goes leave the "Repeat all" chain first.
+static void leavesessions(Fl_Tree_Item *node)
+{
+    if (node->isitem()) {
+        if (auto *db = static_cast<CDbTree *>(node->data())) sessiondbremoved(db);
+        return;
+    }
+    for (int i = 0; i < node->children(); ++i)
+        leavesessions(node->child(i));
+}
+
 void cbRemoveFolder(Fl_Widget *, void *)
 {
     QZ_TRACE("");
@@ -446,6 +458,7 @@ void cbRemoveFolder(Fl_Widget *, void *)
     const std::string question = rmfoldertext(node, getsetint(SET_ASKBEFDEL), getsetint(SET_ASKBEFDEL1));
     if (!question.empty() && !askdelete(question.c_str())) return;
     Fl_Tree_Item *parent = node->parent();
+    leavesessions(node);
     {
         CEditLock lock;
         rmfolderdb(thelibrary(), node);

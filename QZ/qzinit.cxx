@@ -13,6 +13,7 @@
 #include "qzquit.h"
 #include "qzstats.h"
 #include "qzimages.h"
+#include "qzsession.h"
 #include "ui/AppDialogs.h"
 #include "ui/AppIcon.h"
 #include "ui/MenuBars.h"
@@ -190,6 +191,7 @@ int initgui()
     tree.textsize(14);
     mainui->layout(0);
     setupbrowser();
+    if (!setupsession()) return 0;
     showtutorialhook = [] { showhelp(13); };
     setuphandlers();
     setupcommands();
@@ -200,6 +202,10 @@ int initgui()
     setmenucommand("cbMCheckUpdates", cbMCheckUpdates);
     setmenucommand("cbMAutoCheck", cbMAutoCheck);
     setupquit();
+    // A session running at quit is ended (its record completed) before the library is saved.
+    quitsessionhook = [] { return sessionrunning() != 0; };
+    quitbeforesavehook = [] { stopsession(0); };
+    sessionrunninghook = sessionrunning;
     setupupdates();
     setupstatcommands();
     setupmediadialogs(focusrt);

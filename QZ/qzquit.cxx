@@ -33,8 +33,8 @@
 
 std::atomic<int> lastsaveok{1};
 void (*qzexit)(int code) = ::exit;
-std::function<bool()> sessionrunning;
-std::function<void()> sessionbeforesave;
+std::function<bool()> quitsessionhook;
+std::function<void()> quitbeforesavehook;
 int crasheditlockwait = 2000;
 
 namespace
@@ -133,7 +133,7 @@ void quitwith(int answer)
         quitexit();
         return;
     }
-    if (sessionrunning && sessionrunning() && sessionbeforesave) sessionbeforesave();
+    if (quitsessionhook && quitsessionhook() && quitbeforesavehook) quitbeforesavehook();
     // No new autosave while the library is written; one under way runs to its end.
     setautosaveon(0);
     // The save never goes to the autosave file: a library loaded from it is saved as the library.

@@ -12,12 +12,12 @@
 
 class Fl_Widget;
 
-// Set by the session controller. sessionrunning answers whether a learning, repetition or drill
-// session runs; while one does, sessionbeforesave is called before the library is saved at quit,
+// Set by the session controller. quitsessionhook answers whether a learning, repetition or drill
+// session runs; while one does, quitbeforesavehook is called before the library is saved at quit,
 // to put what the session holds outside the library (the card being edited) into it. Both unset:
 // no session.
-extern std::function<bool()> sessionrunning;
-extern std::function<void()> sessionbeforesave;
+extern std::function<bool()> quitsessionhook;
+extern std::function<void()> quitbeforesavehook;
 
 // File > Exit and the "exit" tool button (through CMainUI::onclose).
 void cbQuit(Fl_Widget *w, void *data);

@@ -172,6 +172,12 @@ int msgbox(const char *text, Fl_Widget *over, Fl_Image *icon)
 int choicebox(const char *text, const char *label0, const char *label1, const char *label2, Fl_Widget *over,
               Fl_Image *icon)
 {
+    return choiceboxescape(2, text, label0, label1, label2, over, icon);
+}
+
+int choiceboxescape(int escape, const char *text, const char *label0, const char *label1, const char *label2,
+                    Fl_Widget *over, Fl_Image *icon)
+{
     makemsgform();
     settext(text, icon ? icon : warningicon());
     sizechoicebuttons(g_left, g_middle, g_right, g_form->w());
@@ -193,7 +199,8 @@ int choicebox(const char *text, const char *label0, const char *label1, const ch
     choicebuttonrow(widths, g_form->w(), xs);
     for (int i = 0; i < 3; ++i)
         if (labels[i]) order[i]->position(xs[i], order[i]->y());
-    g_left->shortcut(FL_Escape);
+    // The right button keeps Escape from its making; the left one takes it first when asked to.
+    g_left->shortcut(escape == 2 ? FL_Escape : 0);
     g_middle->shortcut(0);
     placeform(over, g_left);
     Fl_Widget *const answers[4] = {g_right, g_middle, g_left, g_form};

@@ -20,6 +20,11 @@ int msgbox(const char *text, Fl_Widget *over = nullptr, Fl_Image *icon = nullptr
 int choicebox(const char *text, const char *label0, const char *label1, const char *label2,
               Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
+// The same question with Escape answering 0 (the right button) instead of 2; closing the box
+// still answers 0.
+int choiceboxescape(int escape, const char *text, const char *label0, const char *label1,
+                    const char *label2, Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
+
 // Builds the form ahead of time.
 Fl_Window *prepmsgbox();
 // The form, built on the first call; later calls put it back to 420 x 100 at its position.

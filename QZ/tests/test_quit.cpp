@@ -93,8 +93,8 @@ void play()
     } else if (kase == "yes") {
         put(autosave, "autosave");
         renamedb(0, "Renamed at quit");
-        sessionrunning = [] { return true; };
-        sessionbeforesave = [] { renamedb(1, "From the session"); };
+        quitsessionhook = [] { return true; };
+        quitbeforesavehook = [] { renamedb(1, "From the session"); };
         CMainUI::cbMStatistics(nullptr, nullptr);
         exitanswer = 2;
         CMainUI::cbQuit(nullptr, nullptr);

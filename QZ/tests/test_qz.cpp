@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Splash.h"
+#include "StartProgram.h"
 #include "common/PackItems.h"
 #include "common/Version.h"
 #include "qzinit.h"
@@ -57,14 +58,6 @@ namespace
 {
 const std::string kFixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
 
-void resetoptions()
-{
-    nosplash = 0;
-    dbarg.clear();
-    updatehost.clear();
-    updatepath = "/latest/update.xml";
-}
-
 int parse(std::vector<std::string> args)
 {
     resetoptions();
@@ -108,33 +101,6 @@ struct MessageAnswerer {
         Fl::repeat_timeout(0.05, tick, data);
     }
 };
-
-// The start-up of the real program, in this process, with "-nosplash -db <library>"; true when it
-// became usable within the time.
-bool startprogram(const std::string &library, const std::string &base)
-{
-    resetoptions();
-    startupdone = 0;
-    if (mainui) {
-        // A new start builds a new interface; the old one stays hidden.
-        mainui->winMain->hide();
-        Fl::flush();
-    }
-    nosplash = 1;
-    dbarg = library;
-    setbasefolder(base);
-    makeappfolders();
-    tracelogok = opentracelog(logpath().c_str());
-    setupvistatheme();
-    prepmsgbox();
-    dosplash();
-    applytheme("Vista");
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!startupdone && std::chrono::steady_clock::now() < until)
-        Fl::wait(0.02);
-    synth::settle();
-    return startupdone == 1;
-}
 
 std::vector<std::string> toplabels(Fl_Tree_Item *root)
 {

@@ -1,0 +1,54 @@
+// Starts the real program in this process, as the tests of the shell and the sessions need it.
+#pragma once
+
+#include "Splash.h"
+#include "qzinit.h"
+
+#include "common/AppFolders.h"
+#include "common/TraceLog.h"
+#include "ui/MainUI.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ThemeRegistry.h"
+#include "widgets/VistaTheme.h"
+
+#include "widgets/tests/SyntheticEvents.h"
+
+#include <FL/Fl.H>
+
+#include <chrono>
+#include <string>
+
+inline void resetoptions()
+{
+    nosplash = 0;
+    dbarg.clear();
+    updatehost.clear();
+    updatepath = "/latest/update.xml";
+}
+
+// The start-up of the real program, in this process, with "-nosplash -db <library>"; true when it
+// became usable within the time.
+inline bool startprogram(const std::string &library, const std::string &base)
+{
+    resetoptions();
+    startupdone = 0;
+    if (mainui) {
+        // A new start builds a new interface; the old one stays hidden.
+        mainui->winMain->hide();
+        Fl::flush();
+    }
+    nosplash = 1;
+    dbarg = library;
+    setbasefolder(base);
+    makeappfolders();
+    tracelogok = opentracelog(logpath().c_str());
+    setupvistatheme();
+    prepmsgbox();
+    dosplash();
+    applytheme("Vista");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!startupdone && std::chrono::steady_clock::now() < until)
+        Fl::wait(0.02);
+    synth::settle();
+    return startupdone == 1;
+}

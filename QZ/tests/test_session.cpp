@@ -1,0 +1,716 @@
+// Sessions driven through the real main window: repetition with its drill phase, learn, drill,
+// a "Repeat all" chain, the stop questions and editing a card during a session. Each starts the
+// program in this process on a library made for it (due days relative to today), presses the real
+// buttons with synthetic events, saves, and reads the saved file back.
+#include <gtest/gtest.h>
+
+#include "StartProgram.h"
+#include "qzedit.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+#include "qzsession.h"
+#include "sessionview/tests/PngShot.h"
+
+#include "library/DayClock.h"
+#include "library/DbTree.h"
+#include "library/EditLock.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "platform/tests/TempDir.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "sessionview/Fl_Card_Anim.h"
+#include "sessionview/Fl_Group_Session.h"
+#include "sessionview/Fl_SessionInfo.h"
+#include "sessionview/QZ_Timer.h"
+#include "sessionview/logic/SessionState.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "widgets/Fl_Float_Message.h"
+#include "widgets/Fl_Group_Keep2nd.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Rebar_Band.h"
+#include "widgets/Fl_Round_Button_Theme.h"
+#include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Value_Slider.h"
+#include "widgets/MessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace synth;
+
+namespace
+{
+// The program's clock, moved on by the test so that session times are known.
+time_t fakenow = 0;
+time_t fakeclock()
+{
+    return fakenow;
+}
+
+// One card: its current record as given.
+// The next-repetition day of a new card in the specs below; other days count from today.
+constexpr int NEW = 1 << 30;
+
+struct sCardSpec {
+    const char *q;
+    int nd; // relative to today, or NEW
+    float ef;
+    int nr, in, n, nrs;
+};
+
+// The plain text of a card's current question, without surrounding blanks.
+std::string plain(const sItem *card)
+{
+    std::string t = sItem::plaintext(card->question(), 0);
+    while (!t.empty() && std::isspace((unsigned char)t.back()))
+        t.pop_back();
+    while (!t.empty() && std::isspace((unsigned char)t.front()))
+        t.erase(t.begin());
+    return t;
+}
+
+sItem *makecard(const sCardSpec &s)
+{
+    sItem *c = newitem();
+    c->settexts(std::string("{\\rtf1\\ansi ") + s.q + "}",
+                std::string("{\\rtf1\\ansi answer to ") + s.q + "}");
+    sRepRecord &r = c->currecord();
+    r.ND = s.nd == NEW ? 0 : today() + s.nd;
+    r.ef = s.ef;
+    r.NR = s.nr;
+    r.In = s.in;
+    r.n = s.n;
+    r.nrs = s.nrs;
+    return c;
+}
+
+struct sDbSpec {
+    const char *name;
+    std::vector<sCardSpec> cards;
+};
+
+// The first node of the library labelled name (depth first).
+Fl_Tree_Item *findnode(Fl_Tree_Item *item, const std::string &name)
+{
+    if (item->name() && name == item->name()) return item;
+    for (int i = 0; i < item->children(); i++)
+        if (Fl_Tree_Item *f = findnode(item->child(i), name)) return f;
+    return nullptr;
+}
+
+CDbTree *dbof(CLibrary &lib, const std::string &name)
+{
+    Fl_Tree_Item *n = findnode(lib.root(), name);
+    return n ? static_cast<CDbTree *>(n->data()) : nullptr;
+}
+
+sItem *cardof(CDbTree *db, const std::string &q)
+{
+    for (int i = 0; i < db->count(); i++)
+        if (plain(db->item(i)) == q) return db->item(i);
+    return nullptr;
+}
+
+// Answers the question boxes shown while it lives, one planned answer each: 0, 1, 2 press that
+// button, -1 presses Escape. The texts asked are kept.
+struct Answerer {
+    std::deque<int> plan;
+    std::vector<std::string> texts;
+    bool pressed = false;
+    explicit Answerer(std::deque<int> p) : plan(std::move(p)) { Fl::add_timeout(0.05, tick, this); }
+    ~Answerer() { Fl::remove_timeout(tick, this); }
+    static void tick(void *data)
+    {
+        auto *self = static_cast<Answerer *>(data);
+        sMsgForm parts = msgformparts();
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed && !self->plan.empty()) {
+            self->pressed = true;
+            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            int a = self->plan.front();
+            self->plan.pop_front();
+            if (a < 0) {
+                // The key goes where the focus is, as it would for the user looking at the box.
+                Fl::focus(parts.middle);
+                key(parts.form, FL_Escape);
+            } else {
+                Fl_Button *b = a == 0 ? parts.right : a == 1 ? parts.middle : parts.left;
+                click(parts.form, b->x() + 3, b->y() + 3);
+            }
+        }
+        Fl::repeat_timeout(0.05, tick, data);
+    }
+};
+
+class Sessions : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        // Noon of today: the test's minutes never cross midnight.
+        time_t now = std::time(nullptr);
+        struct tm lt;
+        localtime_r(&now, &lt);
+        fakenow = now + (12 - lt.tm_hour) * 3600;
+        setclocksource(fakeclock);
+        resetdaycache();
+        home = new TempDir;
+        path = *home / "library.qv";
+    }
+    void TearDown() override
+    {
+        if (sessionkind) stopsession(0);
+        if (mainui) mainui->winSessionInfo->hide();
+        setclocksource(nullptr);
+        delete home;
+    }
+
+    // Writes a library of databases (the first node of each spec a database at the top level) and
+    // starts the program on it.
+    void start(const std::vector<sDbSpec> &dbs)
+    {
+        CLibrary lib;
+        for (const sDbSpec &spec : dbs) {
+            auto *db = new CDbTree;
+            db->name = spec.name;
+            db->setretention(0.85f);
+            for (const sCardSpec &c : spec.cards)
+                db->pushitem(makecard(c));
+            lib.root()->addchild(spec.name, 3, 4, db, nullptr);
+        }
+        ASSERT_EQ(lib.save(path.c_str()), 1);
+        ASSERT_TRUE(startprogram(path, *home / "base/"));
+        // The welcome of a first start is closed as the user would.
+        for (int i = 0; i < 10 && Fl::modal(); i++) {
+            Fl::modal()->hide();
+            settle();
+        }
+        // The settings of a fresh user: drill after repetition, one level, nothing shuffled.
+        putsetint(SET_CARDVIEW, 0);
+        putsetint(SET_CENTERCARDSQ, 1);
+    }
+
+    CDbTree *db(const std::string &name) { return dbof(thelibrary(), name); }
+
+    void select(const std::string &name)
+    {
+        Fl_Tree_Item *node = findnode(thelibrary().root(), name);
+        ASSERT_NE(node, nullptr);
+        mainui->treeLib->tree.selectitem(node, 1);
+        updatetree(1);
+        settle();
+    }
+
+    // Presses a widget of the main window or of a dialog with the mouse.
+    static void press(Fl_Widget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        settle();
+        ASSERT_TRUE(w->visible_r()) << (w->label() ? w->label() : w->tooltip() ? w->tooltip() : "?");
+        Fl_Window *win = w->window();
+        click(win, w->x() + w->w() / 2, w->y() + w->h() / 2);
+        settle();
+    }
+    static Fl_Widget *labelled(Fl_Group *g, const char *label)
+    {
+        for (int i = 0; i < g->children(); i++) {
+            Fl_Widget *c = g->child(i);
+            if (c->label() && std::strcmp(c->label(), label) == 0) return c;
+            if (Fl_Group *inner = c->as_group())
+                if (Fl_Widget *f = labelled(inner, label)) return f;
+        }
+        return nullptr;
+    }
+    static void ok(Fl_Double_Window *dialog)
+    {
+        ASSERT_TRUE(dialog->shown());
+        press(labelled(dialog, "OK"));
+    }
+    static Fl_Widget *button(Fl_Group *g, int i) { return g->child(i); }
+    static void showanswer() { press(button(sessiongroup()->answergroup, 0)); }
+    static void rate(int grade) { press(button(sessiongroup()->ratinggroup, grade - 1)); }
+    static void tick(int seconds) { fakenow += seconds; }
+    // A status message on show with that text.
+    static bool saidtext(const char *text)
+    {
+        for (int i = 0; i < mainui->winMain->children(); i++) {
+            auto *m = dynamic_cast<Fl_Float_Message *>(mainui->winMain->child(i));
+            if (m && m->text() && std::strcmp(m->text(), text) == 0) return true;
+        }
+        return false;
+    }
+
+    // Saves with the program's own save and reads the file into lib.
+    void saveandread(CLibrary &lib)
+    {
+        ASSERT_EQ(cbSave(path.c_str()), 1);
+        ASSERT_EQ(lib.load(path.c_str()), 1);
+    }
+
+    TempDir *home = nullptr;
+    std::string path;
+};
+
+void expectrecord(sItem *card, float ef, int nr, int in, int n, int nd)
+{
+    ASSERT_NE(card, nullptr);
+    const sRepRecord &r = card->currecord();
+    SCOPED_TRACE(plain(card));
+    EXPECT_NEAR(r.ef, ef, 1e-5);
+    EXPECT_EQ(r.NR, nr);
+    EXPECT_EQ(r.In, in);
+    EXPECT_EQ(r.n, n);
+    EXPECT_EQ(r.ND, nd == NEW ? 0 : today() + nd);
+}
+
+TEST_F(Sessions, RepetitionThenItsDrillPhase)
+{
+    start({{"Verbs",
+            {{"sein", 0, 2.5f, 3, 10, 3, 0},
+             {"haben", -1, 2.0f, 5, 6, 2, 1},
+             {"gehen", 0, 2.5f, 1, 1, 1, 0},
+             {"laufen", 5, 2.5f, 2, 4, 2, 0}}}});
+    select("Verbs");
+    press(tbRepeat);
+    ASSERT_TRUE(mainui->winRepetition->shown());
+    ok(mainui->winRepetition);
+    ASSERT_EQ(sessionkind, SESSION_REPETITION);
+    EXPECT_TRUE(mainui->grpSession->visible());
+    // Each card gets the grade chosen for it, whatever the order; 30 s each.
+    const std::map<std::string, int> grades = {{"sein", 5}, {"haben", 2}, {"gehen", 4}};
+    for (int i = 0; i < 3; i++) {
+        sItem *card = curitem();
+        ASSERT_NE(card, nullptr);
+        tick(30);
+        showanswer();
+        EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::RATING);
+        rate(grades.at(plain(card)));
+    }
+    // The drill phase: "haben" failed and comes back; 10 s, then "excellent".
+    EXPECT_TRUE(saidtext("starting drill session"));
+    ASSERT_EQ(db("Verbs")->repsleft(), 0);
+    ASSERT_NE(curitem(), nullptr);
+    EXPECT_EQ(plain(curitem()), "haben");
+    tick(10);
+    showanswer();
+    rate(5);
+    // The summary of a repetition, then the library layout.
+    EXPECT_TRUE(mainui->winSessionInfo->shown());
+    EXPECT_EQ(sessioninfo()->kind(), 2);
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+    EXPECT_TRUE(mainui->grpEditor->visible());
+
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *v = dbof(saved, "Verbs");
+    ASSERT_NE(v, nullptr);
+    // sein, 5: EF 1.7 + 1.4 - 0.5 = 2.6 -> 2.5; n 4; interval 10 x 2.5 (retention 85 %: factor 1)
+    // + 0.5 -> 25.
+    expectrecord(cardof(v, "sein"), 2.5f, 4, 25, 4, 25);
+    // haben, 2: a lapse, n back to 1, EF 1.2 + 0.56 - 0.08 = 1.68, interval 1. The drill phase's
+    // grade changes no record.
+    expectrecord(cardof(v, "haben"), 1.68f, 6, 1, 1, 1);
+    EXPECT_EQ(cardof(v, "haben")->currecord().nrs, 2);
+    // gehen, 4: EF 1.7 + 1.12 - 0.32 = 2.5, n 2, interval 4.
+    expectrecord(cardof(v, "gehen"), 2.5f, 2, 4, 2, 4);
+    expectrecord(cardof(v, "laufen"), 2.5f, 2, 4, 2, 5);
+    ASSERT_EQ(v->stats.history.size(), 1u);
+    const sStatRec &rec = v->stats.history[0];
+    EXPECT_EQ(rec.time_rep, 90);
+    EXPECT_EQ(rec.time, 100);
+    EXPECT_FLOAT_EQ(rec.avg_time_it, 30.0f);
+    EXPECT_NEAR(rec.ret_rate, 2.0f / 3.0f, 1e-6); // "%f" in the file
+    EXPECT_EQ(rec.nit_rep, 3);
+    EXPECT_EQ(rec.nit_drill, 1);
+    EXPECT_EQ(rec.nit_repexp, 2); // sein and haben had more than 2 repetitions
+    EXPECT_EQ(rec.nit_repnew, 1);
+    EXPECT_EQ(rec.nit_drillexp, 1);
+    EXPECT_EQ(rec.nit_drillnew, 0);
+}
+
+TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
+{
+    start({{"Words",
+            {{"eins", NEW, 2.5f, 0, 0, 0, 0},
+             {"zwei", NEW, 2.5f, 0, 0, 0, 0},
+             {"drei", NEW, 2.5f, 0, 0, 0, 0},
+             {"vier", 3, 2.2f, 4, 9, 3, 0},
+             {"fuenf", 2, 2.2f, 4, 9, 3, 0}}}});
+    // "learn selected items" with only scheduled cards selected: nothing to learn, no session.
+    select("Words");
+    Fl_List_Single *list = cardlistwidget();
+    list->deselectall();
+    for (int row = 0; row < list->rows(); row++) {
+        auto *card = static_cast<sItem *>(list->cell(0, row)->data());
+        if (card->currecord().ND > 0) list->selectrow(row);
+    }
+    ASSERT_EQ(list->nselected(), 2);
+    press(tbLearn);
+    ASSERT_TRUE(mainui->winLearning->shown());
+    EXPECT_TRUE(mainui->radLearnItems->value()); // no new card among the selected rows
+    mainui->radLearnSelected->setonly();
+    ok(mainui->winLearning);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+    EXPECT_TRUE(saidtext("No more items to learn in this database"));
+    EXPECT_TRUE(mainui->grpEditor->visible());
+
+    // Two new cards at one level: each is learned by one right answer.
+    select("Words");
+    press(tbLearn);
+    mainui->radLearnItems->setonly();
+    mainui->inLearnItems->value("2");
+    mainui->sldLearnNewReps->value(1);
+    ok(mainui->winLearning);
+    ASSERT_EQ(sessionkind, SESSION_LEARN);
+    EXPECT_EQ(getsetint(SET_LEARNNEWITEMS), 2);
+    for (int i = 0; i < 2; i++) {
+        ASSERT_NE(curitem(), nullptr);
+        showanswer();
+        EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::LEARN);
+        press(button(sessiongroup()->learngroup, 1));
+    }
+    EXPECT_TRUE(mainui->winSessionInfo->shown());
+    EXPECT_EQ(sessioninfo()->kind(), 0);
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *w = dbof(saved, "Words");
+    // Learned: due tomorrow, one repetition; the third new card waits; no statistics record.
+    expectrecord(cardof(w, "eins"), 2.5f, 1, 0, 1, 1);
+    expectrecord(cardof(w, "zwei"), 2.5f, 1, 0, 1, 1);
+    expectrecord(cardof(w, "drei"), 2.5f, 0, 0, 0, NEW);
+    EXPECT_TRUE(w->stats.history.empty());
+}
+
+TEST_F(Sessions, DrillOnlyTheLearnedCards)
+{
+    start({{"Drill",
+            {{"rot", 10, 2.1f, 4, 12, 3, 1},
+             {"blau", 7, 2.3f, 3, 8, 2, 0},
+             {"gruen", NEW, 2.5f, 0, 0, 0, 0}}}});
+    select("Drill");
+    press(tbDrill);
+    ASSERT_TRUE(mainui->winDrill->shown());
+    EXPECT_EQ(mainui->chDrillFrom->value(), 0); // "learned" with one selected row
+    ok(mainui->winDrill);
+    ASSERT_EQ(sessionkind, SESSION_DRILL);
+    // rot goes to the repetition stack; blau fails once, then is right.
+    int blaufailed = 0, steps = 0;
+    while (sessionkind == SESSION_DRILL && steps++ < 10) {
+        sItem *card = curitem();
+        ASSERT_NE(card, nullptr);
+        EXPECT_NE(plain(card), "gruen");
+        showanswer();
+        EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::DRILL);
+        int index = plain(card) == "rot" ? 0 : blaufailed++ ? 2 : 1;
+        press(button(sessiongroup()->drillgroup, index));
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(sessioninfo()->kind(), 1);
+    ok(mainui->winSessionInfo);
+
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *d = dbof(saved, "Drill");
+    // The stack makes rot due today; drill answers change nothing else.
+    expectrecord(cardof(d, "rot"), 2.1f, 4, 12, 3, 0);
+    expectrecord(cardof(d, "blau"), 2.3f, 3, 8, 2, 7);
+    expectrecord(cardof(d, "gruen"), 2.5f, 0, 0, 0, NEW);
+    EXPECT_TRUE(d->stats.history.empty());
+}
+
+TEST_F(Sessions, RepeatAllChainsTheDueDatabasesAndSkipsOneWithNothingDue)
+{
+    start({{"Alpha", {{"a1", -2, 2.5f, 4, 10, 4, 0}}},
+           {"Beta", {{"b1", 9, 2.5f, 4, 10, 4, 0}}},
+           {"Gamma", {{"c1", -1, 2.5f, 4, 10, 4, 0}}}});
+    // The search results hold Alpha's card: chained last, and nothing is due there any more when
+    // its turn comes.
+    thelibrary().getsearch()->pushitem(db("Alpha")->item(0));
+    // Cancel drops the chain: a learn session elsewhere would not continue it.
+    CMainUI::cbRepAll(mainui->mbMain, nullptr);
+    ASSERT_EQ(repallqueue.size(), 3u);
+    press(labelled(mainui->winRepetition, "Cancel"));
+    EXPECT_TRUE(repallqueue.empty());
+
+    CMainUI::cbRepAll(mainui->mbMain, nullptr);
+    ASSERT_EQ(curdb(), db("Alpha"));
+    ok(mainui->winRepetition);
+    const char *order[] = {"a1", "c1"};
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(sessionkind, SESSION_REPETITION);
+        ASSERT_NE(curitem(), nullptr);
+        EXPECT_EQ(plain(curitem()), order[i]);
+        showanswer();
+        rate(4);
+        ASSERT_TRUE(mainui->winSessionInfo->shown());
+        ok(mainui->winSessionInfo);
+        if (i == 0) EXPECT_TRUE(saidtext("Repeat now: Gamma"));
+    }
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+    EXPECT_TRUE(repallqueue.empty());
+    EXPECT_TRUE(mainui->grpEditor->visible());
+
+    CLibrary saved;
+    saveandread(saved);
+    // Each due card once: 4 on n 4, interval 10 x 2.5 + 0.5 -> 25.
+    expectrecord(cardof(dbof(saved, "Alpha"), "a1"), 2.5f, 5, 25, 5, 25);
+    expectrecord(cardof(dbof(saved, "Gamma"), "c1"), 2.5f, 5, 25, 5, 25);
+    expectrecord(cardof(dbof(saved, "Beta"), "b1"), 2.5f, 4, 10, 4, 9);
+    EXPECT_EQ(dbof(saved, "Alpha")->stats.history.size(), 1u);
+    EXPECT_EQ(dbof(saved, "Gamma")->stats.history.size(), 1u);
+    EXPECT_TRUE(dbof(saved, "Beta")->stats.history.empty());
+    EXPECT_EQ(dbof(saved, "Alpha")->stats.history[0].nit_rep, 1);
+}
+
+TEST_F(Sessions, StopQuestionsMidSession)
+{
+    start({{"Stop",
+            {{"x", -1, 2.5f, 4, 10, 4, 0}, {"y", -1, 2.5f, 4, 10, 4, 0}, {"z", -1, 2.5f, 4, 10, 4, 0}}}});
+    select("Stop");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    sItem *first = curitem();
+    showanswer();
+    rate(2); // into the drill queue
+    sItem *second = curitem();
+    {
+        // Escape at "drill now?" is Cancel: the same card stays up.
+        Answerer a({-1});
+        press(tbStopSession);
+        ASSERT_EQ(a.texts.size(), 1u);
+        EXPECT_EQ(a.texts[0], "There are still items to drill. Do you want to drill now?");
+    }
+    EXPECT_EQ(sessionkind, SESSION_REPETITION);
+    EXPECT_EQ(curitem(), second);
+    EXPECT_EQ(db("Stop")->repsleft(), 2);
+    {
+        // "Yes": the repetitions left are skipped and the failed card is drilled.
+        Answerer a({1});
+        press(tbStopSession);
+    }
+    EXPECT_EQ(db("Stop")->repsleft(), 0);
+    EXPECT_EQ(curitem(), first);
+    EXPECT_TRUE(saidtext("starting drill session"));
+    {
+        // In the drill phase the abort question: Escape keeps the session...
+        Answerer a({-1});
+        press(tbStopSession);
+        ASSERT_EQ(a.texts.size(), 1u);
+        EXPECT_EQ(a.texts[0], "Do you really want to abort the session?");
+    }
+    EXPECT_EQ(sessionkind, SESSION_REPETITION);
+    {
+        // ... and "Yes" from the Session menu ends it.
+        Answerer a({1});
+        CMainUI::cbMStop(mainui->mbSession, nullptr);
+        ASSERT_EQ(a.texts.size(), 1u);
+    }
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *s = dbof(saved, "Stop");
+    // Only the first card was graded; the skipped ones stay due as they were.
+    int graded = 0;
+    for (int i = 0; i < s->count(); i++) {
+        const sRepRecord &r = s->item(i)->currecord();
+        if (r.NR == 5) {
+            graded++;
+            EXPECT_EQ(r.ND, today() + 1);
+        } else {
+            EXPECT_EQ(r.ND, today() - 1);
+        }
+    }
+    EXPECT_EQ(graded, 1);
+    ASSERT_EQ(s->stats.history.size(), 1u);
+    EXPECT_EQ(s->stats.history[0].nit_rep, 1);
+    EXPECT_EQ(s->stats.history[0].nit_drill, 1);
+    EXPECT_FLOAT_EQ(s->stats.history[0].ret_rate, 0.0f);
+}
+
+TEST_F(Sessions, EditingUnderTheEditLockAndStoppingWhileEditing)
+{
+    start({{"Edit", {{"frage", -1, 2.5f, 4, 10, 4, 0}, {"noch eine", -1, 2.5f, 4, 10, 4, 0}}}});
+    select("Edit");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    sItem *card = curitem();
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 0)); // "Edit the content of this card"
+    ASSERT_TRUE(sessionediting());
+    EXPECT_EQ(mainui->rebarMain->child(0), (Fl_Widget *)bandStopEdit);
+    EXPECT_FALSE(mainui->grpSession->visible());
+    EXPECT_EQ(mainui->grpEditArea->parent(), mainui->winMain);
+    EXPECT_TRUE(tbPause->value());
+    EXPECT_EQ(rtquestion->readonly(), 0);
+
+    // While the autosave holds the library, an edit waits: the card is never read half-written.
+    const std::string before = card->question();
+    std::atomic<int> holding{0}, release{0};
+    std::string seen;
+    std::thread autosave([&] {
+        setautosaving(1);
+        holding = 1;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        seen = card->question();
+        setautosaving(0);
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    release = 1;
+    rtquestion->take_focus();
+    rtquestion->inserttext("EDITED ", 0);
+    rtquestion->do_callback();
+    autosave.join();
+    EXPECT_EQ(seen, before);
+    EXPECT_NE(plain(card).find("EDITED"), std::string::npos);
+
+    // Session > Stop while editing: editing ends first with the edit kept, then the question.
+    {
+        Answerer a({1});
+        CMainUI::cbMStop(mainui->mbSession, nullptr);
+        ASSERT_EQ(a.texts.size(), 1u);
+    }
+    EXPECT_FALSE(sessionediting());
+    EXPECT_EQ(mainui->grpEditArea->parent(), mainui->splCards);
+    EXPECT_EQ(mainui->splCards->second(), mainui->grpEditArea);
+    EXPECT_NE(mainui->rebarMain->child(0), (Fl_Widget *)bandStopEdit);
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+    EXPECT_TRUE(mainui->grpEditor->visible());
+
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *e = dbof(saved, "Edit");
+    int edited = 0;
+    for (int i = 0; i < e->count(); i++)
+        edited += plain(e->item(i)).find("EDITED") != std::string::npos;
+    EXPECT_EQ(edited, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Sessions, CardControlsCountdownAndPause)
+{
+    start(
+        {{"Controls",
+          {{"eins", 0, 2.5f, 3, 10, 3, 0}, {"zwei", 0, 2.5f, 3, 10, 3, 0}, {"drei", 0, 2.5f, 3, 10, 3, 0}}}});
+    select("Controls");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    CDbTree *d = db("Controls");
+    // Paused, the repetition watch holds; a grade releases the pause first.
+    tick(10);
+    CMainUI::cbMPause(mainui->mbSession, nullptr);
+    EXPECT_TRUE(tbPause->value());
+    tick(100);
+    EXPECT_EQ(d->stats.reptimer.total(), 10);
+    // The countdown runs out: the answer shows and only "no clue" and "problematic" are left.
+    sItem *failed = curitem();
+    cbCardTimer(cardtimer, reinterpret_cast<void *>(2));
+    EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::RATING);
+    EXPECT_FALSE(tbPause->value()); // showing the answer releases it
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(sessiongroup()->ratinggroup->child(i)->active() != 0, i < 2) << i;
+    rate(1);
+    // "Put this card back to unlearned", then "Set this card to 100% learned" on the last card of
+    // the list: no grade is counted and the drill phase starts with the failed card.
+    sItem *unlearned = curitem();
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 1));
+    sItem *known = curitem();
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 3));
+    EXPECT_EQ(d->repsleft(), 0);
+    EXPECT_EQ(curitem(), failed);
+    EXPECT_TRUE(saidtext("starting drill session"));
+    // "Disable this card" on the only drill card ends the session by itself.
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 2));
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+
+    const std::string names[] = {plain(failed), plain(unlearned), plain(known)};
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *c = dbof(saved, "Controls");
+    // Graded 1: a lapse, EF 2.5 - 0.8 + 0.28 - 0.02 = 1.96, interval 1; then disabled in the drill.
+    expectrecord(cardof(c, names[0]), 1.96f, 4, 1, 1, 1);
+    EXPECT_EQ(cardof(c, names[0])->currecord().act, 0);
+    expectrecord(cardof(c, names[1]), 2.5f, 0, 0, 0, NEW);
+    expectrecord(cardof(c, names[2]), 2.5f, 3, 180, 3, 180);
+    ASSERT_EQ(c->stats.history.size(), 1u);
+    EXPECT_EQ(c->stats.history[0].nit_rep, 1);
+    EXPECT_EQ(c->stats.history[0].nit_drill, 1);
+    EXPECT_EQ(c->stats.history[0].time_rep, 10);
+}
+
+// Pictures of a session in progress and of its summary, for looking at (never compared), in
+// build/screenshots/session/.
+TEST_F(Sessions, Screenshots)
+{
+    start({{"French",
+            {{"la maison", 0, 2.5f, 3, 10, 3, 0},
+             {"le chat", -2, 2.1f, 5, 6, 2, 1},
+             {"la pomme", 0, 2.5f, 1, 1, 1, 0}}}});
+    select("French");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    ASSERT_EQ(sessionkind, SESSION_REPETITION);
+    tick(40);
+    showanswer();
+    rate(4);
+    tick(25);
+    showanswer();
+    // Let the card turn over.
+    for (int i = 0; i < 40; i++)
+        Fl::wait(0.02);
+    settle();
+    const std::string folder = std::string(TESSARIN_BINARY_DIR) + "/screenshots/session";
+    fs::create_directories(folder);
+    EXPECT_TRUE(writepng(folder + "/session_in_progress.png", snapshot(mainui->winMain)));
+    rate(2);
+    while (sessionkind == SESSION_REPETITION && curitem()) {
+        tick(20);
+        showanswer();
+        rate(5);
+    }
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    settle();
+    EXPECT_TRUE(writepng(folder + "/session_summary.png", snapshot(mainui->winSessionInfo)));
+    ok(mainui->winSessionInfo);
+}
+} // namespace
