@@ -17,7 +17,10 @@
 #include "library/EditLock.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "qzrebar.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "stats/Qz_Stat.h"
+#include "stats/StatTab.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -32,6 +35,7 @@
 #include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/ThemeRegistry.h"
 
@@ -242,6 +246,42 @@ int setuptree()
     return 1;
 }
 
+static CDbTree *nodedb(Fl_Tree_Item *node);
+
+// The database statistics panel under the tree grows upwards when it is expanded: the tree gives
+// up the height the panel takes.
+static void cbstatexpand(Fl_Widget *button, void *)
+{
+    Qz_Stat *panel = static_cast<Qz_Stat *>(button->user_data());
+    Fl_Group *slot = panel ? panel->parent() : nullptr;
+    Fl_Group *pane = slot ? slot->parent() : nullptr;
+    if (!pane || !mainui->treeLib) return;
+    panel->toggle();
+    const int h = panel->h(), bottom = pane->y() + pane->h();
+    slot->resize(pane->x(), bottom - h, pane->w(), h);
+    panel->resize(slot->x(), slot->y(), slot->w(), h);
+    mainui->treeLib->resize(pane->x(), pane->y(), pane->w(), pane->h() - h);
+    pane->redraw();
+}
+
+// The panel with the info list as its last child, in the place the main window keeps for it.
+static void buildinfopanel()
+{
+    Fl_Group *slot = mainui->statDb;
+    if (!slot) return;
+    Fl_Group *saved = Fl_Group::current();
+    slot->begin();
+    Qz_Stat *panel = new Qz_Stat(slot->x(), slot->y(), slot->w(), Qz_Stat::HEADER, qz_img(40));
+    panel->expandbutton().callback(cbstatexpand, panel);
+    Fl_List *info = new Fl_List(slot->x(), slot->y() + Qz_Stat::HEADER, slot->w(), 70);
+    info->end();
+    panel->end();
+    slot->end();
+    Fl_Group::current(saved);
+    panel->layout();
+    setupinfolist(&info->list);
+}
+
 int setupbrowser()
 {
     if (!libtree()) return 0;
@@ -251,6 +291,17 @@ int setupbrowser()
     setuptree();
     setup_list(cardlistwidget());
     createinfo(mainui->winMain);
+    if (!infolist) buildinfopanel();
+    // The statistics page shows the database of the tree's current node.
+    statdatabase([]() -> CDbTree * {
+        Fl_Tree_Single *tree = libtree();
+        return tree ? nodedb(tree->current()) : nullptr;
+    });
+    if (!statwidgets().plots[0] && mainui->grpStatistics && usestatgroup(mainui->grpStatistics)) {
+        setupstat();
+        statview = mainui->tabsBrowser;
+        statpainter(mainui->lstCards);
+    }
     return 1;
 }
 
@@ -284,6 +335,7 @@ void cbTree(Fl_Tree_Single *tree, void *)
         if (node) {
             filllist(cardlistwidget(), nodedb(node));
             fillsummary();
+            fillstat();
             checkfolder(node);
             listsetfirst(cardlistwidget());
         }
@@ -359,6 +411,13 @@ void enablelibcommands(int on)
     setmenu("&Database/Export &statistics", on);
     setmenu("&Session", on);
     setmenu("&View/Switch &QA", on);
+    for (Fl_Tool_Button *b : {tbLearn, tbRepeat, tbDrill}) {
+        if (!b) continue;
+        if (on)
+            b->activate();
+        else
+            b->deactivate();
+    }
 }
 
 void checkfolder(Fl_Tree_Item *node)
@@ -815,9 +874,12 @@ void setupinfolist(Fl_List_Single *list)
     infolist = list;
     if (!list) return;
     list->header("     \ntotal\nlearned\nnew\ntoday");
+    commonlook(list);
     const int widths[] = {50, 50, 60, 50, 40};
-    for (int c = 0; c < 5; c++)
+    for (int c = 0; c < 5; c++) {
+        list->columnminwidth(c, widths[c]);
         list->columnwidth(c, widths[c]);
+    }
     list->addrows(2, 1);
     list->selectmode(0);
     list->fitcolumns(1);

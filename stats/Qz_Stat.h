@@ -1,8 +1,10 @@
 // The containers of the statistics views: the collapsible database statistics panel under the
 // library tree (a 26-pixel header with an icon and an expand button, its content below when
-// expanded), and the statistics page group (time-frame choice, page tabs, hidden label box).
+// expanded); the statistics page group (time-frame choice, page tabs, hidden label box) is the
+// main window's Fl_Group_Stat.
 #pragma once
 
+#include "ui/Fl_Group_Stat.h"
 #include "widgets/Fl_Img_Button.h"
 
 #include <FL/Fl_Group.H>
@@ -46,13 +48,4 @@ class Qz_Stat : public Fl_Group
     Fl_Image *collapsedpic;
     Fl_Image *expandedpic;
     int isexpanded;
-};
-
-// Children: the time-frame choice, the page tab group, the hidden label box. Resizing keeps the
-// choice at a fixed place and size and gives the tabs and their pages the rest.
-class Fl_Group_Stat : public Fl_Group
-{
-  public:
-    Fl_Group_Stat(int x, int y, int w, int h, const char *label = nullptr);
-    void resize(int x, int y, int w, int h) override;
 };

@@ -3,19 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "qzlisttree.h"
+#include "qzrebar.h"
 
 #include "library/DayClock.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "stats/Fl_Plot_Info.h"
+#include "stats/Fl_QZ_Plot.h"
+#include "stats/Qz_Stat.h"
+#include "stats/StatTab.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/VistaTheme.h"
 
@@ -65,6 +72,7 @@ class Browser : public ::testing::Test
         rtquestion->callback(cbrt);
         rtanswer->callback(cbrt);
         editwin->end();
+        createrebarbands();
     }
 
     void SetUp() override
@@ -142,7 +150,72 @@ TEST_F(Browser, CommandStatesFollowTheNode)
         EXPECT_EQ(mainui->btnRemoveFolder->active() ? 1 : 0, c.want.removefolder);
         EXPECT_EQ(mainui->splCards->active() ? 1 : 0, c.want.rightpane);
         if (c.want.searchicon) EXPECT_EQ(node->icon(), 5);
+        // The menus and the session tool buttons that need a database.
+        for (const char *path : {"&Edit", "&Items", "&Database/&Clear", "&Database/Export &statistics",
+                                 "&Session", "&View/Switch &QA"}) {
+            const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
+            ASSERT_NE(item, nullptr) << path;
+            EXPECT_EQ(item->active() ? 1 : 0, c.want.libcommands) << path;
+        }
+        for (const char *path : {"&Database/&Add", "&Database/&Remove"}) {
+            const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
+            ASSERT_NE(item, nullptr) << path;
+            EXPECT_EQ(item->active() ? 1 : 0, path[11] == 'A' ? c.want.addfolder : c.want.removefolder)
+                << path;
+        }
+        for (Fl_Tool_Button *b : {tbLearn, tbRepeat, tbDrill}) {
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->active() ? 1 : 0, c.want.libcommands) << b->label();
+            EXPECT_EQ(b->enabled(), c.want.libcommands) << b->label();
+        }
     }
+}
+
+TEST_F(Browser, InfoListShowsBothDirectionsInTheStatisticsPanel)
+{
+    ASSERT_NE(infolist, nullptr);
+    // The info list is the last child of the database statistics panel under the tree.
+    Qz_Stat *panel = dynamic_cast<Qz_Stat *>(mainui->statDb->child(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->child(panel->children() - 1), infolist->parent());
+    ASSERT_EQ(infolist->rows(), 2);
+    ASSERT_EQ(infolist->columns(), 5);
+    EXPECT_EQ(infolist->selectmode(), 0);
+    // Full: three of five cards learned in Q->A, two due; nothing learned in A->Q.
+    const char *const full[2][5] = {{"@iQ->A", "5", "3", "2", "@b2"}, {"@iA->Q", "5", "0", "5", "@b0"}};
+    const char *const blank[2][5] = {{"", "", "", "", ""}, {"", "", "", "", ""}};
+    struct Case {
+        const char *name;
+        Fl_Tree_Item *Lib::*node;
+        const char *const (*cells)[5];
+        bool charts;
+    };
+    const Case cases[] = {
+        {"full database", &Lib::full, full, true},
+        {"folder", &Lib::folder, blank, false},
+        {"empty database", &Lib::empty, blank, true},
+        {"full again", &Lib::full, full, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(l.*(c.node));
+        for (int r = 0; r < 2; r++)
+            for (int col = 0; col < 5; col++)
+                EXPECT_STREQ(infolist->cell(col, r)->text(), c.cells[r][col]) << r << "," << col;
+        // The statistics page follows the same node: charts for a database, none for a folder.
+        ASSERT_NE(statwidgets().plots[PLOT_SCHEDULE], nullptr);
+        EXPECT_EQ(statwidgets().plots[PLOT_SCHEDULE]->visible() != 0, c.charts);
+        EXPECT_EQ(statwidgets().infos[0]->visible() != 0, c.charts);
+    }
+    // Expanding the panel shows the list and takes its height from the tree.
+    show(mainui->winMain);
+    const int treeh = mainui->treeLib->h();
+    panel->expandbutton().do_callback();
+    EXPECT_TRUE(panel->expanded());
+    EXPECT_TRUE(infolist->parent()->visible());
+    EXPECT_EQ(mainui->treeLib->h(), treeh - infolist->parent()->h());
+    panel->expandbutton().do_callback();
+    EXPECT_EQ(mainui->treeLib->h(), treeh);
 }
 
 TEST_F(Browser, SelectingADatabaseFillsTheListAndThePanels)
