@@ -81,17 +81,22 @@ sCommandStates commandstates(Fl_Tree_Item *node)
 
 // ---- Rows of the card list ---------------------------------------------------------------------
 
-std::string flagtext(sItem *card)
+// The flag's text in place, without a string on the way (the card list makes one per card).
+static const char *flagcodes(sItem *card)
 {
     sRepRecord &r = card->currecord();
-    char flag = ' ';
     if (r.ND > 0) {
         r.pr = 0;
-        if (r.nrs > 6 && r.n <= 4) flag = 'L';
+        if (r.nrs > 6 && r.n <= 4) return "@t@bL";
     } else if (r.pr != 0) {
-        flag = '!';
+        return "@t@b!";
     }
-    return std::string("@t@b") + flag;
+    return "@t@b ";
+}
+
+std::string flagtext(sItem *card)
+{
+    return flagcodes(card);
 }
 
 float barvalue(const sItem *card)
@@ -555,6 +560,9 @@ void cbEditFolderOK(Fl_Widget *, void *)
 
 // ---- The card list -----------------------------------------------------------------------------
 
+static void cardtexts(ListTable *list, int row, void *);
+static void cardwidgets(Fl_List_Single *list, int row);
+
 int setup_list(Fl_List_Single *list)
 {
     if (!list) return 0;
@@ -585,6 +593,8 @@ int setup_list(Fl_List_Single *list)
     list->callback((Fl_Callback *)cbList);
     list->dragsource(1);
     list->dragcallback(listdragtext);
+    list->lazyrows(cardtexts, nullptr, 1u << 2 | 1u << 3);
+    list->rowwidgets(cardwidgets);
     list->hoverrows(0);
     if (Fl_Group *wrapper = list->parent()) {
         wrapper->clear_visible_focus();
@@ -594,31 +604,79 @@ int setup_list(Fl_List_Single *list)
     return 1;
 }
 
+// A card's row holds the card in the data pointers of its first two cells and its flag in the
+// first cell's text. The texts of question and answer and the check box and interval bar are made
+// only when the row is first read or shown, so that a database of any size is listed at once.
+static void cardrow(Fl_List_Single *list, int row, sItem *card)
+{
+    Fl_List_Item *first = list->cell(0, row);
+    first->text(flagcodes(card));
+    first->data(card);
+    list->cell(1, row)->data(card);
+}
+
 void additem(Fl_List_Single *list, sItem *card, int resetorder)
 {
     if (!list || !card) return;
     list->addrows(1, 0);
-    const int row = list->rows() - 1;
+    cardrow(list, list->rows() - 1, card);
+    if (resetorder) list->resetorder(list->rows());
+}
+
+static sItem *rowcard(ListTable *list, int row)
+{
+    Fl_List_Item *first = list->cell(0, row);
+    return first ? static_cast<sItem *>(first->data()) : nullptr;
+}
+
+// The texts of a card's row, when it is first read.
+static void cardtexts(ListTable *list, int row, void *)
+{
+    sItem *card = rowcard(list, row);
+    if (!card || list->columns() < 4) return;
+    list->cell(2, row)->text(celltext(card, 0, 200).c_str());
+    list->cell(3, row)->text(celltext(card, 1, 200).c_str());
+}
+
+// The check box and the interval bar of a card's row, when it first comes into view.
+static void cardwidgets(Fl_List_Single *list, int row)
+{
+    sItem *card = rowcard(list, row);
+    if (!card || list->columns() < 2) return;
     Fl_Group *saved = Fl_Group::current();
     Fl_Group::current(nullptr);
     Fl_Check_Button_Theme *box = new Fl_Check_Button_Theme(0, 0, 13, 13, "");
     Fl_Progress_Info *bar = new Fl_Progress_Info(0, 0, 100, 18, "");
     Fl_Group::current(saved);
-    list->cellwidget(0, row, box);
-    sRepRecord &r = card->currecord();
-    list->cell(0, row)->text(flagtext(card).c_str());
     box->color(list->bgcolor(0));
-    box->value(r.act ? 1 : 0);
+    box->value(card->currecord().act ? 1 : 0);
     box->theme()->userptr = card;
     box->callback((Fl_Callback *)cbactive);
-    list->cellwidget(1, row, bar);
+    list->cellwidget(0, row, box);
     bar->maximum(1.0f);
     bar->item(card);
     bar->value(barvalue(card));
-    list->cell(2, row)->text(celltext(card, 0, 200).c_str());
-    list->cell(3, row)->text(celltext(card, 1, 200).c_str());
-    list->cell(0, row)->data(card);
-    if (resetorder) list->resetorder(list->rows());
+    list->cellwidget(1, row, bar);
+    applytheme("Vista", box);
+    applytheme("Vista", bar);
+}
+
+// While the program waits for the user, the rows' texts are made a few hundred rows at a time, so
+// that a sort by question or answer soon finds them made.
+static Fl_List_Single *idlelist = nullptr;
+static int idlerow = 0;
+
+static void idletexts(void *)
+{
+    Fl_List_Single *list = idlelist;
+    const int rows = list ? list->rows() : 0;
+    const int end = std::min(rows, idlerow + 400);
+    for (; idlerow < end; idlerow++)
+        list->cell(2, idlerow);
+    if (idlerow >= rows) {
+        Fl::remove_idle(idletexts);
+        idlelist = nullptr;
+    }
 }
 
 void filllist(Fl_List_Single *list, CDbTree *db)
@@ -626,10 +684,21 @@ void filllist(Fl_List_Single *list, CDbTree *db)
     if (!list) return;
     if (db) {
         list->labelsize(14);
+        // The rows at once, then each card's row (as additem makes it).
+        std::vector<sItem *> cards;
+        cards.reserve(size_t(db->count()));
         for (int i = 0; i < db->count(); i++)
-            additem(list, db->item(i), 0);
-        applytheme("Vista");
+            if (sItem *card = db->item(i)) cards.push_back(card);
+        const int first = list->rows();
+        list->addrows(int(cards.size()), 0);
+        for (size_t i = 0; i < cards.size() && first + int(i) < list->rows(); i++)
+            cardrow(list, first + int(i), cards[i]);
         list->resetorder(list->rows());
+        if (list->lazyrows() && list->rows() > 0) {
+            idlelist = list;
+            idlerow = 0;
+            if (!Fl::has_idle(idletexts)) Fl::add_idle(idletexts);
+        }
         const int c = list->getsortcolumn();
         if (c >= 0 && c < list->columns() && list->column(c)->sortstate() != 0) {
             list->sortcolumn(c);
@@ -646,23 +715,25 @@ void cbactive(Fl_Widget *box, void *)
     if (card) card->currecord().act = b->value() ? 1 : 0;
 }
 
-static int boxvalue(Fl_List_Item *cell)
+// The check box shows the card's active flag and the bar its interval, so the comparisons read the
+// card itself: rows out of view have no widgets.
+static int activeof(Fl_List_Item *cell)
 {
-    Fl_Check_Button_Theme *b = cell ? static_cast<Fl_Check_Button_Theme *>(cell->widget()) : nullptr;
-    return b && b->value() ? 1 : 0;
+    const sItem *card = cell ? static_cast<const sItem *>(cell->data()) : nullptr;
+    return card && card->currecord().act ? 1 : 0;
 }
 
 bool cmpactive(Fl_List_Item *a, Fl_List_Item *b)
 {
-    const int va = boxvalue(a), vb = boxvalue(b);
+    const int va = activeof(a), vb = activeof(b);
     if (va == vb && va != 0) return std::strcmp(a->text(), b->text()) > 0;
     return va > vb;
 }
 
 static float barof(Fl_List_Item *cell)
 {
-    Fl_Progress_Info *bar = cell ? static_cast<Fl_Progress_Info *>(cell->widget()) : nullptr;
-    return bar ? bar->value() : 0.0f;
+    const sItem *card = cell ? static_cast<const sItem *>(cell->data()) : nullptr;
+    return card ? barvalue(card) : 0.0f;
 }
 
 bool cmpprogress(Fl_List_Item *a, Fl_List_Item *b)

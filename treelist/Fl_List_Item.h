@@ -1,6 +1,7 @@
 #ifndef TESSARIN_TREELIST_FL_LIST_ITEM_H
 #define TESSARIN_TREELIST_FL_LIST_ITEM_H
 
+#include <cstddef>
 #include <string>
 
 class Fl_Widget;
@@ -12,6 +13,10 @@ class Fl_List_Item
 {
   public:
     Fl_List_Item() = default;
+
+    // Cells come from a pool of blocks: a list of many rows makes and frees its cells in one go.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size);
 
     void text(const char *t) { text_.assign(t ? t : ""); }
     const char *text() const { return text_.c_str(); }
@@ -26,11 +31,18 @@ class Fl_List_Item
     unsigned char selected() const { return selected_; }
     void selected(int flag) { selected_ = flag ? 1 : 0; }
 
+    // Which parts of a lazily filled row have been made (kept in the row's first cell): the texts
+    // of the lazy columns, the cell widgets.
+    enum { FILLED_TEXTS = 1, FILLED_WIDGETS = 2 };
+    unsigned char filled() const { return filled_; }
+    void filled(unsigned char flags) { filled_ = flags; }
+
   private:
     std::string text_;
     void *data_ = nullptr;
     Fl_Widget *widget_ = nullptr;
     unsigned char selected_ = 0;
+    unsigned char filled_ = 0;
 };
 
 #endif

@@ -4,6 +4,86 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <new>
+
+// ---- the cells' pool -----------------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARIN_CELL_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARIN_CELL_POOL 0
+#endif
+#endif
+#ifndef TESSARIN_CELL_POOL
+#define TESSARIN_CELL_POOL 1
+#endif
+
+namespace
+{
+#if TESSARIN_CELL_POOL
+union CellSlot {
+    CellSlot *next;
+    alignas(Fl_List_Item) unsigned char cell[sizeof(Fl_List_Item)];
+};
+
+// Blocks are never given back, so a freed cell stays valid memory whichever thread takes it next.
+// Each thread takes cells from its own free list, else from the rest of its newest block; only a
+// new block takes the lock.
+struct CellPool {
+    CellSlot *free = nullptr;
+    CellSlot *next = nullptr, *end = nullptr;
+};
+thread_local CellPool pool;
+
+void *takecell()
+{
+    if (CellSlot *slot = pool.free) {
+        pool.free = slot->next;
+        return slot;
+    }
+    if (pool.next == pool.end) {
+        enum { BLOCK = 4096 };
+        // Kept for the whole run (never destroyed, so no cell outlives its block at exit).
+        static std::mutex *lock = new std::mutex;
+        static std::vector<CellSlot *> *blocks = new std::vector<CellSlot *>;
+        CellSlot *block = new CellSlot[BLOCK];
+        {
+            std::lock_guard<std::mutex> hold(*lock);
+            blocks->push_back(block);
+        }
+        pool.next = block;
+        pool.end = block + BLOCK;
+    }
+    return pool.next++;
+}
+#endif
+} // namespace
+
+void *Fl_List_Item::operator new(std::size_t size)
+{
+#if TESSARIN_CELL_POOL
+    if (size == sizeof(Fl_List_Item)) return takecell();
+#endif
+    return ::operator new(size);
+}
+
+void Fl_List_Item::operator delete(void *p, std::size_t size)
+{
+    if (!p) return;
+#if TESSARIN_CELL_POOL
+    if (size == sizeof(Fl_List_Item)) {
+        CellSlot *slot = static_cast<CellSlot *>(p);
+        slot->next = pool.free;
+        pool.free = slot;
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+// ---- the table -----------------------------------------------------------------------------------
 
 ListTable::~ListTable()
 {
@@ -258,7 +338,31 @@ void ListTable::clearcells()
 Fl_List_Item *ListTable::cell(int column, int row) const
 {
     if (column < 0 || column >= columns() || row < 0 || row >= int(cells_[column].size())) return nullptr;
+    if (filler_ && column < 32 && (lazymask_ >> column & 1u)) fillrow(row);
     return cells_[column][row];
+}
+
+void ListTable::lazyrows(RowFiller fn, void *data, unsigned columnmask)
+{
+    filler_ = fn;
+    fillerdata_ = data;
+    lazymask_ = fn ? columnmask : 0;
+}
+
+void ListTable::fillrow(int row) const
+{
+    Fl_List_Item *key = cells_[0][size_t(row)];
+    if (!key || (key->filled() & Fl_List_Item::FILLED_TEXTS)) return;
+    // Marked first: the filler reads and writes the row's cells through cell().
+    key->filled(key->filled() | Fl_List_Item::FILLED_TEXTS);
+    filler_(const_cast<ListTable *>(this), row, fillerdata_);
+}
+
+void ListTable::fillallrows()
+{
+    if (!filler_) return;
+    for (int r = 0; r < rows(); r++)
+        fillrow(r);
 }
 
 void ListTable::setcell(int column, int row, Fl_List_Item *item, int deleteold)
@@ -443,6 +547,7 @@ void ListTable::sort(int column)
         valid = order_[p] >= 0 && order_[p] < rows();
     if (!valid) resetorder(rows());
 
+    if (column < 32 && (lazymask_ >> column & 1u)) fillallrows();
     comparecolumn_ = column;
     // Sorting (cell, row) pairs keeps each comparison down to the two cells it needs. For the text
     // comparison the first eight bytes of each text go into the pair as well, so that most

@@ -330,8 +330,10 @@ TEST_F(Browser, SortingEveryColumnKeepsTiesInDataOrder)
     list->sortdir(1, 2);
     select(l.full);
     EXPECT_EQ(list->getsortcolumn(), 1);
-    EXPECT_LE(static_cast<Fl_Progress_Info *>(list->cell(1, list->rowat(0))->widget())->value(),
-              static_cast<Fl_Progress_Info *>(list->cell(1, list->rowat(7))->widget())->value());
+    auto bar = [list](int position) {
+        return barvalue(static_cast<sItem *>(list->cell(1, list->rowat(position))->data()));
+    };
+    EXPECT_LE(bar(0), bar(7));
     list->sortdir(1, 0);
 }
 
