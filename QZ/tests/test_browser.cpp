@@ -18,6 +18,7 @@
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
+#include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
@@ -335,6 +336,53 @@ TEST_F(Browser, SortingEveryColumnKeepsTiesInDataOrder)
     };
     EXPECT_LE(bar(0), bar(7));
     list->sortdir(1, 0);
+}
+
+TEST_F(Browser, ALargeDatabaseMakesItsRowsWhenShownOrRead)
+{
+    const qzday t = today();
+    l.fulldb->clearlists();
+    for (int i = 0; i < 600; i++) {
+        sItem *c = card("q" + std::to_string(i) + (i == 450 ? " @i" : ""), "a" + std::to_string(i),
+                        t + i % 40, i % 200);
+        c->currecord().act = i % 3 ? 1 : 0;
+        l.fulldb->pushitem(c);
+    }
+    show(mainui->winMain);
+    select(l.full);
+    settle();
+    Fl_List_Single *list = cardlistwidget();
+    ASSERT_EQ(list->rows(), 600);
+    // Rows in view have their check box and bar, showing their card; rows far below have none yet.
+    auto box = [list](int row) { return static_cast<Fl_Check_Button_Theme *>(list->cell(0, row)->widget()); };
+    auto bar = [list](int row) { return static_cast<Fl_Progress_Info *>(list->cell(1, row)->widget()); };
+    for (int row : {0, 1, 2}) {
+        ASSERT_NE(box(row), nullptr);
+        ASSERT_NE(bar(row), nullptr);
+        EXPECT_EQ(box(row)->value(), l.fulldb->item(row)->currecord().act);
+        EXPECT_FLOAT_EQ(bar(row)->value(), barvalue(l.fulldb->item(row)));
+        EXPECT_EQ(bar(row)->item(), l.fulldb->item(row));
+    }
+    EXPECT_EQ(box(500), nullptr);
+    // A row's texts are there whenever they are read, escaped as always.
+    EXPECT_STREQ(list->cell(2, 450)->text(), "q450 @@i");
+    EXPECT_STREQ(list->cell(3, 599)->text(), "a599");
+    // Scrolled into view, a row gets its widgets; its check box still switches its card.
+    list->scrolltorow(500);
+    mainui->winMain->redraw();
+    settle();
+    ASSERT_NE(box(500), nullptr);
+    box(500)->value(0);
+    box(500)->do_callback();
+    EXPECT_EQ(l.fulldb->item(500)->currecord().act, 0);
+    // Sorting by the check box column reads the cards, so rows out of view sort as well.
+    list->sortcolumn(0);
+    list->sortdir(0, 1);
+    for (int p = 1; p < list->displayrows(); p++)
+        EXPECT_GE(static_cast<sItem *>(list->cell(0, list->rowat(p - 1))->data())->currecord().act,
+                  static_cast<sItem *>(list->cell(0, list->rowat(p))->data())->currecord().act);
+    list->sortdir(0, 0);
+    mainui->winMain->hide();
 }
 
 TEST(BrowserRows, FlagAndBarFollowTheCurrentSide)
