@@ -562,6 +562,8 @@ void cbEditFolderOK(Fl_Widget *, void *)
 
 static void cardtexts(ListTable *list, int row, void *);
 static void cardwidgets(Fl_List_Single *list, int row);
+static double activekey(Fl_List_Item *cell);
+static double progresskey(Fl_List_Item *cell);
 
 int setup_list(Fl_List_Single *list)
 {
@@ -574,11 +576,13 @@ int setup_list(Fl_List_Single *list)
     list->columnwidth(0, 30);
     if (list->columns() > 0) {
         const_cast<sListColumn *>(list->column(0))->compare(cmpactive);
+        const_cast<sListColumn *>(list->column(0))->sortkey(activekey);
         list->columnminwidth(0, 30);
     }
     if (list->columns() > 1) {
         list->columnwidth(1, 110);
         const_cast<sListColumn *>(list->column(1))->compare(cmpprogress);
+        const_cast<sListColumn *>(list->column(1))->sortkey(progresskey);
         list->columnminwidth(1, 110);
     }
     if (list->columns() > 3) {
@@ -685,14 +689,13 @@ void filllist(Fl_List_Single *list, CDbTree *db)
     if (db) {
         list->labelsize(14);
         // The rows at once, then each card's row (as additem makes it).
-        std::vector<sItem *> cards;
-        cards.reserve(size_t(db->count()));
+        int n = 0;
         for (int i = 0; i < db->count(); i++)
-            if (sItem *card = db->item(i)) cards.push_back(card);
-        const int first = list->rows();
-        list->addrows(int(cards.size()), 0);
-        for (size_t i = 0; i < cards.size() && first + int(i) < list->rows(); i++)
-            cardrow(list, first + int(i), cards[i]);
+            if (db->item(i)) n++;
+        int row = list->rows();
+        list->addrows(n, 0);
+        for (int i = 0; i < db->count() && row < list->rows(); i++)
+            if (sItem *card = db->item(i)) cardrow(list, row++, card);
         list->resetorder(list->rows());
         if (list->lazyrows() && list->rows() > 0) {
             idlelist = list;
@@ -739,6 +742,20 @@ static float barof(Fl_List_Item *cell)
 bool cmpprogress(Fl_List_Item *a, Fl_List_Item *b)
 {
     return barof(a) > barof(b);
+}
+
+// The same orders as sort keys, each cell read once per sort: active cards first, among them by
+// their flag (the one character after the flag's codes); the longer interval first.
+static double activekey(Fl_List_Item *cell)
+{
+    if (!activeof(cell)) return 0;
+    const std::string &text = cell->textstring();
+    return 1000.0 + (text.size() > 4 ? (unsigned char)text[4] : 0);
+}
+
+static double progresskey(Fl_List_Item *cell)
+{
+    return barof(cell);
 }
 
 const char *listdragtext(Fl_List_Single *)

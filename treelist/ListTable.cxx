@@ -554,20 +554,23 @@ void ListTable::sort(int column)
     // comparisons are decided without reaching into the texts at all.
     struct Entry {
         uint64_t prefix;
+        double key;
         Fl_List_Item *item;
         int row;
     };
     const std::vector<Fl_List_Item *> &col = cells_[size_t(column)];
     ListCompare fn = r->compare();
-    const bool bytext = fn == comparetext;
+    ListKey keyfn = r->sortkey();
+    const bool bytext = fn == comparetext && !keyfn;
     std::vector<Entry> entries(order_.size());
     for (size_t p = 0; p < order_.size(); p++) {
         Fl_List_Item *item = col[size_t(order_[p])];
-        entries[p] = Entry{bytext ? textprefix(item) : 0, item, order_[p]};
+        entries[p] = Entry{bytext ? textprefix(item) : 0, keyfn ? keyfn(item) : 0.0, item, order_[p]};
     }
     // Rows the comparison cannot tell apart keep their data order (state 2 mirrors state 1 as a
     // whole), so the sort is stable whatever the column's comparison function.
-    auto before = [fn, bytext](const Entry &a, const Entry &b) {
+    auto before = [fn, bytext, keyfn](const Entry &a, const Entry &b) {
+        if (keyfn) return a.key > b.key;
         if (bytext) return a.prefix != b.prefix ? a.prefix > b.prefix : comparetext(a.item, b.item);
         return fn(a.item, b.item);
     };

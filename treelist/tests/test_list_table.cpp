@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -343,4 +344,23 @@ TEST(ListTable, LazyRowsAreFilledOnceWhenFirstReadOrSorted)
     calls.push_back(0);
     EXPECT_STREQ(f.t.cell(1, 5)->text(), "");
     EXPECT_EQ(calls[5], 0);
+}
+
+TEST(ListTable, ASortKeyGivesTheOrderOfItsComparison)
+{
+    // Numbers as texts: the comparison and the key both put the greater number first.
+    static const auto number = [](Fl_List_Item *c) { return std::atof(c->text()); };
+    const std::vector<std::string> texts = {"5", "10", "5", "-1", "7.5", "10", "0"};
+    for (int state : {1, 2}) {
+        SCOPED_TRACE(state);
+        Fixture bycompare(texts), bykey(texts);
+        bycompare.t.column(0)->compare(
+            [](Fl_List_Item *a, Fl_List_Item *b) { return number(a) > number(b); });
+        bykey.t.column(0)->compare([](Fl_List_Item *a, Fl_List_Item *b) { return number(a) > number(b); });
+        bykey.t.column(0)->sortkey([](Fl_List_Item *c) { return number(c); });
+        bycompare.t.sortdir(0, state);
+        bykey.t.sortdir(0, state);
+        EXPECT_EQ(bykey.t.order(), bycompare.t.order());
+        EXPECT_EQ(bykey.shown(), state == 1 ? "10107.5550-1" : "-10557.51010");
+    }
 }
