@@ -1,7 +1,6 @@
 #ifndef TESSARIN_TREELIST_FL_LIST_ITEM_H
 #define TESSARIN_TREELIST_FL_LIST_ITEM_H
 
-#include <cstddef>
 #include <string>
 
 class Fl_Widget;
@@ -13,10 +12,6 @@ class Fl_List_Item
 {
   public:
     Fl_List_Item() = default;
-
-    // Cells come from a pool of blocks: a list of many rows makes and frees its cells in one go.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *p, std::size_t size);
 
     void text(const char *t) { text_.assign(t ? t : ""); }
     const char *text() const { return text_.c_str(); }
