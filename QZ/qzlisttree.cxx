@@ -17,7 +17,10 @@
 #include "library/EditLock.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "qzrebar.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "stats/Qz_Stat.h"
+#include "stats/StatTab.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -32,6 +35,7 @@
 #include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/ThemeRegistry.h"
 
@@ -77,17 +81,22 @@ sCommandStates commandstates(Fl_Tree_Item *node)
 
 // ---- Rows of the card list ---------------------------------------------------------------------
 
-std::string flagtext(sItem *card)
+// The flag's text in place, without a string on the way (the card list makes one per card).
+static const char *flagcodes(sItem *card)
 {
     sRepRecord &r = card->currecord();
-    char flag = ' ';
     if (r.ND > 0) {
         r.pr = 0;
-        if (r.nrs > 6 && r.n <= 4) flag = 'L';
+        if (r.nrs > 6 && r.n <= 4) return "@t@bL";
     } else if (r.pr != 0) {
-        flag = '!';
+        return "@t@b!";
     }
-    return std::string("@t@b") + flag;
+    return "@t@b ";
+}
+
+std::string flagtext(sItem *card)
+{
+    return flagcodes(card);
 }
 
 float barvalue(const sItem *card)
@@ -242,6 +251,42 @@ int setuptree()
     return 1;
 }
 
+static CDbTree *nodedb(Fl_Tree_Item *node);
+
+// The database statistics panel under the tree grows upwards when it is expanded: the tree gives
+// up the height the panel takes.
+static void cbstatexpand(Fl_Widget *button, void *)
+{
+    Qz_Stat *panel = static_cast<Qz_Stat *>(button->user_data());
+    Fl_Group *slot = panel ? panel->parent() : nullptr;
+    Fl_Group *pane = slot ? slot->parent() : nullptr;
+    if (!pane || !mainui->treeLib) return;
+    panel->toggle();
+    const int h = panel->h(), bottom = pane->y() + pane->h();
+    slot->resize(pane->x(), bottom - h, pane->w(), h);
+    panel->resize(slot->x(), slot->y(), slot->w(), h);
+    mainui->treeLib->resize(pane->x(), pane->y(), pane->w(), pane->h() - h);
+    pane->redraw();
+}
+
+// The panel with the info list as its last child, in the place the main window keeps for it.
+static void buildinfopanel()
+{
+    Fl_Group *slot = mainui->statDb;
+    if (!slot) return;
+    Fl_Group *saved = Fl_Group::current();
+    slot->begin();
+    Qz_Stat *panel = new Qz_Stat(slot->x(), slot->y(), slot->w(), Qz_Stat::HEADER, qz_img(40));
+    panel->expandbutton().callback(cbstatexpand, panel);
+    Fl_List *info = new Fl_List(slot->x(), slot->y() + Qz_Stat::HEADER, slot->w(), 70);
+    info->end();
+    panel->end();
+    slot->end();
+    Fl_Group::current(saved);
+    panel->layout();
+    setupinfolist(&info->list);
+}
+
 int setupbrowser()
 {
     if (!libtree()) return 0;
@@ -251,6 +296,8 @@ int setupbrowser()
     setuptree();
     setup_list(cardlistwidget());
     createinfo(mainui->winMain);
+    if (!infolist) buildinfopanel();
+    // The statistics pages are set up with the statistics panel (qzstats).
     return 1;
 }
 
@@ -284,6 +331,7 @@ void cbTree(Fl_Tree_Single *tree, void *)
         if (node) {
             filllist(cardlistwidget(), nodedb(node));
             fillsummary();
+            fillstat();
             checkfolder(node);
             listsetfirst(cardlistwidget());
         }
@@ -359,6 +407,13 @@ void enablelibcommands(int on)
     setmenu("&Database/Export &statistics", on);
     setmenu("&Session", on);
     setmenu("&View/Switch &QA", on);
+    for (Fl_Tool_Button *b : {tbLearn, tbRepeat, tbDrill}) {
+        if (!b) continue;
+        if (on)
+            b->activate();
+        else
+            b->deactivate();
+    }
 }
 
 void checkfolder(Fl_Tree_Item *node)
@@ -496,6 +551,11 @@ void cbEditFolderOK(Fl_Widget *, void *)
 
 // ---- The card list -----------------------------------------------------------------------------
 
+static void cardtexts(ListTable *list, int row, void *);
+static void cardwidgets(Fl_List_Single *list, int row);
+static double activekey(Fl_List_Item *cell);
+static double progresskey(Fl_List_Item *cell);
+
 int setup_list(Fl_List_Single *list)
 {
     if (!list) return 0;
@@ -507,11 +567,13 @@ int setup_list(Fl_List_Single *list)
     list->columnwidth(0, 30);
     if (list->columns() > 0) {
         const_cast<sListColumn *>(list->column(0))->compare(cmpactive);
+        const_cast<sListColumn *>(list->column(0))->sortkey(activekey);
         list->columnminwidth(0, 30);
     }
     if (list->columns() > 1) {
         list->columnwidth(1, 110);
         const_cast<sListColumn *>(list->column(1))->compare(cmpprogress);
+        const_cast<sListColumn *>(list->column(1))->sortkey(progresskey);
         list->columnminwidth(1, 110);
     }
     if (list->columns() > 3) {
@@ -526,6 +588,8 @@ int setup_list(Fl_List_Single *list)
     list->callback((Fl_Callback *)cbList);
     list->dragsource(1);
     list->dragcallback(listdragtext);
+    list->lazyrows(cardtexts, nullptr, 1u << 2 | 1u << 3);
+    list->rowwidgets(cardwidgets);
     list->hoverrows(0);
     if (Fl_Group *wrapper = list->parent()) {
         wrapper->clear_visible_focus();
@@ -535,31 +599,79 @@ int setup_list(Fl_List_Single *list)
     return 1;
 }
 
+// A card's row holds the card in the data pointers of its first two cells and its flag in the
+// first cell's text. The texts of question and answer and the check box and interval bar are made
+// only when the row is first read or shown, so that a database of any size is listed at once.
+static void cardrow(Fl_List_Single *list, int row, sItem *card)
+{
+    Fl_List_Item *first = list->cell(0, row);
+    first->text(flagcodes(card));
+    first->data(card);
+    list->cell(1, row)->data(card);
+}
+
 void additem(Fl_List_Single *list, sItem *card, int resetorder)
 {
     if (!list || !card) return;
     list->addrows(1, 0);
-    const int row = list->rows() - 1;
+    cardrow(list, list->rows() - 1, card);
+    if (resetorder) list->resetorder(list->rows());
+}
+
+static sItem *rowcard(ListTable *list, int row)
+{
+    Fl_List_Item *first = list->cell(0, row);
+    return first ? static_cast<sItem *>(first->data()) : nullptr;
+}
+
+// The texts of a card's row, when it is first read.
+static void cardtexts(ListTable *list, int row, void *)
+{
+    sItem *card = rowcard(list, row);
+    if (!card || list->columns() < 4) return;
+    list->cell(2, row)->text(celltext(card, 0, 200).c_str());
+    list->cell(3, row)->text(celltext(card, 1, 200).c_str());
+}
+
+// The check box and the interval bar of a card's row, when it first comes into view.
+static void cardwidgets(Fl_List_Single *list, int row)
+{
+    sItem *card = rowcard(list, row);
+    if (!card || list->columns() < 2) return;
     Fl_Group *saved = Fl_Group::current();
     Fl_Group::current(nullptr);
     Fl_Check_Button_Theme *box = new Fl_Check_Button_Theme(0, 0, 13, 13, "");
     Fl_Progress_Info *bar = new Fl_Progress_Info(0, 0, 100, 18, "");
     Fl_Group::current(saved);
-    list->cellwidget(0, row, box);
-    sRepRecord &r = card->currecord();
-    list->cell(0, row)->text(flagtext(card).c_str());
     box->color(list->bgcolor(0));
-    box->value(r.act ? 1 : 0);
+    box->value(card->currecord().act ? 1 : 0);
     box->theme()->userptr = card;
     box->callback((Fl_Callback *)cbactive);
-    list->cellwidget(1, row, bar);
+    list->cellwidget(0, row, box);
     bar->maximum(1.0f);
     bar->item(card);
     bar->value(barvalue(card));
-    list->cell(2, row)->text(celltext(card, 0, 200).c_str());
-    list->cell(3, row)->text(celltext(card, 1, 200).c_str());
-    list->cell(0, row)->data(card);
-    if (resetorder) list->resetorder(list->rows());
+    list->cellwidget(1, row, bar);
+    applytheme("Vista", box);
+    applytheme("Vista", bar);
+}
+
+// While the program waits for the user, the rows' texts are made a few hundred rows at a time, so
+// that a sort by question or answer soon finds them made.
+static Fl_List_Single *idlelist = nullptr;
+static int idlerow = 0;
+
+static void idletexts(void *)
+{
+    Fl_List_Single *list = idlelist;
+    const int rows = list ? list->rows() : 0;
+    const int end = std::min(rows, idlerow + 400);
+    for (; idlerow < end; idlerow++)
+        list->cell(2, idlerow);
+    if (idlerow >= rows) {
+        Fl::remove_idle(idletexts);
+        idlelist = nullptr;
+    }
 }
 
 void filllist(Fl_List_Single *list, CDbTree *db)
@@ -567,10 +679,20 @@ void filllist(Fl_List_Single *list, CDbTree *db)
     if (!list) return;
     if (db) {
         list->labelsize(14);
+        // The rows at once, then each card's row (as additem makes it).
+        int n = 0;
         for (int i = 0; i < db->count(); i++)
-            additem(list, db->item(i), 0);
-        applytheme("Vista");
+            if (db->item(i)) n++;
+        int row = list->rows();
+        list->addrows(n, 0);
+        for (int i = 0; i < db->count() && row < list->rows(); i++)
+            if (sItem *card = db->item(i)) cardrow(list, row++, card);
         list->resetorder(list->rows());
+        if (list->lazyrows() && list->rows() > 0) {
+            idlelist = list;
+            idlerow = 0;
+            if (!Fl::has_idle(idletexts)) Fl::add_idle(idletexts);
+        }
         const int c = list->getsortcolumn();
         if (c >= 0 && c < list->columns() && list->column(c)->sortstate() != 0) {
             list->sortcolumn(c);
@@ -587,28 +709,44 @@ void cbactive(Fl_Widget *box, void *)
     if (card) card->currecord().act = b->value() ? 1 : 0;
 }
 
-static int boxvalue(Fl_List_Item *cell)
+// The check box shows the card's active flag and the bar its interval, so the comparisons read the
+// card itself: rows out of view have no widgets.
+static int activeof(Fl_List_Item *cell)
 {
-    Fl_Check_Button_Theme *b = cell ? static_cast<Fl_Check_Button_Theme *>(cell->widget()) : nullptr;
-    return b && b->value() ? 1 : 0;
+    const sItem *card = cell ? static_cast<const sItem *>(cell->data()) : nullptr;
+    return card && card->currecord().act ? 1 : 0;
 }
 
 bool cmpactive(Fl_List_Item *a, Fl_List_Item *b)
 {
-    const int va = boxvalue(a), vb = boxvalue(b);
+    const int va = activeof(a), vb = activeof(b);
     if (va == vb && va != 0) return std::strcmp(a->text(), b->text()) > 0;
     return va > vb;
 }
 
 static float barof(Fl_List_Item *cell)
 {
-    Fl_Progress_Info *bar = cell ? static_cast<Fl_Progress_Info *>(cell->widget()) : nullptr;
-    return bar ? bar->value() : 0.0f;
+    const sItem *card = cell ? static_cast<const sItem *>(cell->data()) : nullptr;
+    return card ? barvalue(card) : 0.0f;
 }
 
 bool cmpprogress(Fl_List_Item *a, Fl_List_Item *b)
 {
     return barof(a) > barof(b);
+}
+
+// The same orders as sort keys, each cell read once per sort: active cards first, among them by
+// their flag (the one character after the flag's codes); the longer interval first.
+static double activekey(Fl_List_Item *cell)
+{
+    if (!activeof(cell)) return 0;
+    const std::string &text = cell->textstring();
+    return 1000.0 + (text.size() > 4 ? (unsigned char)text[4] : 0);
+}
+
+static double progresskey(Fl_List_Item *cell)
+{
+    return barof(cell);
 }
 
 const char *listdragtext(Fl_List_Single *)
@@ -815,9 +953,12 @@ void setupinfolist(Fl_List_Single *list)
     infolist = list;
     if (!list) return;
     list->header("     \ntotal\nlearned\nnew\ntoday");
+    commonlook(list);
     const int widths[] = {50, 50, 60, 50, 40};
-    for (int c = 0; c < 5; c++)
+    for (int c = 0; c < 5; c++) {
+        list->columnminwidth(c, widths[c]);
         list->columnwidth(c, widths[c]);
+    }
     list->addrows(2, 1);
     list->selectmode(0);
     list->fitcolumns(1);

@@ -16,6 +16,8 @@
 #include "ui/MainUI.h"
 #include "widgets/VistaTheme.h"
 
+#include <chrono>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
@@ -59,6 +61,13 @@ void BM_SelectDatabase(benchmark::State &state)
 {
     Browser b(int(state.range(0)));
     Fl_Tree_Single &tree = mainui->treeLib->tree;
+    // The first selection in a run also takes from the system the memory that the list's rows
+    // reuse from then on; it is measured on its own below.
+    tree.selectitem(b.node, 1);
+    updatetree(1);
+    drawnow();
+    tree.selectitem(thelibrary().root(), 1);
+    updatetree(1);
     for (auto _ : state) {
         tree.selectitem(b.node, 1);
         updatetree(1);
@@ -71,6 +80,32 @@ void BM_SelectDatabase(benchmark::State &state)
     state.counters["rows"] = cardlistwidget()->rows();
 }
 BENCHMARK(BM_SelectDatabase)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The card list alone: filled from the database and drawn, without the panels and statistics.
+void BM_FillAndDrawList(benchmark::State &state)
+{
+    Browser b(int(state.range(0)));
+    CDbTree *db = static_cast<CDbTree *>(b.node->data());
+    Fl_List_Single *list = cardlistwidget();
+    // The first fill of a run (reported as cold_ms) also takes its memory from the system.
+    const auto t0 = std::chrono::steady_clock::now();
+    filllist(list, db);
+    listsetfirst(list);
+    drawnow();
+    state.counters["cold_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    mainui->lstCards->clear();
+    for (auto _ : state) {
+        filllist(list, db);
+        listsetfirst(list);
+        drawnow();
+        state.PauseTiming();
+        mainui->lstCards->clear();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(db->count());
+}
+BENCHMARK(BM_FillAndDrawList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SummaryAndSchedule(benchmark::State &state)
 {
@@ -89,6 +124,21 @@ void BM_SortColumn(benchmark::State &state)
     CDbTree *db = static_cast<CDbTree *>(b.node->data());
     filllist(list, db);
     const int column = int(state.range(0));
+    // The rows make their texts when first read, or while the program waits for the user: a sort by
+    // a text column at once after the fill makes the texts it still lacks. Reported on its own.
+    auto firstsort = [&]() {
+        const auto t0 = std::chrono::steady_clock::now();
+        list->sortcolumn(column);
+        list->sortdir(column, 2);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    state.counters["first_at_once_ms"] = firstsort();
+    mainui->lstCards->clear();
+    filllist(list, db);
+    // The user's pause: the waiting program makes the texts.
+    for (int i = 0; i < 1000; i++)
+        Fl::check();
+    state.counters["first_after_wait_ms"] = firstsort();
     int dir = 1;
     for (auto _ : state) {
         list->sortcolumn(column);

@@ -1,6 +1,7 @@
 // The containers of the statistics views: the collapsible database statistics panel under the
 // library tree (a 26-pixel header with an icon and an expand button, its content below when
-// expanded), and the statistics page group (time-frame choice, page tabs, hidden label box).
+// expanded); the statistics page group (time-frame choice, page tabs, hidden label box) is the
+// main window's Fl_Group_Stat.
 #pragma once
 
 #include "ui/Fl_Group_Stat.h"

@@ -26,11 +26,18 @@ class Fl_List_Item
     unsigned char selected() const { return selected_; }
     void selected(int flag) { selected_ = flag ? 1 : 0; }
 
+    // Which parts of a lazily filled row have been made (kept in the row's first cell): the texts
+    // of the lazy columns, the cell widgets.
+    enum { FILLED_TEXTS = 1, FILLED_WIDGETS = 2 };
+    unsigned char filled() const { return filled_; }
+    void filled(unsigned char flags) { filled_ = flags; }
+
   private:
     std::string text_;
     void *data_ = nullptr;
     Fl_Widget *widget_ = nullptr;
     unsigned char selected_ = 0;
+    unsigned char filled_ = 0;
 };
 
 #endif

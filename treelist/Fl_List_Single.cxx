@@ -176,6 +176,7 @@ void Fl_List_Single::syncwidgets(int ys, int viewh)
     std::vector<Fl_Widget *> want;
     for (int p = first; p <= last; p++) {
         const int r = rowat(p);
+        makerowwidgets(r);
         for (int c = 0; c < columns() && r >= 0; c++) {
             Fl_List_Item *item = cell(c, r);
             if (item && item->widget()) want.push_back(item->widget());
@@ -196,6 +197,15 @@ void Fl_List_Single::syncwidgets(int ys, int viewh)
             g->insert(*w, std::max(g->children() - 2, 0));
         }
     live_.swap(want);
+}
+
+void Fl_List_Single::makerowwidgets(int row)
+{
+    if (!rowwidgets_ || row < 0 || row >= rows() || columns() < 1) return;
+    Fl_List_Item *key = ListTable::cell(0, row);
+    if (!key || (key->filled() & Fl_List_Item::FILLED_WIDGETS)) return;
+    key->filled(key->filled() | Fl_List_Item::FILLED_WIDGETS);
+    rowwidgets_(this, row);
 }
 
 void Fl_List_Single::forgetwidgets()

@@ -26,6 +26,7 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
   public:
     typedef const char *(*DragCallback)(Fl_List_Single *);
     typedef void (*DropCallback)(Fl_List_Single *, int length, const char *text);
+    typedef void (*RowWidgets)(Fl_List_Single *, int row);
 
     enum Reason {
         REASON_PUSH = 1,
@@ -57,6 +58,13 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     void cellwidget(int column, int row, Fl_Widget *widget);
     void itemwidget(Fl_List_Item *cell, Fl_Widget *widget);
     Fl_Widget *itemwidget(Fl_List_Item *cell) const { return cell ? cell->widget() : nullptr; }
+
+    // Cell widgets made only for rows that come into view: before a row's widgets are placed the
+    // first time, fn gives the row its widgets (with cellwidget). Null switches it off.
+    void rowwidgets(RowWidgets fn) { rowwidgets_ = fn; }
+    RowWidgets rowwidgets() const { return rowwidgets_; }
+    // Gives the row its widgets now, when it has not had them yet.
+    void makerowwidgets(int row);
 
     // Makes the widgets of the rows that a draw at vertical scroll position ys over a view of height
     // viewh visits children of the container, and takes the others out. The container calls it
@@ -166,6 +174,7 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     int acceptdrop_ = 0;
     DropCallback dropcallback_ = nullptr;
     int reasonmask_ = 0;
+    RowWidgets rowwidgets_ = nullptr;
 
     int reason_ = 0;
     int hotcolumn_ = -1;

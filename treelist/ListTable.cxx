@@ -258,7 +258,31 @@ void ListTable::clearcells()
 Fl_List_Item *ListTable::cell(int column, int row) const
 {
     if (column < 0 || column >= columns() || row < 0 || row >= int(cells_[column].size())) return nullptr;
+    if (filler_ && column < 32 && (lazymask_ >> column & 1u)) fillrow(row);
     return cells_[column][row];
+}
+
+void ListTable::lazyrows(RowFiller fn, void *data, unsigned columnmask)
+{
+    filler_ = fn;
+    fillerdata_ = data;
+    lazymask_ = fn ? columnmask : 0;
+}
+
+void ListTable::fillrow(int row) const
+{
+    Fl_List_Item *key = cells_[0][size_t(row)];
+    if (!key || (key->filled() & Fl_List_Item::FILLED_TEXTS)) return;
+    // Marked first: the filler reads and writes the row's cells through cell().
+    key->filled(key->filled() | Fl_List_Item::FILLED_TEXTS);
+    filler_(const_cast<ListTable *>(this), row, fillerdata_);
+}
+
+void ListTable::fillallrows()
+{
+    if (!filler_) return;
+    for (int r = 0; r < rows(); r++)
+        fillrow(r);
 }
 
 void ListTable::setcell(int column, int row, Fl_List_Item *item, int deleteold)
@@ -443,26 +467,30 @@ void ListTable::sort(int column)
         valid = order_[p] >= 0 && order_[p] < rows();
     if (!valid) resetorder(rows());
 
+    if (column < 32 && (lazymask_ >> column & 1u)) fillallrows();
     comparecolumn_ = column;
     // Sorting (cell, row) pairs keeps each comparison down to the two cells it needs. For the text
     // comparison the first eight bytes of each text go into the pair as well, so that most
     // comparisons are decided without reaching into the texts at all.
     struct Entry {
         uint64_t prefix;
+        double key;
         Fl_List_Item *item;
         int row;
     };
     const std::vector<Fl_List_Item *> &col = cells_[size_t(column)];
     ListCompare fn = r->compare();
-    const bool bytext = fn == comparetext;
+    ListKey keyfn = r->sortkey();
+    const bool bytext = fn == comparetext && !keyfn;
     std::vector<Entry> entries(order_.size());
     for (size_t p = 0; p < order_.size(); p++) {
         Fl_List_Item *item = col[size_t(order_[p])];
-        entries[p] = Entry{bytext ? textprefix(item) : 0, item, order_[p]};
+        entries[p] = Entry{bytext ? textprefix(item) : 0, keyfn ? keyfn(item) : 0.0, item, order_[p]};
     }
     // Rows the comparison cannot tell apart keep their data order (state 2 mirrors state 1 as a
     // whole), so the sort is stable whatever the column's comparison function.
-    auto before = [fn, bytext](const Entry &a, const Entry &b) {
+    auto before = [fn, bytext, keyfn](const Entry &a, const Entry &b) {
+        if (keyfn) return a.key > b.key;
         if (bytext) return a.prefix != b.prefix ? a.prefix > b.prefix : comparetext(a.item, b.item);
         return fn(a.item, b.item);
     };

@@ -19,6 +19,7 @@ class ListTable
 {
   public:
     typedef void (*DeleteCallback)(Fl_List_Item *);
+    typedef void (*RowFiller)(ListTable *table, int row, void *data);
 
     ListTable() = default;
     virtual ~ListTable();
@@ -66,6 +67,15 @@ class ListTable
     Fl_List_Item *cell(int column, int row) const;
     void setcell(int column, int row, Fl_List_Item *item, int deleteold);
     void swapcells(int c1, int r1, int c2, int r2);
+
+    // Rows whose texts are made when first needed: the first time a cell of one of the columns in
+    // the mask (bit c for column c) is read, or the table is sorted by such a column, the filler
+    // writes that row's cells. The other columns are filled by whoever adds the rows; the filler
+    // finds what it needs there (the data pointer of the first cell, say). Null switches it off.
+    void lazyrows(RowFiller fn, void *data, unsigned columnmask);
+    RowFiller lazyrows() const { return filler_; }
+    // Makes the lazy texts of every row now (what a sort by a lazy column does first).
+    void fillallrows();
 
     // Display order.
     void resetorder(int n);
@@ -121,6 +131,10 @@ class ListTable
     std::vector<std::vector<Fl_List_Item *>> cells_;
     std::vector<sListColumn> records_;
     std::vector<int> order_;
+    RowFiller filler_ = nullptr;
+    void *fillerdata_ = nullptr;
+    unsigned lazymask_ = 0;
+    void fillrow(int row) const;
     int selectmode_ = 0;
     DeleteCallback deletecallback_ = nullptr;
 };

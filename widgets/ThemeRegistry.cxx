@@ -44,19 +44,32 @@ void regthemefuncs(const char *theme, const char *classname, ThemeDrawHook draw,
     themeclasses()[theme ? theme : ""].emplace(classname ? classname : "", HookPair(draw, handle));
 }
 
-void applytheme(const char *theme)
+namespace
+{
+void applyentry(const char *theme, const WidgetEntry &entry)
 {
     const auto &classes = themeclasses();
     auto t = classes.find(theme ? theme : "");
-    for (auto &entry : themewidgets()) {
-        HookPair hooks(nullptr, nullptr);
-        if (t != classes.end()) {
-            auto c = t->second.find(entry.second.classname);
-            if (c != t->second.end()) hooks = c->second;
-        }
-        if (sThemeRec *rec = themerec(entry.second.widget)) rec->set(hooks.first, hooks.second);
-        entry.second.widget->redraw();
+    HookPair hooks(nullptr, nullptr);
+    if (t != classes.end()) {
+        auto c = t->second.find(entry.classname);
+        if (c != t->second.end()) hooks = c->second;
     }
+    if (sThemeRec *rec = themerec(entry.widget)) rec->set(hooks.first, hooks.second);
+    entry.widget->redraw();
+}
+} // namespace
+
+void applytheme(const char *theme)
+{
+    for (auto &entry : themewidgets())
+        applyentry(theme, entry.second);
+}
+
+void applytheme(const char *theme, Fl_Widget *widget)
+{
+    auto it = themewidgets().find(widget);
+    if (it != themewidgets().end()) applyentry(theme, it->second);
 }
 
 bool isthemewidget(const Fl_Widget *widget)

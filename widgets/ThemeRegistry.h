@@ -19,6 +19,8 @@ void unregthemewidget(Fl_Widget *widget);
 void regthemefuncs(const char *theme, const char *classname, ThemeDrawHook draw, ThemeHandleHook handle);
 // Gives every registered widget the painters of the named theme and redraws it.
 void applytheme(const char *theme);
+// The same for one registered widget (one made after the theme was applied); others are ignored.
+void applytheme(const char *theme, Fl_Widget *widget);
 
 // Look-ups for the code that needs to know what is registered.
 bool isthemewidget(const Fl_Widget *widget);

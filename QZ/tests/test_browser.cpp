@@ -5,19 +5,27 @@
 #include "WindowPicture.h"
 
 #include "qzlisttree.h"
+#include "qzrebar.h"
 
 #include "library/DayClock.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "stats/Fl_Plot_Info.h"
+#include "stats/Fl_QZ_Plot.h"
+#include "stats/Qz_Stat.h"
+#include "stats/StatTab.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
+#include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Splitter.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/VistaTheme.h"
 
@@ -67,6 +75,7 @@ class Browser : public ::testing::Test
         rtquestion->callback(cbrt);
         rtanswer->callback(cbrt);
         editwin->end();
+        createrebarbands();
     }
 
     void SetUp() override
@@ -144,7 +153,72 @@ TEST_F(Browser, CommandStatesFollowTheNode)
         EXPECT_EQ(mainui->btnRemoveFolder->active() ? 1 : 0, c.want.removefolder);
         EXPECT_EQ(mainui->splCards->active() ? 1 : 0, c.want.rightpane);
         if (c.want.searchicon) EXPECT_EQ(node->icon(), 5);
+        // The menus and the session tool buttons that need a database.
+        for (const char *path : {"&Edit", "&Items", "&Database/&Clear", "&Database/Export &statistics",
+                                 "&Session", "&View/Switch &QA"}) {
+            const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
+            ASSERT_NE(item, nullptr) << path;
+            EXPECT_EQ(item->active() ? 1 : 0, c.want.libcommands) << path;
+        }
+        for (const char *path : {"&Database/&Add", "&Database/&Remove"}) {
+            const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
+            ASSERT_NE(item, nullptr) << path;
+            EXPECT_EQ(item->active() ? 1 : 0, path[11] == 'A' ? c.want.addfolder : c.want.removefolder)
+                << path;
+        }
+        for (Fl_Tool_Button *b : {tbLearn, tbRepeat, tbDrill}) {
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->active() ? 1 : 0, c.want.libcommands) << b->label();
+            EXPECT_EQ(b->enabled(), c.want.libcommands) << b->label();
+        }
     }
+}
+
+TEST_F(Browser, InfoListShowsBothDirectionsInTheStatisticsPanel)
+{
+    ASSERT_NE(infolist, nullptr);
+    // The info list is the last child of the database statistics panel under the tree.
+    Qz_Stat *panel = dynamic_cast<Qz_Stat *>(mainui->statDb->child(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->child(panel->children() - 1), infolist->parent());
+    ASSERT_EQ(infolist->rows(), 2);
+    ASSERT_EQ(infolist->columns(), 5);
+    EXPECT_EQ(infolist->selectmode(), 0);
+    // Full: three of five cards learned in Q->A, two due; nothing learned in A->Q.
+    const char *const full[2][5] = {{"@iQ->A", "5", "3", "2", "@b2"}, {"@iA->Q", "5", "0", "5", "@b0"}};
+    const char *const blank[2][5] = {{"", "", "", "", ""}, {"", "", "", "", ""}};
+    struct Case {
+        const char *name;
+        Fl_Tree_Item *Lib::*node;
+        const char *const (*cells)[5];
+        bool charts;
+    };
+    const Case cases[] = {
+        {"full database", &Lib::full, full, true},
+        {"folder", &Lib::folder, blank, false},
+        {"empty database", &Lib::empty, blank, true},
+        {"full again", &Lib::full, full, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(l.*(c.node));
+        for (int r = 0; r < 2; r++)
+            for (int col = 0; col < 5; col++)
+                EXPECT_STREQ(infolist->cell(col, r)->text(), c.cells[r][col]) << r << "," << col;
+        // The statistics page follows the same node: charts for a database, none for a folder.
+        ASSERT_NE(statwidgets().plots[PLOT_SCHEDULE], nullptr);
+        EXPECT_EQ(statwidgets().plots[PLOT_SCHEDULE]->visible() != 0, c.charts);
+        EXPECT_EQ(statwidgets().infos[0]->visible() != 0, c.charts);
+    }
+    // Expanding the panel shows the list and takes its height from the tree.
+    show(mainui->winMain);
+    const int treeh = mainui->treeLib->h();
+    panel->expandbutton().do_callback();
+    EXPECT_TRUE(panel->expanded());
+    EXPECT_TRUE(infolist->parent()->visible());
+    EXPECT_EQ(mainui->treeLib->h(), treeh - infolist->parent()->h());
+    panel->expandbutton().do_callback();
+    EXPECT_EQ(mainui->treeLib->h(), treeh);
 }
 
 TEST_F(Browser, SelectingADatabaseFillsTheListAndThePanels)
@@ -259,9 +333,58 @@ TEST_F(Browser, SortingEveryColumnKeepsTiesInDataOrder)
     list->sortdir(1, 2);
     select(l.full);
     EXPECT_EQ(list->getsortcolumn(), 1);
-    EXPECT_LE(static_cast<Fl_Progress_Info *>(list->cell(1, list->rowat(0))->widget())->value(),
-              static_cast<Fl_Progress_Info *>(list->cell(1, list->rowat(7))->widget())->value());
+    auto bar = [list](int position) {
+        return barvalue(static_cast<sItem *>(list->cell(1, list->rowat(position))->data()));
+    };
+    EXPECT_LE(bar(0), bar(7));
     list->sortdir(1, 0);
+}
+
+TEST_F(Browser, ALargeDatabaseMakesItsRowsWhenShownOrRead)
+{
+    const qzday t = today();
+    l.fulldb->clearlists();
+    for (int i = 0; i < 600; i++) {
+        sItem *c = card("q" + std::to_string(i) + (i == 450 ? " @i" : ""), "a" + std::to_string(i),
+                        t + i % 40, i % 200);
+        c->currecord().act = i % 3 ? 1 : 0;
+        l.fulldb->pushitem(c);
+    }
+    show(mainui->winMain);
+    select(l.full);
+    settle();
+    Fl_List_Single *list = cardlistwidget();
+    ASSERT_EQ(list->rows(), 600);
+    // Rows in view have their check box and bar, showing their card; rows far below have none yet.
+    auto box = [list](int row) { return static_cast<Fl_Check_Button_Theme *>(list->cell(0, row)->widget()); };
+    auto bar = [list](int row) { return static_cast<Fl_Progress_Info *>(list->cell(1, row)->widget()); };
+    for (int row : {0, 1, 2}) {
+        ASSERT_NE(box(row), nullptr);
+        ASSERT_NE(bar(row), nullptr);
+        EXPECT_EQ(box(row)->value(), l.fulldb->item(row)->currecord().act);
+        EXPECT_FLOAT_EQ(bar(row)->value(), barvalue(l.fulldb->item(row)));
+        EXPECT_EQ(bar(row)->item(), l.fulldb->item(row));
+    }
+    EXPECT_EQ(box(500), nullptr);
+    // A row's texts are there whenever they are read, escaped as always.
+    EXPECT_STREQ(list->cell(2, 450)->text(), "q450 @@i");
+    EXPECT_STREQ(list->cell(3, 599)->text(), "a599");
+    // Scrolled into view, a row gets its widgets; its check box still switches its card.
+    list->scrolltorow(500);
+    mainui->winMain->redraw();
+    settle();
+    ASSERT_NE(box(500), nullptr);
+    box(500)->value(0);
+    box(500)->do_callback();
+    EXPECT_EQ(l.fulldb->item(500)->currecord().act, 0);
+    // Sorting by the check box column reads the cards, so rows out of view sort as well.
+    list->sortcolumn(0);
+    list->sortdir(0, 1);
+    for (int p = 1; p < list->displayrows(); p++)
+        EXPECT_GE(static_cast<sItem *>(list->cell(0, list->rowat(p - 1))->data())->currecord().act,
+                  static_cast<sItem *>(list->cell(0, list->rowat(p))->data())->currecord().act);
+    list->sortdir(0, 0);
+    mainui->winMain->hide();
 }
 
 TEST(BrowserRows, FlagAndBarFollowTheCurrentSide)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -299,3 +300,67 @@ TEST(ListTable, FirstSelectedFollowsTheDisplayOrder)
 }
 
 } // namespace
+
+namespace
+{
+// Column 1 of row r is made lazily as "t" + the number in column 0; every call is counted per row.
+void fillnumber(ListTable *t, int row, void *data)
+{
+    (*static_cast<std::vector<int> *>(data))[size_t(row)]++;
+    t->cell(1, row)->text((std::string("t") + t->cell(0, row)->text()).c_str());
+}
+} // namespace
+
+TEST(ListTable, LazyRowsAreFilledOnceWhenFirstReadOrSorted)
+{
+    Fixture f({"3", "1", "2", "0"}, 2);
+    std::vector<int> calls(4, 0);
+    f.t.lazyrows(fillnumber, &calls, 1u << 1);
+    // The eager column and the selection never fill a row.
+    EXPECT_STREQ(f.t.cell(0, 2)->text(), "2");
+    f.t.selectrow(1);
+    EXPECT_EQ(calls, (std::vector<int>{0, 0, 0, 0}));
+    // A read of the lazy column fills that row only, once.
+    EXPECT_STREQ(f.t.cell(1, 2)->text(), "t2");
+    EXPECT_STREQ(f.t.cell(1, 2)->text(), "t2");
+    EXPECT_EQ(calls, (std::vector<int>{0, 0, 1, 0}));
+    // A text written by the program after the fill stays.
+    f.t.cell(1, 2)->text("edited");
+    // Sorting by the lazy column fills the rest first and sorts their texts.
+    f.t.sortdir(1, 1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 1, 1}));
+    std::string shown;
+    for (int p = 0; p < f.t.displayrows(); p++)
+        shown += std::string(f.t.cell(1, f.t.rowat(p))->text()) + " ";
+    EXPECT_EQ(shown, "t3 t1 t0 edited "); // state 1: greatest first
+    // New rows are lazy again; switched off, nothing is filled.
+    f.t.addrows(1, 1);
+    f.t.cell(0, 4)->text("9");
+    calls.push_back(0);
+    f.t.fillallrows();
+    EXPECT_STREQ(f.t.cell(1, 4)->text(), "t9");
+    f.t.lazyrows(nullptr, nullptr, 1u << 1);
+    f.t.addrows(1, 1);
+    calls.push_back(0);
+    EXPECT_STREQ(f.t.cell(1, 5)->text(), "");
+    EXPECT_EQ(calls[5], 0);
+}
+
+TEST(ListTable, ASortKeyGivesTheOrderOfItsComparison)
+{
+    // Numbers as texts: the comparison and the key both put the greater number first.
+    static const auto number = [](Fl_List_Item *c) { return std::atof(c->text()); };
+    const std::vector<std::string> texts = {"5", "10", "5", "-1", "7.5", "10", "0"};
+    for (int state : {1, 2}) {
+        SCOPED_TRACE(state);
+        Fixture bycompare(texts), bykey(texts);
+        bycompare.t.column(0)->compare(
+            [](Fl_List_Item *a, Fl_List_Item *b) { return number(a) > number(b); });
+        bykey.t.column(0)->compare([](Fl_List_Item *a, Fl_List_Item *b) { return number(a) > number(b); });
+        bykey.t.column(0)->sortkey([](Fl_List_Item *c) { return number(c); });
+        bycompare.t.sortdir(0, state);
+        bykey.t.sortdir(0, state);
+        EXPECT_EQ(bykey.t.order(), bycompare.t.order());
+        EXPECT_EQ(bykey.shown(), state == 1 ? "10107.5550-1" : "-10557.51010");
+    }
+}

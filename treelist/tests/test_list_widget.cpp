@@ -398,6 +398,47 @@ TEST(ListWidget, CellWidgetsShowOnlyInViewAndInsideTheirCell)
     EXPECT_EQ(w.list->rows(), 0);
 }
 
+TEST(ListWidget, RowWidgetsAreMadeWhenTheirRowsComeIntoView)
+{
+    static std::vector<int> made;
+    made.assign(300, 0);
+    ListWindow w(300);
+    w.list->rowwidgets([](Fl_List_Single *list, int row) {
+        made[size_t(row)]++;
+        list->cellwidget(1, row, new CountedBox);
+    });
+    w.win.redraw();
+    settle();
+    // Only the rows near the view have been made, once each.
+    EXPECT_EQ(made[0], 1);
+    EXPECT_EQ(made[150], 0);
+    ASSERT_NE(w.list->cell(1, 0)->widget(), nullptr);
+    EXPECT_TRUE(w.list->cell(1, 0)->widget()->visible());
+    EXPECT_EQ(w.list->cell(1, 150)->widget(), nullptr);
+    EXPECT_LT(livecheckboxes, 40);
+    w.list->scrolltorow(150);
+    w.win.redraw();
+    settle();
+    EXPECT_EQ(made[150], 1);
+    ASSERT_NE(w.list->cell(1, 150)->widget(), nullptr);
+    EXPECT_TRUE(w.list->cell(1, 150)->widget()->visible());
+    // Back at the top: the first rows keep the widgets they were given.
+    w.list->scrolltorow(0);
+    w.win.redraw();
+    settle();
+    EXPECT_EQ(made[0], 1);
+    // Sorted, the rows now in view are made in their display order.
+    w.list->sortdir(0, 2);
+    w.win.redraw();
+    settle();
+    EXPECT_EQ(made[size_t(w.list->rowat(0))], 1);
+    w.list->makerowwidgets(299);
+    w.list->makerowwidgets(299);
+    EXPECT_EQ(made[299], 1);
+    w.box->clear();
+    EXPECT_EQ(livecheckboxes, 0);
+}
+
 TEST(ListWidget, DestroyingTheContainerDeletesWidgetsOutOfView)
 {
     {
@@ -529,7 +570,7 @@ TEST(ListCodesPainting, LinesCoverTheWholeTextUnlessReset)
         const char *text;
         bool under, strike;
     } cases[] = {
-        {"    xx@u", true, false}, {"    xx@uyy@r", false, false}, {"    @sxx", false, true},
+        {"    xx@u", true, false},  {"    xx@uyy@r", false, false}, {"    @sxx", false, true},
         {"    xx@s@u", true, true}, {"    xx", false, false},
     };
     for (const auto &c : cases) {
