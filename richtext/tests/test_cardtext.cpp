@@ -429,6 +429,20 @@ TEST(CardScan, DecodesUtf8AsTheToolkitDoes)
                     }
 }
 
+// The fixed-width measurer counts characters as the toolkit does, whatever the bytes.
+TEST(CardScan, FixedMetricsCountCharactersAsTheToolkitDoes)
+{
+    std::mt19937 rng(7);
+    CFixedTextMetrics fixed(1, 10);
+    for (int i = 0; i < 2000; i++) {
+        unsigned char s[16];
+        int n = int(rng() % 16);
+        for (int k = 0; k < n; k++)
+            s[k] = (unsigned char)(rng() % 4 ? 0x80 + rng() % 0x80 : rng() % 0x80);
+        ASSERT_EQ(fixed.width(0, 16, reinterpret_cast<const char *>(s), n), double(fl_utf_nb_char(s, n)));
+    }
+}
+
 TEST_F(CardText, MegabyteTextIsRead)
 {
     std::string t = "{\\rtf1\\ansi ";
