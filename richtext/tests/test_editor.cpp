@@ -1,5 +1,7 @@
 // The editor widget, the picture widget and the sound widget on a display (run under xvfb-run),
 // driven by synthetic FLTK events.
+#include "testsupport/SyntheticEvents.h"
+
 #include <gtest/gtest.h>
 
 #include "Fl_RT_Clipboard.h"
@@ -72,10 +74,7 @@ struct Editor : ::testing::Test {
     // One key as FLTK delivers it: the key, the modifiers and the text it types.
     int key(int k, int state = 0, const char *text = "")
     {
-        Fl::e_keysym = k;
-        Fl::e_state = state;
-        Fl::e_text = const_cast<char *>(text);
-        Fl::e_length = int(strlen(text));
+        synth::setkey(k, state, text);
         return ed().handle(FL_KEYDOWN);
     }
     int type(const char *s)
@@ -159,10 +158,7 @@ TEST_F(Editor, KeyTable)
 
 TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
 {
-    Fl::e_keysym = 'q';
-    Fl::e_state = 0;
-    Fl::e_text = const_cast<char *>("q");
-    Fl::e_length = 1;
+    synth::setkey('q', 0, "q");
     Fl::focus(win);
     EXPECT_EQ(ed().handle(FL_SHORTCUT), 0);
     EXPECT_EQ(ed().plaintext(), "\n");
@@ -234,11 +230,7 @@ TEST(DropHelpers, FileListsAndExtensions)
 TEST_F(Editor, MouseClicksAndReadOnly)
 {
     type("hello world");
-    Fl::e_x = ed().x() + 2;
-    Fl::e_y = ed().y() + 5;
-    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_clicks = 0;
+    synth::setmouse(nullptr, FL_PUSH, ed().x() + 2, ed().y() + 5);
     EXPECT_EQ(ed().handle(FL_PUSH), 1);
     EXPECT_EQ(at(), std::make_pair(0, 0));
     Fl::e_clicks = 1; // a double click selects the word
@@ -621,7 +613,7 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
 
 } // namespace
 
-#include "Fl_RT_Picture_Editor.h"
+#include "PictureEditor.h"
 
 namespace
 {
