@@ -52,7 +52,7 @@ void sessionbuttonimages(Fl_Session_Button *button, int icon)
 
 void cardframeimages(CFrameBuffer *&bg, CFrameBuffer *&body, CFrameBuffer *&left, CFrameBuffer *&right)
 {
-    bg = CResPack::isopen() ? loadpackjpeg(1010) : nullptr;
+    bg = CResPack::isopen() ? loadpackjpeg(PACK_CARDS_WOOD_JPG) : nullptr;
     body = standinart(ART_CARD_BODY);
     left = standinart(ART_CARD_LEFT);
     right = standinart(ART_CARD_RIGHT);

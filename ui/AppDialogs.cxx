@@ -82,7 +82,7 @@ void build()
     dlg.winAbout = new Fl_Double_Window(565, 310, "About");
     dlg.winAbout->color(FL_WHITE);
     dlg.boxAboutImage = new Fl_Box(0, 0, 227, 311);
-    picture(dlg.boxAboutImage, 1001);
+    picture(dlg.boxAboutImage, PACK_ABOUT_PNG);
     Fl_Box *title = new Fl_Box(230, 12, 245, 25, "OrvanticSoft Tessarin");
     title->labelfont(FL_BOLD);
     title->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
@@ -119,7 +119,7 @@ void build()
     dlg.winUpdateInfo = new Fl_Double_Window(650, 450, "Update Information");
     dlg.winUpdateInfo->set_modal();
     dlg.animUpdate = new Fl_Box(0, 0, 225, 450);
-    picture(dlg.animUpdate, 1174);
+    picture(dlg.animUpdate, PACK_UPDATE_PNG);
     Fl_Box *avail = new Fl_Box(233, 13, 195, 17, "A new version is available");
     avail->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     dlg.outUpdateVersion = new Fl_Output(446, 9, 120, 25);
@@ -144,7 +144,7 @@ void build()
     dlg.winWelcome->set_modal();
     dlg.winWelcome->color(FL_WHITE);
     dlg.boxWelcomeImage = new Fl_Box(0, 0, 610, 311);
-    picture(dlg.boxWelcomeImage, 1176);
+    picture(dlg.boxWelcomeImage, PACK_WELCOME_PNG);
     dlg.outWelcomeVersion = new Fl_Output(296, 46, 105, 25);
     dlg.outWelcomeVersion->hide();
     dlg.outWelcomeVersion->deactivate();
@@ -169,7 +169,7 @@ void build()
     dlg.winTip->set_modal();
     dlg.winTip->color(FL_WHITE);
     dlg.boxTipImage = new Fl_Box(0, 0, 565, 311);
-    picture(dlg.boxTipImage, 1038);
+    picture(dlg.boxTipImage, PACK_TIP_PNG);
     dlg.rtTip = new Fl_Rich_Text(205, 65, 350, 145);
     dlg.rtTip->box(FL_NO_BOX);
     dlg.rtTip->end();
@@ -263,7 +263,7 @@ void cbWelcome(Fl_Widget *w, void *)
 void loadtips()
 {
     tiplist.clear();
-    std::string path = extractpackitem(1168);
+    std::string path = extractpackitem(PACK_TEXT_TIPS_TXT);
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
