@@ -30,6 +30,14 @@ class TempDir
     std::string path_;
 };
 
+// One folder for the whole test program (without a trailing '/'), removed when the program ends.
+inline std::string programtempdir()
+{
+    static TempDir dir;
+    const std::string p = dir.path();
+    return p.substr(0, p.size() - 1);
+}
+
 class ScopedEnv
 {
   public:
