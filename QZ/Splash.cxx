@@ -126,7 +126,7 @@ void dosplash()
     QZ_TRACE("");
     openpackfile();
     splashwindow = new CSplash;
-    splashimage = loadpng(1167);
+    splashimage = loadpng(PACK_SPLASH_PNG);
     if (splashimage->w() <= 0 || splashimage->h() <= 0) {
         // No picture in the pack: a plain panel of the usual size keeps the splash's timing.
         delete splashimage;

@@ -6,7 +6,7 @@
 #include "common/AppFolders.h"
 #include "richtext/Fl_RT_Char.h"
 #include "richtext/Fl_RT_Engine_State.h"
-#include "richtext/Fl_RT_Picture_Editor.h"
+#include "richtext/logic/PictureEditor.h"
 #include "richtext/Fl_RT_Shared.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "settings/SettingStore.h"

@@ -2,9 +2,12 @@
 #
 #   tessarin_library(<name> [DEPS <targets...>])
 #       One static library from every *.cxx/*.cpp/*.c in the calling folder (not in tests/).
-#   tessarin_tests(<name> [DEPS <targets...>] [GUI])
-#       One GoogleTest program from tests/test_*.cpp of the calling folder, registered with CTest.
-#       GUI tests need a display; the test command runs CTest under xvfb-run.
+#   tessarin_tests(<name> [DEPS <targets...>] [GUI] [HEADLESS <files...>])
+#       One GoogleTest program from tests/test_*.cpp of the calling folder, registered with CTest,
+#       linked with the shared test support (testsupport/). GUI tests need a display; the test
+#       command runs CTest under xvfb-run, and they take turns on it. The HEADLESS files of a GUI
+#       folder form a second program, <name>_headless, that runs without a display and beside the
+#       others; other sources of tests/ that are no test_ files go into both.
 
 include_guard(GLOBAL)
 
@@ -26,24 +29,45 @@ function(tessarin_library name)
   endif()
 endfunction()
 
-function(tessarin_tests name)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cxx)
-  if(NOT _src)
-    return()
-  endif()
-  add_executable(${name} ${_src})
+# One GoogleTest program from the given sources, registered with CTest.
+function(_tessarin_test_program name sources deps gui headless)
+  add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${deps} testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
       TESSARIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESSARIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(_props ENVIRONMENT SDL_AUDIODRIVER=dummy)
-  if(ARG_GUI)
+  if(headless)
+    # The headless half of a folder with GUI tests gets no display: a test that needs one fails
+    # here instead of quietly taking the display's turn.
+    list(APPEND _props ENVIRONMENT_MODIFICATION DISPLAY=unset:)
+  endif()
+  if(gui)
     # GUI tests share one X display: windows of two tests running at once would overlap and
     # spoil each other's pixel probes and pointer events.
     list(APPEND _props LABELS gui RESOURCE_LOCK xdisplay)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+endfunction()
+
+function(tessarin_tests name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;HEADLESS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cxx)
+  if(NOT _src)
+    return()
+  endif()
+  # Sources that are not test files (shared fixtures) go into both programs.
+  set(_support ${_src})
+  list(FILTER _support EXCLUDE REGEX "/test_[^/]*$")
+  set(_headless)
+  foreach(_f ${ARG_HEADLESS})
+    list(APPEND _headless ${CMAKE_CURRENT_SOURCE_DIR}/tests/${_f})
+  endforeach()
+  if(_headless)
+    list(REMOVE_ITEM _src ${_headless})
+    _tessarin_test_program(${name}_headless "${_headless};${_support}" "${ARG_DEPS}" FALSE TRUE)
+  endif()
+  _tessarin_test_program(${name} "${_src}" "${ARG_DEPS}" "${ARG_GUI}" FALSE)
 endfunction()
 
 # Third-party libraries, as imported targets.

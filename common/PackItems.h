@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FrameBuffer.h"
+#include "assets/PackIds.h" // the entries by name, generated from assets/pack.list
 
 #include <string>
 

@@ -74,6 +74,33 @@ inline std::string fixedtext(double v)
 
 } // namespace qzhelpers_detail
 
+// Locale-independent character classes: only the ASCII letters and digits count.
+inline bool isasciiletter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool isasciidigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The value of a hexadecimal digit in either case, -1 for any other byte.
+inline int hexvalue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// True when the bytes [p, end) begin with the zero-terminated string s.
+inline bool startswith(const char *p, const char *end, const char *s)
+{
+    size_t n = std::strlen(s);
+    return size_t(end - p) >= n && std::memcmp(p, s, n) == 0;
+}
+
 // ---- Number to text ----------------------------------------------------------------------------
 
 inline std::string floattostr(float v, const char *format = "")

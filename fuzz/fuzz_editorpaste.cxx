@@ -10,7 +10,7 @@
 #include "common/AppFolders.h"
 #include "richtext/Fl_RT_Clipboard.h"
 #include "richtext/Fl_RT_Engine.h"
-#include "richtext/Fl_RT_Metrics.h"
+#include "richtext/logic/TextMetrics.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 
 #include <FL/Fl.H>

@@ -1,5 +1,7 @@
 #include "Item.h"
 
+#include "CardScan.h"
+
 #include "xml/XmlWriter.h"
 
 #include <climits>
@@ -11,60 +13,6 @@
 
 namespace
 {
-
-const char PICTREF[] = "\\pict \\file \"";
-const char SOUNDREF[] = "\\sound \\file \"";
-const size_t PICTREFLEN = sizeof PICTREF - 1;
-const size_t SOUNDREFLEN = sizeof SOUNDREF - 1;
-
-bool iswhite(char c)
-{
-    return c == '\r' || c == '\n' || c == ' ' || c == '\t';
-}
-
-bool isletter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isdigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Writes the UTF-8 of one code point at o and returns the position after it. Values that are no
-// Unicode scalar value (negative, surrogates, beyond U+10FFFF) become U+FFFD, the replacement
-// character.
-char *writeutf8(long code, char *o)
-{
-    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    unsigned long c = (unsigned long)code;
-    if (c < 0x80) {
-        *o++ = char(c);
-    } else if (c < 0x800) {
-        *o++ = char(0xC0 | (c >> 6));
-        *o++ = char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *o++ = char(0xE0 | (c >> 12));
-        *o++ = char(0x80 | ((c >> 6) & 0x3F));
-        *o++ = char(0x80 | (c & 0x3F));
-    } else {
-        *o++ = char(0xF0 | (c >> 18));
-        *o++ = char(0x80 | ((c >> 12) & 0x3F));
-        *o++ = char(0x80 | ((c >> 6) & 0x3F));
-        *o++ = char(0x80 | (c & 0x3F));
-    }
-    return o;
-}
-
-// Length of the reference prefix ("\pict \file " or "\sound \file " and the quote) at p, 0 when
-// none begins there.
-size_t mediaref(const char *p, const char *end)
-{
-    if (sItem::startswith(p, end, PICTREF)) return PICTREFLEN;
-    if (sItem::startswith(p, end, SOUNDREF)) return SOUNDREFLEN;
-    return 0;
-}
 
 // Largest length not above len that does not end inside a UTF-8 sequence of text[0, size).
 size_t utf8cut(const char *text, size_t size, size_t len)
@@ -93,158 +41,6 @@ size_t cutandmark(char *text, size_t len, unsigned maxlen)
         len += 3;
     }
     return len;
-}
-
-// The bytes at which a conversion rule other than plain text can start.
-struct SpecialBytes {
-    bool at[256] = {};
-    SpecialBytes() { at[uint8_t('{')] = at[uint8_t('}')] = at[uint8_t('\\')] = true; }
-};
-const SpecialBytes SPECIAL;
-
-bool isspecial(char c)
-{
-    return SPECIAL.at[static_cast<unsigned char>(c)];
-}
-
-// The first brace or backslash in [p, end), or end. Words run between the codes of a card text,
-// so the scan tests eight bytes at once: a byte equal to c leaves a high bit in (w ^ c) - 1 that
-// ~(w ^ c) keeps; bytes above a match can be flagged wrongly, the lowest flag never is.
-inline const char *nextspecial(const char *p, const char *end)
-{
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    const uint64_t ones = 0x0101010101010101ULL;
-    const uint64_t highs = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-        uint64_t w;
-        memcpy(&w, p, 8);
-        const uint64_t open = w ^ (ones * uint8_t('{'));
-        const uint64_t close = w ^ (ones * uint8_t('}'));
-        const uint64_t backslash = w ^ (ones * uint8_t('\\'));
-        const uint64_t hit =
-            (((open - ones) & ~open) | ((close - ones) & ~close) | ((backslash - ones) & ~backslash)) & highs;
-        if (hit) return p + (__builtin_ctzll(hit) >> 3);
-        p += 8;
-    }
-#endif
-    while (p < end && !isspecial(*p))
-        ++p;
-    return p;
-}
-
-// The position after the control word whose backslash is at p: its letters, an optional sign or
-// digit, more digits, then at most two white-space characters.
-inline const char *skipword(const char *p, const char *end)
-{
-    ++p;
-    while (p < end && isletter(*p))
-        ++p;
-    if (p < end && (*p == '-' || isdigit(*p))) ++p;
-    while (p < end && isdigit(*p))
-        ++p;
-    if (p < end && iswhite(*p)) ++p;
-    if (p < end && iswhite(*p)) ++p;
-    return p;
-}
-
-// Writes the plain text of the card text [p, end) at out and returns the end of what it wrote. No
-// rule writes more bytes than it passes (a character code's UTF-8 is never longer than its code
-// with the backslash, a separator or marker is shorter than the control word or reference it
-// stands for), so out needs room for end - p bytes. It works on raw bytes because a search converts every
-// side of the library: the dispatch on the byte after a backslash keeps each escape to one or two tests.
-char *writeplaintext(const char *p, const char *end, int listmode, char *out)
-{
-    char *o = out;
-    const char *separator = listmode ? " / " : "\n";
-    const size_t separatorlen = listmode ? 3 : 1;
-    const char *pictmark = listmode ? "@iimg@r \"" : " img: \"";
-    const char *soundmark = listmode ? "@isnd@r \"" : " snd: \"";
-    bool aftercolour = false;
-    while (p < end) {
-        if (!isspecial(*p)) {
-            // Text as it stands up to the next brace or backslash, copied in one piece.
-            const char *q = nextspecial(p + 1, end);
-            memcpy(o, p, size_t(q - p));
-            o += q - p;
-            p = q;
-            aftercolour = false;
-            continue;
-        }
-        if (*p != '\\') {
-            // A brace is dropped, except right after a colour, which hands its next byte on as text.
-            if (aftercolour) *o++ = *p;
-            aftercolour = false;
-            ++p;
-            continue;
-        }
-        const char next = end - p >= 2 ? p[1] : 0;
-        if (!aftercolour) {
-            if (next == 'p' || next == 's') {
-                // "\par" (also "\pard") adds the separator and is then skipped as a control word.
-                if (o > out && sItem::startswith(p, end, "\\par")) {
-                    memcpy(o, separator, separatorlen);
-                    o += separatorlen;
-                }
-                size_t ref = mediaref(p, end);
-                if (ref) {
-                    const char *mark = ref == PICTREFLEN ? pictmark : soundmark;
-                    size_t marklen = strlen(mark);
-                    memcpy(o, mark, marklen);
-                    o += marklen;
-                    p += ref;
-                    const char *q = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
-                    const char *nameend = q ? q : end;
-                    memcpy(o, p, size_t(nameend - p));
-                    o += nameend - p;
-                    *o++ = '"';
-                    *o++ = ' ';
-                    if (!q) return o;
-                    p = q + 1;
-                    continue;
-                }
-            } else if (next == 'c' && sItem::startswith(p, end, "\\col#")) {
-                if (end - p < 12) return o;
-                p += 12;
-                aftercolour = true;
-                continue;
-            }
-        }
-        aftercolour = false;
-        if (next == 'u' && !(end - p >= 3 && p[2] == 'l')) {
-            // The number as strtoll reads it (a sign, then digits up to the first other byte), held
-            // at the 32-bit range; the rest of the run of digits and '-' is passed with it.
-            const char *d = p + 2;
-            const bool negative = d < end && *d == '-';
-            if (negative) ++d;
-            long long n = 0;
-            bool hasnumber = false;
-            for (; d < end && isdigit(*d); ++d) {
-                if (n <= 0x7FFFFFFFLL) n = n * 10 + (*d - '0');
-                hasnumber = true;
-            }
-            for (; d < end && (isdigit(*d) || *d == '-'); ++d)
-                hasnumber = hasnumber || isdigit(*d);
-            if (hasnumber) {
-                if (negative) n = -n;
-                if (n < -0x7FFFFFFFLL) n = -0x7FFFFFFFLL;
-                if (n > 0x7FFFFFFFLL) n = 0x7FFFFFFFLL;
-                // Codes from 32768 on are stored as 32768 minus the code, so 0 stands for U+8000.
-                o = writeutf8(n <= 0 ? long(32768 - n) : long(n), o);
-            }
-            if (d >= end) return o;
-            p = d + 1; // the '?' after the number
-            continue;
-        }
-        if (next == '\\' || next == '{' || next == '}') {
-            // Only the backslash is passed: an escaped brace is then dropped as a brace, and the
-            // second backslash of "\\" starts a control word that takes the blank after it.
-            *o++ = next;
-            ++p;
-            continue;
-        }
-        p = skipword(p, end);
-    }
-    return o;
 }
 
 // A byte of a search word whose absence from a card text proves that the side's list text cannot
@@ -397,7 +193,7 @@ std::string sItem::listtext(int side, unsigned maxlen) const
 {
     const std::string &text = side == 0 ? curquestion() : curanswer();
     std::string plain(text.size() + 3, '\0');
-    size_t len = size_t(writeplaintext(text.data(), text.data() + text.size(), 1, &plain[0]) - &plain[0]);
+    size_t len = size_t(cardplaintext(text.data(), text.data() + text.size(), 1, &plain[0]) - &plain[0]);
     plain.resize(cutandmark(&plain[0], len, maxlen));
     return plain;
 }
@@ -419,7 +215,7 @@ int sItem::contains(const std::string &s) const
         if (probe.excludes(text)) continue;
         if (buffer.size() < text.size() + 3) buffer.resize(text.size() + 3);
         char *plain = buffer.data();
-        size_t len = size_t(writeplaintext(text.data(), text.data() + text.size(), 1, plain) - plain);
+        size_t len = size_t(cardplaintext(text.data(), text.data() + text.size(), 1, plain) - plain);
         len = cutandmark(plain, len, 32767);
         if (std::string_view(plain, len).find(s) != std::string_view::npos) return 1;
     }
@@ -441,15 +237,12 @@ void sItem::print(FILE *out) const
 
 int sItem::startswith(const char *p, const char *end, const char *literal)
 {
-    size_t n = strlen(literal);
-    return size_t(end - p) >= n && memcmp(p, literal, n) == 0 ? 1 : 0;
+    return ::startswith(p, end, literal) ? 1 : 0;
 }
 
 char sItem::escapedchar(const char *p, const char *end)
 {
-    if (end - p < 2 || p[0] != '\\') return 0;
-    char c = p[1];
-    return (c == '\\' || c == '{' || c == '}') ? c : 0;
+    return cardescapedchar(p, end);
 }
 
 int sItem::iscontrolword(const char *p, const char *end)
@@ -459,7 +252,7 @@ int sItem::iscontrolword(const char *p, const char *end)
 
 const char *sItem::skipcontrolword(const char *p, const char *end)
 {
-    return skipword(p, end);
+    return cardskipword(p, end);
 }
 
 // ---- Conversions ---------------------------------------------------------------------------
@@ -475,7 +268,7 @@ void sItem::appendplaintext(const std::string &text, int listmode, std::string &
 {
     const size_t start = out.size();
     out.resize(start + text.size());
-    char *end = writeplaintext(text.data(), text.data() + text.size(), listmode, &out[start]);
+    char *end = cardplaintext(text.data(), text.data() + text.size(), listmode, &out[start]);
     out.resize(size_t(end - out.data()));
 }
 
@@ -521,7 +314,7 @@ void sItem::collectmedia(const std::string &text, std::vector<std::string> &name
     const char *p = text.data();
     const char *end = p + text.size();
     while (p < end) {
-        size_t ref = mediaref(p, end);
+        size_t ref = cardmediaref(p, end);
         if (!ref) {
             ++p;
             continue;
@@ -542,7 +335,7 @@ std::string sItem::replacemedia(const std::string &text, const std::vector<std::
     const char *end = p + text.size();
     size_t i = 0;
     while (p < end) {
-        size_t ref = i < names.size() ? mediaref(p, end) : 0;
+        size_t ref = i < names.size() ? cardmediaref(p, end) : 0;
         if (!ref) {
             out += *p++;
             continue;

@@ -1,5 +1,5 @@
 // The card text: the small RTF-like text in which every card side is stored.
-#include "Fl_RT_Card_Lexer.h"
+#include "library/CardScan.h"
 #include "Fl_RT_Engine.h"
 #include "Fl_RT_Objects.h"
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-typedef Fl_RT_Card_Item Item;
+typedef sCardToken Item;
 
 const char *Fl_RT_Engine::groupend(const char *p)
 {
@@ -20,7 +20,7 @@ const char *Fl_RT_Engine::groupend(const char *p)
 const char *Fl_RT_Engine::groupend(const char *p, const char *end)
 {
     for (int depth = 1; p < end;) {
-        Item it = rtcarditem(p, end);
+        Item it = cardtoken(p, end);
         if (it.kind == Item::OPEN) depth++;
         if (it.kind == Item::CLOSE && --depth == 0) return p;
         p = it.next;
@@ -88,7 +88,7 @@ const char *skipprefix(const char *p, const char *end, const char *s)
 
 const char *skipblank(const char *p, const char *end)
 {
-    return p < end && rtcardblank(*p) ? p + 1 : p;
+    return p < end && cardblank(*p) ? p + 1 : p;
 }
 
 } // namespace
@@ -126,7 +126,7 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
 
     int result = 0;
     while (p < stop) {
-        Item it = rtcarditem(p, end);
+        Item it = cardtoken(p, end);
         const char *next = it.next;
         bool opened = false;
         switch (it.kind) {

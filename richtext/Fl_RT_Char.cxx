@@ -1,6 +1,6 @@
 #include "Fl_RT_Char.h"
 
-#include "Fl_RT_Metrics.h"
+#include "TextMetrics.h"
 #include "Fl_RT_Shared.h"
 
 #include <FL/fl_draw.H>
@@ -33,7 +33,7 @@ void Fl_RT_Char::supsub(int ref, int &shift, int &glyphsize) const
 
 void Fl_RT_Char::measure()
 {
-    Fl_RT_Metrics &m = rtmetrics();
+    CTextMetrics &m = rtmetrics();
     if (!printable()) {
         w_ = code() == 9 ? tabwidth_ : 0;
         h_ = m.height(font_, size_);
@@ -50,7 +50,7 @@ void Fl_RT_Char::measure()
 
 void Fl_RT_Char::paint(int x, int y, int dx, int h, int ox, int oy)
 {
-    Fl_RT_Metrics &m = rtmetrics();
+    CTextMetrics &m = rtmetrics();
     int left = x + dx, top = y - h;
     if (code() == 10) { // a line end shows only inside a selection
         if (!inrthighlight(left + ox, top + oy)) return;

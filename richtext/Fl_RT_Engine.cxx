@@ -1,6 +1,6 @@
 #include "Fl_RT_Engine.h"
 
-#include "Fl_RT_Metrics.h"
+#include "TextMetrics.h"
 #include "Fl_RT_Objects.h"
 #include "Fl_RT_Shared.h"
 

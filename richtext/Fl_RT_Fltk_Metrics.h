@@ -3,9 +3,9 @@
 #ifndef Fl_RT_Fltk_Metrics_H
 #define Fl_RT_Fltk_Metrics_H
 
-#include "Fl_RT_Metrics.h"
+#include "TextMetrics.h"
 
-class Fl_RT_Fltk_Metrics : public Fl_RT_Metrics
+class Fl_RT_Fltk_Metrics : public CTextMetrics
 {
   public:
     int height(int font, int size) override;

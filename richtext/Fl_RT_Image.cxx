@@ -1,7 +1,7 @@
 #include "Fl_RT_Image.h"
 
 #include "Fl_RT_Img.h"
-#include "Fl_RT_Pixels.h"
+#include "PixelRows.h"
 #include "Fl_RT_Shared.h"
 
 #include "common/FrameBuffer.h"

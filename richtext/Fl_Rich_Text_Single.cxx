@@ -3,6 +3,7 @@
 #include "Fl_RT_Fltk_Metrics.h"
 #include "Fl_RT_Media_Widgets.h"
 #include "Fl_RT_Objects.h"
+#include "common/helpers.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
@@ -506,13 +507,6 @@ int Fl_Rich_Text_Single::extinlist(const char *path, const char *list)
         e += n;
     }
     return 0;
-}
-
-static int hexvalue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    c = char(std::tolower((unsigned char)c));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 // File managers send "file://" URIs with bytes outside the plain set as %XX escapes.

@@ -57,7 +57,7 @@ void cardframeimages(CFrameBuffer *&bg, CFrameBuffer *&body, CFrameBuffer *&left
         CFrameBuffer *fb = CResPack::isopen() ? loadpackjpeg(id) : nullptr;
         return fb ? fb : standinart(art);
     };
-    bg = CResPack::isopen() ? loadpackjpeg(1010) : nullptr;
+    bg = CResPack::isopen() ? loadpackjpeg(PACK_CARDS_WOOD_JPG) : nullptr;
     body = pack(1155, ART_CARD_BODY);
     left = pack(1084, ART_CARD_LEFT);
     right = pack(1157, ART_CARD_RIGHT);

@@ -7,7 +7,7 @@
 void loaderrmsg()
 {
     tracelog(__FILE__, __LINE__, "void loaderrmsg()", "");
-    std::string path = extractpackitem(1039);
+    std::string path = extractpackitem(PACK_TEXT_QV_ERRORS_XML);
     if (path.empty())
         return;
     errcatalog.load(path);

@@ -102,7 +102,7 @@ void build()
     dlg.winAbout = new Fl_Double_Window(565, 310, "About");
     dlg.winAbout->color(FL_WHITE);
     dlg.boxAboutImage = new Fl_Box(0, 0, 227, 311);
-    picture(dlg.boxAboutImage, 1001);
+    picture(dlg.boxAboutImage, PACK_ABOUT_PNG);
     captions({{230, 12, 245, 25, "OrvanticSoft Tessarin", 0, BOLD},
               {230, 44, 60, 30, "Version", 0, 0},
               {229, 75, 290, 33, "(c) 2024-2026 OrvanticSoft", 0, 0},
@@ -137,7 +137,7 @@ void build()
     dlg.animUpdate = new Fl_Animate(0, 0, 225, 450, "label");
     dlg.animUpdate->box(FL_THIN_DOWN_BOX);
     dlg.animUpdate->align(FL_ALIGN_INSIDE);
-    if (Fl_PNG_Image *still = loadpng(1174); still && still->w() > 0) dlg.animUpdate->image(still);
+    if (Fl_PNG_Image *still = loadpng(PACK_UPDATE_PNG); still && still->w() > 0) dlg.animUpdate->image(still);
     captions({{233, 13, 195, 17, "A new version is available", 0, 0},
               {233, 388, 270, 17, "Would you like to update now?", 0, 0}});
     dlg.outUpdateVersion = new Fl_Output(446, 9, 120, 25);
@@ -160,7 +160,7 @@ void build()
     dlg.winWelcome->set_modal();
     dlg.winWelcome->color(FL_WHITE);
     dlg.boxWelcomeImage = new Fl_Box(0, 0, 610, 311);
-    picture(dlg.boxWelcomeImage, 1176);
+    picture(dlg.boxWelcomeImage, PACK_WELCOME_PNG);
     dlg.outWelcomeVersion = new Fl_Output(296, 46, 105, 25);
     dlg.outWelcomeVersion->hide();
     dlg.outWelcomeVersion->deactivate();
@@ -182,7 +182,7 @@ void build()
     dlg.winTip->set_modal();
     dlg.winTip->color(FL_WHITE);
     dlg.boxTipImage = new Fl_Box(0, 0, 565, 311);
-    picture(dlg.boxTipImage, 1038);
+    picture(dlg.boxTipImage, PACK_TIP_PNG);
     dlg.rtTip = new Fl_Rich_Text(205, 65, 350, 145);
     dlg.rtTip->box(FL_NO_BOX);
     dlg.rtTip->end();
@@ -246,7 +246,7 @@ void cbWelcome(Fl_Widget *w, void *)
 void loadtips()
 {
     tiplist.clear();
-    std::string path = extractpackitem(1168);
+    std::string path = extractpackitem(PACK_TEXT_TIPS_TXT);
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

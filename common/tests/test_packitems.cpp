@@ -63,7 +63,7 @@ TEST_F(PackItemsTest, OtherChoicesAndTheUsersPicture)
 {
     ASSERT_EQ(openpackfile(), 1);
     // The user's own picture: take one out of the pack to have a real JPEG file.
-    std::string mine = extractpackitem(1007);
+    std::string mine = extractpackitem(PACK_CARDS_MARBLE_JPG);
     ASSERT_FALSE(mine.empty());
     CFrameBuffer *fb = cardbackground(7, mine);
     EXPECT_NE(fb, nullptr);
@@ -80,7 +80,7 @@ TEST_F(PackItemsTest, OtherChoicesAndTheUsersPicture)
 TEST_F(PackItemsTest, EntriesById)
 {
     ASSERT_EQ(openpackfile(), 1);
-    std::string file = extractpackitem(1039);
+    std::string file = extractpackitem(PACK_TEXT_QV_ERRORS_XML);
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(slurp(file), slurp(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml"));
     std::remove(file.c_str());

@@ -12,31 +12,11 @@
 
 #include "DbTree.h"
 #include "SessionClock.h"
+#include "testsupport/TempDir.h"
 #include "xml/Xml_Doc.h"
 
 namespace
 {
-
-std::string readall(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        std::string tmpl = std::string(TESSARIN_BINARY_DIR) + "/dbtree_XXXXXX";
-        path = mkdtemp(&tmpl[0]) ? tmpl : std::string();
-    }
-    ~TempDir()
-    {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-    }
-};
 
 // A database with three cards in different states and two statistics records.
 void filldb(CDbTree &db)
@@ -220,14 +200,14 @@ TEST(DbTree, XmlRoundTripOfCardsAndStatistics)
 TEST(DbTree, StatisticsExport)
 {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    ASSERT_NE(dir.path(), "/");
     CDbTree db;
-    std::string empty = dir.path + "/empty.csv";
+    std::string empty = dir.path() + "empty.csv";
     EXPECT_EQ(db.exportstats(empty), 1);
     EXPECT_EQ(readall(empty), "");
 
     filldb(db);
-    std::string path = dir.path + "/stat_db.csv";
+    std::string path = dir.path() + "stat_db.csv";
     EXPECT_EQ(db.exportstats(path), 1);
     std::string want = sStatRec::csvheadertext();
     for (const sStatRec &r : db.stats.history)
@@ -235,9 +215,9 @@ TEST(DbTree, StatisticsExport)
     EXPECT_EQ(readall(path), want);
     EXPECT_NE(want.find('\n'), std::string::npos);
 
-    EXPECT_EQ(db.exportstats(dir.path + "/missing/stat.csv"), 0);
+    EXPECT_EQ(db.exportstats(dir.path() + "missing/stat.csv"), 0);
     // A failed export leaves an older file as it was.
-    std::string locked = dir.path + "/locked";
+    std::string locked = dir.path() + "locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
     std::ofstream(locked + "/old.csv") << "old";
     chmod(locked.c_str(), 0500);

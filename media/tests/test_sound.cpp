@@ -2,6 +2,7 @@
 // sound files written by the tests themselves.
 #include "CMciSound.h"
 #include "ToneFile.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,11 @@
 namespace
 {
 
-std::string tempdir()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char buf[] = "/tmp/tessarin_sound_XXXXXX";
-        dir = mkdtemp(buf);
-    }
-    return dir;
-}
 
 // A tone of the given length; "" when it cannot be written.
 std::string tone(const std::string &name, double seconds)
 {
-    std::string path = tempdir() + "/" + name;
+    std::string path = programtempdir() + "/" + name;
     return tonefile::write(path, seconds) ? path : std::string();
 }
 
@@ -36,7 +28,7 @@ std::string tone(const std::string &name, double seconds)
 // 4-byte header and zero side information and data, 417 bytes, and lasts 1152 samples.
 std::string silentmp3(const std::string &name, int frames)
 {
-    std::string path = tempdir() + "/" + name;
+    std::string path = programtempdir() + "/" + name;
     std::string frame(417, '\0');
     frame[0] = char(0xff), frame[1] = char(0xfb), frame[2] = char(0x90), frame[3] = char(0x00);
     FILE *f = fopen(path.c_str(), "wb");
@@ -76,9 +68,9 @@ TEST(Sound, LengthOfWavAndMp3)
 TEST(Sound, FailuresSayWhy)
 {
     CMciSound s;
-    EXPECT_FALSE(s.open(tempdir() + "/notes.txt"));
+    EXPECT_FALSE(s.open(programtempdir() + "/notes.txt"));
     EXPECT_NE(s.error().find("not a wav or mp3"), std::string::npos);
-    EXPECT_FALSE(s.open(tempdir() + "/missing.wav"));
+    EXPECT_FALSE(s.open(programtempdir() + "/missing.wav"));
     EXPECT_NE(s.error().find("cannot be read"), std::string::npos);
     EXPECT_FALSE(s.play());
     EXPECT_EQ(s.length(), 0);
@@ -112,7 +104,7 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     r.stop();
     EXPECT_GT(r.length(), 0);
-    std::string out = tempdir() + "/take.wav";
+    std::string out = programtempdir() + "/take.wav";
     ASSERT_TRUE(r.save(out)) << r.error();
     long recorded = r.length();
     CMciSound p;
@@ -120,7 +112,7 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
     EXPECT_NEAR(p.length(), recorded, 50);
     r.erase();
     EXPECT_EQ(r.length(), 0);
-    EXPECT_FALSE(r.save(tempdir() + "/no/such/folder/x.wav"));
+    EXPECT_FALSE(r.save(programtempdir() + "/no/such/folder/x.wav"));
 }
 
 } // namespace
@@ -140,7 +132,7 @@ TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         r.stop();
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::string out = tempdir() + "/take" + std::to_string(rate) + ".wav";
+        std::string out = programtempdir() + "/take" + std::to_string(rate) + ".wav";
         ASSERT_TRUE(r.save(out)) << r.error();
         FILE *f = fopen(out.c_str(), "rb");
         ASSERT_NE(f, nullptr);

@@ -4,7 +4,7 @@
 #define RT_TEST_SUPPORT_H
 
 #include "Fl_RT_Engine.h"
-#include "Fl_RT_Metrics.h"
+#include "TextMetrics.h"
 #include "Fl_RT_Objects.h"
 
 #include <random>
@@ -13,7 +13,7 @@
 
 // Installs glyphs of a fixed width for the life of a test.
 struct FixedMetricsScope {
-    Fl_RT_Fixed_Metrics metrics;
+    CFixedTextMetrics metrics;
     explicit FixedMetricsScope(int charw = 0, int lineh = 0) : metrics(charw, lineh)
     {
         setrtmetrics(&metrics);

@@ -1,8 +1,9 @@
 // Card text: the exact written form, the reader's handling of every listed case, and the properties
 // that must hold for any input.
-#include "Fl_RT_Card_Lexer.h"
+#include "library/CardScan.h"
 #include "rt_test_support.h"
 
+#include <FL/fl_utf8.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -316,30 +317,30 @@ TEST_F(CardText, ReadingRecordsOneUndoStep)
     std::string names(w.size(), 0); // 1 for the bytes of a media name
     const char *p = w.data() + open.size(), *end = w.data() + w.size() - 1;
     while (p < end) {
-        Fl_RT_Card_Item it = rtcarditem(p, end);
+        sCardToken it = cardtoken(p, end);
         bool ok = true;
         switch (it.kind) {
-        case Fl_RT_Card_Item::OPEN: {
-            Fl_RT_Card_Item m = rtcarditem(it.next, end);
-            ok = m.kind == Fl_RT_Card_Item::MEDIA && m.next < end && *m.next == '}';
+        case sCardToken::OPEN: {
+            sCardToken m = cardtoken(it.next, end);
+            ok = m.kind == sCardToken::MEDIA && m.next < end && *m.next == '}';
             if (ok && m.name) std::fill_n(names.begin() + (m.name - w.data()), m.namelen, 1);
             it.next = m.next + 1;
             break;
         }
-        case Fl_RT_Card_Item::BACKSLASH:
+        case sCardToken::BACKSLASH:
             ok = it.next + 1 < end && it.next[1] == ' ';
             it.next += 2;
             break;
-        case Fl_RT_Card_Item::WORD:
-            ok = it.word != Fl_RT_Card_Item::OTHER || (p[1] == 'f' && it.hasnum);
-            ok = ok && it.word != Fl_RT_Card_Item::TILDE && it.word != Fl_RT_Card_Item::IGNORED;
+        case sCardToken::WORD:
+            ok = it.word != sCardToken::OTHER || (p[1] == 'f' && it.hasnum);
+            ok = ok && it.word != sCardToken::TILDE && it.word != sCardToken::IGNORED;
             break;
-        case Fl_RT_Card_Item::NEWLINE:
+        case sCardToken::NEWLINE:
             ok = *p == '\r';
             break;
-        case Fl_RT_Card_Item::CHAR:
-        case Fl_RT_Card_Item::UCHAR:
-        case Fl_RT_Card_Item::COLOR:
+        case sCardToken::CHAR:
+        case sCardToken::UCHAR:
+        case sCardToken::COLOR:
             break;
         default:
             ok = false;
@@ -410,6 +411,38 @@ TEST_F(CardText, AnyBytesReadSafelyAndSettle)
 
 // A megabyte of varied card text is read in one pass; the time it takes is measured in the
 // card-text benchmark, here it only has to finish within the test's timeout.
+// The scanner decodes characters as the toolkit's decoder does, valid or not, whole or cut off:
+// every lead byte with every second byte, and three- and four-byte forms around their limits.
+TEST(CardScan, DecodesUtf8AsTheToolkitDoes)
+{
+    const unsigned char tails[] = {0x00, 0x41, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xff};
+    for (int a = 0x80; a < 0x100; a++)
+        for (int b = 0; b < 0x100; b++)
+            for (unsigned char c : tails)
+                for (unsigned char d : tails)
+                    for (int size = 1; size <= 4; size++) {
+                        const char s[4] = {char(a), char(b), char(c), char(d)};
+                        int want = 0, got = 0;
+                        unsigned expected = fl_utf8decode(s, s + size, &want);
+                        ASSERT_EQ(cardutf8decode(s, s + size, &got), expected) << a << " " << b << " " << size;
+                        ASSERT_EQ(got, want) << a << " " << b << " " << size;
+                    }
+}
+
+// The fixed-width measurer counts characters as the toolkit does, whatever the bytes.
+TEST(CardScan, FixedMetricsCountCharactersAsTheToolkitDoes)
+{
+    std::mt19937 rng(7);
+    CFixedTextMetrics fixed(1, 10);
+    for (int i = 0; i < 2000; i++) {
+        unsigned char s[16];
+        int n = int(rng() % 16);
+        for (int k = 0; k < n; k++)
+            s[k] = (unsigned char)(rng() % 4 ? 0x80 + rng() % 0x80 : rng() % 0x80);
+        ASSERT_EQ(fixed.width(0, 16, reinterpret_cast<const char *>(s), n), double(fl_utf_nb_char(s, n)));
+    }
+}
+
 TEST_F(CardText, MegabyteTextIsRead)
 {
     std::string t = "{\\rtf1\\ansi ";

@@ -1,5 +1,8 @@
 // The editor widget, the picture widget and the sound widget on a display (run under xvfb-run),
 // driven by synthetic FLTK events.
+#include "testsupport/SyntheticEvents.h"
+#include "testsupport/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include "Fl_RT_Clipboard.h"
@@ -31,15 +34,6 @@
 namespace
 {
 
-std::string tempdir()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char buf[] = "/tmp/tessarin_editor_XXXXXX";
-        dir = mkdtemp(buf);
-    }
-    return dir;
-}
 
 int callbacks = 0;
 
@@ -72,10 +66,7 @@ struct Editor : ::testing::Test {
     // One key as FLTK delivers it: the key, the modifiers and the text it types.
     int key(int k, int state = 0, const char *text = "")
     {
-        Fl::e_keysym = k;
-        Fl::e_state = state;
-        Fl::e_text = const_cast<char *>(text);
-        Fl::e_length = int(strlen(text));
+        synth::setkey(k, state, text);
         return ed().handle(FL_KEYDOWN);
     }
     int type(const char *s)
@@ -159,10 +150,7 @@ TEST_F(Editor, KeyTable)
 
 TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
 {
-    Fl::e_keysym = 'q';
-    Fl::e_state = 0;
-    Fl::e_text = const_cast<char *>("q");
-    Fl::e_length = 1;
+    synth::setkey('q', 0, "q");
     Fl::focus(win);
     EXPECT_EQ(ed().handle(FL_SHORTCUT), 0);
     EXPECT_EQ(ed().plaintext(), "\n");
@@ -234,11 +222,7 @@ TEST(DropHelpers, FileListsAndExtensions)
 TEST_F(Editor, MouseClicksAndReadOnly)
 {
     type("hello world");
-    Fl::e_x = ed().x() + 2;
-    Fl::e_y = ed().y() + 5;
-    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_clicks = 0;
+    synth::setmouse(nullptr, FL_PUSH, ed().x() + 2, ed().y() + 5);
     EXPECT_EQ(ed().handle(FL_PUSH), 1);
     EXPECT_EQ(at(), std::make_pair(0, 0));
     Fl::e_clicks = 1; // a double click selects the word
@@ -278,7 +262,7 @@ TEST_F(Editor, ValueRoundTripsCardText)
 
 // --- picture widget ---
 
-std::string writejpeg(int w, int h, const std::string &path = tempdir() + "/pic.jpg")
+std::string writejpeg(int w, int h, const std::string &path = programtempdir() + "/pic.jpg")
 {
     std::vector<unsigned char> px(size_t(w) * h * 3);
     for (int y = 0; y < h; y++)
@@ -293,7 +277,7 @@ std::string writejpeg(int w, int h, const std::string &path = tempdir() + "/pic.
 // A user folder with its picture and sound folders, made the program's user folder.
 std::string mediauser()
 {
-    setbasefolder(tempdir() + "/base/");
+    setbasefolder(programtempdir() + "/base/");
     std::string user = userfolder();
     makefolder(basefolder());
     makefolder(user);
@@ -341,8 +325,8 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
         EXPECT_STREQ(img.tooltip(), c.path.c_str());
     }
     Fl_RT_Image img(0, 0, 10, 10);
-    EXPECT_EQ(img.load((tempdir() + "/missing.png").c_str(), 1), 0);
-    EXPECT_EQ(img.load((tempdir() + "/notes.txt").c_str(), 1), 0);
+    EXPECT_EQ(img.load((programtempdir() + "/missing.png").c_str(), 1), 0);
+    EXPECT_EQ(img.load((programtempdir() + "/notes.txt").c_str(), 1), 0);
     EXPECT_EQ(img.path(), "");
     img.fitsize();
     EXPECT_EQ(img.w(), 10);
@@ -392,7 +376,7 @@ TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
     for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"), std::make_pair(gif, "huge.gif"),
                    std::make_pair(noimage, "noimage.gif"), std::make_pair(cutimage, "cutimage.gif"),
                    std::make_pair(badcode, "badcode.gif")}) {
-        std::string path = tempdir() + "/" + c.second;
+        std::string path = programtempdir() + "/" + c.second;
         FILE *f = fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
         fwrite(c.first.data(), 1, c.first.size(), f);
@@ -469,7 +453,7 @@ TEST(PictureWidget, ShowsThePictureStretched)
 
 std::string tone(const std::string &name, double seconds)
 {
-    std::string path = tempdir() + "/" + name;
+    std::string path = programtempdir() + "/" + name;
     return tonefile::write(path, seconds) ? path : std::string();
 }
 
@@ -530,7 +514,7 @@ TEST(SoundWidget, UnreadableSoundKeepsItsButtonAndSaysWhy)
 {
     fl_open_display();
     Fl_RT_Sound s(0, 0, 50, 50);
-    EXPECT_EQ(s.load((tempdir() + "/missing.wav").c_str(), 1), 1);
+    EXPECT_EQ(s.load((programtempdir() + "/missing.wav").c_str(), 1), 1);
     EXPECT_NE(std::string(s.tooltip()).find("cannot be read"), std::string::npos);
     s.play();
     waitfor(0.05);
@@ -621,7 +605,7 @@ TEST(EditorPicture, FormatsListsPictureAndSound)
 
 } // namespace
 
-#include "Fl_RT_Picture_Editor.h"
+#include "PictureEditor.h"
 
 namespace
 {
@@ -636,10 +620,10 @@ TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
     std::string user = mediauser();
     writejpeg(8, 8, user + "Imgs/in.jpg");
     writejpeg(8, 8, user + "out.jpg");
-    writejpeg(8, 8, tempdir() + "/out.jpg");
+    writejpeg(8, 8, programtempdir() + "/out.jpg");
     ASSERT_TRUE(tonefile::write(user + "Sounds/in.wav", 0.2));
-    ASSERT_TRUE(tonefile::write(tempdir() + "/out.wav", 0.2));
-    std::string outside = tempdir() + "/out.jpg";
+    ASSERT_TRUE(tonefile::write(programtempdir() + "/out.wav", 0.2));
+    std::string outside = programtempdir() + "/out.jpg";
     for (char &c : outside)
         if (c == '/') c = '\\';
     struct Case {
@@ -692,14 +676,14 @@ namespace
 
 TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
 {
-    std::string dir = tempdir() + "/media";
+    std::string dir = programtempdir() + "/media";
     std::system(("mkdir -p '" + dir + "/Imgs'").c_str());
     std::string pic = dir + "/Imgs/a.jpg";
     if (FILE *f = fopen(pic.c_str(), "wb")) fclose(f);
     std::string why;
     EXPECT_EQ(rteditpicture("true", pic, {dir}, &why), 1) << why;
     EXPECT_EQ(rteditpicture("true", dir + "/Imgs\\a.jpg", {dir}, &why), 1) << why; // stored separators
-    EXPECT_EQ(rteditpicture("true", dir + "/Imgs/../../media/Imgs/a.jpg", {tempdir() + "/other"}, &why), 0);
+    EXPECT_EQ(rteditpicture("true", dir + "/Imgs/../../media/Imgs/a.jpg", {programtempdir() + "/other"}, &why), 0);
     EXPECT_NE(why.find("card folders"), std::string::npos);
     EXPECT_EQ(rteditpicture("true", "/etc/passwd", {dir}, &why), 0);
     EXPECT_EQ(rteditpicture("true", dir + "/missing.jpg", {dir}, &why), 0);

@@ -1,7 +1,7 @@
 // The document model: styles, objects, paragraph layout, list numbering, undo history, clipboard
 // store and the shared settings.
 #include "Fl_RT_Clipboard.h"
-#include "Fl_RT_Pixels.h"
+#include "PixelRows.h"
 #include "Fl_RT_Shared.h"
 #include "rt_test_support.h"
 

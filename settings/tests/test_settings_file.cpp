@@ -2,6 +2,7 @@
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readall(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeall(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct SettingsFileTest : ::testing::Test {
     std::string dir;
@@ -75,7 +63,7 @@ TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
 
 TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
 {
-    writeall(file, "<?xml version=\"1.0\" ?>\r\n<Other>\r\n  <settings>\r\n"
+    put(file, "<?xml version=\"1.0\" ?>\r\n<Other>\r\n  <settings>\r\n"
                    "    <set name=\"set.autosavetime\" type=\"i\" value=\"300\" />\r\n"
                    "    <set name=\"set.cardbguser\" type=\"s\" value=\"\" />\r\n"
                    "    <set name=\"learn.zzz\" type=\"s\" value=\"kept\" />\r\n"
@@ -115,7 +103,7 @@ TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
                              std::string("<?xml version=\"1.0\" ?>\n")}) {
         SCOPED_TRACE(text);
         settingstore.clear();
-        writeall(file, text);
+        put(file, text);
         ASSERT_EQ(settingsfile.load(), 1);
         Xml_Node* root = settingsfile.root();
         ASSERT_TRUE(root);
@@ -131,7 +119,7 @@ TEST_F(SettingsFileTest, MalformedFileReportsPathAndStaysUntouched)
 {
     for (std::string bad : {std::string("<?xml version=\"1.0\" ?>\n<Tessarin><settings>"),
                             std::string("not xml at all"), std::string("")}) {
-        writeall(file, bad);
+        put(file, bad);
         EXPECT_EQ(settingsfile.load(), 0);
         EXPECT_EQ(errcatalog.lasterrorid(), 10001);
         EXPECT_EQ(errcatalog.lasterror(), errcatalog.message(10001) + file);

@@ -1,10 +1,11 @@
-// A shown window holding one tree, and synthetic mouse and key events sent through Fl::handle.
+// A shown window holding one tree, and mouse and key events on its rows (testsupport/SyntheticEvents.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "Tree.h"
 #include "TreeTestHelpers.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -64,14 +65,7 @@ struct TreeWindow {
 
     void mouse(int event, int wx, int wy, int button = 1, int state = 0)
     {
-        Fl::e_x = wx;
-        Fl::e_y = wy;
-        Fl::e_x_root = wx + win.x();
-        Fl::e_y_root = wy + win.y();
-        Fl::e_keysym = FL_Button + button;
-        Fl::e_state = state | (event == FL_RELEASE ? 0 : FL_BUTTON(button));
-        Fl::e_clicks = 0;
-        Fl::handle(event, &win);
+        synth::mouse(&win, event, wx, wy, button, state);
     }
     void push(Fl_Tree_Item *item, int dx, int dy, int button = 1, int state = 0)
     {
@@ -94,12 +88,7 @@ struct TreeWindow {
     }
     void key(int keysym, Fl_Window *target)
     {
-        Fl::e_keysym = keysym;
-        Fl::e_state = 0;
-        static char text[2];
-        text[0] = keysym < 128 ? (char)keysym : 0;
-        Fl::e_text = text;
-        Fl::e_length = text[0] ? 1 : 0;
-        Fl::handle(FL_KEYDOWN, target);
+        const char text[2] = {keysym < 128 ? char(keysym) : char(0), 0};
+        synth::key(target, keysym, 0, text);
     }
 };

@@ -1,3 +1,4 @@
+#include "testsupport/FileText.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include <filesystem>
 
 namespace {
-
-std::string readall(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string roundtrip(Xml_Doc& doc)
 {

@@ -7,7 +7,7 @@
 #include "media/gui/ScreenshotDialog.h"
 
 #include "platform/tests/TempDir.h"
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "common/AppFolders.h"
 #include "common/JpegFile.h"
@@ -195,16 +195,9 @@ class ScreenWidget : public ::testing::Test
     }
     int typed(int keysym, const char *text)
     {
-        Fl::e_keysym = keysym;
-        Fl::e_state = 0;
-        // FLTK may change the text while it looks for a shortcut: hand it a copy.
-        std::snprintf(textbuf, sizeof textbuf, "%s", text);
-        Fl::e_text = textbuf;
-        Fl::e_length = int(strlen(textbuf));
-        return Fl::handle(FL_KEYBOARD, win);
+        return synth::key(win, keysym, 0, text);
     }
     unsigned char bg[3];
-    char textbuf[8];
     Fl_Double_Window *win;
     Fl_Screen *screen;
 };
@@ -267,10 +260,7 @@ TEST_F(ScreenWidget, EventTable)
 
 TEST_F(ScreenWidget, RightButtonCancels)
 {
-    synth::at(win, 20, 20);
-    Fl::e_keysym = FL_Button + 3;
-    Fl::e_state = FL_BUTTON3;
-    EXPECT_EQ(Fl::handle(FL_PUSH, win), 1);
+    EXPECT_EQ(synth::mouse(win, FL_PUSH, 20, 20, 3), 1);
     EXPECT_TRUE(screen->cancelled());
     EXPECT_FALSE(win->shown());
     EXPECT_EQ(callbacks, 1);

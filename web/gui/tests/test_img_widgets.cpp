@@ -3,7 +3,7 @@
 #include "web/gui/Fl_Img_List.h"
 #include "web/gui/Fl_Scroll_Image.h"
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
@@ -60,10 +60,7 @@ TEST(ImgList, SevenTilesARowAndOneSelection)
 
     synth::show(win);
     Fl_Img_Item *third = list->tile(2);
-    synth::at(win, third->x() + 20, third->y() + 20);
-    Fl::e_keysym = FL_Button + 3;
-    Fl::e_state = FL_BUTTON3;
-    EXPECT_EQ(Fl::handle(FL_PUSH, win), 1);
+    EXPECT_EQ(synth::mouse(win, FL_PUSH, third->x() + 20, third->y() + 20, 3), 1);
     synth::send(win, FL_RELEASE, third->x() + 20, third->y() + 20);
     EXPECT_EQ(list->selected(), nullptr); // the right button is taken but selects nothing
     EXPECT_EQ(clicks, 0);

@@ -7,7 +7,7 @@
 
 #include "platform/tests/TempDir.h"
 #include "web/tests/FakeWebService.h"
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -256,11 +256,7 @@ TEST_F(InternetDialog, PicturesGoIntoThePictureFolderAndTheCard)
     synth::click(d->window, second->x() + 60, second->y() + 60);
     EXPECT_EQ(d->list->selected(), second);
     EXPECT_FALSE(d->busy());
-    synth::at(d->window, second->x() + 60, second->y() + 60);
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_clicks = 1;
-    Fl::handle(FL_PUSH, d->window);
+    synth::mouse(d->window, FL_PUSH, second->x() + 60, second->y() + 60, 1, 0, 1);
     Fl::e_clicks = 0;
     synth::send(d->window, FL_RELEASE, second->x() + 60, second->y() + 60);
     ASSERT_TRUE(idle());

@@ -3,13 +3,13 @@
 // The document objects, the paragraph layout and the list indent measure text only through this
 // interface, so the model, the card-text reader and writer and the layout run without a display.
 // The editor widget installs a measurer backed by FLTK; until then a fixed-width one is in force.
-#ifndef Fl_RT_Metrics_H
-#define Fl_RT_Metrics_H
+#ifndef TextMetrics_H
+#define TextMetrics_H
 
-class Fl_RT_Metrics
+class CTextMetrics
 {
   public:
-    virtual ~Fl_RT_Metrics() {}
+    virtual ~CTextMetrics() {}
     // Line height of a face at a size, in pixels.
     virtual int height(int font, int size) = 0;
     // Width of the UTF-8 text (n bytes) in a face at a size, in pixels.
@@ -18,18 +18,18 @@ class Fl_RT_Metrics
 
 // Every glyph has the same width. With 0 as character width a glyph is half the size wide; with 0 as
 // line height a line is size + size / 5 high (19 for 16).
-class Fl_RT_Fixed_Metrics : public Fl_RT_Metrics
+class CFixedTextMetrics : public CTextMetrics
 {
     int charw_, lineh_;
 
   public:
-    Fl_RT_Fixed_Metrics(int charw = 0, int lineh = 0) : charw_(charw), lineh_(lineh) {}
+    CFixedTextMetrics(int charw = 0, int lineh = 0) : charw_(charw), lineh_(lineh) {}
     int height(int font, int size) override;
     double width(int font, int size, const char *text, int n) override;
 };
 
 // The measurer in force (never null). setrtmetrics(nullptr) goes back to the built-in fixed one.
-Fl_RT_Metrics &rtmetrics();
-void setrtmetrics(Fl_RT_Metrics *m);
+CTextMetrics &rtmetrics();
+void setrtmetrics(CTextMetrics *m);
 
 #endif

@@ -1,4 +1,4 @@
-#include "Fl_RT_Picture_Editor.h"
+#include "PictureEditor.h"
 
 #include "platform/Process.h"
 

@@ -1,6 +1,6 @@
 // Turning the pixels of a decoded picture into the 3-byte RGB rows the picture view scales from.
-#ifndef Fl_RT_Pixels_H
-#define Fl_RT_Pixels_H
+#ifndef PixelRows_H
+#define PixelRows_H
 
 // src: h rows of w pixels of d channels (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA), each row ld bytes
 // long (0: w * d). dst: w * h * 3 bytes. Grey is repeated into red, green and blue; alpha is dropped

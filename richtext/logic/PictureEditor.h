@@ -1,7 +1,7 @@
 // Opening a document's picture in the user's picture program, for the picture double-click
 // callback that the card editor installs (the picture's path is its widget's tooltip).
-#ifndef Fl_RT_Picture_Editor_H
-#define Fl_RT_Picture_Editor_H
+#ifndef PictureEditor_H
+#define PictureEditor_H
 
 #include <string>
 #include <vector>

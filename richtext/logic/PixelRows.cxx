@@ -1,4 +1,4 @@
-#include "Fl_RT_Pixels.h"
+#include "PixelRows.h"
 
 int rtpixelstorgb(const unsigned char *src, int w, int h, int d, int ld, unsigned char *dst)
 {

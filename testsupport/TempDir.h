@@ -1,0 +1,63 @@
+// A fresh folder under the system's temporary folder for one test, removed with everything in it
+// afterwards; and a scoped environment variable, so folder roots can be pointed into it.
+#pragma once
+
+#include "FileText.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class TempDir
+{
+  public:
+    TempDir()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tessarin-test-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    // The folder, with a trailing '/'.
+    std::string path() const { return path_ + "/"; }
+    std::string operator/(const std::string &name) const { return path() + name; }
+
+  private:
+    std::string path_;
+};
+
+// One folder for the whole test program (without a trailing '/'), removed when the program ends.
+inline std::string programtempdir()
+{
+    static TempDir dir;
+    const std::string p = dir.path();
+    return p.substr(0, p.size() - 1);
+}
+
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name)) old_ = std::string(old);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
