@@ -113,24 +113,6 @@ void usestatgroup(Fl_Group_Stat *group, Fl_Vista_Choice *timeframe, Fl_Vista_Tab
     view.tabs = tabs;
     for (int i = 0; i < PAGE_COUNT; i++)
         view.pages[i] = pages[i];
-int usestatgroup(Fl_Group_Stat *group)
-{
-    if (!group || group->children() < 2) return 0;
-    Fl_Vista_Choice *choice = dynamic_cast<Fl_Vista_Choice *>(group->child(0));
-    Fl_Vista_Tabs *tabs = dynamic_cast<Fl_Vista_Tabs *>(group->child(1));
-    if (!choice || !tabs || tabs->children() != PAGE_COUNT) return 0;
-    sStatView v;
-    for (int i = 0; i < PAGE_COUNT; i++) {
-        v.pages[i] = dynamic_cast<Fl_Vista_Scroll_KeepWidth_GradBG *>(tabs->child(i));
-        if (!v.pages[i]) return 0;
-    }
-    v.group = group;
-    v.timeframe = choice;
-    v.tabs = tabs;
-    v.painter = view.painter;
-    v.current = view.current;
-    view = v;
-    return 1;
 }
 
 int setupstat()

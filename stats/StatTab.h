@@ -66,10 +66,6 @@ Fl_Group_Stat *buildstatgroup(int x, int y, int w, int h);
 // seven pages in tab order) in place of buildstatgroup.
 void usestatgroup(Fl_Group_Stat *group, Fl_Vista_Choice *timeframe, Fl_Vista_Tabs *tabs,
                   Fl_Vista_Scroll_KeepWidth_GradBG *const pages[PAGE_COUNT]);
-// Takes a page group built elsewhere (the main window's) as the one setupstat fills: its first
-// child is the time-frame choice, its second the page tabs with the seven pages in tab order.
-// Returns 0, and keeps the group built last, when the group is not of that shape.
-int usestatgroup(Fl_Group_Stat *group);
 // Creates the charts and summary boxes on the pages of the group built last; returns 1, or 0
 // when no group has been built.
 int setupstat();

@@ -120,7 +120,7 @@ bool readmanifest(const std::string &path, const std::vector<std::string> &searc
     return true;
 }
 
-// The header of named ids; false with err when two paths give one name.
+// The header of named ids; false with err when two different paths give one name.
 bool idheader(const std::map<int, Entry> &entries, std::string &header, std::string &err)
 {
     std::map<std::string, int> names;
@@ -131,9 +131,15 @@ bool idheader(const std::map<int, Entry> &entries, std::string &header, std::str
         for (char c : e.name)
             name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A')
                                            : ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? c : '_';
-        if (!names.emplace(name, id).second) {
-            err = "ids " + std::to_string(names[name]) + " and " + std::to_string(id) + " are both named " + name;
-            return false;
+        auto [at, fresh] = names.emplace(name, id);
+        if (!fresh) {
+            // One file listed under several ids: the later ids carry their number in the name.
+            if (entries.at(at->second).name != e.name) {
+                err = "ids " + std::to_string(at->second) + " and " + std::to_string(id) + " are both named " +
+                      name;
+                return false;
+            }
+            name += "_" + std::to_string(id);
         }
         header += "constexpr int " + name + " = " + std::to_string(id) + ";\n";
     }
