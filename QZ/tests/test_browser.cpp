@@ -6,6 +6,7 @@
 
 #include "qzlisttree.h"
 #include "qzrebar.h"
+#include "qzstats.h"
 
 #include "library/DayClock.h"
 #include "library/DbTree.h"
@@ -76,6 +77,7 @@ class Browser : public ::testing::Test
         rtanswer->callback(cbrt);
         editwin->end();
         createrebarbands();
+        setupstatcommands();
     }
 
     void SetUp() override
