@@ -52,6 +52,11 @@ const int autochecksetting = 1028;
 CThread updatethr;
 // Worker results are read only after updatebusy went back to 0.
 std::string checkdetail, downloaddetail;
+// GUI thread only: true from the start of a check or install until its poll has handled the
+// result, the restart question included. The worker clears updatebusy before that poll has run, so
+// updatebusy alone would let a second request start a second poll chain meanwhile, which then shows
+// the update dialog again over the restart question.
+bool updatepending = false;
 
 unsigned checkupdatethread(void *)
 {
@@ -109,13 +114,14 @@ void cbMCheckUpdates(Fl_Widget *, void *)
 {
     // One check or download at a time: a request while one runs is left alone, so a running
     // install is never cut off and each result is shown once.
-    if (updatebusy.load()) return;
+    if (updatebusy.load() || updatepending) return;
     updatebusy.store(1);
     autoupdate.setpublickey(getsetstr(SET_UPDPUBLICKEY));
     if (!updatethr.start(checkupdatethread, nullptr, 0)) {
         updatebusy.store(0);
         return;
     }
+    updatepending = true;
     Fl::add_timeout(0.5, checkupdatepoll);
     showfloatmsg("Checking for updates", 200, 50);
 }
@@ -127,6 +133,7 @@ void checkupdatepoll(void *)
         return;
     }
     updatethr.stop();
+    updatepending = false;
     if (checkresult == 0)
         showupdatewindow(std::string(newversion), std::string(whatsnew));
     else if (checkresult == 7)
@@ -154,12 +161,13 @@ void showupdatewindow(const std::string &version, const std::string &text)
 
 void cbUpdateNow(Fl_Widget *, void *)
 {
-    if (updatebusy.load()) return;
+    if (updatebusy.load() || updatepending) return;
     fl_cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
     Fl::flush();
     btnUpdateYes->deactivate();
     btnUpdateNo->deactivate();
     animUpdate->start();
+    updatepending = true;
     updatebusy.store(1);
     if (!updatethr.start(downloadupdatethread, nullptr, 0)) {
         updatebusy.store(0);
@@ -180,11 +188,13 @@ void downloadupdatepoll(void *)
     winUpdateInfo->hide();
     Fl::flush();
     if (downloadresult != 0) {
+        updatepending = false;
         showerror("Error downloading/extracting update", downloadresult, downloaddetail);
         return;
     }
     int answer =
         choicebox("update successful\nWould you like to restart Tessarin now?", nullptr, "Yes", "later");
+    updatepending = false;
     if (answer == 1) {
         // The helper starts on the way out only (restartifasked): a cancelled quit leaves none waiting.
         restartasked = 1;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -60,12 +61,21 @@ TEST_F(UpdateGui, ACheckThatFindsANewerVersionShowsTheDialog)
     cbMCheckUpdates(nullptr, nullptr);
     EXPECT_EQ(updatebusy.load(), 1);
     cbMCheckUpdates(nullptr, nullptr); // a second request while one runs is left alone
+    // So is one after the worker has finished but before its result was shown: no second check
+    // starts and no second poll chain follows.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (updatebusy.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(updatebusy.load(), 0);
+    cbMCheckUpdates(nullptr, nullptr);
+    EXPECT_EQ(updatebusy.load(), 0);
     ASSERT_TRUE(pumpuntil([] { return winUpdateInfo && winUpdateInfo->shown(); }));
     EXPECT_STREQ(outUpdateVersion->value(), "1.3.0");
     EXPECT_TRUE(btnUpdateYes->active());
     // The one Update Information window of the program, as the application dialogs build it.
     EXPECT_EQ(winUpdateInfo, appdialogs().winUpdateInfo);
     EXPECT_EQ(winUpdateInfo->w(), 650);
+    EXPECT_FALSE(Fl::has_timeout(checkupdatepoll));
     EXPECT_EQ(checkresult, 0);
     btnUpdateNo->do_callback();
     EXPECT_FALSE(winUpdateInfo->shown());
@@ -77,8 +87,8 @@ TEST_F(UpdateGui, ACheckThatFindsNothingNewShowsNoDialog)
     server.offer("1.2", files, makepackage(files));
     makeupdateinfo();
     cbMCheckUpdates(nullptr, nullptr);
-    ASSERT_TRUE(pumpuntil([] { return updatebusy.load() == 0; }));
-    Fl::wait(0.6);
+    // Done once the poll has handled the result, not merely once the worker has finished.
+    ASSERT_TRUE(pumpuntil([] { return updatebusy.load() == 0 && !Fl::has_timeout(checkupdatepoll); }));
     EXPECT_EQ(checkresult, 7);
     EXPECT_FALSE(winUpdateInfo->shown());
 }
