@@ -274,6 +274,8 @@ flow_kill9() {
     touch -d '-1 hour' "$u/qv_database.qv"
     start a
     local box
+    # The question comes with the main window; the nameless splash before it is no question.
+    window Tessarin >/dev/null
     waitfor 30 hasbox || die "no autosave question"
     box=$(boxes | head -1)
     # The choice box: "load" is its middle button.
@@ -287,6 +289,7 @@ flow_kill9() {
     cmp -s "$u/qv_autosave.qv" "$fixtures/autosave.qv" || die "the kill damaged the autosave file"
     "$tool" canon "$fixtures/autosave.qv" "$work/autosave-canon.qv"
     start a
+    window Tessarin >/dev/null
     waitfor 30 hasbox || die "no autosave question after the kill"
     keys "$(boxes | head -1)" Return
     window Tessarin >/dev/null
