@@ -11,9 +11,9 @@
 #include "ui/MenuBars.h"
 #include "ui/Qz_Search.h"
 #include "ui/WindowHelpers.h"
+#include "web/gui/Fl_Img_List.h"
 #include "web/gui/InternetDialog.h"
 #include "web/gui/InternetDialogUI.h"
-#include "web/gui/Fl_Img_List.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 #include "widgets/Fl_Drag_Bar.h"
 #include "widgets/Fl_Rebar.h"
@@ -46,7 +46,10 @@ namespace
 // Tools whose commands other modules own run what those install under the command's name
 // (setmenucommand); until then they do nothing.
 #define QZ_NAMED_COMMAND(name)                                                                               \
-    void name(Fl_Widget *w, void *data) { runmenucommand(#name, w, data); }
+    void name(Fl_Widget *w, void *data)                                                                      \
+    {                                                                                                        \
+        runmenucommand(#name, w, data);                                                                      \
+    }
 QZ_NAMED_COMMAND(cbStatistics)
 QZ_NAMED_COMMAND(cbReturnToSession)
 QZ_NAMED_COMMAND(cbCardTimer)
@@ -347,7 +350,8 @@ void decorateinternetband(CInternetDialog &d)
     const struct {
         Fl_Tool_Button *button;
         int picture;
-    } tools[] = {{d.tbexit, 1055}, {d.tbimages, 1081}, {d.tbtranslate, 1083}, {d.tbtts, 1082}, {d.tbhelp, 1056}};
+    } tools[] = {
+        {d.tbexit, 1055}, {d.tbimages, 1081}, {d.tbtranslate, 1083}, {d.tbtts, 1082}, {d.tbhelp, 1056}};
     for (const auto &t : tools) {
         Fl_Image *picture = packpicture(t.picture);
         if (!picture) continue; // the button keeps the face the dialog drew
@@ -365,8 +369,9 @@ void decorateinternetband(CInternetDialog &d)
     const struct {
         Fl_Button *button;
         int picture;
-    } faces[] = {{d.imgtoq, 1003},   {d.transtoq, 1003},  {d.ttstoq, 1003},   {d.imgtoa, 1002}, {d.transtoa, 1002},
-                 {d.ttstoa, 1002},   {d.qtosearch, 1156}, {d.atosearch, 1000}, {d.play, 1160}};
+    } faces[] = {{d.imgtoq, 1003},    {d.transtoq, 1003},  {d.ttstoq, 1003},
+                 {d.imgtoa, 1002},    {d.transtoa, 1002},  {d.ttstoa, 1002},
+                 {d.qtosearch, 1156}, {d.atosearch, 1000}, {d.play, 1160}};
     for (const auto &f : faces)
         if (Fl_Image *picture = packpicture(f.picture)) {
             f.button->image(picture);

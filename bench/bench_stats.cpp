@@ -57,10 +57,7 @@ struct BigDb {
             db.stats.history.push_back(r);
         }
     }
-    ~BigDb()
-    {
-        db.clearlists();
-    }
+    ~BigDb() { db.clearlists(); }
 };
 
 BigDb &bigdb()

@@ -36,8 +36,8 @@ CFrameBuffer *loadpackjpeg(int id)
 CFrameBuffer *cardbackground(int choice, const std::string &userfile)
 {
     // Pack ids in the order of the settings dialog's "Card view background" list.
-    static const int packids[] = {PACK_CARDS_WOOD_JPG,      PACK_CARDS_MARBLE_JPG, PACK_CARDS_BRICK_JPG,
-                                  PACK_CARDS_BASKET_JPG,    PACK_CARDS_WATER_JPG,  PACK_CARDS_GRASS_JPG,
+    static const int packids[] = {PACK_CARDS_WOOD_JPG,     PACK_CARDS_MARBLE_JPG, PACK_CARDS_BRICK_JPG,
+                                  PACK_CARDS_BASKET_JPG,   PACK_CARDS_WATER_JPG,  PACK_CARDS_GRASS_JPG,
                                   PACK_CARDS_WALLPAPER_JPG};
     if (choice >= 0 && choice < int(sizeof packids / sizeof packids[0])) return loadpackjpeg(packids[choice]);
     if (choice == 7 && !userfile.empty()) return loadjpegfile(userfile.c_str());

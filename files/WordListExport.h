@@ -54,4 +54,3 @@ int exporttextnode(const std::string &path, Fl_Tree_Item *node, int layout, std:
 int exportcsvnode(const std::string &path, Fl_Tree_Item *node, char delimiter, std::string &error);
 
 // True for the search results node: a database node whose database owns none of its cards.
-

@@ -10,8 +10,8 @@
 #include "common/AppFolders.h"
 #include "richtext/Fl_RT_Clipboard.h"
 #include "richtext/Fl_RT_Engine.h"
-#include "richtext/logic/TextMetrics.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "richtext/logic/TextMetrics.h"
 
 #include <FL/Fl.H>
 

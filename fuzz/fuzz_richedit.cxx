@@ -40,41 +40,103 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool shift = b & 0x80;
         if (shift && !e.selecting()) e.selecting(1), e.updateselection(0);
         switch (b & 0x1f) {
-        case 0: e.insertchar('a' + (b >> 5), 0, 1); break;
-        case 1: e.insertchar(' ', 0, 1); break;
-        case 2: e.newparagraph(1); break;
-        case 3: e.backspace(1); break;
-        case 4: e.del(1); break;
-        case 5: e.left(); break;
-        case 6: e.right(); break;
-        case 7: e.up(); break;
-        case 8: e.down(); break;
-        case 9: e.linehome(); break;
-        case 10: e.lineend(); break;
-        case 11: e.wordleft(); break;
-        case 12: e.wordright(); break;
-        case 13: e.pageup(); break;
-        case 14: e.pagedown(); break;
-        case 15: e.dochome(); break;
-        case 16: e.docend(); break;
-        case 17: e.tab(b & 0x20, 1); break;
-        case 18: e.charformat(1 << ((b >> 5) & 3), b & 0x40); break;
-        case 19: e.parformat(1, 1 + ((b >> 5) & 1)); break;
-        case 20: e.parformat(0, (b >> 5) & 3); break;
-        case 21: e.copy(); break;
-        case 22: e.cut(); break;
+        case 0:
+            e.insertchar('a' + (b >> 5), 0, 1);
+            break;
+        case 1:
+            e.insertchar(' ', 0, 1);
+            break;
+        case 2:
+            e.newparagraph(1);
+            break;
+        case 3:
+            e.backspace(1);
+            break;
+        case 4:
+            e.del(1);
+            break;
+        case 5:
+            e.left();
+            break;
+        case 6:
+            e.right();
+            break;
+        case 7:
+            e.up();
+            break;
+        case 8:
+            e.down();
+            break;
+        case 9:
+            e.linehome();
+            break;
+        case 10:
+            e.lineend();
+            break;
+        case 11:
+            e.wordleft();
+            break;
+        case 12:
+            e.wordright();
+            break;
+        case 13:
+            e.pageup();
+            break;
+        case 14:
+            e.pagedown();
+            break;
+        case 15:
+            e.dochome();
+            break;
+        case 16:
+            e.docend();
+            break;
+        case 17:
+            e.tab(b & 0x20, 1);
+            break;
+        case 18:
+            e.charformat(1 << ((b >> 5) & 3), b & 0x40);
+            break;
+        case 19:
+            e.parformat(1, 1 + ((b >> 5) & 1));
+            break;
+        case 20:
+            e.parformat(0, (b >> 5) & 3);
+            break;
+        case 21:
+            e.copy();
+            break;
+        case 22:
+            e.cut();
+            break;
         case 23: // copying everything and pasting it doubles the document: a few dozen times, and it
                  // holds billions of characters with their undo steps
             if (clip.size() < 4096) e.paste(clip.data(), int(clip.size()));
             break;
-        case 24: e.paste("x\ny z\r\n", 7); break;
-        case 25: e.undo(); break;
-        case 26: e.redo(); break;
-        case 27: e.resize(20 + b * 3, 60, 0); break;
-        case 28: e.selectword(); break;
-        case 29: e.selectline(); break;
-        case 30: e.setcaretxy(b * 7 % 300, b * 13 % 200); break;
-        case 31: e.insertimage(nullptr, "Imgs\\p.jpg", 1, 1); break;
+        case 24:
+            e.paste("x\ny z\r\n", 7);
+            break;
+        case 25:
+            e.undo();
+            break;
+        case 26:
+            e.redo();
+            break;
+        case 27:
+            e.resize(20 + b * 3, 60, 0);
+            break;
+        case 28:
+            e.selectword();
+            break;
+        case 29:
+            e.selectline();
+            break;
+        case 30:
+            e.setcaretxy(b * 7 % 300, b * 13 % 200);
+            break;
+        case 31:
+            e.insertimage(nullptr, "Imgs\\p.jpg", 1, 1);
+            break;
         }
         if (!shift) e.selecting(0);
         check(e);

@@ -146,8 +146,8 @@ void sStatRec::readxml(Xml_Node *e)
     nit_rep = nit_drill = nit_repexp = nit_drillexp = nit_repnew = nit_drillnew = 0;
     if (!e) return;
     // One pass over the attributes; of a name given twice the first counts, an empty value none.
-    static constexpr std::string_view names[] = {"date",        "time",     "time_rep",  "avg_time_it",
-                                                 "ret_rate",    "nit_rep",  "nit_drill", "nit_repexp",
+    static constexpr std::string_view names[] = {"date",         "time",       "time_rep",    "avg_time_it",
+                                                 "ret_rate",     "nit_rep",    "nit_drill",   "nit_repexp",
                                                  "nit_drillexp", "nit_repnew", "nit_drillnew"};
     constexpr int count = int(sizeof names / sizeof names[0]);
     unsigned seen = 0;
@@ -161,17 +161,39 @@ void sStatRec::readxml(Xml_Node *e)
         seen |= 1u << field;
         if (a.value.empty()) continue;
         switch (field) {
-        case 0: date = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT); break;
-        case 1: time = attrint(a.value); break;
-        case 2: time_rep = attrint(a.value); break;
-        case 3: avg_time_it = attrfloat(a.value, 0.0f); break;
-        case 4: ret_rate = attrfloat(a.value, 0.0f); break;
-        case 5: nit_rep = attrint(a.value); break;
-        case 6: nit_drill = attrint(a.value); break;
-        case 7: nit_repexp = attrint(a.value); break;
-        case 8: nit_drillexp = attrint(a.value); break;
-        case 9: nit_repnew = attrint(a.value); break;
-        default: nit_drillnew = attrint(a.value); break;
+        case 0:
+            date = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT);
+            break;
+        case 1:
+            time = attrint(a.value);
+            break;
+        case 2:
+            time_rep = attrint(a.value);
+            break;
+        case 3:
+            avg_time_it = attrfloat(a.value, 0.0f);
+            break;
+        case 4:
+            ret_rate = attrfloat(a.value, 0.0f);
+            break;
+        case 5:
+            nit_rep = attrint(a.value);
+            break;
+        case 6:
+            nit_drill = attrint(a.value);
+            break;
+        case 7:
+            nit_repexp = attrint(a.value);
+            break;
+        case 8:
+            nit_drillexp = attrint(a.value);
+            break;
+        case 9:
+            nit_repnew = attrint(a.value);
+            break;
+        default:
+            nit_drillnew = attrint(a.value);
+            break;
         }
     }
 }

@@ -146,8 +146,8 @@ int CMciSound::newrecording(const std::string &name, int channels, int bitspersa
     close();
     file_ = name;
     error_.clear();
-    if ((channels != 1 && channels != 2) || (bitspersample != 8 && bitspersample != 16) || samplespersec < 1000 ||
-        samplespersec > 192000)
+    if ((channels != 1 && channels != 2) || (bitspersample != 8 && bitspersample != 16) ||
+        samplespersec < 1000 || samplespersec > 192000)
         return fail("Unsupported recording format.");
     channels_ = channels;
     bits_ = bitspersample;
@@ -206,6 +206,7 @@ int CMciSound::save(const std::string &target)
     }
     std::string wav = wavheader(channels_, bits_, rate_, uint32_t(data.size())) + data;
     CAtomicFile f;
-    if (!f.open(target) || !f.write(wav) || !f.commit()) return fail("The recording cannot be saved as \"" + target + "\".");
+    if (!f.open(target) || !f.write(wav) || !f.commit())
+        return fail("The recording cannot be saved as \"" + target + "\".");
     return 1;
 }

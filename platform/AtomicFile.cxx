@@ -69,8 +69,8 @@ void removeabandoned(const std::string &folder, const std::string &name)
         if (fd < 0) continue;
         struct stat held, named;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            held.st_uid == ::geteuid() &&
-            ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            held.st_uid == ::geteuid() && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
             ::unlink(path.c_str());
         ::close(fd);
     }

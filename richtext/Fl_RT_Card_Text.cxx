@@ -1,7 +1,7 @@
 // The card text: the small RTF-like text in which every card side is stored.
-#include "library/CardScan.h"
 #include "Fl_RT_Engine.h"
 #include "Fl_RT_Objects.h"
+#include "library/CardScan.h"
 
 #include <FL/Fl.H>
 

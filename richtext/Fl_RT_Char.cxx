@@ -1,7 +1,7 @@
 #include "Fl_RT_Char.h"
 
-#include "TextMetrics.h"
 #include "Fl_RT_Shared.h"
+#include "TextMetrics.h"
 
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>

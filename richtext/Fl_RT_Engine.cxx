@@ -1,8 +1,8 @@
 #include "Fl_RT_Engine.h"
 
-#include "TextMetrics.h"
 #include "Fl_RT_Objects.h"
 #include "Fl_RT_Shared.h"
+#include "TextMetrics.h"
 
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>

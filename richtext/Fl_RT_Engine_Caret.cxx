@@ -333,7 +333,8 @@ void Fl_RT_Engine::pagedown()
         r -= std::max(P.lineheight(P.lineof(caret_.obj)), 1);
         down();
         Fl_RT_Par &Q = **caret_.par;
-        if (std::next(caret_.par) == pars_.end() && Q.lineof(caret_.obj) >= std::max(0, Q.nlines() - 1)) break;
+        if (std::next(caret_.par) == pars_.end() && Q.lineof(caret_.obj) >= std::max(0, Q.nlines() - 1))
+            break;
     }
     f.end();
 }

@@ -1,8 +1,8 @@
 #include "Fl_RT_Image.h"
 
 #include "Fl_RT_Img.h"
-#include "PixelRows.h"
 #include "Fl_RT_Shared.h"
+#include "PixelRows.h"
 
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"

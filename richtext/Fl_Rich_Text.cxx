@@ -1,7 +1,7 @@
 #include "Fl_Rich_Text.h"
 
-#include <FL/Fl.H>
 #include "widgets/Fl_Vista_Single_Scroll.h"
+#include <FL/Fl.H>
 
 Fl_Rich_Text::Fl_Rich_Text(int x, int y, int w, int h, const char *label)
     : Fl_Vista_Single_Scroll(x, y, w, h, label), editor(x, y, w - 20, h)
@@ -22,6 +22,7 @@ Fl_Rich_Text::~Fl_Rich_Text()
 
 int Fl_Rich_Text::handle(int event)
 {
-    if (event == FL_FOCUS && (Fl::event_state() & FL_SHIFT) && Fl::event_key() == FL_Tab) return editor.handle(event);
+    if (event == FL_FOCUS && (Fl::event_state() & FL_SHIFT) && Fl::event_key() == FL_Tab)
+        return editor.handle(event);
     return Fl_Vista_Single_Scroll::handle(event);
 }

@@ -5,9 +5,9 @@
 #include "Fl_RT_Objects.h"
 #include "common/helpers.h"
 
+#include "widgets/Fl_Vista_Single_Scroll.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
-#include "widgets/Fl_Vista_Single_Scroll.h"
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -241,7 +241,8 @@ void Fl_Rich_Text_Single::draw()
     int A = 0;
     for (auto p = engine_->firstparagraph(); p != engine_->paragraphsend(); ++p) {
         int P = (*p)->height;
-        if (A + P >= yposition()) (*p)->paint(x() - xposition(), y() + A - yposition(), xposition(), yposition() + y());
+        if (A + P >= yposition())
+            (*p)->paint(x() - xposition(), y() + A - yposition(), xposition(), yposition() + y());
         if (p == engine_->caretparagraph() && Fl::focus() == this && !engine_->readonly()) {
             int left = x() - xposition();
             (*p)->drawcaret(engine_->caretobject(), left > 0 ? left : 1, y() + A - yposition());
@@ -284,7 +285,8 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
     int D = engine_->height();
     contentw(W);
     contenth(D);
-    if (Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent())) s->type(D > H ? Fl_Vista_Scroll::VERTICAL_ALWAYS : Fl_Vista_Scroll::VERTICAL);
+    if (Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent()))
+        s->type(D > H ? Fl_Vista_Scroll::VERTICAL_ALWAYS : Fl_Vista_Scroll::VERTICAL);
     Fl_Widget::resize(X, Y, W, H);
 }
 
@@ -437,7 +439,8 @@ int Fl_Rich_Text_Single::handlekey()
             engine_->redo();
             break;
         default:
-            if ((state & (FL_CTRL | FL_ALT | FL_META)) || !(std::isprint(c) || c > 126)) return Fl_Box::handle(FL_KEYDOWN);
+            if ((state & (FL_CTRL | FL_ALT | FL_META)) || !(std::isprint(c) || c > 126))
+                return Fl_Box::handle(FL_KEYDOWN);
             insertutf8(t, len, 1, 1);
         }
     }
@@ -515,7 +518,8 @@ static std::string percentdecode(const std::string &s)
     std::string out;
     for (size_t i = 0; i < s.size(); i++) {
         int h, l;
-        if (s[i] == '%' && i + 2 < s.size() && (h = hexvalue(s[i + 1])) >= 0 && (l = hexvalue(s[i + 2])) >= 0) {
+        if (s[i] == '%' && i + 2 < s.size() && (h = hexvalue(s[i + 1])) >= 0 &&
+            (l = hexvalue(s[i + 2])) >= 0) {
             out += char(h * 16 + l);
             i += 2;
         } else {
@@ -546,12 +550,14 @@ void Fl_Rich_Text_Single::droppedfiles(const char *text, std::vector<std::string
             if (!path.empty() && path[0] != '/') {
                 size_t slash = path.find('/');
                 std::string host = path.substr(0, slash);
-                path = (host == "localhost" && slash != std::string::npos) ? path.substr(slash) : std::string();
+                path =
+                    (host == "localhost" && slash != std::string::npos) ? path.substr(slash) : std::string();
             }
         } else if (!startswith(p, "http://", 7) && !std::isspace((unsigned char)*p)) {
             path.assign(p, size_t(n));
         }
-        if (!path.empty() && path.find('\0') == std::string::npos && ismediafile(path.c_str())) files.push_back(path);
+        if (!path.empty() && path.find('\0') == std::string::npos && ismediafile(path.c_str()))
+            files.push_back(path);
         p += n;
         while (iseol(*p))
             p++;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libfltk1.3-dev libx11-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev
   libxrender-dev libxext-dev libfontconfig-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libcurl4-openssl-dev

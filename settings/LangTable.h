@@ -14,27 +14,28 @@
 #include <string>
 #include <vector>
 
-class CLangTable {
-public:
+class CLangTable
+{
+  public:
     static constexpr int kLanguages = 5;
 
     CLangTable();
-    explicit CLangTable(const std::string& path);
+    explicit CLangTable(const std::string &path);
 
     // False only when the file cannot be read as an XML document.
-    bool load(const std::string& path);
+    bool load(const std::string &path);
     std::string message(int id) const;
     std::string unknownmessage() const { return message(-1); }
     std::string languagename(int slot) const;
 
     std::string lasterror() const { return lasterror_; }
     int lasterrorid() const { return lasterrorid_; }
-    void setlasterror(const std::string& text, int id);
+    void setlasterror(const std::string &text, int id);
     void seterror(int id);
     void setlanguage(int slot);
     int language() const { return current_; }
 
-private:
+  private:
     void reset();
 
     std::vector<std::map<int, std::string>> messages_;

@@ -8,8 +8,7 @@ void loaderrmsg()
 {
     tracelog(__FILE__, __LINE__, "void loaderrmsg()", "");
     std::string path = extractpackitem(PACK_TEXT_QV_ERRORS_XML);
-    if (path.empty())
-        return;
+    if (path.empty()) return;
     errcatalog.load(path);
     std::remove(path.c_str());
 }

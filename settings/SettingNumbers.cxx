@@ -3,9 +3,10 @@
 #include <charconv>
 #include <limits>
 
-namespace {
+namespace
+{
 
-const char* skipblanks(const char* p, const char* end)
+const char *skipblanks(const char *p, const char *end)
 {
     while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         ++p;
@@ -14,28 +15,25 @@ const char* skipblanks(const char* p, const char* end)
 
 } // namespace
 
-int32_t settingint(const std::string& text)
+int32_t settingint(const std::string &text)
 {
-    const char* p = skipblanks(text.data(), text.data() + text.size());
-    const char* end = text.data() + text.size();
+    const char *p = skipblanks(text.data(), text.data() + text.size());
+    const char *end = text.data() + text.size();
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     int64_t v = 0;
     const int64_t cap = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     for (; p < end && *p >= '0' && *p <= '9'; ++p)
         v = v < cap ? v * 10 + (*p - '0') : cap;
-    if (negative)
-        return int32_t(v >= cap ? std::numeric_limits<int32_t>::min() : -v);
+    if (negative) return int32_t(v >= cap ? std::numeric_limits<int32_t>::min() : -v);
     return int32_t(v >= cap ? std::numeric_limits<int32_t>::max() : v);
 }
 
-double settingdouble(const std::string& text)
+double settingdouble(const std::string &text)
 {
-    const char* end = text.data() + text.size();
-    const char* p = skipblanks(text.data(), end);
-    if (p < end && *p == '+')
-        ++p;
+    const char *end = text.data() + text.size();
+    const char *p = skipblanks(text.data(), end);
+    if (p < end && *p == '+') ++p;
     double v = 0.0;
     auto r = std::from_chars(p, end, v);
     return r.ec == std::errc() ? v : 0.0;

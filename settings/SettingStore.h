@@ -33,47 +33,48 @@ struct sSettingValue {
     std::string inits;
 };
 
-class CSettingStore {
-public:
-    void addint(const std::string& key, int32_t v);
-    void adduint(const std::string& key, uint32_t v);
-    void adddbl(const std::string& key, double v);
-    void addstr(const std::string& key, const std::string& v);
+class CSettingStore
+{
+  public:
+    void addint(const std::string &key, int32_t v);
+    void adduint(const std::string &key, uint32_t v);
+    void adddbl(const std::string &key, double v);
+    void addstr(const std::string &key, const std::string &v);
 
-    void setint(const std::string& key, int32_t v);
-    void setdbl(const std::string& key, double v);
-    void setstr(const std::string& key, const std::string& v);
+    void setint(const std::string &key, int32_t v);
+    void setdbl(const std::string &key, double v);
+    void setstr(const std::string &key, const std::string &v);
 
-    int32_t getint(const std::string& key) const;
-    double getdbl(const std::string& key) const;
-    std::string getstr(const std::string& key) const;
+    int32_t getint(const std::string &key) const;
+    double getdbl(const std::string &key) const;
+    std::string getstr(const std::string &key) const;
 
     // The record of a key, or null.
-    const sSettingValue* find(const std::string& key) const;
-    const std::map<std::string, sSettingValue>& records() const { return values_; }
+    const sSettingValue *find(const std::string &key) const;
+    const std::map<std::string, sSettingValue> &records() const { return values_; }
     void clear() { values_.clear(); }
 
-private:
+  private:
     std::map<std::string, sSettingValue> values_;
 };
 
-void freesettingstrings(CSettingStore& store);
+void freesettingstrings(CSettingStore &store);
 // "Settings:" and then one "key value" line per record, in key order.
-void dumpsettings(const CSettingStore& store, FILE* out);
+void dumpsettings(const CSettingStore &store, FILE *out);
 
 extern CSettingStore settingstore;
 extern std::map<int, std::string> settingids;
 
-void regsetint(int id, const std::string& key, int32_t def);
-void regsetdbl(int id, const std::string& key, double def);
-void regsetstr(int id, const std::string& key, const std::string& def);
+void regsetint(int id, const std::string &key, int32_t def);
+void regsetdbl(int id, const std::string &key, double def);
+void regsetstr(int id, const std::string &key, const std::string &def);
 int32_t getsetint(int id);
 void putsetint(int id, int32_t v);
 double getsetdbl(int id);
 void putsetdbl(int id, double v);
 std::string getsetstr(int id);
-void putsetstr(int id, const std::string& v);
+void putsetstr(int id, const std::string &v);
 // True when some id is registered with this key.
-bool isregisteredkey(const std::string& key);
+bool isregisteredkey(const std::string &key);
 // The registered ids and their keys, to standard error.
 void dumpsetids();

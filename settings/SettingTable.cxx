@@ -5,13 +5,14 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The linux counterpart of the picture editor the program opens a card's picture with: the
 // desktop's own choice for the file.
-const char* const kImageOpenApp = "xdg-open";
+const char *const kImageOpenApp = "xdg-open";
 // An installed font that covers Chinese, Japanese and Korean.
-const char* const kAsianFont = "Noto Sans CJK SC";
+const char *const kAsianFont = "Noto Sans CJK SC";
 
 struct IntRange {
     int id;
@@ -23,9 +24,9 @@ struct DblRange {
 };
 
 const IntRange kIntRanges[] = {
-    {SET_CARDVIEW, 0, 1, 0},         {SET_TIMER, 2, 120, 20},        {SET_CARDBACKGROUND, 0, 7, 0},
-    {SET_LEARNMODE, 0, 1, 0},        {SET_LEARNMETHOD, 0, 1, 0},     {SET_STATTIMEFRAME, 0, 4, 1},
-    {SET_MAXINTERVAL, 0, 4, 4},      {SET_AUTOSAVETIME, 0, 36000, 120},
+    {SET_CARDVIEW, 0, 1, 0},    {SET_TIMER, 2, 120, 20},           {SET_CARDBACKGROUND, 0, 7, 0},
+    {SET_LEARNMODE, 0, 1, 0},   {SET_LEARNMETHOD, 0, 1, 0},        {SET_STATTIMEFRAME, 0, 4, 1},
+    {SET_MAXINTERVAL, 0, 4, 4}, {SET_AUTOSAVETIME, 0, 36000, 120},
 };
 
 std::vector<sSettingClamp> clamps;
@@ -94,21 +95,22 @@ void registersettings(int W, int H)
     regsetstr(SET_INETTHUMBDOMAIN, "inet.thumbdomain", "thumbs.tessarin.example");
     regsetstr(SET_INETTRANSHOST, "inet.transhost", "https://translate.tessarin.example");
     regsetstr(SET_INETTTSHOST, "inet.ttshost", "https://speech.tessarin.example");
-    regsetstr(SET_UPDPUBLICKEY, "update.publickey", "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391");
+    regsetstr(SET_UPDPUBLICKEY, "update.publickey",
+              "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391");
     regsetstr(SET_CRASHHOST, "update.crashhost", "update.tessarin.org");
 }
 
 void clampsettings()
 {
     clamps.clear();
-    for (const IntRange& r : kIntRanges) {
+    for (const IntRange &r : kIntRanges) {
         int v = getsetint(r.id);
         if (v < r.lo || v > r.hi) {
             putsetint(r.id, v < r.lo ? r.lo : r.hi);
             clamps.push_back({r.id, double(v), double(getsetint(r.id))});
         }
     }
-    for (const DblRange& r : kDblRanges) {
+    for (const DblRange &r : kDblRanges) {
         double v = getsetdbl(r.id);
         if (std::isnan(v)) {
             putsetdbl(r.id, r.def);
@@ -120,7 +122,7 @@ void clampsettings()
     }
 }
 
-const std::vector<sSettingClamp>& settingclamps()
+const std::vector<sSettingClamp> &settingclamps()
 {
     return clamps;
 }

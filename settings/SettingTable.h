@@ -82,7 +82,7 @@ struct sSettingClamp {
     int id;
     double was, now;
 };
-const std::vector<sSettingClamp>& settingclamps();
+const std::vector<sSettingClamp> &settingclamps();
 
 // The number of days of time-frame entry index (0 "1 week" ... 4 "1 year"); an index out of
 // range counts as the default entry "1 month".

@@ -11,25 +11,30 @@
 
 CSettingsFile settingsfile(qz_create_settings, qz_check_settings, &errcatalog);
 
-namespace {
+namespace
+{
 
 int screenwidth = 1024, screenheight = 768;
 void (*storegui)() = nullptr;
 void (*applygui)() = nullptr;
 
-const char* kindcode(int kind)
+const char *kindcode(int kind)
 {
     switch (kind) {
-    case SETTING_INT: return "i";
-    case SETTING_UINT: return "ui";
-    case SETTING_DOUBLE: return "f";
-    default: return "s";
+    case SETTING_INT:
+        return "i";
+    case SETTING_UINT:
+        return "ui";
+    case SETTING_DOUBLE:
+        return "f";
+    default:
+        return "s";
     }
 }
 
 } // namespace
 
-CSettingsFile::CSettingsFile(Callback create, Callback repair, CLangTable* catalogue)
+CSettingsFile::CSettingsFile(Callback create, Callback repair, CLangTable *catalogue)
     : create_(create), repair_(repair), catalogue_(catalogue)
 {
 }
@@ -40,8 +45,8 @@ void CSettingsFile::setcallbacks(Callback create, Callback repair)
     repair_ = repair;
 }
 
-void CSettingsFile::setnames(const std::string& foldername, const std::string& filename,
-                             const std::string& folderoverride)
+void CSettingsFile::setnames(const std::string &foldername, const std::string &filename,
+                             const std::string &folderoverride)
 {
     foldername_ = foldername;
     filename_ = filename;
@@ -50,8 +55,7 @@ void CSettingsFile::setnames(const std::string& foldername, const std::string& f
 
 std::string CSettingsFile::folder() const
 {
-    if (!override_.empty())
-        return override_;
+    if (!override_.empty()) return override_;
     return appdatafolder(foldername_);
 }
 
@@ -60,36 +64,31 @@ int CSettingsFile::load()
     clear();
     std::string p = path();
     if (!fileexists(p)) {
-        if (create_)
-            create_(this);
+        if (create_) create_(this);
         return save() ? 1 : 0;
     }
     if (Xml_Doc::load(p)) {
-        if (repair_)
-            repair_(this);
+        if (repair_) repair_(this);
         return 1;
     }
-    if (catalogue_)
-        catalogue_->setlasterror(catalogue_->message(ERR_SETTINGS_LOAD) + p, ERR_SETTINGS_LOAD);
-    if (create_)
-        create_(this);
+    if (catalogue_) catalogue_->setlasterror(catalogue_->message(ERR_SETTINGS_LOAD) + p, ERR_SETTINGS_LOAD);
+    if (create_) create_(this);
     return 0;
 }
 
 bool CSettingsFile::save()
 {
-    if (Xml_Doc::save(path()))
-        return true;
+    if (Xml_Doc::save(path())) return true;
     if (catalogue_)
         catalogue_->setlasterror(catalogue_->message(ERR_SETTINGS_SAVE) + error(), ERR_SETTINGS_SAVE);
     return false;
 }
 
-int writesettings(const CSettingStore& store, Xml_Node* element)
+int writesettings(const CSettingStore &store, Xml_Node *element)
 {
-    for (const auto& kv : store.records()) {
-        const sSettingValue& r = kv.second;
-        Xml_Node* set = element->addchild("set");
+    for (const auto &kv : store.records()) {
+        const sSettingValue &r = kv.second;
+        Xml_Node *set = element->addchild("set");
         set->addattribute("name", kv.first);
         set->addattribute("type", kindcode(r.kind));
         set->addattribute("value", r.kind == SETTING_INT      ? inttostr(r.i)
@@ -100,74 +99,74 @@ int writesettings(const CSettingStore& store, Xml_Node* element)
     return 1;
 }
 
-int readsettings(CSettingStore& store, Xml_Node* element)
+int readsettings(CSettingStore &store, Xml_Node *element)
 {
     for (int i = 0; i < element->nchildren(); i++) {
-        Xml_Node* c = element->child(i);
-        if (c->nameview() != "set")
-            continue;
-        std::string type = c->attribute("type"), value = c->attribute("value"),
-                    name = c->attribute("name");
-        if (type.empty() || value.empty() || name.empty())
-            continue;
-        int kind = type == "i" ? SETTING_INT
+        Xml_Node *c = element->child(i);
+        if (c->nameview() != "set") continue;
+        std::string type = c->attribute("type"), value = c->attribute("value"), name = c->attribute("name");
+        if (type.empty() || value.empty() || name.empty()) continue;
+        int kind = type == "i"    ? SETTING_INT
                    : type == "ui" ? SETTING_UINT
                    : type == "f"  ? SETTING_DOUBLE
                    : type == "s"  ? SETTING_TEXT
                                   : -1;
-        if (kind < 0)
-            continue;
+        if (kind < 0) continue;
         // A hand-edited entry must not turn a setting the program knows into another kind: the
         // program would read it as 0 from then on. Such an entry is skipped; the default stays.
-        const sSettingValue* known = store.find(name);
-        if (known && known->kind != kind && isregisteredkey(name))
-            continue;
+        const sSettingValue *known = store.find(name);
+        if (known && known->kind != kind && isregisteredkey(name)) continue;
         switch (kind) {
-        case SETTING_INT: store.addint(name, settingint(value)); break;
-        case SETTING_UINT: store.adduint(name, uint32_t(settingint(value))); break;
-        case SETTING_DOUBLE: store.adddbl(name, settingdouble(value)); break;
-        default: store.addstr(name, value); break;
+        case SETTING_INT:
+            store.addint(name, settingint(value));
+            break;
+        case SETTING_UINT:
+            store.adduint(name, uint32_t(settingint(value)));
+            break;
+        case SETTING_DOUBLE:
+            store.adddbl(name, settingdouble(value));
+            break;
+        default:
+            store.addstr(name, value);
+            break;
         }
     }
     return 1;
 }
 
-void qz_create_settings_vals(Xml_Node* element)
+void qz_create_settings_vals(Xml_Node *element)
 {
     QZ_TRACE("");
     registersettings(screenwidth, screenheight);
-    if (element)
-        writesettings(settingstore, element);
+    if (element) writesettings(settingstore, element);
 }
 
-void qz_enter_settings(Xml_Node* element)
+void qz_enter_settings(Xml_Node *element)
 {
     QZ_TRACE("");
     entersettings(element);
 }
 
-void entersettings(Xml_Node* element)
+void entersettings(Xml_Node *element)
 {
     QZ_TRACE("");
     readsettings(settingstore, element);
     clampsettings();
-    if (applygui)
-        applygui();
+    if (applygui) applygui();
 }
 
-void updatesettings(Xml_Node* element)
+void updatesettings(Xml_Node *element)
 {
     QZ_TRACE("");
-    if (storegui)
-        storegui();
+    if (storegui) storegui();
     element->clear();
     writesettings(settingstore, element);
 }
 
-void qz_check_settings(Xml_Doc* doc)
+void qz_check_settings(Xml_Doc *doc)
 {
     QZ_TRACE("");
-    Xml_Node* root = doc->root();
+    Xml_Node *root = doc->root();
     if (!root) {
         // A file with nothing after its declaration: build it as a missing one would be, so the
         // defaults are in the store and the quit step finds a "settings" element to write.
@@ -175,19 +174,18 @@ void qz_check_settings(Xml_Doc* doc)
         return;
     }
     qz_create_settings_vals(nullptr);
-    if (!root->findfirst("databases"))
-        root->addchild("databases");
-    if (Xml_Node* settings = root->findfirst("settings"))
+    if (!root->findfirst("databases")) root->addchild("databases");
+    if (Xml_Node *settings = root->findfirst("settings"))
         qz_enter_settings(settings);
     else
         qz_create_settings_vals(root->addchild("settings"));
 }
 
-void qz_create_settings(Xml_Doc* doc)
+void qz_create_settings(Xml_Doc *doc)
 {
     QZ_TRACE("");
     doc->clear();
-    Xml_Node* root = doc->top()->addchild("Tessarin");
+    Xml_Node *root = doc->top()->addchild("Tessarin");
     root->addattribute("version", "1.0");
     root->addchild("databases");
     qz_create_settings_vals(root->addchild("settings"));

@@ -20,17 +20,18 @@
 class CLangTable;
 class CSettingStore;
 
-class CSettingsFile : public Xml_Doc {
-public:
-    using Callback = void (*)(Xml_Doc*);
+class CSettingsFile : public Xml_Doc
+{
+  public:
+    using Callback = void (*)(Xml_Doc *);
 
     CSettingsFile() = default;
-    CSettingsFile(Callback create, Callback repair, CLangTable* catalogue);
+    CSettingsFile(Callback create, Callback repair, CLangTable *catalogue);
 
-    void setlangtable(CLangTable* catalogue) { catalogue_ = catalogue; }
+    void setlangtable(CLangTable *catalogue) { catalogue_ = catalogue; }
     void setcallbacks(Callback create, Callback repair);
-    void setnames(const std::string& foldername, const std::string& filename,
-                  const std::string& folderoverride);
+    void setnames(const std::string &foldername, const std::string &filename,
+                  const std::string &folderoverride);
 
     // The override when set, else the user data folder's sub-folder (created); "" when the system
     // has no user data folder.
@@ -42,27 +43,27 @@ public:
     int load();
     bool save();
 
-private:
+  private:
     Callback create_ = nullptr;
     Callback repair_ = nullptr;
     std::string foldername_;
     std::string filename_;
     std::string override_;
-    CLangTable* catalogue_ = nullptr;
+    CLangTable *catalogue_ = nullptr;
 };
 
 extern CSettingsFile settingsfile;
 
 // Moving the store into and out of a "settings" element.
-int writesettings(const CSettingStore& store, Xml_Node* element);
-int readsettings(CSettingStore& store, Xml_Node* element);
+int writesettings(const CSettingStore &store, Xml_Node *element);
+int readsettings(CSettingStore &store, Xml_Node *element);
 
-void qz_create_settings_vals(Xml_Node* element);
-void qz_enter_settings(Xml_Node* element);
-void entersettings(Xml_Node* element);
-void updatesettings(Xml_Node* element);
-void qz_check_settings(Xml_Doc* doc);
-void qz_create_settings(Xml_Doc* doc);
+void qz_create_settings_vals(Xml_Node *element);
+void qz_enter_settings(Xml_Node *element);
+void entersettings(Xml_Node *element);
+void updatesettings(Xml_Node *element);
+void qz_check_settings(Xml_Doc *doc);
+void qz_create_settings(Xml_Doc *doc);
 
 // The screen size the window-geometry defaults are computed for; the GUI sets it before the file
 // is loaded (a headless run keeps 1024 x 768).

@@ -18,17 +18,17 @@
 #include <functional>
 #include <vector>
 
-namespace synth {
+namespace synth
+{
 
 // A test that ends with a group still open would make the next test's windows its children:
 // every test of a file that uses these helpers starts with no current group.
 struct CurrentGroupReset : ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo& info) override
+    void OnTestStart(const ::testing::TestInfo &info) override
     {
-        if (usersfiles().count(info.file()))
-            Fl_Group::current(nullptr);
+        if (usersfiles().count(info.file())) Fl_Group::current(nullptr);
     }
-    static std::set<std::string>& usersfiles()
+    static std::set<std::string> &usersfiles()
     {
         static std::set<std::string> files;
         return files;
@@ -49,7 +49,7 @@ inline void settle()
 }
 
 // Shows a window and waits until the server has mapped and exposed it, so drawing happens.
-inline void show(Fl_Window* win)
+inline void show(Fl_Window *win)
 {
     win->show();
     win->wait_for_expose();
@@ -57,7 +57,7 @@ inline void show(Fl_Window* win)
 }
 
 // Window-relative position; the root position follows the window's place on the screen.
-inline void at(Fl_Window* win, int x, int y)
+inline void at(Fl_Window *win, int x, int y)
 {
     Fl::e_x = x;
     Fl::e_y = y;
@@ -65,25 +65,29 @@ inline void at(Fl_Window* win, int x, int y)
     Fl::e_y_root = win->y_root() + y;
 }
 
-inline int send(Fl_Window* win, int event, int x, int y, int button = FL_BUTTON1)
+inline int send(Fl_Window *win, int event, int x, int y, int button = FL_BUTTON1)
 {
     at(win, x, y);
-    Fl::e_keysym = (event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG) ? FL_Button + 1 : Fl::e_keysym;
+    Fl::e_keysym =
+        (event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG) ? FL_Button + 1 : Fl::e_keysym;
     Fl::e_state = (event == FL_PUSH || event == FL_DRAG) ? button : 0;
     Fl::e_is_click = 0;
     Fl::e_clicks = 0;
     return Fl::handle(event, win);
 }
 
-inline void move(Fl_Window* win, int x, int y) { send(win, FL_MOVE, x, y); }
+inline void move(Fl_Window *win, int x, int y)
+{
+    send(win, FL_MOVE, x, y);
+}
 
-inline void click(Fl_Window* win, int x, int y)
+inline void click(Fl_Window *win, int x, int y)
 {
     send(win, FL_PUSH, x, y);
     send(win, FL_RELEASE, x, y);
 }
 
-inline void drag(Fl_Window* win, int x0, int y0, int x1, int y1, int steps = 4)
+inline void drag(Fl_Window *win, int x0, int y0, int x1, int y1, int steps = 4)
 {
     send(win, FL_PUSH, x0, y0);
     for (int i = 1; i <= steps; i++)
@@ -94,7 +98,7 @@ inline void drag(Fl_Window* win, int x0, int y0, int x1, int y1, int steps = 4)
 // Makes a mouse event current without sending it: the pointer at (x, y) in the window (or, without
 // a window, at that root position), the button (1 left, 2 middle, 3 right) held during a push or
 // drag, the modifier state and the click count (1 for the second push of a double click).
-inline void setmouse(Fl_Window* win, int event, int x, int y, int button = 1, int state = 0, int clicks = 0)
+inline void setmouse(Fl_Window *win, int event, int x, int y, int button = 1, int state = 0, int clicks = 0)
 {
     Fl::e_x = x;
     Fl::e_y = y;
@@ -107,7 +111,7 @@ inline void setmouse(Fl_Window* win, int event, int x, int y, int button = 1, in
 }
 
 // One mouse event with a chosen button, modifiers and click count, sent through the dispatch.
-inline int mouse(Fl_Window* win, int event, int x, int y, int button = 1, int state = 0, int clicks = 0)
+inline int mouse(Fl_Window *win, int event, int x, int y, int button = 1, int state = 0, int clicks = 0)
 {
     setmouse(win, event, x, y, button, state, clicks);
     return Fl::handle(event, win);
@@ -115,7 +119,7 @@ inline int mouse(Fl_Window* win, int event, int x, int y, int button = 1, int st
 
 // Makes a key event current without sending it: the key, the modifiers and the text it types. The
 // text is copied, since FLTK may change it while it looks for a shortcut.
-inline void setkey(int keysym, int state = 0, const char* text = "")
+inline void setkey(int keysym, int state = 0, const char *text = "")
 {
     static char buf[64];
     std::snprintf(buf, sizeof buf, "%s", text ? text : "");
@@ -125,14 +129,14 @@ inline void setkey(int keysym, int state = 0, const char* text = "")
     Fl::e_length = int(std::strlen(buf));
 }
 
-inline int key(Fl_Window* win, int keysym, int state = 0, const char* text = "")
+inline int key(Fl_Window *win, int keysym, int state = 0, const char *text = "")
 {
     setkey(keysym, state, text);
     return Fl::handle(FL_KEYBOARD, win);
 }
 
 // Closes and deletes a test window and leaves no group current for the next test.
-inline void discard(Fl_Window* win)
+inline void discard(Fl_Window *win)
 {
     win->hide();
     delete win;
@@ -142,7 +146,7 @@ inline void discard(Fl_Window* win)
 
 // Calls a widget's protected draw(), for drawing a whole window into an off-screen pixmap.
 struct DrawAccess : Fl_Group {
-    static void drawnow(Fl_Group* g)
+    static void drawnow(Fl_Group *g)
     {
         void (Fl_Group::*draw)() = &DrawAccess::draw;
         (g->*draw)();
@@ -155,10 +159,10 @@ struct DrawAccess : Fl_Group {
 struct Snapshot {
     int w = 0, h = 0;
     std::vector<unsigned char> px;
-    const unsigned char* at(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 3]; }
+    const unsigned char *at(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 3]; }
 };
 
-inline Snapshot snapshot(Fl_Window* win, const std::function<void()>& then = nullptr)
+inline Snapshot snapshot(Fl_Window *win, const std::function<void()> &then = nullptr)
 {
     Snapshot s;
     s.w = win->w();

@@ -129,14 +129,15 @@ bool idheader(const std::map<int, Entry> &entries, std::string &header, std::str
     for (const auto &[id, e] : entries) {
         std::string name = "PACK_";
         for (char c : e.name)
-            name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A')
-                                           : ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? c : '_';
+            name += (c >= 'a' && c <= 'z')                               ? char(c - 'a' + 'A')
+                    : ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? c
+                                                                         : '_';
         auto [at, fresh] = names.emplace(name, id);
         if (!fresh) {
             // One file listed under several ids: the later ids carry their number in the name.
             if (entries.at(at->second).name != e.name) {
-                err = "ids " + std::to_string(at->second) + " and " + std::to_string(id) + " are both named " +
-                      name;
+                err = "ids " + std::to_string(at->second) + " and " + std::to_string(id) +
+                      " are both named " + name;
                 return false;
             }
             name += "_" + std::to_string(id);

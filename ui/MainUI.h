@@ -218,7 +218,7 @@ class CMainUI
     QZ_MENU_ITEMS(QZ_DECLARE_ITEM)
 #undef QZ_DECLARE_ITEM
 #define QZ_DECLARE_COMMAND(name)                                                                             \
-    static void name(Fl_Widget *w, void *data);                                                             \
+    static void name(Fl_Widget *w, void *data);                                                              \
     void name##_i(Fl_Widget *w, void *data);
     QZ_MENU_COMMANDS(QZ_DECLARE_COMMAND)
 #undef QZ_DECLARE_COMMAND

@@ -261,10 +261,16 @@ void runmenucommand(const char *name, Fl_Widget *w, void *data)
     if (found != menucommands().end() && found->second) found->second(w, data);
 }
 
-void setmenucommand(const char *name, Fl_Callback *command) { menucommands()[name] = command; }
+void setmenucommand(const char *name, Fl_Callback *command)
+{
+    menucommands()[name] = command;
+}
 
 #define QZ_EMPTY_COMMAND(name)                                                                               \
-    void CMainUI::name##_i(Fl_Widget *w, void *data) { runmenucommand(#name, w, data); }
+    void CMainUI::name##_i(Fl_Widget *w, void *data)                                                         \
+    {                                                                                                        \
+        runmenucommand(#name, w, data);                                                                      \
+    }
 QZ_EMPTY_COMMAND(cbMSave)
 QZ_EMPTY_COMMAND(cbMBackup)
 QZ_EMPTY_COMMAND(cbMRestore)

@@ -13,34 +13,31 @@ class Fl_Image;
 struct Fl_Menu_Item;
 
 // Entry pointers of the main bar, then of the session bar.
+// clang-format off
 #define QZ_MENU_ITEMS(X)                                                                                     \
-    X(miSave)                                                                                                \
-    X(miBackup) X(miRestore) X(miQuitNoSave) X(miQuit) X(miEdit) X(miUndo) X(miRedo) X(miCopy) X(miCut)      \
-        X(miPaste) X(miDelete) X(miInsertImage) X(miInsertSound) X(miAddDb) X(miRemoveDb) X(miClearDb)       \
-            X(miImport) X(miExport) X(miExportStats) X(miClearSearch) X(miItems) X(miAddItem)                \
-                X(miRemoveItem) X(miUnlearn) X(miPrioritize) X(miStall) X(miExcellence) X(miDuplicateItems)  \
-                    X(miDuplicateContent) X(miMoveUp) X(miMoveDown) X(miSelectAll) X(miUnselect)             \
-                        X(miRefresh) X(miSession) X(miLearn) X(miRepeat) X(miRepeatAll) X(miDrill)           \
-                            X(miSwitchQA) X(miStatistics) X(miSummary) X(miSchedule) X(miSettings)           \
-                                X(miVisitWebsite) X(miSuggestions) X(miBugReports) X(miCheckUpdates)         \
-                                    X(miAutoCheck) X(miHelp) X(miHowDoI) X(miTutorial) X(miAbout)            \
-                                        X(miSesSave) X(miSesQuitNoSave) X(miSesQuit) X(miSesStop)            \
-                                            X(miSesPause) X(miSesClassic) X(miSesCard) X(miSesSettings)      \
-                                                X(miSesHelp) X(miSesAbout)
+    X(miSave) X(miBackup) X(miRestore) X(miQuitNoSave) X(miQuit) X(miEdit) X(miUndo) X(miRedo) X(miCopy)     \
+    X(miCut) X(miPaste) X(miDelete) X(miInsertImage) X(miInsertSound) X(miAddDb) X(miRemoveDb)               \
+    X(miClearDb) X(miImport) X(miExport) X(miExportStats) X(miClearSearch) X(miItems) X(miAddItem)           \
+    X(miRemoveItem) X(miUnlearn) X(miPrioritize) X(miStall) X(miExcellence) X(miDuplicateItems)              \
+    X(miDuplicateContent) X(miMoveUp) X(miMoveDown) X(miSelectAll) X(miUnselect) X(miRefresh)                \
+    X(miSession) X(miLearn) X(miRepeat) X(miRepeatAll) X(miDrill) X(miSwitchQA) X(miStatistics)              \
+    X(miSummary) X(miSchedule) X(miSettings) X(miVisitWebsite) X(miSuggestions) X(miBugReports)              \
+    X(miCheckUpdates) X(miAutoCheck) X(miHelp) X(miHowDoI) X(miTutorial) X(miAbout) X(miSesSave)             \
+    X(miSesQuitNoSave) X(miSesQuit) X(miSesStop) X(miSesPause) X(miSesClassic) X(miSesCard)                  \
+    X(miSesSettings) X(miSesHelp) X(miSesAbout)
 
 // Commands of both bars.
 #define QZ_MENU_COMMANDS(X)                                                                                  \
-    X(cbMSave)                                                                                               \
-    X(cbMBackup) X(cbMRestore) X(cbQuitNoSave) X(cbQuit) X(cbMUndo) X(cbMRedo) X(cbMCopy) X(cbMCut)          \
-        X(cbMPaste) X(cbMDelete) X(cbMInsertImg) X(cbMInsertSound) X(cbMAddFolder) X(cbMRemoveFolder)        \
-            X(cbMClear) X(showimport) X(showexport) X(exportStats) X(cbClearSearch) X(cbMAddItem)            \
-                X(cbMRemoveItem) X(cbClearItems) X(cbMPrioritize) X(cbMStall) X(cbMExcellence)               \
-                    X(cbMDuplicateItem) X(cbMDuplicateContent) X(cb1Up) X(cb1Down) X(cbMSelectAll)           \
-                        X(cbMUnselect) X(cbMRefresh) X(cbMLearn) X(cbMRepeat) X(cbRepAll) X(cbMDrill)        \
-                            X(cbMSwitchQA) X(cbMStatistics) X(cbSummary) X(cbSchedule) X(cbMSettings)        \
-                                X(cbVisitWebsite) X(cbMSuggestions) X(cbBugReports) X(cbMCheckUpdates)       \
-                                    X(cbMAutoCheck) X(cbMHelp) X(cbHowDoI) X(cbShowTutorial) X(cbAbout)      \
-                                        X(cbMStop) X(cbMPause) X(cbMClassic) X(cbMCard)
+    X(cbMSave) X(cbMBackup) X(cbMRestore) X(cbQuitNoSave) X(cbQuit) X(cbMUndo) X(cbMRedo) X(cbMCopy)         \
+    X(cbMCut) X(cbMPaste) X(cbMDelete) X(cbMInsertImg) X(cbMInsertSound) X(cbMAddFolder)                     \
+    X(cbMRemoveFolder) X(cbMClear) X(showimport) X(showexport) X(exportStats) X(cbClearSearch)               \
+    X(cbMAddItem) X(cbMRemoveItem) X(cbClearItems) X(cbMPrioritize) X(cbMStall) X(cbMExcellence)             \
+    X(cbMDuplicateItem) X(cbMDuplicateContent) X(cb1Up) X(cb1Down) X(cbMSelectAll) X(cbMUnselect)            \
+    X(cbMRefresh) X(cbMLearn) X(cbMRepeat) X(cbRepAll) X(cbMDrill) X(cbMSwitchQA) X(cbMStatistics)           \
+    X(cbSummary) X(cbSchedule) X(cbMSettings) X(cbVisitWebsite) X(cbMSuggestions) X(cbBugReports)            \
+    X(cbMCheckUpdates) X(cbMAutoCheck) X(cbMHelp) X(cbHowDoI) X(cbShowTutorial) X(cbAbout) X(cbMStop)        \
+    X(cbMPause) X(cbMClassic) X(cbMCard)
+// clang-format on
 
 // Gives an entry its icon: sets the icon flag and makes a new icon pair its user data. A null or
 // empty picture leaves the entry as it was, without an icon.

@@ -8,9 +8,13 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_draw.H>
 
-namespace {
+namespace
+{
 
-void setcursor(Fl_Cursor c) { fl_cursor(c, FL_BLACK, FL_WHITE); }
+void setcursor(Fl_Cursor c)
+{
+    fl_cursor(c, FL_BLACK, FL_WHITE);
+}
 
 } // namespace
 
@@ -29,20 +33,20 @@ void Fl_Drag_Bar::draw()
 
 void Fl_Drag_Bar::tearoff()
 {
-    Fl_Rebar_Band* band = static_cast<Fl_Rebar_Band*>(parent());
-    Fl_Rebar* old = static_cast<Fl_Rebar*>(band->parent());
+    Fl_Rebar_Band *band = static_cast<Fl_Rebar_Band *>(parent());
+    Fl_Rebar *old = static_cast<Fl_Rebar *>(band->parent());
     int cw = band->contentwidth();
 
     // Created while an event is handled: no group may be left current, nor adopt these.
-    Fl_Group* saved = Fl_Group::current();
+    Fl_Group *saved = Fl_Group::current();
     Fl_Group::current(nullptr);
     // Double-buffered: its tool buttons read back the background painted behind them, which a
     // window partly off the screen or covered would not give.
-    Fl_Window* win = new Fl_Double_Window(0, 0, cw + 30, band->h(), "float");
+    Fl_Window *win = new Fl_Double_Window(0, 0, cw + 30, band->h(), "float");
     win->box(FL_FLAT_BOX);
     win->end();
     win->border(0);
-    Fl_Drag_Bar* grip = new Fl_Drag_Bar(0, 0, 5, h());
+    Fl_Drag_Bar *grip = new Fl_Drag_Bar(0, 0, 5, h());
     grip->floating_ = true;
     grip->pressed_ = 1;
     grip->grabx_ = grabx_;
@@ -54,32 +58,29 @@ void Fl_Drag_Bar::tearoff()
     band->resize(0, 0, band->w(), band->h());
     band->layout();
 
-    Fl_Rebar* floatrebar = new Fl_Rebar(5, 0, cw + 25, h(), nullptr, 0);
+    Fl_Rebar *floatrebar = new Fl_Rebar(5, 0, cw + 25, h(), nullptr, 0);
     floatrebar->end();
     floatrebar->add(band);
-    if (old)
-        floatrebar->copycolors(old);
+    if (old) floatrebar->copycolors(old);
     win->add(floatrebar);
     Fl_Group::current(saved);
 
     win->position(Fl::event_x_root(), Fl::event_y_root());
-    if (old)
-        old->redraw();
+    if (old) old->redraw();
     win->show();
     Fl::pushed(grip);
     pressed_ = 0;
 }
 
-void Fl_Drag_Bar::dock(Fl_Window* win, Fl_Rebar* target)
+void Fl_Drag_Bar::dock(Fl_Window *win, Fl_Rebar *target)
 {
-    Fl_Rebar* floatrebar = nullptr;
+    Fl_Rebar *floatrebar = nullptr;
     for (int i = 0; i < win->children() && !floatrebar; i++)
-        floatrebar = dynamic_cast<Fl_Rebar*>(win->child(i));
-    if (!floatrebar || floatrebar->children() < 1)
-        return;
-    Fl_Rebar_Band* band = static_cast<Fl_Rebar_Band*>(floatrebar->child(0));
+        floatrebar = dynamic_cast<Fl_Rebar *>(win->child(i));
+    if (!floatrebar || floatrebar->children() < 1) return;
+    Fl_Rebar_Band *band = static_cast<Fl_Rebar_Band *>(floatrebar->child(0));
     band->grip()->show();
-    Fl_Window* twin = target->window();
+    Fl_Window *twin = target->window();
     band->resize(win->x() - twin->x(), target->y() + (target->h() - win->h()) / 2, band->w(), band->h());
     target->add(band);
     band->layout();
@@ -96,7 +97,7 @@ int Fl_Drag_Bar::handle(int event)
 {
     int ex = Fl::event_x(), ey = Fl::event_y();
     int exr = Fl::event_x_root(), eyr = Fl::event_y_root();
-    Fl_Window* win = window();
+    Fl_Window *win = window();
     switch (event) {
     case FL_ENTER:
         setcursor(FL_CURSOR_MOVE);
@@ -107,8 +108,7 @@ int Fl_Drag_Bar::handle(int event)
     case FL_FOCUS:
         return 1;
     case FL_PUSH:
-        if (!(x() < ex && ex < x() + 7 && y() < ey && ey < y() + h()) || !win)
-            return 0;
+        if (!(x() < ex && ex < x() + 7 && y() < ey && ey < y() + h()) || !win) return 0;
         pressed_ = 1;
         if (floating_) {
             grabx_ = exr - win->x();
@@ -119,27 +119,23 @@ int Fl_Drag_Bar::handle(int event)
         }
         return 1;
     case FL_DRAG:
-        if (!pressed_ || !win)
-            return 0;
+        if (!pressed_ || !win) return 0;
         if (floating_) {
             setcursor(Fl_Rebar::findat(win, grabx_, graby_) ? FL_CURSOR_MOVE : FL_CURSOR_DEFAULT);
             win->position(exr - grabx_, eyr - graby_);
             Fl::flush();
             return 1;
         }
-        if (x() <= ex && ex <= x() + w() && y() <= ey && ey <= y() + h())
-            return 0;
+        if (x() <= ex && ex <= x() + w() && y() <= ey && ey <= y() + h()) return 0;
         tearoff();
         return 1;
     case FL_RELEASE: {
         pressed_ = 0;
         setcursor(FL_CURSOR_DEFAULT);
         Fl::flush();
-        if (!floating_ || !win)
-            return 1;
-        Fl_Rebar* target = Fl_Rebar::findat(win, grabx_, graby_);
-        if (target)
-            dock(win, target);
+        if (!floating_ || !win) return 1;
+        Fl_Rebar *target = Fl_Rebar::findat(win, grabx_, graby_);
+        if (target) dock(win, target);
         return 1;
     }
     default:

@@ -8,8 +8,9 @@ class Fl_Window;
 
 // The grip of a tool band. Dragging a docked grip out of its box tears the band off into a small
 // borderless floating window; releasing a floating grip over a docking rebar docks the band there.
-class Fl_Drag_Bar : public Fl_Box {
-public:
+class Fl_Drag_Bar : public Fl_Box
+{
+  public:
     Fl_Drag_Bar(int x, int y, int w, int h);
 
     bool floating() const { return floating_; }
@@ -17,12 +18,12 @@ public:
 
     int handle(int event) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     void tearoff();
-    void dock(Fl_Window* win, Fl_Rebar* target);
+    void dock(Fl_Window *win, Fl_Rebar *target);
 
     bool floating_ = false;
     int pressed_ = 0;

@@ -2,12 +2,12 @@
 
 #include <FL/fl_draw.H>
 
-Fl_Group_Keep_Right::Fl_Group_Keep_Right(int x, int y, int w, int h, const char*) : Fl_Group(x, y, w, h) {}
+Fl_Group_Keep_Right::Fl_Group_Keep_Right(int x, int y, int w, int h, const char *) : Fl_Group(x, y, w, h) {}
 
 void Fl_Group_Keep_Right::resize(int x, int y, int w, int h)
 {
     if (children() > 0) {
-        Fl_Widget* c = child(0);
+        Fl_Widget *c = child(0);
         c->resize(x + w - rightmargin_ - c->w() - 1, y + (c->y() - this->y()), c->w(), c->h());
     }
     Fl_Widget::resize(x, y, w, h);

@@ -10,33 +10,34 @@ class Fl_Image;
 // picture chosen by state (resting, pointer over it, keyboard focus), an optional icon on top, both
 // moved by one pixel while held down, the whole faded toward the background colour while inactive.
 // The pictures stay the caller's. Without all three background pictures it draws as an Fl_Button.
-class Fl_Img_Button : public Fl_Button {
-public:
-    Fl_Img_Button(int x, int y, int w, int h, const char* label = nullptr);
+class Fl_Img_Button : public Fl_Button
+{
+  public:
+    Fl_Img_Button(int x, int y, int w, int h, const char *label = nullptr);
 
-    void images(Fl_Image* normal, Fl_Image* hover, Fl_Image* focus, Fl_Image* overlay);
+    void images(Fl_Image *normal, Fl_Image *hover, Fl_Image *focus, Fl_Image *overlay);
     void hover(int h) { hover_ = h; }
     int hover() const { return hover_; }
     void pushshift(int s) { pushshift_ = s; }
     int pushshift() const { return pushshift_; }
 
-    void grabbg(CFrameBuffer* fb);
-    static void blend(CFrameBuffer* fb, Fl_Image* picture, int dx, int dy);
-    void fade(CFrameBuffer* fb);
+    void grabbg(CFrameBuffer *fb);
+    static void blend(CFrameBuffer *fb, Fl_Image *picture, int dx, int dy);
+    void fade(CFrameBuffer *fb);
 
     int handle(int event) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     int hover_ = 0;
     int left_ = 0;
     int pushshift_ = 1;
-    Fl_Image* normal_ = nullptr;
-    Fl_Image* hoverpic_ = nullptr;
-    Fl_Image* focus_ = nullptr;
-    Fl_Image* overlay_ = nullptr;
+    Fl_Image *normal_ = nullptr;
+    Fl_Image *hoverpic_ = nullptr;
+    Fl_Image *focus_ = nullptr;
+    Fl_Image *overlay_ = nullptr;
 };
 
 #endif

@@ -9,11 +9,12 @@
 
 #include <algorithm>
 
-namespace {
-
-std::vector<Fl_Rebar*>& registry()
+namespace
 {
-    static std::vector<Fl_Rebar*> rebars;
+
+std::vector<Fl_Rebar *> &registry()
+{
+    static std::vector<Fl_Rebar *> rebars;
     return rebars;
 }
 
@@ -23,24 +24,26 @@ const int BAND_FLOOR = 20; // bands this narrow are never shrunk
 
 } // namespace
 
-Fl_Rebar::Fl_Rebar(int x, int y, int w, int h, const char*, int dock)
+Fl_Rebar::Fl_Rebar(int x, int y, int w, int h, const char *, int dock)
     : Fl_Group(x, y, w, h), uppertop_(rgbc(127, 166, 191)), upperbottom_(rgbc(63, 127, 157)),
       lowertop_(rgbc(11, 84, 118)), lowerbottom_(rgbc(78, 152, 170))
 {
     box(FL_THIN_DOWN_BOX);
     color(FL_WHITE);
-    if (dock)
-        registry().push_back(this);
+    if (dock) registry().push_back(this);
 }
 
 Fl_Rebar::~Fl_Rebar()
 {
     // A destroyed rebar must not be offered as a drop target.
-    std::vector<Fl_Rebar*>& r = registry();
+    std::vector<Fl_Rebar *> &r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Fl_Rebar*>& Fl_Rebar::dockingrebars() { return registry(); }
+const std::vector<Fl_Rebar *> &Fl_Rebar::dockingrebars()
+{
+    return registry();
+}
 
 void Fl_Rebar::uppercolors(unsigned int top, unsigned int bottom)
 {
@@ -54,7 +57,7 @@ void Fl_Rebar::lowercolors(unsigned int top, unsigned int bottom)
     lowerbottom_ = rgbFromLowRed(bottom);
 }
 
-void Fl_Rebar::copycolors(const Fl_Rebar* from)
+void Fl_Rebar::copycolors(const Fl_Rebar *from)
 {
     uppertop_ = from->uppertop_;
     upperbottom_ = from->upperbottom_;
@@ -65,34 +68,31 @@ void Fl_Rebar::copycolors(const Fl_Rebar* from)
 void Fl_Rebar::textfont(Fl_Font f)
 {
     for (int i = 0; i < children(); i++)
-        static_cast<Fl_Rebar_Band*>(child(i))->textfont(f);
+        static_cast<Fl_Rebar_Band *>(child(i))->textfont(f);
     labelfont(f);
 }
 
 void Fl_Rebar::textsize(Fl_Fontsize s)
 {
     for (int i = 0; i < children(); i++)
-        static_cast<Fl_Rebar_Band*>(child(i))->textsize(s);
+        static_cast<Fl_Rebar_Band *>(child(i))->textsize(s);
     labelsize(s);
 }
 
-bool Fl_Rebar::hit(int x, int y, Fl_Widget* widget)
+bool Fl_Rebar::hit(int x, int y, Fl_Widget *widget)
 {
-    if (!widget || !widget->window())
-        return false;
-    Fl_Window* win = widget->window();
+    if (!widget || !widget->window()) return false;
+    Fl_Window *win = widget->window();
     int X = win->x() + widget->x();
     int Y = win->y() + widget->y();
     return X <= x && x <= X + widget->w() && Y <= y && y <= Y + widget->h();
 }
 
-Fl_Rebar* Fl_Rebar::findat(Fl_Widget* win, int ox, int oy)
+Fl_Rebar *Fl_Rebar::findat(Fl_Widget *win, int ox, int oy)
 {
-    if (!win)
-        return nullptr;
-    for (Fl_Rebar* r : registry())
-        if (hit(win->x() + ox, win->y() + oy, r))
-            return r;
+    if (!win) return nullptr;
+    for (Fl_Rebar *r : registry())
+        if (hit(win->x() + ox, win->y() + oy, r)) return r;
     return nullptr;
 }
 
@@ -107,13 +107,12 @@ int Fl_Rebar::rowtotal() const
 void Fl_Rebar::growbands(int limit)
 {
     for (int i = 0; i < children(); i++) {
-        Fl_Rebar_Band* b = static_cast<Fl_Rebar_Band*>(child(i));
+        Fl_Rebar_Band *b = static_cast<Fl_Rebar_Band *>(child(i));
         int t = rowtotal();
         while (b->w() < b->fullwidth()) {
             b->resize(b->x(), b->y(), b->w() + 1, b->h());
             t++;
-            if (t >= limit)
-                return;
+            if (t >= limit) return;
         }
     }
 }
@@ -121,15 +120,13 @@ void Fl_Rebar::growbands(int limit)
 int Fl_Rebar::shrinkbands(int limit)
 {
     for (int i = children() - 1; i >= 0; i--) {
-        Fl_Rebar_Band* b = static_cast<Fl_Rebar_Band*>(child(i));
+        Fl_Rebar_Band *b = static_cast<Fl_Rebar_Band *>(child(i));
         int t = rowtotal();
-        if (b->w() <= BAND_FLOOR)
-            continue;
+        if (b->w() <= BAND_FLOOR) continue;
         do {
             b->resize(b->x(), b->y(), b->w() - 1, b->h());
             t--;
-            if (t < limit)
-                return t;
+            if (t < limit) return t;
         } while (b->w() >= BAND_FLOOR);
     }
     return -1;
@@ -139,7 +136,7 @@ void Fl_Rebar::resize(int X, int Y, int W, int H)
 {
     int dx = X - x(), dy = Y - y();
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* b = child(i);
+        Fl_Widget *b = child(i);
         b->resize(b->x() + dx, b->y() + dy, b->w(), b->h());
     }
     Fl_Widget::resize(X, Y, W, H);
@@ -190,24 +187,21 @@ void Fl_Rebar::drawbackground()
         fl_pop_clip();
         break;
     }
-    if (bgimage_)
-        bgimage_->draw(X, Y);
+    if (bgimage_) bgimage_->draw(X, Y);
 }
 
 void Fl_Rebar::draw()
 {
     // Always a full repaint: tool buttons read back the background painted behind them.
     drawbackground();
-    if (rowtotal() < w())
-        growbands(w());
+    if (rowtotal() < w()) growbands(w());
     int p = ROW_START;
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* b = child(i);
+        Fl_Widget *b = child(i);
         b->resize(x() + p, b->y(), b->w(), b->h());
         p += b->w() + BAND_GAP;
     }
-    if (w() < p)
-        shrinkbands(w());
+    if (w() < p) shrinkbands(w());
     for (int i = 0; i < children(); i++)
         draw_child(*child(i));
 }

@@ -11,12 +11,13 @@ class Fl_Tool_Button;
 // A movable tool band: a grip (child 0) to tear it off with, an overflow arrow (child 1) and its
 // tools (children 2 and up) in a row. Tools that do not fit are hidden and offered by the arrow.
 // In stretch mode the band is as wide as its parent and its last tool keeps to the right edge.
-class Fl_Rebar_Band : public Fl_Group {
-public:
-    Fl_Rebar_Band(int x, int y, int w, int h, const char* label = nullptr);
+class Fl_Rebar_Band : public Fl_Group
+{
+  public:
+    Fl_Rebar_Band(int x, int y, int w, int h, const char *label = nullptr);
 
-    Fl_Tool_Button* addbutton(const char* label, Fl_Image* image, int toggle, const char* tooltip,
-                              Fl_Callback* callback);
+    Fl_Tool_Button *addbutton(const char *label, Fl_Image *image, int toggle, const char *tooltip,
+                              Fl_Callback *callback);
     void adddivider();
 
     void layout();
@@ -35,20 +36,20 @@ public:
     void textfont(Fl_Font f);
     void textsize(Fl_Fontsize s);
 
-    Fl_Drag_Bar* grip() const { return grip_; }
-    Fl_Tool_Arrow* arrow() const { return arrow_; }
+    Fl_Drag_Bar *grip() const { return grip_; }
+    Fl_Tool_Arrow *arrow() const { return arrow_; }
 
     void resize(int x, int y, int w, int h) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     int firsttool() const { return 2; }
     void keeplasttoolright();
 
-    Fl_Drag_Bar* grip_;
-    Fl_Tool_Arrow* arrow_;
+    Fl_Drag_Bar *grip_;
+    Fl_Tool_Arrow *arrow_;
     int lastwidth_ = 0;
     int spacing_ = 10;
     int stretch_ = 0;

@@ -7,9 +7,10 @@
 // It records the size of its content and how far it is scrolled; its container, an
 // Fl_Vista_Single_Scroll, keeps its rectangle equal to the view and its positions in step with
 // the scrollbars. Content point (cx, cy) is drawn at (x() + cx - xposition(), y() + cy - yposition()).
-class Fl_Single_Widget : public Fl_Box {
-public:
-    Fl_Single_Widget(int x, int y, int w, int h, const char* label = nullptr);
+class Fl_Single_Widget : public Fl_Box
+{
+  public:
+    Fl_Single_Widget(int x, int y, int w, int h, const char *label = nullptr);
 
     int contentw() const { return contentw_; }
     void contentw(int w) { contentw_ = w; }
@@ -24,7 +25,7 @@ public:
     // container there; the next layout pass draws the widget at the new position.
     void updatescrollbars();
 
-private:
+  private:
     int contentw_;
     int contenth_;
     int xposition_ = 0;

@@ -3,7 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-Fl_Splitter::Fl_Splitter(int x, int y, int w, int h, const char* label) : Fl_Group(x, y, w, h, label)
+Fl_Splitter::Fl_Splitter(int x, int y, int w, int h, const char *label) : Fl_Group(x, y, w, h, label)
 {
     // No children yet: this only schedules the relayout and leaves the group open for the panes.
     end();
@@ -32,9 +32,9 @@ void Fl_Splitter::end()
     Fl::add_timeout(0.0, cbRelayout, this);
 }
 
-void Fl_Splitter::cbRelayout(void* splitter)
+void Fl_Splitter::cbRelayout(void *splitter)
 {
-    Fl_Splitter* s = static_cast<Fl_Splitter*>(splitter);
+    Fl_Splitter *s = static_cast<Fl_Splitter *>(splitter);
     s->layout(1);
     s->redraw();
 }
@@ -45,13 +45,13 @@ void Fl_Splitter::type(uchar t)
     layout(1);
 }
 
-void Fl_Splitter::first(Fl_Widget* w)
+void Fl_Splitter::first(Fl_Widget *w)
 {
     first_ = w;
     layout(1);
 }
 
-void Fl_Splitter::second(Fl_Widget* w)
+void Fl_Splitter::second(Fl_Widget *w)
 {
     second_ = w;
     layout(1);
@@ -66,8 +66,7 @@ void Fl_Splitter::clear()
 
 void Fl_Splitter::position(double v)
 {
-    if (v >= minimum_ && v <= maximum_)
-        fraction_ = v;
+    if (v >= minimum_ && v <= maximum_) fraction_ = v;
     layout(1);
 }
 
@@ -97,7 +96,7 @@ int Fl_Splitter::barpos() const
     return pos < 0 ? 0 : pos;
 }
 
-void Fl_Splitter::firstrect(int& X, int& Y, int& W, int& H) const
+void Fl_Splitter::firstrect(int &X, int &Y, int &W, int &H) const
 {
     int p = barpos();
     X = x();
@@ -110,7 +109,7 @@ void Fl_Splitter::firstrect(int& X, int& Y, int& W, int& H) const
         W = p - x();
 }
 
-void Fl_Splitter::secondrect(int& X, int& Y, int& W, int& H) const
+void Fl_Splitter::secondrect(int &X, int &Y, int &W, int &H) const
 {
     int p = barpos();
     int t = barsize();
@@ -130,10 +129,8 @@ void Fl_Splitter::secondrect(int& X, int& Y, int& W, int& H) const
 void Fl_Splitter::layout(int show)
 {
     if (show) {
-        if (first_)
-            first_->show();
-        if (second_)
-            second_->show();
+        if (first_) first_->show();
+        if (second_) second_->show();
     }
     int X, Y, W, H;
     if (first_) {
@@ -204,9 +201,15 @@ void Fl_Splitter::drawgripv(int x, int y, int w, int h)
     }
 }
 
-void Fl_Splitter::drawflath(int x, int y, int w, int h) { fillrect(x, y, w, h, fl_rgb_color(160, 160, 160)); }
+void Fl_Splitter::drawflath(int x, int y, int w, int h)
+{
+    fillrect(x, y, w, h, fl_rgb_color(160, 160, 160));
+}
 
-void Fl_Splitter::drawflatv(int x, int y, int w, int h) { fillrect(x, y, w, h, fl_rgb_color(160, 160, 160)); }
+void Fl_Splitter::drawflatv(int x, int y, int w, int h)
+{
+    fillrect(x, y, w, h, fl_rgb_color(160, 160, 160));
+}
 
 void Fl_Splitter::drawbarh(int x, int y, int w, int h)
 {
@@ -252,21 +255,22 @@ void Fl_Splitter::draw()
         first_->hide();
     }
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* c = child(i);
+        Fl_Widget *c = child(i);
         c->box(FL_FLAT_BOX);
         draw_child(*c);
     }
 }
 
-double Fl_Splitter::centre() const { return type() == 1 ? y() + h() * fraction_ : x() + w() * fraction_; }
+double Fl_Splitter::centre() const
+{
+    return type() == 1 ? y() + h() * fraction_ : x() + w() * fraction_;
+}
 
 bool Fl_Splitter::onbar(int ex, int ey) const
 {
     double c = centre();
-    if (type() == 2)
-        return c - 5 <= ex && ex <= c + 2;
-    if (type() == 1)
-        return c - 5 <= ey && ey <= c + 9;
+    if (type() == 2) return c - 5 <= ex && ex <= c + 2;
+    if (type() == 1) return c - 5 <= ey && ey <= c + 9;
     return false;
 }
 
@@ -282,8 +286,7 @@ int Fl_Splitter::handle(int event)
         }
         return Fl_Group::handle(event);
     case FL_DRAG:
-        if (!dragging_)
-            return Fl_Group::handle(event);
+        if (!dragging_) return Fl_Group::handle(event);
         if (type() == 2)
             position(static_cast<double>(ex - x()) / w());
         else if (type() == 1)
@@ -292,8 +295,7 @@ int Fl_Splitter::handle(int event)
         redraw();
         return 1;
     case FL_RELEASE:
-        if (!dragging_)
-            return Fl_Group::handle(event);
+        if (!dragging_) return Fl_Group::handle(event);
         dragging_ = 0;
         return 1;
     case FL_ENTER:

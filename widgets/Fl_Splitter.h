@@ -6,25 +6,26 @@
 // Two panes separated by a bar the user drags. The split is kept as a fraction of the width
 // (type 2, side by side) or height (type 1, above each other), so the panes keep their proportion
 // when the window changes size. Type 3 shows only the first pane, type 4 only the second.
-class Fl_Splitter : public Fl_Group {
-public:
+class Fl_Splitter : public Fl_Group
+{
+  public:
     // Custom bar painter: orientation 0 paints a horizontal bar, 1 a vertical one; called with
     // (0, 0, 0, 0, 2) it answers the bar thickness.
     typedef int (*BarPainter)(int x, int y, int w, int h, int orientation);
 
-    Fl_Splitter(int x, int y, int w, int h, const char* label = nullptr);
+    Fl_Splitter(int x, int y, int w, int h, const char *label = nullptr);
     ~Fl_Splitter() override;
 
     void end();
-    static void cbRelayout(void* splitter);
+    static void cbRelayout(void *splitter);
 
     void type(uchar t);
     uchar type() const { return Fl_Group::type(); }
 
-    void first(Fl_Widget* w);
-    Fl_Widget* first() const { return first_; }
-    void second(Fl_Widget* w);
-    Fl_Widget* second() const { return second_; }
+    void first(Fl_Widget *w);
+    Fl_Widget *first() const { return first_; }
+    void second(Fl_Widget *w);
+    Fl_Widget *second() const { return second_; }
 
     void clear();
 
@@ -59,17 +60,17 @@ public:
     // its thickness.
     void resize(int x, int y, int w, int h) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     double centre() const;
     bool onbar(int ex, int ey) const;
-    void firstrect(int& X, int& Y, int& W, int& H) const;
-    void secondrect(int& X, int& Y, int& W, int& H) const;
+    void firstrect(int &X, int &Y, int &W, int &H) const;
+    void secondrect(int &X, int &Y, int &W, int &H) const;
 
-    Fl_Widget* first_ = nullptr;
-    Fl_Widget* second_ = nullptr;
+    Fl_Widget *first_ = nullptr;
+    Fl_Widget *second_ = nullptr;
     double fraction_ = 0.5;
     int dragging_ = 0;
     int cursorstate_ = 0;

@@ -11,24 +11,24 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
-namespace {
+namespace
+{
 
 // Menus underline the letter after '&'; a doubled '&' shows one. Entries are built as items
 // directly, never through the path-parsing add(), so '/' stays part of the text.
-std::string plaintext(const char* label)
+std::string plaintext(const char *label)
 {
     std::string out;
-    for (const char* p = label ? label : ""; *p; ++p) {
+    for (const char *p = label ? label : ""; *p; ++p) {
         out += *p;
-        if (*p == '&')
-            out += '&';
+        if (*p == '&') out += '&';
     }
     return out;
 }
 
 } // namespace
 
-Fl_Tool_Arrow::Fl_Tool_Arrow(int x, int y, int w, int h, const char* label) : Fl_Widget(x, y, w, h, label) {}
+Fl_Tool_Arrow::Fl_Tool_Arrow(int x, int y, int w, int h, const char *label) : Fl_Widget(x, y, w, h, label) {}
 
 void Fl_Tool_Arrow::draw()
 {
@@ -48,18 +48,17 @@ void Fl_Tool_Arrow::draw()
         draw_box(FL_DOWN_FRAME, x(), y(), w(), h(), color());
 }
 
-void Fl_Tool_Arrow::overflowmenu(std::vector<std::string>& texts, std::vector<Fl_Menu_Item>& items) const
+void Fl_Tool_Arrow::overflowmenu(std::vector<std::string> &texts, std::vector<Fl_Menu_Item> &items) const
 {
     texts.clear();
     items.clear();
-    Fl_Group* band = parent();
-    std::vector<Fl_Tool_Button*> buttons;
+    Fl_Group *band = parent();
+    std::vector<Fl_Tool_Button *> buttons;
     std::vector<int> flags;
     for (int i = 2; band && i < band->children(); i++) {
-        Fl_Widget* c = band->child(i);
-        if (c->visible() || c->type() != Fl_Tool_Button::TYPE)
-            continue;
-        Fl_Tool_Button* b = static_cast<Fl_Tool_Button*>(c);
+        Fl_Widget *c = band->child(i);
+        if (c->visible() || c->type() != Fl_Tool_Button::TYPE) continue;
+        Fl_Tool_Button *b = static_cast<Fl_Tool_Button *>(c);
         int f = 0;
         if (i + 1 < band->children() && band->child(i + 1)->type() == Fl_Tool_Divider::TYPE)
             f = FL_MENU_DIVIDER;
@@ -83,13 +82,11 @@ void Fl_Tool_Arrow::overflowmenu(std::vector<std::string>& texts, std::vector<Fl
     items.push_back(Fl_Menu_Item{});
 }
 
-void Fl_Tool_Arrow::choose(const Fl_Menu_Item* item)
+void Fl_Tool_Arrow::choose(const Fl_Menu_Item *item)
 {
-    if (!item || !item->user_data_)
-        return;
-    Fl_Tool_Button* b = static_cast<Fl_Tool_Button*>(item->user_data_);
-    if (b->togglestate() != 0)
-        b->toggle(item->value() ? 2 : 1);
+    if (!item || !item->user_data_) return;
+    Fl_Tool_Button *b = static_cast<Fl_Tool_Button *>(item->user_data_);
+    if (b->togglestate() != 0) b->toggle(item->value() ? 2 : 1);
     b->value(b->value());
     b->do_callback(b, b->user_data());
 }
@@ -100,7 +97,7 @@ void Fl_Tool_Arrow::popupmenu()
     std::vector<Fl_Menu_Item> items;
     overflowmenu(texts, items);
 
-    Fl_Group* saved = Fl_Group::current();
+    Fl_Group *saved = Fl_Group::current();
     Fl_Group::current(nullptr);
     // The pull-down adds the event window's screen offset itself, so window coordinates put the
     // menu at the arrow's bottom-left corner.
@@ -114,7 +111,7 @@ void Fl_Tool_Arrow::popupmenu()
     // Entries carry no callbacks and the menu button calls none back: the choice is applied here.
     mb.when(FL_WHEN_NEVER);
     // The list opens through the toolkit's own pulldown, so it wears the themed menu look.
-    const Fl_Menu_Item* picked = menupulldown(items.data(), mb.x(), mb.y(), mb.w(), mb.h(), nullptr, &mb);
+    const Fl_Menu_Item *picked = menupulldown(items.data(), mb.x(), mb.y(), mb.w(), mb.h(), nullptr, &mb);
     choose(picked);
 }
 

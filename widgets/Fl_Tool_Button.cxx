@@ -7,22 +7,26 @@
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>
 
-Fl_Tool_Button::Fl_Tool_Button(int x, int y, int w, int h, const char* label, Fl_Image* img)
+Fl_Tool_Button::Fl_Tool_Button(int x, int y, int w, int h, const char *label, Fl_Image *img)
     : Fl_Widget(x, y, w, h, label)
 {
     image(img);
     type(TYPE);
 }
 
-Fl_Tool_Button::~Fl_Tool_Button() { freeimages(); }
+Fl_Tool_Button::~Fl_Tool_Button()
+{
+    freeimages();
+}
 
-void Fl_Tool_Button::image(Fl_Image* img)
+void Fl_Tool_Button::image(Fl_Image *img)
 {
     freeimages();
     current_ = img;
     normal_ = img;
     if (img && (img->d() == 3 || img->d() == 4) && img->count() > 0 && img->data() && img->data()[0]) {
-        inactive_ = new Fl_RGB_Image(reinterpret_cast<const uchar*>(img->data()[0]), img->w(), img->h(), img->d());
+        inactive_ =
+            new Fl_RGB_Image(reinterpret_cast<const uchar *>(img->data()[0]), img->w(), img->h(), img->d());
         // Greying allocates pixels of the copy's own, so the caller's picture is left as it was.
         inactive_->color_average(FL_GRAY, 0.33f);
     }
@@ -30,16 +34,14 @@ void Fl_Tool_Button::image(Fl_Image* img)
 
 void Fl_Tool_Button::freeimages()
 {
-    if (current_ == inactive_)
-        current_ = normal_;
+    if (current_ == inactive_) current_ = normal_;
     delete inactive_;
     inactive_ = nullptr;
 }
 
 void Fl_Tool_Button::value(int v)
 {
-    if (togglestate_ != 0)
-        togglestate_ = v ? 2 : 1;
+    if (togglestate_ != 0) togglestate_ = v ? 2 : 1;
     look_ = togglestate_ == 2 ? 2 : 0;
     redraw();
 }
@@ -58,19 +60,24 @@ void Fl_Tool_Button::deactivate()
     enabled_ = 0;
 }
 
-void Fl_Tool_Button::grabbg(CFrameBuffer* fb) { grabbackground(fb, x(), y(), w(), h()); }
+void Fl_Tool_Button::grabbg(CFrameBuffer *fb)
+{
+    grabbackground(fb, x(), y(), w(), h());
+}
 
-void Fl_Tool_Button::blend(CFrameBuffer* fb, Fl_Image* img, int dx, int dy) { blendpicture(fb, img, dx, dy); }
+void Fl_Tool_Button::blend(CFrameBuffer *fb, Fl_Image *img, int dx, int dy)
+{
+    blendpicture(fb, img, dx, dy);
+}
 
 void Fl_Tool_Button::draw()
 {
     int X = x(), Y = y(), W = w(), H = h();
     fl_push_clip(X, Y, W, H);
     int ex = Fl::event_x(), ey = Fl::event_y();
-    if (look_ == 1 && !(X <= ex && ex < X + W && Y <= ey && ey < Y + H))
-        look_ = 0;
+    if (look_ == 1 && !(X <= ex && ex < X + W && Y <= ey && ey < Y + H)) look_ = 0;
     if (current_) {
-        CFrameBuffer* fb = new CFrameBuffer;
+        CFrameBuffer *fb = new CFrameBuffer;
         grabbg(fb);
         blend(fb, current_, (W - current_->w()) / 2, (H - current_->h()) / 2);
         paintframebuffer(fb, X, Y);
@@ -78,8 +85,7 @@ void Fl_Tool_Button::draw()
         delete fb;
     }
     fl_pop_clip();
-    if (!active_r() || !enabled_ || look_ == 0)
-        return;
+    if (!active_r() || !enabled_ || look_ == 0) return;
     Fl_Color light = fl_rgb_color(220, 220, 220);
     Fl_Color dark = fl_rgb_color(70, 70, 70);
     // Raised: light top and left, dark bottom and right; sunken swaps them.
@@ -97,8 +103,7 @@ void Fl_Tool_Button::draw()
 
 int Fl_Tool_Button::handle(int event)
 {
-    if (!enabled_)
-        return Fl_Widget::handle(event);
+    if (!enabled_) return Fl_Widget::handle(event);
     switch (event) {
     case FL_PUSH:
         if (Fl::event_button() == FL_LEFT_MOUSE) {
@@ -108,8 +113,7 @@ int Fl_Tool_Button::handle(int event)
         return 1; // other buttons are taken and ignored
     case FL_RELEASE:
         if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_inside(this)) {
-            if (togglestate_ != 0)
-                togglestate_ = togglestate_ == 1 ? 2 : 1;
+            if (togglestate_ != 0) togglestate_ = togglestate_ == 1 ? 2 : 1;
             look_ = togglestate_ == 2 ? 2 : 1;
             redraw();
             do_callback();

@@ -2,9 +2,15 @@
 
 #include <FL/fl_draw.H>
 
-Fl_Tool_Divider::Fl_Tool_Divider(int x, int y, int w, int h, const char* label) : Fl_Tool_Button(x, y, w, h, label) {}
+Fl_Tool_Divider::Fl_Tool_Divider(int x, int y, int w, int h, const char *label)
+    : Fl_Tool_Button(x, y, w, h, label)
+{
+}
 
-int Fl_Tool_Divider::handle(int event) { return Fl_Widget::handle(event); }
+int Fl_Tool_Divider::handle(int event)
+{
+    return Fl_Widget::handle(event);
+}
 
 void Fl_Tool_Divider::draw()
 {

@@ -2,7 +2,7 @@
 
 #include <FL/fl_draw.H>
 
-Fl_Vista_Group::Fl_Vista_Group(int x, int y, int w, int h, const char* label) : Fl_Group(x, y, w, h, label)
+Fl_Vista_Group::Fl_Vista_Group(int x, int y, int w, int h, const char *label) : Fl_Group(x, y, w, h, label)
 {
     Fl_Group::end();
     labeltype(FL_NO_LABEL);
@@ -17,7 +17,7 @@ void Fl_Vista_Group::draw()
         return;
     }
     // A section without a title is drawn as one with an empty title.
-    const char* text = label() ? label() : "";
+    const char *text = label() ? label() : "";
     int X = x(), Y = y(), W = w(), H = h();
     fl_font(fl_font(), labelsize());
     int fh = fl_height() / 2;

@@ -5,11 +5,12 @@
 
 // A section frame: a thin light frame whose top edge is broken by the label as a title. It is
 // closed at once, so the controls a dialog creates after it are its siblings and lie over it.
-class Fl_Vista_Group : public Fl_Group {
-public:
-    Fl_Vista_Group(int x, int y, int w, int h, const char* label = nullptr);
+class Fl_Vista_Group : public Fl_Group
+{
+  public:
+    Fl_Vista_Group(int x, int y, int w, int h, const char *label = nullptr);
 
-protected:
+  protected:
     void draw() override;
 };
 

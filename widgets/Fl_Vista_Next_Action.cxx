@@ -7,11 +7,12 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 const int BODY_GAP = 10; // between the header and the first child
 }
 
-Fl_Vista_Next_Action::Fl_Vista_Next_Action(int x, int y, int w, int h, const char* label)
+Fl_Vista_Next_Action::Fl_Vista_Next_Action(int x, int y, int w, int h, const char *label)
     : Fl_Group(x, y, w, h, label), headerleft(rgbc(255, 255, 255)), headerright(rgbc(198, 211, 247)),
       hovercolor(rgbc(66, 142, 255)), buttonfill(rgbc(255, 255, 255)), buttonring(rgbc(174, 189, 225)),
       bodycolor(rgbc(214, 223, 247))
@@ -31,7 +32,7 @@ void Fl_Vista_Next_Action::stackchildren(int X, int Y, int W, bool setwidth)
 {
     int cy = Y + headerheight_ + BODY_GAP;
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* c = child(i);
+        Fl_Widget *c = child(i);
         c->resize(X + indent_, cy, setwidth ? W - 2 * indent_ : c->w(), c->h());
         cy += c->h() + spacing_;
     }
@@ -110,23 +111,21 @@ int Fl_Vista_Next_Action::handle(int event)
             open_ = !open_;
             int newh = open_ ? openheight() : headerheight_;
             int dy = newh - h();
-            if (Fl_Group* p = parent()) {
+            if (Fl_Group *p = parent()) {
                 for (int i = p->find(this) + 1; i < p->children(); i++) {
-                    Fl_Widget* c = p->child(i);
+                    Fl_Widget *c = p->child(i);
                     c->resize(c->x(), c->y() + dy, c->w(), c->h());
                 }
             }
             resize(x(), y(), w(), newh);
         }
         redraw();
-        if (parent())
-            parent()->redraw();
+        if (parent()) parent()->redraw();
         Fl::flush();
         return Fl_Group::handle(FL_RELEASE);
     case FL_PUSH:
         // Taking the press on the header is what makes the release come here.
-        if (Fl_Group::handle(event))
-            return 1;
+        if (Fl_Group::handle(event)) return 1;
         return onheader ? 1 : 0;
     case FL_MOVE:
         hover_ = onheader ? 1 : 0;

@@ -8,9 +8,10 @@
 // A collapsible pane: a gradient header with a bold title and a round button with a double
 // chevron. A click on the header folds the pane to its header or opens it to show its children
 // stacked below, and moves the widgets that follow it in its parent by the change of height.
-class Fl_Vista_Next_Action : public Fl_Group {
-public:
-    Fl_Vista_Next_Action(int x, int y, int w, int h, const char* label = nullptr);
+class Fl_Vista_Next_Action : public Fl_Group
+{
+  public:
+    Fl_Vista_Next_Action(int x, int y, int w, int h, const char *label = nullptr);
 
     sTriple headerleft, headerright, hovercolor, buttonfill, buttonring, bodycolor;
 
@@ -29,10 +30,10 @@ public:
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     void stackchildren(int X, int Y, int W, bool setwidth);
 
     int open_ = 1;

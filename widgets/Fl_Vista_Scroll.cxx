@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-Fl_Vista_Scroll::Fl_Vista_Scroll(int x, int y, int w, int h, const char* label)
+Fl_Vista_Scroll::Fl_Vista_Scroll(int x, int y, int w, int h, const char *label)
     : Fl_Group(x, y, w, h, label),
       scrollbar(x + w - Fl::scrollbar_size(), y, Fl::scrollbar_size(), h - Fl::scrollbar_size()),
       hscrollbar(x, y + h - Fl::scrollbar_size(), w - Fl::scrollbar_size(), Fl::scrollbar_size())
@@ -18,16 +18,14 @@ Fl_Vista_Scroll::Fl_Vista_Scroll(int x, int y, int w, int h, const char* label)
 
 void Fl_Vista_Scroll::position(int X, int Y)
 {
-    if (X == xposition_ && Y == yposition_)
-        return;
+    if (X == xposition_ && Y == yposition_) return;
     int dx = xposition_ - X;
     int dy = yposition_ - Y;
     xposition_ = X;
     yposition_ = Y;
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* c = child(i);
-        if (c == &scrollbar || c == &hscrollbar)
-            continue;
+        Fl_Widget *c = child(i);
+        if (c == &scrollbar || c == &hscrollbar) continue;
         c->resize(c->x() + dx, c->y() + dy, c->w(), c->h());
     }
     damage(FL_DAMAGE_SCROLL);
@@ -36,62 +34,57 @@ void Fl_Vista_Scroll::position(int X, int Y)
 void Fl_Vista_Scroll::clear()
 {
     for (int i = children() - 1; i >= 0; i--) {
-        Fl_Widget* c = child(i);
-        if (c == &scrollbar || c == &hscrollbar)
-            continue;
+        Fl_Widget *c = child(i);
+        if (c == &scrollbar || c == &hscrollbar) continue;
         remove(c);
         delete c;
     }
 }
 
-void Fl_Vista_Scroll::scrollbar_cb(Fl_Widget* w, void*)
+void Fl_Vista_Scroll::scrollbar_cb(Fl_Widget *w, void *)
 {
-    Fl_Vista_Scroll* s = static_cast<Fl_Vista_Scroll*>(w->parent());
-    s->position(s->xposition_, static_cast<int>(static_cast<Fl_Scrollbar*>(w)->value()));
+    Fl_Vista_Scroll *s = static_cast<Fl_Vista_Scroll *>(w->parent());
+    s->position(s->xposition_, static_cast<int>(static_cast<Fl_Scrollbar *>(w)->value()));
 }
 
-void Fl_Vista_Scroll::hscrollbar_cb(Fl_Widget* w, void*)
+void Fl_Vista_Scroll::hscrollbar_cb(Fl_Widget *w, void *)
 {
-    Fl_Vista_Scroll* s = static_cast<Fl_Vista_Scroll*>(w->parent());
-    s->position(static_cast<int>(static_cast<Fl_Scrollbar*>(w)->value()), s->yposition_);
+    Fl_Vista_Scroll *s = static_cast<Fl_Vista_Scroll *>(w->parent());
+    s->position(static_cast<int>(static_cast<Fl_Scrollbar *>(w)->value()), s->yposition_);
 }
 
-void Fl_Vista_Scroll::bbox(int& X, int& Y, int& W, int& H)
+void Fl_Vista_Scroll::bbox(int &X, int &Y, int &W, int &H)
 {
     X = x() + Fl::box_dx(box());
     Y = y() + Fl::box_dy(box());
     W = w() - Fl::box_dw(box());
     H = h() - Fl::box_dh(box());
-    if (scrollbar.visible())
-        W -= scrollbar.w();
-    if (hscrollbar.visible())
-        H -= hscrollbar.h();
+    if (scrollbar.visible()) W -= scrollbar.w();
+    if (hscrollbar.visible()) H -= hscrollbar.h();
 }
 
 void Fl_Vista_Scroll::fix_scrollbar_order()
 {
-    Fl_Widget** a = const_cast<Fl_Widget**>(array());
+    Fl_Widget **a = const_cast<Fl_Widget **>(array());
     int n = children();
-    if (n > 0 && a[n - 1] == &scrollbar)
-        return;
+    if (n > 0 && a[n - 1] == &scrollbar) return;
     int j = 0;
     for (int i = 0; i < n; i++)
-        if (a[i] != &hscrollbar && a[i] != &scrollbar)
-            a[j++] = a[i];
+        if (a[i] != &hscrollbar && a[i] != &scrollbar) a[j++] = a[i];
     a[j++] = &hscrollbar;
     a[j++] = &scrollbar;
 }
 
-void Fl_Vista_Scroll::draw_clip(void* group, int X, int Y, int W, int H)
+void Fl_Vista_Scroll::draw_clip(void *group, int X, int Y, int W, int H)
 {
-    Fl_Vista_Scroll* s = static_cast<Fl_Vista_Scroll*>(group);
+    Fl_Vista_Scroll *s = static_cast<Fl_Vista_Scroll *>(group);
     fl_push_clip(X, Y, W, H);
     // A group without box leaves what lies beneath visible between its children.
     if (s->box() != FL_NO_BOX) {
         fl_color(s->color());
         fl_rectf(X, Y, W, H);
     }
-    Fl_Widget* const* a = s->array();
+    Fl_Widget *const *a = s->array();
     for (int i = 0; i < s->contentcount(); i++) {
         s->draw_child(*a[i]);
         s->draw_outside_label(*a[i]);
@@ -99,8 +92,8 @@ void Fl_Vista_Scroll::draw_clip(void* group, int X, int Y, int W, int H)
     fl_pop_clip();
 }
 
-void Fl_Vista_Scroll::needscrollbars(int l, int r, int t, int b, int X, int Y, int& W, int& H, bool& vneed,
-                                     bool& hneed) const
+void Fl_Vista_Scroll::needscrollbars(int l, int r, int t, int b, int X, int Y, int &W, int &H, bool &vneed,
+                                     bool &hneed) const
 {
     int ty = type();
     bool always = (ty & ALWAYS_ON) != 0;
@@ -148,7 +141,7 @@ void Fl_Vista_Scroll::draw()
     int X, Y, W, H;
     bbox(X, Y, W, H);
     uchar d = damage();
-    Fl_Widget* const* a = array();
+    Fl_Widget *const *a = array();
 
     if (d & FL_DAMAGE_ALL) {
         draw_box(box(), x(), y(), w(), h(), color());
@@ -164,14 +157,10 @@ void Fl_Vista_Scroll::draw()
                 T = std::min(T, a[i]->y());
                 B = std::max(B, a[i]->y() + a[i]->h());
             }
-            if (L > X)
-                draw_clip(this, X, Y, L - X, H);
-            if (R < X + W)
-                draw_clip(this, R, Y, X + W - R, H);
-            if (T > Y)
-                draw_clip(this, X, Y, W, T - Y);
-            if (B < Y + H)
-                draw_clip(this, X, B, W, Y + H - B);
+            if (L > X) draw_clip(this, X, Y, L - X, H);
+            if (R < X + W) draw_clip(this, R, Y, X + W - R, H);
+            if (T > Y) draw_clip(this, X, Y, W, T - Y);
+            if (B < Y + H) draw_clip(this, X, B, W, Y + H - B);
         }
         if (d & FL_DAMAGE_CHILD) {
             fl_push_clip(X, Y, W, H);
@@ -196,8 +185,7 @@ void Fl_Vista_Scroll::draw()
     bool vneed, hneed;
     needscrollbars(l, r, t, b, X, Y, W, H, vneed, hneed);
 
-    if (showscrollbars(vneed, hneed, X, Y, W, H))
-        d = FL_DAMAGE_ALL;
+    if (showscrollbars(vneed, hneed, X, Y, W, H)) d = FL_DAMAGE_ALL;
 
     scrollbar.resize(X + W, Y, scrollbar.w(), H);
     oldy = yposition_ = Y - t;
@@ -225,7 +213,7 @@ void Fl_Vista_Scroll::resize(int X, int Y, int W, int H)
     fix_scrollbar_order();
     int dx = X - x();
     int dy = Y - y();
-    Fl_Widget* const* a = array();
+    Fl_Widget *const *a = array();
     for (int i = 0; i < contentcount(); i++)
         a[i]->resize(a[i]->x() + dx, a[i]->y() + dy, a[i]->w(), a[i]->h());
     Fl_Widget::resize(X, Y, W, H);

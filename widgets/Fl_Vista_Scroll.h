@@ -10,8 +10,9 @@
 // The two scrollbars are members and, at the same time, the last two children (horizontal, then
 // vertical); everything else is content. The scroll position is derived from where the content
 // children lie at every layout pass.
-class Fl_Vista_Scroll : public Fl_Group {
-public:
+class Fl_Vista_Scroll : public Fl_Group
+{
+  public:
     enum {
         HORIZONTAL = 1,
         VERTICAL = 2,
@@ -22,7 +23,7 @@ public:
         BOTH_ALWAYS = 7
     };
 
-    Fl_Vista_Scroll(int x, int y, int w, int h, const char* label = nullptr);
+    Fl_Vista_Scroll(int x, int y, int w, int h, const char *label = nullptr);
 
     int xposition() const { return xposition_; }
     int yposition() const { return yposition_; }
@@ -32,20 +33,21 @@ public:
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;
 
-    static void scrollbar_cb(Fl_Widget* w, void* data);
-    static void hscrollbar_cb(Fl_Widget* w, void* data);
+    static void scrollbar_cb(Fl_Widget *w, void *data);
+    static void hscrollbar_cb(Fl_Widget *w, void *data);
 
-protected:
+  protected:
     void draw() override;
-    void bbox(int& X, int& Y, int& W, int& H);
+    void bbox(int &X, int &Y, int &W, int &H);
     void fix_scrollbar_order();
-    static void draw_clip(void* group, int X, int Y, int W, int H);
+    static void draw_clip(void *group, int X, int Y, int W, int H);
     // Number of content children: all but the two scrollbars.
     int contentcount() const { return children() - 2; }
 
     // Decides which scrollbars the content extent (l, r, t, b) needs inside the inner box X, Y, W, H;
     // W and H come back reduced by the scrollbars needed.
-    void needscrollbars(int l, int r, int t, int b, int X, int Y, int& W, int& H, bool& vneed, bool& hneed) const;
+    void needscrollbars(int l, int r, int t, int b, int X, int Y, int &W, int &H, bool &vneed,
+                        bool &hneed) const;
 
     // Shows the needed and hides the unneeded scrollbars, repainting the strip a hidden one leaves
     // (X, Y, W, H: the view without the needed scrollbars). True when either changed.
@@ -56,7 +58,7 @@ protected:
     int oldx = 0;
     int oldy = 0;
 
-public:
+  public:
     Fl_Scrollbar_Theme scrollbar;
     Fl_Scrollbar_Theme hscrollbar;
 };

@@ -2,7 +2,8 @@
 
 #include <FL/fl_draw.H>
 
-Fl_Vista_Scroll_KeepWidth_GradBG::Fl_Vista_Scroll_KeepWidth_GradBG(int x, int y, int w, int h, const char* label)
+Fl_Vista_Scroll_KeepWidth_GradBG::Fl_Vista_Scroll_KeepWidth_GradBG(int x, int y, int w, int h,
+                                                                   const char *label)
     : Fl_Vista_Scroll_KeepWidth(x, y, w, h, label), gradcolor_(fl_rgb_color(235, 235, 255))
 {
 }

@@ -4,15 +4,16 @@
 #include "Fl_Vista_Scroll_KeepWidth.h"
 
 // The width-keeping scroll group over a vertical white-to-lavender gradient.
-class Fl_Vista_Scroll_KeepWidth_GradBG : public Fl_Vista_Scroll_KeepWidth {
-public:
-    Fl_Vista_Scroll_KeepWidth_GradBG(int x, int y, int w, int h, const char* label = nullptr);
+class Fl_Vista_Scroll_KeepWidth_GradBG : public Fl_Vista_Scroll_KeepWidth
+{
+  public:
+    Fl_Vista_Scroll_KeepWidth_GradBG(int x, int y, int w, int h, const char *label = nullptr);
     Fl_Color gradcolor() const { return gradcolor_; }
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     Fl_Color gradcolor_;
 };
 

@@ -5,22 +5,22 @@
 
 #include "Fl_Single_Widget.h"
 
-Fl_Vista_Single_Scroll::Fl_Vista_Single_Scroll(int x, int y, int w, int h, const char* label)
+Fl_Vista_Single_Scroll::Fl_Vista_Single_Scroll(int x, int y, int w, int h, const char *label)
     : Fl_Vista_Scroll(x, y, w, h, label)
 {
     scrollbar.clear_visible();
     hscrollbar.clear_visible();
 }
 
-void Fl_Vista_Single_Scroll::setwidget(Fl_Widget* w)
+void Fl_Vista_Single_Scroll::setwidget(Fl_Widget *w)
 {
     Fl_Group::add(w);
     fix_scrollbar_order();
 }
 
-Fl_Single_Widget* Fl_Vista_Single_Scroll::single() const
+Fl_Single_Widget *Fl_Vista_Single_Scroll::single() const
 {
-    return contentcount() > 0 ? dynamic_cast<Fl_Single_Widget*>(child(0)) : nullptr;
+    return contentcount() > 0 ? dynamic_cast<Fl_Single_Widget *>(child(0)) : nullptr;
 }
 
 int Fl_Vista_Single_Scroll::handle(int event)
@@ -39,7 +39,7 @@ void Fl_Vista_Single_Scroll::draw()
     int X, Y, W, H;
     bbox(X, Y, W, H);
     uchar d = damage();
-    Fl_Single_Widget* sw = single();
+    Fl_Single_Widget *sw = single();
     if (sw) {
         sw->resize(X, Y, W, H);
         sw->xposition(static_cast<int>(hscrollbar.value()));
@@ -52,7 +52,7 @@ void Fl_Vista_Single_Scroll::draw()
         draw_clip(this, X, Y, W, H);
     } else if (d & FL_DAMAGE_CHILD) {
         fl_push_clip(X, Y, W, H);
-        Fl_Widget* const* a = array();
+        Fl_Widget *const *a = array();
         for (int i = 0; i < contentcount(); i++)
             update_child(*a[i]);
         fl_pop_clip();
@@ -78,22 +78,18 @@ void Fl_Vista_Single_Scroll::draw()
     int dy = 0;
     if (yposition_ > 0 && yposition_ >= ch - H) {
         dy = ch - H - yposition_ + 1;
-        if (yposition_ + dy < 0)
-            dy = 0;
+        if (yposition_ + dy < 0) dy = 0;
     }
     int dx = 0;
     if (xposition_ > 0 && xposition_ >= cw - W) {
         dx = cw - W - xposition_ + 1;
-        if (xposition_ + dx < 0)
-            dx = 0;
+        if (xposition_ + dx < 0) dx = 0;
     }
     position(xposition_ + dx, yposition_ + dy);
 
     // A hidden scrollbar means the content fits: the view starts at the content's edge.
-    if (yposition_ != 0 && !scrollbar.visible())
-        yposition_ = 0;
-    if (xposition_ != 0 && !hscrollbar.visible())
-        xposition_ = 0;
+    if (yposition_ != 0 && !scrollbar.visible()) yposition_ = 0;
+    if (xposition_ != 0 && !hscrollbar.visible()) xposition_ = 0;
 
     oldy = yposition_;
     scrollbar.value(yposition_, H, 0, ch);

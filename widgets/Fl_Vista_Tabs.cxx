@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const int LABEL_SPACING = 10; // a tab is its label's width plus this
 const int TAB_BORDER = 2;     // extra distance between consecutive tab positions
@@ -22,16 +23,16 @@ struct ShortcutUnderline {
 
 } // namespace
 
-Fl_Vista_Tabs::Fl_Vista_Tabs(int x, int y, int w, int h, const char* label) : Fl_Group(x, y, w, h, label)
+Fl_Vista_Tabs::Fl_Vista_Tabs(int x, int y, int w, int h, const char *label) : Fl_Group(x, y, w, h, label)
 {
     box(FL_THIN_UP_BOX);
 }
 
-Fl_Widget* Fl_Vista_Tabs::value()
+Fl_Widget *Fl_Vista_Tabs::value()
 {
-    Fl_Widget* v = nullptr;
+    Fl_Widget *v = nullptr;
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* c = child(i);
+        Fl_Widget *c = child(i);
         if (v)
             c->hide();
         else if (c->visible())
@@ -44,14 +45,13 @@ Fl_Widget* Fl_Vista_Tabs::value()
     return v;
 }
 
-int Fl_Vista_Tabs::value(Fl_Widget* page)
+int Fl_Vista_Tabs::value(Fl_Widget *page)
 {
     int ret = 0;
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* c = child(i);
+        Fl_Widget *c = child(i);
         if (c == page) {
-            if (!c->visible())
-                ret = 1;
+            if (!c->visible()) ret = 1;
             c->show();
         } else {
             c->hide();
@@ -65,17 +65,16 @@ int Fl_Vista_Tabs::tab_height()
     int H = h();
     int B = y();
     for (int i = 0; i < children(); i++) {
-        Fl_Widget* c = child(i);
+        Fl_Widget *c = child(i);
         H = std::min(H, c->y() - y());
         B = std::max(B, c->y() + c->h());
     }
     int B2 = y() + h() - B;
-    if (B2 > H)
-        return B2 <= 0 ? 0 : -B2;
+    if (B2 > H) return B2 <= 0 ? 0 : -B2;
     return H <= 0 ? 0 : H;
 }
 
-int Fl_Vista_Tabs::tab_positions(std::vector<int>& p, std::vector<int>& wp)
+int Fl_Vista_Tabs::tab_positions(std::vector<int> &p, std::vector<int> &wp)
 {
     int n = children();
     p.assign(n + 1, 0);
@@ -85,9 +84,8 @@ int Fl_Vista_Tabs::tab_positions(std::vector<int>& p, std::vector<int>& wp)
         ShortcutUnderline underline;
         p[0] = Fl::box_dx(box());
         for (int i = 0; i < n; i++) {
-            Fl_Widget* c = child(i);
-            if (c->visible())
-                selected = i;
+            Fl_Widget *c = child(i);
+            if (c->visible()) selected = i;
             int lw = 0, lh = 0;
             c->measure_label(lw, lh);
             wp[i] = lw + LABEL_SPACING;
@@ -100,20 +98,16 @@ int Fl_Vista_Tabs::tab_positions(std::vector<int>& p, std::vector<int>& wp)
         int r = w();
         for (int i = n - 1; i >= 0; i--) {
             int l = r - wp[i];
-            if (p[i + 1] < l)
-                l = p[i + 1];
-            if (p[i] <= l)
-                break;
+            if (p[i + 1] < l) l = p[i + 1];
+            if (p[i] <= l) break;
             p[i] = l;
             r -= 10;
         }
         for (int i = 0; i < n; i++) {
-            if (p[i] >= 10 * i)
-                break;
+            if (p[i] >= 10 * i) break;
             p[i] = 10 * i;
             int limit = w() - 1 - 10 * (n - i) - p[i];
-            if (wp[i] > limit)
-                wp[i] = limit;
+            if (wp[i] > limit) wp[i] = limit;
         }
     }
     // Tabs right of the selected one close the border gap so the selected tab overlaps them.
@@ -122,25 +116,21 @@ int Fl_Vista_Tabs::tab_positions(std::vector<int>& p, std::vector<int>& wp)
     return selected;
 }
 
-Fl_Widget* Fl_Vista_Tabs::which(int ex, int ey)
+Fl_Widget *Fl_Vista_Tabs::which(int ex, int ey)
 {
     int H = tab_height();
-    if (ey > y() + H || ey < y() || ex < x())
-        return nullptr;
+    if (ey > y() + H || ey < y() || ex < x()) return nullptr;
     std::vector<int> p, wp;
     tab_positions(p, wp);
     for (int i = 0; i < children(); i++)
-        if (ex < x() + p[i + 1])
-            return child(i);
+        if (ex < x() + p[i + 1]) return child(i);
     return nullptr;
 }
 
-int Fl_Vista_Tabs::push(Fl_Widget* page)
+int Fl_Vista_Tabs::push(Fl_Widget *page)
 {
-    if (push_ == page)
-        return 0;
-    if ((push_ && !push_->visible()) || (page && !page->visible()))
-        redraw_tabs();
+    if (push_ == page) return 0;
+    if ((push_ && !push_->visible()) || (page && !page->visible())) redraw_tabs();
     push_ = page;
     return 1;
 }
@@ -153,7 +143,7 @@ void Fl_Vista_Tabs::redraw_tabs()
 
 void Fl_Vista_Tabs::draw()
 {
-    Fl_Widget* v = value();
+    Fl_Widget *v = value();
     int H = tab_height();
     std::vector<int> p, wp;
     int X = x(), Y = y(), W = w(), HH = h();
@@ -168,8 +158,7 @@ void Fl_Vista_Tabs::draw()
         fl_line(X, Y + H - 1, X + 1, Y + H - 1);
         // Under the tabs the top edge is the tabs' own.
         fl_line(X + std::max(p[n], 0), Y + H - 1, X + W - 1, Y + H - 1);
-        if (v)
-            draw_child(*v);
+        if (v) draw_child(*v);
     } else if (v) {
         update_child(*v);
     }
@@ -179,12 +168,11 @@ void Fl_Vista_Tabs::draw()
             draw_tab(X + p[i], X + p[i + 1], H, child(i), LEFT);
         for (int i = children() - 1; i > selected; i--)
             draw_tab(X + p[i], X + p[i + 1], H, child(i), RIGHT);
-        if (v)
-            draw_tab(X + p[selected], X + p[selected + 1], H, child(selected), SELECTED);
+        if (v) draw_tab(X + p[selected], X + p[selected + 1], H, child(selected), SELECTED);
     }
 }
 
-void Fl_Vista_Tabs::draw_tab(int x1, int x2, int H, Fl_Widget* page, TabKind kind)
+void Fl_Vista_Tabs::draw_tab(int x1, int x2, int H, Fl_Widget *page, TabKind kind)
 {
     ShortcutUnderline underline;
     int W = x2 - x1;
@@ -236,14 +224,13 @@ int Fl_Vista_Tabs::handle(int event)
     int ex = Fl::event_x(), ey = Fl::event_y();
     switch (event) {
     case FL_PUSH:
-        if (ey > y() + H)
-            return Fl_Group::handle(event); // a click on the page
+        if (ey > y() + H) return Fl_Group::handle(event); // a click on the page
         /* fall through */
     case FL_DRAG:
         push(which(ex, ey));
         return 1;
     case FL_RELEASE: {
-        Fl_Widget* o = which(ex, ey);
+        Fl_Widget *o = which(ex, ey);
         push(nullptr);
         if (o) {
             if (Fl::visible_focus() && Fl::focus() != this) {
@@ -264,21 +251,17 @@ int Fl_Vista_Tabs::handle(int event)
         return 1;
     case FL_MOVE: {
         int ret = Fl_Group::handle(FL_MOVE);
-        Fl_Widget* o = Fl_Tooltip::current();
-        if (ey > y() + H)
-            return ret;
-        Fl_Widget* n = which(ex, ey);
-        if (!n)
-            n = this;
+        Fl_Widget *o = Fl_Tooltip::current();
+        if (ey > y() + H) return ret;
+        Fl_Widget *n = which(ex, ey);
+        if (!n) n = this;
         redraw();
-        if (n != o)
-            Fl_Tooltip::enter(n);
+        if (n != o) Fl_Tooltip::enter(n);
         return ret;
     }
     case FL_FOCUS:
     case FL_UNFOCUS:
-        if (!Fl::visible_focus())
-            return Fl_Group::handle(event);
+        if (!Fl::visible_focus()) return Fl_Group::handle(event);
         switch (Fl::event()) {
         case FL_RELEASE:
         case FL_SHORTCUT:
@@ -293,8 +276,7 @@ int Fl_Vista_Tabs::handle(int event)
     case FL_KEYBOARD:
         switch (Fl::event_key()) {
         case FL_Left: {
-            if (children() == 0 || child(0)->visible())
-                return 0;
+            if (children() == 0 || child(0)->visible()) return 0;
             int i = 1;
             while (i < children() && !child(i)->visible())
                 i++;
@@ -304,13 +286,11 @@ int Fl_Vista_Tabs::handle(int event)
             return 1;
         }
         case FL_Right: {
-            if (children() == 0 || child(children() - 1)->visible())
-                return 0;
+            if (children() == 0 || child(children() - 1)->visible()) return 0;
             int i = 0;
             while (i < children() && !child(i)->visible())
                 i++;
-            if (i >= children() - 1)
-                return 0; // no page shown: nothing to step from
+            if (i >= children() - 1) return 0; // no page shown: nothing to step from
             value(child(i + 1));
             set_changed();
             do_callback();
@@ -324,12 +304,11 @@ int Fl_Vista_Tabs::handle(int event)
         }
     case FL_SHORTCUT:
         for (int i = 0; i < children(); i++) {
-            Fl_Widget* c = child(i);
+            Fl_Widget *c = child(i);
             if (Fl_Widget::test_shortcut(c->label())) {
                 bool washidden = !c->visible();
                 value(c);
-                if (washidden)
-                    set_changed();
+                if (washidden) set_changed();
                 do_callback();
                 return 1;
             }

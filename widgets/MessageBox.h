@@ -22,8 +22,8 @@ int choicebox(const char *text, const char *label0, const char *label1, const ch
 
 // The same question with Escape answering 0 (the right button) instead of 2; closing the box
 // still answers 0.
-int choiceboxescape(int escape, const char *text, const char *label0, const char *label1,
-                    const char *label2, Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
+int choiceboxescape(int escape, const char *text, const char *label0, const char *label1, const char *label2,
+                    Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
 // Builds the form ahead of time.
 Fl_Window *prepmsgbox();

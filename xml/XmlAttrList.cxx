@@ -9,19 +9,23 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace
+{
 
-uint32_t readu32(const unsigned char* p)
+uint32_t readu32(const unsigned char *p)
 {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
 
-void writeu32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void writeu32(unsigned char *p, uint32_t v)
+{
+    std::memcpy(p, &v, 4);
+}
 
 // Names and values are mostly a few bytes long: copied with fixed-size moves instead of a call.
-void copybytes(unsigned char* d, const char* s, size_t n)
+void copybytes(unsigned char *d, const char *s, size_t n)
 {
     if (n >= 8 && n <= 16) {
         std::memcpy(d, s, 8);
@@ -41,25 +45,23 @@ void copybytes(unsigned char* d, const char* s, size_t n)
 
 size_t checkedsize(size_t n)
 {
-    if (n > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("attribute too long");
+    if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("attribute too long");
     return n;
 }
 
 } // namespace
 
-CXmlAttrList::CXmlAttrList(const CXmlAttrList& other)
+CXmlAttrList::CXmlAttrList(const CXmlAttrList &other)
 {
     if (other.block_) {
         size_t n = kHeader + other.used();
-        block_ = static_cast<unsigned char*>(std::malloc(n));
-        if (!block_)
-            throw std::bad_alloc();
+        block_ = static_cast<unsigned char *>(std::malloc(n));
+        if (!block_) throw std::bad_alloc();
         std::memcpy(block_, other.base(), n);
     }
 }
 
-CXmlAttrList& CXmlAttrList::operator=(const CXmlAttrList& other)
+CXmlAttrList &CXmlAttrList::operator=(const CXmlAttrList &other)
 {
     if (this != &other) {
         CXmlAttrList copy(other);
@@ -68,7 +70,7 @@ CXmlAttrList& CXmlAttrList::operator=(const CXmlAttrList& other)
     return *this;
 }
 
-CXmlAttrList& CXmlAttrList::operator=(CXmlAttrList&& other) noexcept
+CXmlAttrList &CXmlAttrList::operator=(CXmlAttrList &&other) noexcept
 {
     if (this != &other) {
         clear();
@@ -87,11 +89,14 @@ void CXmlAttrList::clear() noexcept
     block_ = nullptr;
 }
 
-bool CXmlAttrList::pooled() const { return (reinterpret_cast<uintptr_t>(block_) & kPooled) != 0; }
-
-unsigned char* CXmlAttrList::base() const
+bool CXmlAttrList::pooled() const
 {
-    return reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(block_) & ~kPooled);
+    return (reinterpret_cast<uintptr_t>(block_) & kPooled) != 0;
+}
+
+unsigned char *CXmlAttrList::base() const
+{
+    return reinterpret_cast<unsigned char *>(reinterpret_cast<uintptr_t>(block_) & ~kPooled);
 }
 
 void CXmlAttrList::unpool()
@@ -100,11 +105,17 @@ void CXmlAttrList::unpool()
     *this = std::move(copy);
 }
 
-int CXmlAttrList::count() const { return block_ ? int(readu32(base())) : 0; }
+int CXmlAttrList::count() const
+{
+    return block_ ? int(readu32(base())) : 0;
+}
 
-uint32_t CXmlAttrList::used() const { return block_ ? readu32(base() + 4) : 0; }
+uint32_t CXmlAttrList::used() const
+{
+    return block_ ? readu32(base() + 4) : 0;
+}
 
-unsigned char* CXmlAttrList::putlength(unsigned char* p, size_t n)
+unsigned char *CXmlAttrList::putlength(unsigned char *p, size_t n)
 {
     if (n < 255) {
         *p = static_cast<unsigned char>(n);
@@ -115,7 +126,7 @@ unsigned char* CXmlAttrList::putlength(unsigned char* p, size_t n)
     return p + 5;
 }
 
-const unsigned char* CXmlAttrList::getlength(const unsigned char* p, size_t& n)
+const unsigned char *CXmlAttrList::getlength(const unsigned char *p, size_t &n)
 {
     if (*p < 255) {
         n = *p;
@@ -131,50 +142,45 @@ void CXmlAttrList::add(std::string_view name, std::string_view value)
     add(&e, 1);
 }
 
-void CXmlAttrList::add(const Entry* entries, size_t n)
+void CXmlAttrList::add(const Entry *entries, size_t n)
 {
-    if (n == 0)
-        return;
+    if (n == 0) return;
     size_t extra = 0;
     for (size_t i = 0; i < n; i++)
         extra += packedsize(entries[i].name.size(), entries[i].value.size());
-    if (pooled())
-        unpool();
+    if (pooled()) unpool();
     size_t oldused = used();
     size_t total = checkedsize(oldused + extra);
     // An element built attribute by attribute would otherwise be reallocated once per attribute;
     // the block grows by half its size and the allocator's own slack is used before growing.
     if (!block_ || kHeader + total > malloc_usable_size(block_)) {
         size_t want = kHeader + total;
-        if (block_)
-            want = std::max(want, kHeader + oldused + oldused / 2);
-        auto* grown = static_cast<unsigned char*>(std::realloc(block_, want));
-        if (!grown)
-            throw std::bad_alloc();
-        if (!block_)
-            writeu32(grown, 0);
+        if (block_) want = std::max(want, kHeader + oldused + oldused / 2);
+        auto *grown = static_cast<unsigned char *>(std::realloc(block_, want));
+        if (!grown) throw std::bad_alloc();
+        if (!block_) writeu32(grown, 0);
         block_ = grown;
     }
-    unsigned char* p = block_ + kHeader + oldused;
+    unsigned char *p = block_ + kHeader + oldused;
     for (size_t i = 0; i < n; i++)
         p = pack(p, entries[i].name, entries[i].value);
     writeu32(block_, static_cast<uint32_t>(readu32(block_) + n));
     writeu32(block_ + 4, static_cast<uint32_t>(total));
 }
 
-void CXmlAttrList::assign(const Entry* entries, size_t n)
+void CXmlAttrList::assign(const Entry *entries, size_t n)
 {
     size_t total = 0;
     for (size_t i = 0; i < n; i++)
         total += packedsize(entries[i].name.size(), entries[i].value.size());
     std::vector<unsigned char> packed(total);
-    unsigned char* p = packed.data();
+    unsigned char *p = packed.data();
     for (size_t i = 0; i < n; i++)
         p = pack(p, entries[i].name, entries[i].value);
     adopt(packed.data(), total, n);
 }
 
-unsigned char* CXmlAttrList::pack(unsigned char* p, std::string_view name, std::string_view value)
+unsigned char *CXmlAttrList::pack(unsigned char *p, std::string_view name, std::string_view value)
 {
     p = putlength(p, name.size());
     p = putlength(p, value.size());
@@ -184,32 +190,30 @@ unsigned char* CXmlAttrList::pack(unsigned char* p, std::string_view name, std::
     return p + value.size();
 }
 
-void CXmlAttrList::adopt(CXmlBlockPool& pool, const unsigned char* entries, size_t bytes,
-                         size_t count)
+void CXmlAttrList::adopt(CXmlBlockPool &pool, const unsigned char *entries, size_t bytes, size_t count)
 {
-    void* cut = count ? pool.allocate(kHeader + checkedsize(bytes)) : nullptr;
+    void *cut = count ? pool.allocate(kHeader + checkedsize(bytes)) : nullptr;
     if (!cut) {
         adopt(entries, bytes, count);
         return;
     }
-    auto* block = static_cast<unsigned char*>(cut);
+    auto *block = static_cast<unsigned char *>(cut);
     writeu32(block, static_cast<uint32_t>(count));
     writeu32(block + 4, static_cast<uint32_t>(bytes));
     std::memcpy(block + kHeader, entries, bytes);
     clear();
-    block_ = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(block) | kPooled);
+    block_ = reinterpret_cast<unsigned char *>(reinterpret_cast<uintptr_t>(block) | kPooled);
 }
 
-void CXmlAttrList::adopt(const unsigned char* entries, size_t bytes, size_t count)
+void CXmlAttrList::adopt(const unsigned char *entries, size_t bytes, size_t count)
 {
     if (count == 0) {
         clear();
         return;
     }
     checkedsize(bytes);
-    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + bytes));
-    if (!block)
-        throw std::bad_alloc();
+    auto *block = static_cast<unsigned char *>(std::malloc(kHeader + bytes));
+    if (!block) throw std::bad_alloc();
     writeu32(block, static_cast<uint32_t>(count));
     writeu32(block + 4, static_cast<uint32_t>(bytes));
     std::memcpy(block + kHeader, entries, bytes);
@@ -217,22 +221,21 @@ void CXmlAttrList::adopt(const unsigned char* entries, size_t bytes, size_t coun
     block_ = block;
 }
 
-bool CXmlAttrList::next(size_t& pos, Entry& entry) const
+bool CXmlAttrList::next(size_t &pos, Entry &entry) const
 {
-    if (!block_ || pos >= used())
-        return false;
-    const unsigned char* start = base() + kHeader;
-    const unsigned char* p = start + pos;
+    if (!block_ || pos >= used()) return false;
+    const unsigned char *start = base() + kHeader;
+    const unsigned char *p = start + pos;
     size_t nl, vl;
     p = getlength(p, nl);
     p = getlength(p, vl);
-    entry.name = std::string_view(reinterpret_cast<const char*>(p), nl);
-    entry.value = std::string_view(reinterpret_cast<const char*>(p + nl), vl);
+    entry.name = std::string_view(reinterpret_cast<const char *>(p), nl);
+    entry.value = std::string_view(reinterpret_cast<const char *>(p + nl), vl);
     pos = size_t(p + nl + vl - start);
     return true;
 }
 
-bool CXmlAttrList::find(std::string_view name, std::string_view& value) const
+bool CXmlAttrList::find(std::string_view name, std::string_view &value) const
 {
     size_t pos = 0;
     Entry e;

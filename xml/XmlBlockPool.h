@@ -9,26 +9,27 @@
 
 #include <cstddef>
 
-class CXmlBlockPool {
-public:
+class CXmlBlockPool
+{
+  public:
     CXmlBlockPool() = default;
-    CXmlBlockPool(const CXmlBlockPool&) = delete;
-    CXmlBlockPool& operator=(const CXmlBlockPool&) = delete;
+    CXmlBlockPool(const CXmlBlockPool &) = delete;
+    CXmlBlockPool &operator=(const CXmlBlockPool &) = delete;
     ~CXmlBlockPool() { seal(); }
 
     // A block of n bytes aligned to 8, or null when n is too large for a slab (then the caller
     // takes it from malloc). Throws std::bad_alloc when no slab can be had.
-    void* allocate(size_t n);
+    void *allocate(size_t n);
     // Gives back a block that allocate returned.
-    static void release(void* block) noexcept;
+    static void release(void *block) noexcept;
 
     static constexpr size_t kLargest = 4096;
 
-private:
+  private:
     // Stops cutting from the current slab; it goes once its blocks are released.
     void seal() noexcept;
 
-    char* slab_ = nullptr;
+    char *slab_ = nullptr;
     size_t used_ = 0;
     size_t cut_ = 0;
 };

@@ -9,13 +9,14 @@
 #include <string>
 #include <string_view>
 
-namespace xmlentities {
+namespace xmlentities
+{
 
 // Appends s with the five XML bytes replaced by their entities.
-void encodeappend(std::string& out, std::string_view s);
+void encodeappend(std::string &out, std::string_view s);
 std::string encode(std::string_view s);
 // Appends s with every known entity replaced by its character, in one pass.
-void decodeappend(std::string& out, std::string_view s);
+void decodeappend(std::string &out, std::string_view s);
 std::string decode(std::string_view s);
 
 } // namespace xmlentities

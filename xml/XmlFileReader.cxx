@@ -6,32 +6,29 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr int64_t kLargeFile = int64_t(8) << 20;
 }
 
-int64_t CXmlFileReader::filelength(FILE* f)
+int64_t CXmlFileReader::filelength(FILE *f)
 {
-    if (fseeko(f, 0, SEEK_END) != 0)
-        return -1;
+    if (fseeko(f, 0, SEEK_END) != 0) return -1;
     off_t n = ftello(f);
-    if (fseeko(f, 0, SEEK_SET) != 0)
-        return -1;
+    if (fseeko(f, 0, SEEK_SET) != 0) return -1;
     return int64_t(n);
 }
 
-int CXmlFileReader::readfile(const std::string& path)
+int CXmlFileReader::readfile(const std::string &path)
 {
     release();
-    FILE* f = std::fopen(path.c_str(), "rbe");
-    if (!f)
-        return 0;
+    FILE *f = std::fopen(path.c_str(), "rbe");
+    if (!f) return 0;
     int64_t n = filelength(f);
-    char* block = n >= 0 && uint64_t(n) < SIZE_MAX ? static_cast<char*>(std::malloc(size_t(n) + 1))
-                                                     : nullptr;
+    char *block =
+        n >= 0 && uint64_t(n) < SIZE_MAX ? static_cast<char *>(std::malloc(size_t(n) + 1)) : nullptr;
     // A large file is read into huge pages where the system has them: far fewer page faults.
-    if (block && n >= kLargeFile)
-        pf_largeblock(block, size_t(n) + 1);
+    if (block && n >= kLargeFile) pf_largeblock(block, size_t(n) + 1);
     // Reading a folder "succeeds" with a size of 0 or garbage; ferror tells it apart.
     bool ok = block && std::fread(block, 1, size_t(n), f) == size_t(n) && !std::ferror(f);
     std::fclose(f);
@@ -47,14 +44,12 @@ int CXmlFileReader::readfile(const std::string& path)
     return 1;
 }
 
-int CXmlFileReader::readbuffer(const char* data, size_t length)
+int CXmlFileReader::readbuffer(const char *data, size_t length)
 {
     release();
-    char* block = static_cast<char*>(std::malloc(length + 1));
-    if (!block)
-        return 0;
-    if (length)
-        std::memcpy(block, data, length);
+    char *block = static_cast<char *>(std::malloc(length + 1));
+    if (!block) return 0;
+    if (length) std::memcpy(block, data, length);
     block[length] = '\0';
     text_ = block;
     length_ = int64_t(length);
@@ -70,7 +65,7 @@ void CXmlFileReader::release()
     length_ = 0;
 }
 
-void CXmlFileReader::unread(const std::string& s)
+void CXmlFileReader::unread(const std::string &s)
 {
     setposition(std::max<int64_t>(0, position() - int64_t(s.size())));
     line_ = std::max(0, line_ - int(std::count(s.begin(), s.end(), '\n')));

@@ -10,35 +10,36 @@
 #include <cstdio>
 #include <string>
 
-class CXmlFileReader {
-public:
+class CXmlFileReader
+{
+  public:
     CXmlFileReader() = default;
     ~CXmlFileReader() { release(); }
-    CXmlFileReader(const CXmlFileReader&) = delete;
-    CXmlFileReader& operator=(const CXmlFileReader&) = delete;
+    CXmlFileReader(const CXmlFileReader &) = delete;
+    CXmlFileReader &operator=(const CXmlFileReader &) = delete;
 
     // Reads the whole file into the text block (followed by a NUL byte) and sets line and position
     // to 0. 1, or 0 when the file cannot be opened, held in memory or read whole.
-    int readfile(const std::string& path);
+    int readfile(const std::string &path);
     // Takes a copy of bytes already in memory, as readfile would have read them. 1 or 0.
-    int readbuffer(const char* data, size_t length);
+    int readbuffer(const char *data, size_t length);
     void release();
-    static int64_t filelength(FILE* f);
+    static int64_t filelength(FILE *f);
 
     std::string linetext() const { return std::to_string(line_); }
     // Steps back over text that was consumed: the position by its length, the line by its line feeds.
-    void unread(const std::string& s);
+    void unread(const std::string &s);
 
     int64_t position() const { return position_.load(std::memory_order_relaxed); }
     void setposition(int64_t p) { position_.store(p, std::memory_order_relaxed); }
     int line() const { return line_; }
     void setline(int line) { line_ = line; }
-    const char* text() const { return text_; }
+    const char *text() const { return text_; }
     int64_t length() const { return length_; }
 
-private:
+  private:
     int line_ = 0;
     std::atomic<int64_t> position_{0};
-    char* text_ = nullptr;
+    char *text_ = nullptr;
     int64_t length_ = 0;
 };

@@ -10,7 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+namespace
+{
 
 enum : unsigned char { kSpace = 1, kNameStart = 2, kName = 4, kLetter = 8 };
 
@@ -24,8 +25,7 @@ struct ByteClasses {
             c[b] = c[b + 32] = kLetter | kNameStart | kName;
         c[int('_')] = c[int(':')] = kNameStart | kName;
         for (int b = 0xC0; b <= 0xFF; b++)
-            if (b != 0xD7 && b != 0xF7)
-                c[b] = kNameStart | kName;
+            if (b != 0xD7 && b != 0xF7) c[b] = kNameStart | kName;
         for (int b = '0'; b <= '9'; b++)
             c[b] = kName;
         c[int('-')] = c[int('.')] = c[0xB7] = kName;
@@ -34,25 +34,27 @@ struct ByteClasses {
 
 constexpr ByteClasses kClasses;
 
-inline bool is(char ch, unsigned char cls) { return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0; }
+inline bool is(char ch, unsigned char cls)
+{
+    return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0;
+}
 
 // Counts line feeds. Most spans counted here (tags, CDATA sections) hold none or a few, so a
 // search per line feed beats looking at every byte.
-int countlines(const char* p, size_t n)
+int countlines(const char *p, size_t n)
 {
     int count = 0;
-    for (const char* end = p + n; p < end; count++) {
-        const void* hit = std::memchr(p, '\n', size_t(end - p));
-        if (!hit)
-            break;
-        p = static_cast<const char*>(hit) + 1;
+    for (const char *end = p + n; p < end; count++) {
+        const void *hit = std::memchr(p, '\n', size_t(end - p));
+        if (!hit) break;
+        p = static_cast<const char *>(hit) + 1;
     }
     return count;
 }
 
 // The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
 // it. Values are mostly a few bytes long, too short to be worth a library call.
-inline const char* scanvalue(const char* p, const char* end, char quote, bool& hasentity)
+inline const char *scanvalue(const char *p, const char *end, char quote, bool &hasentity)
 {
     for (; p < end && *p != quote; ++p)
         hasentity = hasentity || *p == '&';
@@ -60,15 +62,13 @@ inline const char* scanvalue(const char* p, const char* end, char quote, bool& h
 }
 
 // The first occurrence of a three-byte marker ("]]>", "-->") in [p, end), or null.
-const char* findmarker(const char* p, const char* end, const char* marker)
+const char *findmarker(const char *p, const char *end, const char *marker)
 {
     while (end - p >= 3) {
-        const void* hit = std::memchr(p, marker[0], size_t(end - p - 2));
-        if (!hit)
-            return nullptr;
-        p = static_cast<const char*>(hit);
-        if (p[1] == marker[1] && p[2] == marker[2])
-            return p;
+        const void *hit = std::memchr(p, marker[0], size_t(end - p - 2));
+        if (!hit) return nullptr;
+        p = static_cast<const char *>(hit);
+        if (p[1] == marker[1] && p[2] == marker[2]) return p;
         ++p;
     }
     return nullptr;
@@ -77,18 +77,18 @@ const char* findmarker(const char* p, const char* end, const char* marker)
 // Scans character data up to the next '<' (or end) and tells whether it was all white space.
 // Most of a file's bytes are such data, largely the layout's indentation, so this looks at
 // sixteen bytes at a time.
-const char* scantext(const char* p, const char* end, bool& blank, int& lines)
+const char *scantext(const char *p, const char *end, bool &blank, int &lines)
 {
     blank = true;
 #ifdef __SSE2__
     const __m128i lt = _mm_set1_epi8('<'), sp = _mm_set1_epi8(' '), lf = _mm_set1_epi8('\n'),
                   cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
     while (end - p >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         unsigned ltmask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
-        unsigned spmask = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, lf)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
+        unsigned spmask = unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, lf)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
         unsigned upto = ltmask ? ((ltmask & (0u - ltmask)) - 1) : 0xFFFFu;
         for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) & upto; m; m &= m - 1)
             lines++;
@@ -96,14 +96,12 @@ const char* scantext(const char* p, const char* end, bool& blank, int& lines)
         // The two rarer white-space bytes (0x0B, 0x0C) are checked one by one.
         for (unsigned m = other; blank && m; m &= m - 1)
             blank = is(p[__builtin_ctz(m)], kSpace);
-        if (ltmask)
-            return p + __builtin_ctz(ltmask);
+        if (ltmask) return p + __builtin_ctz(ltmask);
         p += 16;
     }
 #endif
     for (; p < end && *p != '<'; ++p) {
-        if (blank && !is(*p, kSpace))
-            blank = false;
+        if (blank && !is(*p, kSpace)) blank = false;
         lines += *p == '\n';
     }
     return p;
@@ -111,29 +109,31 @@ const char* scantext(const char* p, const char* end, bool& blank, int& lines)
 
 // Moves the children built for an element into it. A long list is handed over whole instead of
 // copied into an exact-size one, so a folder of many cards never needs its list twice in memory.
-void adoptchildren(std::vector<Xml_Node>& into, std::vector<Xml_Node>& built)
+void adoptchildren(std::vector<Xml_Node> &into, std::vector<Xml_Node> &built)
 {
-    if (built.empty())
-        return;
+    if (built.empty()) return;
     if (into.empty() && built.size() >= 256) {
         into.swap(built);
         return;
     }
     into.reserve(into.size() + built.size());
-    for (Xml_Node& n : built)
+    for (Xml_Node &n : built)
         into.push_back(std::move(n));
     built.clear();
 }
 
 } // namespace
 
-CXmlParser::CXmlParser(Xml_Doc& doc, const char* text, size_t length)
+CXmlParser::CXmlParser(Xml_Doc &doc, const char *text, size_t length)
     : doc_(doc), s_(text), n_(length), maxvalue_(doc.maxvalue_), levels_(XML_MAX_DEPTH + 2),
       texts_(XML_MAX_DEPTH + 2), blanks_(XML_MAX_DEPTH + 2)
 {
 }
 
-bool CXmlParser::failed() const { return doc_.errorcode_ != 0; }
+bool CXmlParser::failed() const
+{
+    return doc_.errorcode_ != 0;
+}
 
 int CXmlParser::line()
 {
@@ -144,7 +144,7 @@ int CXmlParser::line()
     return line_;
 }
 
-void CXmlParser::seterror(int code, const char* message)
+void CXmlParser::seterror(int code, const char *message)
 {
     doc_.reader_.setline(line());
     doc_.seterror(code, message);
@@ -155,10 +155,9 @@ void CXmlParser::publish()
     doc_.reader_.setposition(int64_t(pos_));
 }
 
-void CXmlParser::finished(std::vector<Xml_Node>& siblings, int level)
+void CXmlParser::finished(std::vector<Xml_Node> &siblings, int level)
 {
-    if (hook_ && !failed() && hook_(hookcontext_, siblings.back(), level, *this))
-        siblings.pop_back();
+    if (hook_ && !failed() && hook_(hookcontext_, siblings.back(), level, *this)) siblings.pop_back();
 }
 
 void CXmlParser::skipspace()
@@ -171,50 +170,42 @@ void CXmlParser::parsedoc()
 {
     skipspace();
     parseprologue();
-    if (failed())
-        return;
+    if (failed()) return;
     skipspace();
     parsenode(0);
     // New top-level nodes join whatever the document node already held.
     adoptchildren(doc_.top_.children_, levels_[0]);
-    if (failed())
-        return;
+    if (failed()) return;
     skipspace();
-    if (!atend())
-        seterror(XML_ERR_ROOTS, "malformed XML file - must have only one root node");
+    if (!atend()) seterror(XML_ERR_ROOTS, "malformed XML file - must have only one root node");
 }
 
 void CXmlParser::parseprologue()
 {
-    if (!match("<?xml", 5))
-        seterror(XML_ERR_PROLOGUE, "Malformed xml-file: prologue missing");
+    if (!match("<?xml", 5)) seterror(XML_ERR_PROLOGUE, "Malformed xml-file: prologue missing");
     skipspace();
     if (!atend() && is(s_[pos_], kLetter)) {
         Xml_Node scratch;
         parseattributes(scratch);
     }
     skipspace();
-    if (!match("?>", 2))
-        seterror(XML_ERR_PROLOGUE, "Malformed xml-file: faulty prologue");
+    if (!match("?>", 2)) seterror(XML_ERR_PROLOGUE, "Malformed xml-file: faulty prologue");
 }
 
 void CXmlParser::parsenode(int level)
 {
     for (;;) {
-        if (atend() || s_[pos_] != '<')
-            return;
+        if (atend() || s_[pos_] != '<') return;
         if (match("<?", 2)) {
             skippi();
             return;
         }
-        if (!match("<!--", 4))
-            break;
+        if (!match("<!--", 4)) break;
         // The node after a comment is read at once into the same parent.
         skipcomment();
         skipspace();
         // A comment may be the last thing inside an element: its end tag is read by the element.
-        if (level > 0 && n_ - pos_ >= 2 && s_[pos_] == '<' && s_[pos_ + 1] == '/')
-            return;
+        if (level > 0 && n_ - pos_ >= 2 && s_[pos_] == '<' && s_[pos_ + 1] == '/') return;
     }
     if (match("<![CDATA[", 9)) {
         readcdata(level);
@@ -226,14 +217,13 @@ void CXmlParser::parsenode(int level)
     }
     ++pos_;
     std::string_view name = readname();
-    if (failed())
-        return;
+    if (failed()) return;
     if (level >= XML_MAX_DEPTH) {
         seterror(XML_ERR_DEPTH, "elements nested too deeply");
         return;
     }
     publish();
-    std::vector<Xml_Node>& siblings = levels_[size_t(level)];
+    std::vector<Xml_Node> &siblings = levels_[size_t(level)];
     siblings.emplace_back(name.data(), name.size());
     skipspace();
     parseattributes(siblings.back());
@@ -252,12 +242,12 @@ void CXmlParser::parsenode(int level)
     siblings.pop_back();
 }
 
-bool CXmlParser::parsecontent(Xml_Node& element, int level)
+bool CXmlParser::parsecontent(Xml_Node &element, int level)
 {
-    std::vector<Xml_Node>& children = levels_[size_t(level)];
-    auto& blanks = blanks_[size_t(level)];
+    std::vector<Xml_Node> &children = levels_[size_t(level)];
+    auto &blanks = blanks_[size_t(level)];
     blanks.clear();
-    std::string& collected = texts_[size_t(level)];
+    std::string &collected = texts_[size_t(level)];
     collected.clear();
     // Character data is only kept once a segment holds more than white space: until then the
     // segments (mostly the layout's indentation) are remembered by where they began.
@@ -280,8 +270,7 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
         if (pos_ > start) {
             if (toolong || collected.size() + (pos_ - start) > maxvalue_) {
                 // Reported once; the rest of the element is still read to its end tag.
-                if (!toolong)
-                    seterror(XML_ERR_SIZE, "text of an element too long");
+                if (!toolong) seterror(XML_ERR_SIZE, "text of an element too long");
                 toolong = true;
             } else if (hastext) {
                 collected.append(s_ + start, pos_ - start);
@@ -289,7 +278,7 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
                 blanks.push_back({start, pos_ - start});
             } else {
                 hastext = true;
-                for (const auto& b : blanks)
+                for (const auto &b : blanks)
                     collected.append(s_ + b.first, b.second);
                 collected.append(s_ + start, pos_ - start);
             }
@@ -302,8 +291,7 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
                 return false;
             }
             skipspace();
-            if (!match(">", 1))
-                seterror(XML_ERR_BADENDTAG, "pathologic end tag");
+            if (!match(">", 1)) seterror(XML_ERR_BADENDTAG, "pathologic end tag");
             break;
         }
         parsenode(level);
@@ -320,19 +308,16 @@ bool CXmlParser::parsecontent(Xml_Node& element, int level)
     return true;
 }
 
-void CXmlParser::parseattributes(Xml_Node& element)
+void CXmlParser::parseattributes(Xml_Node &element)
 {
     // The attributes are packed as they are read and handed to the element in one block.
     size_t used = 0, count = 0;
     for (;;) {
-        if (atend())
-            break;
+        if (atend()) break;
         skipspace();
-        if (!atend() && (s_[pos_] == '/' || s_[pos_] == '>' || s_[pos_] == '?'))
-            break;
+        if (!atend() && (s_[pos_] == '/' || s_[pos_] == '>' || s_[pos_] == '?')) break;
         std::string_view name = readname();
-        if (failed())
-            break;
+        if (failed()) break;
         std::string_view value;
         if (!atend() && s_[pos_] == '=') {
             ++pos_;
@@ -358,13 +343,11 @@ void CXmlParser::parseattributes(Xml_Node& element)
             count = 0;
             break;
         }
-        if (packed_.size() < used + need)
-            packed_.resize(std::max(packed_.size() * 2, used + need));
+        if (packed_.size() < used + need) packed_.resize(std::max(packed_.size() * 2, used + need));
         used = size_t(CXmlAttrList::pack(packed_.data() + used, name, value) - packed_.data());
         count++;
     }
-    if (count)
-        element.attrs_.adopt(pool_, packed_.data(), used, count);
+    if (count) element.attrs_.adopt(pool_, packed_.data(), used, count);
 }
 
 std::string_view CXmlParser::readname()
@@ -389,13 +372,12 @@ void CXmlParser::readcdata(int level)
 {
     publish();
     size_t start = pos_;
-    const char* close = findmarker(s_ + pos_, s_ + n_, "]]>");
+    const char *close = findmarker(s_ + pos_, s_ + n_, "]]>");
     size_t end = close ? size_t(close - s_) : n_;
-    std::vector<Xml_Node>& siblings = levels_[size_t(level)];
+    std::vector<Xml_Node> &siblings = levels_[size_t(level)];
     // A section that follows another without a byte between continues it: this is how text
     // holding "]]>" is written.
-    bool continues = lastcdataend_ == start - 9 && !siblings.empty() &&
-                     siblings.back().nameview() == "CDATA";
+    bool continues = lastcdataend_ == start - 9 && !siblings.empty() && siblings.back().nameview() == "CDATA";
     if ((continues ? siblings.back().text_.size() : 0) + (end - start) > maxvalue_) {
         pos_ = end;
         seterror(XML_ERR_SIZE, "CDATA-block too long");
@@ -416,7 +398,7 @@ void CXmlParser::readcdata(int level)
 
 void CXmlParser::skipcomment()
 {
-    const char* close = findmarker(s_ + pos_, s_ + n_, "-->");
+    const char *close = findmarker(s_ + pos_, s_ + n_, "-->");
     if (close) {
         pos_ = size_t(close - s_) + 3;
         return;
@@ -427,6 +409,6 @@ void CXmlParser::skipcomment()
 
 void CXmlParser::skippi()
 {
-    const void* gt = std::memchr(s_ + pos_, '>', n_ - pos_);
-    pos_ = gt ? size_t(static_cast<const char*>(gt) - s_) + 1 : n_;
+    const void *gt = std::memchr(s_ + pos_, '>', n_ - pos_);
+    pos_ = gt ? size_t(static_cast<const char *>(gt) - s_) + 1 : n_;
 }

@@ -24,51 +24,51 @@ class CXmlParser;
 // its nesting level (0 for the root element). Returning true takes the element over: the parser
 // drops it, so a reader can consume a large file element by element instead of holding the whole
 // tree. The elements still open above it are parser.openelement(0 .. level - 1).
-using XmlElementHook = bool (*)(void* context, Xml_Node& element, int level, const CXmlParser& parser);
+using XmlElementHook = bool (*)(void *context, Xml_Node &element, int level, const CXmlParser &parser);
 
-class CXmlParser {
-public:
-    CXmlParser(Xml_Doc& doc, const char* text, size_t length);
+class CXmlParser
+{
+  public:
+    CXmlParser(Xml_Doc &doc, const char *text, size_t length);
     void parsedoc();
-    void sethook(XmlElementHook hook, void* context)
+    void sethook(XmlElementHook hook, void *context)
     {
         hook_ = hook;
         hookcontext_ = context;
     }
     // The element open at that level while a hook runs below it.
-    const Xml_Node& openelement(int level) const { return levels_[size_t(level)].back(); }
+    const Xml_Node &openelement(int level) const { return levels_[size_t(level)].back(); }
     // Bytes consumed and line feeds among them.
     size_t position() const { return pos_; }
     int line();
 
-private:
+  private:
     void parseprologue();
     void parsenode(int level);
-    bool parsecontent(Xml_Node& element, int level);
-    void parseattributes(Xml_Node& element);
+    bool parsecontent(Xml_Node &element, int level);
+    void parseattributes(Xml_Node &element);
     std::string_view readname();
     void readcdata(int level);
     void skipcomment();
     void skippi();
 
     // Called several times per element, mostly with a short literal: inline, so the compare is too.
-    bool match(const char* literal, size_t length)
+    bool match(const char *literal, size_t length)
     {
-        if (n_ - pos_ < length || std::memcmp(s_ + pos_, literal, length) != 0)
-            return false;
+        if (n_ - pos_ < length || std::memcmp(s_ + pos_, literal, length) != 0) return false;
         pos_ += length;
         return true;
     }
     bool match(std::string_view literal) { return match(literal.data(), literal.size()); }
     void skipspace();
     bool atend() const { return pos_ >= n_; }
-    void seterror(int code, const char* message);
+    void seterror(int code, const char *message);
     bool failed() const;
     void publish();
-    void finished(std::vector<Xml_Node>& siblings, int level);
+    void finished(std::vector<Xml_Node> &siblings, int level);
 
-    Xml_Doc& doc_;
-    const char* s_;
+    Xml_Doc &doc_;
+    const char *s_;
     size_t n_;
     size_t maxvalue_;
     size_t pos_ = 0;
@@ -88,5 +88,5 @@ private:
     // Texts and attribute blocks of the new elements are cut from here.
     CXmlBlockPool pool_;
     XmlElementHook hook_ = nullptr;
-    void* hookcontext_ = nullptr;
+    void *hookcontext_ = nullptr;
 };

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 constexpr size_t kChunk = 1 << 20;
 
@@ -15,15 +16,14 @@ std::string_view uptonul(std::string_view s)
     // Names and values are mostly a few bytes: looked at directly rather than through a call.
     if (s.size() <= 16) {
         for (size_t i = 0; i < s.size(); i++)
-            if (s[i] == '\0')
-                return s.substr(0, i);
+            if (s[i] == '\0') return s.substr(0, i);
         return s;
     }
-    const void* z = std::memchr(s.data(), '\0', s.size());
-    return z ? s.substr(0, size_t(static_cast<const char*>(z) - s.data())) : s;
+    const void *z = std::memchr(s.data(), '\0', s.size());
+    return z ? s.substr(0, size_t(static_cast<const char *>(z) - s.data())) : s;
 }
 
-void appendcdata(std::string& out, std::string_view text)
+void appendcdata(std::string &out, std::string_view text)
 {
     out.append("<![CDATA[");
     // "]]>" would end the section early: end it after "]]" and go on in a new section.
@@ -40,14 +40,12 @@ void appendcdata(std::string& out, std::string_view text)
 
 void CXmlWriter::maybeflush()
 {
-    if (out_.size() >= kChunk)
-        flush();
+    if (out_.size() >= kChunk) flush();
 }
 
 bool CXmlWriter::flush()
 {
-    if (ok_ && !out_.empty())
-        ok_ = sink_(out_.data(), out_.size());
+    if (ok_ && !out_.empty()) ok_ = sink_(out_.data(), out_.size());
     out_.clear();
     return ok_;
 }
@@ -58,11 +56,10 @@ void CXmlWriter::declaration()
     out_.append("<?xml version=\"1.0\" ?>\n");
 }
 
-void CXmlWriter::starttag(std::string_view name, const CXmlAttrList::Entry* attrs, size_t n, int indent,
+void CXmlWriter::starttag(std::string_view name, const CXmlAttrList::Entry *attrs, size_t n, int indent,
                           bool empty)
 {
-    if (!ok_)
-        return;
+    if (!ok_) return;
     out_.append(size_t(indent), ' ');
     out_.push_back('<');
     out_.append(uptonul(name));
@@ -79,8 +76,7 @@ void CXmlWriter::starttag(std::string_view name, const CXmlAttrList::Entry* attr
 
 void CXmlWriter::endtag(std::string_view name, int indent)
 {
-    if (!ok_)
-        return;
+    if (!ok_) return;
     out_.append(size_t(indent), ' ');
     out_.append("</");
     out_.append(uptonul(name));
@@ -90,34 +86,30 @@ void CXmlWriter::endtag(std::string_view name, int indent)
 
 void CXmlWriter::cdata(std::string_view text, int indent)
 {
-    if (!ok_)
-        return;
+    if (!ok_) return;
     out_.append(size_t(indent), ' ');
     appendcdata(out_, uptonul(text));
     out_.push_back('\n');
     maybeflush();
 }
 
-void CXmlWriter::raw(const char* data, size_t length)
+void CXmlWriter::raw(const char *data, size_t length)
 {
-    if (!ok_)
-        return;
+    if (!ok_) return;
     out_.append(data, length);
     maybeflush();
 }
 
-bool CXmlWriter::writedocument(const Xml_Node& top)
+bool CXmlWriter::writedocument(const Xml_Node &top)
 {
     declaration();
-    if (const Xml_Node* root = top.child(0))
-        writenode(*root, 0);
+    if (const Xml_Node *root = top.child(0)) writenode(*root, 0);
     return flush();
 }
 
-void CXmlWriter::writenode(const Xml_Node& node, int indent)
+void CXmlWriter::writenode(const Xml_Node &node, int indent)
 {
-    if (!ok_)
-        return;
+    if (!ok_) return;
     out_.append(size_t(indent), ' ');
     std::string_view name = uptonul(node.nameview());
     if (name == "CDATA") {

@@ -13,16 +13,17 @@
 #include <string>
 #include <string_view>
 
-class CXmlWriter {
-public:
+class CXmlWriter
+{
+  public:
     // The sink gets each piece of output; returning false stops the writing.
-    using Sink = std::function<bool(const char* data, size_t length)>;
+    using Sink = std::function<bool(const char *data, size_t length)>;
     explicit CXmlWriter(Sink sink) : sink_(std::move(sink)) {}
 
     // Writes the declaration line and the first child of the document node. False when the sink
     // refused a piece.
-    bool writedocument(const Xml_Node& top);
-    void writenode(const Xml_Node& node, int indent);
+    bool writedocument(const Xml_Node &top);
+    void writenode(const Xml_Node &node, int indent);
     bool flush();
 
     // Writing a document piece by piece, without a tree, in the layout writenode gives: the
@@ -30,14 +31,14 @@ public:
     // children; the end tag of such an element; a CDATA section on a line of its own. Elements
     // written this way hold no text. Finish with flush().
     void declaration();
-    void starttag(std::string_view name, const CXmlAttrList::Entry* attrs, size_t n, int indent, bool empty);
+    void starttag(std::string_view name, const CXmlAttrList::Entry *attrs, size_t n, int indent, bool empty);
     void endtag(std::string_view name, int indent);
     void cdata(std::string_view text, int indent);
     // Bytes already laid out and escaped (whole lines), written as they are.
-    void raw(const char* data, size_t length);
+    void raw(const char *data, size_t length);
     bool ok() const { return ok_; }
 
-private:
+  private:
     void maybeflush();
 
     Sink sink_;

@@ -3,11 +3,12 @@
 
 #include <string>
 
-class Xml_Attr {
-public:
+class Xml_Attr
+{
+  public:
     Xml_Attr() = default;
     Xml_Attr(std::string n, std::string v) : name(std::move(n)), value(std::move(v)) {}
-    void set(const std::string& n, const std::string& v)
+    void set(const std::string &n, const std::string &v)
     {
         name = n;
         value = v;

@@ -12,7 +12,7 @@
 Xml_Doc::Xml_Doc() = default;
 Xml_Doc::~Xml_Doc() = default;
 
-void Xml_Doc::seterror(int code, const std::string& message)
+void Xml_Doc::seterror(int code, const std::string &message)
 {
     errorcode_ = code;
     // A save has no line to point at.
@@ -34,14 +34,14 @@ void Xml_Doc::clear()
     clearerror();
 }
 
-bool Xml_Doc::load(const std::string& path)
+bool Xml_Doc::load(const std::string &path)
 {
     clearerror();
     top_.setname("root");
     bool read = false;
     try {
         read = reader_.readfile(path) != 0;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
     }
     if (!read) {
         seterror(XML_ERR_OPEN, "Could not open file " + path);
@@ -50,7 +50,7 @@ bool Xml_Doc::load(const std::string& path)
     return parseloaded();
 }
 
-bool Xml_Doc::loadbuffer(const char* data, size_t length)
+bool Xml_Doc::loadbuffer(const char *data, size_t length)
 {
     clearerror();
     top_.setname("root");
@@ -67,11 +67,11 @@ bool Xml_Doc::parseloaded()
     parser.sethook(hook_, hookcontext_);
     try {
         parser.parsedoc();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         reader_.release();
         seterror(XML_ERR_OPEN, "Could not open file (out of memory)");
         return false;
-    } catch (const std::length_error&) {
+    } catch (const std::length_error &) {
         reader_.release();
         seterror(XML_ERR_SIZE, "Could not open file (a value is too long)");
         return false;
@@ -85,7 +85,7 @@ bool Xml_Doc::parseloaded()
 std::string Xml_Doc::savetext()
 {
     std::string text;
-    CXmlWriter writer([&text](const char* p, size_t n) {
+    CXmlWriter writer([&text](const char *p, size_t n) {
         text.append(p, n);
         return true;
     });
@@ -93,14 +93,12 @@ std::string Xml_Doc::savetext()
     return text;
 }
 
-bool Xml_Doc::save(const std::string& path)
+bool Xml_Doc::save(const std::string &path)
 {
     if (path == "stdout" || path == "stderr") {
-        FILE* stream = path == "stdout" ? stdout : stderr;
+        FILE *stream = path == "stdout" ? stdout : stderr;
         clearerror();
-        CXmlWriter writer([stream](const char* p, size_t n) {
-            return std::fwrite(p, 1, n, stream) == n;
-        });
+        CXmlWriter writer([stream](const char *p, size_t n) { return std::fwrite(p, 1, n, stream) == n; });
         if (!writer.writedocument(top_) || std::fflush(stream) != 0)
             seterror(XML_ERR_WRITE, "Could not write to " + path);
         return errorcode_ == 0;
@@ -111,7 +109,7 @@ bool Xml_Doc::save(const std::string& path)
         return false;
     }
     clearerror();
-    CXmlWriter writer([&file](const char* p, size_t n) { return file.write(p, n) != 0; });
+    CXmlWriter writer([&file](const char *p, size_t n) { return file.write(p, n) != 0; });
     bool written = writer.writedocument(top_);
     if (!written || !file.commit()) {
         // The old file is still in place: the temporary file is removed, never renamed.
@@ -122,6 +120,12 @@ bool Xml_Doc::save(const std::string& path)
     return true;
 }
 
-std::string Xml_Doc::encode(const std::string& s) { return xmlentities::encode(s); }
+std::string Xml_Doc::encode(const std::string &s)
+{
+    return xmlentities::encode(s);
+}
 
-std::string Xml_Doc::decode(const std::string& s) { return xmlentities::decode(s); }
+std::string Xml_Doc::decode(const std::string &s)
+{
+    return xmlentities::decode(s);
+}

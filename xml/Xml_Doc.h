@@ -29,22 +29,22 @@
 
 // Error codes of load() and save(); 0 means no error.
 enum {
-    XML_ERR_OPEN = -1,           // file cannot be read whole
-    XML_ERR_PROLOGUE = -2,       // "<?xml ... ?>" missing or malformed
-    XML_ERR_NAME = -3,           // a tag or attribute name is malformed
-    XML_ERR_QUOTE = -4,          // an attribute value is not quoted
-    XML_ERR_TAGEND = -5,         // a start tag does not end in ">" or "/>"
-    XML_ERR_ENDTAG = -6,         // an end tag does not match its start tag
-    XML_ERR_CDATA = -7,          // a CDATA section is not closed
-    XML_ERR_STRAYENDTAG = -8,    // an end tag where an element should begin
-    XML_ERR_BADENDTAG = -9,      // an end tag's name is not followed by ">"
-    XML_ERR_ROOTS = -10,         // more than the root element at the top level
-    XML_ERR_TRUNCATED = -11,     // the file ends inside an element
-    XML_ERR_COMMENT = -12,       // the file ends inside a comment
-    XML_ERR_DEPTH = -13,         // elements nested deeper than XML_MAX_DEPTH
-    XML_ERR_SIZE = -14,          // an element's text, attributes or CDATA longer than allowed
-    XML_ERR_WRITEOPEN = -20,     // the target cannot be created
-    XML_ERR_WRITE = -21,         // writing, syncing or replacing the target failed
+    XML_ERR_OPEN = -1,        // file cannot be read whole
+    XML_ERR_PROLOGUE = -2,    // "<?xml ... ?>" missing or malformed
+    XML_ERR_NAME = -3,        // a tag or attribute name is malformed
+    XML_ERR_QUOTE = -4,       // an attribute value is not quoted
+    XML_ERR_TAGEND = -5,      // a start tag does not end in ">" or "/>"
+    XML_ERR_ENDTAG = -6,      // an end tag does not match its start tag
+    XML_ERR_CDATA = -7,       // a CDATA section is not closed
+    XML_ERR_STRAYENDTAG = -8, // an end tag where an element should begin
+    XML_ERR_BADENDTAG = -9,   // an end tag's name is not followed by ">"
+    XML_ERR_ROOTS = -10,      // more than the root element at the top level
+    XML_ERR_TRUNCATED = -11,  // the file ends inside an element
+    XML_ERR_COMMENT = -12,    // the file ends inside a comment
+    XML_ERR_DEPTH = -13,      // elements nested deeper than XML_MAX_DEPTH
+    XML_ERR_SIZE = -14,       // an element's text, attributes or CDATA longer than allowed
+    XML_ERR_WRITEOPEN = -20,  // the target cannot be created
+    XML_ERR_WRITE = -21,      // writing, syncing or replacing the target failed
 };
 
 // How deeply elements may nest in a file that is read.
@@ -53,17 +53,18 @@ constexpr int XML_MAX_DEPTH = 256;
 // file that is read (the attribute store counts in 32 bits).
 constexpr size_t XML_MAX_VALUE = size_t(1) << 30;
 
-class Xml_Doc {
-public:
+class Xml_Doc
+{
+  public:
     Xml_Doc();
     ~Xml_Doc();
-    Xml_Doc(const Xml_Doc&) = delete;
-    Xml_Doc& operator=(const Xml_Doc&) = delete;
+    Xml_Doc(const Xml_Doc &) = delete;
+    Xml_Doc &operator=(const Xml_Doc &) = delete;
 
     // The document node; a new document's root element is added to it.
-    Xml_Node* top() { return &top_; }
+    Xml_Node *top() { return &top_; }
     // The first child of the document node, or null.
-    Xml_Node* root() { return top_.child(0); }
+    Xml_Node *root() { return top_.child(0); }
 
     // Removes every element, clears the error; the document node keeps its name.
     void clear();
@@ -72,13 +73,13 @@ public:
 
     // Reads a file and appends its root element to the document node (which is named "root").
     // True when no error was found.
-    bool load(const std::string& path);
+    bool load(const std::string &path);
     // The same for a file's bytes already in memory (an archive entry, a test, a fuzzer).
-    bool loadbuffer(const char* data, size_t length);
+    bool loadbuffer(const char *data, size_t length);
     // Lowers the size cap of later loads below XML_MAX_VALUE (a caller that expects small files).
     void setvaluelimit(size_t bytes) { maxvalue_ = bytes < XML_MAX_VALUE ? bytes : XML_MAX_VALUE; }
     // A hook for every element completed by the following loads (null: none); see XmlElementHook.
-    void setelementhook(XmlElementHook hook, void* context)
+    void setelementhook(XmlElementHook hook, void *context)
     {
         hook_ = hook;
         hookcontext_ = context;
@@ -88,25 +89,25 @@ public:
 
     // Writes the root element to path, replacing the file atomically: on failure the old file is
     // untouched and false is returned. "stdout" and "stderr" write to those streams.
-    bool save(const std::string& path);
+    bool save(const std::string &path);
     // The text save() would write.
     std::string savetext();
 
-    static std::string encode(const std::string& s);
-    static std::string decode(const std::string& s);
+    static std::string encode(const std::string &s);
+    static std::string decode(const std::string &s);
 
-protected:
-    void seterror(int code, const std::string& message);
+  protected:
+    void seterror(int code, const std::string &message);
     void clearerror();
 
-private:
+  private:
     friend class CXmlParser;
     bool parseloaded();
 
     Xml_Node top_;
     CXmlFileReader reader_;
     XmlElementHook hook_ = nullptr;
-    void* hookcontext_ = nullptr;
+    void *hookcontext_ = nullptr;
     std::string errortext_;
     int errorcode_ = 0;
     size_t maxvalue_ = XML_MAX_VALUE;

@@ -684,16 +684,16 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 
 // ---- schedule tools, statistics panel and statistics export ------------------------------------
 
+#include "common/FileChooser.h"
 #include "library/DbTree.h"
 #include "library/SessionClock.h"
-#include "qzrebar.h"
-#include "common/FileChooser.h"
-#include "qzstats.h"
 #include "qzlisttree.h"
-#include "widgets/Fl_Group_ConstTabs.h"
+#include "qzrebar.h"
+#include "qzstats.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/TreeSingle.h"
+#include "widgets/Fl_Group_ConstTabs.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
@@ -723,7 +723,8 @@ Fl_Widget *spreadbutton()
 {
     Fl_Group *strip = mainui->inMaxRep->parent();
     for (int i = 0; i < strip->children(); i++)
-        if (strip->child(i)->label() && std::string(strip->child(i)->label()) == "spread") return strip->child(i);
+        if (strip->child(i)->label() && std::string(strip->child(i)->label()) == "spread")
+            return strip->child(i);
     return nullptr;
 }
 

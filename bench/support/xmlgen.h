@@ -12,4 +12,4 @@ std::string makelibraryxml(int items, int bytesperitem, unsigned seed = 1);
 
 // Writes makelibraryxml(...) to path unless a file of that exact size is already there. The
 // path, or "" when it cannot be written.
-std::string ensurelibraryfile(const std::string& path, int items, int bytesperitem);
+std::string ensurelibraryfile(const std::string &path, int items, int bytesperitem);

@@ -24,14 +24,16 @@ TEST(Helpers, NumbersWithDefaultAndGivenFormats)
 TEST(Helpers, DefaultFormatsGiveExactlyThePrintfText)
 {
     // The defaults do not go through printf; their text must still be printf's, digit for digit.
-    const float floats[] = {0.0f, -0.0f, 2.5f, 0.85f, 1.3f, 2.36f, 0.0000005f, 0.0000015f, 123456.789f,
-                            -1.0e-7f, 3.4028235e38f, -3.4028235e38f, 1.0e20f};
+    const float floats[] = {0.0f,          -0.0f,          2.5f,       0.85f,       1.3f,
+                            2.36f,         0.0000005f,     0.0000015f, 123456.789f, -1.0e-7f,
+                            3.4028235e38f, -3.4028235e38f, 1.0e20f};
     for (float v : floats) {
         char buf[512];
         std::snprintf(buf, sizeof buf, "%f", double(v));
         EXPECT_EQ(floattostr(v), buf) << v;
     }
-    const long longs[] = {0, -1, 2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1};
+    const long longs[] = {
+        0, -1, 2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1};
     for (long v : longs) {
         EXPECT_EQ(longtostr(v), std::to_string(v));
         if (v >= INT32_MIN && v <= INT32_MAX) {

@@ -117,7 +117,7 @@ TEST(DbTree, CardListedTwiceIsDeletedOnce)
     sItem *card = db->createitem();
     db->pushitem(card);
     EXPECT_EQ(db->count(), 2);
-    delete db;  // a second delete of the card would abort here
+    delete db; // a second delete of the card would abort here
 }
 
 TEST(DbTree, CopySharesCardsButNeverDeletesThem)

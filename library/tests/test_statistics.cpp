@@ -161,17 +161,18 @@ TEST(StatHistory, CsvFile)
 {
     FixedClock clock(NOON);
     CStatHistory h;
-    EXPECT_EQ(csvof(h, 0), "");  // no header either
+    EXPECT_EQ(csvof(h, 0), ""); // no header either
     h.addrecord();
     h.last().countrep(1);
     h.last().addreptime(30);
     h.last().setrates(30, 1, 0);
     h.addrecord();
-    EXPECT_EQ(csvof(h, 2), std::string(sStatRec::csvheadertext()) +
-                               "\"2009-03-14\",\"00:00:30\",\"00:00:30\",\"00:00:00\",\"00:00:30\",\"100.00\","
-                               "\"1\",\"0\",\"1\",\"0\",\"0\",\"0\"\n"
-                               "\"2009-03-14\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"0.00\","
-                               "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\n");
+    EXPECT_EQ(csvof(h, 2),
+              std::string(sStatRec::csvheadertext()) +
+                  "\"2009-03-14\",\"00:00:30\",\"00:00:30\",\"00:00:00\",\"00:00:30\",\"100.00\","
+                  "\"1\",\"0\",\"1\",\"0\",\"0\",\"0\"\n"
+                  "\"2009-03-14\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"00:00:00\",\"0.00\","
+                  "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\n");
 }
 
 TEST(StatHistory, DaySeries)

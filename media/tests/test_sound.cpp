@@ -16,7 +16,6 @@
 namespace
 {
 
-
 // A tone of the given length; "" when it cannot be written.
 std::string tone(const std::string &name, double seconds)
 {

@@ -18,8 +18,8 @@ static int setwhy(std::string *why, const std::string &text)
     return 0;
 }
 
-int rteditpicture(const std::string &program, const std::string &path, const std::vector<std::string> &folders,
-                  std::string *why)
+int rteditpicture(const std::string &program, const std::string &path,
+                  const std::vector<std::string> &folders, std::string *why)
 {
     std::string native = path;
     for (char &c : native)
@@ -35,6 +35,7 @@ int rteditpicture(const std::string &program, const std::string &path, const std
     }
     if (!inside) return setwhy(why, "Only pictures in the card folders can be opened for editing.");
     if (program.empty()) return setwhy(why, "No picture program is set.");
-    if (!pf_spawndetached({program, file})) return setwhy(why, "The picture program \"" + program + "\" cannot be started.");
+    if (!pf_spawndetached({program, file}))
+        return setwhy(why, "The picture program \"" + program + "\" cannot be started.");
     return 1;
 }

@@ -10,7 +10,7 @@
 // existing file that lies inside one of the media folders is handed over, so a name read from
 // card text cannot make the program open anything else. 1 when the program was started; 0 with a
 // sentence for the user in why.
-int rteditpicture(const std::string &program, const std::string &path, const std::vector<std::string> &folders,
-                  std::string *why = nullptr);
+int rteditpicture(const std::string &program, const std::string &path,
+                  const std::vector<std::string> &folders, std::string *why = nullptr);
 
 #endif

@@ -4,8 +4,8 @@
 #define RT_TEST_SUPPORT_H
 
 #include "Fl_RT_Engine.h"
-#include "TextMetrics.h"
 #include "Fl_RT_Objects.h"
+#include "TextMetrics.h"
 
 #include <random>
 #include <string>

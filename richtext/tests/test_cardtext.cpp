@@ -424,7 +424,8 @@ TEST(CardScan, DecodesUtf8AsTheToolkitDoes)
                         const char s[4] = {char(a), char(b), char(c), char(d)};
                         int want = 0, got = 0;
                         unsigned expected = fl_utf8decode(s, s + size, &want);
-                        ASSERT_EQ(cardutf8decode(s, s + size, &got), expected) << a << " " << b << " " << size;
+                        ASSERT_EQ(cardutf8decode(s, s + size, &got), expected)
+                            << a << " " << b << " " << size;
                         ASSERT_EQ(got, want) << a << " " << b << " " << size;
                     }
 }

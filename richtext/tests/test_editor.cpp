@@ -34,7 +34,6 @@
 namespace
 {
 
-
 int callbacks = 0;
 
 struct Editor : ::testing::Test {
@@ -145,7 +144,8 @@ TEST_F(Editor, KeyTable)
     // Insert toggles overwrite.
     EXPECT_EQ(key(FL_Insert), 1);
     type("X");
-    EXPECT_EQ(ed().plaintext(), "\t\xc3\xa9X" "cd");
+    EXPECT_EQ(ed().plaintext(), "\t\xc3\xa9X"
+                                "cd");
 }
 
 TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
@@ -209,9 +209,10 @@ TEST_F(Editor, PasteOfTextAndOfFileLists)
 TEST(DropHelpers, FileListsAndExtensions)
 {
     std::vector<std::string> f;
-    Fl_Rich_Text_Single::droppedfiles("file://localhost/a/b%2Fc.png\nfile://otherhost/x.png\nfile:///x%zz.gif\n"
-                                      "/no/dot\nrelative.bmp",
-                                      f);
+    Fl_Rich_Text_Single::droppedfiles(
+        "file://localhost/a/b%2Fc.png\nfile://otherhost/x.png\nfile:///x%zz.gif\n"
+        "/no/dot\nrelative.bmp",
+        f);
     EXPECT_EQ(f, (std::vector<std::string>{"/a/b/c.png", "/x%zz.gif", "relative.bmp"}));
     EXPECT_TRUE(Fl_Rich_Text_Single::extinlist("a.jpgs", "jpg\njpeg"));
     EXPECT_TRUE(Fl_Rich_Text_Single::extinlist("a.MP3", "mp3\nwav"));
@@ -301,12 +302,9 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
         unsigned char r, g, b;
     };
     std::vector<Case> cases = {
-        {writejpeg(32, 16), 32, 16, 250, 10, 5},
-        {fixture("rgb.png"), 7, 5, 200, 100, 50},
-        {fixture("grey.png"), 6, 4, 120, 120, 120},
-        {fixture("greyalpha.png"), 5, 3, 80, 80, 80},
-        {fixture("blue.bmp"), 5, 5, 0, 0, 255},
-        {fixture("red.gif"), 4, 4, 255, 0, 0},
+        {writejpeg(32, 16), 32, 16, 250, 10, 5},    {fixture("rgb.png"), 7, 5, 200, 100, 50},
+        {fixture("grey.png"), 6, 4, 120, 120, 120}, {fixture("greyalpha.png"), 5, 3, 80, 80, 80},
+        {fixture("blue.bmp"), 5, 5, 0, 0, 255},     {fixture("red.gif"), 4, 4, 255, 0, 0},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << c.path;
@@ -373,9 +371,9 @@ TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
     ASSERT_FALSE(noimage.empty());
     ASSERT_FALSE(cutimage.empty());
     ASSERT_FALSE(badcode.empty());
-    for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"), std::make_pair(gif, "huge.gif"),
-                   std::make_pair(noimage, "noimage.gif"), std::make_pair(cutimage, "cutimage.gif"),
-                   std::make_pair(badcode, "badcode.gif")}) {
+    for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"),
+                   std::make_pair(gif, "huge.gif"), std::make_pair(noimage, "noimage.gif"),
+                   std::make_pair(cutimage, "cutimage.gif"), std::make_pair(badcode, "badcode.gif")}) {
         std::string path = programtempdir() + "/" + c.second;
         FILE *f = fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
@@ -443,8 +441,8 @@ TEST(PictureWidget, ShowsThePictureStretched)
     fl_delete_offscreen(off);
     ASSERT_TRUE(px);
     auto at = [&](int x, int y) { return px + (y * 64 + x) * 3; };
-    EXPECT_GT(at(5, 5)[0], 200);  // top left: red
-    EXPECT_LT(at(60, 5)[0], 60);  // right half: no red
+    EXPECT_GT(at(5, 5)[0], 200);   // top left: red
+    EXPECT_LT(at(60, 5)[0], 60);   // right half: no red
     EXPECT_GT(at(60, 60)[2], 200); // bottom: blue
     delete[] px;
 }
@@ -647,8 +645,8 @@ TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
     rt.editor.imagedir(user.c_str());
     rt.editor.sounddir(user.c_str());
     for (const Case &c : cases) {
-        std::string text = std::string("{\\rtf1\\ansi ") + (c.picture ? "{\\pict" : "{\\sound") + " \\file \"" +
-                           c.name + "\"}}";
+        std::string text = std::string("{\\rtf1\\ansi ") + (c.picture ? "{\\pict" : "{\\sound") +
+                           " \\file \"" + c.name + "\"}}";
         ASSERT_EQ(rt.editor.value(text.c_str(), 0), 0) << c.name;
         Fl_RT_Obj *o = *(*rt.editor.engine()->firstparagraph())->begin();
         bool opened;
@@ -664,7 +662,8 @@ TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
             opened = view->length() > 0;
         }
         EXPECT_EQ(opened, c.opens) << c.name;
-        EXPECT_NE(std::string(rt.editor.rtf()).find("\\file \"" + c.name + "\"}"), std::string::npos) << c.name;
+        EXPECT_NE(std::string(rt.editor.rtf()).find("\\file \"" + c.name + "\"}"), std::string::npos)
+            << c.name;
     }
     setbasefolder("");
 }
@@ -683,7 +682,8 @@ TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
     std::string why;
     EXPECT_EQ(rteditpicture("true", pic, {dir}, &why), 1) << why;
     EXPECT_EQ(rteditpicture("true", dir + "/Imgs\\a.jpg", {dir}, &why), 1) << why; // stored separators
-    EXPECT_EQ(rteditpicture("true", dir + "/Imgs/../../media/Imgs/a.jpg", {programtempdir() + "/other"}, &why), 0);
+    EXPECT_EQ(
+        rteditpicture("true", dir + "/Imgs/../../media/Imgs/a.jpg", {programtempdir() + "/other"}, &why), 0);
     EXPECT_NE(why.find("card folders"), std::string::npos);
     EXPECT_EQ(rteditpicture("true", "/etc/passwd", {dir}, &why), 0);
     EXPECT_EQ(rteditpicture("true", dir + "/missing.jpg", {dir}, &why), 0);

@@ -1,8 +1,8 @@
 // The document model: styles, objects, paragraph layout, list numbering, undo history, clipboard
 // store and the shared settings.
 #include "Fl_RT_Clipboard.h"
-#include "PixelRows.h"
 #include "Fl_RT_Shared.h"
+#include "PixelRows.h"
 #include "rt_test_support.h"
 
 #include <FL/Fl_Group.H>

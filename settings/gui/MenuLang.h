@@ -10,21 +10,22 @@
 
 class Fl_Menu_;
 
-class CMenuLang {
-public:
-    explicit CMenuLang(Fl_Menu_* menu);
+class CMenuLang
+{
+  public:
+    explicit CMenuLang(Fl_Menu_ *menu);
 
     // False only when the file cannot be read as an XML document. Loading adds label lists after
     // those already loaded, and lists each label on standard error.
-    bool load(const std::string& path);
+    bool load(const std::string &path);
     void apply(int language);
     int language() const { return current_; }
     std::string languagename(int slot) const;
 
-private:
+  private:
     std::vector<std::string> initial_;
     std::vector<std::string> names_;
     std::vector<std::vector<std::string>> lists_;
-    Fl_Menu_* menu_;
+    Fl_Menu_ *menu_;
     int current_ = 0;
 };

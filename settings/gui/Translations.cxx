@@ -6,17 +6,18 @@
 
 #include <FL/Fl_Choice.H>
 
-CMenuLang* menulang = nullptr;
-CWidgetLang* widgetlang = nullptr;
+CMenuLang *menulang = nullptr;
+CWidgetLang *widgetlang = nullptr;
 
-bool validlang(int language) { return language >= 0 && language <= 4; }
+bool validlang(int language)
+{
+    return language >= 0 && language <= 4;
+}
 
-void cbLang(Fl_Choice* choice, void*)
+void cbLang(Fl_Choice *choice, void *)
 {
     QZ_TRACE("");
     int n = choice->value();
-    if (menulang)
-        menulang->apply(n);
-    if (widgetlang)
-        widgetlang->apply(n);
+    if (menulang) menulang->apply(n);
+    if (widgetlang) widgetlang->apply(n);
 }

@@ -7,9 +7,9 @@ class CMenuLang;
 class CWidgetLang;
 class Fl_Choice;
 
-extern CMenuLang* menulang;
-extern CWidgetLang* widgetlang;
+extern CMenuLang *menulang;
+extern CWidgetLang *widgetlang;
 
 // True for a language slot, 0 to 4.
 bool validlang(int language);
-void cbLang(Fl_Choice* choice, void* data);
+void cbLang(Fl_Choice *choice, void *data);

@@ -16,19 +16,20 @@ struct sWidgetText {
     std::string tip;
 };
 
-class CWidgetLang {
-public:
+class CWidgetLang
+{
+  public:
     // More languages than there are slots can never be applied; a file asking for more is held
     // to this many, so it cannot make the table huge.
     static constexpr int kMaxLanguages = 5;
 
-    void addwidget(Fl_Widget* widget, int id);
-    bool load(const std::string& path);
+    void addwidget(Fl_Widget *widget, int id);
+    bool load(const std::string &path);
     void apply(int language);
     int language() const { return current_; }
 
-private:
+  private:
     std::map<int, std::vector<sWidgetText>> texts_;
-    std::map<int, Fl_Widget*> widgets_;
+    std::map<int, Fl_Widget *> widgets_;
     int current_ = 0;
 };

@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
-std::string fixture(const std::string& name, const std::string& body)
+std::string fixture(const std::string &name, const std::string &body)
 {
     std::string path = std::string(TESSARIN_BINARY_DIR) + "/lang_" + name + ".xml";
     std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" ?>\n<cat>\n" << body << "</cat>\n";
@@ -30,16 +31,17 @@ TEST(LangTable, ShippedCatalogueHasTheSettingsMessages)
 
 TEST(LangTable, LookupAndFallbacks)
 {
-    CLangTable t(fixture("fallback", "<language id=\"0\" lang=\"L0\">\n"
-                                     "<error errid=\"10001\" msg=\"A\" />\n"
-                                     "<error errid=\"10001\" msg=\"second\" />\n"
-                                     "<error errid=\"-1\" msg=\"F\" />\n"
-                                     "<error errid=\"7\" />\n"
-                                     "</language>\n"
-                                     "<language lang=\"L1\"><error errid=\"8\" msg=\"no id: slot 0\" /></language>\n"
-                                     "<language id=\"5\" lang=\"L5\"><error errid=\"9\" msg=\"x\" /></language>\n"
-                                     "<language id=\"-1\" lang=\"Lm\" />\n"
-                                     "<language id=\"2\" lang=\"L2\"><error errid=\"1\" msg=\"two\" /></language>\n"));
+    CLangTable t(fixture("fallback",
+                         "<language id=\"0\" lang=\"L0\">\n"
+                         "<error errid=\"10001\" msg=\"A\" />\n"
+                         "<error errid=\"10001\" msg=\"second\" />\n"
+                         "<error errid=\"-1\" msg=\"F\" />\n"
+                         "<error errid=\"7\" />\n"
+                         "</language>\n"
+                         "<language lang=\"L1\"><error errid=\"8\" msg=\"no id: slot 0\" /></language>\n"
+                         "<language id=\"5\" lang=\"L5\"><error errid=\"9\" msg=\"x\" /></language>\n"
+                         "<language id=\"-1\" lang=\"Lm\" />\n"
+                         "<language id=\"2\" lang=\"L2\"><error errid=\"1\" msg=\"two\" /></language>\n"));
     EXPECT_EQ(t.message(10001), "A");
     EXPECT_EQ(t.message(10002), "F");
     EXPECT_EQ(t.message(-1), "F");
@@ -72,7 +74,8 @@ TEST(LangTable, LastErrorAndUnreadableFiles)
     t.setlasterror("text", 3);
     EXPECT_EQ(t.lasterror(), "text");
     // A second file adds; the first message of an id stays.
-    t.load(fixture("more", "<language id=\"0\"><error errid=\"10001\" msg=\"N\" /><error errid=\"5\" msg=\"five\" /></language>\n"));
+    t.load(fixture("more", "<language id=\"0\"><error errid=\"10001\" msg=\"N\" /><error errid=\"5\" "
+                           "msg=\"five\" /></language>\n"));
     EXPECT_EQ(t.message(10001), "M");
     EXPECT_EQ(t.message(5), "five");
 }
@@ -83,7 +86,7 @@ TEST(LangTable, LoadedFromThePackWithoutLeavingATemporaryFile)
     std::string home = std::string(TESSARIN_BINARY_DIR) + "/lang_pack_home/";
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
-    const char* old = std::getenv("XDG_DATA_HOME");
+    const char *old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", home.c_str(), 1);
 

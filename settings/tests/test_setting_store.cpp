@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 struct SettingStoreTest : ::testing::Test {
     void SetUp() override
@@ -18,11 +19,11 @@ struct SettingStoreTest : ::testing::Test {
     }
 };
 
-std::string dump(const CSettingStore& store)
+std::string dump(const CSettingStore &store)
 {
-    char* buf = nullptr;
+    char *buf = nullptr;
     size_t len = 0;
-    FILE* f = open_memstream(&buf, &len);
+    FILE *f = open_memstream(&buf, &len);
     dumpsettings(store, f);
     std::fclose(f);
     std::string s(buf, len);
@@ -116,7 +117,7 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
         int in, out;
     } ints[] = {{SET_LEARNMODE, -1, 0},      {SET_LEARNMETHOD, 7, 1}, {SET_STATTIMEFRAME, 30, 4},
                 {SET_CARDBACKGROUND, -5, 0}, {SET_TIMER, 1000, 120},  {SET_TIMER, 20, 20}};
-    for (const auto& c : ints) {
+    for (const auto &c : ints) {
         putsetint(c.id, c.in);
         clampsettings();
         EXPECT_EQ(getsetint(c.id), c.out) << c.id;
@@ -124,9 +125,12 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
     struct {
         int id;
         double in, out;
-    } dbls[] = {{SET_TREESPLIT, 5.0, 0.98},  {SET_LISTSPLIT, 0.95, 0.92}, {SET_EDITSPLIT, -1, 0.02},
-                {SET_CLASSICSPLIT, NAN, 0.5}, {SET_TREESPLIT, 0.4, 0.4}};
-    for (const auto& c : dbls) {
+    } dbls[] = {{SET_TREESPLIT, 5.0, 0.98},
+                {SET_LISTSPLIT, 0.95, 0.92},
+                {SET_EDITSPLIT, -1, 0.02},
+                {SET_CLASSICSPLIT, NAN, 0.5},
+                {SET_TREESPLIT, 0.4, 0.4}};
+    for (const auto &c : dbls) {
         putsetdbl(c.id, c.in);
         clampsettings();
         EXPECT_EQ(getsetdbl(c.id), c.out) << c.id;
@@ -139,20 +143,24 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
 TEST(SettingNumbers, LeadingNumbersInAnyLocale)
 {
     // A desktop locale with a decimal comma must not reach the files.
-    const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const char *old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     EXPECT_EQ(settingdoubletext(0.3), "0.300000");
     EXPECT_EQ(settingdoubletext(-1e300).substr(0, 3), "-10");
     EXPECT_EQ(settingdouble("0.5"), 0.5);
-    if (old)
-        std::setlocale(LC_NUMERIC, "C");
+    if (old) std::setlocale(LC_NUMERIC, "C");
     struct {
-        const char* text;
+        const char *text;
         int i;
         double d;
-    } cases[] = {{"300", 300, 300.0},        {"  -12abc", -12, -12.0}, {"+7", 7, 7.0},
-                 {"abc", 0, 0.0},            {"", 0, 0.0},             {"0.300000", 0, 0.3},
-                 {"99999999999", 2147483647, 99999999999.0}, {"-99999999999", -2147483647 - 1, -99999999999.0}};
-    for (const auto& c : cases) {
+    } cases[] = {{"300", 300, 300.0},
+                 {"  -12abc", -12, -12.0},
+                 {"+7", 7, 7.0},
+                 {"abc", 0, 0.0},
+                 {"", 0, 0.0},
+                 {"0.300000", 0, 0.3},
+                 {"99999999999", 2147483647, 99999999999.0},
+                 {"-99999999999", -2147483647 - 1, -99999999999.0}};
+    for (const auto &c : cases) {
         EXPECT_EQ(settingint(c.text), c.i) << c.text;
         EXPECT_DOUBLE_EQ(settingdouble(c.text), c.d) << c.text;
     }

@@ -16,7 +16,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct SettingsFileTest : ::testing::Test {
     std::string dir;
@@ -46,7 +47,10 @@ TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
 {
     ASSERT_EQ(settingsfile.load(), 1) << errcatalog.lasterror();
     std::string text = readall(file);
-    EXPECT_EQ(text.rfind(kHead + "    <settings>\n        <set name=\"drill.shuffle\" type=\"i\" value=\"0\" />\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind(kHead + "    <settings>\n        <set name=\"drill.shuffle\" type=\"i\" value=\"0\" />\n",
+                   0),
+        0u)
         << text.substr(0, 300);
     EXPECT_NE(text.find("<set name=\"gui.treesplit\" type=\"f\" value=\"0.300000\" />"), std::string::npos);
     EXPECT_NE(text.find("<set name=\"set.cardbguser\" type=\"s\" value=\"\" />"), std::string::npos);
@@ -57,20 +61,21 @@ TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
     EXPECT_EQ(count, 54u);
     EXPECT_NE(text.find("<set name=\"stat.timeframe\" type=\"i\" value=\"1\" />\n"), std::string::npos);
     EXPECT_NE(text.find("<set name=\"update.publickey\" type=\"s\" value=\""
-                        "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391\" />\n    </settings>\n</Tessarin>\n"),
+                        "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391\" />\n    "
+                        "</settings>\n</Tessarin>\n"),
               std::string::npos);
 }
 
 TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
 {
     put(file, "<?xml version=\"1.0\" ?>\r\n<Other>\r\n  <settings>\r\n"
-                   "    <set name=\"set.autosavetime\" type=\"i\" value=\"300\" />\r\n"
-                   "    <set name=\"set.cardbguser\" type=\"s\" value=\"\" />\r\n"
-                   "    <set name=\"learn.zzz\" type=\"s\" value=\"kept\" />\r\n"
-                   "    <set name=\"gui.treesplit\" type=\"s\" value=\"wrong kind\" />\r\n"
-                   "    <set name=\"learn.mode\" type=\"i\" value=\"-1\" />\r\n"
-                   "    <set name=\"gui.timer\" type=\"x\" value=\"5\" />\r\n"
-                   "  </settings>\r\n</Other>\r\n");
+              "    <set name=\"set.autosavetime\" type=\"i\" value=\"300\" />\r\n"
+              "    <set name=\"set.cardbguser\" type=\"s\" value=\"\" />\r\n"
+              "    <set name=\"learn.zzz\" type=\"s\" value=\"kept\" />\r\n"
+              "    <set name=\"gui.treesplit\" type=\"s\" value=\"wrong kind\" />\r\n"
+              "    <set name=\"learn.mode\" type=\"i\" value=\"-1\" />\r\n"
+              "    <set name=\"gui.timer\" type=\"x\" value=\"5\" />\r\n"
+              "  </settings>\r\n</Other>\r\n");
     ASSERT_EQ(settingsfile.load(), 1) << errcatalog.lasterror();
     EXPECT_EQ(getsetint(SET_AUTOSAVETIME), 300);
     EXPECT_EQ(getsetint(SET_AUTOSAVE), 1);
@@ -81,7 +86,7 @@ TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
     EXPECT_EQ(settingstore.getstr("learn.zzz"), "kept");
 
     // Quit: the element is rewritten from the store, each key once, the root kept as it was.
-    Xml_Node* settings = settingsfile.root()->findfirst("settings");
+    Xml_Node *settings = settingsfile.root()->findfirst("settings");
     updatesettings(settings);
     ASSERT_TRUE(settingsfile.save());
     std::string text = readall(file);
@@ -105,7 +110,7 @@ TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
         settingstore.clear();
         put(file, text);
         ASSERT_EQ(settingsfile.load(), 1);
-        Xml_Node* root = settingsfile.root();
+        Xml_Node *root = settingsfile.root();
         ASSERT_TRUE(root);
         ASSERT_TRUE(root->findfirst("databases"));
         ASSERT_TRUE(root->findfirst("settings"));
@@ -156,9 +161,8 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile)
     // A folder that does not exist cannot take the file at all.
     settingsfile.setnames("", "qv_settings.xml", dir + "missing/");
     EXPECT_FALSE(settingsfile.save());
-    EXPECT_EQ(errcatalog.lasterror(),
-              errcatalog.message(10002) + "Could not open file \"" + dir +
-                  "missing/qv_settings.xml\" for writing");
+    EXPECT_EQ(errcatalog.lasterror(), errcatalog.message(10002) + "Could not open file \"" + dir +
+                                          "missing/qv_settings.xml\" for writing");
 }
 
 TEST_F(SettingsFileTest, FolderIsTheOverrideOrANamedUserDataFolder)
@@ -167,7 +171,7 @@ TEST_F(SettingsFileTest, FolderIsTheOverrideOrANamedUserDataFolder)
     EXPECT_EQ(settingsfile.path(), dir + "qv_settings.xml");
 
     std::string data = dir + "xdgdata";
-    const char* old = std::getenv("XDG_DATA_HOME");
+    const char *old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     CSettingsFile other;

@@ -12,22 +12,26 @@
 #include "Fl_Vista_Next_Action.h"
 #include "SyntheticEvents.h"
 
-namespace {
+namespace
+{
 
-bool isframe(const unsigned char* p) { return p[0] == 213 && p[1] == 223 && p[2] == 229; }
+bool isframe(const unsigned char *p)
+{
+    return p[0] == 213 && p[1] == 223 && p[2] == 229;
+}
 
 } // namespace
 
 TEST(VistaGroup, ClosedAtOnceAndWorksWithoutTitle)
 {
     struct Case {
-        const char* label;
+        const char *label;
     } cases[] = {{""}, {nullptr}};
-    for (const Case& c : cases) {
-        Fl_Double_Window* win = new Fl_Double_Window(100, 100, 200, 120);
+    for (const Case &c : cases) {
+        Fl_Double_Window *win = new Fl_Double_Window(100, 100, 200, 120);
         win->color(fl_rgb_color(250, 250, 250));
-        Fl_Vista_Group* g = new Fl_Vista_Group(10, 10, 180, 100, c.label);
-        Fl_Box* sibling = new Fl_Box(20, 40, 30, 20);
+        Fl_Vista_Group *g = new Fl_Vista_Group(10, 10, 180, 100, c.label);
+        Fl_Box *sibling = new Fl_Box(20, 40, 30, 20);
         win->end();
         EXPECT_EQ(g->children(), 0);
         EXPECT_EQ(sibling->parent(), win);
@@ -51,8 +55,8 @@ TEST(VistaGroup, ClosedAtOnceAndWorksWithoutTitle)
 
 TEST(VistaGroup, TitleWidthOpensTheTopLine)
 {
-    Fl_Double_Window* win = new Fl_Double_Window(100, 100, 300, 120);
-    Fl_Vista_Group* g = new Fl_Vista_Group(10, 10, 280, 100, "Options");
+    Fl_Double_Window *win = new Fl_Double_Window(100, 100, 300, 120);
+    Fl_Vista_Group *g = new Fl_Vista_Group(10, 10, 280, 100, "Options");
     g->labelsize(14);
     win->end();
     synth::show(win);
@@ -70,13 +74,13 @@ TEST(VistaGroup, TitleWidthOpensTheTopLine)
 
 TEST(VistaGroup, ChildDamageRepaintsOnlyTheChildren)
 {
-    Fl_Double_Window* win = new Fl_Double_Window(100, 100, 200, 120);
+    Fl_Double_Window *win = new Fl_Double_Window(100, 100, 200, 120);
     win->color(fl_rgb_color(250, 250, 250));
-    Fl_Group* holder = new Fl_Group(0, 0, 200, 120);
+    Fl_Group *holder = new Fl_Group(0, 0, 200, 120);
     holder->color(fl_rgb_color(250, 250, 250));
-    Fl_Vista_Group* g = new Fl_Vista_Group(10, 10, 180, 100, "Where to");
+    Fl_Vista_Group *g = new Fl_Vista_Group(10, 10, 180, 100, "Where to");
     g->begin();
-    Fl_Box* child = new Fl_Box(FL_FLAT_BOX, 40, 50, 20, 20, nullptr);
+    Fl_Box *child = new Fl_Box(FL_FLAT_BOX, 40, 50, 20, 20, nullptr);
     g->end();
     holder->end();
     win->end();
@@ -93,15 +97,15 @@ TEST(VistaGroup, ChildDamageRepaintsOnlyTheChildren)
 
 TEST(NextAction, HeaderClickFoldsAndOpensAndMovesFollowers)
 {
-    Fl_Double_Window* win = new Fl_Double_Window(100, 100, 300, 400);
-    Fl_Vista_Next_Action* pane = new Fl_Vista_Next_Action(10, 10, 200, 25, "Next steps");
+    Fl_Double_Window *win = new Fl_Double_Window(100, 100, 300, 400);
+    Fl_Vista_Next_Action *pane = new Fl_Vista_Next_Action(10, 10, 200, 25, "Next steps");
     pane->spacing(5);
-    Fl_Box* a = new Fl_Box(0, 0, 100, 20);
-    Fl_Box* b = new Fl_Box(0, 0, 100, 30);
-    Fl_Box* c = new Fl_Box(0, 0, 100, 20);
+    Fl_Box *a = new Fl_Box(0, 0, 100, 20);
+    Fl_Box *b = new Fl_Box(0, 0, 100, 30);
+    Fl_Box *c = new Fl_Box(0, 0, 100, 20);
     pane->end();
     pane->open(0);
-    Fl_Box* below = new Fl_Box(10, 40, 200, 30);
+    Fl_Box *below = new Fl_Box(10, 40, 200, 30);
     win->end();
     synth::show(win);
     int hh = pane->headerheight();
@@ -135,9 +139,9 @@ TEST(NextAction, NarrowPaneClipsItsTitleAway)
 {
     // Title pixels (the dark blue label colour) right of the round button, x + 21 to x + 24.
     auto titlepixels = [](int width) {
-        Fl_Double_Window* win = new Fl_Double_Window(100, 100, 300, 100);
+        Fl_Double_Window *win = new Fl_Double_Window(100, 100, 300, 100);
         win->color(FL_WHITE);
-        Fl_Vista_Next_Action* pane = new Fl_Vista_Next_Action(10, 10, width, 25, "WWWWWW");
+        Fl_Vista_Next_Action *pane = new Fl_Vista_Next_Action(10, 10, width, 25, "WWWWWW");
         pane->end();
         pane->open(0);
         win->end();

@@ -14,14 +14,15 @@
 #include "SyntheticEvents.h"
 #include "common/FrameBuffer.h"
 
-namespace {
+namespace
+{
 
 // A solid opaque picture of one colour.
 struct Solid {
     unsigned char px[20 * 20 * 3];
     Fl_RGB_Image img;
     Solid(unsigned char r, unsigned char g, unsigned char b) : img(fill(px, r, g, b), 20, 20, 3) {}
-    static const unsigned char* fill(unsigned char* p, unsigned char r, unsigned char g, unsigned char b)
+    static const unsigned char *fill(unsigned char *p, unsigned char r, unsigned char g, unsigned char b)
     {
         for (int i = 0; i < 400; i++) {
             p[i * 3] = r;
@@ -34,15 +35,15 @@ struct Solid {
 
 struct ImgFixture : ::testing::Test {
     Solid red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
-    Fl_Double_Window* win = nullptr;
-    Fl_Img_Button* btn = nullptr;
-    Fl_Box* other = nullptr;
+    Fl_Double_Window *win = nullptr;
+    Fl_Img_Button *btn = nullptr;
+    Fl_Box *other = nullptr;
 
     void SetUp() override
     {
         Fl::background(240, 240, 240);
         win = new Fl_Double_Window(100, 100, 100, 60);
-        Fl_Box* bg = new Fl_Box(FL_FLAT_BOX, 0, 0, 100, 60, nullptr);
+        Fl_Box *bg = new Fl_Box(FL_FLAT_BOX, 0, 0, 100, 60, nullptr);
         bg->color(FL_WHITE);
         btn = new Fl_Img_Button(10, 10, 20, 20);
         btn->images(&red.img, &green.img, &blue.img, nullptr);
@@ -52,10 +53,7 @@ struct ImgFixture : ::testing::Test {
         synth::move(win, 90, 50);
         synth::settle();
     }
-    void TearDown() override
-    {
-        synth::discard(win);
-    }
+    void TearDown() override { synth::discard(win); }
     synth::Snapshot shot;
     void redrawall()
     {
@@ -66,7 +64,7 @@ struct ImgFixture : ::testing::Test {
     void pixel(int x, int y, unsigned char out[3]) { std::copy_n(shot.at(x, y), 3, out); }
 };
 
-void expectrgb(const unsigned char* p, int r, int g, int b, const char* what)
+void expectrgb(const unsigned char *p, int r, int g, int b, const char *what)
 {
     EXPECT_EQ(p[0], r) << what;
     EXPECT_EQ(p[1], g) << what;

@@ -12,36 +12,40 @@
 
 #include <vector>
 
-#include "MenuDriver.h"
 #include "Fl_Drag_Bar.h"
 #include "Fl_Rebar.h"
 #include "Fl_Rebar_Band.h"
 #include "Fl_Tool_Arrow.h"
 #include "Fl_Tool_Button.h"
+#include "MenuDriver.h"
 #include "SyntheticEvents.h"
 
-namespace {
+namespace
+{
 
 // A band with tools of the given widths (tool buttons without pictures, sized afterwards).
-Fl_Rebar_Band* makeband(int x, int y, const std::vector<int>& widths, int h = 30)
+Fl_Rebar_Band *makeband(int x, int y, const std::vector<int> &widths, int h = 30)
 {
-    Fl_Rebar_Band* b = new Fl_Rebar_Band(x, y, 10, h);
+    Fl_Rebar_Band *b = new Fl_Rebar_Band(x, y, 10, h);
     b->end();
     for (int w : widths) {
-        Fl_Tool_Button* t = b->addbutton("tool", nullptr, 0, "tip", nullptr);
+        Fl_Tool_Button *t = b->addbutton("tool", nullptr, 0, "tip", nullptr);
         t->size(w, t->h());
     }
     b->layout();
     return b;
 }
 
-int toolx(Fl_Rebar_Band* b, int i) { return b->child(2 + i)->x() - b->x(); }
+int toolx(Fl_Rebar_Band *b, int i)
+{
+    return b->child(2 + i)->x() - b->x();
+}
 
 } // namespace
 
 TEST(RebarBand, Widths)
 {
-    Fl_Rebar_Band* empty = makeband(0, 0, {});
+    Fl_Rebar_Band *empty = makeband(0, 0, {});
     EXPECT_EQ(empty->w(), 20);
     EXPECT_EQ(empty->contentwidth(), 10);
     delete empty;
@@ -50,8 +54,8 @@ TEST(RebarBand, Widths)
         std::vector<int> widths;
         int spacing;
     } cases[] = {{{24}, 10}, {{24, 30, 16}, 10}, {{20, 20}, 4}};
-    for (const Case& c : cases) {
-        Fl_Rebar_Band* b = makeband(0, 0, c.widths);
+    for (const Case &c : cases) {
+        Fl_Rebar_Band *b = makeband(0, 0, c.widths);
         b->spacing(c.spacing);
         b->layout();
         int sum = 0;
@@ -70,7 +74,7 @@ TEST(RebarBand, Widths)
 
 TEST(RebarBand, OverflowHidesWhatDoesNotFit)
 {
-    Fl_Rebar_Band* b = makeband(100, 0, {20, 20, 20, 20});
+    Fl_Rebar_Band *b = makeband(100, 0, {20, 20, 20, 20});
     b->overflow(); // width unchanged since construction's layout: nothing happens
     b->resize(100, 0, 70, 30);
     b->overflow();
@@ -97,8 +101,8 @@ TEST(RebarBand, OverflowHidesWhatDoesNotFit)
 TEST(Rebar, GrowAndShrinkStopAtTheLimit)
 {
     Fl_Rebar r(0, 0, 400, 30);
-    Fl_Rebar_Band* a = makeband(0, 0, {20, 20, 20});
-    Fl_Rebar_Band* b = makeband(0, 0, {20, 20});
+    Fl_Rebar_Band *a = makeband(0, 0, {20, 20, 20});
+    Fl_Rebar_Band *b = makeband(0, 0, {20, 20});
     r.end();
     int afull = a->w(), bfull = b->w();
     a->resize(a->x(), 0, 30, 30);
@@ -131,12 +135,12 @@ TEST(Rebar, GrowAndShrinkStopAtTheLimit)
 TEST(Rebar, StretchBandFollowsItsRebar)
 {
     Fl_Rebar r(0, 0, 400, 30);
-    Fl_Rebar_Band* b = makeband(0, 0, {20, 30});
+    Fl_Rebar_Band *b = makeband(0, 0, {20, 30});
     r.end();
     b->stretch(1);
     b->layout();
     EXPECT_EQ(b->w(), 400);
-    Fl_Widget* last = b->child(b->children() - 1);
+    Fl_Widget *last = b->child(b->children() - 1);
     EXPECT_EQ(last->x(), 400 - 30 - 10);
     r.resize(0, 0, 600, 30);
     r.size(600, 30);
@@ -148,9 +152,9 @@ TEST(Rebar, StretchBandFollowsItsRebar)
 TEST(Rebar, DockingListForgetsDestroyedRebars)
 {
     size_t before = Fl_Rebar::dockingrebars().size();
-    Fl_Rebar* dock = new Fl_Rebar(0, 0, 100, 30, nullptr, 1);
+    Fl_Rebar *dock = new Fl_Rebar(0, 0, 100, 30, nullptr, 1);
     dock->end();
-    Fl_Rebar* plain = new Fl_Rebar(0, 0, 100, 30);
+    Fl_Rebar *plain = new Fl_Rebar(0, 0, 100, 30);
     plain->end();
     EXPECT_EQ(Fl_Rebar::dockingrebars().size(), before + 1);
     EXPECT_EQ(Fl_Rebar::dockingrebars().back(), dock);
@@ -195,11 +199,11 @@ TEST(Rebar, RowColoursAreReadOnlyAsFarAsTheTableGoes)
 }
 
 struct DockFixture : ::testing::Test {
-    Fl_Double_Window* win = nullptr;
-    Fl_Rebar* top = nullptr;
-    Fl_Rebar* bottom = nullptr;
-    Fl_Rebar_Band* band = nullptr;
-    Fl_Rebar_Band* other = nullptr;
+    Fl_Double_Window *win = nullptr;
+    Fl_Rebar *top = nullptr;
+    Fl_Rebar *bottom = nullptr;
+    Fl_Rebar_Band *band = nullptr;
+    Fl_Rebar_Band *other = nullptr;
 
     void SetUp() override
     {
@@ -214,10 +218,7 @@ struct DockFixture : ::testing::Test {
         win->end();
         synth::show(win);
     }
-    void TearDown() override
-    {
-        synth::discard(win);
-    }
+    void TearDown() override { synth::discard(win); }
 };
 
 TEST_F(DockFixture, TearOffAndDockElsewhere)
@@ -229,18 +230,18 @@ TEST_F(DockFixture, TearOffAndDockElsewhere)
     EXPECT_EQ(band->parent(), top);
     synth::send(win, FL_DRAG, gx + 40, gy + 80);
 
-    Fl_Rebar* floating = dynamic_cast<Fl_Rebar*>(band->parent());
+    Fl_Rebar *floating = dynamic_cast<Fl_Rebar *>(band->parent());
     ASSERT_NE(floating, nullptr);
     ASSERT_NE(floating, top);
-    Fl_Window* fw = floating->window();
+    Fl_Window *fw = floating->window();
     ASSERT_NE(fw, nullptr);
     EXPECT_STREQ(fw->label(), "float");
-    EXPECT_NE(dynamic_cast<Fl_Double_Window*>(fw), nullptr); // its tool buttons read back pixels
+    EXPECT_NE(dynamic_cast<Fl_Double_Window *>(fw), nullptr); // its tool buttons read back pixels
     EXPECT_FALSE(fw->border());
     EXPECT_FALSE(band->grip()->visible());
     EXPECT_EQ(floating->bgstyle(), Fl_Rebar::TWO_HALVES);
     EXPECT_EQ(top->children(), 1);
-    Fl_Drag_Bar* fgrip = dynamic_cast<Fl_Drag_Bar*>(Fl::pushed());
+    Fl_Drag_Bar *fgrip = dynamic_cast<Fl_Drag_Bar *>(Fl::pushed());
     ASSERT_NE(fgrip, nullptr);
     EXPECT_TRUE(fgrip->floating());
     EXPECT_EQ(band->grip()->pressed(), 0);
@@ -277,8 +278,8 @@ TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
     static int chosen = 0;
     int entries = 0;
     chosen = 0;
-    Fl_Tool_Button* third = static_cast<Fl_Tool_Button*>(band->child(4));
-    third->callback([](Fl_Widget*, void*) { ++chosen; });
+    Fl_Tool_Button *third = static_cast<Fl_Tool_Button *>(band->child(4));
+    third->callback([](Fl_Widget *, void *) { ++chosen; });
     // A narrow rebar shrinks its bands at the next draw, and the first band hides tools.
     top->size(102, 34);
     top->redraw();

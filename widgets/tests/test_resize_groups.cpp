@@ -9,15 +9,19 @@
 #include "Fl_Group_Keep_Right.h"
 #include "Fl_Group_NoChange.h"
 
-namespace {
+namespace
+{
 
 struct Rect {
     int x, y, w, h;
 };
 
-Rect rectof(const Fl_Widget* w) { return {w->x(), w->y(), w->w(), w->h()}; }
+Rect rectof(const Fl_Widget *w)
+{
+    return {w->x(), w->y(), w->w(), w->h()};
+}
 
-void expectrect(const Fl_Widget* w, Rect r)
+void expectrect(const Fl_Widget *w, Rect r)
 {
     EXPECT_EQ(w->x(), r.x);
     EXPECT_EQ(w->y(), r.y);
@@ -128,8 +132,8 @@ TEST(ResizeGroups, EmptyGroupsResize)
     c.end();
     Fl_Group_Keep_Right d(0, 0, 10, 10);
     d.end();
-    for (Fl_Group* g : {static_cast<Fl_Group*>(&a), static_cast<Fl_Group*>(&b), static_cast<Fl_Group*>(&c),
-                        static_cast<Fl_Group*>(&d)}) {
+    for (Fl_Group *g : {static_cast<Fl_Group *>(&a), static_cast<Fl_Group *>(&b), static_cast<Fl_Group *>(&c),
+                        static_cast<Fl_Group *>(&d)}) {
         g->resize(5, 6, 70, 80);
         Rect r = rectof(g);
         EXPECT_EQ(r.x, 5);

@@ -14,27 +14,25 @@
 #include "Fl_Vista_Scroll_KeepWidth_GradBG.h"
 #include "SyntheticEvents.h"
 
-namespace {
+namespace
+{
 
 // Exposes the view box for checks.
 struct ProbeScroll : Fl_Vista_Scroll {
     using Fl_Vista_Scroll::Fl_Vista_Scroll;
-    void view(int& X, int& Y, int& W, int& H) { bbox(X, Y, W, H); }
+    void view(int &X, int &Y, int &W, int &H) { bbox(X, Y, W, H); }
 };
 
 struct ScrollFixture : ::testing::Test {
-    Fl_Double_Window* win = nullptr;
-    ProbeScroll* sc = nullptr;
+    Fl_Double_Window *win = nullptr;
+    ProbeScroll *sc = nullptr;
 
     void SetUp() override
     {
         win = new Fl_Double_Window(100, 100, 300, 300);
         sc = new ProbeScroll(0, 0, 200, 200);
     }
-    void TearDown() override
-    {
-        synth::discard(win);
-    }
+    void TearDown() override { synth::discard(win); }
     // Closes the group, shows the window and runs the layout pass.
     void pass()
     {
@@ -59,17 +57,17 @@ TEST_F(ScrollFixture, ScrollbarsFollowTheContent)
     } cases[] = {
         {Fl_Vista_Scroll::BOTH, 100, 100, false, false},
         {Fl_Vista_Scroll::BOTH, 100, 201, true, false},
-        {Fl_Vista_Scroll::BOTH, 190, 201, true, true},  // wider than the view less the vertical bar
+        {Fl_Vista_Scroll::BOTH, 190, 201, true, true}, // wider than the view less the vertical bar
         {Fl_Vista_Scroll::BOTH, 201, 100, false, true},
-        {Fl_Vista_Scroll::BOTH, 201, 190, true, true},  // no longer fits the height less the horizontal bar
+        {Fl_Vista_Scroll::BOTH, 201, 190, true, true}, // no longer fits the height less the horizontal bar
         {Fl_Vista_Scroll::VERTICAL, 400, 100, false, false},
         {Fl_Vista_Scroll::VERTICAL_ALWAYS, 50, 50, true, false},
         {Fl_Vista_Scroll::HORIZONTAL, 50, 400, false, false},
         {Fl_Vista_Scroll::BOTH_ALWAYS, 10, 10, true, true},
     };
-    Fl_Box* box = new Fl_Box(0, 0, 10, 10);
+    Fl_Box *box = new Fl_Box(0, 0, 10, 10);
     pass();
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         sc->type(c.type);
         box->resize(0, 0, c.cw, c.ch);
         pass();
@@ -96,8 +94,8 @@ TEST_F(ScrollFixture, AlwaysOnSliderFillsTheTrack)
 
 TEST_F(ScrollFixture, PositionMovesTheContent)
 {
-    Fl_Box* a = new Fl_Box(0, 0, 150, 400);
-    Fl_Box* b = new Fl_Box(0, 400, 150, 20);
+    Fl_Box *a = new Fl_Box(0, 0, 150, 400);
+    Fl_Box *b = new Fl_Box(0, 400, 150, 20);
     pass();
     sc->position(0, 120);
     EXPECT_EQ(a->y(), -120);
@@ -116,7 +114,7 @@ TEST_F(ScrollFixture, PositionMovesTheContent)
 
 TEST_F(ScrollFixture, WheelScrollsTheGroup)
 {
-    Fl_Box* a = new Fl_Box(0, 0, 150, 600);
+    Fl_Box *a = new Fl_Box(0, 0, 150, 600);
     pass();
     synth::at(win, 50, 50);
     Fl::e_dx = 0;
@@ -161,7 +159,7 @@ TEST_F(ScrollFixture, ScrollbarsStayLastChildren)
     new Fl_Box(0, 0, 20, 20);
     sc->end();
     win->end();
-    Fl_Box* late = new Fl_Box(0, 30, 20, 20);
+    Fl_Box *late = new Fl_Box(0, 30, 20, 20);
     sc->add(late);
     pass();
     EXPECT_EQ(sc->child(sc->children() - 1), &sc->scrollbar);
@@ -170,7 +168,7 @@ TEST_F(ScrollFixture, ScrollbarsStayLastChildren)
 
 TEST_F(ScrollFixture, ResizeOnlyMovesTheContent)
 {
-    Fl_Box* a = new Fl_Box(5, 5, 50, 60);
+    Fl_Box *a = new Fl_Box(5, 5, 50, 60);
     pass();
     sc->resize(10, 20, 100, 90);
     EXPECT_EQ(a->x(), 15);
@@ -182,8 +180,8 @@ TEST_F(ScrollFixture, ResizeOnlyMovesTheContent)
 TEST(ScrollKeepWidth, ChildrenEndShortOfTheScrollbar)
 {
     Fl_Vista_Scroll_KeepWidth g(0, 0, 300, 200);
-    Fl_Box* edge = new Fl_Box(0, 0, 100, 20);
-    Fl_Box* indented = new Fl_Box(30, 30, 100, 20);
+    Fl_Box *edge = new Fl_Box(0, 0, 100, 20);
+    Fl_Box *indented = new Fl_Box(30, 30, 100, 20);
     g.end();
     g.resize(0, 0, 500, 200);
     EXPECT_EQ(edge->w(), 460);

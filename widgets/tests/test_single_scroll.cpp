@@ -9,7 +9,8 @@
 #include "Fl_Vista_Single_Scroll.h"
 #include "SyntheticEvents.h"
 
-namespace {
+namespace
+{
 
 struct CountingWidget : Fl_Single_Widget {
     int resizes = 0;
@@ -22,9 +23,9 @@ struct CountingWidget : Fl_Single_Widget {
 };
 
 struct SingleFixture : ::testing::Test {
-    Fl_Double_Window* win = nullptr;
-    Fl_Vista_Single_Scroll* sc = nullptr;
-    CountingWidget* sw = nullptr;
+    Fl_Double_Window *win = nullptr;
+    Fl_Vista_Single_Scroll *sc = nullptr;
+    CountingWidget *sw = nullptr;
 
     void SetUp() override
     {
@@ -80,7 +81,7 @@ TEST_F(SingleFixture, PositionIsClampedToTheContent)
     struct Case {
         int asked, kept;
     } cases[] = {{300, 301}, {400, 301}, {150, 150}, {0, 0}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         scrollto(c.asked);
         EXPECT_EQ(sc->yposition(), c.kept) << c.asked;
         EXPECT_EQ(sc->scrollbar.value(), c.kept) << c.asked;

@@ -11,13 +11,14 @@
 #include "Fl_Splitter.h"
 #include "SyntheticEvents.h"
 
-namespace {
+namespace
+{
 
 struct SplitterFixture : ::testing::Test {
     Fl_Double_Window win{0, 0, 100, 100};
-    Fl_Splitter* sp = nullptr;
-    Fl_Box* a = nullptr;
-    Fl_Box* b = nullptr;
+    Fl_Splitter *sp = nullptr;
+    Fl_Box *a = nullptr;
+    Fl_Box *b = nullptr;
 
     void build(int x, int y, int w, int h)
     {
@@ -31,7 +32,10 @@ struct SplitterFixture : ::testing::Test {
     }
 };
 
-int wideBar(int, int, int, int, int orientation) { return orientation == 2 ? 15 : 0; }
+int wideBar(int, int, int, int, int orientation)
+{
+    return orientation == 2 ? 15 : 0;
+}
 
 } // namespace
 
@@ -56,7 +60,7 @@ TEST_F(SplitterFixture, BarThicknessByStyle)
         Fl_Splitter::BarPainter painter;
         int size;
     } cases[] = {{0, nullptr, 6}, {1, nullptr, 1}, {2, wideBar, 15}, {2, nullptr, 6}, {7, nullptr, 6}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         sp->barstyle(c.style);
         sp->painter(c.painter);
         EXPECT_EQ(sp->barsize(), c.size) << "style " << c.style;
@@ -145,7 +149,7 @@ TEST_F(SplitterFixture, ClearForgetsThePanes)
 
 TEST(Splitter, DestroyedSplitterCancelsItsRelayout)
 {
-    Fl_Splitter* sp = new Fl_Splitter(0, 0, 100, 100);
+    Fl_Splitter *sp = new Fl_Splitter(0, 0, 100, 100);
     new Fl_Box(0, 0, 10, 10);
     sp->end();
     EXPECT_TRUE(Fl::has_timeout(Fl_Splitter::cbRelayout, sp));

@@ -17,12 +17,13 @@
 #include "Fl_Vista_Tabs.h"
 #include "SyntheticEvents.h"
 
-namespace {
+namespace
+{
 
 // Labels of this type measure as wide as the number they spell, so positions are exact.
 const Fl_Labeltype NUMBER_LABEL = FL_FREE_LABELTYPE;
-void numberdraw(const Fl_Label*, int, int, int, int, Fl_Align) {}
-void numbermeasure(const Fl_Label* l, int& w, int& h)
+void numberdraw(const Fl_Label *, int, int, int, int, Fl_Align) {}
+void numbermeasure(const Fl_Label *l, int &w, int &h)
 {
     w = l->value ? std::atoi(l->value) : 0;
     h = 14;
@@ -30,7 +31,7 @@ void numbermeasure(const Fl_Label* l, int& w, int& h)
 
 struct Page : Fl_Box {
     int pushes = 0;
-    Page(int x, int y, int w, int h, const char* l) : Fl_Box(x, y, w, h, l) {}
+    Page(int x, int y, int w, int h, const char *l) : Fl_Box(x, y, w, h, l) {}
     int handle(int e) override
     {
         if (e == FL_PUSH) {
@@ -41,13 +42,13 @@ struct Page : Fl_Box {
     }
 };
 
-Fl_Vista_Tabs* numbertabs(int w, std::vector<const char*> labels)
+Fl_Vista_Tabs *numbertabs(int w, std::vector<const char *> labels)
 {
     Fl::set_labeltype(NUMBER_LABEL, numberdraw, numbermeasure);
-    Fl_Vista_Tabs* t = new Fl_Vista_Tabs(0, 0, w, 100);
+    Fl_Vista_Tabs *t = new Fl_Vista_Tabs(0, 0, w, 100);
     t->box(FL_NO_BOX);
-    for (const char* l : labels) {
-        Fl_Box* b = new Fl_Box(0, 25, w, 75, l);
+    for (const char *l : labels) {
+        Fl_Box *b = new Fl_Box(0, 25, w, 75, l);
         b->labeltype(NUMBER_LABEL);
     }
     t->end();
@@ -59,7 +60,7 @@ Fl_Vista_Tabs* numbertabs(int w, std::vector<const char*> labels)
 
 TEST(Tabs, PositionsWithoutPacking)
 {
-    Fl_Vista_Tabs* t = numbertabs(400, {"40", "60", "50"});
+    Fl_Vista_Tabs *t = numbertabs(400, {"40", "60", "50"});
     std::vector<int> p, wp;
     EXPECT_EQ(t->tab_positions(p, wp), 0);
     EXPECT_EQ(p, (std::vector<int>{0, 50, 122, 184}));
@@ -72,7 +73,7 @@ TEST(Tabs, PositionsWithoutPacking)
 
 TEST(Tabs, PositionsPackedIntoANarrowGroup)
 {
-    Fl_Vista_Tabs* t = numbertabs(100, {"50", "50", "50"});
+    Fl_Vista_Tabs *t = numbertabs(100, {"50", "50", "50"});
     std::vector<int> p, wp;
     t->tab_positions(p, wp);
     EXPECT_EQ(p, (std::vector<int>{0, 60, 90, 100}));
@@ -81,8 +82,8 @@ TEST(Tabs, PositionsPackedIntoANarrowGroup)
 
 TEST(Tabs, AnyNumberOfPages)
 {
-    std::vector<const char*> labels(300, "8");
-    Fl_Vista_Tabs* t = numbertabs(100000, labels);
+    std::vector<const char *> labels(300, "8");
+    Fl_Vista_Tabs *t = numbertabs(100000, labels);
     std::vector<int> p, wp;
     t->tab_positions(p, wp);
     ASSERT_EQ(p.size(), 301u);
@@ -92,7 +93,7 @@ TEST(Tabs, AnyNumberOfPages)
     delete t;
 
     // Packing many tabs into a narrow strip keeps every index inside the arrays.
-    Fl_Vista_Tabs* narrow = numbertabs(150, labels);
+    Fl_Vista_Tabs *narrow = numbertabs(150, labels);
     EXPECT_EQ(narrow->tab_positions(p, wp), 0);
     EXPECT_EQ(p.size(), 301u);
     EXPECT_EQ(p[0], 0);
@@ -101,7 +102,7 @@ TEST(Tabs, AnyNumberOfPages)
 
 TEST(Tabs, StripHeightAndHitTest)
 {
-    Fl_Vista_Tabs* t = numbertabs(400, {"40", "60", "50"});
+    Fl_Vista_Tabs *t = numbertabs(400, {"40", "60", "50"});
     EXPECT_EQ(t->tab_height(), 25);
     EXPECT_EQ(t->which(10, 10), t->child(0));
     EXPECT_EQ(t->which(60, 25), t->child(1));
@@ -115,7 +116,7 @@ TEST(Tabs, StripHeightAndHitTest)
 
 TEST(Tabs, ValueKeepsExactlyOnePageShown)
 {
-    Fl_Vista_Tabs* t = numbertabs(400, {"40", "60", "50"});
+    Fl_Vista_Tabs *t = numbertabs(400, {"40", "60", "50"});
     EXPECT_EQ(t->value(t->child(1)), 1);
     EXPECT_EQ(t->value(t->child(1)), 0);
     Fl_Box stranger(0, 0, 1, 1);
@@ -128,18 +129,18 @@ TEST(Tabs, ValueKeepsExactlyOnePageShown)
 }
 
 struct TabsFixture : ::testing::Test {
-    Fl_Double_Window* win = nullptr;
-    Fl_Vista_Tabs* tabs = nullptr;
-    Page* pages[3] = {};
+    Fl_Double_Window *win = nullptr;
+    Fl_Vista_Tabs *tabs = nullptr;
+    Page *pages[3] = {};
     int callbacks = 0;
 
-    static void cb(Fl_Widget* w, void*) { static_cast<TabsFixture*>(w->user_data())->callbacks++; }
+    static void cb(Fl_Widget *w, void *) { static_cast<TabsFixture *>(w->user_data())->callbacks++; }
 
     void SetUp() override
     {
         win = new Fl_Double_Window(100, 100, 400, 200);
         tabs = new Fl_Vista_Tabs(10, 10, 380, 180);
-        const char* labels[3] = {"&Info", "Schedule", "Stats"};
+        const char *labels[3] = {"&Info", "Schedule", "Stats"};
         for (int i = 0; i < 3; i++)
             pages[i] = new Page(10, 35, 380, 155, labels[i]);
         tabs->end();
@@ -147,10 +148,7 @@ struct TabsFixture : ::testing::Test {
         win->end();
         synth::show(win);
     }
-    void TearDown() override
-    {
-        synth::discard(win);
-    }
+    void TearDown() override { synth::discard(win); }
     int tabcentre(int i)
     {
         std::vector<int> p, wp;
@@ -205,7 +203,7 @@ TEST_F(TabsFixture, LabelShortcutShowsThePage)
 {
     tabs->value(pages[2]);
     Fl::e_keysym = 'i';
-    Fl::e_text = const_cast<char*>("I");
+    Fl::e_text = const_cast<char *>("I");
     Fl::e_length = 1;
     Fl::e_state = FL_ALT;
     EXPECT_EQ(tabs->handle(FL_SHORTCUT), 1);

@@ -19,19 +19,20 @@
 #include "SyntheticEvents.h"
 #include "common/FrameBuffer.h"
 
-namespace {
+namespace
+{
 
 struct Calls {
     int count = 0;
     int valueseen = -1;
-    Fl_Widget* widget = nullptr;
+    Fl_Widget *widget = nullptr;
 };
 
-void countcb(Fl_Widget* w, void*)
+void countcb(Fl_Widget *w, void *)
 {
-    static_cast<Calls*>(w->user_data())->count++;
-    static_cast<Calls*>(w->user_data())->valueseen = static_cast<Fl_Tool_Button*>(w)->value();
-    static_cast<Calls*>(w->user_data())->widget = w;
+    static_cast<Calls *>(w->user_data())->count++;
+    static_cast<Calls *>(w->user_data())->valueseen = static_cast<Fl_Tool_Button *>(w)->value();
+    static_cast<Calls *>(w->user_data())->widget = w;
 }
 
 } // namespace
@@ -42,21 +43,20 @@ TEST(PictureBlend, ChannelArithmetic)
         int depth;
         unsigned char bg, src, alpha, expect;
     } cases[] = {
-        {4, 0, 255, 255, 254},   // opaque falls just short of the source
-        {4, 255, 0, 255, 1},
-        {4, 100, 101, 255, 100}, // a difference of one is not applied
-        {4, 0, 255, 128, 127},
-        {4, 77, 200, 0, 77},     // transparent keeps the background
-        {3, 10, 200, 0, 200},    // opaque pictures are copied
+        {4, 0, 255, 255, 254},                          // opaque falls just short of the source
+        {4, 255, 0, 255, 1},   {4, 100, 101, 255, 100}, // a difference of one is not applied
+        {4, 0, 255, 128, 127}, {4, 77, 200, 0, 77},     // transparent keeps the background
+        {3, 10, 200, 0, 200},                           // opaque pictures are copied
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         CFrameBuffer fb;
         fb.alloc(1, 1, 3);
         fb.data()[0] = fb.data()[1] = fb.data()[2] = c.bg;
         unsigned char px[4] = {c.src, c.src, c.src, c.alpha};
         Fl_RGB_Image img(px, 1, 1, c.depth);
         blendpicture(&fb, &img, 0, 0);
-        EXPECT_EQ(fb.data()[0], c.expect) << "depth " << c.depth << " bg " << int(c.bg) << " src " << int(c.src);
+        EXPECT_EQ(fb.data()[0], c.expect)
+            << "depth " << c.depth << " bg " << int(c.bg) << " src " << int(c.src);
         fb.release();
     }
 }
@@ -85,10 +85,10 @@ TEST(PictureBlend, PlacementCropsAndOtherDepthsPaintNothing)
 }
 
 struct ToolFixture : ::testing::Test {
-    Fl_Double_Window* win = nullptr;
-    Fl_Tool_Button* btn = nullptr;
+    Fl_Double_Window *win = nullptr;
+    Fl_Tool_Button *btn = nullptr;
     unsigned char px[20 * 20 * 4];
-    Fl_RGB_Image* pic = nullptr;
+    Fl_RGB_Image *pic = nullptr;
     Calls calls;
 
     void SetUp() override
@@ -101,7 +101,7 @@ struct ToolFixture : ::testing::Test {
         }
         pic = new Fl_RGB_Image(px, 20, 20, 4);
         win = new Fl_Double_Window(100, 100, 100, 60);
-        Fl_Box* bg = new Fl_Box(FL_FLAT_BOX, 0, 0, 100, 60, nullptr);
+        Fl_Box *bg = new Fl_Box(FL_FLAT_BOX, 0, 0, 100, 60, nullptr);
         bg->color(FL_WHITE);
         btn = new Fl_Tool_Button(10, 10, 30, 30, "Tool", pic);
         btn->callback(countcb, &calls);
@@ -161,7 +161,7 @@ TEST_F(ToolFixture, PictureBlendsOverTheBackgroundAndFramesShow)
     synth::Snapshot shot = synth::snapshot(win);
     unsigned char rgb[3];
     std::copy_n(shot.at(25, 25), 3, rgb); // inside the centred picture
-    EXPECT_EQ(rgb[0], 201);           // 255 + 255 * (200 - 255) / 256, truncated
+    EXPECT_EQ(rgb[0], 201);               // 255 + 255 * (200 - 255) / 256, truncated
     EXPECT_EQ(rgb[1], 21);
     synth::move(win, 20, 20);
     synth::settle();
@@ -172,12 +172,12 @@ TEST_F(ToolFixture, PictureBlendsOverTheBackgroundAndFramesShow)
 
 TEST_F(ToolFixture, DisabledButtonIsGreyAndDeaf)
 {
-    Fl_RGB_Image* grey = btn->inactiveimage();
+    Fl_RGB_Image *grey = btn->inactiveimage();
     ASSERT_NE(grey, nullptr);
     btn->deactivate();
     EXPECT_EQ(btn->currentimage(), grey);
     EXPECT_EQ(px[0], 200); // the caller's picture is untouched
-    unsigned char greyred = reinterpret_cast<const unsigned char*>(grey->data()[0])[0];
+    unsigned char greyred = reinterpret_cast<const unsigned char *>(grey->data()[0])[0];
     EXPECT_NE(greyred, 200);
     synth::move(win, 20, 20);
     synth::click(win, 20, 20);
@@ -202,21 +202,22 @@ TEST(ToolArrow, OverflowEntriesAreTheHiddenButtons)
 {
     Fl_Group band(0, 0, 300, 30);
     new Fl_Box(0, 0, 5, 30);
-    Fl_Tool_Arrow* arrow = new Fl_Tool_Arrow(0, 0, 10, 30);
-    Fl_Tool_Button* shown = new Fl_Tool_Button(0, 0, 20, 20, "Shown");
-    Fl_Tool_Button* push = new Fl_Tool_Button(0, 0, 20, 20, "Save/Load & more");
-    Fl_Tool_Button* off = new Fl_Tool_Button(0, 0, 20, 20, "Off");
-    Fl_Tool_Button* on = new Fl_Tool_Button(0, 0, 20, 20, "On");
-    Fl_Tool_Divider* div = new Fl_Tool_Divider(0, 0, 2, 20);
+    Fl_Tool_Arrow *arrow = new Fl_Tool_Arrow(0, 0, 10, 30);
+    Fl_Tool_Button *shown = new Fl_Tool_Button(0, 0, 20, 20, "Shown");
+    Fl_Tool_Button *push = new Fl_Tool_Button(0, 0, 20, 20, "Save/Load & more");
+    Fl_Tool_Button *off = new Fl_Tool_Button(0, 0, 20, 20, "Off");
+    Fl_Tool_Button *on = new Fl_Tool_Button(0, 0, 20, 20, "On");
+    Fl_Tool_Divider *div = new Fl_Tool_Divider(0, 0, 2, 20);
     div->type(Fl_Tool_Divider::TYPE);
-    Fl_Tool_Button* last = new Fl_Tool_Button(0, 0, 20, 20, "Last");
-    Fl_Box* other = new Fl_Box(0, 0, 20, 20, "other");
+    Fl_Tool_Button *last = new Fl_Tool_Button(0, 0, 20, 20, "Last");
+    Fl_Box *other = new Fl_Box(0, 0, 20, 20, "other");
     band.end();
     off->toggle(1);
     on->toggle(1);
     on->value(1);
-    for (Fl_Widget* w : {static_cast<Fl_Widget*>(push), static_cast<Fl_Widget*>(off), static_cast<Fl_Widget*>(on),
-                         static_cast<Fl_Widget*>(div), static_cast<Fl_Widget*>(last), static_cast<Fl_Widget*>(other)})
+    for (Fl_Widget *w :
+         {static_cast<Fl_Widget *>(push), static_cast<Fl_Widget *>(off), static_cast<Fl_Widget *>(on),
+          static_cast<Fl_Widget *>(div), static_cast<Fl_Widget *>(last), static_cast<Fl_Widget *>(other)})
         w->hide();
     (void)shown;
 
@@ -226,8 +227,8 @@ TEST(ToolArrow, OverflowEntriesAreTheHiddenButtons)
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items.back().text, nullptr);
     struct Want {
-        const char* text;
-        Fl_Tool_Button* button;
+        const char *text;
+        Fl_Tool_Button *button;
         int flags;
     } want[] = {{"Save/Load && more", push, 0},
                 {"Off", off, FL_MENU_TOGGLE},

@@ -36,7 +36,7 @@ TEST(XmlNode, ChildrenIndexAndSearchCursor)
     EXPECT_EQ(n.find("CDATA", 0)->text(), "raw");
 
     int seen = 0;
-    for (Xml_Node* c = n.findfirst("a"); c; c = n.findnext("a"))
+    for (Xml_Node *c = n.findfirst("a"); c; c = n.findnext("a"))
         seen++;
     EXPECT_EQ(seen, 2);
     // A failed findfirst leaves the cursor at 0, so findnext starts at index 1.

@@ -7,18 +7,19 @@
 #include <fstream>
 #include <thread>
 
-namespace {
+namespace
+{
 
 const std::string P = "<?xml version=\"1.0\" ?>\n";
 
 struct Case {
-    const char* what;
+    const char *what;
     std::string text;
     int code;
     std::string error; // exact error text when code != 0
 };
 
-Xml_Doc* parse(Xml_Doc& doc, const std::string& text)
+Xml_Doc *parse(Xml_Doc &doc, const std::string &text)
 {
     doc.loadbuffer(text.data(), text.size());
     return &doc;
@@ -34,8 +35,7 @@ TEST(XmlReader, AcceptedAndRejectedDocuments)
         {"empty file", "", -2, "Malformed xml-file: faulty prologue in line 0"},
         {"byte order mark", "\xEF\xBB\xBF" + P + "<r />", -2,
          "Malformed xml-file: faulty prologue in line 0"},
-        {"prologue missing but ?> follows", "?><r/>", -2,
-         "Malformed xml-file: prologue missing in line 0"},
+        {"prologue missing but ?> follows", "?><r/>", -2, "Malformed xml-file: prologue missing in line 0"},
         {"slash right after tag name", P + "<r/>", 0, ""},
         {"slash right after an attribute name", P + "<r a/>", 0, ""},
         {"blank before slash", P + "<r />", 0, ""},
@@ -59,22 +59,18 @@ TEST(XmlReader, AcceptedAndRejectedDocuments)
         {"Latin-1 letters in a name", P + "<a\xF6\xDF></a\xF6\xDF>", 0, ""},
         {"0xD7 ends a name", P + "<a\xD7></a\xD7>", -3, "invalid attribute name(2) in line 1"},
         {"< followed by blank", P + "<r>a < b</r>", -3, "invalid attribute name in line 1"},
-        {"later error wins", P + "<r>\n<a></b>\n<c#/>\n</r>", -3,
-         "invalid attribute name(2) in line 3"},
+        {"later error wins", P + "<r>\n<a></b>\n<c#/>\n</r>", -3, "invalid attribute name(2) in line 3"},
         {"unclosed CDATA", P + "<![CDATA[abc", -7, "non-matching CDATA-block in line 1"},
         {"straying end tag at top", P + "</r>", -8, "straying end tag in line 1"},
         {"truncated inside an element", P + "<r>\n  <a x=\"1\">text", -11,
          "missing end tag at end of file in line 2"},
         {"truncated inside a start tag", P + "<r>\n<a x=\"1", -11,
          "missing end tag at end of file in line 2"},
-        {"truncated inside a comment", P + "<r>\n<!-- cut", -11,
-         "missing end tag at end of file in line 2"},
-        {"truncated comment at top", P + "<!-- cut", -12,
-         "unclosed comment at end of file in line 1"},
-        {"CR LF file", "<?xml version=\"1.0\" ?>\r\n<r>\r\n  <a b=\"x\r\ny\" />\r\n</r>\r\n", 0,
-         ""},
+        {"truncated inside a comment", P + "<r>\n<!-- cut", -11, "missing end tag at end of file in line 2"},
+        {"truncated comment at top", P + "<!-- cut", -12, "unclosed comment at end of file in line 1"},
+        {"CR LF file", "<?xml version=\"1.0\" ?>\r\n<r>\r\n  <a b=\"x\r\ny\" />\r\n</r>\r\n", 0, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Xml_Doc doc;
         bool ok = doc.loadbuffer(c.text.data(), c.text.size());
         EXPECT_EQ(ok, c.code == 0) << c.what;
@@ -90,15 +86,12 @@ TEST(XmlReader, TextContentRules)
         std::string text;
         int children;
     } cases[] = {
-        {"x<b />y", "xy", 1},
-        {" x ", " x ", 0},
-        {"\n    ", "", 0},
-        {"<!-- c --> y", "y", 0},
-        {"&amp;lt;", "&lt;", 0},
-        {"&auml;&reg;&#65;&nbsp;", "\xC3\xA4\xC2\xAE&#65;&nbsp;", 0},
+        {"x<b />y", "xy", 1},    {" x ", " x ", 0},
+        {"\n    ", "", 0},       {"<!-- c --> y", "y", 0},
+        {"&amp;lt;", "&lt;", 0}, {"&auml;&reg;&#65;&nbsp;", "\xC3\xA4\xC2\xAE&#65;&nbsp;", 0},
         {"a\r\nb", "a\r\nb", 0},
     };
-    for (const TextCase& c : cases) {
+    for (const TextCase &c : cases) {
         Xml_Doc doc;
         ASSERT_TRUE(parse(doc, P + "<r>" + c.body + "</r>")->root()) << c.body;
         EXPECT_EQ(doc.root()->text(), c.text) << c.body;
@@ -111,7 +104,7 @@ TEST(XmlReader, OversizedValuesAreAClearError)
     // The cap is lowered here so the test need not build a gigabyte of text.
     const std::string big(200, 'x');
     struct SizeCase {
-        const char* what;
+        const char *what;
         std::string text;
         std::string error;
     } cases[] = {
@@ -123,7 +116,7 @@ TEST(XmlReader, OversizedValuesAreAClearError)
         {"joined CDATA", P + "<r><![CDATA[" + big.substr(60) + "]]><![CDATA[" + big.substr(60) + "]]></r>",
          "CDATA-block too long in line 1"},
     };
-    for (const SizeCase& c : cases) {
+    for (const SizeCase &c : cases) {
         Xml_Doc doc;
         doc.setvaluelimit(150);
         EXPECT_FALSE(doc.loadbuffer(c.text.data(), c.text.size())) << c.what;
@@ -141,7 +134,7 @@ TEST(XmlReader, AttributeValues)
     Xml_Doc doc;
     std::string text = P + "<r a=\"it's\" b='say \"hi\"' c d=\"&quot;&apos;&lt;\" a=\"2\"\r\n>x</r>";
     ASSERT_TRUE(doc.loadbuffer(text.data(), text.size())) << doc.error();
-    Xml_Node* r = doc.root();
+    Xml_Node *r = doc.root();
     EXPECT_EQ(r->nattributes(), 5);
     EXPECT_EQ(r->attribute("a"), "it's");
     EXPECT_EQ(r->attribute("b"), "say \"hi\"");

@@ -3,19 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <filesystem>
 
-namespace {
+namespace
+{
 
-std::string roundtrip(Xml_Doc& doc)
+std::string roundtrip(Xml_Doc &doc)
 {
     std::string text = doc.savetext();
     Xml_Doc back;
@@ -35,7 +36,7 @@ std::string tempdir()
 TEST(XmlWriter, LayoutOfTheExampleDocument)
 {
     Xml_Doc doc;
-    Xml_Node* r = doc.top()->addchild("r");
+    Xml_Node *r = doc.top()->addchild("r");
     r->addattribute("v", "1");
     r->addchild("a");
     r->addchild("b")->settext("x&y");
@@ -61,7 +62,7 @@ TEST(XmlWriter, EdgeLayouts)
     EXPECT_EQ(two.savetext(), "<?xml version=\"1.0\" ?>\n<first />\n");
 
     Xml_Doc mixed;
-    Xml_Node* p = mixed.top()->addchild("p");
+    Xml_Node *p = mixed.top()->addchild("p");
     p->addchild("q");
     p->settext("t");
     EXPECT_EQ(mixed.savetext(), "<?xml version=\"1.0\" ?>\n<p>\n    <q />\nt</p>\n");
@@ -75,7 +76,7 @@ TEST(XmlWriter, EdgeLayouts)
 TEST(XmlWriter, EscapingRoundTripsByteForByte)
 {
     Xml_Doc doc;
-    Xml_Node* r = doc.top()->addchild("r");
+    Xml_Node *r = doc.top()->addchild("r");
     std::string value = "both \"quotes\" and 'single' <tags> & \xC3\xA4\xC3\xB6\xC2\xAE \xE4\xF6";
     r->addattribute("v", value);
     r->addattribute("v", "second");
@@ -87,7 +88,7 @@ TEST(XmlWriter, EscapingRoundTripsByteForByte)
               std::string::npos);
     Xml_Doc back;
     ASSERT_TRUE(back.loadbuffer(text.data(), text.size())) << back.error();
-    Xml_Node* b = back.root();
+    Xml_Node *b = back.root();
     EXPECT_EQ(b->attribute("v"), value);
     EXPECT_EQ(b->attributeat(1).value, "second");
     EXPECT_EQ(b->child(0)->text(), "line one\nline two & more");
@@ -99,15 +100,15 @@ TEST(XmlWriter, EscapingRoundTripsByteForByte)
 
 // A document with every shape the writer lays out: attributes needing escapes, repeated names,
 // empty elements, nesting, CDATA holding "]]>", deep nesting and long values.
-static void buildlayoutdocument(Xml_Doc& doc)
+static void buildlayoutdocument(Xml_Doc &doc)
 {
-    Xml_Node* r = doc.top()->addchild("Tessarin");
+    Xml_Node *r = doc.top()->addchild("Tessarin");
     r->addattribute("version", "1");
     r->addattribute("title", "A & B <\"quoted\"> 'single' \xC3\xA4\xE4");
-    Xml_Node* db = r->addchild("db");
+    Xml_Node *db = r->addchild("db");
     db->addattribute("name", "first");
     for (int i = 0; i < 3; i++) {
-        Xml_Node* card = db->addchild("item");
+        Xml_Node *card = db->addchild("item");
         card->addattribute("id", std::to_string(i));
         card->addattribute("id", "again");
         card->addchild("q")->settext("question " + std::to_string(i) + "\nsecond line & more");
@@ -177,7 +178,7 @@ TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)
     std::string before = readall(path);
 
     Xml_Doc big;
-    Xml_Node* r = big.top()->addchild("r");
+    Xml_Node *r = big.top()->addchild("r");
     for (int i = 0; i < 20000; i++)
         r->addchild("item")->addcdata(std::string(100, 'x'));
 
@@ -189,10 +190,7 @@ TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)
         struct rlimit lim = {64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &lim);
         bool saved = big.save(path);
-        _exit(!saved && big.errorcode() == XML_ERR_WRITE &&
-                      big.error().find("Could not save:") == 0
-                  ? 0
-                  : 1);
+        _exit(!saved && big.errorcode() == XML_ERR_WRITE && big.error().find("Could not save:") == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -200,7 +198,7 @@ TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)
     EXPECT_EQ(readall(path), before);
     // No temporary file is left beside the target.
     std::string listing;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
+    for (const auto &e : std::filesystem::directory_iterator(dir))
         listing += e.path().filename().string() + " ";
     EXPECT_EQ(listing.find(".full.xml"), std::string::npos) << listing;
     std::remove(path.c_str());
@@ -208,8 +206,7 @@ TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)
 
 TEST(XmlWriter, ReadOnlyFolderLeavesTheOldFileUntouched)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
     std::string dir = tempdir() + "/readonly";
     mkdir(dir.c_str(), 0755);
     std::string path = dir + "/kept.xml";

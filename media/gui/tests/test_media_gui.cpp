@@ -193,10 +193,7 @@ class ScreenWidget : public ::testing::Test
         Fl_Group::current(nullptr);
         Fl::set_color(FL_BACKGROUND_COLOR, bg[0], bg[1], bg[2]);
     }
-    int typed(int keysym, const char *text)
-    {
-        return synth::key(win, keysym, 0, text);
-    }
+    int typed(int keysym, const char *text) { return synth::key(win, keysym, 0, text); }
     unsigned char bg[3];
     Fl_Double_Window *win;
     Fl_Screen *screen;

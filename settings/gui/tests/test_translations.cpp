@@ -9,16 +9,20 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
-std::string fixture(const std::string& name, const std::string& body)
+std::string fixture(const std::string &name, const std::string &body)
 {
     std::string path = std::string(TESSARIN_BINARY_DIR) + "/translation_" + name + ".xml";
     std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" ?>\n<t>\n" << body << "</t>\n";
     return path;
 }
 
-std::string label(Fl_Menu_Bar& bar, int i) { return bar.menu()[i].label() ? bar.menu()[i].label() : ""; }
+std::string label(Fl_Menu_Bar &bar, int i)
+{
+    return bar.menu()[i].label() ? bar.menu()[i].label() : "";
+}
 
 } // namespace
 
@@ -31,11 +35,14 @@ TEST(Translations, MenuListsByPositionAndLabelledItemsOnly)
     ASSERT_EQ(label(bar, 2), "");
     CMenuLang lang(&bar);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(lang.load(fixture("menu", "<menu>\n"
-                                          "<language id=\"0\" lang=\"A\"><menuitem label=\"a0\" /><menuitem label=\"a1\" /></language>\n"
-                                          "<language id=\"7\"><menuitem label=\"ignored\" /></language>\n"
-                                          "<language id=\"1\" lang=\"B\"><menuitem label=\"b0\" /><menuitem label=\"b1\" /><menuitem label=\"b2\" /></language>\n"
-                                          "</menu>\n")));
+    EXPECT_TRUE(lang.load(fixture(
+        "menu",
+        "<menu>\n"
+        "<language id=\"0\" lang=\"A\"><menuitem label=\"a0\" /><menuitem label=\"a1\" /></language>\n"
+        "<language id=\"7\"><menuitem label=\"ignored\" /></language>\n"
+        "<language id=\"1\" lang=\"B\"><menuitem label=\"b0\" /><menuitem label=\"b1\" /><menuitem "
+        "label=\"b2\" /></language>\n"
+        "</menu>\n")));
     // Every list read is echoed, the repeat made by the invalid id included.
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "a0\na1\na0\na1\nb0\nb1\nb2\n");
     lang.apply(2);
@@ -63,12 +70,13 @@ TEST(Translations, WidgetTextsAndTheLanguageChoice)
     lang.addwidget(&one, 1);
     lang.addwidget(&two, 1);
     lang.addwidget(&two, 2);
-    EXPECT_TRUE(lang.load(fixture("widgets", "<widgets nlangs=\"2\">\n"
-                                             "<widget id=\"1\"><language langid=\"1\" label=\"eins\" tip=\"T\" />"
-                                             "<language langid=\"1\" label=\"eins!\" /><language langid=\"3\" label=\"x\" /></widget>\n"
-                                             "<widget id=\"1\"><language langid=\"1\" label=\"second\" /></widget>\n"
-                                             "<widget id=\"2\"><language langid=\"0\" label=\"zwei\" /></widget>\n"
-                                             "</widgets>\n")));
+    EXPECT_TRUE(lang.load(fixture(
+        "widgets", "<widgets nlangs=\"2\">\n"
+                   "<widget id=\"1\"><language langid=\"1\" label=\"eins\" tip=\"T\" />"
+                   "<language langid=\"1\" label=\"eins!\" /><language langid=\"3\" label=\"x\" /></widget>\n"
+                   "<widget id=\"1\"><language langid=\"1\" label=\"second\" /></widget>\n"
+                   "<widget id=\"2\"><language langid=\"0\" label=\"zwei\" /></widget>\n"
+                   "</widgets>\n")));
     lang.apply(1);
     EXPECT_STREQ(one.label(), "eins!");
     EXPECT_STREQ(one.tooltip(), "T");

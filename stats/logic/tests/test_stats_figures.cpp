@@ -234,7 +234,9 @@ TEST(StatExport, ProposedFileNames)
         {"A/B:c", "stat_A_B_c.csv"},
         {"", "stat_.csv"},
         // DEL is a control character like the others.
-        {std::string("a\x7f" "b"), "stat_a_b.csv"},
+        {std::string("a\x7f"
+                     "b"),
+         "stat_a_b.csv"},
         {std::string("t\tab\x01"), "stat_t_ab_.csv"},
         // Each byte of a non-ASCII character.
         {"дом", "stat_______.csv"},

@@ -6,8 +6,8 @@
 #include "web/gui/InternetDialogUI.h"
 
 #include "platform/tests/TempDir.h"
-#include "web/tests/FakeWebService.h"
 #include "testsupport/SyntheticEvents.h"
+#include "web/tests/FakeWebService.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
