@@ -10,6 +10,7 @@
 #include "qzglobals.h"
 #include "qzhelp.h"
 #include "qzimages.h"
+#include "qzmediatools.h"
 #include "qzquit.h"
 #include "qzrebar.h"
 #include "qzsession.h"
@@ -209,6 +210,7 @@ int initgui()
     setupupdates();
     setupstatcommands();
     setupmediadialogs(focusrt);
+    setupmediatools();
     treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");

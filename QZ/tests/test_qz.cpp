@@ -19,6 +19,9 @@
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
 #include "library/Library.h"
+#include "media/gui/CScreenCapture.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
 #include "platform/tests/TempDir.h"
 #include "settings/SettingsFile.h"
 #include "treelist/Tree.h"
@@ -905,4 +908,26 @@ TEST_F(Shell, StatisticsPanelScreenshot)
         Fl::wait(0.05);
     EXPECT_TRUE(savewindowppm(mainui->winMain, path));
     CMainUI::cbMStatistics(nullptr, nullptr);
+}
+
+TEST_F(Shell, ScreenshotAndRecordToolsOpenTheirDialogs)
+{
+    // The record tool shows the "Record sound" dialog; Cancel closes it.
+    ASSERT_NE(tbRecord, nullptr);
+    tbRecord->do_callback();
+    ASSERT_NE(recorddialog(), nullptr);
+    EXPECT_TRUE(recorddialog()->window->shown());
+    recorddialog()->cancel();
+    EXPECT_FALSE(recorddialog()->window->shown());
+    // The screenshot tool grabs the screen and shows it full screen for the selection; closing
+    // hides it again and leaves the main window up.
+    ASSERT_NE(tbScreenshot, nullptr);
+    tbScreenshot->do_callback();
+    ASSERT_NE(screenshotdialog(), nullptr);
+    ASSERT_NE(screencapture().window(), nullptr);
+    EXPECT_TRUE(screencapture().window()->shown());
+    screenshotdialog()->close();
+    synth::settle();
+    EXPECT_FALSE(screencapture().window()->shown());
+    EXPECT_TRUE(mainui->winMain->shown());
 }
