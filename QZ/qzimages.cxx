@@ -5,6 +5,8 @@
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/Fl_Session_Button.h"
 #include "sessionview/Fl_View_Button.h"
+#include "stats/Qz_Stat.h"
+#include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
 #include "ui/WindowHelpers.h"
@@ -101,6 +103,18 @@ int loadimages2()
     if (auto *panel = dynamic_cast<Fl_Group_Session *>(ui->grpSessionBar))
         if (panel->viewbutton && sessbgnormal && sessbghover && qz_img(9) && qz_img(8))
             panel->viewbutton->images(sessbgnormal, sessbghover, qz_img(9), qz_img(8));
+    // The database statistics panel's expand button: its face, and the arrow for each state.
+    if (auto *panel =
+            ui->statDb && ui->statDb->children() ? dynamic_cast<Qz_Stat *>(ui->statDb->child(0)) : nullptr) {
+        Fl_RGB_Image *face = picture(1012), *hover = picture(1011), *collapsed = picture(1014),
+                     *expanded = picture(1013);
+        if (face && hover && collapsed && expanded) {
+            panel->images(face, hover, collapsed, expanded);
+            panel->layout();
+        }
+    }
+    // The update animation's frames go in when the dialogs are built.
+    updateframeshook = loadupdateframes;
     attachmenuicons();
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "qzrebar.h"
 #include "qzsession.h"
 #include "qzstats.h"
+#include "qzwiring.h"
 #include "ui/AppDialogs.h"
 #include "ui/AppIcon.h"
 #include "ui/MenuBars.h"
@@ -223,6 +224,7 @@ int initgui()
     Fl::add_timeout(0.01, timerScrollinit);
     CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
     loadimages2();
+    setupgui();
     return 1;
 }
 

@@ -296,7 +296,7 @@ int setupbrowser()
     setuptree();
     setup_list(cardlistwidget());
     createinfo(mainui->winMain);
-    if (!infolist) buildinfopanel();
+    if (!infolist || (mainui->statDb && !mainui->statDb->children())) buildinfopanel();
     // The statistics pages are set up with the statistics panel (qzstats).
     return 1;
 }

@@ -32,6 +32,7 @@ std::vector<std::string> tiplist;
 void (*showtutorialhook)() = nullptr;
 void (*checkupdatesnowhook)() = nullptr;
 void (*armautocheckhook)(int) = nullptr;
+void (*updateframeshook)(Fl_Animate *) = nullptr;
 
 namespace
 {
@@ -138,6 +139,7 @@ void build()
     dlg.animUpdate->box(FL_THIN_DOWN_BOX);
     dlg.animUpdate->align(FL_ALIGN_INSIDE);
     if (Fl_PNG_Image *still = loadpng(PACK_UPDATE_PNG); still && still->w() > 0) dlg.animUpdate->image(still);
+    if (updateframeshook) updateframeshook(dlg.animUpdate);
     captions({{233, 13, 195, 17, "A new version is available", 0, 0},
               {233, 388, 270, 17, "Would you like to update now?", 0, 0}});
     dlg.outUpdateVersion = new Fl_Output(446, 9, 120, 25);

@@ -64,6 +64,8 @@ extern void (*showtutorialhook)();
 // The update check and the automatic check that the start-up runs when no welcome is due.
 extern void (*checkupdatesnowhook)();
 extern void (*armautocheckhook)(int seconds);
+// Gives the update animation its frames while the dialogs are built (the pack is open then).
+extern void (*updateframeshook)(Fl_Animate *anim);
 
 // The dialogs the end of the start-up shows: the welcome on a first run, else update check,
 // automatic check and tip as the settings ask.

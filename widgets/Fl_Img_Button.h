@@ -20,6 +20,8 @@ class Fl_Img_Button : public Fl_Button
     int hover() const { return hover_; }
     void pushshift(int s) { pushshift_ = s; }
     int pushshift() const { return pushshift_; }
+    Fl_Image *normalimage() const { return normal_; }
+    Fl_Image *overlayimage() const { return overlay_; }
 
     void grabbg(CFrameBuffer *fb);
     static void blend(CFrameBuffer *fb, Fl_Image *picture, int dx, int dy);
