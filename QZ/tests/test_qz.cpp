@@ -19,8 +19,8 @@
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
 #include "library/Library.h"
-#include "platform/tests/TempDir.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
@@ -38,7 +38,7 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_PNG_Image.H>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <algorithm>
 #include <chrono>
