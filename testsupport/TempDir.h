@@ -17,10 +17,20 @@ class TempDir
         std::string tmpl = (std::filesystem::temp_directory_path() / "tessarin-test-XXXXXX").string();
         path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
     }
-    ~TempDir()
+    ~TempDir() { removeall(path_); }
+
+    // Removes a folder with everything in it, also where a test left parts of it read-only.
+    static void removeall(const std::string &folder)
     {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        if (folder.empty() || fs::remove_all(folder, ec) != static_cast<std::uintmax_t>(-1)) return;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
+             it.increment(ec))
+            if (!it->is_symlink(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(folder, ec);
     }
     // The folder, with a trailing '/'.
     std::string path() const { return path_ + "/"; }

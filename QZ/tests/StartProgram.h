@@ -11,7 +11,7 @@
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
 

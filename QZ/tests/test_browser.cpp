@@ -35,7 +35,7 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/fl_draw.H>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <cstdio>
 #include <cstdlib>

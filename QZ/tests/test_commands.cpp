@@ -36,7 +36,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Item.H>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "library/tests/plaincards.h"
 

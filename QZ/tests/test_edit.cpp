@@ -9,11 +9,11 @@
 
 #include "common/AppFolders.h"
 #include "common/PackItems.h"
-#include "platform/tests/TempDir.h"
 #include "richtext/Fl_RT_Engine_State.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/tests/PngShot.h"
+#include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "ui/MainUI.h"
 #include "ui/Qz_Search.h"

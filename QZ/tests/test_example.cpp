@@ -8,7 +8,7 @@
 #include "common/AppFolders.h"
 #include "library/DbTree.h"
 #include "library/Library.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <filesystem>
 #include <vector>

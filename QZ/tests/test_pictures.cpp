@@ -8,18 +8,18 @@
 #include "qzimages.h"
 #include "qzrebar.h"
 
-#include "SyntheticEvents.h"
 #include "sessionview/tests/PngShot.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "common/AppFolders.h"
 #include "common/FrameBuffer.h"
 #include "common/PackItems.h"
 #include "common/PackTable.h"
 #include "library/DbTree.h"
-#include "platform/tests/TempDir.h"
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/Fl_Session_Button.h"
 #include "sessionview/logic/SessionState.h"
+#include "testsupport/TempDir.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
 #include "ui/Qz_Search.h"
@@ -94,19 +94,14 @@ std::string entrybytes(int id)
 {
     std::string path = extractpackitem(id);
     if (path.empty()) return "";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string bytes = readall(path);
     std::remove(path.c_str());
-    return ss.str();
+    return bytes;
 }
 
 std::string readsource(const std::string &relative)
 {
-    std::ifstream in(std::string(TESSARIN_SOURCE_DIR) + "/" + relative);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return readall(std::string(TESSARIN_SOURCE_DIR) + "/" + relative);
 }
 
 // Ids of the pack that the program's sources name in a picture load: loadpng(N), packpicture(N),

@@ -14,7 +14,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

@@ -22,8 +22,8 @@
 #include "media/gui/CScreenCapture.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
-#include "platform/tests/TempDir.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
@@ -41,7 +41,7 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_PNG_Image.H>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <algorithm>
 #include <chrono>

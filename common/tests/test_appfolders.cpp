@@ -1,6 +1,6 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 #include "common/Download.h"
 #include "platform/tests/LocalHttpServer.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

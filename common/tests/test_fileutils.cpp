@@ -1,5 +1,5 @@
 #include "common/FileUtils.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

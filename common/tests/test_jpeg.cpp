@@ -1,5 +1,5 @@
 #include "JpegFile.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "PackScramble.h"
 #include "PackTable.h"
 #include "ResPack.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

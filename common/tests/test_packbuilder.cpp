@@ -1,7 +1,7 @@
 // The build-time pack builder (tools/packbuilder.cxx), run as the build runs it.
 #include "common/ResPack.h"
 #include "platform/Process.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "common/PackTable.h"
 #include "common/ResPack.h"
 #include "common/Version.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "common/Restart.h"
 #include "common/RestartGuard.h"
 #include "platform/Process.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <chrono>
 #include <filesystem>

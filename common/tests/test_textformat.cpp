@@ -1,7 +1,7 @@
 #include "common/ConsoleLog.h"
 #include "common/FileChooser.h"
 #include "common/TextFormat.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "common/FileUtils.h"
 #include "common/TraceLog.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

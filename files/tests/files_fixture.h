@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
 
@@ -54,8 +56,8 @@ class UserFolder : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qzfilesXXXXXX";
-        top = std::string(mkdtemp(pattern)) + "/";
+        tmp = std::make_unique<TempDir>();
+        top = tmp->path();
         base = top + "base/";
         ::mkdir(base.c_str(), 0755);
         setbasefolder(base);
@@ -68,22 +70,14 @@ class UserFolder : public ::testing::Test
     void TearDown() override
     {
         thelibrary().clear();
-        std::string cmd = "chmod -R u+w '" + top + "'; rm -rf '" + top + "'";
-        (void)system(cmd.c_str());
+        tmp.reset();
         setbasefolder("");
     }
     void put(const std::string &relative, const std::string &content)
     {
         writebinfile(joinpath(userfolder(), nativepath(relative)), content.data(), content.size());
     }
-    std::string get(const std::string &path)
-    {
-        char *buffer = nullptr;
-        int64_t n = readbinfile(path, buffer);
-        std::string text = n > 0 ? std::string(buffer, size_t(n)) : std::string();
-        free(buffer);
-        return text;
-    }
+    std::string get(const std::string &path) { return readall(path); }
     std::string getuser(const std::string &relative)
     {
         return get(joinpath(userfolder(), nativepath(relative)));
@@ -112,6 +106,7 @@ class UserFolder : public ::testing::Test
         }
         closedir(d);
     }
+    std::unique_ptr<TempDir> tmp;
     std::string top; // holds base/ and anything the test puts outside the user's folders
     std::string base;
 };

@@ -216,8 +216,7 @@ TEST_F(Archive, LinksInTheUserFolderAreNeverFollowed)
     EXPECT_EQ(doc.savetext().find("\"Imgs\\a.jpg\""), std::string::npos);
 
     // A media folder that is a link is refused as a whole.
-    std::string cmd = "rm -rf '" + soundsfolder() + "'";
-    (void)system(cmd.c_str());
+    TempDir::removeall(soundsfolder());
     ::mkdir((top + "elsewhere").c_str(), 0755);
     ASSERT_EQ(::symlink((top + "elsewhere").c_str(), (userfolder() + "Sounds").c_str()), 0);
     writeraw(archive("x\n", db + entry("Sounds\\s.wav", "sound")));

@@ -7,7 +7,7 @@
 #include "files/ExportDatabase.h"
 #include "files/ImportDatabase.h"
 #include "files_fixture.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
 

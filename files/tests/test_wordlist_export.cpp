@@ -2,7 +2,7 @@
 
 #include "files/WordListExport.h"
 #include "files/WordListFormat.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
 
 #include <functional>

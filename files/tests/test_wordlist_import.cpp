@@ -1,7 +1,7 @@
 #include "WordListTestHelpers.h"
 
 #include "files/WordListFormat.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 namespace
 {

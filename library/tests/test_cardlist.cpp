@@ -7,7 +7,7 @@
 
 #include "CardList.h"
 #include "CardTextIndex.h"
-#include "FixedClock.h"
+#include "testsupport/FixedClock.h"
 
 static const time_t NOON = 1236988800 + 43200; // day 14317
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "FixedClock.h"
 #include "Item.h"
 #include "StatHistory.h"
+#include "testsupport/FixedClock.h"
 #include "xml/Xml_Doc.h"
 
 static const time_t NOON = 1236988800 + 43200;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DayClock.h"
-#include "FixedClock.h"
+#include "testsupport/FixedClock.h"
 
 // 2009-03-14 00:00:00 UTC
 static const time_t MARCH14 = 1236988800;

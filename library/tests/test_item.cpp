@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock.h"
 #include "Item.h"
+#include "testsupport/FixedClock.h"
 
 static const time_t NOON = 1236988800 + 43200;
 

@@ -4,6 +4,7 @@
 #include "EditLock.h"
 #include "Item.h"
 #include "Library.h"
+#include "testsupport/TempDir.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,6 @@ namespace
 
 const char PROLOGUE[] = "<?xml version=\"1.0\" ?>\n";
 
-std::string readfile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writefile(const std::string &path, const std::string &text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 bool exists(const std::string &path)
 {
     struct stat st;
@@ -48,26 +35,25 @@ class LibraryFile : public ::testing::Test
   protected:
     void SetUp() override
     {
-        std::string tmpl = std::string(TESSARIN_BINARY_DIR) + "/libfile_XXXXXX";
-        dir = mkdtemp(&tmpl[0]) ? tmpl : std::string();
+        dir = tmp.path().substr(0, tmp.path().size() - 1);
         ASSERT_FALSE(dir.empty());
         path = dir + "/qv_database.qv";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // Loads a file of the given body (everything after the prologue).
     int loadtext(CLibrary &lib, const std::string &body)
     {
-        writefile(path, PROLOGUE + body);
+        put(path, PROLOGUE + body);
         return lib.load(path.c_str());
     }
     std::string savetext(CLibrary &lib)
     {
         std::string out = dir + "/out.qv";
         EXPECT_EQ(lib.save(out.c_str()), 1) << lib.error();
-        return readfile(out);
+        return readall(out);
     }
 
+    TempDir tmp;
     std::string dir, path;
 };
 
@@ -94,7 +80,7 @@ TEST_F(LibraryFile, FixtureLoadsAndSavesByteForByte)
     std::vector<CDbTree *> dbs;
     lib.databases(dbs);
     EXPECT_GT(dbs.size(), 3u);
-    EXPECT_TRUE(savetext(lib) == readfile(fixture)) << "the library file changed on a load and save";
+    EXPECT_TRUE(savetext(lib) == readall(fixture)) << "the library file changed on a load and save";
 }
 
 TEST_F(LibraryFile, EmptyLibrary)
@@ -244,7 +230,7 @@ TEST_F(LibraryFile, SearchResultsAreNeverWrittenAndNeverCostADatabase)
     EXPECT_TRUE(search->items.empty());
     EXPECT_EQ(node->icon(), 5);
     EXPECT_EQ(db->items.size(), 1u);
-    EXPECT_EQ(readfile(target), saved);
+    EXPECT_EQ(readall(target), saved);
 
     // Read back, the empty "Search" is the search node again.
     CLibrary back;
@@ -267,7 +253,7 @@ TEST_F(LibraryFile, SearchResultsAreNeverWrittenAndNeverCostADatabase)
     old.root()->child(1)->name("renamed");
     ASSERT_EQ(old.savefile(path.c_str()), 1);
     EXPECT_EQ(dbat(old.root()->child(0))->items.size(), 1u);
-    EXPECT_NE(readfile(path).find("<item type=\"two sided\""), std::string::npos);
+    EXPECT_NE(readall(path).find("<item type=\"two sided\""), std::string::npos);
     EXPECT_TRUE(issearchnode(old.root()->child(1)));
 }
 
@@ -323,19 +309,19 @@ TEST_F(LibraryFile, UnreadableFilesFailAndAreKeptUntilMovedAside)
         {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
     };
     for (const Case &c : cases) {
-        writefile(path, c.text);
+        put(path, c.text);
         CLibrary lib;
         EXPECT_EQ(lib.load(path.c_str()), 0) << c.what;
         EXPECT_FALSE(lib.error().empty()) << c.what;
         EXPECT_EQ(lib.root()->children(), 0) << c.what;
-        EXPECT_EQ(readfile(path), c.text) << c.what << ": a failed load must leave the file as it was";
+        EXPECT_EQ(readall(path), c.text) << c.what << ": a failed load must leave the file as it was";
         EXPECT_EQ(lib.unreadable(), path) << c.what;
 
         // The first save to that file moves it aside, and the message can name where.
         lib.root()->addfolder("new", 1, 1, nullptr, nullptr);
         ASSERT_EQ(lib.savefile(path.c_str()), 1) << c.what << ": " << lib.error();
         ASSERT_FALSE(lib.asidepath().empty()) << c.what;
-        EXPECT_EQ(readfile(lib.asidepath()), c.text) << c.what;
+        EXPECT_EQ(readall(lib.asidepath()), c.text) << c.what;
         EXPECT_NE(lib.asidepath(), path);
         EXPECT_TRUE(lib.unreadable().empty());
         std::remove(lib.asidepath().c_str());
@@ -348,15 +334,15 @@ TEST_F(LibraryFile, UnreadableFilesFailAndAreKeptUntilMovedAside)
 
 TEST_F(LibraryFile, SetAsideNeverReplacesAnotherFile)
 {
-    writefile(path, "first");
+    put(path, "first");
     std::string a = setasidelibrary(path);
     ASSERT_FALSE(a.empty());
-    writefile(path, "second");
+    put(path, "second");
     std::string b = setasidelibrary(path);
     ASSERT_FALSE(b.empty());
     EXPECT_NE(a, b);
-    EXPECT_EQ(readfile(a), "first");
-    EXPECT_EQ(readfile(b), "second");
+    EXPECT_EQ(readall(a), "first");
+    EXPECT_EQ(readall(b), "second");
     EXPECT_FALSE(exists(path));
     EXPECT_EQ(setasidelibrary(path), "") << "nothing to move";
     EXPECT_EQ(setasidelibrary(dir), "") << "a folder is no library file";
@@ -368,13 +354,13 @@ TEST_F(LibraryFile, SetAsideFailureStopsTheSave)
     std::string ro = dir + "/ro";
     mkdir(ro.c_str(), 0755);
     std::string file = ro + "/qv_database.qv";
-    writefile(file, PROLOGUE);
+    put(file, PROLOGUE);
     CLibrary lib;
     EXPECT_EQ(lib.load(file.c_str()), 0);
     chmod(ro.c_str(), 0555);
     EXPECT_EQ(lib.savefile(file.c_str()), 0);
     chmod(ro.c_str(), 0755);
-    EXPECT_EQ(readfile(file), PROLOGUE);
+    EXPECT_EQ(readall(file), PROLOGUE);
     EXPECT_NE(lib.error().find("aside"), std::string::npos) << lib.error();
 }
 
@@ -397,7 +383,7 @@ TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
     lib.join();
     EXPECT_EQ(lib.busy.load(), 0);
     EXPECT_EQ(lib.result(), 1) << lib.error();
-    EXPECT_EQ(readfile(path), readfile(fixture));
+    EXPECT_EQ(readall(path), readall(fixture));
 
     ASSERT_EQ(lib.startload(dir + "/none.qv"), 1);
     lib.join();
@@ -410,7 +396,7 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
 {
     std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
     std::vector<std::string> bodies = {
-        readfile(fixture).substr(sizeof PROLOGUE - 1),
+        readall(fixture).substr(sizeof PROLOGUE - 1),
         // Cards in every place a database may hold them, and cards that are not a database's.
         "<TessarinDB><db name=\"A\"><item type=\"two sided\" /><folder><folder><item type=\"two sided\">"
         "<itemq><![CDATA[{\\rtf1 deep}]]></itemq></item></folder></folder><other><item /></other>"
@@ -420,7 +406,7 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         "<db name=\"Search\" /></TessarinDB>",
     };
     for (const std::string &body : bodies) {
-        writefile(path, PROLOGUE + body);
+        put(path, PROLOGUE + body);
         CLibrary streamed;
         ASSERT_EQ(streamed.load(path.c_str()), 1) << streamed.error();
         Fl_Tree_Item plain("Library", nullptr, 1, 1, nullptr, nullptr);
@@ -430,7 +416,7 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         std::string tree = dir + "/tree.qv", lib = dir + "/lib.qv";
         ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
         ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
-        EXPECT_TRUE(readfile(tree) == readfile(lib)) << readfile(lib);
+        EXPECT_TRUE(readall(tree) == readall(lib)) << readall(lib);
         plain.clear([](Fl_Tree_Item *item) {
             if (item->isitem()) delete static_cast<CDbTree *>(item->data());
         });
@@ -449,8 +435,8 @@ TEST_F(LibraryFile, TooDeepALibraryIsNotWritten)
     CLibrary back;
     EXPECT_EQ(back.load(path.c_str()), 1) << back.error();
     db->pushitem(newitem());
-    writefile(path, "old");
+    put(path, "old");
     EXPECT_EQ(lib.save(path.c_str()), 0) << "its card would nest too deeply to be read again";
-    EXPECT_EQ(readfile(path), "old");
+    EXPECT_EQ(readall(path), "old");
     (void)leaf;
 }

@@ -7,6 +7,7 @@
 #include "MediaFiles.h"
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
+#include "testsupport/TempDir.h"
 
 // A throw-away user folder with its media folders.
 class MediaFolder : public ::testing::Test
@@ -14,20 +15,14 @@ class MediaFolder : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qzmediaXXXXXX";
-        base = std::string(mkdtemp(pattern)) + "/";
+        base = tmp.path();
         setbasefolder(base);
         setusername("user000");
         makefolder(userfolder());
         makefolder(imgsfolder());
         makefolder(soundsfolder());
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + base + "'";
-        (void)system(cmd.c_str());
-        setbasefolder("");
-    }
+    void TearDown() override { setbasefolder(""); }
     void put(const std::string &relative, const std::string &content)
     {
         writetextfile(joinpath(userfolder(), nativepath(relative)), content);
@@ -38,6 +33,7 @@ class MediaFolder : public ::testing::Test
         readtextfile(joinpath(userfolder(), nativepath(relative)), text);
         return text;
     }
+    TempDir tmp;
     std::string base;
 };
 

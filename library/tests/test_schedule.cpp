@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "FixedClock.h"
 #include "SessionClock.h"
 #include "session_fixture.h"
+#include "testsupport/FixedClock.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock.h"
 #include "SessionClock.h"
 #include "StatHistory.h"
 #include "session_fixture.h"
+#include "testsupport/FixedClock.h"
 #include "xml/Xml_Doc.h"
 
 namespace

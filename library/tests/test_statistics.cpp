@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FixedClock.h"
 #include "StatHistory.h"
+#include "testsupport/FixedClock.h"
 
 static const time_t NOON = 1236988800 + 43200; // 2009-03-14 12:00 UTC
 

@@ -2,7 +2,7 @@
 #include "media/CaptureLogic.h"
 
 #include "common/AppFolders.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "platform/AtomicFile.h"
+#include "testsupport/TempDir.h"
 
 #include <csignal>
 #include <cstring>

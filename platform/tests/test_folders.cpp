@@ -1,6 +1,6 @@
-#include "TempDir.h"
 #include "platform/FileInfo.h"
 #include "platform/Folders.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "platform/Process.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 

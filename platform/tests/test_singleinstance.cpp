@@ -1,5 +1,5 @@
 #include "SingleInstance.h"
-#include "TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "platform/TempFiles.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <set>

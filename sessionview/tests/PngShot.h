@@ -1,7 +1,7 @@
 // Writes the pixels of a window drawn in full (synth::snapshot) to a PNG file, for looking at.
 #pragma once
 
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <png.h>
 

@@ -6,12 +6,12 @@
 #include "Fl_View_Button.h"
 #include "PngShot.h"
 #include "SessionImages.h"
-#include "SyntheticEvents.h"
 #include "common/JpegFile.h"
 #include "common/ResPack.h"
 #include "library/StatRec.h"
 #include "logic/StandinArt.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>

@@ -1,11 +1,11 @@
 // The per-card countdown: switching on and off, running out once, what holds it, the length field,
 // the drag flag, pausing with the session's stop watches, and its timers.
-#include "FixedClock.h"
 #include "Fl_Drag_Num.h"
 #include "Fl_Group_Session.h"
 #include "QZ_Timer.h"
-#include "SyntheticEvents.h"
 #include "library/SessionTimer.h"
+#include "testsupport/FixedClock.h"
+#include "testsupport/SyntheticEvents.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 
 #include <FL/Fl_Double_Window.H>

@@ -3,11 +3,11 @@
 #include "CDrawTime.h"
 #include "Fl_Rot_Display.h"
 #include "Fl_SessionInfo.h"
-#include "SyntheticEvents.h"
 #include "common/FrameBuffer.h"
 #include "library/DbTree.h"
 #include "library/SessionTimer.h"
 #include "logic/SessionState.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>

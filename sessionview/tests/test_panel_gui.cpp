@@ -3,9 +3,9 @@
 #include "Fl_Group_Session.h"
 #include "Fl_Session_Button.h"
 #include "Fl_View_Button.h"
-#include "SyntheticEvents.h"
 #include "ViewSwitch.h"
 #include "settings/SettingStore.h"
+#include "testsupport/SyntheticEvents.h"
 #include "widgets/Fl_Splitter.h"
 
 #include <FL/Fl_Box.H>

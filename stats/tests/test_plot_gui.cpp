@@ -3,7 +3,7 @@
 #include "Fl_Plot_Info.h"
 #include "Fl_QZ_Plot.h"
 #include "StatShot.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl_Double_Window.H>
 

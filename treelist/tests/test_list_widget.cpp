@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fl_List.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Check_Button.H>
@@ -17,12 +18,7 @@ namespace
 
 const int kLeft = 10, kTop = 10, kHeader = 23, kRow = 19, kColumn = 80;
 
-void settle()
-{
-    Fl::flush();
-    for (int i = 0; i < 3; i++)
-        Fl::wait(0.01);
-}
+using synth::settle;
 
 // A shown window with a four-column list of eight rows "r0c0" ... and every reason recorded.
 struct ListWindow {
@@ -50,25 +46,14 @@ struct ListWindow {
                 static_cast<ListWindow *>(d)->reasons.push_back(static_cast<Fl_List_Single *>(w)->reason());
             },
             this);
-        win.show();
-        // Nothing is drawn before the server has shown the window, which may take a while under load.
-        win.wait_for_expose();
-        settle();
+        synth::show(&win);
     }
 
     static int rowy(int position) { return kTop + kHeader + position * kRow + kRow / 2; }
 
     int send(int event, int x, int y, int state = 0, int button = FL_LEFT_MOUSE)
     {
-        Fl::e_x = x;
-        Fl::e_y = y;
-        Fl::e_x_root = win.x_root() + x;
-        Fl::e_y_root = win.y_root() + y;
-        Fl::e_keysym = FL_Button + button;
-        Fl::e_state = state | ((event == FL_PUSH || event == FL_DRAG) ? FL_BUTTON(button) : 0);
-        Fl::e_is_click = 0;
-        Fl::e_clicks = 0;
-        return Fl::handle(event, &win);
+        return synth::mouse(&win, event, x, y, button, state);
     }
     void click(int x, int y, int state = 0)
     {
@@ -243,10 +228,8 @@ TEST(ListWidget, ArrowKeysStepByRowIndex)
     ListWindow w(4);
     w.list->sortdir(0, 1); // shown 3 2 1 0
     auto key = [&](int k) {
-        Fl::e_keysym = k;
-        Fl::e_state = 0;
         Fl::focus(w.list);
-        return Fl::handle(FL_KEYBOARD, &w.win);
+        return synth::key(&w.win, k);
     };
     key(FL_Down);
     EXPECT_EQ(w.selection(), "1000");
@@ -273,11 +256,7 @@ TEST(ListWidget, ReasonsOfPushesEnterAndLeave)
     };
     for (const auto &c : cases) {
         ListWindow w;
-        Fl::e_x = 50;
-        Fl::e_y = ListWindow::rowy(1);
-        Fl::e_keysym = FL_Button + c.button;
-        Fl::e_state = c.button ? FL_BUTTON(c.button) : 0;
-        Fl::e_clicks = c.clicks;
+        synth::setmouse(&w.win, c.event, 50, ListWindow::rowy(1), c.button, 0, c.clicks);
         w.list->handle(c.event);
         EXPECT_EQ(w.reasons, c.reasons) << "event " << c.event;
         Fl::e_clicks = 0;

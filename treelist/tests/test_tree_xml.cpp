@@ -2,7 +2,7 @@
 #include "TreeTestHelpers.h"
 #include "TreeXml.h"
 
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>

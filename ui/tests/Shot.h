@@ -2,7 +2,7 @@
 // variable is set; screenshots are for looking at, never compared.
 #pragma once
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <png.h>
 

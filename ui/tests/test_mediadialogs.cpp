@@ -8,6 +8,7 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "testsupport/TempDir.h"
 #include "widgets/VistaTheme.h"
 
 #include <FL/Fl.H>
@@ -44,8 +45,7 @@ class InsertMedia : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qzmediaXXXXXX";
-        top = std::string(mkdtemp(pattern)) + "/";
+        top = tmp.path();
         setbasefolder(top + "base/");
         makefolder(top + "base");
         setusername("user000");
@@ -61,8 +61,6 @@ class InsertMedia : public ::testing::Test
     void TearDown() override
     {
         delete win;
-        std::string cmd = "rm -rf '" + top + "'";
-        (void)system(cmd.c_str());
         setbasefolder("");
     }
     Fl_Rich_Text_Single &editor() { return view->editor; }
@@ -71,6 +69,7 @@ class InsertMedia : public ::testing::Test
         writebinfile(top + name, bytes.data(), bytes.size());
         return top + name;
     }
+    TempDir tmp;
     std::string top;
     Fl_Double_Window *win = nullptr;
     Fl_Rich_Text *view = nullptr;

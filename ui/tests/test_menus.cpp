@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

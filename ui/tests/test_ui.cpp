@@ -23,7 +23,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Output.H>
 
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

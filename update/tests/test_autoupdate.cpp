@@ -1,7 +1,7 @@
 #include "UpdateServer.h"
 
 #include "common/AppFolders.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
 #include "platform/tests/LocalHttpServer.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 #include "update/CrashHandler.h"
 
 #include <csignal>

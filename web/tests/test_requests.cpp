@@ -3,7 +3,7 @@
 
 #include "common/FileUtils.h"
 
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 

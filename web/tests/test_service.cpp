@@ -2,7 +2,7 @@
 #include "web/WebService.h"
 
 #include "FakeWebService.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
 #include "MenuDriver.h"
-#include "RenderProbe.h"
+#include "testsupport/RenderProbe.h"
 
 #include "Fl_Vista_Choice.h"
 #include "Fl_Vista_Input_Choice.h"

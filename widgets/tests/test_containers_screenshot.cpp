@@ -23,9 +23,9 @@
 #include "Fl_Vista_Group.h"
 #include "Fl_Vista_Scroll.h"
 #include "Fl_Vista_Tabs.h"
-#include "SyntheticEvents.h"
 #include "ThemeRegistry.h"
 #include "VistaTheme.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "Fl_Vista_Group.h"
 #include "Fl_Vista_Next_Action.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

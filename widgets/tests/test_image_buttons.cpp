@@ -11,8 +11,8 @@
 
 #include "Fl_Flip_Image_Button.h"
 #include "Fl_Img_Button.h"
-#include "SyntheticEvents.h"
 #include "common/FrameBuffer.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

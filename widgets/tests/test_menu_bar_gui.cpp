@@ -3,7 +3,7 @@
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
 #include "MenuDriver.h"
-#include "RenderProbe.h"
+#include "testsupport/RenderProbe.h"
 
 #include "Fl_Menu_Bar_Theme.h"
 #include "MenuHooks.h"

@@ -1,7 +1,7 @@
 // The Vista painters, rendered off-screen under a display and probed at the pixels they fix.
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
-#include "RenderProbe.h"
+#include "testsupport/RenderProbe.h"
 
 #include "Fl_Button_Theme.h"
 #include "Fl_Check_Button_Theme.h"

@@ -18,7 +18,7 @@
 #include "Fl_Tool_Arrow.h"
 #include "Fl_Tool_Button.h"
 #include "MenuDriver.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

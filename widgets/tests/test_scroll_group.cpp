@@ -12,7 +12,7 @@
 #include "Fl_Vista_Scroll.h"
 #include "Fl_Vista_Scroll_KeepWidth.h"
 #include "Fl_Vista_Scroll_KeepWidth_GradBG.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Fl_Single_Widget.h"
 #include "Fl_Vista_Single_Scroll.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The themed sliders, painted off-screen and probed where the thumb must lie.
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
-#include "RenderProbe.h"
+#include "testsupport/RenderProbe.h"
 
 #include "Fl_Vista_Slider.h"
 #include "Fl_Vista_Value_Slider.h"

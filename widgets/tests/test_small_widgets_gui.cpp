@@ -1,7 +1,7 @@
 // Animation, centred image, link, colour picker and floating panels.
 #include <gtest/gtest.h>
 
-#include "RenderProbe.h"
+#include "testsupport/RenderProbe.h"
 
 #include "Fl_Animate.h"
 #include "Fl_Color_Button.h"

@@ -9,7 +9,7 @@
 #include <FL/fl_draw.H>
 
 #include "Fl_Splitter.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

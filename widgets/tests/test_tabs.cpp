@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Fl_Vista_Tabs.h"
-#include "SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

@@ -16,8 +16,8 @@
 #include "Fl_Tool_Button.h"
 #include "Fl_Tool_Divider.h"
 #include "PictureBlend.h"
-#include "SyntheticEvents.h"
 #include "common/FrameBuffer.h"
+#include "testsupport/SyntheticEvents.h"
 
 namespace
 {

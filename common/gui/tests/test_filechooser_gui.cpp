@@ -1,7 +1,7 @@
 // Drives the file chooser under a display: Cancel and a typed name. The toolkit's own chooser is
 // used (the desktop's GTK dialog cannot be driven with synthetic events).
 #include "common/FileChooser.h"
-#include "platform/tests/TempDir.h"
+#include "testsupport/TempDir.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

@@ -1,4 +1,4 @@
-#include "widgets/tests/SyntheticEvents.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -8,8 +8,8 @@
 #include "files/ImportDatabase.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
-#include "platform/tests/TempDir.h"
 #include "settings/SettingTable.h"
+#include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"

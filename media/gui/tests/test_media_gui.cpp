@@ -6,8 +6,8 @@
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 
-#include "platform/tests/TempDir.h"
 #include "testsupport/SyntheticEvents.h"
+#include "testsupport/TempDir.h"
 
 #include "common/AppFolders.h"
 #include "common/JpegFile.h"

@@ -2,9 +2,9 @@
 // repetition sessions, three of them inside a month, on a fixed day.
 #pragma once
 
-#include "FixedClock.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
+#include "testsupport/FixedClock.h"
 
 namespace statfixture
 {

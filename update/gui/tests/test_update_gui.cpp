@@ -4,9 +4,9 @@
 #include "../../tests/UpdateServer.h"
 #include "common/AppFolders.h"
 #include "common/Version.h"
-#include "platform/tests/TempDir.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "testsupport/TempDir.h"
 #include "update/AutoUpdate.h"
 #include "update/CrashHandler.h"
 

@@ -5,8 +5,8 @@
 #include "web/gui/Fl_Scroll_Image.h"
 #include "web/gui/InternetDialogUI.h"
 
-#include "platform/tests/TempDir.h"
 #include "testsupport/SyntheticEvents.h"
+#include "testsupport/TempDir.h"
 #include "web/tests/FakeWebService.h"
 
 #include "common/AppFolders.h"

@@ -1,3 +1,0 @@
-// The shared test support has this header: testsupport/FixedClock.h.
-#pragma once
-#include "testsupport/FixedClock.h"

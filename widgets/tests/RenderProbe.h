@@ -1,3 +1,0 @@
-// The shared test support has this header: testsupport/RenderProbe.h.
-#pragma once
-#include "testsupport/RenderProbe.h"
