@@ -7,9 +7,9 @@
 #include "qzwiring.h"
 
 #include "library/Library.h"
-#include "platform/tests/TempDir.h"
 #include "sessionview/tests/PngShot.h"
 #include "stats/Qz_Stat.h"
+#include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
