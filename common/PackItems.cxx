@@ -24,6 +24,14 @@ std::string extractpackitem(int id)
     return CResPack::extract(offset, size, nullptr);
 }
 
+unsigned char *readpackitem(int id, int &size)
+{
+    int offset = 0;
+    size = 0;
+    if (!packentry(id, offset, size)) return nullptr;
+    return CResPack::read(offset, size);
+}
+
 CFrameBuffer *loadpackjpeg(int id)
 {
     std::string file = extractpackitem(id);

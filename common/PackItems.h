@@ -17,6 +17,10 @@ int closepackfile();
 // cannot be written.
 std::string extractpackitem(int id);
 
+// Entry id read into memory: a buffer of size bytes that the caller releases with free(), or NULL
+// when the pack is closed, the id is not in the tables or the read fails.
+unsigned char *readpackitem(int id, int &size);
+
 // Entry id decoded as a JPEG picture: a new frame buffer (3 bytes per pixel) that the caller
 // releases and deletes, or NULL. The temporary file is gone when this returns.
 CFrameBuffer *loadpackjpeg(int id);

@@ -115,15 +115,16 @@ void showfloatmsg(const char *text, int w, int h)
 Fl_PNG_Image *loadpng(int id)
 {
     QZ_TRACE("");
-    std::string path = extractpackitem(id);
-    if (path.empty()) return new Fl_PNG_Image(""); // no file: a picture of no size
-    if (filesize(path) <= 0) {
-        // An entry the pack leaves empty: a picture of no size, without the reader's warning.
-        std::remove(path.c_str());
+    // Decoded from memory: the program's many pictures cost no temporary files at start-up.
+    int size = 0;
+    unsigned char *data = readpackitem(id, size);
+    if (!data || size <= 0) {
+        // No entry, or one the pack leaves empty: a picture of no size, without the reader's warning.
+        std::free(data);
         return new Fl_PNG_Image("");
     }
-    auto *img = new Fl_PNG_Image(path.c_str());
-    std::remove(path.c_str());
+    auto *img = new Fl_PNG_Image("picture", data, size);
+    std::free(data);
     return img;
 }
 

@@ -83,9 +83,17 @@ TEST_F(PackItemsTest, EntriesById)
     std::string file = extractpackitem(PACK_TEXT_QV_ERRORS_XML);
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(slurp(file), slurp(std::string(TESSARIN_SOURCE_DIR) + "/assets/text/qv_errors.xml"));
+    // The same entry read into memory, and no buffer for an id the tables do not hold.
+    int size = 0;
+    unsigned char *data = readpackitem(PACK_TEXT_QV_ERRORS_XML, size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(data), size_t(size)), slurp(file));
+    std::free(data);
     std::remove(file.c_str());
-    for (int id : {999, PACK_FIRST_ID + PACK_ID_COUNT})
+    for (int id : {999, PACK_FIRST_ID + PACK_ID_COUNT}) {
         EXPECT_EQ(extractpackitem(id), "") << id;
+        EXPECT_EQ(readpackitem(id, size), nullptr) << id;
+    }
     EXPECT_EQ(loadpackjpeg(1039), nullptr) << "a text is no picture";
     EXPECT_EQ(leftovers(), 0u);
 }
