@@ -10,6 +10,7 @@
 #include "qzglobals.h"
 #include "qzhelp.h"
 #include "qzimages.h"
+#include "qzpanelstate.h"
 #include "qzquit.h"
 #include "qzrebar.h"
 #include "qzsession.h"
@@ -306,6 +307,7 @@ void poststartup()
     Fl::add_timeout(0, seticontimer);
     startupdialogs();
     restorestatpanel();
+    restorepanelstate();
     startupdone = 1;
 }
 
