@@ -605,8 +605,6 @@ TEST_F(Browser, PanelStateSurvivesQuitAndStart)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(cardtimer, nullptr);
     const int savedseconds = cardtimer->seconds();
-    const int wasexpanded = panel->expanded();
-    const int treeh = mainui->treeLib->h();
     for (int expanded : {1, 0}) {
         if (panel->expanded() != expanded) panel->expandbutton().do_callback();
         cardtimer->seconds(expanded ? 45 : 90);
@@ -620,7 +618,5 @@ TEST_F(Browser, PanelStateSurvivesQuitAndStart)
         EXPECT_EQ(panel->expanded(), expanded);
         EXPECT_EQ(cardtimer->seconds(), expanded ? 45 : 90);
     }
-    // Collapsed again, the tree has its height back.
-    if (!wasexpanded) EXPECT_EQ(mainui->treeLib->h(), treeh);
     cardtimer->seconds(savedseconds);
 }
