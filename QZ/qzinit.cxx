@@ -11,6 +11,7 @@
 #include "qzhelp.h"
 #include "qzimages.h"
 #include "qzmediatools.h"
+#include "qzpanelstate.h"
 #include "qzquit.h"
 #include "qzrebar.h"
 #include "qzsession.h"
@@ -310,6 +311,7 @@ void poststartup()
     Fl::add_timeout(0, seticontimer);
     startupdialogs();
     restorestatpanel();
+    restorepanelstate();
     startupdone = 1;
 }
 

@@ -269,6 +269,13 @@ static void cbstatexpand(Fl_Widget *button, void *)
     pane->redraw();
 }
 
+static Qz_Stat *infopanel = nullptr;
+
+Qz_Stat *infostatpanel()
+{
+    return infopanel;
+}
+
 // The panel with the info list as its last child, in the place the main window keeps for it.
 static void buildinfopanel()
 {
@@ -278,6 +285,7 @@ static void buildinfopanel()
     slot->begin();
     Qz_Stat *panel = new Qz_Stat(slot->x(), slot->y(), slot->w(), Qz_Stat::HEADER, qz_img(40));
     panel->expandbutton().callback(cbstatexpand, panel);
+    infopanel = panel;
     Fl_List *info = new Fl_List(slot->x(), slot->y() + Qz_Stat::HEADER, slot->w(), 70);
     info->end();
     panel->end();

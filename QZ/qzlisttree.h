@@ -24,6 +24,7 @@ class Fl_Rich_Text_Single;
 class Fl_Tree_Single;
 class Fl_Check_Button_Theme;
 class Fl_Widget;
+class Qz_Stat;
 struct sItem;
 
 // ---- Command states ----------------------------------------------------------------------------
@@ -81,6 +82,8 @@ sSummaryRow infofigures(CDbTree *db, int side);
 Fl_Tree_Single *libtree();
 // Shows the program's library in the tree and sets up the tree, the card list and the tooltip.
 int setupbrowser();
+// The collapsible database statistics panel under the tree; null until setupbrowser built it.
+Qz_Stat *infostatpanel();
 int setuptree();
 void timerScrollinit(void *);
 void cbTree(Fl_Tree_Single *tree, void *);

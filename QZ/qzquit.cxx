@@ -4,6 +4,7 @@
 
 #include "qzglobals.h"
 #include "qzinit.h"
+#include "qzpanelstate.h"
 #include "qzstats.h"
 
 #include "common/TraceLog.h"
@@ -97,6 +98,7 @@ void doquit(int crashed)
     setautosaveon(getsetint(SET_AUTOSAVE));
     if (settings) {
         storestatpanel();
+        storepanelstate();
         updatesettings(settings);
         settingsfile.save();
     }

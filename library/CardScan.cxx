@@ -337,7 +337,6 @@ char *cardplaintext(const char *p, const char *end, int listmode, char *out)
     const size_t separatorlen = listmode ? 3 : 1;
     const char *pictmark = listmode ? "@iimg@r \"" : " img: \"";
     const char *soundmark = listmode ? "@isnd@r \"" : " snd: \"";
-    bool aftercolour = false;
     while (p < end) {
         if (!isspecial(*p)) {
             // Text as it stands up to the next brace or backslash, copied in one piece.
@@ -345,49 +344,44 @@ char *cardplaintext(const char *p, const char *end, int listmode, char *out)
             memcpy(o, p, size_t(q - p));
             o += q - p;
             p = q;
-            aftercolour = false;
             continue;
         }
         if (*p != '\\') {
-            // A brace is dropped, except right after a colour, which hands its next byte on as text.
-            if (aftercolour) *o++ = *p;
-            aftercolour = false;
+            // A group brace is dropped, wherever it stands.
             ++p;
             continue;
         }
         const char next = end - p >= 2 ? p[1] : 0;
-        if (!aftercolour) {
-            if (next == 'p' || next == 's') {
-                // "\par" (also "\pard") adds the separator and is then skipped as a control word.
-                if (o > out && startswith(p, end, "\\par")) {
-                    memcpy(o, separator, separatorlen);
-                    o += separatorlen;
-                }
-                size_t ref = cardmediaref(p, end);
-                if (ref) {
-                    const char *mark = cardpictref(ref) ? pictmark : soundmark;
-                    size_t marklen = strlen(mark);
-                    memcpy(o, mark, marklen);
-                    o += marklen;
-                    p += ref;
-                    const char *q = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
-                    const char *nameend = q ? q : end;
-                    memcpy(o, p, size_t(nameend - p));
-                    o += nameend - p;
-                    *o++ = '"';
-                    *o++ = ' ';
-                    if (!q) return o;
-                    p = q + 1;
-                    continue;
-                }
-            } else if (next == 'c' && startswith(p, end, "\\col#")) {
-                if (end - p < 12) return o;
-                p += 12;
-                aftercolour = true;
+        // Every code is read as such wherever it stands, right after a colour too: the list
+        // never shows a colour's digits, a group brace or a file reference's control words.
+        if (next == 'p' || next == 's') {
+            // "\par" (also "\pard") adds the separator and is then skipped as a control word.
+            if (o > out && startswith(p, end, "\\par")) {
+                memcpy(o, separator, separatorlen);
+                o += separatorlen;
+            }
+            size_t ref = cardmediaref(p, end);
+            if (ref) {
+                const char *mark = cardpictref(ref) ? pictmark : soundmark;
+                size_t marklen = strlen(mark);
+                memcpy(o, mark, marklen);
+                o += marklen;
+                p += ref;
+                const char *q = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
+                const char *nameend = q ? q : end;
+                memcpy(o, p, size_t(nameend - p));
+                o += nameend - p;
+                *o++ = '"';
+                *o++ = ' ';
+                if (!q) return o;
+                p = q + 1;
                 continue;
             }
+        } else if (next == 'c' && startswith(p, end, "\\col#")) {
+            if (end - p < 12) return o;
+            p += 12;
+            continue;
         }
-        aftercolour = false;
         if (next == 'u' && !(end - p >= 3 && p[2] == 'l')) {
             // The number as atoi reads it, held at the 32-bit range; the rest of the run of digits
             // and '-' is passed with it, then the replacement byte.

@@ -19,6 +19,8 @@ int rtlastdocheight = 0;
 
 static Fl_RT_Fltk_Metrics fltk_metrics;
 
+void (*Fl_Rich_Text_Single::drophandler_)(Fl_Rich_Text_Single *, const std::string &, int) = nullptr;
+
 Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label)
     : Fl_Single_Widget(x, y, w, h, label)
 {
@@ -459,7 +461,10 @@ void Fl_Rich_Text_Single::handlepaste()
         std::vector<std::string> files;
         droppedfiles(Fl::event_text(), files);
         for (const std::string &f : files) {
-            if (extinlist(f.c_str(), "mp3\nwav"))
+            const int sound = extinlist(f.c_str(), "mp3\nwav");
+            if (drophandler_)
+                drophandler_(this, f, sound);
+            else if (sound)
                 insertsound(f.c_str(), 0);
             else
                 insertimage(f.c_str(), 0);

@@ -18,6 +18,7 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     Fl_Color bgcolor_ = FL_WHITE;
     int nobackground_ = 0;
     int acceptdrop_ = 0;
+    static void (*drophandler_)(Fl_Rich_Text_Single *, const std::string &, int);
     unsigned char droppending_ = 0;
     int accepttab_ = 1;
     std::string rtf_;
@@ -90,6 +91,11 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int nobackground() const { return nobackground_; }
     void acceptdrop(int v) { acceptdrop_ = v; }
     int acceptdrop() const { return acceptdrop_; }
+    // Who takes a file dropped from outside into an editor (sound nonzero for mp3 and wav files),
+    // for every editor: the program copies it into the library first. Without one the editor names
+    // the file where it lies.
+    typedef void (*DropFileHandler)(Fl_Rich_Text_Single *editor, const std::string &path, int sound);
+    static void dropfilehandler(DropFileHandler h) { drophandler_ = h; }
     void accepttab(int v) { accepttab_ = v; }
     int accepttab() const { return accepttab_; }
     void bgcolor(Fl_Color c) { bgcolor_ = c; }

@@ -423,7 +423,6 @@ void CMainUI::buildbrowser()
     chTimeFrame = choice<Fl_Vista_Choice>(80, 141, 175, 25, "time frame", timeframes);
     chTimeFrame->align(FL_ALIGN_LEFT);
     chTimeFrame->value(1);
-    wire(chTimeFrame, cbTimeFrame);
     tabsStat = container(new Fl_Vista_Tabs(0, 180, 1066, 580));
     tabsStat->box(FL_THIN_UP_BOX);
     Fl_Vista_Scroll_KeepWidth_GradBG **pages[] = {&scrCompletion,  &scrRepetition, &scrRetRate, &scrAvgTime,
@@ -652,7 +651,6 @@ QZ_FORWARD(cbView)
 QZ_FORWARD(cbMoveDay)
 QZ_FORWARD(cbSpread)
 QZ_FORWARD(cbScheduleUnselect)
-QZ_FORWARD(cbTimeFrame)
 QZ_FORWARD(cbLearnOK)
 QZ_FORWARD(cbAdaptiveControl)
 QZ_FORWARD(cbRepOk)
@@ -752,10 +750,6 @@ void CMainUI::cbSpread_i(Fl_Widget *, void *)
     QZ_TRACE("");
 }
 void CMainUI::cbScheduleUnselect_i(Fl_Widget *, void *)
-{
-    QZ_TRACE("");
-}
-void CMainUI::cbTimeFrame_i(Fl_Widget *, void *)
 {
     QZ_TRACE("");
 }

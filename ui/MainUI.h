@@ -155,7 +155,6 @@ class CMainUI
     static void cbMoveDay(Fl_Widget *w, void *data);
     static void cbSpread(Fl_Widget *w, void *data);
     static void cbScheduleUnselect(Fl_Widget *w, void *data);
-    static void cbTimeFrame(Fl_Widget *w, void *data);
     // Dialog callbacks.
     static void cbLearnOK(Fl_Widget *w, void *data);
     static void cbAdaptiveControl(Fl_Widget *w, void *data);
@@ -185,7 +184,6 @@ class CMainUI
     void cbMoveDay_i(Fl_Widget *w, void *data);
     void cbSpread_i(Fl_Widget *w, void *data);
     void cbScheduleUnselect_i(Fl_Widget *w, void *data);
-    void cbTimeFrame_i(Fl_Widget *w, void *data);
     void cbLearnOK_i(Fl_Widget *w, void *data);
     void cbAdaptiveControl_i(Fl_Widget *w, void *data);
     void cbRepOk_i(Fl_Widget *w, void *data);

@@ -56,6 +56,13 @@ void insertchosen(int sound)
     if (editor && !insertmediafile(editor, path, sound, error)) msgbox(error.c_str());
 }
 
+// A file dropped into an editor is brought into the library as the menu commands bring it.
+void dropmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int sound)
+{
+    std::string error;
+    if (!insertmediafile(editor, path, sound, error)) msgbox(error.c_str());
+}
+
 } // namespace
 
 int (*choosemediafile)(std::string &result, const char *title, const char *filter) = desktopchooser;
@@ -63,6 +70,7 @@ int (*choosemediafile)(std::string &result, const char *title, const char *filte
 void setupmediadialogs(Fl_Rich_Text_Single *(*target)())
 {
     mediatarget = target;
+    Fl_Rich_Text_Single::dropfilehandler(dropmediafile);
     setmenucommand("cbMInsertImg", cbMInsertImg);
     setmenucommand("cbMInsertSound", cbMInsertSound);
 }

@@ -1,5 +1,6 @@
 #include "ui/SettingsDialog.h"
 
+#include "ui/CardFontCover.h"
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
 
@@ -420,7 +421,8 @@ void setdeffont(const std::string &name)
 
 void setasianfont(const std::string &name)
 {
-    setfontfamily(name, 20);
+    // The setting keeps the user's choice; the slots get a face that can draw it.
+    setfontfamily(cjkcapablefamily(name), 20);
     putsetstr(SET_DEFFONTASIAN, name);
 }
 

@@ -5,6 +5,7 @@
 #include "WindowPicture.h"
 
 #include "qzlisttree.h"
+#include "qzpanelstate.h"
 #include "qzrebar.h"
 #include "qzstats.h"
 
@@ -13,6 +14,9 @@
 #include "library/Item.h"
 #include "library/Library.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "sessionview/QZ_Timer.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
 #include "stats/Fl_Plot_Info.h"
 #include "stats/Fl_QZ_Plot.h"
 #include "stats/Qz_Stat.h"
@@ -27,6 +31,7 @@
 #include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/VistaTheme.h"
 
@@ -214,6 +219,7 @@ TEST_F(Browser, InfoListShowsBothDirectionsInTheStatisticsPanel)
     }
     // Expanding the panel shows the list and takes its height from the tree.
     show(mainui->winMain);
+    const int wasexpanded = panel->expanded();
     const int treeh = mainui->treeLib->h();
     panel->expandbutton().do_callback();
     EXPECT_TRUE(panel->expanded());
@@ -577,3 +583,40 @@ TEST_F(Browser, Screenshot)
     EXPECT_TRUE(tipinfo()->visible());
 }
 } // namespace
+
+TEST_F(Browser, TimeFrameChoiceStoresItsValueAndRedrawsTheStatistics)
+{
+    registersettings(1280, 1024);
+    // The main window's time-frame choice runs the statistics module's handler once the statistics
+    // commands are set up, and nothing of the window class in between.
+    EXPECT_EQ(mainui->chTimeFrame->callback(), static_cast<Fl_Callback *>(cbTimeFrame));
+    const int before = mainui->chTimeFrame->value();
+    mainui->chTimeFrame->value(before == 3 ? 2 : 3);
+    mainui->chTimeFrame->do_callback();
+    EXPECT_EQ(getsetint(SET_STATTIMEFRAME), mainui->chTimeFrame->value());
+    mainui->chTimeFrame->value(before);
+    mainui->chTimeFrame->do_callback();
+}
+
+TEST_F(Browser, PanelStateSurvivesQuitAndStart)
+{
+    registersettings(1280, 1024);
+    Qz_Stat *panel = infostatpanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(cardtimer, nullptr);
+    const int savedseconds = cardtimer->seconds();
+    for (int expanded : {1, 0}) {
+        if (panel->expanded() != expanded) panel->expandbutton().do_callback();
+        cardtimer->seconds(expanded ? 45 : 90);
+        storepanelstate();
+        EXPECT_EQ(getsetint(SET_SHOWINFO), expanded);
+        EXPECT_EQ(getsetint(SET_TIMER), expanded ? 45 : 90);
+        // The next run starts with the panel the other way and the countdown at its default.
+        panel->expandbutton().do_callback();
+        cardtimer->seconds(20);
+        restorepanelstate();
+        EXPECT_EQ(panel->expanded(), expanded);
+        EXPECT_EQ(cardtimer->seconds(), expanded ? 45 : 90);
+    }
+    cardtimer->seconds(savedseconds);
+}

@@ -7,6 +7,7 @@
 #include "common/PackItems.h"
 #include "common/Version.h"
 #include "qzinit.h"
+#include "qzlisttree.h"
 #include "ui/Fl_Group_Stat.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Button_Theme.h"
@@ -23,6 +24,7 @@
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 #include "settings/SettingsFile.h"
+#include "stats/Qz_Stat.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
@@ -281,6 +283,9 @@ TEST_F(Shell, StartsWithTheLibraryInTheTree)
 
 TEST_F(Shell, LayoutsFollowTheResizeRules)
 {
+    // The start put the statistics panel under the tree as the settings say; the sizes below are
+    // those of the collapsed panel.
+    if (Qz_Stat *info = infostatpanel(); info && info->expanded()) info->expandbutton().do_callback();
     Fl_Double_Window *win = mainui->winMain;
     struct Size {
         int w, h;

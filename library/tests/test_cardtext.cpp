@@ -20,6 +20,10 @@ TEST(CardText, PlainText)
         {"\\u-95744?", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // U+1F600
         {"\\u-2000000?", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},       // beyond U+10FFFF
         {"\\col#FF0000 \\u233?", "\xC3\xA9", "\xC3\xA9"},
+        // a colour change right after another colour, a brace or a paragraph after a colour
+        {"{\\rtf1\\ansi \\col#000000 \\col#1F4E9A der Hund}", "der Hund", "der Hund"},
+        {"\\col#000000 {\\pict \\file \"a.png\"}", "@iimg@r \"a.png\" ", " img: \"a.png\" "},
+        {"a\\col#000000 \\par b", "a / b", "a\nb"},
         {"a\\{b\\}c", "a{b}c", "a{b}c"},
         {"D:\\\\ dir", "D:\\dir", "D:\\dir"},
         {"\\b1  x", "x", "x"},

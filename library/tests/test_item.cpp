@@ -161,8 +161,9 @@ TEST(Item, SearchResultsOfTrickyCards)
          "ber",
          1},
         {"a\\col#FF0000 b", "", "ab", 1},
-        // a brace right after a colour stays in the text
-        {"\\col#FF0000 {x}", "", "{x", 1},
+        // codes right after a colour are codes too
+        {"\\col#FF0000 {x}", "", "{x", 0},
+        {"\\col#FF0000 {x}", "", "x", 1},
         {"\\col#FF00", "", "#", 0},
         // escapes
         {"D:\\\\ dir", "", "D:\\dir", 1},

@@ -157,4 +157,28 @@ TEST_F(InsertMedia, MenuCommandsAskTheChooserAndFillTheFocusedEditor)
     choosemediafile = saved;
 }
 
+TEST_F(InsertMedia, DroppedFileIsCopiedIntoTheLibraryLikeAChosenOne)
+{
+    if (!mainui) {
+        setupvistatheme();
+        mainui = new CMainUI;
+    }
+    setupmediadialogs([]() -> Fl_Rich_Text_Single * { return nullptr; });
+    editor().value("{\\rtf1 }", 1);
+    editor().acceptdrop(1);
+    std::string picture = file("dropped owl.bmp", bmpbytes());
+    std::string uri = "file://" + picture + "\r\n";
+    ASSERT_EQ(editor().handle(FL_DND_RELEASE), 1);
+    Fl::e_text = const_cast<char *>(uri.c_str());
+    Fl::e_length = int(uri.size());
+    editor().handle(FL_PASTE);
+    Fl::e_text = nullptr;
+    Fl::e_length = 0;
+    const std::string text = editor().rtf();
+    // The card names the library's copy, never the place the file was dropped from.
+    EXPECT_NE(text.find("\\file \"Imgs\\dropped_owl.bmp\""), std::string::npos) << text;
+    EXPECT_EQ(text.find(top), std::string::npos) << text;
+    EXPECT_EQ(filesize(joinpath(imgsfolder(), "dropped_owl.bmp")), int64_t(bmpbytes().size()));
+}
+
 } // namespace
