@@ -7,6 +7,7 @@
 #include "Splash.h"
 #include "qzedit.h"
 #include "qzexample.h"
+#include "qzfiles.h"
 #include "qzglobals.h"
 #include "qzhelp.h"
 #include "qzimages.h"
@@ -209,6 +210,7 @@ int initgui()
     setupupdates();
     setupstatcommands();
     setupmediadialogs(focusrt);
+    setupfilecommands();
     treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
