@@ -7,6 +7,7 @@
 #include "Splash.h"
 #include "qzedit.h"
 #include "qzexample.h"
+#include "qzfiles.h"
 #include "qzglobals.h"
 #include "qzhelp.h"
 #include "qzimages.h"
@@ -213,6 +214,7 @@ int initgui()
     setupstatcommands();
     setupmediadialogs(focusrt);
     setupmediatools();
+    setupfilecommands();
     treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");

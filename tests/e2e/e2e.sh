@@ -368,7 +368,11 @@ flow_restore() {
     keys "$chooser" ctrl+a
     typetext "$chooser" "$work/backup.qva"
     keys "$chooser" Return
-    waitfor 30 gone Restore || die "the restore did not end"
+    waitfor 10 gone "Restore backup" || die "the chooser stayed"
+    # The dialog "Restoring" comes up as the chooser goes and is hidden when the read is done; a
+    # short read may have hidden it before it is seen.
+    waitfor 5 visible Restoring || true
+    waitfor 30 gone Restoring || die "the restore did not end"
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1

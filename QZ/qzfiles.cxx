@@ -1,0 +1,103 @@
+#include "qzfiles.h"
+
+#include "qzlisttree.h"
+#include "qzsession.h"
+
+#include "files/gui/BackupDialogs.h"
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
+#include "files/gui/ImportExportUi.h"
+#include "library/DbTree.h"
+#include "library/Library.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/TreeSingle.h"
+#include "ui/MainUI.h"
+#include "ui/MenuBars.h"
+
+#include <FL/Fl_Double_Window.H>
+
+#include <vector>
+
+namespace
+{
+// The databases below node leave the "Repeat all" chain.
+void leavesessions(Fl_Tree_Item *node)
+{
+    if (!node) return;
+    if (node->isitem()) {
+        if (auto *db = static_cast<CDbTree *>(node->data())) sessiondbremoved(db);
+        return;
+    }
+    for (int i = 0; i < node->children(); ++i)
+        leavesessions(node->child(i));
+}
+
+// The browser shows the library root: nothing in the list or the editors points into a database.
+void showroot()
+{
+    Fl_Tree_Single *tree = libtree();
+    if (!tree || !tree->root()) return;
+    tree->gotoitem(tree->root(), 2);
+    updatetree(1);
+}
+
+// After a restore (kind 1) the browser starts again at the root; after an import (kind 0) the
+// current node stays and the list is refilled.
+void restored(int kind)
+{
+    if (kind == 1)
+        showroot();
+    else
+        updatetree(1);
+}
+Fl_Tree_Item *currenttreenode()
+{
+    Fl_Tree_Single *tree = libtree();
+    return tree ? tree->current() : nullptr;
+}
+} // namespace
+
+void cbShowImport(Fl_Widget *, void *)
+{
+    showimportdialog(thelibrary().root(), currenttreenode());
+}
+
+void cbShowExport(Fl_Widget *, void *)
+{
+    // The rows in list order: the order shown, not the order of the data.
+    std::vector<sItem *> rows, selected;
+    if (Fl_List_Single *list = cardlistwidget())
+        for (int pos = 0; pos < list->displayrows(); ++pos) {
+            const int row = list->rowat(pos);
+            Fl_List_Item *cell = row >= 0 ? list->cell(0, row) : nullptr;
+            auto *card = cell ? static_cast<sItem *>(cell->data()) : nullptr;
+            if (!card) continue;
+            rows.push_back(card);
+            if (list->selected(row)) selected.push_back(card);
+        }
+    showexportdialog(currenttreenode(), rows, selected);
+}
+
+void cbRestore(Fl_Widget *w, void *data)
+{
+    cbMRestore(w, data);
+    // The read runs now; the library is replaced when it is done. A session ends first and the
+    // browser lets go of every card and database.
+    if (!restoredialog().window->shown()) return;
+    if (sessionrunning()) stopsession(0);
+    leavesessions(thelibrary().root());
+    showroot();
+}
+
+void setupfilecommands()
+{
+    setmenucommand("showimport", cbShowImport);
+    setmenucommand("showexport", cbShowExport);
+    setmenucommand("cbMRestore", cbRestore);
+    if (mainui) setfilesmainwindow(mainui->winMain);
+    filesui().restored = restored;
+    importexportui().gotoitem = [](Fl_Tree_Item *node) {
+        if (Fl_Tree_Single *tree = libtree()) tree->gotoitem(node, 2);
+    };
+}
