@@ -9,13 +9,16 @@
 
 #include "common/AppFolders.h"
 #include "common/PackItems.h"
+#include "media/tests/ToneFile.h"
 #include "richtext/Fl_RT_Engine_State.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/tests/PngShot.h"
+#include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "ui/MainUI.h"
+#include "ui/MediaDialogs.h"
 #include "ui/Qz_Search.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 #include "widgets/Fl_Drag_Bar.h"
@@ -394,6 +397,19 @@ TEST(MainWindow, ScreenshotWithFormattedCardsAndAMenuOpen)
     synth::show(w.ui->winMain);
     rtquestion->value("{\\rtf1 {\\b Bold} question with {\\i italic} words}", 0);
     rtanswer->value("{\\rtf1 The {\\ul underlined} answer}", 0);
+    // A picture in the question and a sound in the answer, copied into the library as the Edit
+    // menu's insert commands do.
+    makeappfolders();
+    int size = 0;
+    unsigned char *png = readpackitem(1070, size);
+    ASSERT_NE(png, nullptr);
+    const std::string picture = base / "chart.png", sound = base / "tone.wav";
+    put(picture, std::string(reinterpret_cast<char *>(png), size));
+    std::free(png);
+    ASSERT_TRUE(tonefile::write(sound, 0.5));
+    std::string error;
+    ASSERT_EQ(insertmediafile(rtquestion, picture, 0, error), 1) << error;
+    ASSERT_EQ(insertmediafile(rtanswer, sound, 1, error), 1) << error;
     rtanswer->take_focus();
     synth::settle();
     shotfile = out;
