@@ -152,6 +152,9 @@ Fl_Rich_Text_Single *focusrt()
     Fl_Widget *f = Fl::focus();
     if (f == rtquestion) return rtquestion;
     if (f == rtanswer) return rtanswer;
+    // A menu that has just closed leaves no widget with the focus: its command acts on the editor the
+    // user was in.
+    if (!f && Fl_Rich_Text_Single::lastfocused() == rtanswer) return rtanswer;
     return rtquestion;
 }
 

@@ -20,6 +20,7 @@ int rtlastdocheight = 0;
 static Fl_RT_Fltk_Metrics fltk_metrics;
 
 void (*Fl_Rich_Text_Single::drophandler_)(Fl_Rich_Text_Single *, const std::string &, int) = nullptr;
+Fl_Rich_Text_Single *Fl_Rich_Text_Single::lastfocus_ = nullptr;
 
 Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label)
     : Fl_Single_Widget(x, y, w, h, label)
@@ -41,6 +42,7 @@ Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char 
 
 Fl_Rich_Text_Single::~Fl_Rich_Text_Single()
 {
+    if (lastfocus_ == this) lastfocus_ = nullptr;
     delete engine_;
 }
 
@@ -342,6 +344,7 @@ int Fl_Rich_Text_Single::handle(int event)
     case FL_MOVE:
         return 1;
     case FL_FOCUS:
+        lastfocus_ = this;
         engine_->notify();
         redraw();
         return 1;

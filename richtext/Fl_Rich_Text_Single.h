@@ -19,6 +19,7 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int nobackground_ = 0;
     int acceptdrop_ = 0;
     static void (*drophandler_)(Fl_Rich_Text_Single *, const std::string &, int);
+    static Fl_Rich_Text_Single *lastfocus_;
     unsigned char droppending_ = 0;
     int accepttab_ = 1;
     std::string rtf_;
@@ -96,6 +97,8 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     // the file where it lies.
     typedef void (*DropFileHandler)(Fl_Rich_Text_Single *editor, const std::string &path, int sound);
     static void dropfilehandler(DropFileHandler h) { drophandler_ = h; }
+    // The editor that got the keyboard focus last (null once it is destroyed).
+    static Fl_Rich_Text_Single *lastfocused() { return lastfocus_; }
     void accepttab(int v) { accepttab_ = v; }
     int accepttab() const { return accepttab_; }
     void bgcolor(Fl_Color c) { bgcolor_ = c; }

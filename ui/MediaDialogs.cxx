@@ -49,9 +49,10 @@ void insertchosen(int sound)
     const char *filter = sound
                              ? "mp3 Files\t*.mp3\nWave Files\t*.wav"
                              : "JPEG images\t*.jpg\nPNG images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif";
+    // The editor that has the focus now: the chooser takes the focus while it is open.
+    Fl_Rich_Text_Single *editor = mediatarget ? mediatarget() : nullptr;
     std::string path;
     if (!choosemediafile || !choosemediafile(path, title, filter) || path.empty()) return;
-    Fl_Rich_Text_Single *editor = mediatarget ? mediatarget() : nullptr;
     std::string error;
     if (editor && !insertmediafile(editor, path, sound, error)) msgbox(error.c_str());
 }

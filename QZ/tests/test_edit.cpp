@@ -146,6 +146,24 @@ TEST(CardEditors, CtrlBTogglesBoldAndTheCardTextHoldsIt)
     cardtextchanged = nullptr;
 }
 
+TEST(CardEditors, MenuCommandsActOnTheEditorTheUserWasIn)
+{
+    EditorWindow w;
+    synth::show(w.ui->winMain);
+    // A menu that has just closed leaves nothing with the focus; its command goes to the editor
+    // that had it. Another widget with the focus means the question, as without a menu.
+    rtanswer->take_focus();
+    EXPECT_EQ(focusrt(), rtanswer);
+    Fl::focus(nullptr);
+    EXPECT_EQ(focusrt(), rtanswer);
+    rtquestion->take_focus();
+    Fl::focus(nullptr);
+    EXPECT_EQ(focusrt(), rtquestion);
+    rtanswer->take_focus();
+    Fl::focus(w.ui->winMain);
+    EXPECT_EQ(focusrt(), rtquestion);
+}
+
 TEST(FormatBand, FollowsTheStateAtTheCaret)
 {
     EditorWindow w;

@@ -425,15 +425,18 @@ flow_csv() {
 flow_session() {
     local main u dlg n
     begin
-    click "$main" 112 249 # Capitals of Europe
+    click "$main" 120 269 # Capitals of Europe
     keys "$main" alt+s r
     dlg=$(window Repetition)
     click "$dlg" 215 147 # OK
     waitfor 10 gone Repetition || die "the repetition dialog stayed"
-    for n in $(seq 0 11); do
+    # Two cards are due: the first is failed, the second known; the drill phase asks the failed one
+    # again. Return closes the summary.
+    for n in 0 1 2; do
         keys "$main" space
         if [ "$n" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
     done
+    keys "$main" Return
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
@@ -451,13 +454,15 @@ flow_session() {
 flow_card() {
     local main u chooser
     begin
-    click "$main" 99 153 # German basics
-    keys "$main" ctrl+a
+    click "$main" 110 161 # German basics
+    # Items > Add (Ctrl+A would select the search box's text, which has the focus).
+    keys "$main" alt+i a
     keys "$main" ctrl+b
     typetext "$main" "der Baum"
     keys "$main" Tab
     typetext "$main" "the tree "
-    keys "$main" alt+e Up Up Return # Edit > insert image ...
+    keys "$main" alt+e
+    click "$main" 130 208 # Edit > insert image ...
     chooser=$(window "Import image ...")
     keys "$chooser" ctrl+a
     typetext "$chooser" "$u/Imgs/apple.png"

@@ -154,6 +154,19 @@ TEST_F(InsertMedia, MenuCommandsAskTheChooserAndFillTheFocusedEditor)
     chosen.clear();
     CMainUI::cbMInsertImg(nullptr, nullptr);
     EXPECT_EQ(std::string(editor().rtf()), before);
+    // The chooser takes the focus while it is open: the file goes to the editor that had it before.
+    static Fl_Rich_Text_Single other(0, 0, 10, 10);
+    choosemediafile = [](std::string &result, const char *, const char *) {
+        target = &other;
+        result = chosen;
+        return 1;
+    };
+    target = &editor();
+    other.value("{\\rtf1 }", 1);
+    chosen = file("dog.bmp", bmpbytes());
+    CMainUI::cbMInsertImg(nullptr, nullptr);
+    EXPECT_NE(std::string(editor().rtf()).find("Imgs\\dog.bmp"), std::string::npos);
+    EXPECT_EQ(std::string(other.rtf()).find("dog.bmp"), std::string::npos);
     choosemediafile = saved;
 }
 
