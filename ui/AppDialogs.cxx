@@ -138,7 +138,11 @@ void build()
     dlg.animUpdate = new Fl_Animate(0, 0, 225, 450, "label");
     dlg.animUpdate->box(FL_THIN_DOWN_BOX);
     dlg.animUpdate->align(FL_ALIGN_INSIDE);
-    if (Fl_PNG_Image *still = loadpng(PACK_UPDATE_PNG); still && still->w() > 0) dlg.animUpdate->image(still);
+    Fl_PNG_Image *still = loadpng(PACK_UPDATE_PNG);
+    if (still && still->w() > 0)
+        dlg.animUpdate->image(still);
+    else
+        delete still; // no pack: the empty picture is not kept
     if (updateframeshook) updateframeshook(dlg.animUpdate);
     captions({{233, 13, 195, 17, "A new version is available", 0, 0},
               {233, 388, 270, 17, "Would you like to update now?", 0, 0}});
