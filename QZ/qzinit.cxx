@@ -74,6 +74,8 @@ std::atomic<int> startupdone{0};
 namespace
 {
 CSingleInstance *instance = nullptr;
+// 1 from an early start of the load until postinit takes it over.
+int earlyload = 0;
 
 // A second start asked us to come to the front.
 void raiserequest(int, void *)
@@ -187,9 +189,10 @@ int initgui()
     mainui->onclose = closewindow;
     setupmultilang();
     if (!setupedit() || !createrebarbands()) return 0;
-    // The tree widget shows the library itself; folders are drawn bold, databases as leaves.
+    // The tree widget shows the library itself; folders are drawn bold, databases as leaves. While
+    // the worker loads it, the library is the worker's: the tree gets it when the load is done.
     Fl_Tree_Single &tree = mainui->treeLib->tree;
-    tree.root(thelibrary().root());
+    if (!thelibrary().busy) tree.root(thelibrary().root());
     tree.selectmode(1);
     tree.boldfolders(1);
     tree.textsize(14);
@@ -266,6 +269,13 @@ int postinit()
     // while the worker loads, when it would hold up the progress bar.
     mainui->winMain->wait_for_expose();
     Fl::flush();
+    if (earlyload) {
+        // The load began before the windows: wait for it behind the dialog if it still runs.
+        earlyload = 0;
+        if (thelibrary().busy) showloading();
+        Fl::add_timeout(0, guiloaddb, (void *)1);
+        return 1;
+    }
     // After a crash: the report question, and the library saved at the crash offered for loading
     // in place of the autosave.
     // No autosave while the questions are open: the library is still empty, and an autosave now
@@ -289,6 +299,16 @@ int postinit()
         if (answer == 1) curdbpath = autosavefile();
     }
     dbsize = filesize(curdbpath);
+    showloading();
+    thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
+    // busy rises before the worker starts: no tick may see the load as over before it began.
+    startload();
+    Fl::add_timeout(0.5, guiloaddb, (void *)1);
+    return 1;
+}
+
+void showloading()
+{
     mainui->winMain->cursor(FL_CURSOR_WAIT);
     showdialog(mainui->winLoading, -1, -1);
     mainui->winLoading->wait_for_expose();
@@ -297,10 +317,21 @@ int postinit()
     // stays hidden meanwhile, so no expose draws a tree that is being built.
     mainui->treeLib->tree.root(nullptr);
     mainui->treeLib->tree.hide();
-    thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
-    // busy rises before the worker starts: no tick may see the load as over before it began.
-    startload();
-    Fl::add_timeout(0.5, guiloaddb, (void *)1);
+}
+
+int startearlyload()
+{
+    QZ_TRACE("");
+    earlyload = 0;
+    if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
+    std::string path = dbarg.empty() ? databasefile() : dbarg;
+    if (fileexists(crashmarkerpath())) return 0;             // the crash question may offer its save
+    if (filedate(path) < filedate(autosavefile())) return 0; // the autosave question may be asked
+    curdbpath = path;
+    dbsize = filesize(path);
+    thelibrary().setsavetarget(path);
+    if (!startload()) return 0;
+    earlyload = 1;
     return 1;
 }
 
@@ -340,6 +371,8 @@ int qzmain(int argc, char **argv)
         setupvistatheme();
         prepmsgbox();
         checkpermissions();
+        // The library is read while the splash shows and the windows are built.
+        startearlyload();
         dosplash();
         applytheme("Vista");
         if (splashwindow && splashwindow->bar) splashwindow->bar->theme()->set(drawprogressbar, nullptr);

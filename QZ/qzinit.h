@@ -51,7 +51,13 @@ int loaddatabase();
 // Starts the load of curdbpath on the library's worker (busy is 1 before it starts); 0 when none
 // could be started.
 int startload();
+// Starts the load of the library file at once, before the splash and the windows, when no start-up
+// question can change which file is read: a library file (or "-db") is there, the last run did not
+// crash and no autosave is newer. 1 when the worker was started; postinit then only waits for it.
+int startearlyload();
 void guiloaddb(void *atstart);
+// Shows the "Loading database" dialog and hands the library to the worker (the tree lets go of it).
+void showloading();
 // Last-write time in seconds since 1970, 0 when the file cannot be had.
 long filedate(const std::string &path);
 void callstat(void *);

@@ -298,7 +298,8 @@ static void buildinfopanel()
 int setupbrowser()
 {
     if (!libtree()) return 0;
-    libtree()->root(thelibrary().root());
+    // A library still loading is attached when its load is done.
+    if (!thelibrary().busy) libtree()->root(thelibrary().root());
     // An edited card side goes back into its card.
     cardtextchanged = [](Fl_Rich_Text_Single *editor) { cbrt(editor, nullptr); };
     setuptree();

@@ -69,7 +69,7 @@ void StartToUsable(benchmark::State &state)
         state.SkipWithError("needs the built program, a generated library and an X display");
         return;
     }
-    int run = 0;
+    static int run = 0; // every repetition gets homes of its own
     for (auto _ : state) {
         const std::string home = scratch() + "run" + std::to_string(run++) + "/";
         fs::create_directories(home + "rt");
@@ -128,7 +128,7 @@ void GuiStallDuringLoad(benchmark::State &state)
         return;
     }
     double worst = 0;
-    int run = 0;
+    static int run = 0; // every repetition gets homes of its own
     for (auto _ : state) {
         if (mainui) mainui->winMain->hide();
         startupdone = 0;

@@ -108,6 +108,7 @@ Fl_Tree_Item *findsearch(Fl_Tree_Item *item)
 CLibrary::CLibrary()
 {
     root_.parent(&root_);
+    root_.name("Library");
 }
 
 CLibrary::~CLibrary()

@@ -44,6 +44,7 @@ inline bool startprogram(const std::string &library, const std::string &base)
     tracelogok = opentracelog(logpath().c_str());
     setupvistatheme();
     prepmsgbox();
+    startearlyload();
     dosplash();
     applytheme("Vista");
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

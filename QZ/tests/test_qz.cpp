@@ -29,6 +29,7 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
+#include "update/CrashHandler.h"
 #include "widgets/Fl_Blend_Box.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
@@ -489,6 +490,57 @@ TEST_F(Shell, AnUnreadableLibraryIsReportedAndKeptAside)
     EXPECT_EQ(slurp(aside), text);
     EXPECT_EQ(mainui->treeLib->tree.root()->children(), 0);
     EXPECT_TRUE(mainui->winMain->shown());
+}
+
+// The load starts with the program only when no start-up question can still change which file is
+// read; otherwise it waits for the questions, as before.
+TEST(StartUp, TheLoadStartsAtOnceOnlyWhenNothingIsAsked)
+{
+    struct Case {
+        const char *name;
+        bool library, dbarg, crashed;
+        int autosave; // 0 none, -1 older than the library, 1 newer
+        int started;
+    };
+    const Case cases[] = {
+        {"first run, no library", false, false, false, 0, 0},
+        {"library file", true, false, false, 0, 1},
+        {"-db file", false, true, false, 0, 1},
+        {"last run crashed", true, false, true, 0, 0},
+        {"newer autosave", true, false, false, 1, 0},
+        {"older autosave", true, false, false, -1, 1},
+    };
+    const std::string oldbase = basefolder();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        setbasefolder(home / "base/");
+        makeappfolders();
+        resetoptions();
+        const std::string lib = c.dbarg ? home / "given.qv" : databasefile();
+        if (c.library || c.dbarg) fs::copy_file(kFixture, lib);
+        if (c.dbarg) dbarg = lib;
+        if (c.crashed) put(crashmarkerpath(), "SIGSEGV\n");
+        if (c.autosave) {
+            put(autosavefile(), slurp(kFixture));
+            fs::last_write_time(lib,
+                                fs::last_write_time(autosavefile()) - std::chrono::seconds(60 * c.autosave));
+        }
+        curdbpath.clear();
+        EXPECT_EQ(startearlyload(), c.started);
+        thelibrary().join();
+        if (c.started) {
+            EXPECT_EQ(curdbpath, lib);
+            EXPECT_EQ(thelibrary().savetarget(), lib);
+            EXPECT_EQ(thelibrary().result(), 1);
+            EXPECT_GT(thelibrary().root()->children(), 0);
+        } else {
+            EXPECT_TRUE(curdbpath.empty());
+        }
+    }
+    resetoptions();
+    setbasefolder(oldbase);
+    makeappfolders();
 }
 
 TEST(Program, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
