@@ -14,9 +14,9 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
-#include "widgets/DrawPrimitives.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

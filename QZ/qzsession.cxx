@@ -45,7 +45,7 @@
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/MessageBox.h"
-#include "widgets/VistaMenuPainter.h"
+#include "widgets/menu/VistaMenuPainter.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>

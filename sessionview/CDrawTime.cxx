@@ -4,7 +4,7 @@
 #include "common/TraceLog.h"
 #include "library/SessionTimer.h"
 #include "logic/SessionTexts.h"
-#include "widgets/PictureBlend.h"
+#include "widgets/paint/PictureBlend.h"
 
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Widget.H>

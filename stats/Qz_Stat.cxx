@@ -1,6 +1,6 @@
 #include "Qz_Stat.h"
 
-#include "widgets/DrawPrimitives.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>

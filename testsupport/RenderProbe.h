@@ -1,8 +1,8 @@
 // Renders a themed widget into an off-screen pixmap and reads its pixels back for probing.
 #pragma once
 
-#include "widgets/DrawPrimitives.h"
 #include "widgets/ThemeRecord.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>

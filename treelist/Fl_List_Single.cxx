@@ -1,6 +1,6 @@
 #include "Fl_List_Single.h"
 
-#include <widgets/DrawPrimitives.h>
+#include "widgets/paint/DrawPrimitives.h"
 #include <widgets/Fl_Vista_Single_Scroll.h>
 
 #include <FL/Fl.H>

@@ -4,7 +4,7 @@
 #include "TreeInput.h"
 #include "TreeMove.h"
 
-#include "widgets/XpmImage.h"
+#include "widgets/paint/XpmImage.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>

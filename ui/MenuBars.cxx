@@ -5,8 +5,8 @@
 #include "WindowHelpers.h"
 
 #include "widgets/Fl_Menu_Bar_Theme.h"
-#include "widgets/MenuHooks.h"
-#include "widgets/MenuImagePair.h"
+#include "widgets/menu/MenuHooks.h"
+#include "widgets/menu/MenuImagePair.h"
 
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Menu_Item.H>

@@ -1,6 +1,6 @@
 #include "Fl_Float_Message.h"
 
-#include "WidgetLabel.h"
+#include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl_Box.H>
 

@@ -1,6 +1,6 @@
 #include "Fl_Input_Theme.h"
 
-#include "VistaProgressPainter.h"
+#include "widgets/paint/VistaProgressPainter.h"
 
 #include <FL/Fl.H>
 

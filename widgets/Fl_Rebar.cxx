@@ -1,7 +1,7 @@
 #include "Fl_Rebar.h"
 
-#include "DrawPrimitives.h"
 #include "Fl_Rebar_Band.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Window.H>

@@ -1,5 +1,5 @@
 #include "Fl_Tool_Arrow.h"
-#include "MenuPulldown.h"
+#include "widgets/menu/MenuPulldown.h"
 
 #include "Fl_Tool_Button.h"
 #include "Fl_Tool_Divider.h"

@@ -1,7 +1,7 @@
 #include "Fl_Tool_Button.h"
 
-#include "PictureBlend.h"
 #include "common/FrameBuffer.h"
+#include "widgets/paint/PictureBlend.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>

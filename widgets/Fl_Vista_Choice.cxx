@@ -1,6 +1,6 @@
 #include "Fl_Vista_Choice.h"
 
-#include "VistaChoiceParts.h"
+#include "widgets/paint/VistaChoiceParts.h"
 
 #include <FL/Fl.H>
 

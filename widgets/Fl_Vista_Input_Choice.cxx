@@ -1,7 +1,7 @@
 #include "Fl_Vista_Input_Choice.h"
 
-#include "MenuPulldown.h"
-#include "VistaChoiceParts.h"
+#include "widgets/menu/MenuPulldown.h"
+#include "widgets/paint/VistaChoiceParts.h"
 
 #include <FL/Fl.H>
 

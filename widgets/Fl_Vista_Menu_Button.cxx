@@ -1,7 +1,7 @@
 #include "Fl_Vista_Menu_Button.h"
 
-#include "DrawPrimitives.h"
-#include "VistaChoiceParts.h"
+#include "widgets/paint/DrawPrimitives.h"
+#include "widgets/paint/VistaChoiceParts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

@@ -1,6 +1,6 @@
 #include "Fl_Vista_Next_Action.h"
 
-#include "DrawPrimitives.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

@@ -1,6 +1,6 @@
 #include "Fl_Vista_Tabs.h"
 
-#include "DrawPrimitives.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Tooltip.H>

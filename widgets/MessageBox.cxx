@@ -3,7 +3,7 @@
 #include "Fl_Button_Theme.h"
 #include "Fl_Return_Button_Theme.h"
 #include "MessageIcons.h"
-#include "WidgetLabel.h"
+#include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -1,12 +1,12 @@
 #include "VistaTheme.h"
 
 #include "Fl_Input_Theme.h"
-#include "MenuHooks.h"
 #include "ThemeRegistry.h"
-#include "VistaButtonPainter.h"
-#include "VistaMenuPainter.h"
-#include "VistaProgressPainter.h"
-#include "VistaScrollbarPainter.h"
+#include "widgets/menu/MenuHooks.h"
+#include "widgets/menu/VistaMenuPainter.h"
+#include "widgets/paint/VistaButtonPainter.h"
+#include "widgets/paint/VistaProgressPainter.h"
+#include "widgets/paint/VistaScrollbarPainter.h"
 
 void setupvistatheme()
 {

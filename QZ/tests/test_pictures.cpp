@@ -32,10 +32,10 @@
 #include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Rebar_Band.h"
 #include "widgets/Fl_Tool_Button.h"
-#include "widgets/MenuHooks.h"
-#include "widgets/MenuImagePair.h"
 #include "widgets/ThemeRecord.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/menu/MenuHooks.h"
+#include "widgets/menu/MenuImagePair.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -5,7 +5,7 @@
 #include "TreeInput.h"
 #include "TreeMove.h"
 
-#include "widgets/XpmImage.h"
+#include "widgets/paint/XpmImage.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Image.H>

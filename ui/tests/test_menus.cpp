@@ -5,9 +5,9 @@
 #include "MainUI.h"
 
 #include "widgets/Fl_Menu_Bar_Theme.h"
-#include "widgets/MenuHooks.h"
-#include "widgets/MenuImagePair.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/menu/MenuHooks.h"
+#include "widgets/menu/MenuImagePair.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the check and radio marks of the themed menus and writes them as XPM data.
 
-Run from this folder: python3 make_menu_marks.py. It rewrites ../VistaMenuMarks.cxx. Each mark is a
+Run from this folder: python3 make_menu_marks.py. It rewrites ../menu/VistaMenuMarks.cxx. Each mark is a
 box with a rounded frame that fills the whole picture (corner pixels blend into the menu panel), with
 a tick or a shaded disc in its middle; the inactive marks use the same shapes in greys.
 """
@@ -75,13 +75,13 @@ def mark(kind, w, h, look):
 
 
 def main():
-    out = ['// The check and radio marks of the themed menus (drawn by art/make_menu_marks.py).',
+    out = ['// The check and radio marks of the themed menus (drawn by widgets/art/make_menu_marks.py).',
            '#include "VistaMenuMarks.h"', '']
     out.append(to_xpm('g_menucheck', mark('check', 21, 22, ACTIVE), 1))
     out.append(to_xpm('g_menucheckinactive', mark('check', 22, 22, INACTIVE), 1))
     out.append(to_xpm('g_menuradio', mark('radio', 22, 22, ACTIVE), 1))
     out.append(to_xpm('g_menuradioinactive', mark('radio', 22, 22, INACTIVE), 1))
-    with open('../VistaMenuMarks.cxx', 'w') as f:
+    with open('../menu/VistaMenuMarks.cxx', 'w') as f:
         f.write('\n'.join(out))
 
 

@@ -2,8 +2,8 @@
 // and each sends one synthetic event (or looks at the open menus) while the loop waits.
 #pragma once
 
-#include "MenuPulldown.h"
-#include "MenuWindow.h"
+#include "widgets/menu/MenuPulldown.h"
+#include "widgets/menu/MenuWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

@@ -8,7 +8,7 @@
 #include "Fl_Vista_Choice.h"
 #include "Fl_Vista_Input_Choice.h"
 #include "Fl_Vista_Menu_Button.h"
-#include "VistaChoiceParts.h"
+#include "widgets/paint/VistaChoiceParts.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>

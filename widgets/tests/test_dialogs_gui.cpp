@@ -6,7 +6,7 @@
 #include "MessageBox.h"
 #include "MessageIcons.h"
 #include "VistaTheme.h"
-#include "WidgetLabel.h"
+#include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

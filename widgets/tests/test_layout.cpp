@@ -3,9 +3,9 @@
 #include "Fl_Link.h"
 #include "MessageBox.h"
 #include "ThemeRecord.h"
-#include "VistaButtonPainter.h"
-#include "VistaProgressPainter.h"
-#include "VistaScrollbarPainter.h"
+#include "widgets/paint/VistaButtonPainter.h"
+#include "widgets/paint/VistaProgressPainter.h"
+#include "widgets/paint/VistaScrollbarPainter.h"
 
 #include <FL/Enumerations.H>
 

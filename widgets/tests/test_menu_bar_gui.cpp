@@ -6,13 +6,13 @@
 #include "testsupport/RenderProbe.h"
 
 #include "Fl_Menu_Bar_Theme.h"
-#include "MenuHooks.h"
-#include "MenuImagePair.h"
-#include "MenuTitle.h"
 #include "ThemeRegistry.h"
-#include "VistaMenuPainter.h"
-#include "VistaMenuWindow.h"
 #include "VistaTheme.h"
+#include "widgets/menu/MenuHooks.h"
+#include "widgets/menu/MenuImagePair.h"
+#include "widgets/menu/MenuTitle.h"
+#include "widgets/menu/VistaMenuPainter.h"
+#include "widgets/menu/VistaMenuWindow.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_PNG_Image.H>

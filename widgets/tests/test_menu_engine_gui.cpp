@@ -4,9 +4,9 @@
 
 #include "MenuDriver.h"
 
-#include "MenuHooks.h"
-#include "VistaMenuPainter.h"
-#include "VistaMenuWindow.h"
+#include "widgets/menu/MenuHooks.h"
+#include "widgets/menu/VistaMenuPainter.h"
+#include "widgets/menu/VistaMenuWindow.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Button.H>

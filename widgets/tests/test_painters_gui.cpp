@@ -11,8 +11,8 @@
 #include "Fl_Return_Button_Theme.h"
 #include "Fl_Round_Button_Theme.h"
 #include "Fl_Scrollbar_Theme.h"
-#include "VistaProgressPainter.h"
 #include "VistaTheme.h"
+#include "widgets/paint/VistaProgressPainter.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Group.H>

@@ -1,7 +1,7 @@
 // Colour arithmetic, the XPM loader, frame buffers and mask filters: no display needed.
-#include "DrawPrimitives.h"
-#include "FrameFilter.h"
-#include "XpmImage.h"
+#include "widgets/paint/DrawPrimitives.h"
+#include "widgets/paint/FrameFilter.h"
+#include "widgets/paint/XpmImage.h"
 
 #include <FL/Fl_Image.H>
 

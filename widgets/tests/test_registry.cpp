@@ -8,10 +8,10 @@
 #include "Fl_Scrollbar_Theme.h"
 #include "Fl_Widget_Theme.h"
 #include "ThemeRegistry.h"
-#include "VistaButtonPainter.h"
-#include "VistaProgressPainter.h"
-#include "VistaScrollbarPainter.h"
 #include "VistaTheme.h"
+#include "widgets/paint/VistaButtonPainter.h"
+#include "widgets/paint/VistaProgressPainter.h"
+#include "widgets/paint/VistaScrollbarPainter.h"
 
 #include <FL/Fl_Box.H>
 

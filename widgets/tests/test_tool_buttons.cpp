@@ -15,9 +15,9 @@
 #include "Fl_Tool_Arrow.h"
 #include "Fl_Tool_Button.h"
 #include "Fl_Tool_Divider.h"
-#include "PictureBlend.h"
 #include "common/FrameBuffer.h"
 #include "testsupport/SyntheticEvents.h"
+#include "widgets/paint/PictureBlend.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "VistaChoiceParts.h"
 
 #include "DrawPrimitives.h"
-#include "MenuPulldown.h"
+#include "widgets/menu/MenuPulldown.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>

@@ -1,12 +1,12 @@
 #include "VistaMenuPainter.h"
 
-#include "DrawPrimitives.h"
-#include "Fl_Menu_Bar_Theme.h"
 #include "MenuHooks.h"
 #include "MenuImagePair.h"
 #include "MenuPulldown.h"
 #include "VistaMenuMarks.h"
 #include "VistaMenuWindow.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>

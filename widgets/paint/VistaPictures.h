@@ -1,4 +1,4 @@
-// The small built-in pictures of the "Vista" painters, as XPM data (drawn by art/make_pictures.py).
+// The small built-in pictures of the "Vista" painters, as XPM data (drawn by widgets/art/make_pictures.py).
 //
 // Round-button faces 12 x 12; scroll arrows 15 x 16 (up, down) and 16 x 15 (left, right) in four
 // looks: plain on the track, grey button ("high", mouse over the scrollbar), light blue (mouse over

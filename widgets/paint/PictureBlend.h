@@ -1,5 +1,5 @@
-#ifndef TESSARIN_WIDGETS_PICTUREBLEND_H
-#define TESSARIN_WIDGETS_PICTUREBLEND_H
+#ifndef TESSARIN_WIDGETS_PAINT_PICTUREBLEND_H
+#define TESSARIN_WIDGETS_PAINT_PICTUREBLEND_H
 
 // Composing a widget face from pictures over what is already painted behind the widget: read the
 // background back, lay the pictures into it (alpha-blended for RGBA pictures) and paint the result.

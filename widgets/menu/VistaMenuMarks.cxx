@@ -1,4 +1,4 @@
-// The check and radio marks of the themed menus (drawn by art/make_menu_marks.py).
+// The check and radio marks of the themed menus (drawn by widgets/art/make_menu_marks.py).
 #include "VistaMenuMarks.h"
 
 const char *const g_menucheck[] = {

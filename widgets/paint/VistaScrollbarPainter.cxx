@@ -1,8 +1,8 @@
 #include "VistaScrollbarPainter.h"
 
 #include "DrawPrimitives.h"
-#include "ThemeRecord.h"
 #include "VistaPictures.h"
+#include "widgets/ThemeRecord.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Scrollbar.H>

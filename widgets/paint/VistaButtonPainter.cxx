@@ -1,9 +1,9 @@
 #include "VistaButtonPainter.h"
 
 #include "DrawPrimitives.h"
-#include "ThemeRecord.h"
 #include "VistaPictures.h"
 #include "WidgetLabel.h"
+#include "widgets/ThemeRecord.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

@@ -1,6 +1,6 @@
 #include "VistaProgressPainter.h"
 
-#include "ThemeRecord.h"
+#include "widgets/ThemeRecord.h"
 
 #include <FL/Fl_Progress.H>
 #include <FL/fl_draw.H>

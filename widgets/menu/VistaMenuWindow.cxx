@@ -1,7 +1,7 @@
 #include "VistaMenuWindow.h"
 
-#include "DrawPrimitives.h"
 #include "MenuHooks.h"
+#include "widgets/paint/DrawPrimitives.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_.H>
