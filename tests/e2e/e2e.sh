@@ -107,6 +107,14 @@ hasbox() { [ -n "$(boxes)" ]; }
 nobox() { ! hasbox; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# A themed choice of window $1: a click at ($2, $3) opens its list (a nameless window below it), a
+# click at ($4, $5) picks the entry there. The list does not follow keys sent to the dialog.
+choose() {
+    click "$1" "$2" "$3"
+    waitfor 10 hasbox || die "the choice at $2,$3 did not open"
+    click "$1" "$4" "$5"
+    waitfor 10 nobox || die "the choice at $2,$3 stayed open"
+}
 keys() {
     local w=$1
     shift
@@ -354,7 +362,7 @@ flow_install() {
     cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
 }
 
-# ---- flows of commands still being built (registered disabled in CTest) ---------------------------
+# ---- flows of single commands ------------------------------------------------------------------
 
 # File > Restore puts the library of a backup in place of the current one.
 flow_restore() {
@@ -381,40 +389,59 @@ flow_restore() {
 }
 
 # Database > Import of a CSV word list as a new database "words", then Database > Export of that
-# database as CSV again: the exported file holds the imported words, and the saved library holds
-# the new database with its three cards.
+# database as CSV again. With the library root current the dialog offers "as a new database" with
+# the name "Import" preset; Ctrl+A in the name field selects it for the new name. The themed
+# "import as" and "export as" choices are picked with the mouse. The import's File field is
+# read-only: "..." opens the chooser "Import file ...". The import leaves the new database
+# current, so "current database" exports its cards; the export's File field takes the name typed.
+# The exported file is the imported one byte for byte; the saved library is the example library
+# with the database "words" added at the top level, whose cards are the word list's, after all
+# the others.
 flow_csv() {
-    local main u dlg
+    local main u dlg chooser
     begin
     keys "$main" alt+d i
     dlg=$(window "Import database")
     click "$dlg" 35 87 # as a new database
     click "$dlg" 330 87
+    keys "$dlg" ctrl+a
     typetext "$dlg" words
-    click "$dlg" 375 232 # import as: Text, CSV, ...
-    keys "$dlg" Down Return
-    click "$dlg" 240 157 # File
-    typetext "$dlg" "$fixtures/words.csv"
+    choose "$dlg" 375 232 300 276 # import as: CSV
+    click "$dlg" 452 157          # "..." at the File field
+    chooser=$(window "Import file ...")
+    keys "$chooser" ctrl+a
+    typetext "$chooser" "$fixtures/words.csv"
+    keys "$chooser" Return
+    waitfor 10 gone "Import file ..." || die "the chooser stayed"
     click "$dlg" 337 444 # Import
     waitfor 30 gone "Import database" || die "the import did not end"
-    click "$main" 60 297 # the new database, last in the tree
+    hasbox && die "the import reported a problem"
     keys "$main" alt+d e
     dlg=$(window Export)
-    click "$dlg" 210 112 # export as: Text, CSV, ...
-    keys "$dlg" Down Return
-    click "$dlg" 240 364 # File
+    choose "$dlg" 210 112 130 156 # export as: CSV
+    click "$dlg" 240 364          # File
     typetext "$dlg" "$work/words-out.csv"
     click "$dlg" 442 414 # Export
     waitfor 30 test -s "$work/words-out.csv" || die "no exported file"
-    diff <(tr -d '\r' <"$work/words-out.csv") <(tr -d '\r' <"$fixtures/words.csv") >&2 ||
-        die "the export differs from the import"
+    waitfor 10 gone Export || die "the export dialog stayed"
+    cmp "$work/words-out.csv" "$fixtures/words.csv" >&2 || die "the export differs from the import"
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
-    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
-    grep -q '<db name="words"' "$work/after.qv" || die "the imported database was not saved"
-    [ "$(grep -c '<item ' "$work/after.qv")" = $(($(grep -c '<item ' "$expected") + 3)) ] ||
-        die "the saved library does not hold the three imported cards"
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv" || die "the saved library does not load"
+    grep -q '^    <db name="words"' "$work/after.qv" || die "no database \"words\" at the top level"
+    sed '/^    <db name="words"/,/^    <\/db>/d' "$work/after.qv" >"$work/others.qv"
+    cmp -s "$work/others.qv" "$expected" || {
+        diff "$work/others.qv" "$expected" | head -40 >&2
+        die "the import changed more than the new database"
+    }
+    "$tool" csv "$u/qv_database.qv" "$work/after.csv" || die "the saved library does not export"
+    "$tool" csv "$expected" "$work/want.csv"
+    cat "$fixtures/words.csv" >>"$work/want.csv"
+    cmp -s "$work/after.csv" "$work/want.csv" || {
+        diff "$work/after.csv" "$work/want.csv" | head -20 >&2
+        die "the saved database \"words\" does not hold the word list's cards"
+    }
 }
 
 # A repetition session with its drill phase: Session > Repeat on "Capitals of Europe", OK in the

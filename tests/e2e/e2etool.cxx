@@ -4,11 +4,14 @@
 //   qve2etool restore ARCHIVE.qva OUT.qv  the library a restore of the archive leaves, written
 //                                         by the program's writer (media go to a scratch folder)
 //   qve2etool backup LIBRARY.qv OUT.qva   a backup of the library (databases only)
+//   qve2etool csv LIBRARY.qv OUT.csv      the cards of every database in tree order as CSV, written
+//                                         by the program's exporter
 //
-// Both go through the program's own reader, restore and writer, so a flow compares the file it
-// left with what the program must have produced, whatever the layout of the file's text.
+// All go through the program's own reader, restore, writer and exporter, so a flow compares the
+// file it left with what the program must have produced, whatever the layout of the file's text.
 #include "common/AppFolders.h"
 #include "files/Backup.h"
+#include "files/WordListExport.h"
 #include "library/Library.h"
 
 #include <cstdio>
@@ -28,9 +31,9 @@ int fail(const std::string &text)
 int main(int argc, char **argv)
 {
     std::string command = argc == 4 ? argv[1] : "";
-    if (command != "canon" && command != "restore" && command != "backup") {
+    if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
-                             "backup LIBRARY.qv OUT.qva\n");
+                             "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv\n");
         return 2;
     }
     CLibrary &lib = thelibrary();
@@ -48,9 +51,12 @@ int main(int argc, char **argv)
         error = lib.error();
     } else if (command == "backup") {
         ok = backup(argv[3], 0, error);
+    } else if (command == "csv") {
+        ok = exportcsvnode(argv[3], lib.root(), ',', error);
     }
     std::filesystem::remove_all(scratch);
     if (!ok) return fail(std::string(argv[2]) + ": " + error);
-    if (command != "backup" && !lib.save(argv[3])) return fail(std::string(argv[3]) + ": " + lib.error());
+    if ((command == "canon" || command == "restore") && !lib.save(argv[3]))
+        return fail(std::string(argv[3]) + ": " + lib.error());
     return 0;
 }
