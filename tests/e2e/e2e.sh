@@ -121,6 +121,12 @@ keys() {
     xdotool windowfocus --sync "$w" key --clearmodifiers "$@"
 }
 typetext() { xdotool windowfocus --sync "$1" type --delay 5 "$2"; }
+# A path typed into the file chooser $1 in place of what its name field holds, then Return.
+choosepath() {
+    keys "$1" ctrl+a
+    typetext "$1" "$2"
+    keys "$1" Return
+}
 
 # Waits until process $1 has ended and checks its exit code against $2.
 ended() {
@@ -318,9 +324,7 @@ flow_backup() {
     click "$dlg" 30 67    # "Backup everything (all images/sounds)"
     click "$dlg" 260 177  # OK
     chooser=$(window "Export file...")
-    keys "$chooser" ctrl+a
-    typetext "$chooser" "$work/backup"
-    keys "$chooser" Return
+    choosepath "$chooser" "$work/backup"
     waitfor 30 test -s "$work/backup.qva" || die "no backup archive"
     waitfor 30 gone Backup || die "the backup dialog stayed"
     local toc
@@ -373,9 +377,7 @@ flow_restore() {
     waitfor 10 hasbox || die "no restore question"
     keys "$(boxes | head -1)" Return
     chooser=$(window "Restore backup")
-    keys "$chooser" ctrl+a
-    typetext "$chooser" "$work/backup.qva"
-    keys "$chooser" Return
+    choosepath "$chooser" "$work/backup.qva"
     waitfor 10 gone "Restore backup" || die "the chooser stayed"
     # The dialog "Restoring" comes up as the chooser goes and is hidden when the read is done; a
     # short read may have hidden it before it is seen.
@@ -409,9 +411,7 @@ flow_csv() {
     choose "$dlg" 375 232 300 276 # import as: CSV
     click "$dlg" 452 157          # "..." at the File field
     chooser=$(window "Import file ...")
-    keys "$chooser" ctrl+a
-    typetext "$chooser" "$fixtures/words.csv"
-    keys "$chooser" Return
+    choosepath "$chooser" "$fixtures/words.csv"
     waitfor 10 gone "Import file ..." || die "the chooser stayed"
     click "$dlg" 337 444 # Import
     waitfor 30 gone "Import database" || die "the import did not end"
@@ -491,9 +491,7 @@ flow_card() {
     keys "$main" alt+e
     click "$main" 130 208 # Edit > insert image ...
     chooser=$(window "Import image ...")
-    keys "$chooser" ctrl+a
-    typetext "$chooser" "$u/Imgs/apple.png"
-    keys "$chooser" Return
+    choosepath "$chooser" "$u/Imgs/apple.png"
     waitfor 10 gone "Import image ..." || die "the chooser stayed"
     keys "$main" alt+F4
     answerexit yes
