@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -81,8 +82,8 @@ struct sFixture {
     }
     ~sFixture()
     {
-        std::string cmd = "rm -rf '" + top + "'";
-        (void)system(cmd.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(top, ec);
     }
     // Makes base folder <top><name>/ the program's, with its user and media folders.
     void usefolder(const std::string &name)
@@ -118,8 +119,9 @@ struct sFixture {
     }
     static void emptyfolder(const std::string &folder)
     {
-        std::string cmd = "rm -rf '" + folder + "'; mkdir -p '" + folder + "'";
-        (void)system(cmd.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder, ec);
     }
 };
 

@@ -676,7 +676,7 @@ namespace
 TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
 {
     std::string dir = programtempdir() + "/media";
-    std::system(("mkdir -p '" + dir + "/Imgs'").c_str());
+    std::filesystem::create_directories(dir + "/Imgs");
     std::string pic = dir + "/Imgs/a.jpg";
     if (FILE *f = fopen(pic.c_str(), "wb")) fclose(f);
     std::string why;

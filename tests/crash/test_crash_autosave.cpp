@@ -12,6 +12,8 @@
 #include "library/Library.h"
 #include "treelist/TreeItem.h"
 
+#include "testsupport/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -165,7 +167,6 @@ TEST(CrashSafety, AutosaveKilledAtRandomInstantsLeavesLoadableFiles)
         "%d kills (autosave about %ld us): the autosave moved on in %d rounds, last generation %d of %d\n",
         kills, autosaveus, advanced, found, lastmade);
     thelibrary().clear();
-    std::string cmd = "rm -rf '" + base + "'";
-    (void)system(cmd.c_str());
+    TempDir::removeall(base);
     setbasefolder("");
 }

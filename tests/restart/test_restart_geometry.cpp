@@ -2,6 +2,8 @@
 // splitter dragged, the window is closed through its close box (the window manager's delete
 // request) and the save question answered; the next start shows the window where it was, and the
 // splitters are where they were (read back from the widgets by the next quit).
+#include "testsupport/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -40,8 +42,10 @@ class RestartGeometry : public ::testing::Test
     void SetUp() override
     {
         display = XOpenDisplay(nullptr);
-        if (!display) GTEST_SKIP() << "no display";
-        if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+        // Both are what the test is made of: without them it fails, it never passes by doing nothing.
+        ASSERT_NE(display, nullptr) << "no X display";
+        ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0)
+            << "xdotool missing (scripts/setup.sh installs it)";
         char pattern[] = "/tmp/qzrestartXXXXXX";
         top = mkdtemp(pattern);
         home = top + "/home";
@@ -56,7 +60,7 @@ class RestartGeometry : public ::testing::Test
             ::waitpid(pid, nullptr, 0);
         }
         if (display) XCloseDisplay(display);
-        if (!top.empty()) (void)std::system(("rm -rf '" + top + "'").c_str());
+        TempDir::removeall(top);
     }
 
     // Starts the program with the fresh home folder.
