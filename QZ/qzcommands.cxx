@@ -57,33 +57,10 @@ int chooseclear(const char *text)
 
 int qastate = 0;
 
-Fl_Tree_Item *currentnode()
-{
-    Fl_Tree_Single *tree = libtree();
-    return tree ? tree->current() : nullptr;
-}
-
 CDbTree *currentdb()
 {
     Fl_Tree_Item *node = currentnode();
     return node && node->isitem() ? static_cast<CDbTree *>(node->data()) : nullptr;
-}
-
-sItem *rowcard(Fl_List_Single *list, int row)
-{
-    Fl_List_Item *cell = list->cell(0, row);
-    return cell ? static_cast<sItem *>(cell->data()) : nullptr;
-}
-
-// The cards of the selected rows, in data order.
-std::vector<sItem *> selectedcards(Fl_List_Single *list)
-{
-    std::vector<sItem *> cards;
-    if (!list) return cards;
-    for (int row = 0; row < list->rows(); row++)
-        if (list->selected(row))
-            if (sItem *card = rowcard(list, row)) cards.push_back(card);
-    return cards;
 }
 
 void setactive(Fl_Widget *w, int on)
@@ -439,17 +416,6 @@ void cbAddFolderOK(Fl_Widget *, void *)
     updatetree(1);
 }
 
-// The databases under a node that goes leave the "Repeat all" chain first.
-static void leavesessions(Fl_Tree_Item *node)
-{
-    if (node->isitem()) {
-        if (auto *db = static_cast<CDbTree *>(node->data())) sessiondbremoved(db);
-        return;
-    }
-    for (int i = 0; i < node->children(); ++i)
-        leavesessions(node->child(i));
-}
-
 void cbRemoveFolder(Fl_Widget *, void *)
 {
     QZ_TRACE("");
@@ -526,7 +492,9 @@ void cbMDuplicateItem(Fl_Widget *, void *content)
     QZ_TRACE("");
     CDbTree *db = currentdb();
     Fl_List_Single *list = cardlistwidget();
-    if (!db || !list) return;
+    // The search results own no cards: a copy made there would belong to no database and be lost
+    // with the next search.
+    if (!db || db->issearch() || !list) return;
     {
         CEditLock lock;
         const int rows = list->rows();

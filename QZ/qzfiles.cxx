@@ -21,18 +21,6 @@
 
 namespace
 {
-// The databases below node leave the "Repeat all" chain.
-void leavesessions(Fl_Tree_Item *node)
-{
-    if (!node) return;
-    if (node->isitem()) {
-        if (auto *db = static_cast<CDbTree *>(node->data())) sessiondbremoved(db);
-        return;
-    }
-    for (int i = 0; i < node->children(); ++i)
-        leavesessions(node->child(i));
-}
-
 // The browser shows the library root: nothing in the list or the editors points into a database.
 void showroot()
 {
@@ -51,16 +39,11 @@ void restored(int kind)
     else
         updatetree(1);
 }
-Fl_Tree_Item *currenttreenode()
-{
-    Fl_Tree_Single *tree = libtree();
-    return tree ? tree->current() : nullptr;
-}
 } // namespace
 
 void cbShowImport(Fl_Widget *, void *)
 {
-    showimportdialog(thelibrary().root(), currenttreenode());
+    showimportdialog(thelibrary().root(), currentnode());
 }
 
 void cbShowExport(Fl_Widget *, void *)
@@ -76,7 +59,7 @@ void cbShowExport(Fl_Widget *, void *)
             rows.push_back(card);
             if (list->selected(row)) selected.push_back(card);
         }
-    showexportdialog(currenttreenode(), rows, selected);
+    showexportdialog(currentnode(), rows, selected);
 }
 
 void cbRestore(Fl_Widget *w, void *data)

@@ -61,11 +61,6 @@ void stopglobals()
     stopautosave();
 }
 
-int globalsrunning()
-{
-    return running.load();
-}
-
 namespace
 {
 void armautocheck(int seconds)

@@ -9,8 +9,6 @@
 
 void startglobals();
 void stopglobals();
-// 1 between startglobals and stopglobals.
-int globalsrunning();
 
 // Connects the update commands to the program: the start-up check, the automatic check's timer,
 // Help > Auto-check and its setting.

@@ -189,10 +189,9 @@ int initgui()
     mainui->onclose = closewindow;
     setupmultilang();
     if (!setupedit() || !createrebarbands()) return 0;
-    // The tree widget shows the library itself; folders are drawn bold, databases as leaves. While
-    // the worker loads it, the library is the worker's: the tree gets it when the load is done.
+    // The tree widget shows the library itself (setupbrowser gives it the library); folders are
+    // drawn bold, databases as leaves.
     Fl_Tree_Single &tree = mainui->treeLib->tree;
-    if (!thelibrary().busy) tree.root(thelibrary().root());
     tree.selectmode(1);
     tree.boldfolders(1);
     tree.textsize(14);

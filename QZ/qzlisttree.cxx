@@ -211,6 +211,18 @@ Fl_Tree_Single *libtree()
     return mainui && mainui->treeLib ? &mainui->treeLib->tree : nullptr;
 }
 
+Fl_Tree_Item *currentnode()
+{
+    Fl_Tree_Single *tree = libtree();
+    return tree ? tree->current() : nullptr;
+}
+
+sItem *rowcard(Fl_List_Single *list, int row)
+{
+    Fl_List_Item *cell = list ? list->cell(0, row) : nullptr;
+    return cell ? static_cast<sItem *>(cell->data()) : nullptr;
+}
+
 Fl_List_Single *cardlistwidget()
 {
     return mainui && mainui->lstCards ? &mainui->lstCards->list : nullptr;

@@ -55,6 +55,10 @@ sCommandStates commandstates(Fl_Tree_Item *node);
 // "@t@bL", "@t@b!" or "@t@b " for the card's current side; a scheduled side loses its priority
 // flag on the way.
 std::string flagtext(sItem *card);
+// The card of the card list's row (in data order), or null.
+sItem *rowcard(Fl_List_Single *list, int row);
+// The current node of the library tree, or null.
+Fl_Tree_Item *currentnode();
 // The interval bar's value: interval / 180 within 0..1, at least 0.05 for a scheduled side.
 float barvalue(const sItem *card);
 // A user text made safe for a list cell: every '@' is doubled, so no formatting code starts in it.

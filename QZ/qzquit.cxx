@@ -73,11 +73,6 @@ void waitforcommands(int crashed)
 }
 } // namespace
 
-int quitrunning()
-{
-    return quitting.load();
-}
-
 void quitexit()
 {
     // The autosave thread ends first: an autosave being written is finished, and no new one can

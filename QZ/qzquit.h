@@ -31,8 +31,6 @@ void isquit(void *data);
 void doquit(int crashed);
 // Removes the autosave file and ends the process with exit code 1.
 void quitexit();
-// 1 from the moment the quit save starts until the process ends (or the save failed).
-int quitrunning();
 
 // How long doquit waits for the edit lock on the crash path, in milliseconds.
 extern int crasheditlockwait;

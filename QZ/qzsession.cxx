@@ -90,13 +90,6 @@ CDbTree *selecteddb()
     return db;
 }
 
-// The card of the row at display position p, or null.
-sItem *rowcard(Fl_List_Single *list, int row)
-{
-    Fl_List_Item *cell = list ? list->cell(0, row) : nullptr;
-    return cell ? static_cast<sItem *>(cell->data()) : nullptr;
-}
-
 // Calls fn(row) for every row of the card list in the order shown.
 template <class Fn> void eachrow(Fn fn)
 {
@@ -386,6 +379,17 @@ void sessiondbremoved(CDbTree *db)
     chainremove(db);
 }
 
+void leavesessions(Fl_Tree_Item *node)
+{
+    if (!node) return;
+    if (node->isitem()) {
+        if (auto *db = static_cast<CDbTree *>(node->data())) sessiondbremoved(db);
+        return;
+    }
+    for (int i = 0; i < node->children(); ++i)
+        leavesessions(node->child(i));
+}
+
 // ---- Starting sessions ----
 
 int indatabase(Fl_Tree_Item *item)
@@ -631,11 +635,6 @@ void tbsession(int on)
 Fl_Group_Session *sessiongroup()
 {
     return panel;
-}
-
-Fl_Card_Anim *sessioncards()
-{
-    return cards;
 }
 
 Fl_SessionInfo *sessioninfo()

@@ -39,6 +39,8 @@ int stopsession(int ask);
 // A database is about to leave the library: it leaves the "Repeat all" chain and stops being the
 // current session database.
 void sessiondbremoved(CDbTree *db);
+// The same for every database under node (a folder or a database about to go).
+void leavesessions(Fl_Tree_Item *node);
 
 // ---- Starting sessions ----
 
@@ -59,7 +61,6 @@ void cbDrillOK(Fl_Widget *, void *);
 
 void tbsession(int on);
 Fl_Group_Session *sessiongroup();
-Fl_Card_Anim *sessioncards();
 Fl_SessionInfo *sessioninfo();
 void cbBeginSession(Fl_Widget *, void *);
 void startdrill();

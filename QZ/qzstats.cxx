@@ -144,9 +144,8 @@ void cbStatistics(Fl_Widget *w, void *)
         mainui->grpBrowser->show();
         split->add(mainui->grpBrowser);
         split->second(mainui->grpBrowser);
-        cbTimeFrame(mainui->chTimeFrame, nullptr);
+        cbTimeFrame(mainui->chTimeFrame, nullptr); // stores the time frame and fills the charts
         fillsummary();
-        fillstat();
     } else {
         mainui->grpBrowser->hide();
         mainui->splCards->show();

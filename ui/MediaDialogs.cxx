@@ -6,14 +6,11 @@
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
 #include "files/MediaImport.h"
+#include "richtext/Fl_RT_Image.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "widgets/MessageBox.h"
 
-#include <FL/Fl_BMP_Image.H>
-#include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_Group.H>
-#include <FL/Fl_JPEG_Image.H>
-#include <FL/Fl_PNG_Image.H>
 
 #include <memory>
 
@@ -27,20 +24,16 @@ int desktopchooser(std::string &result, const char *title, const char *filter)
     return choosefile(result, title, filter, nullptr, nullptr, CHOOSE_OPEN_FILE);
 }
 
-// True when the file reads as a picture of its kind with at least one pixel.
+// True when the file reads as a picture of its kind with at least one pixel, read as a card reads
+// its pictures: the size and GIF checks come first, since the toolkit's readers do not survive
+// every file.
 bool readablepicture(const std::string &path)
 {
-    std::unique_ptr<Fl_Image> img;
-    const char *p = path.c_str();
-    if (extequals(path, "jpg") || extequals(path, "jpeg"))
-        img.reset(new Fl_JPEG_Image(p));
-    else if (extequals(path, "png"))
-        img.reset(new Fl_PNG_Image(p));
-    else if (extequals(path, "bmp"))
-        img.reset(new Fl_BMP_Image(p));
-    else if (extequals(path, "gif"))
-        img.reset(new Fl_GIF_Image(p));
-    return img && img->fail() == 0 && img->w() > 0 && img->h() > 0;
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    Fl_RT_Image probe(0, 0, 10, 10);
+    Fl_Group::current(saved);
+    return probe.load(path.c_str(), 1) == 1;
 }
 
 void insertchosen(int sound)

@@ -264,6 +264,21 @@ TEST_F(LibraryCommands, DuplicateAndMoveOneRow)
     CMainUI::cbMDuplicateContent(w(), nullptr);
     EXPECT_EQ(fulldb->count(), 8);
 
+    // In the search results a copy would belong to no database and go with the next search: both
+    // commands leave every database and the results as they were.
+    searchfield->input()->value("abc");
+    searchfield->input()->do_callback();
+    ASSERT_TRUE(issearchnode(mainui->treeLib->tree.current()));
+    const int hits = thelibrary().getsearch()->count();
+    ASSERT_GT(hits, 0);
+    selectrows({0});
+    CMainUI::cbMDuplicateItem(w(), nullptr);
+    CMainUI::cbMDuplicateContent(w(), nullptr);
+    EXPECT_EQ(thelibrary().getsearch()->count(), hits);
+    EXPECT_EQ(list()->rows(), hits);
+    EXPECT_EQ(fulldb->count(), 8);
+    EXPECT_EQ(otherdb->count(), 1);
+
     // Move 1 up/down step through the rows as shown.
     select(full);
     list()->sortcolumn(2);

@@ -83,13 +83,21 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
         int sound;
         const char *stored;  // name in the card text, "" when refused
         const char *because; // part of the reason
-    } cases[] = {
+    };
+    const std::string gifdata = std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/";
+    const Case cases[] = {
         {"red box.bmp", bmpbytes(), 0, "Imgs\\red_box.bmp", ""},
         {"hello.wav", "RIFF....WAVE", 1, "Sounds\\hello.wav", ""},
         {"notes.txt", "text", 0, "", "not a JPEG, PNG, BMP or GIF"},
         {"broken.png", "not a png at all", 0, "", "cannot be read as a picture"},
+        // Files the toolkit's GIF reader does not survive (it never returns, or writes past its
+        // buffer): refused before they reach it.
+        {"noimage.gif", readall(gifdata + "noimage.gif"), 0, "", "cannot be read as a picture"},
+        {"badcode.gif", readall(gifdata + "badcode.gif"), 0, "", "cannot be read as a picture"},
         {"song.ogg", "OggS", 1, "", "not an mp3 or Wave"},
     };
+    for (const Case &c : cases)
+        ASSERT_FALSE(c.bytes.empty()) << c.name << ": fixture missing";
     for (const Case &c : cases) {
         editor().value("{\\rtf1 }", 1);
         std::string error;
