@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target names...]
 #
-# Needs clang. Builds in build-fuzz/. New inputs found go to build-fuzz/fuzz-work/<target>/ (the
+# Installs clang and its fuzzing runtime when they are missing. Builds in build-fuzz/. New inputs found go to build-fuzz/fuzz-work/<target>/ (the
 # checked-in corpus is left alone; copy interesting ones over by hand). Crashes are written to
 # build-fuzz/fuzz-work/ as crash-*, and the script exits non-zero when any target failed.
 set -eu
@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 secs=${1:-60}
 [ $# -gt 0 ] && shift
 build=build-fuzz
+scripts/install_packages.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTESSARIN_FUZZ=ON -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF >/dev/null
 targets=${*:-$(cd fuzz && ls fuzz_*.cxx | sed 's/\.cxx$//')}

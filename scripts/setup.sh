@@ -13,23 +13,13 @@ PACKAGES=(
   xvfb xauth xdotool fonts-dejavu-core tango-icon-theme fonts-noto-cjk gzip
   # the desktop file chooser, which the toolkit opens in place of its own plain one when present
   libgtk2.0-0
+  # the benchmark tables (scripts/bench.sh)
+  python3
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
 here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/install_packages.sh" "${PACKAGES[@]}"
+
 build="${1:-$here/build}"
 shift || true
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
