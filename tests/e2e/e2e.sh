@@ -527,6 +527,46 @@ flow_quitnosave() {
     samelibrary "$u/qv_database.qv" "$expected"
 }
 
+# Menus under a window manager (which gives the keyboard to the window it activates): keys move
+# from title to title of an open menu bar, Escape and a press outside close an open menu, and after
+# an entry is picked with the mouse the keys still reach the main window. Keys go where the server
+# sends them, to the window that has the focus, never to a window named by the flow.
+flow_menukeys() {
+    local main s a
+    openbox >"$work/out.wm" 2>&1 &
+    pids+=($!)
+    # The window manager is up once it tells the number of desktops.
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    # File, then across the six titles to its right to Help, its first entry: "Settings".
+    xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
+    s=$(window Settings 10)
+    click "$s" 409 372 # Cancel
+    waitfor 10 gone Settings || die "the settings stayed"
+    # An open menu closed with Escape, then one closed by a press outside every window of the
+    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Up from
+    # the first) opens.
+    local close
+    for close in "xdotool key Escape" "xdotool mousemove 1279 1023 click 1"; do
+        xdotool key --delay 150 alt+e Right
+        sleep 0.3
+        $close
+        xdotool key --delay 150 alt+h Down Up Return
+        a=$(window About 10)
+        click "$a" 290 293 # OK
+        waitfor 10 gone About || die "About stayed"
+    done
+    # File > "Save data base" picked with the mouse, then F1 opens the main window's help page.
+    click "$main" 20 12
+    click "$main" 60 41
+    xdotool key F1
+    window "The main window" 10 >/dev/null
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+}
+
 startdisplay
 "flow_$flow"
 ok=1
