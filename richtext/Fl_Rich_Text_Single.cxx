@@ -448,6 +448,8 @@ int Fl_Rich_Text_Single::handlekey()
             // Ctrl+A selects the whole text here, before any shortcut of the window can take it.
             engine_->dochome();
             engine_->selecting(0);
+            engine_->selecting(1); // the anchor stays at the start, as with Shift held
+            engine_->updateselection(0);
             engine_->docend();
             engine_->selecting(1);
             scrolltocaret();

@@ -7,7 +7,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
@@ -283,16 +282,6 @@ void vistarounddraw(int w, int h, Fl_Widget *wd)
 
 namespace
 {
-// Whether the key event is Return or keypad Enter, without Ctrl, Alt or Meta, on a push button
-// (not a check or round button, whose Return is the dialog's) that has the keyboard focus.
-bool returnpresses(Fl_Widget *wd)
-{
-    const int k = Fl::event_key();
-    if (k != FL_Enter && k != FL_KP_Enter) return false;
-    if (Fl::event_state(FL_CTRL | FL_ALT | FL_META) || Fl::focus() != wd) return false;
-    return !dynamic_cast<Fl_Light_Button *>(wd);
-}
-
 // Keeps every event for the draw hooks, redraws on enter and leave, and leaves the rest to the
 // FLTK button class B.
 template <class B> int trackinghandle(int event, Fl_Widget *wd)
@@ -301,15 +290,6 @@ template <class B> int trackinghandle(int event, Fl_Widget *wd)
     if (event == FL_ENTER || event == FL_LEAVE) {
         wd->redraw();
         return 1;
-    }
-    if (event == FL_KEYBOARD && returnpresses(wd)) {
-        // Return on the focused push button presses it, as the space bar does: FLTK's own press
-        // by keyboard runs with the key taken for a space.
-        const int key = Fl::e_keysym;
-        Fl::e_keysym = ' ';
-        const int used = static_cast<B *>(wd)->B::handle(event);
-        Fl::e_keysym = key;
-        return used;
     }
     return static_cast<B *>(wd)->B::handle(event);
 }
