@@ -14,6 +14,7 @@
 #include "library/DbTree.h"
 #include "library/Library.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "sessionview/tests/PngShot.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Tree.h"
@@ -32,8 +33,10 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/x.H>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -66,10 +69,12 @@ Key letter(char c, int state = 0)
 const Key RETURN = {FL_Enter, 0, "\r"}, KPENTER = {FL_KP_Enter, 0, "\r"}, ESCAPE = {FL_Escape, 0, "\x1b"},
           TAB = {FL_Tab, 0, "\t"}, SPACE = {' ', 0, " "};
 
-// The window the server sends keys to: the window in front that has the focus. A menu's windows
-// never take it: while a menu is open the keys still arrive at the window it was opened from.
+// The window the server sends keys to: the window in front that has the focus, or while a menu is
+// open the window that holds the grab (the end-to-end flow "menukeys" sends them through the server
+// to the window it was opened from).
 Fl_Window *keywindow()
 {
+    if (menusessionrunning() && Fl::grab()) return Fl::grab();
     for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
         if (w->shown() && !w->menu_window()) return w;
     return mainui->winMain;
@@ -95,11 +100,12 @@ void type(std::vector<Key> keys)
         {
             if (next < rest.size()) {
                 send(rest[next++]);
-            } else if (menusessionrunning()) {
+            } else if (!menusessionrunning()) {
+                return;
+            } else if (++next > rest.size() + 5) {
+                // a menu still open five ticks after the last key
                 ++menusleftopen;
                 send(ESCAPE);
-            } else {
-                return;
             }
             Fl::repeat_timeout(0.03, run);
         }
@@ -107,7 +113,7 @@ void type(std::vector<Key> keys)
     Fl::add_timeout(0.05, Tick::run);
     send(keys[0]);
     // keys that did not open anything arrive now
-    for (int i = 0; i < 200 && (next < rest.size() || menusessionrunning()); ++i)
+    for (int i = 0; i < 300 && (next < rest.size() || menusessionrunning()); ++i)
         Fl::wait(0.01);
     Fl::remove_timeout(Tick::run);
     synth::settle();
@@ -156,6 +162,11 @@ class Keys : public ::testing::Test
         const std::string library = *home / "library.qv";
         fs::copy_file(kFixture, library);
         ASSERT_TRUE(startprogram(library, *home / "base/"));
+        // The real pointer rests in the far corner of the screen, away from every window, so no
+        // real crossing or motion moves a menu's highlight while the keys move it.
+        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
+                     Fl::h() - 1);
+        XSync(fl_display, False);
     }
     static void TearDownTestSuite()
     {
@@ -184,6 +195,8 @@ class Keys : public ::testing::Test
     static void focus(Place p)
     {
         Fl_Widget *w = placewidget(p);
+        // the window manager gives the main window the focus as it comes in front
+        if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
         if (p == EDITOR || p == LIST) {
             // a click on the widget's top left corner, away from any row's controls
             synth::click(mainui->winMain, w->x() + 3, w->y() + (p == LIST ? w->h() - 4 : 3));
@@ -376,21 +389,19 @@ TEST_F(Keys, ReturnAndEscapeInTheMainWindowStartNothing)
     }
 }
 
-// Every widget that Tab reaches in the main window shows that it has the focus: its pixels with
-// the focus differ from its pixels without it.
-TEST_F(Keys, TabReachesWidgetsThatShowTheirFocus)
+// Every widget that Tab reaches in the main window, and the card list, which a click gives the
+// focus, shows that it has the focus: its pixels with the focus differ from its pixels without it.
+TEST_F(Keys, FocusedWidgetsShowTheirFocus)
 {
-    focus(TREE);
-    std::vector<Fl_Widget *> seen;
-    for (int i = 0; i < 20; ++i) {
-        Fl_Widget *f = Fl::focus();
-        if (!f || std::find(seen.begin(), seen.end(), f) != seen.end()) break;
-        seen.push_back(f);
-        // the region of the widget (clipped to the window) with and without the focus
+    // Whether f, which has the focus, looks different without it; writes the picture with the
+    // focus to TESSARIN_FOCUS_SCREENSHOT-<name>.png when that is set.
+    auto showsfocus = [](Fl_Widget *f, const std::string &name) {
         const int x0 = std::max(0, f->x()), y0 = std::max(0, f->y());
         const int x1 = std::min(mainui->winMain->w(), f->x() + f->w());
         const int y1 = std::min(mainui->winMain->h(), f->y() + f->h());
         synth::Snapshot with = synth::snapshot(mainui->winMain);
+        if (const char *base = std::getenv("TESSARIN_FOCUS_SCREENSHOT"))
+            writepng(std::string(base) + "-" + name + ".png", with);
         Fl::focus(nullptr);
         f->redraw();
         synth::Snapshot without = synth::snapshot(mainui->winMain);
@@ -400,11 +411,22 @@ TEST_F(Keys, TabReachesWidgetsThatShowTheirFocus)
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 differ += std::memcmp(with.at(x, y), without.at(x, y), 3) != 0;
-        EXPECT_GT(differ, 0) << "no focus mark on " << typeid(*f).name() << " at " << f->x() << "," << f->y();
+        return differ > 0;
+    };
+    focus(TREE);
+    std::vector<Fl_Widget *> seen;
+    for (int i = 0; i < 20; ++i) {
+        Fl_Widget *f = Fl::focus();
+        if (!f || std::find(seen.begin(), seen.end(), f) != seen.end()) break;
+        seen.push_back(f);
+        EXPECT_TRUE(showsfocus(f, "tab" + std::to_string(seen.size())))
+            << "no focus mark on " << typeid(*f).name() << " at " << f->x() << "," << f->y();
         send(TAB);
     }
-    // the tree, the search field and the card list at least
-    EXPECT_GE(seen.size(), 3u);
+    // the tree, both card editors and the search field
+    EXPECT_GE(seen.size(), 4u);
+    focus(LIST);
+    EXPECT_TRUE(showsfocus(cardlistwidget(), "list")) << "no focus mark on the card list";
 }
 
 namespace

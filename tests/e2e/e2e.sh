@@ -108,7 +108,7 @@ nobox() { ! hasbox; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # A themed choice of window $1: a click at ($2, $3) opens its list (a nameless window below it), a
-# click at ($4, $5) picks the entry there. The list does not follow keys sent to the dialog.
+# click at ($4, $5) picks the entry there.
 choose() {
     click "$1" "$2" "$3"
     waitfor 10 hasbox || die "the choice at $2,$3 did not open"
