@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include "platform/SingleInstance.h"
 
@@ -238,6 +239,19 @@ int initQZ()
     QZ_TRACE("");
     loaderrmsg();
     settingsfile.setnames("", "qv_settings.xml", dirpart(settingspath()) + pathsep());
+    // The window's defaults are for this screen, and what the file says must fit the screens.
+    setsettingsscreen(screenw(), screenh());
+    std::vector<sScreenArea> screens;
+    for (int n = 0; n < Fl::screen_count(); n++) {
+        sScreenArea a{};
+        Fl::screen_work_area(a.x, a.y, a.w, a.h, n);
+        screens.push_back(a);
+    }
+    // The screen the defaults were taken from comes first.
+    int px, py, pw, ph;
+    Fl::screen_work_area(px, py, pw, ph, Fl::e_x_root, Fl::e_y_root);
+    screens.insert(screens.begin(), sScreenArea{px, py, pw, ph});
+    setsettingscreens(screens);
     setguisettingshooks(storeguisettings, applyguisettings);
     if (!settingsfile.load()) {
         std::fprintf(stderr, "%s: %s\n", "Error", errcatalog.lasterror().c_str());
@@ -281,9 +295,10 @@ int postinit()
     // would write that over the file the questions offer.
     CAutosaveOff autosaveoff;
     std::string crashsave = askaftercrash(crashreporthost());
-    bool crashloaded =
-        !crashsave.empty() && dbarg.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
+    // The crash save and the autosave are this library's own (see autosavepathof).
+    bool crashloaded = !crashsave.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
     if (!hasdatabase() && dbarg.empty() && !crashloaded) {
+        gotostoredplace();
         poststartup();
         return 1;
     }
@@ -291,10 +306,9 @@ int postinit()
     if (crashloaded) {
         curdbpath = autosavefile();
     } else if (filedate(curdbpath) < filedate(autosavefile())) {
-        int answer =
-            choicebox("Tessarin has detected an autosave-file which is newer than the database. Would "
-                      "you like to load the autosave-file?",
-                      nullptr, "load", "discard", mainui->winMain);
+        std::string question = "Tessarin has detected an autosave-file which is newer than the database\n" +
+                               worklibrary() + "\nWould you like to load the autosave-file?";
+        int answer = choicebox(question.c_str(), nullptr, "load", "discard", mainui->winMain);
         if (answer == 1) curdbpath = autosavefile();
     }
     dbsize = filesize(curdbpath);
@@ -322,6 +336,7 @@ int startearlyload()
 {
     QZ_TRACE("");
     earlyload = 0;
+    setworklibrary(dbarg);
     if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
     std::string path = dbarg.empty() ? databasefile() : dbarg;
     if (fileexists(crashmarkerpath())) return 0;             // the crash question may offer its save
@@ -334,11 +349,19 @@ int startearlyload()
     return 1;
 }
 
+void gotostoredplace()
+{
+    // The node of the last run is selected when it is still there (on the next turn of the event
+    // loop); meanwhile, and for good when it is gone, the browser shows the root that is current.
+    treegoto(getsetstr(SET_TREELASTLOC));
+    reshuffleSearch();
+    updatetree(1);
+}
+
 void poststartup()
 {
     QZ_TRACE("usable");
     rtsetpath();
-    treegoto(getsetstr(SET_TREELASTLOC)); // the loaded library's node of the last run
     updatemaxinterval();
     Fl::add_timeout(0, seticontimer);
     startupdialogs();
@@ -363,6 +386,8 @@ int qzmain(int argc, char **argv)
         setargs(argc, argv);
         if (singleinstance() == 0) return 0;
         makeappfolders();
+        // The autosave and the crash save are this library's own from here on.
+        setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrash, 5000);
         startglobals();

@@ -330,7 +330,8 @@ void timerScrollinit(void *)
         list->scrolltorow(0);
         list->redraw();
     }
-    if (tree && tree->root()) tree->selectitem(tree->root(), 1);
+    // A node the start-up has made current already (the place of the last run) stays current.
+    if (tree && tree->root() && !tree->current()) tree->selectitem(tree->root(), 1);
     redrawtreeview();
 }
 
