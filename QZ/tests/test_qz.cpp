@@ -8,6 +8,7 @@
 #include "common/Version.h"
 #include "qzinit.h"
 #include "qzlisttree.h"
+#include "qzrebar.h"
 #include "ui/Fl_Group_Stat.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Button_Theme.h"
@@ -15,6 +16,7 @@
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Choice.h"
 
 #include "common/AppFolders.h"
@@ -87,9 +89,12 @@ int runprogram(const std::string &args, std::string &err, const std::string &env
 
 // Answers every message box shown while it runs (pressing its OK or its first button) and keeps
 // the texts.
+void savepng(const std::string &path, int w, int h, const unsigned char *rgb);
+
 struct MessageAnswerer {
     std::vector<std::string> texts;
     bool pressed = false; // answered the box that is still shown: press once only
+    std::string shot;     // a file name: the first box is kept as a picture in screenshots/
     MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
     ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
     static void tick(void *data)
@@ -101,6 +106,13 @@ struct MessageAnswerer {
         } else if (!self->pressed) {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            if (!self->shot.empty()) {
+                synth::Snapshot p = synth::snapshot(parts.form);
+                fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
+                savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/" + self->shot, p.w, p.h,
+                        p.px.data());
+                self->shot.clear();
+            }
             Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
             b->do_callback();
         }
@@ -448,26 +460,81 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     qzexit = ::exit;
 }
 
-TEST_F(Shell, ANewerAutosaveIsOfferedAndLoadedOnRequest)
+// A newer autosave is offered to the library it was made from, naming it, and loaded on request;
+// the autosave of another library (here the user folder's) is neither offered nor touched.
+TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
 {
-    const std::string base = *home / "base3/";
-    const std::string lib = *home / "older.qv";
-    fs::copy_file(kFixture, lib);
     // The autosave holds a change the library file lacks, and is newer.
     std::string text = slurp(kFixture);
     size_t at = text.find("Languages 1");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 11, "From autosave");
-    fs::create_directories(base + "user000");
-    put(base + "user000/qv_autosave.qv", text);
-    fs::last_write_time(lib, fs::last_write_time(base + "user000/qv_autosave.qv") - std::chrono::seconds(60));
-    MessageAnswerer answers; // answers "load"
-    ASSERT_TRUE(startprogram(lib, base));
-    ASSERT_EQ(answers.texts.size(), 1u);
-    EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
-    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
-    // The library file is where a save goes, never the autosave file.
-    EXPECT_EQ(thelibrary().savetarget(), lib);
+    const std::string oldbase = basefolder();
+    for (bool own : {true, false}) {
+        SCOPED_TRACE(own ? "its own autosave" : "another library's autosave");
+        const std::string base = *home / (own ? "base3/" : "base3b/");
+        const std::string lib = *home / (own ? "older.qv" : "older-b.qv");
+        fs::copy_file(kFixture, lib);
+        setbasefolder(base);
+        makeappfolders();
+        const std::string autosave = own ? autosavepathof(lib) : autosavepathof(databasepath());
+        put(autosave, text);
+        fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
+        MessageAnswerer answers; // answers "load"
+        if (own) answers.shot = "autosave_question.png";
+        ASSERT_TRUE(startprogram(lib, base));
+        if (own) {
+            ASSERT_EQ(answers.texts.size(), 1u);
+            EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
+            EXPECT_NE(answers.texts[0].find(fs::canonical(lib).string()), std::string::npos)
+                << answers.texts[0];
+            EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
+        } else {
+            EXPECT_TRUE(answers.texts.empty());
+            EXPECT_STREQ(thelibrary().root()->child(0)->name(), "Languages 1");
+            EXPECT_EQ(slurp(autosave), text);
+        }
+        // The library file is where a save goes, never the autosave file.
+        EXPECT_EQ(thelibrary().savetarget(), lib);
+    }
+    setbasefolder(oldbase);
+}
+
+// The start ends at the node of the last quit when it is there; when it is gone, at the root with
+// the commands of the root (not those the interface was left with by an earlier start).
+TEST_F(Shell, TheStoredPlaceIsSelectedOrTheRootWithItsCommands)
+{
+    struct Row {
+        const char *stored;
+        const char *current;
+        bool libcommands;
+    } rows[] = {{"Vokabeln Lektion 1", "Vokabeln Lektion 1", true},
+                {"Gone", "Library", false},
+                {"Odd texts", "Odd texts", true}};
+    const std::string oldbase = basefolder();
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.stored);
+        const std::string base = *home / ("place" + std::to_string(++n) + "/");
+        fs::create_directories(base + "user000");
+        put(base + "user000/qv_settings.xml",
+            std::string("<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n<databases />\n<settings>\n") +
+                "<set name=\"gui.tree.lastloc\" type=\"s\" value=\"" + r.stored + "\" />\n" +
+                "<set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n" +
+                "<set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n</settings>\n</Tessarin>\n");
+        ASSERT_TRUE(startprogram(library, base));
+        // The selection of the stored place follows on the next turns of the event loop.
+        for (int i = 0; i < 20; i++)
+            Fl::wait(0.02);
+        Fl_Tree_Item *current = mainui->treeLib->tree.current();
+        ASSERT_NE(current, nullptr);
+        EXPECT_STREQ(current->name(), r.current);
+        const Fl_Menu_Item *items = mainui->mbMain->find_item("&Items");
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(items->active() != 0, r.libcommands);
+        EXPECT_EQ(tbLearn->active() != 0, r.libcommands);
+    }
+    setbasefolder(oldbase);
 }
 
 TEST_F(Shell, AnUnreadableLibraryIsReportedAndKeptAside)
