@@ -9,7 +9,6 @@
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
-#include "xml/Xml_Node.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,8 +48,6 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
     std::lock_guard<std::mutex> lock(writemutex);
     Xml_Doc doc;
     snapshot.write(doc);
-    // The library it was made from, for whoever finds the file (the loader ignores the attribute).
-    if (Xml_Node *root = doc.root()) root->addattribute("library", worklibrary());
     if (!doc.save(path)) {
         seterror(doc.error());
         return 0;

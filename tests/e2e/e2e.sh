@@ -673,7 +673,7 @@ flow_unreadable() {
 
 # Every library has its own autosave: one left by a kill in a "-db" session is not offered to the
 # library of the user folder (which a start and a save leave byte for byte as it was), is left
-# where it is, names its library, and is offered to its own library at its next start.
+# where it is, and is offered to its own library at its next start.
 flow_autosaveowner() {
     local u own main
     newuser a
@@ -689,7 +689,6 @@ flow_autosaveowner() {
     ended "$pid" 137
     [ ! -e "$u/qv_autosave.qv" ] || die "the -db session wrote the autosave of the user folder's library"
     own=$(ls "$u"/qv_autosave-other.qv-*.qv)
-    grep -qF "library=\"$(realpath "$work/other.qv")\"" "$own" || die "the autosave does not name its library"
     cp "$own" "$work/own.qv"
     start a
     main=$(window Tessarin)
