@@ -79,8 +79,8 @@ CExportDialog::CExportDialog()
     scope->value(1);
 
     new Fl_Vista_Group(5, 303, 490, 79, "Where to");
+    // The name may be typed as well as chosen with "...".
     file = new Fl_Input_Theme(15, 344, 420, 25, "File");
-    file->readonly(1);
     file->box(FL_THIN_DOWN_BOX);
     file->selection_color(4);
     file->align(FL_ALIGN_TOP_LEFT);
