@@ -35,6 +35,8 @@
 #include "common/helpers.h"
 #include "files/Autosave.h"
 #include "library/Library.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
 #include "settings/LangTable.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
@@ -47,6 +49,7 @@
 #include "ui/WindowHelpers.h"
 #include "update/CrashHandler.h"
 #include "update/gui/UpdateCommands.h"
+#include "web/gui/InternetDialog.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
@@ -64,6 +67,7 @@
 #include <vector>
 
 #include "platform/SingleInstance.h"
+#include "sessionview/Fl_View_Button.h"
 
 int nosplash = 0;
 std::string dbarg;
@@ -175,6 +179,23 @@ int setup()
     return 1;
 }
 
+namespace
+{
+// The dialogs that are not part of the main window's object are built here too, while the pack is
+// open and before the theme is applied, so that each shows the pack's pictures and the themed look
+// from its first showing.
+void builddialogs()
+{
+    appdialogs();
+    settingsdialog();
+    backupdialog();
+    restoredialog();
+    buildinternetdialog();
+    buildrecorddialog();
+    buildscreenshotdialog();
+}
+} // namespace
+
 int initgui()
 {
     QZ_TRACE("");
@@ -221,16 +242,19 @@ int initgui()
     treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
+    loadimages2();
+    builddialogs();
+    setupgui();
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
-    mainui->btnOldView->value(0);
-    mainui->btnOldView->do_callback();
+    if (auto *oldview = dynamic_cast<Fl_View_Button *>(mainui->btnOldView)) {
+        oldview->value(0);
+        oldview->do_callback();
+    }
     mainui->winMain->label("Tessarin");
     Fl::add_timeout(0.01, timerScrollinit);
     CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
-    loadimages2();
-    setupgui();
     return 1;
 }
 
@@ -262,6 +286,7 @@ int initQZ()
     setasianfont(asian.empty() ? "Helvetica" : asian);
     makefolder(soundsfolder());
     makefolder(imgsfolder());
+    applycardbackground();
     // First run: the example library becomes the user's library.
     if (!hasdatabase() && dbarg.empty()) restoreexample(exampledbpath(), databasefile());
     return 1;

@@ -811,6 +811,7 @@ void update_list2RT(Fl_List_Single *list)
     if (!rtquestion || !rtanswer) return;
     rtquestion->text("");
     rtanswer->text("");
+    applyfontsize();
     loadedq.clear();
     loadeda.clear();
     if (list && list->rows() > 0 && list->nselected() == 1) {

@@ -6,6 +6,7 @@
 
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
+#include "common/PackItems.h"
 #include "files/Autosave.h"
 #include "library/RepRecord.h"
 #include "settings/SettingStore.h"
@@ -322,11 +323,27 @@ void readsettingsdialog()
 
 void (*autocheckhook)(int on) = nullptr;
 
+void (*cardviewbackground)(CFrameBuffer *bg) = nullptr;
+int (*getviewswitch)() = nullptr;
+void (*setviewswitch)(int state) = nullptr;
+
+void applycardbackground()
+{
+    CPackScope pack;
+    CFrameBuffer *bg = cardbackground(getsetint(SET_CARDBACKGROUND), getsetstr(SET_CARDBGUSER));
+    if (!bg) return; // no picture (or no pack): the card view keeps the one it has
+    if (cardviewbackground)
+        cardviewbackground(bg);
+    else
+        delete bg;
+}
+
 void applysettings()
 {
     // The Auto-check entry and its timer belong to the menus; they follow the setting when the
     // menus have installed their hook.
     if (autocheckhook) autocheckhook(getsetint(SET_AUTOCHECKUPD) != 0);
+    applycardbackground();
     setautosaveon(getsetint(SET_AUTOSAVE));
     setautosavetime(getsetint(SET_AUTOSAVETIME));
     updatemaxinterval();
@@ -508,7 +525,8 @@ void storeguisettings()
     regsetdbl(SET_LISTSPLIT, "gui.listsplit", ui->splCards->position());
     regsetdbl(SET_EDITSPLIT, "gui.editsplit", ui->splQA->position());
     regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", ui->splClassic->position());
-    regsetint(SET_CARDVIEW, "gui.cardview", ui->btnOldView->value());
+    // The session panel's switch holds the view the user chose last.
+    regsetint(SET_CARDVIEW, "gui.cardview", getviewswitch ? getviewswitch() : getsetint(SET_CARDVIEW));
     qz::Fl_Tree_Item *here = ui->treeLib->tree.current();
     regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
     regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
@@ -540,7 +558,7 @@ void applyguisettings()
     ui->splCards->position(getsetdbl(SET_LISTSPLIT));
     ui->splQA->position(getsetdbl(SET_EDITSPLIT));
     ui->splClassic->position(getsetdbl(SET_CLASSICSPLIT));
-    ui->btnOldView->value(getsetint(SET_CARDVIEW));
+    if (setviewswitch) setviewswitch(getsetint(SET_CARDVIEW));
     if (treegotohook) treegotohook(getsetstr(SET_TREELASTLOC));
     setautosaveon(getsetint(SET_AUTOSAVE));
     setautosavetime(getsetint(SET_AUTOSAVETIME));

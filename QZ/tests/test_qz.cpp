@@ -18,6 +18,7 @@
 #include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Tabs.h"
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
@@ -873,6 +874,19 @@ struct BoxPresser {
         Fl::repeat_timeout(0.05, tick, data);
     }
 };
+// Two cards due on day 3, two on day 4, one on day 5, the rest new; gives the days they had.
+std::vector<int> scheduletestdays(CDbTree *db, int today)
+{
+    std::vector<int> saved;
+    for (sItem *card : db->items)
+        saved.push_back(card->currecord().ND);
+    const int start[] = {3, 3, 4, 4, 5};
+    for (size_t i = 0; i < db->items.size(); i++) {
+        db->items[i]->currecord().ND = i < 5 ? today + start[i] : 0;
+        db->items[i]->currecord().act = 1;
+    }
+    return saved;
+}
 } // namespace
 
 TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
@@ -880,15 +894,7 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
     CDbTree *db = selectfirstdb();
     ASSERT_GE(db->items.size(), 6u);
     const int today = currentday();
-    std::vector<int> saved;
-    for (sItem *card : db->items)
-        saved.push_back(card->currecord().ND);
-    // Two cards on day 3, two on day 4, one on day 5; the rest new.
-    const int start[] = {3, 3, 4, 4, 5};
-    for (size_t i = 0; i < db->items.size(); i++) {
-        db->items[i]->currecord().ND = i < 5 ? today + start[i] : 0;
-        db->items[i]->currecord().act = 1;
-    }
+    std::vector<int> saved = scheduletestdays(db, today);
     fillsummary();
     Fl_List_Single &days = mainui->lstSchedule->list;
     days.selectrow(3);
@@ -922,6 +928,58 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
     EXPECT_EQ(got, std::vector<int>({4, 5, 6, 7, 8}));
     for (size_t i = 0; i < db->items.size(); i++)
         db->items[i]->currecord().ND = saved[i];
+}
+
+TEST_F(Shell, UnselectMakesMovingTakeEveryDay)
+{
+    CDbTree *db = selectfirstdb();
+    const int today = currentday();
+    std::vector<int> saved = scheduletestdays(db, today);
+    // A welcome or tip of the day left by the start is closed first.
+    while (Fl::modal()) {
+        Fl::modal()->hide();
+        synth::settle();
+    }
+    // The statistics tool, then the "schedule" tab, with the mouse.
+    Fl_Window *win = mainui->winMain;
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+    std::vector<int> left, widths;
+    Fl_Vista_Tabs *tabs = mainui->tabsBrowser;
+    tabs->tab_positions(left, widths);
+    int at = tabs->find(mainui->grpSchedule);
+    ASSERT_LT(at, int(widths.size()));
+    synth::click(win, tabs->x() + left[size_t(at)] + widths[size_t(at)] / 2, tabs->y() + 5);
+    synth::settle();
+    ASSERT_TRUE(mainui->grpSchedule->visible_r());
+    // Day 3 chosen with a click on its row: moving would take only that day.
+    Fl_List_Single &days = mainui->lstSchedule->list;
+    const int rowy = mainui->lstSchedule->y() + Fl::box_dy(mainui->lstSchedule->box()) + days.headerheight() +
+                     3 * days.rowheight() + days.rowheight() / 2;
+    synth::click(win, days.x() + 40, rowy);
+    synth::settle();
+    ASSERT_EQ(days.nselected(), 1);
+    ASSERT_TRUE(days.selected(3));
+    // "unselect", then the move forward: every day moves.
+    Fl_Widget *unselect = nullptr;
+    Fl_Group *strip = mainui->inMaxRep->parent();
+    for (int i = 0; i < strip->children(); i++)
+        if (strip->child(i)->label() && std::string(strip->child(i)->label()) == "unselect")
+            unselect = strip->child(i);
+    ASSERT_NE(unselect, nullptr);
+    synth::click(win, unselect->x() + 10, unselect->y() + 10);
+    synth::settle();
+    EXPECT_EQ(days.nselected(), 0);
+    synth::click(win, mainui->btnDayForward->x() + 10, mainui->btnDayForward->y() + 10);
+    synth::settle();
+    std::vector<int> got;
+    for (size_t i = 0; i < 5; i++)
+        got.push_back(db->items[i]->currecord().ND - today);
+    EXPECT_EQ(got, std::vector<int>({4, 4, 5, 5, 6}));
+    for (size_t i = 0; i < db->items.size(); i++)
+        db->items[i]->currecord().ND = saved[i];
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
 }
 
 TEST_F(Shell, StatisticsButtonAndViewMenuShowTheSamePanel)

@@ -367,8 +367,8 @@ flow_backup() {
     begin
     keys "$main" alt+f b
     dlg=$(window Backup)
-    click "$dlg" 30 67    # "Backup everything (all images/sounds)"
-    click "$dlg" 260 177  # OK
+    click "$dlg" 40 70    # "Backup everything (all images/sounds)"
+    click "$dlg" 265 188  # OK
     chooser=$(window "Export file...")
     choosepath "$chooser" "$work/backup"
     waitfor 30 test -s "$work/backup.qva" || die "no backup archive"
@@ -450,24 +450,24 @@ flow_csv() {
     begin
     keys "$main" alt+d i
     dlg=$(window "Import database")
-    click "$dlg" 35 87 # as a new database
-    click "$dlg" 330 87
+    click "$dlg" 30 93 # as a new database
+    click "$dlg" 330 94
     keys "$dlg" ctrl+a
     typetext "$dlg" words
-    choose "$dlg" 375 232 300 276 # import as: CSV
-    click "$dlg" 452 157          # "..." at the File field
+    choose "$dlg" 210 270 150 311 # import as: CSV
+    click "$dlg" 464 184          # "..." at the File field
     chooser=$(window "Import file ...")
     choosepath "$chooser" "$fixtures/words.csv"
     waitfor 10 gone "Import file ..." || die "the chooser stayed"
-    click "$dlg" 337 444 # Import
+    click "$dlg" 459 447 # Import
     waitfor 30 gone "Import database" || die "the import did not end"
     hasbox && die "the import reported a problem"
     keys "$main" alt+d e
     dlg=$(window Export)
-    choose "$dlg" 210 112 130 156 # export as: CSV
-    click "$dlg" 240 364          # File
+    choose "$dlg" 280 139 150 180 # export as: CSV
+    click "$dlg" 225 356          # File
     typetext "$dlg" "$work/words-out.csv"
-    click "$dlg" 442 414 # Export
+    click "$dlg" 459 415 # Export
     waitfor 30 test -s "$work/words-out.csv" || die "no exported file"
     waitfor 10 gone Export || die "the export dialog stayed"
     cmp "$work/words-out.csv" "$fixtures/words.csv" >&2 || die "the export differs from the import"

@@ -780,8 +780,13 @@ void CInternetDialog::insertspeech(int answer)
 void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word,
                         int page)
 {
+    buildinternetdialog().open(question, answer, word, page);
+}
+
+CInternetDialog &buildinternetdialog()
+{
     if (!dialog) dialog = new CInternetDialog;
-    dialog->open(question, answer, word, page);
+    return *dialog;
 }
 
 void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page)
