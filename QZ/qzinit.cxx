@@ -54,6 +54,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/paint/TextFallback.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -417,6 +418,7 @@ int qzmain(int argc, char **argv)
         installcrashhandler(savecrash, 5000);
         startglobals();
         QZ_TRACE("");
+        installtextfallback();
         setupvistatheme();
         prepmsgbox();
         checkpermissions();

@@ -20,6 +20,7 @@
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
+#include "widgets/paint/TextFallback.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -34,6 +35,8 @@
 #include <FL/Fl_Spinner.H>
 #include <FL/Fl_Tabs.H>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,12 +47,6 @@
 extern char **environ;
 
 sSettingsState settingsstate;
-
-namespace
-{
-// What slot 16 holds: FLTK's table has no slot 16 until a card font is installed.
-std::string cardfontslot16;
-} // namespace
 
 namespace
 {
@@ -411,8 +408,6 @@ void cbChooseFont(Fl_Widget *w, void *)
         setasianfont(name);
     d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
     d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
-    std::fprintf(stderr, "font: %s\n", cardfontslot16.c_str());
-    std::fflush(stderr);
     if (mainui && mainui->winMain) mainui->winMain->redraw();
     Fl::flush();
 }
@@ -427,7 +422,6 @@ void setfontfamily(const std::string &name, int first)
         std::string face = std::string(1, prefix[i]) + name;
         Fl::set_font(Fl_Font(first + i), strdup(face.c_str()));
     }
-    if (first == 16) cardfontslot16 = " " + name;
 }
 
 void setdeffont(const std::string &name)
@@ -441,22 +435,29 @@ void setasianfont(const std::string &name)
     // The setting keeps the user's choice; the slots get a face that can draw it.
     setfontfamily(cjkcapablefamily(name), 20);
     putsetstr(SET_DEFFONTASIAN, name);
+    // Characters that a text's own font lacks are drawn in this family first.
+    textfallbackprefer(Fl_Font(20));
 }
 
 std::vector<std::string> installedfonts()
 {
+    // Asked of fontconfig: FLTK's own list (Fl::set_fonts) is written into the font slots from 16 on,
+    // over the card fonts that the slots hold.
     static std::vector<std::string> fonts;
-    if (!fonts.empty()) return fonts;
+    if (!fonts.empty() || !FcInit()) return fonts;
     std::set<std::string> names;
-    int n = Fl::set_fonts(nullptr);
-    for (int i = 0; i < n; ++i) {
-        const char *name = Fl::get_font_name(Fl_Font(i));
-        if (!name || !*name) continue;
-        // Slot names carry the face prefix (see setfontfamily); families keep the plain ones.
-        if (name[0] == 'B' || name[0] == 'I' || name[0] == 'P') continue;
-        std::string s = name[0] == ' ' ? name + 1 : name;
-        if (!s.empty()) names.insert(s);
+    FcPattern *any = FcPatternCreate();
+    FcObjectSet *family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet *set = FcFontList(nullptr, any, family)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8 *name = nullptr;
+            for (int j = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, j, &name) == FcResultMatch; ++j)
+                if (name && *name) names.insert(reinterpret_cast<const char *>(name));
+        }
+        FcFontSetDestroy(set);
     }
+    FcObjectSetDestroy(family);
+    FcPatternDestroy(any);
     fonts.assign(names.begin(), names.end());
     return fonts;
 }
