@@ -121,7 +121,10 @@ CAtomicFile::~CAtomicFile()
 
 void CAtomicFile::fail(const char *what, int err)
 {
-    if (!failed_) error_ = std::string(what) + " \"" + target_ + "\": " + std::strerror(err);
+    if (!failed_) {
+        reason_ = std::strerror(err);
+        error_ = std::string(what) + " \"" + target_ + "\": " + reason_;
+    }
     failed_ = true;
 }
 
@@ -130,9 +133,11 @@ int CAtomicFile::open(const std::string &path)
     abort();
     target_ = path;
     error_.clear();
+    reason_.clear();
     failed_ = false;
     if (path.empty() || path.back() == '/') {
-        error_ = "Cannot write \"" + path + "\": not a file name";
+        reason_ = "not a file name";
+        error_ = "Cannot write \"" + path + "\": " + reason_;
         failed_ = true;
         return 0;
     }
