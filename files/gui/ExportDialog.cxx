@@ -288,15 +288,17 @@ void CExportDialog::exportdatabase()
     }
     fl_cursor(FL_CURSOR_WAIT);
     Fl::flush();
-    int ok =
-        archive ? writearchive(path, &doc, compress->value()) : savedbfile(path, &doc, compress->value());
+    std::string error;
+    int ok = archive ? writearchive(path, &doc, compress->value())
+                     : savedbfile(path, &doc, compress->value(), &error);
     fl_cursor(FL_CURSOR_DEFAULT);
     Fl::flush();
     if (!ok) {
-        failed(archive ? archiveerror() : std::string());
+        failed(archive ? archiveerror() : error);
         return;
     }
     if (archive) {
+        skipped = skippedmediatext(mediastate().skipped);
         reopen();
         progress->value(0);
         progress->show();
@@ -321,7 +323,10 @@ void CExportDialog::exporttimer(void *data)
     dialog->progress->hide();
     fl_cursor(FL_CURSOR_DEFAULT);
     // A writer that failed has left no archive behind; say why.
-    if (percent < 0) failed(archiveerror());
+    if (percent < 0)
+        failed(archiveerror());
+    else if (!dialog->skipped.empty())
+        importexportui().message(("The archive was written.\n\n" + dialog->skipped).c_str());
 }
 
 CExportDialog &exportdialog()
