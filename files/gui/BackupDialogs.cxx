@@ -1,6 +1,7 @@
 #include "BackupDialogs.h"
 
 #include "common/FileChooser.h"
+#include "common/FileUtils.h"
 #include "files/Archive.h"
 #include "files/ArchiveMedia.h"
 #include "files/Backup.h"
@@ -179,7 +180,7 @@ void cbBackupOK(Fl_Widget *, void *)
     int withmedia = d.everything->value();
     std::string chosen;
     if (!filesui().choosesave(chosen, "Export file...", ARCHIVEFILTER)) return;
-    std::string path = backuppath(chosen);
+    std::string path = changeext(chosen, "qva");
     if (!filesui().askoverwrite(path)) return;
     setcursor(FL_CURSOR_WAIT);
     Fl::flush();

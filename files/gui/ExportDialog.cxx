@@ -2,6 +2,7 @@
 
 #include "DialogSetup.h"
 #include "ImportExportUi.h"
+#include "common/FileUtils.h"
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
 #include "files/ArchiveMedia.h"
@@ -199,7 +200,7 @@ void CExportDialog::cbformat()
     (f == FORMAT_TEXT ? textpage : f == FORMAT_CSV ? csvpage : dbpage)->show();
     window->redraw();
     if (!file->size()) return;
-    const std::string name = replaceext(file->value(), extension());
+    const std::string name = changeext(file->value(), extension());
     file->value(name.c_str());
     if (!mayreplace(name)) cbfile();
 }
@@ -207,7 +208,7 @@ void CExportDialog::cbformat()
 void CExportDialog::cbarchive()
 {
     if (!file->size()) return;
-    const std::string name = replaceext(file->value(), extension());
+    const std::string name = changeext(file->value(), extension());
     file->value(name.c_str());
     if (!mayreplace(name)) cbfile();
 }
@@ -217,7 +218,7 @@ void CExportDialog::cbfile()
     std::string chosen;
     const char *preset = file->size() ? file->value() : nullptr;
     if (!importexportui().choosefile(chosen, "Export file...", filter(), preset, 1)) return;
-    chosen = replaceext(chosen, extension());
+    chosen = changeext(chosen, extension());
     if (mayreplace(chosen)) file->value(chosen.c_str());
 }
 
@@ -281,7 +282,7 @@ void CExportDialog::exportdatabase()
         }
         archive = answer == 1;
     }
-    const std::string path = replaceext(file->value(), archive ? "qva" : "qv");
+    const std::string path = changeext(file->value(), archive ? "qva" : "qv");
     if (!mayreplace(path)) {
         reopen();
         return;

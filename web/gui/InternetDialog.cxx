@@ -8,6 +8,7 @@
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
+#include "common/MediaStore.h"
 #include "platform/Process.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "richtext/PictureFile.h"
@@ -644,9 +645,11 @@ void CInternetDialog::insertpicture(int answer)
             setstatus("The download is not a picture; nothing was inserted.");
             return;
         }
-        std::string stored = moveintofolder(file, imgsfolder(), name);
+        std::string why;
+        std::string stored = putmediafile(file, imgsfolder(), name, why);
         if (stored.empty()) {
-            setstatus("The picture could not be stored in the picture folder; nothing was inserted.");
+            setstatus("The picture could not be stored in the picture folder (" + why +
+                      "); nothing was inserted.");
             return;
         }
         editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
@@ -736,10 +739,12 @@ void CInternetDialog::insertspeech(int answer)
     if (!editor || speechfile_.empty()) return;
     if (storedspeech_.empty()) {
         // Moved once; a second insert names the same stored file.
-        std::string stored = moveintofolder(speechfile_, soundsfolder(), speechfilename());
+        std::string why;
+        std::string stored = putmediafile(speechfile_, soundsfolder(), speechfilename(), why);
         if (stored.empty()) {
             speechfile_.clear();
-            setstatus("The sound could not be stored in the sound folder; nothing was inserted.");
+            setstatus("The sound could not be stored in the sound folder (" + why +
+                      "); nothing was inserted.");
             return;
         }
         speechfile_ = storedspeech_ = stored;
