@@ -92,6 +92,10 @@ void answer(void *)
         } else if (Fl::focus() == mainui->btnExitYes) {
             synth::setkey(FL_Tab, FL_SHIFT, "\t");
             Fl::handle(FL_KEYBOARD, mainui->winExit);
+        } else if (!mainui->winExit->contains(Fl::focus())) {
+            // a focus change of the display (the window coming in front) took the question's own
+            // focus away: it opens on "Yes"
+            mainui->btnExitYes->take_focus();
         }
     }
     sMsgForm parts = msgformparts();
