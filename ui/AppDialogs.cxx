@@ -161,6 +161,7 @@ void build()
         w->window()->hide();
     });
     dlg.winUpdateInfo->end();
+    dlg.winUpdateInfo->color(Fl_Color(panelcolor()));
 
     dlg.winWelcome = new Fl_Double_Window(610, 310, "Welcome to Tessarin");
     dlg.winWelcome->set_modal();

@@ -10,6 +10,7 @@
 #include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
 #include "common/MediaStore.h"
+#include "common/helpers.h"
 #include "platform/Process.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "richtext/PictureFile.h"
@@ -238,6 +239,12 @@ void CInternetDialog::build()
     buildspeechpage();
     window->resizable(picturepage);
     window->end();
+    // The window, the search bar and the three pages in the dialogs' panel colour.
+    for (Fl_Widget *w : {(Fl_Widget *)window, (Fl_Widget *)bar, (Fl_Widget *)picturepage,
+                         (Fl_Widget *)translatepage, (Fl_Widget *)ttspage})
+        w->color(Fl_Color(panelcolor()));
+    for (Fl_Group *page : {picturepage, translatepage, ttspage})
+        page->box(FL_FLAT_BOX);
     Fl_Group::current(saved);
     tbimages->value(1);
     switchtab(tbimages);

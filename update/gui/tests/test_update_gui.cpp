@@ -6,6 +6,7 @@
 #include "common/Version.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "testsupport/SyntheticEvents.h"
 #include "testsupport/TempDir.h"
 #include "update/AutoUpdate.h"
 #include "update/CrashHandler.h"
@@ -75,6 +76,11 @@ TEST_F(UpdateGui, ACheckThatFindsANewerVersionShowsTheDialog)
     // The one Update Information window of the program, as the application dialogs build it.
     EXPECT_EQ(winUpdateInfo, appdialogs().winUpdateInfo);
     EXPECT_EQ(winUpdateInfo->w(), 650);
+    // Drawn in the dialogs' panel colour beside the new version's number.
+    synth::Snapshot shown = synth::snapshot(winUpdateInfo);
+    EXPECT_EQ(shown.at(620, 20)[0], 243);
+    EXPECT_EQ(shown.at(620, 20)[1], 243);
+    EXPECT_EQ(shown.at(620, 20)[2], 243);
     EXPECT_FALSE(Fl::has_timeout(checkupdatepoll));
     EXPECT_EQ(checkresult, 0);
     btnUpdateNo->do_callback();

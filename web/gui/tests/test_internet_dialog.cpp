@@ -427,3 +427,22 @@ TEST_F(InternetDialog, EachPageHasItsOwnControlsAndMessages)
     EXPECT_EQ(d->search->x(), d->field->x() + d->field->w() + 9);
     EXPECT_EQ(d->statusline->x() + d->statusline->w(), 795);
 }
+
+TEST_F(InternetDialog, EveryPageIsDrawnInThePanelColour)
+{
+    // Empty places of the search bar and of each page, as the window draws them.
+    struct {
+        Fl_Tool_Button *tab;
+        int pagex, pagey;
+    } pages[] = {{d->tbimages, 100, 590}, {d->tbtranslate, 800, 300}, {d->tbtts, 800, 300}};
+    for (auto &p : pages) {
+        synth::click(d->window, p.tab->x() + p.tab->w() / 2, p.tab->y() + p.tab->h() / 2);
+        synth::settle();
+        synth::Snapshot s = synth::snapshot(d->window);
+        for (const unsigned char *px : {s.at(1000, 85), s.at(p.pagex, p.pagey)}) {
+            EXPECT_EQ(px[0], 243) << p.tab->label();
+            EXPECT_EQ(px[1], 243) << p.tab->label();
+            EXPECT_EQ(px[2], 243) << p.tab->label();
+        }
+    }
+}
