@@ -303,8 +303,9 @@ void myupdate(Fl_RT_Engine_State *state)
     } else {
         int values[] = {state->bold(),   state->italic(),      state->underline(),
                         state->strike(), state->superscript(), state->subscript()};
+        // An attribute word holds its own bit (italic 2, underline 4, ...), -1 when mixed.
         for (int i = 0; i < 6; i++)
-            if (toggles[i]) toggles[i]->value(values[i] == 1);
+            if (toggles[i]) toggles[i]->value(values[i] > 0);
         if (fontsizefield) {
             char text[16] = "";
             if (state->size() != -1) std::snprintf(text, sizeof text, "%d", state->size());

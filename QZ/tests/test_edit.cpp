@@ -151,6 +151,39 @@ TEST(CardEditors, FormatKeysPressTheirButtons)
     }
 }
 
+// The band shows the format at the caret for every attribute (the style keeps each attribute as
+// its own bit, not as 1), so the second press switches it off again and the text after it is plain.
+TEST(CardEditors, TheBandShowsEachAttributeAtTheCaret)
+{
+    EditorWindow w;
+    synth::show(w.ui->winMain);
+    const struct {
+        const char *name;
+        int keysym;
+        const char *text;
+        Fl_Tool_Button *button;
+        const char *on, *off;
+    } cases[] = {
+        {"bold", 'b', "\002", tbBold, "\\b1 ", "\\b0 "},
+        {"italic", 'i', "\t", tbItalic, "\\i1 ", "\\i0 "},
+        {"underline", 'u', "\025", tbUnderline, "\\ul1 ", "\\ul0 "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rtquestion->text("");
+        rtquestion->take_focus();
+        sendkey(w.ui->winMain, c.keysym, FL_CTRL, c.text);
+        typetext(w.ui->winMain, "ab");
+        EXPECT_EQ(c.button->value(), 1);
+        sendkey(w.ui->winMain, c.keysym, FL_CTRL, c.text);
+        typetext(w.ui->winMain, "cd");
+        EXPECT_EQ(c.button->value(), 0);
+        const std::string text = rtquestion->rtf();
+        EXPECT_NE(text.find(std::string(c.on) + "ab"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(c.off) + "cd"), std::string::npos) << text;
+    }
+}
+
 TEST(CardEditors, CtrlBTogglesBoldAndTheCardTextHoldsIt)
 {
     EditorWindow w;
