@@ -19,7 +19,9 @@ void Fl_Vista_Group::draw()
     // A section without a title is drawn as one with an empty title.
     const char *text = label() ? label() : "";
     int X = x(), Y = y(), W = w(), H = h();
-    fl_font(fl_font(), labelsize());
+    // The title's own font: the font left current by whatever was drawn before would make it
+    // italic or bold by chance.
+    fl_font(labelfont(), labelsize());
     int fh = fl_height() / 2;
     int tw = static_cast<int>(fl_width(text));
 

@@ -157,6 +157,10 @@ class Fl_Fallback_Text_Driver : public Fl_Xlib_Graphics_Driver
     double width(unsigned int c) override;
     void text_extents(const char *str, int n, int &dx, int &dy, int &w, int &h) override;
 
+    // The display's own driver, which this one takes the place of; kept here so that it stays
+    // owned for the life of the process.
+    Fl_Graphics_Driver *replaced = nullptr;
+
   private:
     typedef Fl_Xlib_Graphics_Driver Base;
 
@@ -310,6 +314,7 @@ void installtextfallback()
     // Never deleted: the display keeps drawing with it until the process ends.
     installed = new Fl_Fallback_Text_Driver;
     Fl_Display_Device *display = Fl_Display_Device::display_device();
+    installed->replaced = display->driver();
     display->driver(installed);
     if (Fl_Surface_Device::surface() == display) display->set_current();
 }

@@ -72,6 +72,35 @@ TEST(VistaGroup, TitleWidthOpensTheTopLine)
     synth::discard(win);
 }
 
+namespace
+{
+// A widget that leaves a large bold italic font current, as a card editor does after italic text.
+class FontLeaver : public Fl_Box
+{
+  public:
+    FontLeaver(int x, int y) : Fl_Box(x, y, 10, 10) {}
+    void draw() override { fl_font(FL_TIMES_BOLD_ITALIC, 30); }
+};
+} // namespace
+
+TEST(VistaGroup, TitleKeepsItsFontWhateverWasDrawnBefore)
+{
+    Fl_Double_Window *win = new Fl_Double_Window(100, 100, 300, 120);
+    new FontLeaver(0, 0);
+    Fl_Vista_Group *g = new Fl_Vista_Group(10, 10, 280, 100, "What");
+    g->labelsize(14);
+    win->end();
+    synth::show(win);
+    synth::Snapshot shot = synth::snapshot(win);
+    fl_font(g->labelfont(), 14);
+    const int tw = static_cast<int>(fl_width("What"));
+    const int r = 10 + fl_height() / 2;
+    unsigned char p[3];
+    std::copy_n(shot.at(10 + tw + 10, r), 3, p);
+    EXPECT_TRUE(isframe(p)) << "the top line starts right of a title in the group's own font";
+    synth::discard(win);
+}
+
 TEST(VistaGroup, ChildDamageRepaintsOnlyTheChildren)
 {
     Fl_Double_Window *win = new Fl_Double_Window(100, 100, 200, 120);
