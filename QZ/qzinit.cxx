@@ -218,8 +218,7 @@ int initgui()
     setupmediatools();
     setupfilecommands();
     treegotohook = [](const std::string &name) { treegoto(name); };
-    registerhelpwindow(importdialog().window, "Import.htm");
-    registerhelpwindow(exportdialog().window, "Export.htm");
+    registerhelpwindows();
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
@@ -237,6 +236,8 @@ int initQZ()
 {
     QZ_TRACE("");
     loaderrmsg();
+    // A first start opens the main window at three quarters of this screen's work area.
+    setsettingsscreen(screenw(), screenh());
     settingsfile.setnames("", "qv_settings.xml", dirpart(settingspath()) + pathsep());
     setguisettingshooks(storeguisettings, applyguisettings);
     if (!settingsfile.load()) {

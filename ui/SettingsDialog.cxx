@@ -3,6 +3,7 @@
 #include "ui/CardFontCover.h"
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
+#include "widgets/WindowPlace.h"
 
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
@@ -536,6 +537,8 @@ void applyguisettings()
     CMainUI *ui = mainui;
     if (!ui) return;
     ui->winMain->resize(getsetint(SET_WINX), getsetint(SET_WINY), getsetint(SET_WINW), getsetint(SET_WINH));
+    // A place kept from a larger screen (or another screen layout) is pulled onto this one.
+    fitwindow(ui->winMain);
     ui->splEditor->position(getsetdbl(SET_TREESPLIT));
     ui->splCards->position(getsetdbl(SET_LISTSPLIT));
     ui->splQA->position(getsetdbl(SET_EDITSPLIT));

@@ -8,6 +8,7 @@
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -78,7 +79,7 @@ void setcursor(Fl_Cursor cursor)
 
 void showcentred(Fl_Window *window)
 {
-    if (mainwindow) centerwindow(window, mainwindow, 0);
+    placewindow(window, mainwindow);
     window->show();
 }
 
@@ -112,6 +113,11 @@ sFilesUi &filesui()
 void setfilesmainwindow(Fl_Window *window)
 {
     mainwindow = window;
+}
+
+Fl_Window *filesmainwindow()
+{
+    return mainwindow;
 }
 
 sBackupDialog &backupdialog()
