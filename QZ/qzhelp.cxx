@@ -297,7 +297,9 @@ void showhelp(int topic)
         if (from) over = {from->x(), from->y(), from->w(), from->h()};
         sPlaceRect area = from ? workareaat(from->x() + from->w() / 2, from->y() + from->h() / 2)
                                : workareaat(Fl::e_x_root, Fl::e_y_root);
-        sPlaceRect r = placerect({v->x(), v->y(), v->w(), v->h()}, over, area, true);
+        int frame[4];
+        leastframe(frame);
+        sPlaceRect r = placerect({v->x(), v->y(), v->w(), v->h()}, over, area, true, frame);
         v->resize(r.x, r.y, r.w, r.h);
     }
     v->show();

@@ -48,6 +48,7 @@
 #include "update/CrashHandler.h"
 #include "update/gui/UpdateCommands.h"
 #include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
@@ -212,6 +213,7 @@ int initgui()
     quitsessionhook = [] { return sessionrunning() != 0; };
     quitbeforesavehook = [] { stopsession(0); };
     sessionrunninghook = sessionrunning;
+    statisticsshownhook = [] { return tbStatistics && tbStatistics->value() ? 1 : 0; };
     setupupdates();
     setupstatcommands();
     setupmediadialogs(focusrt);

@@ -16,17 +16,26 @@ int fitspan(int start, int len, int before, int after, int lo, int room)
     return start;
 }
 
-// The frame the window manager drew around a shown window: the difference between the decorated
-// size and the window's own, taken as equal borders with the rest as the title bar on top.
+// The frame the window manager draws around a window with a border: for a shown window the
+// difference between its decorated size and its own, taken as equal borders with the rest as the
+// title bar on top; never less than the least frame the toolkit itself keeps on the screen (a
+// title bar of 20 pixels and one pixel at the other sides), since it moves a window that leaves
+// no room for that.
 void framesizes(Fl_Window *w, int frame[4])
 {
     frame[0] = frame[1] = frame[2] = frame[3] = 0;
-    if (!w->shown() || !w->border()) return;
-    int dw = std::max(0, w->decorated_w() - w->w()), dh = std::max(0, w->decorated_h() - w->h());
-    frame[0] = dw / 2;
-    frame[2] = dw - frame[0];
-    frame[3] = std::min(frame[2], dh);
-    frame[1] = dh - frame[3];
+    if (!w->border()) return;
+    if (w->shown()) {
+        int dw = std::max(0, w->decorated_w() - w->w()), dh = std::max(0, w->decorated_h() - w->h());
+        frame[0] = dw / 2;
+        frame[2] = dw - frame[0];
+        frame[3] = std::min(frame[2], dh);
+        frame[1] = dh - frame[3];
+    }
+    int least[4];
+    leastframe(least);
+    for (int i = 0; i < 4; ++i)
+        frame[i] = std::max(frame[i], least[i]);
 }
 
 sPlaceRect screenrect(Fl_Widget *w)
@@ -49,10 +58,20 @@ sPlaceRect screenrect(Fl_Widget *w)
 
 void apply(Fl_Window *window, const sPlaceRect &r)
 {
-    if (r.x != window->x() || r.y != window->y() || r.w != window->w() || r.h != window->h())
-        window->resize(r.x, r.y, r.w, r.h);
+    // The toolkit asks the window manager to honour a position only once the program has moved
+    // the window; one still at the place it was made at would be placed by the manager instead.
+    if (!window->shown() && r.x == window->x() && r.y == window->y()) window->position(r.x + 1, r.y);
+    window->resize(r.x, r.y, r.w, r.h);
 }
 } // namespace
+
+void leastframe(int frame[4])
+{
+    frame[0] = 1;
+    frame[1] = 20;
+    frame[2] = 1;
+    frame[3] = 1;
+}
 
 sPlaceRect workareaat(int x, int y)
 {

@@ -13,6 +13,10 @@ struct sPlaceRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The least frame (left, top, right, bottom) a window with a border gets on the screen: the toolkit
+// keeps room for a title bar of 20 pixels and one pixel at the other sides.
+void leastframe(int frame[4]);
+
 // The work area of the screen that holds the point.
 sPlaceRect workareaat(int x, int y);
 
