@@ -304,6 +304,8 @@ struct Row {
     const char *page;
     // Closes it again.
     std::function<void(Fl_Window *)> close;
+    // Opens centred over the main window (when it is smaller than that).
+    bool overmain = true;
 };
 
 struct Seen {
@@ -317,6 +319,14 @@ void inspect(const Row &r, Fl_Window *w, const std::string &size, Seen &seen)
 {
     synth::settle();
     seen.problems = geometry::problems(w);
+    Fl_Window *m = mainui->winMain;
+    if (r.overmain && w != m && w->w() < m->w() && w->h() < m->h()) {
+        int dx = (w->x() + w->w() / 2) - (m->x() + m->w() / 2),
+            dy = (w->y() + w->h() / 2) - (m->y() + m->h() / 2);
+        if (std::abs(dx) > 1 || std::abs(dy) > 1)
+            seen.problems.push_back("not centred over the main window: off by " + std::to_string(dx) + ", " +
+                                    std::to_string(dy));
+    }
     shot(w, (std::string(r.name) + "-" + size).c_str());
     hidehelp();
     synth::key(w, FL_F + 1);
@@ -407,6 +417,21 @@ std::vector<Row> rows()
              presstool(maintool("settings"));
          },
          [] { return settingsdialog().win; }, "Settings.htm", hideit},
+        {"fontchooser",
+         [] {
+             presstool(maintool("settings"));
+             ASSERT_TRUE(pumpuntil([] { return settingsdialog().win->visible(); }));
+             settingsdialog().tabs->value(settingsdialog().btnDefFont->parent()); // the "Cards" page
+             synth::settle();
+             press(settingsdialog().btnDefFont);
+         },
+         [] { return windowtitled("Choose font"); }, "Settings.htm",
+         [](Fl_Window *w) {
+             press(childlabelled(w, "Cancel"));
+             settingsdialog().win->hide();
+         }},
+        {"help", [] { synth::key(mainui->winMain, FL_F + 1); }, [] { return helpwindow(); }, "Main View.htm",
+         hideit},
         {"import", [] { presstool(maintool("import")); }, [] { return importdialog().window; }, "Import.htm",
          hideit},
         {"export", [] { presstool(maintool("export")); }, [] { return exportdialog().window; }, "Export.htm",
@@ -429,7 +454,8 @@ std::vector<Row> rows()
              synth::drag(screencapture().window(), 100, 100, 300, 250);
          },
          []() -> Fl_Window * { return screenshotdialog() ? screenshotdialog()->window : nullptr; },
-         "Screenshot.htm", [](Fl_Window *) { press(screenshotdialog()->cancelbutton); }},
+         "Screenshot.htm", [](Fl_Window *) { press(screenshotdialog()->cancelbutton); },
+         false}, // the main window is hidden while the screen is taken: centred on the screen
         {"about", [] { pickmenu(mainui->mbMain, 'h', "&About"); }, [] { return appdialogs().winAbout; },
          "Introduction.htm", hideit},
         {"exit", [] { pickmenu(mainui->mbMain, 'f', "E&xit"); }, [] { return mainui->winExit; }, "Exit.htm",
@@ -461,6 +487,8 @@ TEST(Windows, EveryWindowFitsTheScreenShowsItsTextsAndOpensItsHelpPage)
             ADD_FAILURE() << "welcome: " << problem;
         press(appdialogs().btnWelcomeClose);
         treegoto("German basics");
+        // The user has moved the main window away from the screen's middle: dialogs follow it.
+        mainui->winMain->position(30, 40);
         synth::settle();
         for (const Row &r : rows()) {
             SCOPED_TRACE(r.name);
