@@ -50,6 +50,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -488,7 +489,8 @@ TEST(Windows, EveryWindowFitsTheScreenShowsItsTextsAndOpensItsHelpPage)
         press(appdialogs().btnWelcomeClose);
         treegoto("German basics");
         // The user has moved the main window away from the screen's middle: dialogs follow it.
-        mainui->winMain->position(30, 40);
+        Fl_Window *m = mainui->winMain;
+        m->position(30, std::min(40, s.h - m->h() - 1));
         synth::settle();
         for (const Row &r : rows()) {
             SCOPED_TRACE(r.name);
