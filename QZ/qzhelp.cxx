@@ -285,9 +285,9 @@ int helpdispatch(int event, Fl_Window *window)
 void showhelp(int topic)
 {
     std::string page = helppage(topic);
-    // The window the user asked from: the help opens over it.
+    // The window the user asked from: the help opens over it (not over a menu or a tooltip).
     Fl_Window *from = Fl::first_window();
-    while (from && viewer && from->user_data() == viewer)
+    while (from && ((viewer && from->user_data() == viewer) || !from->border()))
         from = Fl::next_window(from);
     if (!from && mainui) from = mainui->winMain;
     Fl_Help_Dialog *v = helpviewer();
