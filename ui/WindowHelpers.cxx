@@ -26,7 +26,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <strings.h>
 
 namespace
 {
@@ -145,16 +144,6 @@ Fl_RGB_Image *qz_img(int index)
 void qz_setimg(int index, Fl_RGB_Image *picture)
 {
     if (index >= 0 && index <= 40) imgtable[index] = picture;
-}
-
-std::string changeext(const std::string &path, const std::string &ext)
-{
-    return joinpath(dirpart(path), filetitle(path) + "." + ext);
-}
-
-int matchext(const std::string &path, const std::string &ext)
-{
-    return strcasecmp(fileext(path).c_str(), ext.c_str()) == 0;
 }
 
 namespace
