@@ -61,7 +61,7 @@ void CSplash::start(Fl_Image *pic, float seconds, int bx, int by, int bw, int bh
     const int W = pic->w(), H = pic->h();
     int ax, ay, aw, ah;
     Fl::screen_work_area(ax, ay, aw, ah);
-    const int x = (aw - W) / 2, y = (ah - H) / 2;
+    const int x = ax + (aw - W) / 2, y = ay + (ah - H) / 2;
 
     window = new Fl_Double_Window(x, y, W, H);
     window->clear_border();

@@ -6,6 +6,7 @@
 #include "library/DbTree.h"
 #include "sessionview/CDrawTime.h"
 #include "sessionview/Fl_Rot_Display.h"
+#include "sessionview/SessionTimeText.h"
 #include "sessionview/logic/SessionState.h"
 #include "sessionview/logic/SessionTexts.h"
 #include "ui/WindowHelpers.h"
@@ -43,8 +44,7 @@ void paint(CDrawTime &painter, Fl_Widget *display, CSessionTimer *watch, int ico
 void drawtime(const char *text, int x, int y, int w, int h, int align)
 {
     fl_font(1, 20);
-    fl_color(fl_rgb_color(255, 255, 128));
-    fl_draw(text, x, y, w, h, Fl_Align(align), nullptr, 1);
+    drawsessiontime(text, x, y, w, h, Fl_Align(align));
 }
 
 void timerep(int, int, Fl_Widget_Theme *display)

@@ -5,10 +5,17 @@
 #include "ui/MenuBars.h"
 
 #include "common/AppFolders.h"
+#include "files/gui/BackupDialogs.h"
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
+#include "web/gui/InternetDialogUI.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -44,9 +51,13 @@ const char *const kTopics[14] = {
 struct HelpWindow {
     Fl_Window *window;
     const char *page;
-    bool front = false; // counts only as the window in front, like the main window
 };
-std::vector<HelpWindow> extrawindows;
+struct RegisteredWindow {
+    Fl_Window *(*window)();
+    const char *page;
+    bool front; // counts only as the window in front, like the main window
+};
+std::vector<RegisteredWindow> extrawindows;
 
 Fl_Help_Dialog *viewer = nullptr;
 
@@ -121,9 +132,30 @@ int setuphandlers()
     return 1;
 }
 
-void registerhelpwindow(Fl_Window *window, const char *page, bool front)
+void registerhelpwindow(Fl_Window *(*window)(), const char *page, bool front)
 {
     extrawindows.push_back({window, page, front});
+}
+
+void registerhelpwindows()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerhelpwindow([]() -> Fl_Window * { return internetdialog() ? internetdialog()->window : nullptr; },
+                       "Internet.htm", true);
+    registerhelpwindow([]() -> Fl_Window * { return importdialog().window; }, "Import.htm");
+    registerhelpwindow([]() -> Fl_Window * { return exportdialog().window; }, "Export.htm");
+    registerhelpwindow(
+        []() -> Fl_Window * { return screenshotdialog() ? screenshotdialog()->window : nullptr; },
+        "Screenshot.htm");
+    registerhelpwindow([]() -> Fl_Window * { return recorddialog() ? recorddialog()->window : nullptr; },
+                       "Audio recording.htm");
+    // Backing up and restoring have no page of their own: the how-to page tells both.
+    registerhelpwindow([]() -> Fl_Window * { return backupdialog().window; },
+                       "How to backup your library.htm");
+    registerhelpwindow([]() -> Fl_Window * { return restoredialog().window; },
+                       "How to backup your library.htm");
 }
 
 std::string helppage(int topic)
@@ -145,12 +177,12 @@ std::string helppage(int topic)
         {mainui->winEditDb, "AddingEditing.htm"},     {mainui->winEditFolder, "AddingEditing.htm"},
         {mainui->winSessionInfo, "Session View.htm"}, {appdialogs().winUpdateInfo, "Updating.htm"},
     };
-    for (const HelpWindow &h : extrawindows)
-        if (h.front && h.window == first) return h.page;
+    for (const RegisteredWindow &h : extrawindows)
+        if (h.front && first && h.window() == first) return h.page;
     for (const HelpWindow &h : dialogs)
         if (shown(h.window)) return h.page;
-    for (const HelpWindow &h : extrawindows)
-        if (!h.front && shown(h.window)) return h.page;
+    for (const RegisteredWindow &h : extrawindows)
+        if (!h.front && shown(h.window())) return h.page;
     if (shown(mainui->winExit)) return "Exit.htm";
     if (shown(settingsdialog().win)) return "Settings.htm";
     return "Introduction.htm";
@@ -169,15 +201,59 @@ Fl_Help_Dialog *helpviewer()
         viewer = new Fl_Help_Dialog;
         viewer->resize(viewer->x(), viewer->y(), 720, 560);
         Fl_Group::current(cur);
+        Fl::event_dispatch(helpdispatch);
     }
     return viewer;
+}
+
+Fl_Window *helpwindow()
+{
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (viewer && w->user_data() == viewer) return w;
+    return nullptr;
+}
+
+int helpdispatch(int event, Fl_Window *window)
+{
+    // A modal dialog takes every event meant for another window. The help window is the one
+    // exception: while the user reads help about the dialog, the help window counts as the modal
+    // one for its own events, so its links, buttons, scrolling and close box work.
+    Fl_Window *modal = Fl::modal();
+    Fl_Window *top = window ? window->top_window() : nullptr;
+    if (!viewer || !modal || !top || top == modal || top->user_data() != viewer)
+        return Fl::handle_(event, window);
+    Fl::modal_ = top;
+    int used = Fl::handle_(event, window);
+    if (Fl::modal_ == top) {
+        // Hand back to the dialog, or to the modal window still shown should it have gone.
+        Fl_Window *back = modal->shown() ? modal : nullptr;
+        for (Fl_Window *w = Fl::first_window(); !back && w; w = Fl::next_window(w))
+            if (w->modal() && w != top) back = w;
+        Fl::modal_ = back;
+    }
+    return used;
 }
 
 void showhelp(int topic)
 {
     std::string page = helppage(topic);
+    // The window the user asked from: the help opens over it (not over a menu or a tooltip).
+    Fl_Window *from = Fl::first_window();
+    while (from && ((viewer && from->user_data() == viewer) || !from->border()))
+        from = Fl::next_window(from);
+    if (!from && mainui) from = mainui->winMain;
     Fl_Help_Dialog *v = helpviewer();
     v->load((helpfolder() + page).c_str());
+    if (!v->visible()) {
+        sPlaceRect over;
+        if (from) over = {from->x(), from->y(), from->w(), from->h()};
+        sPlaceRect area = from ? workareaat(from->x() + from->w() / 2, from->y() + from->h() / 2)
+                               : workareaat(Fl::e_x_root, Fl::e_y_root);
+        int frame[4];
+        leastframe(frame);
+        sPlaceRect r = placerect({v->x(), v->y(), v->w(), v->h()}, over, area, true, frame);
+        v->resize(r.x, r.y, r.w, r.h);
+    }
     v->show();
 }
 

@@ -18,9 +18,13 @@ int helpkey(int event);
 
 // The page of a fixed topic (0 to 13) or, for -1, of the window in front.
 std::string helppage(int topic);
-// Other windows with a help page of their own (the media and internet dialogs register here):
-// checked after the main window's own dialogs while shown, or, with front, only while in front.
-void registerhelpwindow(Fl_Window *window, const char *page, bool front = false);
+// Other windows with a help page of their own (the file, media and internet dialogs register
+// here), given by a function that returns the window or null while it has not been built: checked
+// after the main window's own dialogs while shown, or, with front, only while in front.
+void registerhelpwindow(Fl_Window *(*window)(), const char *page, bool front = false);
+// Registers the program's own such windows (the internet, import, export, screenshot, recording,
+// backup and restore dialogs); a second call does nothing.
+void registerhelpwindows();
 // 1 while a learning, repetition or drill session runs, and 1 while the statistics panel is shown;
 // the session window and the tool bar install them.
 extern int (*sessionrunninghook)();
@@ -29,8 +33,13 @@ extern int (*statisticsshownhook)();
 std::string helpfolder();
 // Opens the page of topic in the help viewer.
 void showhelp(int topic);
-// The viewer (made on first use).
+// The viewer (made on first use); it takes its clicks and keys also while a modal dialog is up.
 Fl_Help_Dialog *helpviewer();
+// The viewer's window while it is shown, else null.
+Fl_Window *helpwindow();
+// The program's event dispatch (installed with the viewer): events for the help window reach it
+// whatever window is modal; all others go their usual way.
+int helpdispatch(int event, Fl_Window *window);
 
 void cbMHelp(Fl_Widget *w, void *data);
 void cbShowTutorial(Fl_Widget *w, void *data);

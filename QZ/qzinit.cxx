@@ -51,6 +51,7 @@
 #include "update/gui/UpdateCommands.h"
 #include "web/gui/InternetDialog.h"
 #include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
@@ -235,14 +236,14 @@ int initgui()
     quitsessionhook = [] { return sessionrunning() != 0; };
     quitbeforesavehook = [] { stopsession(0); };
     sessionrunninghook = sessionrunning;
+    statisticsshownhook = [] { return tbStatistics && tbStatistics->value() ? 1 : 0; };
     setupupdates();
     setupstatcommands();
     setupmediadialogs(focusrt);
     setupmediatools();
     setupfilecommands();
     treegotohook = [](const std::string &name) { treegoto(name); };
-    registerhelpwindow(importdialog().window, "Import.htm");
-    registerhelpwindow(exportdialog().window, "Export.htm");
+    registerhelpwindows();
     loadimages2();
     builddialogs();
     setupgui();

@@ -303,8 +303,12 @@ static void buildinfopanel()
     panel->end();
     slot->end();
     Fl_Group::current(saved);
-    panel->layout();
     setupinfolist(&info->list);
+    // Tall enough for the titles and both rows, also under the horizontal scrollbar that a pane too
+    // narrow for the five columns shows.
+    Fl_List_Single &rows = info->list;
+    info->size(info->w(), rows.headerheight() + 3 * rows.rowheight() + Fl::box_dh(info->box()));
+    panel->layout();
 }
 
 int setupbrowser()

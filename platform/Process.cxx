@@ -66,6 +66,21 @@ int pf_spawndetached(const std::vector<std::string> &argv)
     return 1;
 }
 
+int pf_spawnwatched(const std::vector<std::string> &argv, const std::shared_ptr<sProcessWatch> &watch)
+{
+    int pid = 0;
+    if (!pf_spawn(argv, &pid)) return 0;
+    std::thread([pid, watch] {
+        int code = -1;
+        if (!pf_waitprocess(pid, &code)) code = -1;
+        if (watch) {
+            watch->exitcode = code;
+            watch->ended = 1;
+        }
+    }).detach();
+    return 1;
+}
+
 int pf_runcapture(const std::vector<std::string> &argv, std::string &output, int *exitcode, size_t maxbytes)
 {
     output.clear();
@@ -132,4 +147,10 @@ int pf_openurl(const std::string &url)
 {
     if (!pf_isweburl(url)) return 0;
     return pf_spawndetached({"xdg-open", url});
+}
+
+int pf_openurlwatched(const std::string &url, const std::shared_ptr<sProcessWatch> &watch)
+{
+    if (!pf_isweburl(url)) return 0;
+    return pf_spawnwatched({"xdg-open", url}, watch);
 }

@@ -1,4 +1,5 @@
 #include "CDrawTime.h"
+#include "SessionTimeText.h"
 
 #include "common/FrameBuffer.h"
 #include "common/TraceLog.h"
@@ -50,6 +51,5 @@ void CDrawTime::drawtime(const char *text, int x, int y, int w, int h, Fl_Align 
 {
     QZ_TRACE("");
     fl_font(FL_HELVETICA_BOLD, 20);
-    fl_color(fl_rgb_color(255, 255, 128));
-    fl_draw(text, x, y, w, h, align, nullptr, 1);
+    drawsessiontime(text, x, y, w, h, align);
 }

@@ -229,18 +229,28 @@ int Fl_List_Single::firstvisible() const
     return rowheight_ > 0 ? yposition() / rowheight_ * rowheight_ : yposition();
 }
 
+int Fl_List_Single::viewheight() const
+{
+    // What the container gives the rows at its next drawing: its inside less the horizontal
+    // scrollbar when that is shown. The widget's own height is that of the last drawing, which may
+    // not have had the scrollbar yet.
+    const Fl_Vista_Single_Scroll *s = container();
+    if (!s) return h();
+    int H = s->h() - Fl::box_dh(s->box());
+    if (s->hscrollbar.visible()) H -= s->hscrollbar.h();
+    return H;
+}
+
 void Fl_List_Single::scrolltorow(int position)
 {
     position = std::max(std::min(position, rows()), 0);
+    const int viewh = viewheight();
     int t = position * rowheight_;
-    int limit = h() - 3 * headerheight_;
+    int limit = viewh - 3 * headerheight_;
     int ys = t < limit ? 0 : t - limit;
-    int largest = contenth() - h();
-    Fl_Vista_Single_Scroll *s = container();
-    if (s && s->hscrollbar.visible()) largest += s->hscrollbar.h();
-    largest = std::max(largest, 0);
+    int largest = std::max(contenth() - viewh, 0);
     yposition(std::min(ys, largest));
-    if (s) updatescrollbars();
+    if (container()) updatescrollbars();
     redraw();
 }
 
@@ -269,8 +279,10 @@ void Fl_List_Single::bgcolors(Fl_Color background, Fl_Color alternate)
 void Fl_List_Single::fitcolumns(int on)
 {
     fitcolumns_ = on;
+    // Fitted columns fill the width; only when their minimum widths add up to more than it does
+    // the horizontal scrollbar come up, so that no column is cut off.
     if (on)
-        if (Fl_Vista_Single_Scroll *s = container()) s->type(Fl_Vista_Scroll::VERTICAL);
+        if (Fl_Vista_Single_Scroll *s = container()) s->type(Fl_Vista_Scroll::BOTH);
 }
 
 // ---- callback ------------------------------------------------------------------------------------
@@ -298,9 +310,25 @@ int Fl_List_Single::columnleft(int column) const
     return left;
 }
 
+void Fl_List_Single::keeptitles()
+{
+    // The header draws a title 5 pixels into its column and clips it at the column's right edge.
+    for (int c = 0; c < columns(); c++) {
+        sListColumn *r = column(c);
+        if (!r || r->title.empty()) continue;
+        fl_font(r->labelfont, r->labelsize);
+        int need = int(fl_width(r->title.c_str())) + 7;
+        if (r->minwidth() < need) r->minwidth(need);
+        if (r->width() < need) r->width(need);
+    }
+}
+
 void Fl_List_Single::draw()
 {
-    if (fitcolumns_) fittowidth(w());
+    if (fitcolumns_) {
+        keeptitles();
+        fittowidth(w());
+    }
     fl_color(bgcolor_);
     fl_rectf(x(), y(), w() + 1, h() + 1);
     const int xs = xposition();

@@ -75,6 +75,8 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
 
     void gotorow(int row);
     void scrolltorow(int position);
+    // The height the rows are shown in: the container's inside less a shown horizontal scrollbar.
+    int viewheight() const;
     int firstvisible() const;
     void updatesize() override;
 
@@ -89,6 +91,8 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     int stripes() const { return stripes_; }
     void gridlines(int on) { gridlines_ = on; }
     int gridlines() const { return gridlines_; }
+    // Fitted columns fill the list's width at every drawing, never narrower than their minimum
+    // widths nor than their titles; wider together than the list, they scroll.
     void fitcolumns(int on);
     int fitcolumns() const { return fitcolumns_; }
     void hoverrows(int on) { hoverrows_ = on; }
@@ -137,6 +141,8 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     void drawrows(int x0, int y0, int width);
     void drawcell(Fl_List_Item *cell, int x, int y, int w, int h);
     void drawheader(int x0, int y, int width, int h);
+    // Raises each column's minimum width to what its title needs.
+    void keeptitles();
     void hidewidgets();
     void celldeleted(Fl_List_Item *cell) override;
 

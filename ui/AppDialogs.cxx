@@ -21,11 +21,13 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/fl_draw.H>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 
 std::vector<std::string> tiplist;
@@ -73,6 +75,21 @@ void linkbox(int x, int y, int w, int h, const char *url)
     b->labelcolor(216);
     b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     b->callback(cbLink);
+    // As wide as its address (a left label keeps 3 pixels clear at each side).
+    int lw = 0, lh = 0;
+    b->measure_label(lw, lh);
+    if (lw + 6 > w) b->size(lw + 6, h);
+}
+
+// The credits wrap at the field's width, and the field is as tall as its wrapped text, so the
+// scroll around it shows every line.
+void fitcredits(Fl_Output *out)
+{
+    out->type(FL_MULTILINE_OUTPUT_WRAP);
+    fl_font(out->textfont(), out->textsize());
+    int tw = out->w() - Fl::box_dw(out->box()) - 6, th = 0;
+    fl_measure(out->value(), tw, th, 0);
+    if (th + fl_height() > out->h()) out->size(out->w(), th + fl_height());
 }
 
 // The fixed texts of the windows, left-aligned inside their boxes.
@@ -127,6 +144,7 @@ void build()
     dlg.outAboutCredits->textsize(11);
     dlg.outAboutCredits->color(FL_WHITE);
     dlg.outAboutCredits->value(kCredits);
+    fitcredits(dlg.outAboutCredits);
     dlg.scrAboutCredits->end();
     frame->end();
     dlg.btnAboutOK = new Fl_Button_Theme(245, 281, 90, 25, "OK");
@@ -270,7 +288,9 @@ void loadtips()
 std::string randomtip()
 {
     if (tiplist.empty()) return kFallbackTip;
-    return tiplist[std::rand() % tiplist.size()];
+    // Seeded once per run from the system's entropy, so each start shows a tip of its own.
+    static std::mt19937 dice{std::random_device{}()};
+    return tiplist[std::uniform_int_distribution<size_t>(0, tiplist.size() - 1)(dice)];
 }
 
 void showtip()

@@ -3,6 +3,7 @@
 #include "ui/CardFontCover.h"
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
+#include "widgets/WindowPlace.h"
 
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
@@ -558,6 +559,9 @@ void applyguisettings()
     CMainUI *ui = mainui;
     if (!ui) return;
     ui->winMain->resize(getsetint(SET_WINX), getsetint(SET_WINY), getsetint(SET_WINW), getsetint(SET_WINH));
+    // A place kept from a larger screen (or another screen layout) is pulled onto this one, frame
+    // and all; a window that fills the work area is the full-screen one and stays as it is.
+    if (!isfullscreen()) fitwindow(ui->winMain);
     ui->splEditor->position(getsetdbl(SET_TREESPLIT));
     ui->splCards->position(getsetdbl(SET_LISTSPLIT));
     ui->splQA->position(getsetdbl(SET_EDITSPLIT));

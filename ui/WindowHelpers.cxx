@@ -6,16 +6,25 @@
 #include "common/PackItems.h"
 #include "common/TraceLog.h"
 #include "platform/Process.h"
+#include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Float_Message.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <set>
 
 namespace
@@ -88,11 +97,10 @@ void showdialog(Fl_Window *window, int x, int y)
 void showdialogover(Fl_Window *reference, Fl_Window *window, int x, int y)
 {
     if (x < 0 || y < 0) {
-        if (reference)
-            window->position(center(reference->x(), reference->w(), window->w()),
-                             center(reference->y(), reference->h(), window->h()));
+        placewindow(window, reference);
     } else {
         window->position(x, y);
+        fitwindow(window);
     }
     window->show();
 }
@@ -138,12 +146,101 @@ void qz_setimg(int index, Fl_RGB_Image *picture)
     if (index >= 0 && index <= 40) imgtable[index] = picture;
 }
 
+namespace
+{
+// An opener that finds no browser gives up within moments; one still running after this long has
+// handed the address to a browser.
+const double kOpenerPoll = 0.2;
+const int kOpenerPolls = 75;
+
+struct sOpenerWatch {
+    std::shared_ptr<sProcessWatch> watch;
+    std::string url;
+    int polls = 0;
+};
+
+void watchopener(void *data)
+{
+    auto *w = static_cast<sOpenerWatch *>(data);
+    if (w->watch->ended) {
+        if (w->watch->exitcode != 0) shownobrowser(w->url);
+        delete w;
+        return;
+    }
+    if (++w->polls >= kOpenerPolls) {
+        delete w;
+        return;
+    }
+    Fl::repeat_timeout(kOpenerPoll, watchopener, data);
+}
+
+struct sNoBrowserDialog {
+    Fl_Double_Window *window = nullptr;
+    Fl_Box *text = nullptr;
+    Fl_Input *address = nullptr;
+    Fl_Button *copy = nullptr, *ok = nullptr;
+};
+
+sNoBrowserDialog &nobrowserdialog()
+{
+    static sNoBrowserDialog d;
+    if (d.window) return d;
+    Fl_Group *saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    d.window = new Fl_Double_Window(440, 135, "No web browser");
+    d.window->color(fl_rgb_color(243, 243, 243));
+    d.window->set_modal();
+    d.text = new Fl_Box(10, 10, 420, 40,
+                        "No web browser could be started to show this address. Copy it and open it in "
+                        "a browser yourself:");
+    d.text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    d.address = new Fl_Input_Theme(10, 58, 420, 25);
+    d.address->readonly(1);
+    d.copy = new Fl_Button_Theme(240, 100, 90, 25, "Copy");
+    d.copy->callback([](Fl_Widget *, void *) {
+        const char *a = nobrowserdialog().address->value();
+        Fl::copy(a, int(std::strlen(a)), 1);
+        Fl::copy(a, int(std::strlen(a)), 0);
+    });
+    d.ok = new Fl_Return_Button_Theme(340, 100, 90, 25, "OK");
+    d.ok->callback([](Fl_Widget *, void *) { nobrowserdialog().window->hide(); });
+    d.window->end();
+    Fl_Group::current(saved);
+    return d;
+}
+} // namespace
+
+void shownobrowser(const std::string &url)
+{
+    sNoBrowserDialog &d = nobrowserdialog();
+    d.address->value(url.c_str());
+    // As wide as the address, within the screen; a longer one scrolls in its field.
+    fl_font(d.address->textfont(), d.address->textsize());
+    int need = int(fl_width(url.c_str())) + 20;
+    int w = std::max(440, std::min(need + 20, screenw() - 40));
+    d.window->size(w, d.window->h());
+    d.text->size(w - 20, d.text->h());
+    d.address->size(w - 20, d.address->h());
+    d.copy->position(w - 200, d.copy->y());
+    d.ok->position(w - 100, d.ok->y());
+    d.window->init_sizes();
+    placewindow(d.window, mainui ? mainui->winMain : nullptr);
+    d.window->show();
+    d.address->take_focus();
+    d.address->position(0, d.address->size()); // all of it selected, ready to copy
+}
+
 void openurl(const std::string &address)
 {
     // Only web links leave the program: an address with another scheme becomes an http one.
     std::string url = address;
     if (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0) url = "http://" + url;
-    pf_openurl(url);
+    auto watch = std::make_shared<sProcessWatch>();
+    if (!pf_openurlwatched(url, watch)) {
+        shownobrowser(url);
+        return;
+    }
+    Fl::add_timeout(kOpenerPoll, watchopener, new sOpenerWatch{watch, url});
 }
 
 void fontsizechoice(Fl_Menu_ *choice)

@@ -25,7 +25,8 @@ int checkfullscreeny();
 int checkfullscreenw();
 int checkfullscreenh();
 
-// Shows window at (x, y), or centred over the reference (the main window) when x or y is negative.
+// Shows window at (x, y), or centred over the reference (the main window) when x or y is negative;
+// either way wholly inside the work area.
 void showdialog(Fl_Window *window, int x, int y);
 void showdialogover(Fl_Window *reference, Fl_Window *window, int x, int y);
 // A status message that slides in at the main window's bottom and goes by itself; wider than w
@@ -39,7 +40,10 @@ Fl_RGB_Image *qz_img(int index);
 void qz_setimg(int index, Fl_RGB_Image *picture);
 
 // Opens an address in the browser; "http://" is put in front unless it starts with a web scheme.
+// When no browser can be started, says so and shows the address for copying (shownobrowser).
 void openurl(const std::string &address);
+// The window that says no browser could be started, with the address ready to be copied.
+void shownobrowser(const std::string &url);
 
 // The "Default font size" choice of the settings dialog, registered by whoever builds it.
 void fontsizechoice(Fl_Menu_ *choice);

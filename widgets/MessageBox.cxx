@@ -3,6 +3,7 @@
 #include "Fl_Button_Theme.h"
 #include "Fl_Return_Button_Theme.h"
 #include "MessageIcons.h"
+#include "WindowPlace.h"
 #include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl.H>
@@ -10,6 +11,8 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+
+#include <algorithm>
 
 namespace
 {
@@ -19,9 +22,13 @@ Fl_Box *g_icon = nullptr;
 Fl_Button *g_right = nullptr;
 Fl_Button *g_middle = nullptr;
 Fl_Button *g_left = nullptr;
+Fl_Box *g_resizer = nullptr;
 
 const int FORM_W = 420;
 const int FORM_H = 100;
+// The text box's place and its room at the form's own size; the buttons' row sits 25 pixels below
+// the text.
+const int TEXT_X = 80, TEXT_Y = 25, TEXT_W = 320, TEXT_H = 20, BUTTON_H = 23;
 
 Fl_Button *formbutton(Fl_Button *b, int shortcut)
 {
@@ -32,11 +39,48 @@ Fl_Button *formbutton(Fl_Button *b, int shortcut)
 
 void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton)
 {
-    if (over)
-        g_form->position(over->x() + (over->w() - g_form->w()) / 2,
-                         over->y() + (over->h() - g_form->h()) / 2);
-    else
+    if (over) {
+        placewindow(g_form, over);
+    } else {
         g_form->hotspot(hotspotbutton);
+        fitwindow(g_form);
+    }
+}
+
+// Lays the form out for a text box of tw x th: the form's own 420 x 100 for a text that fits its
+// box, larger for one that does not.
+void layoutform(int tw, int th)
+{
+    int w = std::max(FORM_W, TEXT_X + tw + (FORM_W - TEXT_X - TEXT_W));
+    int buttony = TEXT_Y + th + 25;
+    g_form->size(w, buttony + BUTTON_H + 7);
+    g_text->resize(TEXT_X, TEXT_Y, tw, th);
+    g_icon->resize(5, 12, 65, 62);
+    g_resizer->resize(60, 10, 50, 27);
+    for (Fl_Button *b : {g_right, g_middle, g_left})
+        b->resize(b->x(), buttony, b->w(), BUTTON_H);
+    // A hand resize starts from this layout.
+    g_form->init_sizes();
+}
+
+// The text box's size for its text: the form's own box when the text fits it; else as tall as the
+// wrapped text needs, and wider, up to the screen's width, when a word is wider than the box or the
+// text would be taller than the screen.
+void fittext()
+{
+    sPlaceRect area = workareaat(Fl::e_x_root, Fl::e_y_root);
+    int maxw = std::max(TEXT_W, area.w - (FORM_W - TEXT_W) - 20);
+    int maxh = std::max(TEXT_H, area.h - (FORM_H - TEXT_H) - 40);
+    int tw = TEXT_W, th = TEXT_H;
+    for (int room = TEXT_W;; room = std::min(maxw, room * 3 / 2)) {
+        // The label keeps 3 pixels clear at each side of the box.
+        int mw = room - 6, mh = 0;
+        g_text->measure_label(mw, mh);
+        tw = std::min(maxw, std::max(room, mw + 6));
+        th = std::max(TEXT_H, mh);
+        if (th <= maxh || room >= maxw) break;
+    }
+    layoutform(tw, std::min(th, maxh));
 }
 
 bool isanswer(Fl_Widget *w, Fl_Widget *const *answers, int n)
@@ -98,6 +142,7 @@ void settext(const char *text, Fl_Image *icon)
     g_text->label(text);
     g_icon->label("");
     g_icon->image(icon);
+    fittext();
 }
 } // namespace
 
@@ -116,6 +161,7 @@ Fl_Window *makemsgform()
 {
     if (g_form) {
         g_form->resize(g_form->x(), g_form->y(), FORM_W, FORM_H);
+        layoutform(TEXT_W, TEXT_H);
         return g_form;
     }
     Fl_Group *current = Fl_Group::current();
@@ -123,7 +169,7 @@ Fl_Window *makemsgform()
     g_form = new Fl_Window(FORM_W, FORM_H, "");
     g_form->color(54);
     g_form->set_modal();
-    g_text = new Fl_Box(80, 25, 320, 20);
+    g_text = new Fl_Box(TEXT_X, TEXT_Y, TEXT_W, TEXT_H);
     g_text->box(FL_NO_BOX);
     g_text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
     // Messages carry outside texts such as file names; they are drawn as they stand.
@@ -134,9 +180,9 @@ Fl_Window *makemsgform()
     g_right = formbutton(new Fl_Button_Theme(310, 70, 90, 23, ""), FL_Escape);
     g_middle = formbutton(new Fl_Return_Button_Theme(210, 70, 90, 23, ""), 0);
     g_left = formbutton(new Fl_Button_Theme(110, 70, 90, 23, ""), 0);
-    Fl_Box *resizer = new Fl_Box(60, 10, 50, 27);
-    resizer->box(FL_NO_BOX);
-    g_form->resizable(resizer);
+    g_resizer = new Fl_Box(60, 10, 50, 27);
+    g_resizer->box(FL_NO_BOX);
+    g_form->resizable(g_resizer);
     g_form->end();
     Fl_Group::current(current);
     return g_form;

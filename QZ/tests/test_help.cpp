@@ -29,8 +29,7 @@ CMainUI *ui()
         setupvistatheme();
         mainui = new CMainUI;
     }
-    static bool handlers = (setuphandlers(), registerhelpwindow(importdialog().window, "Import.htm"),
-                            registerhelpwindow(exportdialog().window, "Export.htm"), true);
+    static bool handlers = (setuphandlers(), registerhelpwindows(), true);
     (void)handlers;
     return mainui;
 }

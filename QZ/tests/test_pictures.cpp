@@ -45,6 +45,7 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,32 @@ std::map<int, std::string> idsnamedincode()
 }
 
 // Pixels of the light yellow of the time text in a rectangle of a snapshot.
+bool yellowish(const unsigned char *p)
+{
+    return p[0] > 200 && p[1] > 200 && p[2] < 180;
+}
+
+// Text pixels that border a light pixel of something else: pale text on a light ground, which
+// cannot be read. An outlined text has none.
+int yellowonlight(const synth::Snapshot &s, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = std::max(y0, 1); y < std::min(y1, s.h - 1); y++)
+        for (int x = std::max(x0, 1); x < std::min(x1, s.w - 1); x++) {
+            if (!yellowish(s.at(x, y))) continue;
+            bool light = false;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    const unsigned char *q = s.at(x + dx, y + dy);
+                    int luma = (299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000;
+                    // The ground is light and without the text's yellow cast (blue as strong as red).
+                    light = light || (luma > 170 && q[2] + 30 >= q[0]);
+                }
+            n += light;
+        }
+    return n;
+}
+
 int yellowpixels(const synth::Snapshot &s, int x0, int y0, int x1, int y1)
 {
     int n = 0;
@@ -407,6 +434,8 @@ TEST(SessionDisplays, PaintersShowTheRunningSession)
     // The time stands right of the icon; nothing yellow left of where the text starts.
     EXPECT_GT(yellowpixels(rep, iconw + 10, 0, rep.w, rep.h), 40);
     EXPECT_EQ(yellowpixels(rep, iconw, 0, iconw + 10, rep.h), 0);
+    // The pale text reads on the band's light picture: a dark outline parts it from the ground.
+    EXPECT_EQ(yellowonlight(rep, iconw + 10, 0, rep.w, rep.h), 0);
     // The total page shows the sum of repetition and drill: the same text as a repetition page of
     // that many seconds.
     synth::Snapshot total = page(timetotal);
@@ -425,6 +454,7 @@ TEST(SessionDisplays, PaintersShowTheRunningSession)
     int leftside = yellowpixels(none, 0, 0, none.w / 2, none.h),
         rightside = yellowpixels(none, none.w / 2, 0, none.w, none.h);
     EXPECT_GT(leftside, 10);
+    EXPECT_EQ(yellowonlight(none, 0, 0, none.w, none.h), 0);
     EXPECT_NEAR(leftside, rightside, (leftside + rightside) / 4);
     // Tooltips of the running session: four lines with the average, and the progress figures.
     db.stats.reptimer.seconds = 3725;

@@ -11,6 +11,7 @@
 #include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -84,7 +85,7 @@ void setcursor(Fl_Cursor cursor)
 
 void showcentred(Fl_Window *window)
 {
-    if (mainwindow) centerwindow(window, mainwindow, 0);
+    placewindow(window, mainwindow);
     window->show();
 }
 
@@ -114,6 +115,11 @@ sFilesUi &filesui()
 void setfilesmainwindow(Fl_Window *window)
 {
     mainwindow = window;
+}
+
+Fl_Window *filesmainwindow()
+{
+    return mainwindow;
 }
 
 sBackupDialog &backupdialog()

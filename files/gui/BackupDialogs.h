@@ -44,6 +44,8 @@ struct sFilesUi {
 sFilesUi &filesui();
 
 void setfilesmainwindow(Fl_Window *window);
+// The window the dialogs of library files are centred over (null until set).
+Fl_Window *filesmainwindow();
 
 // The dialogs, built on first use.
 struct sBackupDialog {

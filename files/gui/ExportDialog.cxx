@@ -31,9 +31,8 @@ const char MEDIAQUESTION[] = "Exported data contains references to files, which 
 
 namespace
 {
-const char WARNING[] =
-    "WARNING: this format looses all statistical information and learning data, as well as "
-    "all associated media files";
+const char WARNING[] = "WARNING: this format loses all statistical information and learning data, as well as "
+                       "all associated media files";
 const char FAILED[] = "exporting data failed";
 
 enum { FORMAT_TEXT = 0, FORMAT_CSV = 1, FORMAT_DATABASE = 2 };

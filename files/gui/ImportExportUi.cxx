@@ -3,6 +3,7 @@
 #include "BackupDialogs.h"
 #include "common/FileChooser.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl_Window.H>
 
@@ -25,7 +26,7 @@ sImportExportUi defaults()
         if (filesui().restored) filesui().restored(0);
     };
     ui.showdialog = [](Fl_Window *window) {
-        centerwindow(window, nullptr, 1);
+        placewindow(window, filesmainwindow());
         window->show();
     };
     return ui;

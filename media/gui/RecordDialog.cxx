@@ -12,6 +12,7 @@
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/Fl_Vista_Group.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -122,13 +123,7 @@ void CRecordDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *ans
     name->value(proposedname("snd_", ".wav", std::time(nullptr)).c_str());
     enablekeep(false);
     setstatus("");
-    int sx, sy, sw, sh;
-    Fl::screen_work_area(sx, sy, sw, sh);
-    if (over && over->shown())
-        window->position(over->x() + (over->w() - window->w()) / 2,
-                         over->y() + (over->h() - window->h()) / 2);
-    else
-        window->position(sx + (sw - window->w()) / 2, sy + (sh - window->h()) / 2);
+    placewindow(window, over && over->shown() ? over : nullptr);
     window->show();
 }
 

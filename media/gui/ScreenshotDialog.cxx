@@ -9,6 +9,7 @@
 #include "media/CaptureLogic.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "widgets/Fl_Button_Theme.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -93,12 +94,11 @@ void CScreenshotDialog::start(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single
 void CScreenshotDialog::showcentred(int x, int y)
 {
     if (x < 0 || y < 0) {
-        int sx, sy, sw, sh;
-        Fl::screen_work_area(sx, sy, sw, sh);
-        x = sx + (sw - window->w()) / 2;
-        y = sy + (sh - window->h()) / 2;
+        placewindow(window, nullptr);
+    } else {
+        window->position(x, y);
+        fitwindow(window);
     }
-    window->position(x, y);
     window->show();
 }
 

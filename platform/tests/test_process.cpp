@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 TEST(PlatformProcess, RunCaptureTakesArgumentsLiterally)
 {
     std::string out;
@@ -63,4 +66,32 @@ TEST(PlatformProcess, OpenDocumentNeedsAnExistingFile)
     TempDir tmp;
     EXPECT_EQ(pf_opendocument(tmp / "missing.pdf"), 0);
     EXPECT_EQ(pf_opendocument(""), 0);
+}
+
+TEST(PlatformProcess, AWatchedProgramReportsHowItEnded)
+{
+    struct Case {
+        std::vector<std::string> argv;
+        int started, exitcode;
+    } cases[] = {
+        {{"sh", "-c", "exit 3"}, 1, 3},
+        {{"true"}, 1, 0},
+        {{"sh", "-c", "kill -9 $$"}, 1, -1},
+        {{"tessarin-no-such-program"}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argv[0] + " " + (c.argv.size() > 2 ? c.argv[2] : ""));
+        auto watch = std::make_shared<sProcessWatch>();
+        ASSERT_EQ(pf_spawnwatched(c.argv, watch), c.started);
+        if (!c.started) {
+            EXPECT_EQ(watch->ended.load(), 0);
+            continue;
+        }
+        for (int i = 0; i < 500 && !watch->ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(watch->ended.load(), 1);
+        EXPECT_EQ(watch->exitcode.load(), c.exitcode);
+    }
+    auto watch = std::make_shared<sProcessWatch>();
+    EXPECT_EQ(pf_openurlwatched("file:///etc/passwd", watch), 0);
 }

@@ -446,11 +446,19 @@ TEST(ListWidget, FittedColumnsFollowTheWidth)
 {
     ListWindow w;
     w.list->fitcolumns(1);
-    EXPECT_EQ(w.box->type(), Fl_Vista_Scroll::VERTICAL) << "fitted columns never need a horizontal scrollbar";
     w.win.redraw();
     settle();
     EXPECT_EQ(w.list->totalwidth(), w.list->w() - 1);
     EXPECT_EQ(w.list->columnwidth(0), kColumn) << "only the last column grows";
+    EXPECT_FALSE(w.box->hscrollbar.visible()) << "columns that fit need no horizontal scrollbar";
+    // Columns whose minimum widths add up to more than the width keep them and scroll, so that
+    // no column is cut off at the right edge.
+    for (int c = 0; c < w.list->columns(); c++)
+        w.list->columnminwidth(c, w.list->w());
+    w.win.redraw();
+    settle();
+    EXPECT_GE(w.list->columnwidth(w.list->columns() - 1), w.list->columnminwidth(w.list->columns() - 1));
+    EXPECT_TRUE(w.box->hscrollbar.visible());
 }
 
 TEST(ListWidget, RowHeightIsTheScrollStep)
@@ -587,3 +595,50 @@ TEST(ListCodesPainting, BackgroundFillPaintsTheWholeBox)
 }
 
 } // namespace
+
+TEST(ListWidget, TheLastRowShowsWholeWhenScrolledToTheEnd)
+{
+    struct Case {
+        const char *name;
+        bool wide; // columns wider than the list: the horizontal scrollbar takes its height
+        int way;   // 0 the scrollbar's thumb dragged down, 1 the wheel, 2 the Down key
+    } cases[] = {{"thumb", false, 0},      {"wheel", false, 1},      {"keys", false, 2},
+                 {"thumb, wide", true, 0}, {"wheel, wide", true, 1}, {"keys, wide", true, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListWindow w(40);
+        w.list->fitcolumns(1);
+        if (c.wide)
+            for (int col = 0; col < w.list->columns(); col++)
+                w.list->columnminwidth(col, 200);
+        w.win.redraw();
+        settle();
+        ASSERT_EQ(w.box->hscrollbar.visible() != 0, c.wide);
+        Fl_Scrollbar &bar = w.box->scrollbar;
+        if (c.way == 0) {
+            synth::drag(&w.win, bar.x() + bar.w() / 2, bar.y() + 30, bar.x() + bar.w() / 2,
+                        bar.y() + bar.h() + 200);
+        } else if (c.way == 1) {
+            for (int i = 0; i < 100; i++) {
+                synth::at(&w.win, kLeft + 50, kTop + 80);
+                Fl::e_dx = 0;
+                Fl::e_dy = 3;
+                Fl::handle(FL_MOUSEWHEEL, &w.win);
+            }
+        } else {
+            w.click(kLeft + 50, ListWindow::rowy(0));
+            Fl::focus(w.list);
+            for (int i = 0; i < 45; i++)
+                synth::key(&w.win, FL_Down);
+        }
+        w.win.redraw();
+        settle();
+        // The last row, from its top to its bottom, inside the view the scrollbars leave.
+        const int top =
+            w.list->y() + w.list->headerheight() + 39 * w.list->rowheight() - w.list->firstvisible();
+        const int viewbottom = w.box->hscrollbar.visible() ? w.box->hscrollbar.y() : w.box->y() + w.box->h();
+        EXPECT_GE(top, w.list->y() + w.list->headerheight());
+        EXPECT_LE(top + w.list->rowheight(), viewbottom);
+        EXPECT_LE(w.list->y() + w.list->h(), viewbottom) << "the list reaches under the horizontal scrollbar";
+    }
+}

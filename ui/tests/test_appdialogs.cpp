@@ -24,6 +24,16 @@
 
 #include "ui/WindowHelpers.h"
 
+#include "testsupport/TempDir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 CAppDialogs &dialogs()
@@ -145,4 +155,39 @@ TEST(AppDialogs, PackEntriesLoadAsTheRightKind)
     loadtips();
     EXPECT_GT(tiplist.size(), 5u);
     closepackfile();
+}
+
+// One start's first tip of the day, written to the file the parent names.
+TEST(TipChild, Run)
+{
+    const char *out = std::getenv("TESSARIN_TIP_OUT");
+    if (!out) GTEST_SKIP() << "runs only as the child of the tip test";
+    ASSERT_TRUE(openpackfile());
+    loadtips();
+    closepackfile();
+    std::ofstream(out) << randomtip();
+}
+
+TEST(AppDialogs, EachStartShowsATipOfItsOwn)
+{
+    TempDir dir;
+    std::set<std::string> tips;
+    for (int start = 0; start < 8; ++start) {
+        std::string out = dir / ("tip" + std::to_string(start));
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("TESSARIN_TIP_OUT", out.c_str(), 1);
+            execl("/proc/self/exe", "test_ui", "--gtest_filter=TipChild.Run", (char *)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::ifstream in(out);
+        std::string tip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(tip.compare(0, 5, "{\\rtf"), 0) << tip;
+        tips.insert(tip);
+    }
+    // Eight starts that all drew the same of the eleven tips would be a chance of one in 19 million.
+    EXPECT_GT(tips.size(), 1u);
 }

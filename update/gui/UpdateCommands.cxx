@@ -244,10 +244,11 @@ std::string askaftercrash(const std::string &host)
         Fl_Text_Display view(10, 60, 540, 310);
         view.buffer(&buffer);
         view.copy_label("");
-        Fl_Output head(10, 10, 540, 40);
-        head.box(FL_NO_BOX);
-        head.value("Tessarin ended unexpectedly last time. Would you like to send this log so that we can "
-                   "analyze what happened?");
+        // The question wraps in its box: two lines at this width.
+        Fl_Box head(10, 10, 540, 45,
+                    "Tessarin ended unexpectedly last time. Would you like to send this log so that we can "
+                    "analyze what happened?");
+        head.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         Fl_Button send(350, 380, 95, 28, "Send");
         Fl_Button keep(455, 380, 95, 28, "Don't send");
         int choice = -1;

@@ -27,6 +27,7 @@
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Scroll.h"
+#include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -337,7 +338,8 @@ void CInternetDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *a
     if (word && *word) field->value(word);
     safesearch->value(getsetint(SET_INETSAFESEARCH) ? 1 : 0);
     showpage(page == INET_REMEMBERED ? tab_ - 3 : page);
-    window->show();
+    // Opened over the window of the card it works for; shown again, it stays where the user put it.
+    showplaced(window, question_ ? question_->top_window() : nullptr);
     field->take_focus();
 }
 

@@ -1,0 +1,686 @@
+// Every window of the program, opened as the user opens it, on a large and on a small screen: it
+// lies wholly inside the work area, no child reaches outside it, no text is cut, and F1 in it opens
+// the help page about it. The help window takes clicks while a modal dialog is up.
+#include <gtest/gtest.h>
+
+#include "StartProgram.h"
+#include "WindowGeometry.h"
+#include "qzedit.h"
+#include "qzhelp.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+#include "qzsession.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+
+#include "common/AppFolders.h"
+#include "common/TraceLog.h"
+#include "files/gui/BackupDialogs.h"
+#include "files/gui/ExportDialog.h"
+#include "files/gui/ImportDialog.h"
+#include "media/gui/CScreenCapture.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
+#include "testsupport/TempDir.h"
+#include "treelist/Tree.h"
+#include "treelist/TreeSingle.h"
+#include "ui/AppDialogs.h"
+#include "ui/MainUI.h"
+#include "ui/MediaDialogs.h"
+#include "ui/SettingsDialog.h"
+#include "ui/WindowHelpers.h"
+#include "ui/tests/Shot.h"
+#include "update/CrashHandler.h"
+#include "update/gui/UpdateCommands.h"
+#include "web/gui/InternetDialogUI.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Rebar_Band.h"
+#include "widgets/Fl_Tool_Arrow.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/MessageBox.h"
+#include "widgets/tests/MenuDriver.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Help_View.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
+#include <FL/filename.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kExample = std::string(TESSARIN_BINARY_DIR) + "/example/example.qv";
+
+// The work area a window manager announces: the screen less its panels.
+void setworkarea(int w, int h)
+{
+    fl_open_display();
+    long v[4] = {0, 0, w, h};
+    Atom a = XInternAtom(fl_display, "_NET_WORKAREA", False);
+    XChangeProperty(fl_display, RootWindow(fl_display, fl_screen), a, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(v), 4);
+    XSync(fl_display, False);
+    for (int i = 0; i < 50 && (Fl::w() != w || Fl::h() != h); ++i)
+        Fl::wait(0.02);
+}
+
+void clearworkarea()
+{
+    Atom a = XInternAtom(fl_display, "_NET_WORKAREA", False);
+    XDeleteProperty(fl_display, RootWindow(fl_display, fl_screen), a);
+    XSync(fl_display, False);
+    Fl::wait(0.05);
+}
+
+std::vector<Fl_Window *> shownwindows()
+{
+    std::vector<Fl_Window *> out;
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        out.push_back(w);
+    return out;
+}
+
+// Waits (running the event loop) until the test holds or the time is up.
+bool pumpuntil(const std::function<bool()> &done, double seconds = 10)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        Fl::wait(0.02);
+    }
+    return true;
+}
+
+// The real program on the example library, started on a screen whose work area is w x h.
+struct Program {
+    TempDir home;
+    std::string library = home / "library.qv";
+    bool started = false;
+    Program(int w, int h, const std::function<void(Program &)> &before = nullptr)
+    {
+        setworkarea(w, h);
+        fs::copy_file(kExample, library);
+        if (before) before(*this);
+        started = startprogram(library, home / "base/");
+        synth::settle();
+    }
+    ~Program()
+    {
+        for (Fl_Window *w : shownwindows())
+            w->hide();
+        clearworkarea();
+    }
+};
+
+// ---- what the user does ----------------------------------------------------------------------------
+
+Fl_Window *topof(Fl_Widget *w)
+{
+    return w->top_window();
+}
+
+// A click in the middle of a widget, through the event loop of its window.
+void press(Fl_Widget *w)
+{
+    Fl_Window *win = w->window();
+    int x = w->x() + w->w() / 2, y = w->y() + w->h() / 2;
+    // Coordinates are those of the window that holds the widget; a subwindow's own start there.
+    synth::click(win, x, y);
+}
+
+// Opens a menu of the bar with Alt+letter and picks the entry with this label.
+void pickmenu(Fl_Menu_Bar_Theme *bar, char letter, const char *label)
+{
+    Fl_Window *win = topof(reinterpret_cast<Fl_Widget *>(bar));
+    win->take_focus();
+    MenuDriver driver;
+    std::string want = label;
+    driver.schedule({[want] {
+                         for (int i = 0; i < 40; ++i) {
+                             auto open = MenuDriver::shownmenus();
+                             if (open.empty()) return;
+                             qz::menuwindow *m = open.back();
+                             const Fl_Menu_Item *it = m->selected >= 0 ? m->item(m->selected) : nullptr;
+                             if (it && it->label() && want == it->label()) return;
+                             MenuDriver::key(FL_Down);
+                         }
+                     },
+                     MenuDriver::press(FL_Enter)});
+    const char text[2] = {letter, 0};
+    Fl::e_keysym = letter;
+    Fl::e_state = FL_ALT;
+    static char buf[2];
+    std::strcpy(buf, text);
+    Fl::e_text = buf;
+    Fl::e_length = 1;
+    Fl::handle(FL_SHORTCUT, win);
+    Fl::e_state = 0;
+}
+
+// Presses a tool of a band: a click on it, or, when the band is too narrow to show it, its entry
+// in the band's overflow list.
+void presstool(Fl_Tool_Button *tool)
+{
+    if (tool->visible_r()) {
+        press(tool);
+        return;
+    }
+    auto *band = dynamic_cast<Fl_Rebar_Band *>(tool->parent());
+    ASSERT_NE(band, nullptr);
+    MenuDriver driver;
+    std::string want = tool->label();
+    driver.schedule({[want] {
+                         for (int i = 0; i < 40; ++i) {
+                             auto open = MenuDriver::shownmenus();
+                             if (open.empty()) return;
+                             qz::menuwindow *m = open.back();
+                             const Fl_Menu_Item *it = m->selected >= 0 ? m->item(m->selected) : nullptr;
+                             if (it && it->label() && want == it->label()) return;
+                             MenuDriver::key(FL_Down);
+                         }
+                     },
+                     MenuDriver::press(FL_Enter)});
+    press(band->arrow());
+}
+
+// The row of the library tree that shows label, clicked twice: the second click on the current
+// row opens its properties.
+void clicktwice(const char *label)
+{
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    for (int y = 2; y < tree.h(); y += 4) {
+        // The middle of the row's hits: clear of the folder's open/close mark at its left.
+        int first = -1, last = -1;
+        for (int x = 2; x < tree.w(); x += 4) {
+            Fl_Tree_Item *item = tree.finditem(x + tree.xposition(), y + tree.yposition(), 0);
+            if (item && std::strcmp(item->name(), label) == 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        int x = (first + last) / 2;
+        synth::click(tree.window(), tree.x() + x, tree.y() + y);
+        synth::click(tree.window(), tree.x() + x, tree.y() + y);
+        return;
+    }
+    ADD_FAILURE() << "no row " << label;
+}
+
+Fl_Tool_Button *maintool(const char *label)
+{
+    for (Fl_Widget *w : std::vector<Fl_Widget *>{tbLearn, tbRepeat, tbDrill})
+        if (std::strcmp(w->label(), label) == 0) return static_cast<Fl_Tool_Button *>(w);
+    Fl_Group *band = tbLearn->parent();
+    for (int i = 0; i < band->children(); ++i)
+        if (band->child(i)->label() && std::strcmp(band->child(i)->label(), label) == 0)
+            return dynamic_cast<Fl_Tool_Button *>(band->child(i));
+    return nullptr;
+}
+
+Fl_Window *windowtitled(const char *title)
+{
+    for (Fl_Window *w : shownwindows())
+        if (w->label() && std::strcmp(w->label(), title) == 0) return w;
+    return nullptr;
+}
+
+// The message box's parts, taken once: asking again would put the box back to its own size.
+const sMsgForm &boxparts()
+{
+    static const sMsgForm parts = msgformparts();
+    return parts;
+}
+
+Fl_Widget *childlabelled(Fl_Group *g, const char *label)
+{
+    for (int i = 0; i < g->children(); ++i) {
+        Fl_Widget *c = g->child(i);
+        if (c->label() && std::strcmp(c->label(), label) == 0) return c;
+        if (Fl_Group *cg = c->as_group())
+            if (Fl_Widget *found = childlabelled(cg, label)) return found;
+    }
+    return nullptr;
+}
+
+// Presses "Yes" (the box's middle button) on the next question the program asks.
+void answeryes(void *)
+{
+    if (boxparts().form->shown()) {
+        press(boxparts().middle);
+        return;
+    }
+    Fl::repeat_timeout(0.05, answeryes);
+}
+
+// ---- what the help window shows ------------------------------------------------------------------
+
+Fl_Help_View *helpview()
+{
+    Fl_Window *w = helpwindow();
+    if (!w) return nullptr;
+    for (int i = 0; i < w->children(); ++i)
+        if (auto *v = dynamic_cast<Fl_Help_View *>(w->child(i))) return v;
+    return nullptr;
+}
+
+std::string helpshown()
+{
+    Fl_Help_View *v = helpview();
+    if (!v || !v->filename()) return "";
+    std::string f = v->filename();
+    return f.substr(f.rfind('/') + 1);
+}
+
+void hidehelp()
+{
+    if (Fl_Window *w = helpwindow()) w->hide();
+    synth::settle();
+}
+
+// ---- the rows --------------------------------------------------------------------------------------
+
+struct Row {
+    const char *name;
+    // Opens the window as the user does; may run a modal loop of its own until the window closes.
+    std::function<void()> open;
+    // The window, once it is up.
+    std::function<Fl_Window *()> window;
+    // The page F1 opens in it.
+    const char *page;
+    // Closes it again.
+    std::function<void(Fl_Window *)> close;
+    // Opens centred over the main window (when it is smaller than that).
+    bool overmain = true;
+};
+
+struct Seen {
+    bool done = false;
+    std::vector<std::string> problems;
+    std::string page;
+};
+
+// Looks at the window once it is up: geometry, F1, a screenshot; then closes it.
+void inspect(const Row &r, Fl_Window *w, const std::string &size, Seen &seen)
+{
+    synth::settle();
+    seen.problems = geometry::problems(w);
+    Fl_Window *m = mainui->winMain;
+    if (r.overmain && w != m && w->w() < m->w() && w->h() < m->h()) {
+        int dx = (w->x() + w->w() / 2) - (m->x() + m->w() / 2),
+            dy = (w->y() + w->h() / 2) - (m->y() + m->h() / 2);
+        if (std::abs(dx) > 1 || std::abs(dy) > 1)
+            seen.problems.push_back("not centred over the main window: off by " + std::to_string(dx) + ", " +
+                                    std::to_string(dy));
+    }
+    shot(w, (std::string(r.name) + "-" + size).c_str());
+    hidehelp();
+    synth::key(w, FL_F + 1);
+    synth::settle();
+    seen.page = helpshown();
+    hidehelp();
+    r.close(w);
+    seen.done = true;
+}
+
+struct Watch {
+    const Row *row;
+    std::string size;
+    Seen *seen;
+};
+
+void watchfor(void *data)
+{
+    auto *watch = static_cast<Watch *>(data);
+    Fl_Window *w = watch->row->window();
+    if (w && w->shown() && w->visible()) {
+        inspect(*watch->row, w, watch->size, *watch->seen);
+        return;
+    }
+    Fl::repeat_timeout(0.05, watchfor, data);
+}
+
+Seen runrow(const Row &r, const std::string &size)
+{
+    Seen seen;
+    Watch watch{&r, size, &seen};
+    Fl::add_timeout(0.05, watchfor, &watch);
+    r.open();
+    bool up = pumpuntil([&] { return seen.done; });
+    Fl::remove_timeout(watchfor, &watch);
+    if (!up) seen.problems.push_back("never opened");
+    synth::settle();
+    return seen;
+}
+
+void hideit(Fl_Window *w)
+{
+    w->hide();
+}
+
+// Every window the program opens, with the page F1 gives in it.
+std::vector<Row> rows()
+{
+    return {
+        {"main", [] {}, [] { return mainui->winMain; }, "Main View.htm", [](Fl_Window *) {}},
+        {"learning", [] { presstool(tbLearn); }, [] { return mainui->winLearning; }, "Learning.htm", hideit},
+        {"repetition", [] { presstool(tbRepeat); }, [] { return mainui->winRepetition; }, "Repetition.htm",
+         hideit},
+        {"drill", [] { presstool(tbDrill); }, [] { return mainui->winDrill; }, "Drilling.htm", hideit},
+        {"statistics", [] { presstool(tbStatistics); },
+         []() -> Fl_Window * { return tbStatistics->value() ? mainui->winMain : nullptr; }, "Statistics.htm",
+         [](Fl_Window *) { presstool(tbStatistics); }},
+        {"session",
+         [] {
+             presstool(tbLearn);
+             ASSERT_TRUE(pumpuntil([] { return mainui->winLearning->visible(); }));
+             press(childlabelled(mainui->winLearning, "OK"));
+         },
+         []() -> Fl_Window * { return sessionrunning() ? mainui->winMain : nullptr; }, "Session View.htm",
+         [](Fl_Window *) {}},
+        {"sessioninfo",
+         [] {
+             // Stopping asks first; the answer is "Yes".
+             Fl::add_timeout(0.05, answeryes);
+             pickmenu(mainui->mbSession, 's', "&Stop");
+         },
+         [] { return mainui->winSessionInfo; }, "Session View.htm",
+         [](Fl_Window *w) { press(childlabelled(w, "OK")); }},
+        {"add",
+         [] {
+             treegoto("Languages"); // a folder: the new database or folder goes into it
+             synth::settle();
+             press(mainui->btnAddFolder);
+         },
+         [] { return mainui->winAddDbFolder; }, "AddingEditing.htm", hideit},
+        {"editdb", [] { clicktwice("German basics"); }, [] { return mainui->winEditDb; }, "AddingEditing.htm",
+         hideit},
+        {"editfolder", [] { clicktwice("Languages"); }, [] { return mainui->winEditFolder; },
+         "AddingEditing.htm", hideit},
+        {"settings",
+         [] {
+             treegoto("German basics");
+             presstool(maintool("settings"));
+         },
+         [] { return settingsdialog().win; }, "Settings.htm", hideit},
+        {"fontchooser",
+         [] {
+             presstool(maintool("settings"));
+             ASSERT_TRUE(pumpuntil([] { return settingsdialog().win->visible(); }));
+             settingsdialog().tabs->value(settingsdialog().btnDefFont->parent()); // the "Cards" page
+             synth::settle();
+             press(settingsdialog().btnDefFont);
+         },
+         [] { return windowtitled("Choose font"); }, "Settings.htm",
+         [](Fl_Window *w) {
+             press(childlabelled(w, "Cancel"));
+             settingsdialog().win->hide();
+         }},
+        {"help", [] { synth::key(mainui->winMain, FL_F + 1); }, [] { return helpwindow(); }, "Main View.htm",
+         hideit},
+        {"import", [] { presstool(maintool("import")); }, [] { return importdialog().window; }, "Import.htm",
+         hideit},
+        {"export", [] { presstool(maintool("export")); }, [] { return exportdialog().window; }, "Export.htm",
+         hideit},
+        {"backup", [] { pickmenu(mainui->mbMain, 'f', "&Backup"); }, [] { return backupdialog().window; },
+         "How to backup your library.htm", hideit},
+        {"record", [] { presstool(tbRecord); },
+         []() -> Fl_Window * { return recorddialog() ? recorddialog()->window : nullptr; },
+         "Audio recording.htm", hideit},
+        {"internet", [] { presstool(tbInternet); },
+         []() -> Fl_Window * { return internetdialog() ? internetdialog()->window : nullptr; },
+         "Internet.htm", hideit},
+        {"screenshot",
+         [] {
+             presstool(tbScreenshot);
+             // The screen, grabbed, fills the selection window: a rectangle dragged out on it.
+             ASSERT_TRUE(
+                 pumpuntil([] { return screencapture().window() && screencapture().window()->shown(); }));
+             synth::settle();
+             synth::drag(screencapture().window(), 100, 100, 300, 250);
+         },
+         []() -> Fl_Window * { return screenshotdialog() ? screenshotdialog()->window : nullptr; },
+         "Screenshot.htm", [](Fl_Window *) { press(screenshotdialog()->cancelbutton); },
+         false}, // the main window is hidden while the screen is taken: centred on the screen
+        {"about", [] { pickmenu(mainui->mbMain, 'h', "&About"); }, [] { return appdialogs().winAbout; },
+         "Introduction.htm", hideit},
+        {"exit", [] { pickmenu(mainui->mbMain, 'f', "E&xit"); }, [] { return mainui->winExit; }, "Exit.htm",
+         [](Fl_Window *) { press(mainui->btnExitCancel); }},
+        // Windows the program opens by itself.
+        {"tip", [] { showtip(); }, [] { return appdialogs().winTip; }, "Introduction.htm", hideit},
+        {"update", [] { showupdatewindow("9.9.9", "A new version\nwith new things"); },
+         [] { return appdialogs().winUpdateInfo; }, "Updating.htm", hideit},
+        {"loading", [] { showdialog(mainui->winLoading, -1, -1); }, [] { return mainui->winLoading; },
+         "Introduction.htm", hideit},
+    };
+}
+
+} // namespace
+
+TEST(Windows, EveryWindowFitsTheScreenShowsItsTextsAndOpensItsHelpPage)
+{
+    struct Screen {
+        int w, h;
+        const char *name;
+    } screens[] = {{1280, 1024, "large"}, {800, 600, "small"}};
+    for (const Screen &s : screens) {
+        SCOPED_TRACE(s.name);
+        Program p(s.w, s.h);
+        ASSERT_TRUE(p.started);
+        // The first start greets with the welcome window.
+        ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+        for (const std::string &problem : geometry::problems(appdialogs().winWelcome))
+            ADD_FAILURE() << "welcome: " << problem;
+        press(appdialogs().btnWelcomeClose);
+        treegoto("German basics");
+        // The user has moved the main window away from the screen's middle: dialogs follow it.
+        Fl_Window *m = mainui->winMain;
+        m->position(30, std::min(40, s.h - m->h() - 1));
+        synth::settle();
+        for (const Row &r : rows()) {
+            SCOPED_TRACE(r.name);
+            Seen seen = runrow(r, s.name);
+            for (const std::string &problem : seen.problems)
+                ADD_FAILURE() << r.name << ": " << problem;
+            EXPECT_EQ(seen.page, r.page);
+        }
+    }
+}
+
+// What the start itself may put up before the main window is usable: the message about a library
+// that cannot be read (a long text with the file's path) and the question after a crash. Both fit
+// the screen and show their whole text, on the large and on the small screen.
+TEST(Windows, StartMessagesShowTheirWholeTexts)
+{
+    const struct {
+        const char *name;
+        std::function<void(Program &)> before;
+        std::function<Fl_Window *()> window;
+        std::function<void(Fl_Window *)> close;
+    } cases[] = {
+        {"load failure",
+         [](Program &p) {
+             // A library cut off in its middle, under a long path.
+             std::string dir = p.home / "a folder with a rather long name/and another one below it";
+             fs::create_directories(dir);
+             p.library = dir + "/library.qv";
+             std::ofstream(p.library)
+                 << "<?xml version=\"1.0\" ?>\n<TessarinDB version=\"1.0\">\n<folder name=\"cut";
+         },
+         []() -> Fl_Window * { return boxparts().form->shown() ? boxparts().form : nullptr; },
+         [](Fl_Window *) { press(boxparts().middle); }},
+        {"crash question",
+         [](Program &p) {
+             setbasefolder(p.home / "base/");
+             makeappfolders();
+             // The log of the run that failed, written as the program writes its trace.
+             opentracelog(keptlogpath().c_str());
+             tracelog("qzinit.cxx", 12, "initgui", "");
+             tracelog("qzsession.cxx", 345, "cbNextItem", "signal 11");
+             closetracelog();
+             std::ofstream(crashmarkerpath()) << "signal 11";
+         },
+         [] { return windowtitled("Tessarin Exception Error"); },
+         [](Fl_Window *w) { press(childlabelled(w, "Don't send")); }},
+    };
+    for (const auto &c : cases)
+        for (int big = 1; big >= 0; --big) {
+            SCOPED_TRACE(std::string(c.name) + (big ? ", large" : ", small"));
+            Row r{c.name, [] {}, c.window, "Introduction.htm", c.close};
+            Seen seen;
+            Watch watch{&r, big ? "large" : "small", &seen};
+            Fl::add_timeout(0.05, watchfor, &watch);
+            {
+                Program p(big ? 1280 : 800, big ? 1024 : 600, c.before);
+                EXPECT_TRUE(p.started);
+                pumpuntil([&] { return seen.done; });
+                Fl::remove_timeout(watchfor, &watch);
+            }
+            EXPECT_TRUE(seen.done) << "never shown";
+            for (const std::string &problem : seen.problems)
+                ADD_FAILURE() << problem;
+        }
+}
+
+// Help while a modal dialog is up: F1 in the settings dialog opens its page, and the help window
+// then takes the user's clicks (a link, its close box) although the dialog is still modal.
+TEST(Windows, HelpTakesClicksWhileAModalDialogIsUp)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    presstool(maintool("settings"));
+    Fl_Window *settings = settingsdialog().win;
+    ASSERT_TRUE(pumpuntil([&] { return settings->visible(); }));
+    ASSERT_EQ(Fl::modal(), settings);
+    synth::key(settings, FL_F + 1);
+    synth::settle();
+    ASSERT_EQ(helpshown(), "Settings.htm");
+    Fl_Window *help = helpwindow();
+    ASSERT_NE(help, nullptr);
+    // The page's last link, "Contents": the lowest blue pixels of the page.
+    Fl_Help_View *view = helpview();
+    synth::Snapshot s = synth::snapshot(help);
+    int lx = -1, ly = -1;
+    for (int y = view->y() + view->h() - 1; y >= view->y() && lx < 0; --y)
+        for (int x = view->x(); x < view->x() + view->w(); ++x) {
+            const unsigned char *px = s.at(x, y);
+            if (px[2] > px[0] + 80 && px[2] > px[1] + 80) { // the viewer draws its links in blue
+                lx = x + 2, ly = y - 4;                     // above the underline, on the word
+                break;
+            }
+        }
+    ASSERT_GE(lx, 0) << "no link drawn";
+    // A quick press and release there: the viewer follows a link on a click.
+    synth::send(help, FL_PUSH, lx, ly);
+    synth::setmouse(help, FL_RELEASE, lx, ly);
+    Fl::e_is_click = 1;
+    Fl::handle(FL_RELEASE, help);
+    synth::settle();
+    EXPECT_EQ(helpshown(), "Introduction.htm");
+    EXPECT_EQ(Fl::modal(), settings) << "the dialog stays modal";
+    // The close box closes the help window; the dialog stays open.
+    Fl::handle(FL_CLOSE, help);
+    synth::settle();
+    EXPECT_EQ(helpwindow(), nullptr);
+    EXPECT_TRUE(settings->visible());
+    EXPECT_EQ(Fl::modal(), settings);
+}
+
+// The web links of the Help menu when no browser can be started: the program says so and shows the
+// address, selected for copying; a browser that starts shows nothing of the kind.
+TEST(Windows, AWebLinkWithoutABrowserShowsItsAddress)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    const std::string oldpath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string bin = p.home / "bin";
+    fs::create_directories(bin);
+    struct Case {
+        const char *entry, *address;
+        const char *opener; // the desktop's opener: none, or a script with this exit status
+        bool told;
+    } cases[] = {
+        {"Visit website", "?v=", nullptr, true},
+        {"Su&ggestions ...", "/suggestions?v=", nullptr, true},
+        {"&Bug reports...", "/bug-reports?v=", nullptr, true},
+        {"Visit website", "?v=", "3", true},
+        {"Visit website", "?v=", "0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + (c.opener ? c.opener : "none"));
+        fs::remove(bin + "/xdg-open");
+        if (c.opener) {
+            std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit " << c.opener << "\n";
+            fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+        }
+        setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+        pickmenu(mainui->mbMain, 'h', c.entry);
+        Fl_Window *told = nullptr;
+        pumpuntil([&] { return (told = windowtitled("No web browser")) != nullptr; }, c.told ? 10 : 3);
+        setenv("PATH", oldpath.c_str(), 1);
+        ASSERT_EQ(told != nullptr, c.told);
+        if (!told) continue;
+        auto *field = dynamic_cast<Fl_Input *>(Fl::focus());
+        ASSERT_NE(field, nullptr);
+        std::string shown = field->value();
+        EXPECT_EQ(shown.rfind("http://", 0), 0u) << shown;
+        EXPECT_NE(shown.find(c.address), std::string::npos) << shown;
+        // All of it selected, ready for Ctrl+C.
+        EXPECT_EQ(std::abs(field->mark() - field->position()), int(shown.size()));
+        for (const std::string &problem : geometry::problems(told))
+            ADD_FAILURE() << problem;
+        shot(told, "nobrowser");
+        press(childlabelled(told, "OK"));
+        synth::settle();
+        EXPECT_FALSE(told->visible());
+    }
+}
+
+// Edit > insert image opens the chooser on every picture a card can show, whatever the case of
+// the file's extension.
+TEST(Windows, ThePictureChooserOpensOnEveryPictureTheCardsShow)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    treegoto("German basics");
+    synth::settle();
+    static std::string filter;
+    auto saved = choosemediafile;
+    choosemediafile = [](std::string &, const char *, const char *f) {
+        filter = f;
+        return 0;
+    };
+    press(rtquestion); // the question editor takes the focus
+    pickmenu(mainui->mbMain, 'e', "insert image ...");
+    synth::settle();
+    choosemediafile = saved;
+    ASSERT_FALSE(filter.empty());
+    // The first line is what the chooser shows when it opens.
+    std::string first = filter.substr(0, filter.find('\n'));
+    std::string pattern = first.substr(first.find('\t') + 1);
+    for (const char *name : {"a.jpg", "b.JPEG", "c.png", "d.Bmp", "e.gif", "f.JPG"})
+        EXPECT_TRUE(fl_filename_match(name, pattern.c_str())) << name << " in " << first;
+    for (const char *name : {"g.wav", "h.txt", "jpg"})
+        EXPECT_FALSE(fl_filename_match(name, pattern.c_str())) << name << " in " << first;
+}
