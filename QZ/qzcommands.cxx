@@ -371,6 +371,11 @@ void cbClearItems(Fl_Widget *, void *)
 void cbswitchqa(Fl_Widget *, void *)
 {
     QZ_TRACE("");
+    if (sessionediting()) {
+        // The edited card keeps its direction; the button shows the state that stays.
+        if (tbSwitchQA) tbSwitchQA->value(qastate);
+        return;
+    }
     qastate = tbSwitchQA && tbSwitchQA->value() ? 1 : 0;
     if (CMainUI::miSwitchQA) {
         if (qastate)

@@ -18,6 +18,7 @@
 #include "library/Item.h"
 #include "library/Library.h"
 #include "qzrebar.h"
+#include "qzsession.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "stats/Qz_Stat.h"
 #include "stats/StatTab.h"
@@ -782,6 +783,28 @@ const char *listdragtext(Fl_List_Single *)
 // What the editors held when the card was loaded (in the editors' own stored form): the card is
 // written back only when one of them differs, so that looking at a card never rewrites it.
 static std::string loadedq, loadeda;
+// The card the editors were loaded from and the direction it was asked in then. Their texts go
+// back into that card only, and only while it is asked the same way: a selection, a refresh or a
+// turn of the cards that did not reload the editors never writes one card's texts into another
+// card or into the other side.
+static sItem *editorcard = nullptr;
+static int editorswitched = 0;
+
+void loadeditors(sItem *card)
+{
+    if (!rtquestion || !rtanswer || !card) return;
+    rtquestion->value(card->question().c_str(), 1);
+    rtanswer->value(card->answer().c_str(), 1);
+    loadedq = rtquestion->rtf();
+    loadeda = rtanswer->rtf();
+    editorcard = card;
+    editorswitched = card->switched();
+}
+
+int editorsloadedfrom(const sItem *card)
+{
+    return card && card == editorcard && card->switched() == editorswitched;
+}
 
 void cbList(Fl_List_Single *list, void *)
 {
@@ -807,19 +830,19 @@ static void editorsactive(int on)
 
 void update_list2RT(Fl_List_Single *list)
 {
-    if (!rtquestion || !rtanswer) return;
+    // While a session card is edited the editors are that card's; the list takes them back when
+    // editing ends.
+    if (!rtquestion || !rtanswer || sessionediting()) return;
     rtquestion->text("");
     rtanswer->text("");
     loadedq.clear();
     loadeda.clear();
+    editorcard = nullptr;
     if (list && list->rows() > 0 && list->nselected() == 1) {
         const int row = list->selectedrow();
         sItem *card = row >= 0 ? static_cast<sItem *>(list->cell(0, row)->data()) : nullptr;
         if (card) {
-            rtquestion->value(card->question().c_str(), 1);
-            rtanswer->value(card->answer().c_str(), 1);
-            loadedq = rtquestion->rtf();
-            loadeda = rtanswer->rtf();
+            loadeditors(card);
             editorsactive(1);
         }
     } else {
@@ -842,7 +865,7 @@ void cbrt(Fl_Widget *, void *)
     const int row = list->selectedrow();
     if (row < 0) return;
     sItem *card = static_cast<sItem *>(list->cell(0, row)->data());
-    if (!card) return;
+    if (!editorsloadedfrom(card)) return;
     const std::string q = rtquestion->rtf(), a = rtanswer->rtf();
     if (q == loadedq && a == loadeda) return;
     loadedq = q;
@@ -858,7 +881,7 @@ void cbrt(Fl_Widget *, void *)
 void cbrt2(Fl_Widget *editor, void *)
 {
     sItem *card = editor ? static_cast<sItem *>(editor->user_data()) : nullptr;
-    if (!card || !rtquestion || !rtanswer) return;
+    if (!editorsloadedfrom(card) || !rtquestion || !rtanswer) return;
     card->setquestion(rtquestion->rtf());
     card->setanswer(rtanswer->rtf());
 }
@@ -879,6 +902,9 @@ void enableformatbar(int on)
         else
             static_cast<Fl_Tool_Button *>(w)->deactivate();
     }
+    // Turning the cards round while a session card is edited would give the editors the other
+    // side to write into: the switch waits until editing ends.
+    if (tbSwitchQA && sessionediting()) tbSwitchQA->deactivate();
     bar->redraw();
 }
 
