@@ -1,4 +1,5 @@
 #include "qzlisttree.h"
+#include "qzcommands.h"
 #include "qzedit.h"
 
 #include <FL/Fl.H>
@@ -258,6 +259,10 @@ int setuptree()
     tree->clickrename(0);
     tree->acceptdrop(1);
     tree->dropcallback(treedrop);
+    // The autosave reads the tree: what the tree changes itself (drags, opening and closing
+    // folders) waits for it like every command, and the search node cannot be dragged away.
+    tree->changelock(seteditlock);
+    tree->pinnedcallback(issearchnode);
     mainui->ondbpropertiesok = cbDbPropertiesOK;
     mainui->oneditfolderok = cbEditFolderOK;
     redrawtreeview();
@@ -375,18 +380,8 @@ void cbTree(Fl_Tree_Single *tree, void *)
         break;
     }
     case 2:
-        if (tree->root()) {
-            // The search node stays the root's last child.
-            Fl_Tree_Item *root = tree->root();
-            Fl_Tree_Item *search = thelibrary().root() == root ? thelibrary().searchnode() : nullptr;
-            if (search && search->parent() == root && root->children() > 1 &&
-                root->child(root->children() - 1) != search) {
-                std::vector<Fl_Tree_Item *> &kids = root->childlist();
-                kids.erase(std::find(kids.begin(), kids.end(), search));
-                kids.push_back(search);
-                redrawtreeview();
-            }
-        }
+        // The search node stays the root's last child, whatever a drag put behind it.
+        if (tree->root() == thelibrary().root()) reshuffleSearch();
         break;
     default:
         break;
@@ -452,7 +447,10 @@ void checkfolder(Fl_Tree_Item *node)
     setactive(mainui->lstCards, s.cardlist);
     enableformatbar(s.formatbar);
     enablelibcommands(s.libcommands);
-    if (s.searchicon) node->icon(5);
+    if (s.searchicon && node->icon() != 5) {
+        CEditLock lock;
+        node->icon(5);
+    }
     setactive(mainui->btnRemoveFolder, s.removefolder);
     setmenu("&Database/&Remove", s.removefolder);
     if (mainui->mbMain) mainui->mbMain->redraw();
@@ -728,7 +726,10 @@ void cbactive(Fl_Widget *box, void *)
 {
     Fl_Check_Button_Theme *b = static_cast<Fl_Check_Button_Theme *>(box);
     sItem *card = static_cast<sItem *>(b->theme()->userptr);
-    if (card) card->currecord().act = b->value() ? 1 : 0;
+    if (!card) return;
+    CEditLock lock;
+    card->currecord().act = b->value() ? 1 : 0;
+    thelibrary().changed();
 }
 
 // The check box shows the card's active flag and the bar its interval, so the comparisons read the
@@ -870,8 +871,11 @@ void cbrt(Fl_Widget *, void *)
     if (q == loadedq && a == loadeda) return;
     loadedq = q;
     loadeda = a;
-    card->setquestion(q);
-    card->setanswer(a);
+    {
+        CEditLock lock;
+        card->setquestion(q);
+        card->setanswer(a);
+    }
     list->cell(2, row)->text(celltext(card, 0, 1000).c_str());
     list->cell(3, row)->text(celltext(card, 1, 1000).c_str());
     thelibrary().changed();
