@@ -2,6 +2,7 @@
 
 #include "common/AppFolders.h"
 #include "common/Thread.h"
+#include "common/TraceLog.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Item.h"
@@ -41,6 +42,27 @@ void seterror(const std::string &text)
 {
     std::lock_guard<std::mutex> lock(errormutex);
     lasterror = text;
+}
+
+// Failed autosaves of the autosave file, and the runs of them: a failure after a success (or the
+// first failure) begins a run, which is counted and traced once; the next success ends it.
+std::atomic<int> failedcount{0};
+std::atomic<int> failruns{0};
+std::atomic<int> failing{0};
+
+int noteresult(int ok)
+{
+    if (!ok) {
+        failedcount.fetch_add(1);
+        if (!failing.exchange(1)) {
+            failruns.fetch_add(1);
+            const std::string text = "autosave failed: " + autosaveerror();
+            QZ_TRACE(text.c_str());
+        }
+    } else if (failing.exchange(0)) {
+        QZ_TRACE("autosave written again");
+    }
+    return ok;
 }
 
 int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosavepath())
@@ -110,7 +132,7 @@ unsigned autosavethread(void *)
         snapshot.take();
         setautosaving(0);
         notehold(held);
-        writesnapshot(snapshot);
+        noteresult(writesnapshot(snapshot));
         stamp = now();
     }
     return 0;
@@ -386,7 +408,7 @@ int doautosave()
     setautosaving(1);
     snapshot.take();
     setautosaving(0);
-    return writesnapshot(snapshot);
+    return noteresult(writesnapshot(snapshot));
 }
 
 int crashautosave(int timeoutms)
@@ -427,6 +449,16 @@ void stopautosave()
 int autosavecount()
 {
     return written.load();
+}
+
+int autosavefailcount()
+{
+    return failedcount.load();
+}
+
+int autosavefailruns()
+{
+    return failruns.load();
 }
 
 long autosavelongesthold()

@@ -1,6 +1,7 @@
 // The library tree of the real program under the user's hands: drags of folders and databases,
 // folders opened and closed and cards edited while the autosave thread copies the library, and the
-// search node, which stays the root's last child whatever is dragged.
+// search node, which stays the root's last child whatever is dragged; and an autosave that fails,
+// as the user is told of it.
 #include <gtest/gtest.h>
 
 #include "StartProgram.h"
@@ -19,17 +20,58 @@
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 
 #include <atomic>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 using namespace synth;
+
+// A clock that moves only when the test moves it.
+std::atomic<time_t> manualnow{1000};
+time_t manualclock()
+{
+    return manualnow.load();
+}
+
+// Answers every message box shown while it lives by a click on its OK button, and keeps the texts.
+struct BoxAnswerer {
+    std::vector<std::string> texts;
+    bool pressed = false;
+    BoxAnswerer() { Fl::add_timeout(0.05, tick, this); }
+    ~BoxAnswerer() { Fl::remove_timeout(tick, this); }
+    static void tick(void *data)
+    {
+        auto *self = static_cast<BoxAnswerer *>(data);
+        sMsgForm parts = msgformparts();
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed) {
+            self->pressed = true;
+            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            Fl_Widget *ok = parts.middle;
+            click(parts.form, ok->x() + ok->w() / 2, ok->y() + ok->h() / 2);
+        }
+        Fl::repeat_timeout(0.05, tick, data);
+    }
+};
+
+// Runs the event loop until pred holds, at most ms milliseconds.
+template <class Pred> bool loopuntil(int ms, Pred pred)
+{
+    for (int waited = 0; waited < ms && !pred(); waited += 20)
+        Fl::wait(0.02);
+    return pred();
+}
 
 // The autosave's clock: a second later at every look, so that with an interval of 0 the thread
 // writes one autosave after the other.
@@ -251,5 +293,46 @@ TEST_F(LibraryTree, SearchNodeStaysLastAcrossDragsSaveAndLoad)
     saveandload(saved);
     EXPECT_EQ(shape(saved.root()), "A[A1] C A2 B[B1] Search");
     EXPECT_TRUE(issearchnode(saved.root()->child(saved.root()->children() - 1)));
+}
+} // namespace
+
+namespace
+{
+// An autosave that cannot be written (a folder stands where its file goes, which stops root too) is
+// told in a message box with the reason, once for the whole run of failures; after an autosave was
+// written again, the next failure is told anew.
+TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
+{
+    BoxAnswerer boxes;
+    const std::string file = autosavefile();
+    ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+    manualnow = 1000;
+    setautosaveclock(manualclock);
+    setautosavetime(120);
+    setautosaveon(1);
+    const int fails = autosavefailcount(), written = autosavecount();
+    startautosave();
+    manualnow = 1000 + 121;
+    ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 1 && boxes.texts.size() == 1; }));
+    EXPECT_NE(boxes.texts[0].find("The autosave could not be written"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("Is a directory"), std::string::npos) << "the reason: " << boxes.texts[0];
+    // Failing again in the same run: nothing more on screen.
+    manualnow = 2000;
+    ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 2; }));
+    loopuntil(1500, [] { return false; });
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    // Written again: nothing on screen either.
+    ASSERT_EQ(::rmdir(file.c_str()), 0);
+    manualnow = 3000;
+    ASSERT_TRUE(loopuntil(5000, [&] { return autosavecount() == written + 1; }));
+    loopuntil(1500, [] { return false; });
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    // A new failure after that is told again.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+    manualnow = 4000;
+    EXPECT_TRUE(loopuntil(5000, [&] { return boxes.texts.size() == 2; }));
+    stopautosave();
+    ::rmdir(file.c_str());
 }
 } // namespace
