@@ -4,6 +4,7 @@
 // as the user is told of it.
 #include <gtest/gtest.h>
 
+#include "MessageAnswerer.h"
 #include "StartProgram.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
@@ -18,6 +19,7 @@
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
+#include "treelist/tests/TreeEvents.h"
 #include "ui/MainUI.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/MessageBox.h"
@@ -42,28 +44,6 @@ time_t manualclock()
 {
     return manualnow.load();
 }
-
-// Answers every message box shown while it lives by a click on its OK button, and keeps the texts.
-struct BoxAnswerer {
-    std::vector<std::string> texts;
-    bool pressed = false;
-    BoxAnswerer() { Fl::add_timeout(0.05, tick, this); }
-    ~BoxAnswerer() { Fl::remove_timeout(tick, this); }
-    static void tick(void *data)
-    {
-        auto *self = static_cast<BoxAnswerer *>(data);
-        sMsgForm parts = msgformparts();
-        if (!parts.form->shown()) {
-            self->pressed = false;
-        } else if (!self->pressed) {
-            self->pressed = true;
-            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
-            Fl_Widget *ok = parts.middle;
-            click(parts.form, ok->x() + ok->w() / 2, ok->y() + ok->h() / 2);
-        }
-        Fl::repeat_timeout(0.05, tick, data);
-    }
-};
 
 // Runs the event loop until pred holds, at most ms milliseconds.
 template <class Pred> bool loopuntil(int ms, Pred pred)
@@ -159,25 +139,10 @@ class LibraryTree : public ::testing::Test
     static Fl_Tree_Single &tree() { return mainui->treeLib->tree; }
     static Fl_Tree_Item *node(const char *name) { return findnode(thelibrary().root(), name); }
 
-    // Window coordinates of a point in a node's row: dx from the row's x, dy from its top.
-    static void rowpoint(Fl_Tree_Item *item, int dx, int dy, int &wx, int &wy)
-    {
-        Fl_Tree_Single &t = tree();
-        const int rh = t.rowheight();
-        for (int y = 0; y < 100 * rh; y += rh) {
-            int rx = 0, ry = 0;
-            if (t.finditem(-1000, y, 0, &rx, &ry) == item) {
-                wx = t.x() + rx + dx - t.xposition();
-                wy = t.y() + ry + dy - t.yposition();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row for " << item->name();
-    }
     static void mouseat(int event, Fl_Tree_Item *item, int dx, int dy)
     {
         int wx = 0, wy = 0;
-        rowpoint(item, dx, dy, wx, wy);
+        treerowpoint(tree(), item, dx, dy, wx, wy);
         mouse(mainui->winMain, event, wx, wy);
     }
     // A click on a node's label, which selects it. A node that is current already is left alone: a
@@ -303,7 +268,7 @@ namespace
 // written again, the next failure is told anew.
 TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
 {
-    BoxAnswerer boxes;
+    MessageAnswerer boxes;
     const std::string file = autosavefile();
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
     manualnow = 1000;

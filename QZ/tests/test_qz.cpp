@@ -2,6 +2,7 @@
 // of the main window, and the quit with its save question, driven in-process through CMainUI.
 #include <gtest/gtest.h>
 
+#include "MessageAnswerer.h"
 #include "Splash.h"
 #include "StartProgram.h"
 #include "common/PackItems.h"
@@ -84,29 +85,6 @@ int runprogram(const std::string &args, std::string &err, const std::string &env
     err = slurp(out / "err");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// Answers every message box shown while it runs (pressing its OK or its first button) and keeps
-// the texts.
-struct MessageAnswerer {
-    std::vector<std::string> texts;
-    bool pressed = false; // answered the box that is still shown: press once only
-    MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
-    ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
-    static void tick(void *data)
-    {
-        auto *self = static_cast<MessageAnswerer *>(data);
-        sMsgForm parts = msgformparts();
-        if (!parts.form->shown()) {
-            self->pressed = false;
-        } else if (!self->pressed) {
-            self->pressed = true;
-            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
-            Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
-            b->do_callback();
-        }
-        Fl::repeat_timeout(0.05, tick, data);
-    }
-};
 
 std::vector<std::string> toplabels(Fl_Tree_Item *root)
 {

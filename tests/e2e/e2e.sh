@@ -173,6 +173,16 @@ begin() {
     u=$(userfolder a)
 }
 
+# Session > Repeat on "Capitals of Europe" of the example library, OK in the "Repetition" dialog.
+repeatcapitals() {
+    local dlg
+    click "$main" 120 269 # Capitals of Europe
+    keys "$main" alt+s r
+    dlg=$(window Repetition)
+    click "$dlg" 215 147 # OK
+    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+}
+
 # The library file at $1 holds what $2 holds, read and written by the program's own code.
 samelibrary() {
     [ -f "$1" ] || die "no library file $1"
@@ -457,13 +467,9 @@ flow_csv() {
 # other one "excellent" (rating mode puts the focus on "fair"; the arrow keys move it). The saved
 # library holds new schedules and one more statistics record.
 flow_session() {
-    local main u dlg n
+    local main u n
     begin
-    click "$main" 120 269 # Capitals of Europe
-    keys "$main" alt+s r
-    dlg=$(window Repetition)
-    click "$dlg" 215 147 # OK
-    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    repeatcapitals
     # Two cards are due: the first is failed, the second known; the drill phase asks the failed one
     # again. Return closes the summary.
     for n in 0 1 2; do
@@ -488,13 +494,9 @@ flow_session() {
 # "stop editing", then File > Exit (the session's menu) with Yes. The saved cards differ from the
 # example's in that one question only.
 flow_sessionedit() {
-    local main u dlg
+    local main u
     begin
-    click "$main" 120 269 # Capitals of Europe
-    keys "$main" alt+s r
-    dlg=$(window Repetition)
-    click "$dlg" 215 147 # OK
-    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    repeatcapitals
     keys "$main" space
     click "$main" 570 545 # Edit the content of this card
     click "$main" 650 109 # switch QA

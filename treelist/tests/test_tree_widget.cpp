@@ -355,14 +355,11 @@ TEST(TreeWidget, HoverOpensAClosedFolder)
 {
     TreeWindow w("H-(w) c");
     w.click(w["c"]);
-    int fx = 0, fy = 0, hx = 0, hy = 0;
-    w.rowpoint(w["c"], 36, 10, fx, fy);
-    w.rowpoint(w["H"], 0, 5, hx, hy);
-    w.mouse(FL_PUSH, fx, fy);
-    w.mouse(FL_DRAG, hx, hy);
-    Fl::flush();
+    w.dragoverbox(w["c"], w["H"], false);
     EXPECT_EQ(w["H"]->kind(), 1);
     EXPECT_EQ(w.tree.dropitem(), w["H"]);
+    int hx = 0, hy = 0;
+    w.rowpoint(w["H"], 0, 5, hx, hy);
     w.mouse(FL_RELEASE, hx, hy);
     EXPECT_EQ(treeshape(w.tree.root()), "root+(H+(w c))");
 }
@@ -514,13 +511,7 @@ TEST(TreeWidget, OwnChangesRunUnderTheChangeLock)
         {"drag over a closed folder's box, which opens, and into it",
          [](TreeWindow &w) {
              w.click(w["c"]);
-             int fx = 0, fy = 0, hx = 0, hy = 0;
-             w.rowpoint(w["c"], 36, 10, fx, fy);
-             w.rowpoint(w["H"], 0, 5, hx, hy);
-             w.mouse(FL_PUSH, fx, fy);
-             w.mouse(FL_DRAG, hx, hy);
-             Fl::flush();
-             w.mouse(FL_RELEASE, hx, hy);
+             w.dragoverbox(w["c"], w["H"], true);
          },
          {"root+(F+(a b) H+(w) c)", "root+(F+(a b) H+(w c))"}},
         {"click on a closed folder's box",

@@ -45,6 +45,14 @@ class ImportArchive : public UserFolder
         importexportui() = savedui;
         UserFolder::TearDown();
     }
+    // Runs the event loop while the restore dialog follows the archive's read, at most 10 s.
+    static void waitrestoredialog()
+    {
+        sRestoreDialog &r = restoredialog();
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (r.window->shown() && std::chrono::steady_clock::now() < end)
+            Fl::wait(0.05);
+    }
     sFilesUi savedfiles;
     sImportExportUi savedui;
 };
@@ -69,9 +77,7 @@ TEST_F(ImportArchive, LoadsBesideTheLibrary)
     sRestoreDialog &r = restoredialog();
     EXPECT_TRUE(r.window->shown());
     EXPECT_STREQ(r.window->label(), "Loading");
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (r.window->shown() && std::chrono::steady_clock::now() < end)
-        Fl::wait(0.05);
+    waitrestoredialog();
     EXPECT_FALSE(r.window->shown());
     EXPECT_TRUE(errors.empty()) << errors[0];
     EXPECT_EQ(notices, std::vector<std::string>{"Loading successful"});
@@ -103,10 +109,8 @@ TEST_F(ImportArchive, LeavesTheArchivesSearchOut)
     d.show(thelibrary().root(), thelibrary().root()->child(0));
     d.setfile(path);
     d.cbok();
-    sRestoreDialog &r = restoredialog();
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (r.window->shown() && std::chrono::steady_clock::now() < end)
-        Fl::wait(0.05);
+    waitrestoredialog();
+    EXPECT_FALSE(restoredialog().window->shown());
     EXPECT_EQ(errors, std::vector<std::string>{SEARCHNAMEREFUSED});
     EXPECT_EQ(notices, std::vector<std::string>{"Loading successful"});
     Fl_Tree_Item *root = thelibrary().root();
