@@ -336,7 +336,8 @@ void timerScrollinit(void *)
         list->scrolltorow(0);
         list->redraw();
     }
-    if (tree && tree->root()) tree->selectitem(tree->root(), 1);
+    // A node the start-up has made current already (the place of the last run) stays current.
+    if (tree && tree->root() && !tree->current()) tree->selectitem(tree->root(), 1);
     redrawtreeview();
 }
 
@@ -836,6 +837,7 @@ void update_list2RT(Fl_List_Single *list)
     if (!rtquestion || !rtanswer || sessionediting()) return;
     rtquestion->text("");
     rtanswer->text("");
+    applyfontsize();
     loadedq.clear();
     loadeda.clear();
     editorcard = nullptr;

@@ -4,6 +4,8 @@
 #include "qzdisplays.h"
 #include "qzedit.h"
 
+#include "common/PackItems.h"
+
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/QZ_Timer.h"
@@ -339,6 +341,8 @@ int createrebarbands()
 
 void decorateinternetband(CInternetDialog &d)
 {
+    // The dialog may be built after the start-up has closed the pack.
+    CPackScope pack;
     if (auto *rebar = dynamic_cast<Fl_Rebar *>(d.band->parent())) {
         rebar->rowcolors = rebarrowtable;
         rebar->rowcolorcount = rowtablerows;

@@ -144,6 +144,16 @@ int fileexists(const std::string &path)
     return 1;
 }
 
+int pathtaken(const std::string &path)
+{
+    return pf_pathtaken(nativepath(path));
+}
+
+std::string canonicalpath(const std::string &path)
+{
+    return pf_canonicalpath(nativepath(path));
+}
+
 int64_t filesize(const std::string &path)
 {
     PfFileInfo info;

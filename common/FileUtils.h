@@ -48,6 +48,12 @@ std::string joinpath(std::string first, std::string second, int normalise = 0);
 
 // 1 when path names a file that opens for reading; a folder counts as missing.
 int fileexists(const std::string &path);
+// 1 when something is at path, whether it can be read or not (a file of any mode, a folder, a
+// link that leads nowhere); 0 when nothing is there. What a file of the user's may be.
+int pathtaken(const std::string &path);
+// The absolute path with links, "." and ".." resolved (also for a file that does not exist yet,
+// in a folder that does): two names of one file give one text. "" for "".
+std::string canonicalpath(const std::string &path);
 // The size in bytes (0 for a folder), -1 when path does not exist.
 int64_t filesize(const std::string &path);
 // -1 when path does not exist; else 1 for anything that is not a folder, 0 for a folder.

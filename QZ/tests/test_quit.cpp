@@ -8,6 +8,7 @@
 #include "qzinit.h"
 #include "qzquit.h"
 
+#include "common/AppFolders.h"
 #include "files/Autosave.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
@@ -195,11 +196,21 @@ sRun runcase(const TempDir &home, const std::string &name, int boxatstart = -1)
     return run;
 }
 
+// The autosave file of the library at path for the user data folder of home.
+std::string ownautosave(const TempDir &home, const std::string &library)
+{
+    setbasefolder(home / "share/Tessarin/");
+    std::string path = autosavepathof(library);
+    setbasefolder("");
+    return path;
+}
+
 struct QuitFiles {
     TempDir home;
     std::string library = home / "library.qv";
     std::string user = home / "share/Tessarin/user000/";
-    std::string autosave = user + "qv_autosave.qv";
+    // The program runs with "-db library": its autosave is that library's own.
+    std::string autosave = ownautosave(home, library);
     std::string settings = user + "qv_settings.xml";
     std::string marker = home / "marker";
     QuitFiles() { fs::copy_file(kFixture, library); }

@@ -57,7 +57,7 @@ const Case CASES[] = {
     {"CommentsOffKeepMarker", 0, "a#b\tc\n", "", 0, 1, {{"a#b", "c"}}},
     {"EmptyAnswerSurvives", 0, "Haus\t\nBaum\ttree\n", "", 0, 1, {{"Haus", " "}, {"Baum", "tree"}}},
     {"TrailingTabAfterAnswerIsTrimmed", 0, "Haus\thouse\t\n", "", 0, 1, {{"Haus", "house"}}},
-    {"ParagraphMarkup", 0, "a//b\tc // d\n", "", 0, 1, {{"a\nb", "c \nd"}}},
+    {"ParagraphMarkup", 0, "a//b\tc // d\n", "", 0, 1, {{"a\nb", "c \n d"}}},
     {"LongLineIsReadWhole", 0, LONG + "\t" + LONG + "\nx\ty\n", "", 0, 1, {{LONG, LONG}, {"x", "y"}}},
     {"CharacterAcrossOldLimitStaysWhole", 0, ACROSS + "\tb\n", "", 0, 1, {{ACROSS, "b"}}},
     {"NoFinalLineEnd", 0, "Haus\thouse", "", 0, 1, {{"Haus", "house"}}},

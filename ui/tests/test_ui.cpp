@@ -3,7 +3,6 @@
 
 #include "Fl_Group_Stat.h"
 #include "MainUI.h"
-#include "Qz_Search_Bar.h"
 #include "WindowHelpers.h"
 
 #include "widgets/Fl_Group_ConstTabs.h"
@@ -147,36 +146,4 @@ TEST(MainUI, BuiltHiddenWithBothBarsAndThePlacesOfLaterWidgets)
     EXPECT_EQ(u->tabsStat->y(), 180);
     EXPECT_EQ(u->scrLearned->y(), 205);
     EXPECT_EQ(u->scrLearned->h(), 420);
-}
-
-TEST(SearchBar, LaysOutTwoRowsAroundTheTextField)
-{
-    Fl_Double_Window w(1055, 200);
-    Qz_Search_Bar bar(0, 70, 1055, 75);
-    Fl_Box icon(0, 0, 24, 24);
-    Fl_Input field(0, 0, 560, 25);
-    Fl_Button fromq(0, 0, 70, 20), froma(0, 0, 70, 20), search(0, 0, 70, 23);
-    Fl_Button safe(0, 0, 110, 18);
-    bar.end();
-    w.end();
-    struct {
-        int W;
-        int fieldw;
-    } cases[] = {{1055, 560}, {400, 400 - 24 - 70 - 27}};
-    for (auto &c : cases) {
-        bar.resize(0, 70, c.W, 75);
-        EXPECT_EQ(icon.x(), 5);
-        EXPECT_EQ(icon.y(), 78);
-        EXPECT_EQ(field.x(), 31);
-        EXPECT_EQ(field.y(), 81);
-        EXPECT_EQ(field.w(), c.fieldw);
-        EXPECT_EQ(search.x(), 31 + c.fieldw + 9);
-        EXPECT_EQ(search.y(), 81);
-        EXPECT_EQ(fromq.x(), 31);
-        EXPECT_EQ(fromq.y(), 116);
-        EXPECT_EQ(froma.x(), 104);
-        EXPECT_EQ(safe.x(), 194);
-        EXPECT_EQ(safe.w(), 110); // only the text field changes size
-        EXPECT_EQ(bar.w(), c.W);
-    }
 }

@@ -3,6 +3,7 @@
 #include "Fl_Img_Item.h"
 #include "Fl_Img_List.h"
 #include "Fl_Scroll_Image.h"
+#include "Qz_Search_Bar.h"
 
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
@@ -123,6 +124,15 @@ Fl_Button *iconbutton(int x, int y, const char *label, const char *tip, Fl_Callb
     return b;
 }
 
+// Where a failing service is set: the setting's name and the file that holds it (the README
+// tells what each setting means).
+std::string servicehint(int setting)
+{
+    auto key = settingids.find(setting);
+    if (key == settingids.end()) return "";
+    return "Check \"" + key->second + "\" in the settings file qv_settings.xml.";
+}
+
 // Themed widgets keep their theme record in their user data, so the controls' callbacks carry
 // none and reach the one dialog through this.
 CInternetDialog *self(void *)
@@ -189,7 +199,8 @@ void CInternetDialog::build()
         if (helpcallback) helpcallback(w, d);
     });
 
-    Fl_Group *top = new Fl_Group(0, 70, 1055, 75);
+    bar = new Qz_Search_Bar(0, 70, 1055, 75);
+    bar->box(FL_BORDER_BOX);
     picturebox = new Fl_Box(5, 78, 24, 24, "@search");
     picturebox->labelcolor(fl_rgb_color(40, 80, 140));
     field = new Fl_Input_Theme(31, 81, 560, 25);
@@ -201,19 +212,19 @@ void CInternetDialog::build()
                            [](Fl_Widget *, void *d) { self(d)->texttosearch(1); });
     search = new Fl_Button_Theme(600, 81, 70, 23, "search");
     search->callback([](Fl_Widget *, void *d) { self(d)->inetgo(); });
-    cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
-    cancelbutton->tooltip("stops the download that runs");
-    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
-    cancelbutton->deactivate();
     safesearch = new Fl_Check_Button_Theme(194, 116, 110, 18, "safe search");
     safesearch->value(getsetint(SET_INETSAFESEARCH) ? 1 : 0);
     safesearch->callback([](Fl_Widget *w, void *) {
         putsetint(SET_INETSAFESEARCH, static_cast<Fl_Check_Button *>(w)->value());
     });
-    statusline = new Fl_Box(310, 114, 740, 22);
-    statusline->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
+    cancelbutton->tooltip("stops the download that runs");
+    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
+    cancelbutton->deactivate();
+    statusline = new Fl_Box(310, 114, 740, 30);
+    statusline->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | FL_ALIGN_WRAP);
     statusline->labelsize(12);
-    top->end();
+    bar->end();
 
     buildpicturepage();
     buildtranslatepage();
@@ -345,6 +356,12 @@ void CInternetDialog::switchtab(Fl_Tool_Button *pressed)
     tab_ = at < 3 ? 3 : at;
     Fl_Group *page = tab_ == 3 ? picturepage : tab_ == 4 ? translatepage : ttspage;
     page->show();
+    // Safe search is the picture search's alone.
+    if (tab_ == 3)
+        safesearch->show();
+    else
+        safesearch->hide();
+    showstatus();
     window->resizable(page);
     window->redraw();
 }
@@ -361,8 +378,15 @@ void CInternetDialog::texttosearch(int answer)
 
 void CInternetDialog::setstatus(const std::string &text)
 {
-    status_ = text;
-    statusline->copy_label(text.c_str());
+    // A download's outcome belongs to the page that started it, whichever page is shown now.
+    const int page = donepage_ >= 0 ? donepage_ : tab_ - 3;
+    status_[page] = text;
+    showstatus();
+}
+
+void CInternetDialog::showstatus()
+{
+    statusline->copy_label(status_[tab_ - 3].c_str());
     statusline->redraw();
 }
 
@@ -384,6 +408,7 @@ void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::fun
         return;
     }
     done_ = std::move(done);
+    taskpage_ = tab_ - 3;
     setstatus(what);
     cancelbutton->activate();
     window->cursor(FL_CURSOR_WAIT);
@@ -403,7 +428,9 @@ void CInternetDialog::taskpoll(void *data)
     d->window->cursor(FL_CURSOR_DEFAULT);
     std::function<void()> done = std::move(d->done_);
     d->done_ = nullptr;
+    d->donepage_ = d->taskpage_;
     if (done) done();
+    d->donepage_ = -1;
 }
 
 void CInternetDialog::cancel()
@@ -418,7 +445,9 @@ void CInternetDialog::cancel()
     }
     cancelbutton->deactivate();
     window->cursor(FL_CURSOR_DEFAULT);
+    donepage_ = taskpage_;
     if (running) setstatus("Cancelled.");
+    donepage_ = -1;
     if (!viewmode()) showlist();
 }
 
@@ -464,7 +493,7 @@ void CInternetDialog::fillthumbs()
         },
         [=] {
             if (!*ok) {
-                setstatus("The picture search failed: " + *error + ".");
+                setstatus("The picture search failed: " + *error + ". " + servicehint(SET_INETIMAGEHOST));
                 return;
             }
             // The new tiles follow the present ones; the list keeps showing the part it showed.
@@ -674,7 +703,7 @@ void CInternetDialog::translate()
             if (target == "ar" || target == "iw") transoutput->righttoleft();
             outputarea->redraw();
             if (!*ok)
-                setstatus("The translation failed: " + *error + ".");
+                setstatus("The translation failed: " + *error + ". " + servicehint(SET_INETTRANSHOST));
             else
                 setstatus(result->empty() ? "No translation was found." : "");
         });
@@ -710,7 +739,8 @@ void CInternetDialog::texttospeech()
             speechfile_ = *file;
             storedspeech_.clear();
             if (file->empty()) {
-                setstatus("The spoken text could not be fetched: " + *error + ".");
+                setstatus("The spoken text could not be fetched: " + *error + ". " +
+                          servicehint(SET_INETTTSHOST));
                 return;
             }
             setstatus("");
@@ -750,8 +780,13 @@ void CInternetDialog::insertspeech(int answer)
 void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word,
                         int page)
 {
+    buildinternetdialog().open(question, answer, word, page);
+}
+
+CInternetDialog &buildinternetdialog()
+{
     if (!dialog) dialog = new CInternetDialog;
-    dialog->open(question, answer, word, page);
+    return *dialog;
 }
 
 void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page)

@@ -4,10 +4,13 @@
 #include "../../tests/files_fixture.h"
 #include "files/Archive.h"
 #include "files/Backup.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
 
 #include <chrono>
@@ -173,4 +176,39 @@ TEST_F(Dialogs, FailuresAreReportedAndCloseTheDialog)
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(librarytext(), before);
+}
+
+TEST_F(Dialogs, LaidOutAsDesignedAndReturnStartsTheBackup)
+{
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    sRestoreDialog &r = restoredialog();
+    const struct {
+        Fl_Widget *widget;
+        int x, y, w, h;
+    } places[] = {{d.window, d.window->x(), d.window->y(), 320, 210},
+                  {d.databasesonly->parent(), 10, 15, 305, 90},
+                  {d.databasesonly, 30, 30, 215, 15},
+                  {d.everything, 30, 50, 285, 40},
+                  {d.progress, 25, 120, 276, 25},
+                  {d.buttons, 115, 165, 200, 40},
+                  {d.cancel, 135, 178, 70, 20},
+                  {d.ok, 223, 178, 84, 20},
+                  {r.window, r.window->x(), r.window->y(), 320, 90},
+                  {r.progress, 15, 41, 276, 25},
+                  {r.status, 15, 18, 280, 17}};
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.widget->label() ? p.widget->label() : "");
+        EXPECT_EQ(p.widget->x(), p.x);
+        EXPECT_EQ(p.widget->y(), p.y);
+        EXPECT_EQ(p.widget->w(), p.w);
+        EXPECT_EQ(p.widget->h(), p.h);
+    }
+    // OK is the default button: Return starts the backup.
+    synth::show(d.window);
+    chosenpath = top + "byreturn.qva";
+    synth::key(d.window, FL_Enter, 0, "\r");
+    runwhileshown(d.window);
+    EXPECT_EQ(notices, std::vector<std::string>{"Backup successful"});
+    EXPECT_EQ(isarchive(top + "byreturn.qva"), 1);
 }

@@ -1,4 +1,5 @@
 #include "testsupport/SyntheticEvents.h"
+#include "ui/tests/Shot.h"
 
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -413,3 +414,122 @@ TEST_F(ExportDialog, DatabaseRoutesByMedia)
 }
 
 } // namespace
+
+namespace
+{
+struct sPlace {
+    Fl_Widget *widget;
+    int x, y, w, h;
+};
+
+// Each widget where the dialog's drawing puts it; then the buttons are pressed where the user sees
+// them, at the middle of their place.
+void expectplaces(const std::vector<sPlace> &places)
+{
+    for (const sPlace &p : places) {
+        const char *name = p.widget->label() ? p.widget->label() : "";
+        EXPECT_EQ(p.widget->x(), p.x) << name;
+        EXPECT_EQ(p.widget->y(), p.y) << name;
+        EXPECT_EQ(p.widget->w(), p.w) << name;
+        EXPECT_EQ(p.widget->h(), p.h) << name;
+    }
+}
+} // namespace
+
+TEST_F(ImportDialog, LaidOutAsDesignedWithImportRightOfCancel)
+{
+    CImportDialog &d = importdialog();
+    EXPECT_EQ(d.window->w(), 500);
+    EXPECT_EQ(d.window->h(), 470);
+    expectplaces({{d.targets, 10, 37, 154, 72},
+                  {d.intodb, 11, 43, 120, 22},
+                  {d.asnew, 11, 81, 150, 25},
+                  {d.dbchooser, 164, 43, 323, 20},
+                  {d.newname, 164, 82, 323, 25},
+                  {d.file, 15, 173, 420, 25},
+                  {d.browse, 443, 172, 43, 25},
+                  {d.swap, 365, 257, 105, 24},
+                  {d.format, 80, 260, 260, 20},
+                  {d.textoptions, 7, 295, 467, 105},
+                  {d.layout, 80, 315, 199, 20},
+                  {d.comments, 294, 315, 121, 20},
+                  {d.marker, 419, 311, 43, 25},
+                  {d.skipempty, 294, 346, 134, 20},
+                  {d.csvoptions, 7, 295, 475, 95},
+                  {d.separator, 80, 320, 58, 20},
+                  {d.dboptions, 7, 295, 475, 95},
+                  {d.importbutton, 424, 435, 70, 25},
+                  {d.cancelbutton, 337, 435, 70, 25}});
+    // The two target buttons exclude each other inside their own group.
+    EXPECT_EQ(d.intodb->parent(), d.targets);
+    EXPECT_EQ(d.asnew->parent(), d.targets);
+
+    put(tmp / "v.txt", "Haus\thouse\n");
+    d.show(&root, dba);
+    d.setfile(tmp / "v.txt");
+    synth::show(d.window);
+    shot(d.window, "import");
+    // The button on the left cancels: nothing is imported.
+    synth::click(d.window, 337 + 35, 435 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(a->count(), 2);
+    // The button on the right imports.
+    d.show(&root, dba);
+    synth::show(d.window);
+    synth::click(d.window, 424 + 35, 435 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(a->count(), 3);
+}
+
+TEST_F(ExportDialog, LaidOutAsDesignedWithExportRightOfCancel)
+{
+    CExportDialog &d = exportdialog();
+    EXPECT_EQ(d.window->w(), 500);
+    EXPECT_EQ(d.window->h(), 440);
+    expectplaces({{d.scope, 15, 43, 475, 20},
+                  {d.file, 15, 344, 420, 25},
+                  {d.browse, 443, 343, 43, 25},
+                  {d.format, 75, 129, 415, 20},
+                  {d.dbpage, 7, 164, 477, 117},
+                  {d.keepstats, 20, 171, 215, 20},
+                  {d.keepitems, 20, 191, 200, 20},
+                  {d.compress, 20, 211, 220, 20},
+                  {d.withmedia, 20, 231, 220, 20},
+                  {d.textpage, 7, 164, 487, 114},
+                  {d.layout, 55, 178, 199, 20},
+                  {d.csvpage, 7, 164, 478, 114},
+                  {d.delimiter, 71, 176, 41, 25},
+                  {d.wrap, 14, 212, 70, 15},
+                  {d.exportbutton, 424, 403, 70, 25},
+                  {d.cancelbutton, 337, 403, 70, 25},
+                  {d.progress, 14, 403, 295, 25}});
+    d.show(dba, a->items, {});
+    d.format->value(2);
+    d.cbformat();
+    synth::show(d.window);
+    shot(d.window, "export-database");
+    d.format->value(1);
+    d.cbformat();
+    synth::settle();
+    shot(d.window, "export-csv");
+    d.format->value(0);
+    d.cbformat();
+    d.file->value((tmp / "all.txt").c_str());
+    synth::settle();
+    shot(d.window, "export-text");
+    // The button on the left cancels: nothing is written.
+    synth::click(d.window, 337 + 35, 403 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "all.txt"));
+    // The button on the right writes the file.
+    d.show(dba, a->items, {});
+    d.file->value((tmp / "all.txt").c_str());
+    synth::show(d.window);
+    synth::click(d.window, 424 + 35, 403 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(slurp(tmp / "all.txt"), "a1\tx\na2\ty\n");
+}
