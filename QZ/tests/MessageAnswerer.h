@@ -9,12 +9,15 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct MessageAnswerer {
     std::vector<std::string> texts;
     bool pressed = false; // answered the box that is still shown: press once only
+    // Called with each box before it is answered (a test may keep its picture).
+    std::function<void(const sMsgForm &)> seen;
     MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
     ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
     MessageAnswerer(const MessageAnswerer &) = delete;
@@ -28,6 +31,7 @@ struct MessageAnswerer {
         } else if (!self->pressed) {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            if (self->seen) self->seen(parts);
             Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
             synth::click(parts.form, b->x() + b->w() / 2, b->y() + b->h() / 2);
         }

@@ -120,6 +120,10 @@ class LibraryTree : public ::testing::Test
             Fl::modal()->hide();
             settle();
         }
+        // Wide enough for every tool of the format band (a narrower window puts the last ones
+        // behind the band's arrow).
+        mainui->winMain->resize(mainui->winMain->x(), mainui->winMain->y(), 1240, 900);
+        settle();
         // The search node, as a search leaves it: the root's last child.
         {
             CEditLock lock;
@@ -215,6 +219,7 @@ TEST_F(LibraryTree, DragsAndMovesRacingAutosaves)
         key(mainui->winMain, letter[0], 0, letter);
         for (int i = 0; i < 2; i++) {
             Fl_Widget *b = tbSwitchQA;
+            ASSERT_TRUE(b->visible_r());
             mouse(b->window(), FL_PUSH, b->x() + b->w() / 2, b->y() + b->h() / 2);
             mouse(b->window(), FL_RELEASE, b->x() + b->w() / 2, b->y() + b->h() / 2);
             settle();
