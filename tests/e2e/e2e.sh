@@ -544,7 +544,9 @@ flow_sessionedit() {
     begin
     repeatcapitals
     keys "$main" space
-    click "$main" 570 545 # Edit the content of this card
+    # The card controls stand at the right end of the session panel, at the window's foot.
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    click "$main" $((WIDTH - 198)) $((HEIGHT - 31)) # Edit the content of this card
     click "$main" 650 109 # switch QA
     click "$main" 200 400 # the question editor
     keys "$main" ctrl+End
