@@ -50,8 +50,11 @@ std::atomic<int> failedcount{0};
 std::atomic<int> failruns{0};
 std::atomic<int> failing{0};
 
+// Counts an autosave of the autosave file written or failed. The thread counts only once its
+// next interval has begun, so whoever sees the count change sees the thread at rest.
 int noteresult(int ok)
 {
+    if (ok) written.fetch_add(1);
     if (!ok) {
         failedcount.fetch_add(1);
         if (!failing.exchange(1)) {
@@ -75,7 +78,6 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
         return 0;
     }
     seterror(std::string());
-    written.fetch_add(1);
     return 1;
 }
 
@@ -132,8 +134,9 @@ unsigned autosavethread(void *)
         snapshot.take();
         setautosaving(0);
         notehold(held);
-        noteresult(writesnapshot(snapshot));
+        const int ok = writesnapshot(snapshot);
         stamp = now();
+        noteresult(ok);
     }
     return 0;
 }
@@ -425,7 +428,9 @@ int crashautosaveto(const std::string &path, int timeoutms)
     CLibrarySnapshot snapshot;
     snapshot.take();
     setautosaving(0);
-    return writesnapshot(snapshot, path);
+    const int ok = writesnapshot(snapshot, path);
+    if (ok) written.fetch_add(1);
+    return ok;
 }
 
 std::string autosaveerror()
