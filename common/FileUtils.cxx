@@ -381,6 +381,15 @@ int hasext(const std::string &name, const std::string &ext, int exact)
     return sameletters(name.substr(dot + 1), ext, exact == 0) ? 1 : 0;
 }
 
+std::string changeext(const std::string &path, const std::string &ext)
+{
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.rfind('.');
+    size_t namestart = slash == std::string::npos ? 0 : slash + 1;
+    std::string base = (dot == std::string::npos || dot < namestart) ? path : path.substr(0, dot);
+    return base + "." + ext;
+}
+
 // ---- Texts -------------------------------------------------------------------------------------
 
 std::string sizetext(int64_t bytes)

@@ -118,6 +118,9 @@ int extequals(const std::string &path, const std::string &ext);
 // The text after the last dot of name equal to ext; exact compares case. No dot, or a name that
 // ends in a dot, never matches.
 int hasext(const std::string &name, const std::string &ext, int exact);
+// path with the extension of its file name (after the name's last dot) replaced by ext, given
+// without its dot; a name without one gets it added. The folder part stays as it was written.
+std::string changeext(const std::string &path, const std::string &ext);
 
 // ---- Texts -------------------------------------------------------------------------------------
 

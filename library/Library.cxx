@@ -264,7 +264,7 @@ int CLibrary::save(const char *path)
     }
     CAtomicFile file;
     if (!file.open(target)) {
-        error_ = "Could not open file \"" + target + "\" for writing";
+        error_ = "Could not open file \"" + target + "\" for writing: " + file.reason();
         return 0;
     }
     // The disk starts on the file while the rest is written, so the final sync is short.

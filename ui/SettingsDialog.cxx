@@ -22,6 +22,9 @@
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/paint/TextFallback.h"
 
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -175,11 +178,11 @@ void build()
     d.boxClamped->labelsize(11);
     d.boxClamped->labelcolor(FL_DARK_RED);
     d.boxClamped->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
-    d.btnApply = new Fl_Button(250, 358, 90, 26, "Apply");
+    d.btnApply = new Fl_Button_Theme(250, 358, 90, 26, "Apply");
     d.btnApply->callback(cbSettingsApply);
-    d.btnCancel = new Fl_Button(350, 358, 90, 26, "Cancel");
+    d.btnCancel = new Fl_Button_Theme(350, 358, 90, 26, "Cancel");
     d.btnCancel->callback(cbSettingsCancel);
-    d.btnOK = new Fl_Return_Button(450, 358, 90, 26, "OK");
+    d.btnOK = new Fl_Return_Button_Theme(450, 358, 90, 26, "OK");
     d.btnOK->callback(cbSettingsOK);
     d.win->end();
     // Closing by the window's close control or Escape only hides the window.

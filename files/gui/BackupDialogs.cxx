@@ -1,7 +1,9 @@
 #include "BackupDialogs.h"
 
 #include "common/FileChooser.h"
+#include "common/FileUtils.h"
 #include "files/Archive.h"
+#include "files/ArchiveMedia.h"
 #include "files/Backup.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Float_Message.h"
@@ -16,6 +18,7 @@
 #include <FL/Fl_Group.H>
 
 #include <cstdint>
+#include <set>
 #include <sys/stat.h>
 
 namespace
@@ -26,6 +29,8 @@ const char ARCHIVEFILTER[] = "Tessarin Archives\t*.qva";
 Fl_Window *mainwindow = nullptr;
 std::string statustext = "Loading";
 int polls = 0;
+// The references the running backup leaves out, for its finished message.
+std::set<std::string> skippedbybackup;
 
 int defaultchoosesave(std::string &result, const char *title, const char *filter)
 {
@@ -100,13 +105,9 @@ void endjob(Fl_Window *window, const char *failure)
 
 sFilesUi &filesui()
 {
-    static sFilesUi ui{defaultchoosesave,
-                       defaultchooseopen,
-                       defaultaskoverwrite,
-                       defaultaskrestore,
-                       defaulterror,
-                       defaultnotice,
-                       nullptr};
+    static sFilesUi ui{defaultchoosesave, defaultchooseopen, defaultaskoverwrite,
+                       defaultaskrestore, defaulterror,      defaultnotice,
+                       nullptr,           defaulterror};
     return ui;
 }
 
@@ -182,7 +183,7 @@ void cbBackupOK(Fl_Widget *, void *)
     int withmedia = d.everything->value();
     std::string chosen;
     if (!filesui().choosesave(chosen, "Export file...", ARCHIVEFILTER)) return;
-    std::string path = backuppath(chosen);
+    std::string path = changeext(chosen, "qva");
     if (!filesui().askoverwrite(path)) return;
     setcursor(FL_CURSOR_WAIT);
     Fl::flush();
@@ -192,6 +193,7 @@ void cbBackupOK(Fl_Widget *, void *)
         endjob(d.window, error.c_str());
         return;
     }
+    skippedbybackup = mediastate().skipped;
     Fl::add_timeout(0, backuptimer);
 }
 
@@ -206,7 +208,10 @@ void backuptimer(void *)
     d.progress->value(float(value > 100 ? 100 : value));
     if (value >= 100) {
         endjob(d.window, nullptr);
-        filesui().notice("Backup successful", 200, 50);
+        if (skippedbybackup.empty() || !filesui().report)
+            filesui().notice("Backup successful", 200, 50);
+        else
+            filesui().report(("Backup successful.\n\n" + skippedmediatext(skippedbybackup)).c_str());
         return;
     }
     setcursor(FL_CURSOR_WAIT);

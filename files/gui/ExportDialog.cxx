@@ -2,6 +2,7 @@
 
 #include "DialogSetup.h"
 #include "ImportExportUi.h"
+#include "common/FileUtils.h"
 #include "common/helpers.h"
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
@@ -212,7 +213,7 @@ void CExportDialog::cbformat()
     (f == FORMAT_TEXT ? textpage : f == FORMAT_CSV ? csvpage : dbpage)->show();
     window->redraw();
     if (!file->size()) return;
-    const std::string name = replaceext(file->value(), extension());
+    const std::string name = changeext(file->value(), extension());
     file->value(name.c_str());
     if (!mayreplace(name)) cbfile();
 }
@@ -220,7 +221,7 @@ void CExportDialog::cbformat()
 void CExportDialog::cbarchive()
 {
     if (!file->size()) return;
-    const std::string name = replaceext(file->value(), extension());
+    const std::string name = changeext(file->value(), extension());
     file->value(name.c_str());
     if (!mayreplace(name)) cbfile();
 }
@@ -230,7 +231,7 @@ void CExportDialog::cbfile()
     std::string chosen;
     const char *preset = file->size() ? file->value() : nullptr;
     if (!importexportui().choosefile(chosen, "Export file...", filter(), preset, 1)) return;
-    chosen = replaceext(chosen, extension());
+    chosen = changeext(chosen, extension());
     if (mayreplace(chosen)) file->value(chosen.c_str());
 }
 
@@ -294,22 +295,24 @@ void CExportDialog::exportdatabase()
         }
         archive = answer == 1;
     }
-    const std::string path = replaceext(file->value(), archive ? "qva" : "qv");
+    const std::string path = changeext(file->value(), archive ? "qva" : "qv");
     if (!mayreplace(path)) {
         reopen();
         return;
     }
     fl_cursor(FL_CURSOR_WAIT);
     Fl::flush();
-    int ok =
-        archive ? writearchive(path, &doc, compress->value()) : savedbfile(path, &doc, compress->value());
+    std::string error;
+    int ok = archive ? writearchive(path, &doc, compress->value())
+                     : savedbfile(path, &doc, compress->value(), &error);
     fl_cursor(FL_CURSOR_DEFAULT);
     Fl::flush();
     if (!ok) {
-        failed(archive ? archiveerror() : std::string());
+        failed(archive ? archiveerror() : error);
         return;
     }
     if (archive) {
+        skipped = skippedmediatext(mediastate().skipped);
         reopen();
         progress->value(0);
         progress->show();
@@ -334,7 +337,10 @@ void CExportDialog::exporttimer(void *data)
     dialog->progress->hide();
     fl_cursor(FL_CURSOR_DEFAULT);
     // A writer that failed has left no archive behind; say why.
-    if (percent < 0) failed(archiveerror());
+    if (percent < 0)
+        failed(archiveerror());
+    else if (!dialog->skipped.empty())
+        importexportui().message(("The archive was written.\n\n" + dialog->skipped).c_str());
 }
 
 CExportDialog &exportdialog()

@@ -254,7 +254,7 @@ void CImportDialog::cbok()
         job.separator = separator->value();
         int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
         if (!ok) {
-            if (f == IMPORT_TEXT && !error.empty()) ui.message(error.c_str());
+            if (!error.empty()) ui.message(error.c_str());
             ui.floatmessage(IMPORTERROR);
         }
         if (target && !job.intodb) ui.gotoitem(target);

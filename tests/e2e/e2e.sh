@@ -154,7 +154,7 @@ nobox() { ! hasbox; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # A themed choice of window $1: a click at ($2, $3) opens its list (a nameless window below it), a
-# click at ($4, $5) picks the entry there. The list does not follow keys sent to the dialog.
+# click at ($4, $5) picks the entry there.
 choose() {
     click "$1" "$2" "$3"
     waitfor 10 hasbox || die "the choice at $2,$3 did not open"
@@ -617,6 +617,46 @@ flow_quitnosave() {
     cmp -s "$u/qv_settings.xml" "$work/settings.xml" || die "the settings file changed"
     [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
     samelibrary "$u/qv_database.qv" "$expected"
+}
+
+# Menus under a window manager (which gives the keyboard to the window it activates): keys move
+# from title to title of an open menu bar, Escape and a press outside close an open menu, and after
+# an entry is picked with the mouse the keys still reach the main window. Keys go where the server
+# sends them, to the window that has the focus, never to a window named by the flow.
+flow_menukeys() {
+    local main s a
+    openbox >"$work/out.wm" 2>&1 &
+    pids+=($!)
+    # The window manager is up once it tells the number of desktops.
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    # File, then across the six titles to its right to Help, its first entry: "Settings".
+    xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
+    s=$(window Settings 10)
+    click "$s" 409 372 # Cancel
+    waitfor 10 gone Settings || die "the settings stayed"
+    # An open menu closed with Escape, then one closed by a press outside every window of the
+    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Up from
+    # the first) opens.
+    local close
+    for close in "xdotool key Escape" "xdotool mousemove 1279 1023 click 1"; do
+        xdotool key --delay 150 alt+e Right
+        sleep 0.3
+        $close
+        xdotool key --delay 150 alt+h Down Up Return
+        a=$(window About 10)
+        click "$a" 290 293 # OK
+        waitfor 10 gone About || die "About stayed"
+    done
+    # File > "Save data base" picked with the mouse, then F1 opens the main window's help page.
+    click "$main" 20 12
+    click "$main" 60 41
+    xdotool key F1
+    window "The main window" 10 >/dev/null
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
 }
 
 # ---- start-up with what the user has already ---------------------------------------------------

@@ -37,7 +37,7 @@ CMainUI *ui()
 }
 } // namespace
 
-TEST(WindowHelpers, CenterAndExtensions)
+TEST(WindowHelpers, CenterAndPictureSlots)
 {
     struct {
         int start, span, length, want;
@@ -45,21 +45,6 @@ TEST(WindowHelpers, CenterAndExtensions)
         {0, 5, 2, 1}, {10, 100, 300, -90}, {0, 1280, 800, 240}, {0, 1024, 600, 212}, {0, 799, 800, 0}};
     for (auto &c : centres)
         EXPECT_EQ(center(c.start, c.span, c.length), c.want);
-
-    struct {
-        const char *path, *ext, *want;
-    } changes[] = {{"/data/words.txt", "csv", "/data/words.csv"},
-                   {"words", "csv", "words.csv"},
-                   {"/a.b/file", "csv", "/a.b/file.csv"}};
-    for (auto &c : changes)
-        EXPECT_EQ(changeext(c.path, c.ext), c.want);
-
-    struct {
-        const char *path, *ext;
-        int want;
-    } matches[] = {{"list.TXT", "txt", 1}, {"list", "", 1}, {"list", "txt", 0}, {"/a.b/file", "b/file", 1}};
-    for (auto &m : matches)
-        EXPECT_EQ(matchext(m.path, m.ext), m.want) << m.path;
 
     EXPECT_EQ(qz_img(-1), nullptr);
     EXPECT_EQ(qz_img(41), nullptr);

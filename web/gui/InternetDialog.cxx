@@ -8,8 +8,11 @@
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
+#include "common/FrameBuffer.h"
+#include "common/MediaStore.h"
 #include "platform/Process.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "richtext/PictureFile.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "web/WebFiles.h"
@@ -27,15 +30,13 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_Image.H>
-#include <FL/Fl_JPEG_Image.H>
-#include <FL/Fl_PNG_Image.H>
 #include <FL/fl_draw.H>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -71,6 +72,22 @@ Fl_RGB_Image *wordface(const char *text, int w, int h)
     return owned;
 }
 
+// A decoded picture as the toolkit's RGB picture (owning its pixels); null for none.
+Fl_RGB_Image *rgbimage(CFrameBuffer *fb)
+{
+    if (!fb) return nullptr;
+    Fl_RGB_Image *img = nullptr;
+    if (fb->w() > 0 && fb->h() > 0) {
+        unsigned char *pixels = new unsigned char[fb->bytes()];
+        std::memcpy(pixels, fb->data(), fb->bytes());
+        img = new Fl_RGB_Image(pixels, fb->w(), fb->h(), 3);
+        img->alloc_array = 1;
+    }
+    fb->release();
+    delete fb;
+    return img;
+}
+
 // The picture in file, read by the kind its address names; null when that kind is not one of
 // the three the view shows or the file holds no such picture.
 Fl_Image *readpicture(const std::string &file, const std::string &address)
@@ -78,18 +95,8 @@ Fl_Image *readpicture(const std::string &file, const std::string &address)
     std::string ext = fileext(safepicturename(address));
     for (char &c : ext)
         c = char(std::tolower((unsigned char)c));
-    Fl_Image *img = nullptr;
-    if (ext == "jpg" || ext == "jpeg")
-        img = new Fl_JPEG_Image(file.c_str());
-    else if (ext == "png")
-        img = new Fl_PNG_Image(file.c_str());
-    else if (ext == "gif")
-        img = new Fl_GIF_Image(file.c_str());
-    if (img && (img->w() <= 0 || img->h() <= 0)) {
-        delete img;
-        img = nullptr;
-    }
-    return img;
+    if (ext != "jpg" && ext != "jpeg" && ext != "png" && ext != "gif") return nullptr;
+    return rgbimage(readpicturefile(file, ext));
 }
 
 // True when the file starts like a JPEG, PNG, GIF or BMP picture.
@@ -533,14 +540,12 @@ void CInternetDialog::thumbpoll(void *data)
     int pending = d->thumbs_.poll([d](const sThumbResult &r) {
         if (r.tile < 0 || size_t(r.tile) >= d->tiles_.size()) return;
         if (!r.file.empty()) {
-            Fl_JPEG_Image *img = new Fl_JPEG_Image(r.file.c_str());
+            Fl_RGB_Image *img = rgbimage(readpicturefile(r.file, "jpg"));
             std::remove(r.file.c_str());
-            if (img->w() > 0 && img->h() > 0) {
+            if (img) {
                 d->pictures_.push_back(img);
                 d->tiles_[size_t(r.tile)]->image(img);
                 d->tiles_[size_t(r.tile)]->redraw();
-            } else {
-                delete img;
             }
         }
     });
@@ -669,9 +674,11 @@ void CInternetDialog::insertpicture(int answer)
             setstatus("The download is not a picture; nothing was inserted.");
             return;
         }
-        std::string stored = moveintofolder(file, imgsfolder(), name);
+        std::string why;
+        std::string stored = putmediafile(file, imgsfolder(), name, why);
         if (stored.empty()) {
-            setstatus("The picture could not be stored in the picture folder; nothing was inserted.");
+            setstatus("The picture could not be stored in the picture folder (" + why +
+                      "); nothing was inserted.");
             return;
         }
         editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
@@ -762,10 +769,12 @@ void CInternetDialog::insertspeech(int answer)
     if (!editor || speechfile_.empty()) return;
     if (storedspeech_.empty()) {
         // Moved once; a second insert names the same stored file.
-        std::string stored = moveintofolder(speechfile_, soundsfolder(), speechfilename());
+        std::string why;
+        std::string stored = putmediafile(speechfile_, soundsfolder(), speechfilename(), why);
         if (stored.empty()) {
             speechfile_.clear();
-            setstatus("The sound could not be stored in the sound folder; nothing was inserted.");
+            setstatus("The sound could not be stored in the sound folder (" + why +
+                      "); nothing was inserted.");
             return;
         }
         speechfile_ = storedspeech_ = stored;

@@ -233,15 +233,56 @@ TEST_F(ImportDialog, FailuresAreReported)
     d.setfile(tmp / "bad.txt");
     d.cbok();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "data file corrupt");
+    EXPECT_EQ(messages[0],
+              "data file corrupt: line 2 does not hold a question and an answer separated by a TAB");
     EXPECT_EQ(messages[1], "Error importing file");
-    EXPECT_EQ(a->count(), 3); // the line before the bad one stays
+    EXPECT_EQ(a->count(), 2); // all or nothing: the line before the bad one is not kept either
     messages.clear();
     d.show(&root, dba);
     d.setfile(tmp / "missing.qv");
     d.cbok();
     EXPECT_EQ(messages, std::vector<std::string>{"Error importing file"});
     EXPECT_EQ(root.children(), 3);
+}
+
+// A CSV file with a bad record near its end, imported by pressing Import: the message names the
+// line, no card is added, and a database made for the import is not left behind. The same file
+// without the bad record (an empty line between records and a quoted line break in it) imports whole.
+TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
+{
+    const std::string good = "Haus,house\r\n\"Baum\",\"tree,\r\nbig\"\r\n\r\nKatze,cat\r\n";
+    put(tmp / "bad.csv", good + "Hund\r\nMaus,mouse\r\n");
+    put(tmp / "good.csv", good + "Maus,mouse\r\n");
+    const std::vector<std::string> failed = {
+        "line 6 holds only one field: a record is a question and an answer separated by ','",
+        "Error importing file"};
+    CImportDialog &d = importdialog();
+    auto import = [&](Fl_Tree_Item *selection, const char *file) {
+        messages.clear();
+        d.show(&root, selection);
+        synth::show(d.window);
+        d.setfile(tmp / file);
+        d.newname->value("Vokabeln");
+        synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+        synth::settle();
+        EXPECT_FALSE(d.window->shown()) << file;
+    };
+    import(folder, "bad.csv");
+    EXPECT_EQ(messages, failed);
+    EXPECT_EQ(root.children(), 3);
+    import(dba, "bad.csv");
+    EXPECT_EQ(messages, failed);
+    EXPECT_EQ(a->count(), 2);
+
+    import(folder, "good.csv");
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    ASSERT_EQ(root.children(), 4);
+    EXPECT_STREQ(root.child(2)->name(), "Vokabeln");
+    EXPECT_STREQ(root.child(3)->name(), "Search");
+    CDbTree *db = static_cast<CDbTree *>(root.child(2)->data());
+    ASSERT_EQ(db->count(), 4);
+    EXPECT_EQ(sItem::plaintext(db->item(1)->itema, 0), "tree,\nbig");
+    EXPECT_EQ(sItem::plaintext(db->item(3)->itemq, 0), "Maus");
 }
 
 TEST_F(ImportDialog, SearchIsNoNameForANewDatabase)
