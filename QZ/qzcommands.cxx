@@ -371,6 +371,11 @@ void cbClearItems(Fl_Widget *, void *)
 void cbswitchqa(Fl_Widget *, void *)
 {
     QZ_TRACE("");
+    if (sessionediting()) {
+        // The edited card keeps its direction; the button shows the state that stays.
+        if (tbSwitchQA) tbSwitchQA->value(qastate);
+        return;
+    }
     qastate = tbSwitchQA && tbSwitchQA->value() ? 1 : 0;
     if (CMainUI::miSwitchQA) {
         if (qastate)
@@ -378,8 +383,11 @@ void cbswitchqa(Fl_Widget *, void *)
         else
             CMainUI::miSwitchQA->clear();
     }
-    // The direction is not saved with the library: no lock is needed.
-    switchqa(thelibrary().root());
+    {
+        // The autosave copies every card with its direction.
+        CEditLock lock;
+        switchqa(thelibrary().root());
+    }
     updatetree(1);
 }
 
@@ -451,17 +459,31 @@ void cbMClear(Fl_Widget *, void *)
 
 CDbTree *getSearch()
 {
-    CDbTree *db = thelibrary().getsearch();
-    if (Fl_Tree_Item *node = thelibrary().searchnode()) {
-        node->icon(5);
-        if (Fl_Tree_Single *tree = libtree()) tree->gotoitem(node, 2);
+    CDbTree *db;
+    Fl_Tree_Item *node;
+    {
+        CEditLock lock;
+        db = thelibrary().getsearch();
+        node = thelibrary().searchnode();
+        if (node) node->icon(5);
     }
+    if (node)
+        if (Fl_Tree_Single *tree = libtree()) tree->gotoitem(node, 2);
     return db;
 }
 
 void reshuffleSearch()
 {
-    reshufflesearch(thelibrary());
+    CLibrary &library = thelibrary();
+    Fl_Tree_Item *search = library.searchnode(), *root = library.root();
+    if (!search ||
+        (search->parent() == root && root->child(root->children() - 1) == search && search->icon() == 5))
+        return;
+    {
+        CEditLock lock;
+        reshufflesearch(library);
+    }
+    if (mainui && mainui->treeLib) mainui->treeLib->redraw();
 }
 
 void cbSearch(Fl_Widget *input, void *)

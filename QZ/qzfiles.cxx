@@ -3,6 +3,8 @@
 #include "qzlisttree.h"
 #include "qzsession.h"
 
+#include "common/TraceLog.h"
+#include "files/Autosave.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -14,9 +16,12 @@
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
+#include "widgets/MessageBox.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -73,8 +78,36 @@ void cbRestore(Fl_Widget *w, void *data)
     showroot();
 }
 
+namespace
+{
+// The runs of failed autosaves the user has been told of.
+int toldfailruns = 0;
+
+// Once a second: a run of failed autosaves that began since the last look is told, once.
+void autosavewatch(void *)
+{
+    const int runs = autosavefailruns();
+    if (runs != toldfailruns && mainui && mainui->winMain->shown()) {
+        toldfailruns = runs;
+        QZ_TRACE("autosave failure told");
+        // The box has room for three short lines: the system's reason, which ends the error text,
+        // is shown; the whole text with the path is in the trace log.
+        std::string reason = autosaveerror();
+        const size_t colon = reason.rfind(": ");
+        if (colon != std::string::npos) reason.erase(0, colon + 2);
+        const std::string text =
+            "The autosave could not be written:\n" + reason + "\nFile > Save keeps your changes.";
+        msgbox(text.c_str(), mainui->winMain);
+    }
+    Fl::add_timeout(1.0, autosavewatch);
+}
+} // namespace
+
 void setupfilecommands()
 {
+    toldfailruns = autosavefailruns();
+    Fl::remove_timeout(autosavewatch);
+    Fl::add_timeout(1.0, autosavewatch);
     setmenucommand("showimport", cbShowImport);
     setmenucommand("showexport", cbShowExport);
     setmenucommand("cbMRestore", cbRestore);

@@ -1,4 +1,5 @@
 #include "qzlisttree.h"
+#include "qzcommands.h"
 #include "qzedit.h"
 
 #include <FL/Fl.H>
@@ -18,6 +19,7 @@
 #include "library/Item.h"
 #include "library/Library.h"
 #include "qzrebar.h"
+#include "qzsession.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "stats/Qz_Stat.h"
 #include "stats/StatTab.h"
@@ -257,6 +259,10 @@ int setuptree()
     tree->clickrename(0);
     tree->acceptdrop(1);
     tree->dropcallback(treedrop);
+    // The autosave reads the tree: what the tree changes itself (drags, opening and closing
+    // folders) waits for it like every command, and the search node cannot be dragged away.
+    tree->changelock(seteditlock);
+    tree->pinnedcallback(issearchnode);
     mainui->ondbpropertiesok = cbDbPropertiesOK;
     mainui->oneditfolderok = cbEditFolderOK;
     redrawtreeview();
@@ -379,18 +385,8 @@ void cbTree(Fl_Tree_Single *tree, void *)
         break;
     }
     case 2:
-        if (tree->root()) {
-            // The search node stays the root's last child.
-            Fl_Tree_Item *root = tree->root();
-            Fl_Tree_Item *search = thelibrary().root() == root ? thelibrary().searchnode() : nullptr;
-            if (search && search->parent() == root && root->children() > 1 &&
-                root->child(root->children() - 1) != search) {
-                std::vector<Fl_Tree_Item *> &kids = root->childlist();
-                kids.erase(std::find(kids.begin(), kids.end(), search));
-                kids.push_back(search);
-                redrawtreeview();
-            }
-        }
+        // The search node stays the root's last child, whatever a drag put behind it.
+        if (tree->root() == thelibrary().root()) reshuffleSearch();
         break;
     default:
         break;
@@ -456,7 +452,10 @@ void checkfolder(Fl_Tree_Item *node)
     setactive(mainui->lstCards, s.cardlist);
     enableformatbar(s.formatbar);
     enablelibcommands(s.libcommands);
-    if (s.searchicon) node->icon(5);
+    if (s.searchicon && node->icon() != 5) {
+        CEditLock lock;
+        node->icon(5);
+    }
     setactive(mainui->btnRemoveFolder, s.removefolder);
     setmenu("&Database/&Remove", s.removefolder);
     if (mainui->mbMain) mainui->mbMain->redraw();
@@ -732,7 +731,10 @@ void cbactive(Fl_Widget *box, void *)
 {
     Fl_Check_Button_Theme *b = static_cast<Fl_Check_Button_Theme *>(box);
     sItem *card = static_cast<sItem *>(b->theme()->userptr);
-    if (card) card->currecord().act = b->value() ? 1 : 0;
+    if (!card) return;
+    CEditLock lock;
+    card->currecord().act = b->value() ? 1 : 0;
+    thelibrary().changed();
 }
 
 // The check box shows the card's active flag and the bar its interval, so the comparisons read the
@@ -787,6 +789,28 @@ const char *listdragtext(Fl_List_Single *)
 // What the editors held when the card was loaded (in the editors' own stored form): the card is
 // written back only when one of them differs, so that looking at a card never rewrites it.
 static std::string loadedq, loadeda;
+// The card the editors were loaded from and the direction it was asked in then. Their texts go
+// back into that card only, and only while it is asked the same way: a selection, a refresh or a
+// turn of the cards that did not reload the editors never writes one card's texts into another
+// card or into the other side.
+static sItem *editorcard = nullptr;
+static int editorswitched = 0;
+
+void loadeditors(sItem *card)
+{
+    if (!rtquestion || !rtanswer || !card) return;
+    rtquestion->value(card->question().c_str(), 1);
+    rtanswer->value(card->answer().c_str(), 1);
+    loadedq = rtquestion->rtf();
+    loadeda = rtanswer->rtf();
+    editorcard = card;
+    editorswitched = card->switched();
+}
+
+int editorsloadedfrom(const sItem *card)
+{
+    return card && card == editorcard && card->switched() == editorswitched;
+}
 
 void cbList(Fl_List_Single *list, void *)
 {
@@ -812,20 +836,20 @@ static void editorsactive(int on)
 
 void update_list2RT(Fl_List_Single *list)
 {
-    if (!rtquestion || !rtanswer) return;
+    // While a session card is edited the editors are that card's; the list takes them back when
+    // editing ends.
+    if (!rtquestion || !rtanswer || sessionediting()) return;
     rtquestion->text("");
     rtanswer->text("");
     applyfontsize();
     loadedq.clear();
     loadeda.clear();
+    editorcard = nullptr;
     if (list && list->rows() > 0 && list->nselected() == 1) {
         const int row = list->selectedrow();
         sItem *card = row >= 0 ? static_cast<sItem *>(list->cell(0, row)->data()) : nullptr;
         if (card) {
-            rtquestion->value(card->question().c_str(), 1);
-            rtanswer->value(card->answer().c_str(), 1);
-            loadedq = rtquestion->rtf();
-            loadeda = rtanswer->rtf();
+            loadeditors(card);
             editorsactive(1);
         }
     } else {
@@ -848,13 +872,16 @@ void cbrt(Fl_Widget *, void *)
     const int row = list->selectedrow();
     if (row < 0) return;
     sItem *card = static_cast<sItem *>(list->cell(0, row)->data());
-    if (!card) return;
+    if (!editorsloadedfrom(card)) return;
     const std::string q = rtquestion->rtf(), a = rtanswer->rtf();
     if (q == loadedq && a == loadeda) return;
     loadedq = q;
     loadeda = a;
-    card->setquestion(q);
-    card->setanswer(a);
+    {
+        CEditLock lock;
+        card->setquestion(q);
+        card->setanswer(a);
+    }
     list->cell(2, row)->text(celltext(card, 0, 1000).c_str());
     list->cell(3, row)->text(celltext(card, 1, 1000).c_str());
     thelibrary().changed();
@@ -864,7 +891,7 @@ void cbrt(Fl_Widget *, void *)
 void cbrt2(Fl_Widget *editor, void *)
 {
     sItem *card = editor ? static_cast<sItem *>(editor->user_data()) : nullptr;
-    if (!card || !rtquestion || !rtanswer) return;
+    if (!editorsloadedfrom(card) || !rtquestion || !rtanswer) return;
     card->setquestion(rtquestion->rtf());
     card->setanswer(rtanswer->rtf());
 }
@@ -885,6 +912,9 @@ void enableformatbar(int on)
         else
             static_cast<Fl_Tool_Button *>(w)->deactivate();
     }
+    // Turning the cards round while a session card is edited would give the editors the other
+    // side to write into: the switch waits until editing ends.
+    if (tbSwitchQA && sessionediting()) tbSwitchQA->deactivate();
     bar->redraw();
 }
 

@@ -125,6 +125,11 @@ void cbList(Fl_List_Single *list, void *);
 void updatelist();
 void update_list2RT(Fl_List_Single *list);
 void listsetfirst(Fl_List_Single *list);
+// Loads the editors with the card's current question and answer; from then on their texts are
+// written back into that card only, and only while its direction stays as it was.
+void loadeditors(sItem *card);
+// 1 when the editors were last loaded from card and it is asked the same way as then.
+int editorsloadedfrom(const sItem *card);
 void cbrt(Fl_Widget *editor, void *);
 void cbrt2(Fl_Widget *editor, void *);
 void enableformatbar(int on);

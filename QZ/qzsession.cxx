@@ -1078,18 +1078,17 @@ void cbEdit(Fl_Widget *, void *)
     const int row = ui->grpItemButtons->h();
     editor->resize(ui->grpSession->x(), ui->grpSession->y(), ui->grpSession->w(), ui->grpSession->h() + row);
     ui->splQA->type(2);
-    if (tbSwitchQA) tbSwitchQA->deactivate();
+    editing.on = 1;
+    // The format bar comes on without "switch QA" (enableformatbar keeps it off while editing).
     enableformatbar(1);
     editor->activate();
     editing.qcb = rtquestion->callback();
     editing.qdata = rtquestion->user_data();
     editing.acb = rtanswer->callback();
     editing.adata = rtanswer->user_data();
-    editing.on = 1;
     rtquestion->callback(cbrtsession, card);
     rtanswer->callback(cbrtsession, card);
-    rtquestion->value(card->question().c_str(), 1);
-    rtanswer->value(card->answer().c_str(), 1);
+    loadeditors(card);
     editorsenabled(1);
     rtquestion->showcaret();
     rtanswer->showcaret();

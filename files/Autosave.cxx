@@ -2,6 +2,7 @@
 
 #include "common/AppFolders.h"
 #include "common/Thread.h"
+#include "common/TraceLog.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Item.h"
@@ -43,6 +44,30 @@ void seterror(const std::string &text)
     lasterror = text;
 }
 
+// Failed autosaves of the autosave file, and the runs of them: a failure after a success (or the
+// first failure) begins a run, which is counted and traced once; the next success ends it.
+std::atomic<int> failedcount{0};
+std::atomic<int> failruns{0};
+std::atomic<int> failing{0};
+
+// Counts an autosave of the autosave file written or failed. The thread counts only once its
+// next interval has begun, so whoever sees the count change sees the thread at rest.
+int noteresult(int ok)
+{
+    if (ok) written.fetch_add(1);
+    if (!ok) {
+        failedcount.fetch_add(1);
+        if (!failing.exchange(1)) {
+            failruns.fetch_add(1);
+            const std::string text = "autosave failed: " + autosaveerror();
+            QZ_TRACE(text.c_str());
+        }
+    } else if (failing.exchange(0)) {
+        QZ_TRACE("autosave written again");
+    }
+    return ok;
+}
+
 int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosavepath())
 {
     std::lock_guard<std::mutex> lock(writemutex);
@@ -53,7 +78,6 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
         return 0;
     }
     seterror(std::string());
-    written.fetch_add(1);
     return 1;
 }
 
@@ -110,8 +134,9 @@ unsigned autosavethread(void *)
         snapshot.take();
         setautosaving(0);
         notehold(held);
-        writesnapshot(snapshot);
+        const int ok = writesnapshot(snapshot);
         stamp = now();
+        noteresult(ok);
     }
     return 0;
 }
@@ -386,7 +411,7 @@ int doautosave()
     setautosaving(1);
     snapshot.take();
     setautosaving(0);
-    return writesnapshot(snapshot);
+    return noteresult(writesnapshot(snapshot));
 }
 
 int crashautosave(int timeoutms)
@@ -403,7 +428,9 @@ int crashautosaveto(const std::string &path, int timeoutms)
     CLibrarySnapshot snapshot;
     snapshot.take();
     setautosaving(0);
-    return writesnapshot(snapshot, path);
+    const int ok = writesnapshot(snapshot, path);
+    if (ok) written.fetch_add(1);
+    return ok;
 }
 
 std::string autosaveerror()
@@ -427,6 +454,16 @@ void stopautosave()
 int autosavecount()
 {
     return written.load();
+}
+
+int autosavefailcount()
+{
+    return failedcount.load();
+}
+
+int autosavefailruns()
+{
+    return failruns.load();
 }
 
 long autosavelongesthold()

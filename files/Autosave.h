@@ -77,6 +77,13 @@ void startautosave();
 void stopautosave();
 // Number of autosaves written since start-up (tests and diagnostics).
 int autosavecount();
+// Number of autosaves of the autosave file (the thread's and doautosave's) that failed since
+// start-up, and the number of runs of failures among them: a failure after a written autosave, or
+// the first failure, begins a run; the next written autosave ends it. The beginning of a run is
+// written to the trace log with autosaveerror(), its end too; the program tells the user once per
+// run.
+int autosavefailcount();
+int autosavefailruns();
 // The longest time, in microseconds, the thread held the library still.
 long autosavelongesthold();
 

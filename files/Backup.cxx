@@ -3,6 +3,7 @@
 #include "Archive.h"
 #include "ArchiveMedia.h"
 #include "Autosave.h"
+#include "ImportDatabase.h"
 #include "common/FileUtils.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
@@ -161,12 +162,16 @@ int restoredata(int kind, std::string &error)
         error = "The archive holds no library.";
         return 0;
     }
-    CEditLock lock;
     CLibrary &library = thelibrary();
-    if (kind == 1) library.clear();
+    // An import adds beside the library as the import of a database file does: the archive's
+    // "Search" databases (a backup made after a search holds one) stay out, the search node last.
+    if (kind != 1) return addimported(&aside.root, library.root(), error);
+    CEditLock lock;
+    library.clear();
     for (Fl_Tree_Item *item : aside.root.childlist())
         library.root()->attach(item);
     aside.root.childlist().clear();
+    keepsearchlast(library.root());
     library.changed();
     return 1;
 }

@@ -144,15 +144,19 @@ int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
         const bool library = element->nameview() == "folder" && element->attribute("name") == "Library";
         reader.readxml(&staging, element, loadtreenode, library ? 1 : 0);
     }
-    const bool dropped = dropsearchnames(&staging);
+    return addimported(&staging, root, error);
+}
+
+int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error)
+{
+    const bool dropped = dropsearchnames(staging);
     {
         waitautosave();
         CEditLock lock;
-        while (staging.children() > 0) {
-            Fl_Tree_Item *child = staging.child(0);
-            staging.erase(0);
+        std::vector<Fl_Tree_Item *> &moved = staging->childlist();
+        for (Fl_Tree_Item *child : moved)
             root->attach(child);
-        }
+        moved.clear();
         keepsearchlast(root);
         thelibrary().changed();
     }

@@ -56,6 +56,11 @@ struct sWordListJob {
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
                    std::string &error);
 
+// Moves the folders and databases built under staging (a root of its own) to the end of root's
+// children under the edit lock, beside items of the same names. Databases named "Search" are left
+// out (deleted): the library has its own search node, which stays root's last child. 1, or 2 with
+// error when databases named "Search" were left out.
+int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error);
 // Puts the folders and databases of a read document under root, beside items of the same names:
 // each element under the root, or the children of one that is a folder named "Library". Databases named
 // "Search" are left out (error then says so and the result is 2). Holds the edit lock. 1 when all

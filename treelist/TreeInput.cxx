@@ -31,7 +31,12 @@ void Fl_Tree_Input::commit_cb(Fl_Widget *w, void *)
     auto *in = static_cast<Fl_Tree_Input *>(w);
     // The item may have been deleted while the editor was open; only a live item is renamed.
     if (in->item_ && (!in->tree_ || in->tree_->contains(in->item_))) {
-        in->item_->name(in->value());
+        Fl_Tree_Item *item = in->item_;
+        const char *name = in->value();
+        if (in->tree_)
+            in->tree_->change([item, name] { item->name(name); });
+        else
+            item->name(name);
         if (in->tree_) in->tree_->redraw();
     }
     in->cancel();

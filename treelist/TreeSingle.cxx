@@ -74,12 +74,12 @@ struct Fl_Tree_Single::HitVisitor : RowVisitor {
         if (toggle && item->isfolder() &&
             ((tree->showexpanders_ && mx >= x - 10 && mx < x + 20) || tree->clicktoggles_)) {
             if (item->kind() == 2) {
-                item->kind(1);
+                tree->change([item] { item->kind(1); });
                 tree->reason_ = FL_TREE_REASON_OPENED;
             } else if (item->isroot() && tree->fixedroot_) {
                 tree->reason_ = FL_TREE_REASON_OPENED;
             } else {
-                item->kind(2);
+                tree->change([item] { item->kind(2); });
                 tree->reason_ = FL_TREE_REASON_CLOSED;
             }
             tree->notoggle_ = 0;
@@ -235,10 +235,16 @@ void Fl_Tree_Single::gotoitem(Fl_Tree_Item *item, int how)
     if (selectmode_ == 0 || !item) return;
     if (selectmode_ == 1) deselectall();
     selectitem(item, 1);
+    std::vector<Fl_Tree_Item *> closed;
     for (Fl_Tree_Item *p = item->parent(); p; p = p->parent()) {
-        if (p->kind() == 2) p->kind(1);
+        if (p->kind() == 2) closed.push_back(p);
         if (p->isroot()) break;
     }
+    if (!closed.empty())
+        change([&closed] {
+            for (Fl_Tree_Item *p : closed)
+                p->kind(1);
+        });
     if (how) docallback(1);
     if (how == 2) redraw();
 }
@@ -452,7 +458,8 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
         if (item != current_) {
             dropitem_ = item;
             // Hovering over a closed folder's box opens it, so that a drag can go deeper.
-            if (item->kind() == 2 && mousex_ >= x - 10 && mousex_ < x + BW + 10) item->kind(1);
+            if (item->kind() == 2 && mousex_ >= x - 10 && mousex_ < x + BW + 10)
+                change([item] { item->kind(1); });
         }
     }
     if (y0 + rh_ < yposition()) return;
@@ -533,6 +540,9 @@ int Fl_Tree_Single::mouseinside() const
 int Fl_Tree_Single::dropzoneat(Fl_Tree_Item *target, int t, const std::vector<Fl_Tree_Item *> &moving)
 {
     if (!current_ || !mouseinside()) return TREE_DROP_NONE;
+    if (pinned_)
+        for (const Fl_Tree_Item *item : moving)
+            if (pinned_(item)) return TREE_DROP_NONE;
     int zone = treedropzone(target, current_, t, rh_);
     if (zone != TREE_DROP_NONE && !treecanmoveinto(moving, treedropparent(target, zone)))
         return TREE_DROP_NONE;
@@ -742,7 +752,7 @@ int Fl_Tree_Single::movedropped()
     if (!target) return 0;
     dropitem_ = target;
     int zone = dropzoneat(target, mousey_ - rowy, list);
-    if (zone != TREE_DROP_NONE) treemoveitems(list, target, zone);
+    if (zone != TREE_DROP_NONE) change([&] { treemoveitems(list, target, zone); });
     return 1;
 }
 
@@ -793,21 +803,21 @@ int Fl_Tree_Single::dndevent(int event)
 
 void Fl_Tree_Single::removeselected(const std::vector<Fl_Tree_Item *> &list)
 {
-    treeremoveitems(list);
+    change([&] { treeremoveitems(list); });
 }
 
 void Fl_Tree_Single::appendinto(Fl_Tree_Item *folder, const std::vector<Fl_Tree_Item *> &list)
 {
-    treeappendinto(folder, list);
+    change([&] { treeappendinto(folder, list); });
 }
 
 void Fl_Tree_Single::prependinto(Fl_Tree_Item *folder, const std::vector<Fl_Tree_Item *> &list)
 {
-    treeprependinto(folder, list);
+    change([&] { treeprependinto(folder, list); });
 }
 
 void Fl_Tree_Single::insertafter(Fl_Tree_Item *parent, Fl_Tree_Item *after,
                                  const std::vector<Fl_Tree_Item *> &list)
 {
-    treeinsertafter(parent, after, list);
+    change([&] { treeinsertafter(parent, after, list); });
 }

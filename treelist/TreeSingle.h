@@ -32,6 +32,8 @@ class Fl_Tree_Single;
 
 typedef void (*Fl_Tree_Drop_Callback)(Fl_Tree_Single *tree, int length, const char *text);
 typedef void (*Fl_Tree_Free_Callback)(Fl_Tree_Item *item);
+typedef void (*Fl_Tree_Lock_Callback)(int on);
+typedef int (*Fl_Tree_Pinned_Callback)(const Fl_Tree_Item *item);
 
 // Callback reasons, in addition to the FLTK event numbers 1 to 7 (push, release, enter, leave, drag,
 // focus, unfocus) that the widget reports as they are.
@@ -105,6 +107,21 @@ class Fl_Tree_Single : public Fl_Single_Widget
     Fl_Tree_Drop_Callback dropcallback() const { return dropcallback_; }
     void freecallback(Fl_Tree_Free_Callback v) { freecallback_ = v; }
     Fl_Tree_Free_Callback freecallback() const { return freecallback_; }
+    // Called with 1 before and with 0 after every change the widget makes to the items itself (a
+    // drag's move, a folder opened or closed, a rename), so that an owner whose items another
+    // thread reads can hold them still meanwhile. The calls may nest.
+    void changelock(Fl_Tree_Lock_Callback v) { changelock_ = v; }
+    Fl_Tree_Lock_Callback changelock() const { return changelock_; }
+    // Items that stay where they are: a drag that holds one shows no mark and moves nothing.
+    void pinnedcallback(Fl_Tree_Pinned_Callback v) { pinned_ = v; }
+    Fl_Tree_Pinned_Callback pinnedcallback() const { return pinned_; }
+    // Runs a change of the items between the two calls of the change lock.
+    template <class Fn> void change(Fn fn)
+    {
+        if (changelock_) changelock_(1);
+        fn();
+        if (changelock_) changelock_(0);
+    }
 
     // Items, selection and state.
     Fl_Tree_Item *root() { return rootp_; }
@@ -238,6 +255,8 @@ class Fl_Tree_Single : public Fl_Single_Widget
     int selectmode_ = 0, reasonmask_ = 0, clickrename_ = 1, acceptdrop_ = 0;
     Fl_Tree_Drop_Callback dropcallback_ = nullptr;
     Fl_Tree_Free_Callback freecallback_ = nullptr;
+    Fl_Tree_Lock_Callback changelock_ = nullptr;
+    Fl_Tree_Pinned_Callback pinned_ = nullptr;
 
     std::vector<Fl_Image *> icons_;
     Fl_RGB_Image *defaults_[4] = {}; // computer, open and closed folder, ball

@@ -2,6 +2,7 @@
 // of the main window, and the quit with its save question, driven in-process through CMainUI.
 #include <gtest/gtest.h>
 
+#include "MessageAnswerer.h"
 #include "Splash.h"
 #include "StartProgram.h"
 #include "common/PackItems.h"
@@ -54,6 +55,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,38 +90,19 @@ int runprogram(const std::string &args, std::string &err, const std::string &env
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Answers every message box shown while it runs (pressing its OK or its first button) and keeps
-// the texts.
 void savepng(const std::string &path, int w, int h, const unsigned char *rgb);
 
-struct MessageAnswerer {
-    std::vector<std::string> texts;
-    bool pressed = false; // answered the box that is still shown: press once only
-    std::string shot;     // a file name: the first box is kept as a picture in screenshots/
-    MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
-    ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
-    static void tick(void *data)
-    {
-        auto *self = static_cast<MessageAnswerer *>(data);
-        sMsgForm parts = msgformparts();
-        if (!parts.form->shown()) {
-            self->pressed = false;
-        } else if (!self->pressed) {
-            self->pressed = true;
-            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
-            if (!self->shot.empty()) {
-                synth::Snapshot p = synth::snapshot(parts.form);
-                fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
-                savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/" + self->shot, p.w, p.h,
-                        p.px.data());
-                self->shot.clear();
-            }
-            Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
-            b->do_callback();
-        }
-        Fl::repeat_timeout(0.05, tick, data);
-    }
-};
+// For MessageAnswerer::seen: the first box seen is kept as a picture in screenshots/name.
+std::function<void(const sMsgForm &)> keepfirstbox(const std::string &name)
+{
+    return [name, done = false](const sMsgForm &parts) mutable {
+        if (done) return;
+        done = true;
+        synth::Snapshot p = synth::snapshot(parts.form);
+        fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
+        savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/" + name, p.w, p.h, p.px.data());
+    };
+}
 
 std::vector<std::string> toplabels(Fl_Tree_Item *root)
 {
@@ -482,7 +465,7 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
         put(autosave, text);
         fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
         MessageAnswerer answers; // answers "load"
-        if (own) answers.shot = "autosave_question.png";
+        if (own) answers.seen = keepfirstbox("autosave_question.png");
         ASSERT_TRUE(startprogram(lib, base));
         if (own) {
             ASSERT_EQ(answers.texts.size(), 1u);

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "StartProgram.h"
+#include "qzcommands.h"
 #include "qzedit.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
 #include "qzsession.h"
 #include "sessionview/tests/PngShot.h"
+
+#include "MenuDriver.h"
 
 #include "library/DayClock.h"
 #include "library/DbTree.h"
@@ -20,6 +23,7 @@
 #include "sessionview/Fl_Card_Anim.h"
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/Fl_SessionInfo.h"
+#include "sessionview/Fl_View_Button.h"
 #include "sessionview/QZ_Timer.h"
 #include "sessionview/logic/SessionState.h"
 #include "settings/SettingStore.h"
@@ -612,6 +616,95 @@ TEST_F(Sessions, EditingUnderTheEditLockAndStoppingWhileEditing)
         edited += plain(e->item(i)).find("EDITED") != std::string::npos;
     EXPECT_EQ(edited, 1);
 }
+
+// Everything the user can reach while a session card is edited, each pressed with real events.
+// None of them may put another card into the editors or turn the cards round; what is typed after
+// each goes into the edited card and nowhere else.
+TEST_F(Sessions, EditingKeepsTheEditorsOnTheSessionCard)
+{
+    start({{"Capitals of Europe",
+            {{"What is the capital of Germany?", -1, 2.5f, 4, 10, 4, 0},
+             {"What is the capital of France?", -1, 2.5f, 4, 10, 4, 0}}}});
+    select("Capitals of Europe");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    sItem *card = curitem();
+    ASSERT_NE(card, nullptr);
+    CDbTree *d = db("Capitals of Europe");
+    sItem *other = d->item(0) == card ? d->item(1) : d->item(0);
+    const std::string question = plain(card), otherq = other->itemq, othera = other->itema;
+    showanswer();
+    press(button(sessiongroup()->controlgroup, 0)); // "Edit the content of this card"
+    ASSERT_TRUE(sessionediting());
+    EXPECT_FALSE(tbSwitchQA->active_r()) << "switch QA is inactive while the card is edited";
+
+    Fl_Window *win = mainui->winMain;
+    MenuDriver driver;
+    auto menu = [&](char title, std::vector<MenuDriver::Step> steps) {
+        driver.schedule(std::move(steps));
+        const char text[2] = {title, 0};
+        MenuDriver::key(title, FL_ALT, text);
+        settle();
+    };
+    auto down = [](int n) {
+        std::vector<MenuDriver::Step> steps(n, MenuDriver::press(FL_Down));
+        steps.push_back(MenuDriver::press(FL_Enter));
+        return steps;
+    };
+    // Each control with what shows that it was used (nothing, for those that must do nothing).
+    const struct {
+        const char *name;
+        std::function<void()> use;
+        std::function<bool()> used;
+    } controls[] = {
+        {"switch QA", [&] { press(tbSwitchQA); }, nullptr},
+        {"Session > Pause", [&] { menu('s', down(2)); }, [] { return !tbPause->value(); }},
+        // The view switch: 1 the classic view, 0 the card view (the view the session began in).
+        {"View > Classic", [&] { menu('v', down(1)); },
+         [] { return sessiongroup()->viewbutton->value() == 1; }},
+        {"View > Card", [&] { menu('v', down(2)); }, [] { return sessiongroup()->viewbutton->value() == 0; }},
+        {"Ctrl+S", [&] { key(win, 's', FL_CTRL, "\023"); },
+         [] { return saidtext("library was successfully saved"); }},
+        {"Ctrl+Down", [&] { key(win, FL_Down, FL_CTRL); }, nullptr},
+        {"Ctrl+Up", [&] { key(win, FL_Up, FL_CTRL); }, nullptr},
+        {"F5", [&] { key(win, FL_F + 5); }, nullptr},
+        {"Ctrl+A", [&] { key(win, 'a', FL_CTRL, "\001"); }, nullptr},
+    };
+    std::string typed;
+    for (const auto &c : controls) {
+        SCOPED_TRACE(c.name);
+        c.use();
+        settle();
+        if (c.used) EXPECT_TRUE(c.used());
+        ASSERT_TRUE(sessionediting());
+        EXPECT_EQ(card->switched(), 0);
+        EXPECT_EQ(other->switched(), 0);
+        EXPECT_EQ(switchedqa(), 0);
+        EXPECT_EQ(std::string(rtquestion->rtf()), card->curquestion()) << "the editors show the edited card";
+        // A letter typed at the end of the question reaches the edited card.
+        Fl::focus(rtquestion);
+        key(win, FL_End, FL_CTRL);
+        const char letter[2] = {char('A' + typed.size()), 0};
+        key(win, letter[0], 0, letter);
+        typed += letter;
+        settle();
+        EXPECT_EQ(plain(card), question + typed);
+        EXPECT_EQ(other->itemq, otherq);
+        EXPECT_EQ(other->itema, othera);
+    }
+    press(labelled(bandStopEdit, "stop editing"));
+    EXPECT_FALSE(sessionediting());
+    EXPECT_TRUE(tbSwitchQA->active_r());
+
+    CLibrary saved;
+    saveandread(saved);
+    CDbTree *s = dbof(saved, "Capitals of Europe");
+    ASSERT_NE(cardof(s, question + typed), nullptr);
+    ASSERT_NE(cardof(s, plain(other)), nullptr);
+    EXPECT_EQ(cardof(s, plain(other))->itemq, otherq);
+    EXPECT_EQ(cardof(s, plain(other))->itema, othera);
+}
+
 } // namespace
 
 namespace

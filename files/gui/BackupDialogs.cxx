@@ -265,10 +265,9 @@ void restoretimer(void *data)
         setcursor(FL_CURSOR_DEFAULT);
         statustext = "Loading ";
         std::string error;
-        if (!restoredata(kind, error)) {
-            filesui().error(error.c_str());
-            return;
-        }
+        const int result = restoredata(kind, error);
+        if (result != 1) filesui().error(error.c_str());
+        if (result == 0) return;
         if (filesui().restored) filesui().restored(kind);
         filesui().notice(kind == 1 ? "Restoring successful" : "Loading successful", 200, 50);
         return;

@@ -1,14 +1,17 @@
 // The autosave thread and its hand-over with the commands through the edit lock.
 #include "files_fixture.h"
 
+#include "common/TraceLog.h"
 #include "library/EditLock.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <sstream>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -199,4 +202,55 @@ TEST_F(Autosave, CommandsRaceTheAutosave)
         EXPECT_EQ(dbs[0]->count() % 2, 0) << "a command was cut in half";
     }
     commands.join();
+}
+
+// A failing autosave (a folder stands where the autosave file goes: the rename over it fails, also
+// for root) keeps trying at every interval. The first failure of a run is counted as a run and
+// traced with its reason, the further ones are not; the next written autosave ends the run (traced
+// too), and a failure after it begins a new one.
+TEST_F(Autosave, FailuresAreToldOncePerRunAndTraced)
+{
+    ASSERT_EQ(doautosave(), 1) << "no run of failures goes on from before";
+    ASSERT_EQ(::unlink(autosavepath().c_str()), 0);
+    const std::string log = top + "trace.log";
+    ASSERT_EQ(opentracelog(log.c_str()), 1);
+    const int runs = autosavefailruns(), fails = autosavefailcount(), start = autosavecount();
+    ASSERT_EQ(::mkdir(autosavepath().c_str(), 0755), 0);
+    startautosave();
+    setautosaveon(1);
+    auto attempt = [](time_t at) { fakenow = at; };
+    attempt(1000 + 121);
+    EXPECT_TRUE(within(2500, [&] { return autosavefailcount() == fails + 1; }));
+    attempt(2000);
+    EXPECT_TRUE(within(2500, [&] { return autosavefailcount() == fails + 2; }));
+    EXPECT_EQ(autosavefailruns(), runs + 1) << "a run of failures counts once";
+    EXPECT_FALSE(autosaveerror().empty());
+    // The folder goes: the next autosave is written and ends the run.
+    ASSERT_EQ(::rmdir(autosavepath().c_str()), 0);
+    attempt(3000);
+    EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 1; }));
+    expectautosaveloads(librarytext());
+    // A new failure begins a new run.
+    ASSERT_EQ(::unlink(autosavepath().c_str()), 0);
+    ASSERT_EQ(::mkdir(autosavepath().c_str(), 0755), 0);
+    attempt(4000);
+    EXPECT_TRUE(within(2500, [&] { return autosavefailruns() == runs + 2; }));
+    stopautosave();
+    EXPECT_EQ(autosavefailcount(), fails + 3);
+    closetracelog();
+
+    // The trace log: each beginning with its reason, and the end of the first run.
+    std::vector<std::string> told;
+    std::istringstream lines(get(log));
+    for (std::string line; std::getline(lines, line);) {
+        const std::string plain = traceunscrambleline(line);
+        size_t at = plain.find("autosave failed: ");
+        if (at == std::string::npos) at = plain.find("autosave written again");
+        if (at != std::string::npos) told.push_back(plain.substr(at));
+    }
+    ASSERT_EQ(told.size(), 3u) << (told.empty() ? "" : told[0]);
+    EXPECT_EQ(told[0].rfind("autosave failed: ", 0), 0u) << told[0];
+    EXPECT_GT(told[0].size(), std::string("autosave failed: ").size()) << "the reason is given";
+    EXPECT_EQ(told[1], "autosave written again");
+    EXPECT_EQ(told[2].rfind("autosave failed: ", 0), 0u) << told[2];
 }

@@ -7,6 +7,7 @@
 #include "files/ExportDatabase.h"
 #include "files/ImportDatabase.h"
 #include "files_fixture.h"
+#include "library/Search.h"
 #include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
@@ -236,6 +237,48 @@ TEST_F(ArchiveImport, ExportedArchiveIsReadOnTheArchiveThread)
     UserFolder::put("x.qva", "zip");
     EXPECT_EQ(importdb(joinpath(userfolder(), "x.qva"), unused, &lib.root, error), 0);
     EXPECT_FALSE(error.empty());
+}
+
+// A backup made after a search holds the search node as an empty "Search" database. Imported into a
+// library with a search node of its own it brings its databases and no second search node, with
+// the message of the database file's import; saved and loaded again the library has one "Search",
+// the root's last child.
+TEST_F(ArchiveImport, ABackupsSearchDatabaseStaysOut)
+{
+    CDbTree *words = adddatabase(thelibrary().root(), "Words");
+    addcard(words, "cat", "Katze");
+    runsearch(thelibrary(), "cat");
+    ASSERT_TRUE(issearchnode(thelibrary().root()->child(1)));
+    Xml_Doc doc;
+    makebackupdoc(doc);
+    std::string error;
+    const std::string path = top + "after-search.qva";
+    ASSERT_EQ(savearchive(path, &doc, 1, error), 1) << error;
+
+    Xml_Doc unused;
+    ASSERT_EQ(importdb(path, unused, thelibrary().root(), error), IMPORT_STARTED) << error;
+    waitarchive();
+    ASSERT_GE(archiveprogress(), 100);
+    EXPECT_EQ(restoredata(0, error), 2);
+    EXPECT_EQ(error, SEARCHNAMEREFUSED);
+    auto names = [](Fl_Tree_Item *root) {
+        std::string out;
+        for (int i = 0; i < root->children(); ++i)
+            out += std::string(out.empty() ? "" : " ") + root->child(i)->name() +
+                   (issearchnode(root->child(i)) ? "*" : "");
+        return out;
+    };
+    EXPECT_EQ(names(thelibrary().root()), "Words Words Search*");
+
+    const std::string saved = top + "saved.qv";
+    ASSERT_EQ(thelibrary().savefile(saved.c_str()), 1) << thelibrary().error();
+    CLibrary loaded;
+    ASSERT_EQ(loaded.load(saved.c_str()), 1) << loaded.error();
+    EXPECT_EQ(names(loaded.root()), "Words Words Search*");
+    std::vector<CDbTree *> dbs;
+    loaded.databases(dbs);
+    for (CDbTree *db : dbs)
+        if (db->name == "Words") EXPECT_EQ(db->count(), 1);
 }
 
 } // namespace

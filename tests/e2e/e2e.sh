@@ -166,6 +166,13 @@ keys() {
     shift
     xdotool windowfocus --sync "$w" key --clearmodifiers "$@"
 }
+# Opens a menu of window $1 with the keys $2 (Alt and the title's letter), sent again until the
+# menu's window shows.
+menushows() {
+    keys "$1" "$2"
+    waitfor 1 hasbox
+}
+openmenu() { waitfor 10 menushows "$1" "$2" || die "the menu of $2 did not open"; }
 typetext() { xdotool windowfocus --sync "$1" type --delay 5 "$2"; }
 # A path typed into the file chooser $1 in place of what its name field holds, then Return.
 choosepath() {
@@ -210,6 +217,16 @@ begin() {
     main=$(window Tessarin)
     closewelcome
     u=$(userfolder a)
+}
+
+# Session > Repeat on "Capitals of Europe" of the example library, OK in the "Repetition" dialog.
+repeatcapitals() {
+    local dlg
+    click "$main" 120 269 # Capitals of Europe
+    keys "$main" alt+s r
+    dlg=$(window Repetition)
+    click "$dlg" 215 147 # OK
+    waitfor 10 gone Repetition || die "the repetition dialog stayed"
 }
 
 # The library file at $1 holds what $2 holds, read and written by the program's own code.
@@ -496,13 +513,9 @@ flow_csv() {
 # other one "excellent" (rating mode puts the focus on "fair"; the arrow keys move it). The saved
 # library holds new schedules and one more statistics record.
 flow_session() {
-    local main u dlg n
+    local main u n
     begin
-    click "$main" 120 269 # Capitals of Europe
-    keys "$main" alt+s r
-    dlg=$(window Repetition)
-    click "$dlg" 215 147 # OK
-    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    repeatcapitals
     # Two cards are due: the first is failed, the second known; the drill phase asks the failed one
     # again. Return closes the summary.
     for n in 0 1 2; do
@@ -518,6 +531,39 @@ flow_session() {
         die "the session left no statistics record"
     cmp -s "$work/after.qv" "$expected" && die "the session changed no card"
     return 0
+}
+
+# Editing a card during a repetition: on the answer of the first card of "Capitals of Europe" the
+# pencil ("Edit the content of this card") puts the editors in the session's place with that card;
+# a click on "switch QA" in the format band must neither turn the cards round nor give the editors
+# another card, so the "X" typed at the end of the question goes into that card's question.
+# "stop editing", then File > Exit (the session's menu) with Yes. The saved cards differ from the
+# example's in that one question only.
+flow_sessionedit() {
+    local main u
+    begin
+    repeatcapitals
+    keys "$main" space
+    # The card controls stand at the right end of the session panel, at the window's foot.
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    click "$main" $((WIDTH - 198)) $((HEIGHT - 31)) # Edit the content of this card
+    click "$main" 650 109 # switch QA
+    click "$main" 200 400 # the question editor
+    keys "$main" ctrl+End
+    typetext "$main" X
+    click "$main" 28 59 # stop editing
+    openmenu "$main" alt+f
+    keys "$main" x
+    answerexit yes
+    ended "$pid" 1
+    "$tool" csv "$expected" "$work/before.csv"
+    "$tool" csv "$u/qv_database.qv" "$work/after.csv"
+    diff "$work/before.csv" "$work/after.csv" >"$work/cards.diff" || true
+    [ "$(grep -c '^<' "$work/cards.diff")" = 1 ] && [ "$(grep -c '^>' "$work/cards.diff")" = 1 ] &&
+        [ "$(grep '^<' "$work/cards.diff" | sed 's/^< //; s/?,/?X,/')" = "$(grep '^>' "$work/cards.diff" | sed 's/^> //')" ] || {
+        cat "$work/cards.diff" >&2
+        die "the saved cards are not the example's with an X after the edited card's question"
+    }
 }
 
 # A new card with formatting and a picture: Items > Add (Ctrl+A) in "German basics" gives the

@@ -13,6 +13,22 @@
 #include <string>
 #include <vector>
 
+// Window coordinates of a point in an item's row of a shown tree: dx from the row's x, dy from its
+// top.
+inline void treerowpoint(Fl_Tree_Single &tree, Fl_Tree_Item *item, int dx, int dy, int &wx, int &wy)
+{
+    const int rh = tree.rowheight();
+    for (int y = 0; y < 100 * rh; y += rh) {
+        int rx = 0, ry = 0;
+        if (tree.finditem(-1000, y, 0, &rx, &ry) == item) {
+            wx = tree.x() + rx + dx - tree.xposition();
+            wy = tree.y() + ry + dy - tree.yposition();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row for " << item->name();
+}
+
 struct TreeWindow {
     std::vector<int> reasons; // first, so that it outlives the widgets
     Fl_Double_Window win{0, 0, 320, 300, "tree test"};
@@ -46,19 +62,9 @@ struct TreeWindow {
     }
     Fl_Tree_Item *operator[](const char *name) { return treefind(tree.root(), name); }
 
-    // Window coordinates of a point in an item's row: dx from the row's x, dy from its top.
     void rowpoint(Fl_Tree_Item *item, int dx, int dy, int &wx, int &wy)
     {
-        int rh = tree.rowheight();
-        for (int y = 0; y < 100 * rh; y += rh) {
-            int rx = 0, ry = 0;
-            if (tree.finditem(-1000, y, 0, &rx, &ry) == item) {
-                wx = tree.x() + rx + dx - tree.xposition();
-                wy = tree.y() + ry + dy - tree.yposition();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row for " << item->name();
+        treerowpoint(tree, item, dx, dy, wx, wy);
     }
     // Label x of an item's row, relative to the row's x (for pushes on the label).
     int labeldx(Fl_Tree_Item *item) { return item->isroot() ? 50 : item->isfolder() ? 45 : 36; }
@@ -85,6 +91,18 @@ struct TreeWindow {
         mouse(FL_DRAG, tx, ty);
         Fl::flush();
         if (release) mouse(FL_RELEASE, tx, ty);
+    }
+    // Pushes on the label of `from` and drags to the box of the closed folder `folder`, which opens
+    // it; the release, when asked for, drops into it.
+    void dragoverbox(Fl_Tree_Item *from, Fl_Tree_Item *folder, bool release)
+    {
+        int fx = 0, fy = 0, hx = 0, hy = 0;
+        rowpoint(from, 36, 10, fx, fy);
+        rowpoint(folder, 0, 5, hx, hy);
+        mouse(FL_PUSH, fx, fy);
+        mouse(FL_DRAG, hx, hy);
+        Fl::flush();
+        if (release) mouse(FL_RELEASE, hx, hy);
     }
     void key(int keysym, Fl_Window *target)
     {

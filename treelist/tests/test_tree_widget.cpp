@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -354,14 +355,11 @@ TEST(TreeWidget, HoverOpensAClosedFolder)
 {
     TreeWindow w("H-(w) c");
     w.click(w["c"]);
-    int fx = 0, fy = 0, hx = 0, hy = 0;
-    w.rowpoint(w["c"], 36, 10, fx, fy);
-    w.rowpoint(w["H"], 0, 5, hx, hy);
-    w.mouse(FL_PUSH, fx, fy);
-    w.mouse(FL_DRAG, hx, hy);
-    Fl::flush();
+    w.dragoverbox(w["c"], w["H"], false);
     EXPECT_EQ(w["H"]->kind(), 1);
     EXPECT_EQ(w.tree.dropitem(), w["H"]);
+    int hx = 0, hy = 0;
+    w.rowpoint(w["H"], 0, 5, hx, hy);
     w.mouse(FL_RELEASE, hx, hy);
     EXPECT_EQ(treeshape(w.tree.root()), "root+(H+(w c))");
 }
@@ -487,3 +485,98 @@ TEST(TreeWidget, ShowsAnOutsideRootWithoutOwningIt)
     delete outside;
 }
 } // namespace
+
+namespace
+{
+// What the change lock saw: the tree's shape when it was taken and when it was let go.
+std::vector<std::string> lockcalls;
+Fl_Tree_Single *lockedtree = nullptr;
+void recordlock(int on)
+{
+    lockcalls.push_back((on ? "take " : "free ") + treeshape(lockedtree->root()));
+}
+} // namespace
+
+// Every change the widget makes to the items itself happens between the two calls of the change
+// lock, and nothing else takes it.
+TEST(TreeWidget, OwnChangesRunUnderTheChangeLock)
+{
+    const char *shape = "root+(F+(a b) H-(w) c)";
+    struct Case {
+        const char *name;
+        std::function<void(TreeWindow &)> act;
+        std::vector<const char *> changes; // the shape after each change, in order
+    } cases[] = {
+        {"drag into a folder", [](TreeWindow &w) { w.drag(w["c"], w["F"], 3); }, {"root+(F+(a b c) H-(w))"}},
+        {"drag over a closed folder's box, which opens, and into it",
+         [](TreeWindow &w) {
+             w.click(w["c"]);
+             w.dragoverbox(w["c"], w["H"], true);
+         },
+         {"root+(F+(a b) H+(w) c)", "root+(F+(a b) H+(w c))"}},
+        {"click on a closed folder's box",
+         [](TreeWindow &w) { w.push(w["H"], 0, 10); },
+         {"root+(F+(a b) H+(w) c)"}},
+        {"click on an open folder's box",
+         [](TreeWindow &w) { w.push(w["F"], 0, 10); },
+         {"root+(F-(a b) H-(w) c)"}},
+        {"going to an item in a closed folder",
+         [](TreeWindow &w) { w.tree.gotoitem(w["w"], 0); },
+         {"root+(F+(a b) H+(w) c)"}},
+        {"rename",
+         [](TreeWindow &w) {
+             w.tree.clickrename(1);
+             w.click(w["c"]);
+             w.click(w["c"]);
+             ASSERT_TRUE(w.tree.renamerwindow()->visible());
+             w.tree.renamer()->value("d");
+             w.key(FL_Enter, w.tree.renamerwindow());
+         },
+         {"root+(F+(a b) H-(w) d)"}},
+        {"selecting and dragging nowhere",
+         [](TreeWindow &w) {
+             w.click(w["a"]);
+             w.drag(w["a"], w["a"], 3);
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeWindow w("F+(a b) H-(w) c");
+        ASSERT_EQ(treeshape(w.tree.root()), shape);
+        lockedtree = &w.tree;
+        lockcalls.clear();
+        w.tree.changelock(recordlock);
+        c.act(w);
+        w.tree.changelock(nullptr);
+        std::vector<std::string> want;
+        std::string now = shape;
+        for (const char *after : c.changes) {
+            want.push_back("take " + now);
+            want.push_back(std::string("free ") + after);
+            now = after;
+        }
+        EXPECT_EQ(lockcalls, want);
+        EXPECT_EQ(treeshape(w.tree.root()), now);
+    }
+}
+
+// A pinned item shows no drop mark when dragged and stays where it is.
+TEST(TreeWidget, PinnedItemsStayWhereTheyAre)
+{
+    TreeWindow w("F+(a b) c s");
+    w.tree.pinnedcallback([](const Fl_Tree_Item *item) { return item->name() == std::string("s") ? 1 : 0; });
+    w.click(w["s"]);
+    for (int t : {3, 15}) {
+        w.drag(w["s"], w["F"], t, false);
+        EXPECT_FALSE(redline(w, w["F"]));
+        int tx = 0, ty = 0;
+        w.rowpoint(w["F"], 36, t, tx, ty);
+        w.mouse(FL_RELEASE, tx, ty);
+        EXPECT_EQ(treeshape(w.tree.root()), "root+(F+(a b) c s)");
+    }
+    // Other items still move, also behind it.
+    w.click(w["c"]);
+    w.drag(w["c"], w["s"], 3);
+    EXPECT_EQ(treeshape(w.tree.root()), "root+(F+(a b) s c)");
+}

@@ -1,0 +1,40 @@
+// Answers every message box shown while it lives, as the user would: a click on its OK button (or
+// on its first button, for a question); the texts shown are kept.
+#pragma once
+
+#include "testsupport/SyntheticEvents.h"
+#include "widgets/MessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct MessageAnswerer {
+    std::vector<std::string> texts;
+    bool pressed = false; // answered the box that is still shown: press once only
+    // Called with each box before it is answered (a test may keep its picture).
+    std::function<void(const sMsgForm &)> seen;
+    MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
+    ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
+    MessageAnswerer(const MessageAnswerer &) = delete;
+    MessageAnswerer &operator=(const MessageAnswerer &) = delete;
+    static void tick(void *data)
+    {
+        auto *self = static_cast<MessageAnswerer *>(data);
+        sMsgForm parts = msgformparts();
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed) {
+            self->pressed = true;
+            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            if (self->seen) self->seen(parts);
+            Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
+            synth::click(parts.form, b->x() + b->w() / 2, b->y() + b->h() / 2);
+        }
+        Fl::repeat_timeout(0.05, tick, data);
+    }
+};

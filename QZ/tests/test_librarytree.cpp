@@ -1,0 +1,308 @@
+// The library tree of the real program under the user's hands: drags of folders and databases,
+// folders opened and closed and cards edited while the autosave thread copies the library, and the
+// search node, which stays the root's last child whatever is dragged; and an autosave that fails,
+// as the user is told of it.
+#include <gtest/gtest.h>
+
+#include "MessageAnswerer.h"
+#include "StartProgram.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+
+#include "files/Autosave.h"
+#include "library/DbTree.h"
+#include "library/EditLock.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "settings/SettingsFile.h"
+#include "testsupport/TempDir.h"
+#include "treelist/Tree.h"
+#include "treelist/TreeSingle.h"
+#include "treelist/tests/TreeEvents.h"
+#include "ui/MainUI.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/MessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <atomic>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using namespace synth;
+
+// A clock that moves only when the test moves it.
+std::atomic<time_t> manualnow{1000};
+time_t manualclock()
+{
+    return manualnow.load();
+}
+
+// Runs the event loop until pred holds, at most ms milliseconds.
+template <class Pred> bool loopuntil(int ms, Pred pred)
+{
+    for (int waited = 0; waited < ms && !pred(); waited += 20)
+        Fl::wait(0.02);
+    return pred();
+}
+
+// The autosave's clock: a second later at every look, so that with an interval of 0 the thread
+// writes one autosave after the other.
+std::atomic<time_t> ticks{1000};
+time_t racingclock()
+{
+    return ticks.fetch_add(1);
+}
+
+Fl_Tree_Item *findnode(Fl_Tree_Item *item, const std::string &name)
+{
+    if (item->name() && name == item->name()) return item;
+    for (int i = 0; i < item->children(); i++)
+        if (Fl_Tree_Item *f = findnode(item->child(i), name)) return f;
+    return nullptr;
+}
+
+// Every top-level node and, in brackets, what a folder holds: "A[A1 A2] B[B1] C Search".
+std::string shape(Fl_Tree_Item *item)
+{
+    std::string out;
+    for (int i = 0; i < item->children(); i++) {
+        Fl_Tree_Item *child = item->child(i);
+        if (!out.empty()) out += ' ';
+        out += child->name();
+        if (!child->isitem()) out += "[" + shape(child) + "]";
+    }
+    return out;
+}
+
+int cardcount(CLibrary &lib)
+{
+    std::vector<CDbTree *> dbs;
+    lib.databases(dbs);
+    int n = 0;
+    for (CDbTree *db : dbs)
+        if (!db->issearch()) n += db->count();
+    return n;
+}
+
+class LibraryTree : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        home = new TempDir;
+        path = *home / "library.qv";
+        CLibrary lib;
+        Fl_Tree_Item *root = lib.root();
+        Fl_Tree_Item *a = root->addfolder("A", 1, 1, nullptr, nullptr);
+        Fl_Tree_Item *b = root->addfolder("B", 1, 2, nullptr, nullptr);
+        for (auto [parent, name] : {std::pair{a, "A1"}, {a, "A2"}, {b, "B1"}, {root, "C"}}) {
+            auto *db = new CDbTree;
+            db->name = name;
+            for (int i = 0; i < CARDS; i++) {
+                sItem *card = newitem();
+                card->settexts(std::string("{\\rtf1\\ansi ") + name + " question " + std::to_string(i) + "}",
+                               std::string("{\\rtf1\\ansi answer ") + std::to_string(i) + "}");
+                db->pushitem(card);
+            }
+            parent->addchild(name, 3, 4, db, nullptr);
+        }
+        ASSERT_EQ(lib.save(path.c_str()), 1);
+        ASSERT_TRUE(startprogram(path, *home / "base/"));
+        for (int i = 0; i < 10 && Fl::modal(); i++) {
+            Fl::modal()->hide();
+            settle();
+        }
+        // Wide enough for every tool of the format band (a narrower window puts the last ones
+        // behind the band's arrow).
+        mainui->winMain->resize(mainui->winMain->x(), mainui->winMain->y(), 1240, 900);
+        settle();
+        // The search node, as a search leaves it: the root's last child.
+        {
+            CEditLock lock;
+            thelibrary().getsearch();
+        }
+        updatetree(1);
+        settle();
+    }
+    void TearDown() override
+    {
+        stopautosave();
+        setautosaveon(0);
+        setautosaveclock(nullptr);
+        delete home;
+    }
+
+    static Fl_Tree_Single &tree() { return mainui->treeLib->tree; }
+    static Fl_Tree_Item *node(const char *name) { return findnode(thelibrary().root(), name); }
+
+    static void mouseat(int event, Fl_Tree_Item *item, int dx, int dy)
+    {
+        int wx = 0, wy = 0;
+        treerowpoint(tree(), item, dx, dy, wx, wy);
+        mouse(mainui->winMain, event, wx, wy);
+    }
+    // A click on a node's label, which selects it. A node that is current already is left alone: a
+    // second click on it would open its properties.
+    static void clicknode(Fl_Tree_Item *item)
+    {
+        if (tree().current() == item) return;
+        mouseat(FL_PUSH, item, 45, 10);
+        mouseat(FL_RELEASE, item, 45, 10);
+        settle();
+    }
+    // Drags a node from its label to t pixels below the top of another's row and lets go. The drag
+    // starts from another node's selection, so its push is no second click.
+    static void dragnode(const char *from, const char *to, int t)
+    {
+        if (tree().current() == node(from)) clicknode(thelibrary().root());
+        mouseat(FL_PUSH, node(from), 45, 10);
+        mouseat(FL_DRAG, node(to), 45, t);
+        Fl::flush();
+        mouseat(FL_RELEASE, node(to), 45, t);
+        settle();
+    }
+    // Saves with the program's own save and loads the file again.
+    void saveandload(CLibrary &lib)
+    {
+        ASSERT_EQ(cbSave(path.c_str()), 1);
+        ASSERT_EQ(lib.load(path.c_str()), 1);
+    }
+
+    static const int CARDS = 400;
+    TempDir *home = nullptr;
+    std::string path;
+};
+
+// Drags, folders opened and closed, typing into a card and turning the cards round, all while the
+// autosave copies the library one time after the other. Under ThreadSanitizer a change made
+// without the edit lock is a reported race; in every build the autosaves go on and the last one
+// holds the whole library, every card once.
+TEST_F(LibraryTree, DragsAndMovesRacingAutosaves)
+{
+    ASSERT_EQ(shape(thelibrary().root()), "A[A1 A2] B[B1] C Search");
+    ticks = 1000;
+    setautosaveclock(racingclock);
+    setautosavetime(0);
+    setautosaveon(1);
+    const int before = autosavecount();
+    startautosave();
+    for (int round = 0; round < 6; round++) {
+        SCOPED_TRACE(round);
+        dragnode("C", "A", 3); // into A
+        EXPECT_EQ(shape(thelibrary().root()), "A[A1 A2 C] B[B1] Search");
+        dragnode("C", "Search", 3); // behind the search node: it goes back to the end
+        EXPECT_EQ(shape(thelibrary().root()), "A[A1 A2] B[B1] C Search");
+        mouseat(FL_PUSH, node("B"), 0, 10); // B's box opens it
+        mouseat(FL_RELEASE, node("B"), 0, 10);
+        EXPECT_EQ(node("B")->kind(), 1);
+        dragnode("A2", "B1", 3); // behind B1 in B
+        EXPECT_EQ(shape(thelibrary().root()), "A[A1] B[B1 A2] C Search");
+        dragnode("A2", "A1", 3);
+        EXPECT_EQ(shape(thelibrary().root()), "A[A1 A2] B[B1] C Search");
+        dragnode("Search", "A", 3); // refused
+        EXPECT_EQ(shape(thelibrary().root()), "A[A1 A2] B[B1] C Search");
+        mouseat(FL_PUSH, node("B"), 0, 10); // and closes it again
+        mouseat(FL_RELEASE, node("B"), 0, 10);
+        EXPECT_EQ(node("B")->kind(), 2);
+        clicknode(node("C"));
+        Fl::focus(rtquestion);
+        const char letter[2] = {char('a' + round), 0};
+        key(mainui->winMain, FL_End, FL_CTRL);
+        key(mainui->winMain, letter[0], 0, letter);
+        for (int i = 0; i < 2; i++) {
+            Fl_Widget *b = tbSwitchQA;
+            ASSERT_TRUE(b->visible_r());
+            mouse(b->window(), FL_PUSH, b->x() + b->w() / 2, b->y() + b->h() / 2);
+            mouse(b->window(), FL_RELEASE, b->x() + b->w() / 2, b->y() + b->h() / 2);
+            settle();
+        }
+    }
+    stopautosave();
+    setautosaveon(0);
+    EXPECT_GT(autosavecount(), before + 6) << "the autosave ran while the library changed";
+    EXPECT_EQ(shape(thelibrary().root()), "A[A1 A2] B[B1] C Search");
+    CLibrary autosaved;
+    ASSERT_EQ(autosaved.load(autosavefile().c_str()), 1) << autosaved.error();
+    EXPECT_EQ(cardcount(autosaved), 4 * CARDS);
+    EXPECT_EQ(shape(autosaved.root()), "A[A1 A2] B[B1] C Search");
+}
+
+// The search node cannot be dragged into a folder or away from the end, and nothing dragged
+// behind it stays there; the saved library loads with it last.
+TEST_F(LibraryTree, SearchNodeStaysLastAcrossDragsSaveAndLoad)
+{
+    const struct {
+        const char *from, *to;
+        int t;
+        const char *after;
+    } drags[] = {
+        {"Search", "A", 3, "A[A1 A2] B[B1] C Search"},  // into a folder
+        {"Search", "A1", 3, "A[A1 A2] B[B1] C Search"}, // after a database in a folder
+        {"Search", "C", 3, "A[A1 A2] B[B1] C Search"},  // before the last database
+        {"C", "Search", 3, "A[A1 A2] B[B1] C Search"},  // a database behind it
+        {"A2", "Search", 3, "A[A1] B[B1] C A2 Search"}, // one from a folder behind it
+        {"B", "Search", 17, "A[A1] C A2 B[B1] Search"}, // a folder behind it
+        {"Search", "B1", 3, "A[A1] C A2 B[B1] Search"}, // into the folder just before it
+    };
+    mouseat(FL_PUSH, node("B"), 0, 10); // B's box opens it
+    mouseat(FL_RELEASE, node("B"), 0, 10);
+    for (const auto &d : drags) {
+        SCOPED_TRACE(std::string(d.from) + " onto " + d.to);
+        dragnode(d.from, d.to, d.t);
+        EXPECT_EQ(shape(thelibrary().root()), d.after);
+    }
+    CLibrary saved;
+    saveandload(saved);
+    EXPECT_EQ(shape(saved.root()), "A[A1] C A2 B[B1] Search");
+    EXPECT_TRUE(issearchnode(saved.root()->child(saved.root()->children() - 1)));
+}
+} // namespace
+
+namespace
+{
+// An autosave that cannot be written (a folder stands where its file goes, which stops root too) is
+// told in a message box with the reason, once for the whole run of failures; after an autosave was
+// written again, the next failure is told anew.
+TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
+{
+    MessageAnswerer boxes;
+    const std::string file = autosavefile();
+    ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+    manualnow = 1000;
+    setautosaveclock(manualclock);
+    setautosavetime(120);
+    setautosaveon(1);
+    const int fails = autosavefailcount(), written = autosavecount();
+    startautosave();
+    manualnow = 1000 + 121;
+    ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 1 && boxes.texts.size() == 1; }));
+    EXPECT_NE(boxes.texts[0].find("The autosave could not be written"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("Is a directory"), std::string::npos) << "the reason: " << boxes.texts[0];
+    // Failing again in the same run: nothing more on screen.
+    manualnow = 2000;
+    ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 2; }));
+    loopuntil(1500, [] { return false; });
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    // Written again: nothing on screen either.
+    ASSERT_EQ(::rmdir(file.c_str()), 0);
+    manualnow = 3000;
+    ASSERT_TRUE(loopuntil(5000, [&] { return autosavecount() == written + 1; }));
+    loopuntil(1500, [] { return false; });
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    // A new failure after that is told again.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+    manualnow = 4000;
+    EXPECT_TRUE(loopuntil(5000, [&] { return boxes.texts.size() == 2; }));
+    stopautosave();
+    ::rmdir(file.c_str());
+}
+} // namespace
