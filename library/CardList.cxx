@@ -1,6 +1,7 @@
 #include "CardList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "MediaFiles.h"
@@ -28,7 +29,7 @@ void CCardList::pushitem(sItem *card)
     items.push_back(card);
     // Keep the index current while it covers every earlier entry; the first position wins.
     if (indexed + 1 == items.size()) {
-        positions.insert(card, int(items.size() - 1));
+        if (!positions.insert(card, int(items.size() - 1))) ++repeats;
         indexed = items.size();
     }
 }
@@ -42,8 +43,9 @@ void CCardList::buildindex() const
 {
     positions.clear();
     positions.reserve(items.size());
+    repeats = 0;
     for (size_t i = 0; i < items.size(); ++i)
-        positions.insert(items[i], int(i));
+        if (!positions.insert(items[i], int(i))) ++repeats;
     indexed = items.size();
 }
 
@@ -187,11 +189,13 @@ int CCardList::duecount() const
 int CCardList::duecountof(int side) const
 {
     const qzday day = today();
+    if (indexed != items.size()) buildindex();
+    const bool once = repeats == 0;
     int n = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const sItem *card = items[i];
         if (!card || !isdueside(*card, side < 0 ? card->switched() : side, day)) continue;
-        if (firstentry(i)) ++n;
+        if (once || firstentry(i)) ++n;
     }
     return n;
 }
@@ -201,11 +205,21 @@ int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
     session.clear();
     if (prepareonly) return 0;
     const qzday day = today();
+    if (indexed != items.size()) buildindex();
+    // Without a card listed twice every entry is its card's first: no look-up is needed.
+    const bool once = repeats == 0;
     // The last entry is asked first: collect from the end so that, unshuffled, the session
-    // follows the database order. A card listed twice is taken once.
+    // follows the database order. A card listed twice is taken once. The cards lie apart in
+    // memory; each is fetched a few entries ahead, so that the fetches overlap.
+    const size_t ahead = 8;
     for (size_t i = items.size(); i-- > 0;) {
+        if (i >= ahead && items[i - ahead]) {
+            const char *next = reinterpret_cast<const char *>(items[i - ahead]);
+            __builtin_prefetch(next + offsetof(sItem, sideQA));
+            __builtin_prefetch(next + offsetof(sItem, qaswitched));
+        }
         sItem *card = items[i];
-        if (card && isdue(*card, day) && firstentry(i)) session.push_back(card);
+        if (card && isdue(*card, day) && (once || firstentry(i))) session.push_back(card);
     }
     if (shuffle) shufflesession(0);
     return sessioncount();

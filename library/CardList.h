@@ -68,6 +68,7 @@ class CCardList
     void reindex()
     {
         indexed = 0;
+        repeats = 0;
         positions.clear();
     }
 
@@ -81,4 +82,5 @@ class CCardList
 
     mutable CPointerIndex positions; // card -> its first position
     mutable size_t indexed = 0;      // entries of items in positions
+    mutable size_t repeats = 0;      // entries among those that are not their card's first
 };
