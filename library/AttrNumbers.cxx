@@ -25,20 +25,37 @@ template <typename F> auto withterminated(std::string_view text, F convert)
     return convert(copy.c_str());
 }
 
-// A number as the library writes it ("-12.500000"): for these from_chars gives what strtod gives,
-// without strtod's locale and special forms. Anything else goes to strtod.
-bool plaindecimal(std::string_view text)
+// A number as the library writes it ("-12.500000"): an optional minus, digits, at most one point
+// and digits, at most 40 bytes. Such a number of at most 15 significant digits and 22 decimals is
+// an exact integer divided by an exact power of ten, and that one division rounds correctly: the
+// double strtod and from_chars give. Anything else: false, and they are asked.
+bool plaindecimal(std::string_view text, double &v)
 {
+    static const double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
     if (i >= text.size() || text[i] < '0' || text[i] > '9' || text.size() > 40) return false;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
     bool point = false;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '.' && !point)
+    for (size_t k = i; k < text.size(); ++k) {
+        char c = text[k];
+        if (c == '.' && !point) {
             point = true;
-        else if (c < '0' || c > '9')
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        if (mantissa == 0 && c == '0') {
+            // Leading zeros carry no digit.
+        } else if (++digits > 15) {
             return false;
+        }
+        mantissa = mantissa * 10 + uint64_t(c - '0');
+        decimals += point;
     }
+    if (decimals > 22) return false;
+    v = double(mantissa) / POWERS[decimals];
+    if (i) v = -v;
     return true;
 }
 
@@ -51,6 +68,16 @@ int32_t attrint(std::string_view text, int32_t lo, int32_t hi)
 
 int64_t attrint64(std::string_view text, int64_t lo, int64_t hi)
 {
+    // What the library writes: digits alone, and too few of them to need the saturation below.
+    if (!text.empty() && text.size() <= 17 && text[0] >= '0' && text[0] <= '9') {
+        long long v = 0;
+        for (char c : text) {
+            unsigned digit = unsigned(c) - '0';
+            if (digit > 9) break;
+            v = v * 10 + digit;
+        }
+        return v < lo ? lo : v > hi ? hi : v;
+    }
     // As strtoll reads base 10: blanks of the C locale, a sign, then digits; saturating.
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
@@ -71,8 +98,7 @@ int64_t attrint64(std::string_view text, int64_t lo, int64_t hi)
 float attrfloat(std::string_view text, float fallback)
 {
     double v;
-    if (!plaindecimal(text) ||
-        std::from_chars(text.data(), text.data() + text.size(), v).ptr != text.data() + text.size())
+    if (!plaindecimal(text, v))
         v = withterminated(text, [](const char *s) { return std::strtod(s, nullptr); });
     if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return fallback;
     return float(v);

@@ -29,9 +29,21 @@ void CCardList::pushitem(sItem *card)
     items.push_back(card);
     // Keep the index current while it covers every earlier entry; the first position wins.
     if (indexed + 1 == items.size()) {
-        if (!positions.insert(card, int(items.size() - 1))) ++repeats;
+        if (positions.insert(card, int(items.size() - 1))) {
+            if (distinct + 1 == items.size()) distinct = items.size();
+        } else {
+            ++repeats;
+        }
         indexed = items.size();
     }
+}
+
+void CCardList::pushnew(sItem *card)
+{
+    if (!card) return;
+    items.push_back(card);
+    // The position index is left behind: it is built when a position is first asked for.
+    if (distinct + 1 == items.size()) distinct = items.size();
 }
 
 void CCardList::pushsession(sItem *card)
@@ -47,6 +59,7 @@ void CCardList::buildindex() const
     for (size_t i = 0; i < items.size(); ++i)
         if (!positions.insert(items[i], int(i))) ++repeats;
     indexed = items.size();
+    distinct = repeats == 0 ? items.size() : 0;
 }
 
 int CCardList::indexof(const sItem *card) const
@@ -172,6 +185,13 @@ bool CCardList::isdueside(const sItem &card, int side, qzday day)
     return r.ND > 0 && r.ND <= day && r.act != 0;
 }
 
+bool CCardList::listedonce() const
+{
+    if (distinct == items.size()) return true;
+    if (indexed != items.size()) buildindex();
+    return repeats == 0;
+}
+
 bool CCardList::firstentry(size_t i) const
 {
     if (indexed != items.size()) buildindex();
@@ -189,8 +209,7 @@ int CCardList::duecount() const
 int CCardList::duecountof(int side) const
 {
     const qzday day = today();
-    if (indexed != items.size()) buildindex();
-    const bool once = repeats == 0;
+    const bool once = listedonce();
     int n = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const sItem *card = items[i];
@@ -205,9 +224,8 @@ int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
     session.clear();
     if (prepareonly) return 0;
     const qzday day = today();
-    if (indexed != items.size()) buildindex();
     // Without a card listed twice every entry is its card's first: no look-up is needed.
-    const bool once = repeats == 0;
+    const bool once = listedonce();
     // The last entry is asked first: collect from the end so that, unshuffled, the session
     // follows the database order. A card listed twice is taken once. The cards lie apart in
     // memory; each is fetched a few entries ahead, so that the fetches overlap.

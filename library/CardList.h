@@ -29,6 +29,9 @@ class CCardList
     sItem *lastitem() const { return items.empty() ? nullptr : items.back(); }
     sItem *lastsessionitem() const { return session.empty() ? nullptr : session.back(); }
     void pushitem(sItem *card);
+    // Appends a card that was just made, and so is in no list yet (a card read from a file): no
+    // look-up is needed to know it is listed once.
+    void pushnew(sItem *card);
     void pushsession(sItem *card);
     int indexof(const sItem *card) const;
     sItem *item(int index) const { return validindex(index) ? items[size_t(index)] : nullptr; }
@@ -69,6 +72,7 @@ class CCardList
     {
         indexed = 0;
         repeats = 0;
+        distinct = 0;
         positions.clear();
     }
 
@@ -79,8 +83,11 @@ class CCardList
     void buildindex() const;
     // True when entry i is the first entry of its card in items.
     bool firstentry(size_t i) const;
+    // True when no card is listed twice, so that every entry is its card's first.
+    bool listedonce() const;
 
     mutable CPointerIndex positions; // card -> its first position
     mutable size_t indexed = 0;      // entries of items in positions
     mutable size_t repeats = 0;      // entries among those that are not their card's first
+    mutable size_t distinct = 0;     // entries known to be different cards, from the first on
 };

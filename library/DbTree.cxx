@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AtomicFile.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
 CDbTree::CDbTree() : owns(1) {}
@@ -37,7 +38,16 @@ int CDbTree::readitem(Xml_Node *element)
     if (!element || element->name() != "item") return 0;
     sItem *card = newitem();
     card->readxml(element);
-    pushitem(card);
+    pushnew(card);
+    return 1;
+}
+
+int CDbTree::readitem(const CXmlFlatNode &element)
+{
+    if (element.nameview() != "item") return 0;
+    sItem *card = newitem();
+    card->readxml(element);
+    pushnew(card);
     return 1;
 }
 

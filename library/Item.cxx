@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
 namespace
@@ -369,24 +370,60 @@ namespace
 
 // The content of a side element: its CDATA children from the first one on, joined (a text that
 // held "]]>" may arrive as back-to-back sections). False when the first child is no CDATA node.
-bool cdatatext(const Xml_Node &side, std::string &text)
+template <class Node> bool cdatatext(const Node &side, std::string &text)
 {
-    const Xml_Node *first = side.child(0);
+    const Node *first = side.child(0);
     if (!first || first->nameview() != "CDATA") return false;
     text.assign(first->textview());
     for (int i = 1; i < side.nchildren(); ++i) {
-        const Xml_Node *next = side.child(i);
+        const Node *next = side.child(i);
         if (next->nameview() != "CDATA") break;
         text.append(next->textview());
     }
     return true;
 }
 
-std::string_view typeattribute(const Xml_Node &e)
+template <class Node> std::string_view typeattribute(const Node &e)
 {
     std::string_view type;
     e.attributes().find("type", type);
     return type;
+}
+
+// An "item" element of either kind of node (Xml_Node, or CXmlFlatNode read flat) into card.
+template <class Node> void readcard(sItem &card, const Node &e)
+{
+    if (typeattribute(e) == "two sided") {
+        for (int i = 0; i < e.nchildren(); ++i) {
+            const Node *c = e.child(i);
+            std::string_view name = c->nameview();
+            if (name == "side") {
+                std::string_view type = typeattribute(*c);
+                if (type == "QA")
+                    card.sideQA.readattributes(c->attributes());
+                else if (type == "AQ")
+                    card.sideAQ.readattributes(c->attributes());
+            } else if (name == "itemq") {
+                cdatatext(*c, card.itemq);
+            } else if (name == "itema") {
+                cdatatext(*c, card.itema);
+            }
+        }
+    } else {
+        // Older files: one record in the element's own attributes, sides as small HTML texts.
+        card.sideQA.readattributes(e.attributes());
+        for (int i = 0; i < e.nchildren(); ++i) {
+            const Node *c = e.child(i);
+            if (c->nameview() == "itemq")
+                card.itemq.assign(c->textview());
+            else if (c->nameview() == "itema")
+                card.itema.assign(c->textview());
+        }
+        card.itemq = sItem::htmltortf(card.itemq);
+        card.itema = sItem::htmltortf(card.itema);
+    }
+    card.itemtype = 0;
+    card.setswitched(0);
 }
 
 } // namespace
@@ -475,35 +512,12 @@ void sItem::readxml(Xml_Node *e)
 {
     reset();
     if (!e || e->nameview() != "item") return;
-    if (typeattribute(*e) == "two sided") {
-        for (int i = 0; i < e->nchildren(); ++i) {
-            Xml_Node *c = e->child(i);
-            std::string_view name = c->nameview();
-            if (name == "side") {
-                std::string_view type = typeattribute(*c);
-                if (type == "QA")
-                    sideQA.readxml(c);
-                else if (type == "AQ")
-                    sideAQ.readxml(c);
-            } else if (name == "itemq") {
-                cdatatext(*c, itemq);
-            } else if (name == "itema") {
-                cdatatext(*c, itema);
-            }
-        }
-    } else {
-        // Older files: one record in the element's own attributes, sides as small HTML texts.
-        sideQA.readxml(e);
-        for (int i = 0; i < e->nchildren(); ++i) {
-            Xml_Node *c = e->child(i);
-            if (c->nameview() == "itemq")
-                itemq = c->text();
-            else if (c->nameview() == "itema")
-                itema = c->text();
-        }
-        itemq = htmltortf(itemq);
-        itema = htmltortf(itema);
-    }
-    itemtype = 0;
-    setswitched(0);
+    readcard(*this, *e);
+}
+
+void sItem::readxml(const CXmlFlatNode &e)
+{
+    reset();
+    if (e.nameview() != "item") return;
+    readcard(*this, e);
 }

@@ -15,6 +15,7 @@
 #include "RepRecord.h"
 
 class Xml_Node;
+class CXmlFlatNode;
 class CXmlWriter;
 
 struct sItem {
@@ -81,6 +82,9 @@ struct sItem {
     // element writexml adds would be written.
     void writexml(CXmlWriter &out, int indent) const;
     void readxml(Xml_Node *e);
+    // The same from an element read flat (XmlFlat.h): the card is exactly the one the element
+    // read as a node would give.
+    void readxml(const CXmlFlatNode &e);
 };
 
 // Allocates a card and resets it: empty texts, two fresh records, unswitched, type 0.

@@ -6,6 +6,7 @@
 
 #include "AttrNumbers.h"
 #include "common/helpers.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
 namespace
@@ -153,48 +154,69 @@ int fieldof(std::string_view name)
 
 } // namespace
 
-void sRepRecord::readxml(Xml_Node *e)
+namespace
 {
-    reset();
-    ED = 0;
-    if (!e) return;
-    // One pass over the attributes; of a name given twice the first counts.
+// One pass over the attributes; of a name given twice the first counts.
+template <class Attributes> void readrecord(sRepRecord &r, const Attributes &attrs)
+{
     unsigned seen = 0;
     size_t pos = 0;
     CXmlAttrList::Entry a;
-    while (e->attributes().next(pos, a)) {
+    while (attrs.next(pos, a)) {
         int field = fieldof(a.name);
         if (field == 9 || (seen & (1u << field))) continue;
         seen |= 1u << field;
         if (a.value.empty()) continue;
         switch (field) {
         case 0:
-            ef = attrfloat(a.value, 2.5f);
+            r.ef = attrfloat(a.value, 2.5f);
             break;
         case 1:
-            NR = attrint(a.value);
+            r.NR = attrint(a.value);
             break;
         case 2:
-            In = attrint(a.value, 0, MAXINTERVALDAYS);
+            r.In = attrint(a.value, 0, sRepRecord::MAXINTERVALDAYS);
             break;
         case 3:
-            n = attrint(a.value);
+            r.n = attrint(a.value);
             break;
         case 4:
-            nrs = attrint(a.value);
+            r.nrs = attrint(a.value);
             break;
         case 5:
-            act = attrint(a.value);
+            r.act = attrint(a.value);
             break;
         case 6:
-            pr = attrint(a.value);
+            r.pr = attrint(a.value);
             break;
         case 7:
-            ED = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT);
+            r.ED = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT);
             break;
         default:
-            ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
+            r.ND = attrint(a.value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER);
             break;
         }
     }
+}
+} // namespace
+
+void sRepRecord::readxml(Xml_Node *e)
+{
+    reset();
+    ED = 0;
+    if (e) readrecord(*this, e->attributes());
+}
+
+void sRepRecord::readattributes(const CXmlAttrList &attrs)
+{
+    reset();
+    ED = 0;
+    readrecord(*this, attrs);
+}
+
+void sRepRecord::readattributes(const CXmlFlatAttrs &attrs)
+{
+    reset();
+    ED = 0;
+    readrecord(*this, attrs);
 }

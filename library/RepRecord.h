@@ -16,6 +16,7 @@
 #include "xml/XmlAttrList.h"
 
 class Xml_Node;
+class CXmlFlatAttrs;
 
 // Interval factor for requested retention r (kept within 0.6 .. 0.99): 1 at 0.85, below 1 for a
 // higher retention, above 1 for a lower one.
@@ -53,5 +54,8 @@ struct sRepRecord {
     // The attributes writexml adds, in its order; their texts live in t. Gives their count (<= 9).
     size_t attributes(CXmlAttrList::Entry *a, AttrNumberText &t) const;
     void readxml(Xml_Node *e);
+    // The same from an element's attributes (of a node, or of an element read flat, XmlFlat.h).
+    void readattributes(const CXmlAttrList &attrs);
+    void readattributes(const CXmlFlatAttrs &attrs);
     void print(FILE *out) const;
 };

@@ -1,6 +1,7 @@
 #include "xml/XmlParser.h"
 
 #include "xml/XmlEntities.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Doc.h"
 
 #include <algorithm>
@@ -39,25 +40,68 @@ inline bool is(char ch, unsigned char cls)
     return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0;
 }
 
-// Counts line feeds. Most spans counted here (tags, CDATA sections) hold none or a few, so a
-// search per line feed beats looking at every byte.
+// Counts line feeds, sixteen bytes at a time.
 int countlines(const char *p, size_t n)
 {
     int count = 0;
-    for (const char *end = p + n; p < end; count++) {
-        const void *hit = std::memchr(p, '\n', size_t(end - p));
-        if (!hit) break;
-        p = static_cast<const char *>(hit) + 1;
+    const char *end = p + n;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        // Each byte of sums counts the line feeds in its lane, for at most 255 blocks.
+        __m128i sums = zero;
+        for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16)
+            sums =
+                _mm_sub_epi8(sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), lf));
+        __m128i total = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
     }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n';
     return count;
 }
 
 // The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
-// it. Values are mostly a few bytes long, too short to be worth a library call.
+// it. Values are mostly a few bytes long: one look at sixteen bytes finds the quote.
 inline const char *scanvalue(const char *p, const char *end, char quote, bool &hasentity)
 {
+#ifdef __SSE2__
+    const __m128i q = _mm_set1_epi8(quote), amp = _mm_set1_epi8('&');
+    for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)));
+        unsigned amps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
+        if (quotes) {
+            unsigned before = (quotes & (0u - quotes)) - 1;
+            hasentity = hasentity || (amps & before) != 0;
+            return p + __builtin_ctz(quotes);
+        }
+        hasentity = hasentity || amps != 0;
+    }
+#endif
     for (; p < end && *p != quote; ++p)
         hasentity = hasentity || *p == '&';
+    return p;
+}
+
+// The first byte in [p, end) that is not white space, or end; sixteen bytes at a time, for the
+// layout's indentation.
+const char *skipblanks(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i sp = _mm_set1_epi8(' '), tab = _mm_set1_epi8(0x09), four = _mm_set1_epi8(4);
+    for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // 0x09 to 0x0D: the byte less 9 is at most 4.
+        __m128i d = _mm_sub_epi8(v, tab);
+        __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(_mm_min_epu8(d, four), d));
+        unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (other) return p + __builtin_ctz(other);
+    }
+#endif
+    while (p < end && is(*p, kSpace))
+        ++p;
     return p;
 }
 
@@ -223,6 +267,11 @@ void CXmlParser::parsenode(int level)
         return;
     }
     publish();
+    if (starthook_ && !failed()) {
+        startname_ = name;
+        startlevel_ = level;
+        if (starthook_(starthookcontext_, name, level, *this)) return;
+    }
     std::vector<Xml_Node> &siblings = levels_[size_t(level)];
     siblings.emplace_back(name.data(), name.size());
     skipspace();
@@ -411,4 +460,146 @@ void CXmlParser::skippi()
 {
     const void *gt = std::memchr(s_ + pos_, '>', n_ - pos_);
     pos_ = gt ? size_t(static_cast<const char *>(gt) - s_) + 1 : n_;
+}
+
+// ---- Flat elements -----------------------------------------------------------------------------
+//
+// Each step accepts only what the usual path reads without an error and gives up on anything else,
+// leaving the element to that path (which then reports what is wrong). Nothing is decoded: an
+// entity in an attribute gives up too.
+
+bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
+{
+    const char *p = s_ + pos_, *const end = s_ + n_;
+    size_t used = 0, n = 0;
+    for (;;) {
+        while (p < end && is(*p, kSpace))
+            ++p;
+        if (p == end) return false;
+        char c = *p;
+        if (c == '/' || c == '>') break;
+        if (!is(c, kNameStart)) return false;
+        const char *name = p++;
+        while (p < end && is(*p, kName))
+            ++p;
+        if (p == end) return false;
+        c = *p;
+        std::string_view value;
+        std::string_view key(name, size_t(p - name));
+        if (c == '=') {
+            if (++p == end) return false;
+            char quote = *p;
+            if (quote != '"' && quote != '\'') return false;
+            bool hasentity = false;
+            const char *close = scanvalue(p + 1, end, quote, hasentity);
+            if (close == end || hasentity) return false;
+            value = std::string_view(p + 1, size_t(close - p - 1));
+            p = close + 1;
+        } else if (c != '>' && c != '/' && !is(c, kSpace)) {
+            return false;
+        }
+        used += CXmlAttrList::packedsize(key.size(), value.size());
+        if (used > maxvalue_) return false;
+        // Member by member: a pair built aside and copied whole stalls on its way through memory.
+        CXmlAttrList::Entry &entry = flat.attrs_.emplace_back();
+        entry.name = key;
+        entry.value = value;
+        ++n;
+    }
+    pos_ = size_t(p - s_);
+    count = n;
+    return true;
+}
+
+bool CXmlParser::flatblank()
+{
+    size_t start = pos_;
+    pos_ = size_t(skipblanks(s_ + pos_, s_ + n_) - s_);
+    return pos_ - start <= maxvalue_ && !atend();
+}
+
+bool CXmlParser::flatendtag(std::string_view name)
+{
+    skipspace();
+    if (!match(name)) return false;
+    skipspace();
+    return match(">", 1);
+}
+
+bool CXmlParser::readflat(CXmlFlatElement &flat)
+{
+    const size_t start = pos_;
+    const size_t lastcdata = lastcdataend_;
+    // The children are one level down, their sections two; only the children's depth is checked.
+    if (startlevel_ + 1 >= XML_MAX_DEPTH) return false;
+    flat.children_.clear();
+    flat.sections_.clear();
+    flat.attrs_.clear();
+    CXmlFlatNode &element = flat.element_;
+    element = CXmlFlatNode();
+    element.name_ = startname_;
+    auto giveup = [&] {
+        pos_ = start;
+        lastcdataend_ = lastcdata;
+        return false;
+    };
+    if (!flatattributes(flat, element.attrs_.n_)) return giveup();
+    if (!match("/>", 2)) {
+        if (!match(">", 1)) return giveup();
+        for (;;) {
+            if (!flatblank()) return giveup();
+            if (match("</", 2)) {
+                if (!flatendtag(startname_)) return giveup();
+                break;
+            }
+            // A child element: '<' and a name that ends as readname wants it to.
+            if (n_ - pos_ < 2 || s_[pos_] != '<' || !is(s_[pos_ + 1], kNameStart)) return giveup();
+            size_t namestart = ++pos_;
+            while (pos_ < n_ && is(s_[pos_], kName))
+                ++pos_;
+            if (atend()) return giveup();
+            char c = s_[pos_];
+            if (c != '=' && c != '>' && c != '/' && !is(c, kSpace)) return giveup();
+            CXmlFlatNode child;
+            child.name_ = std::string_view(s_ + namestart, pos_ - namestart);
+            child.firstattr_ = flat.attrs_.size();
+            child.firstkid_ = flat.sections_.size();
+            if (!flatattributes(flat, child.attrs_.n_)) return giveup();
+            if (!match("/>", 2)) {
+                if (!match(">", 1)) return giveup();
+                size_t bytes = 0;
+                for (;;) {
+                    if (!flatblank()) return giveup();
+                    if (match("</", 2)) {
+                        if (!flatendtag(child.name_)) return giveup();
+                        break;
+                    }
+                    if (!match("<![CDATA[", 9)) return giveup();
+                    const char *close = findmarker(s_ + pos_, s_ + n_, "]]>");
+                    if (!close) return giveup();
+                    size_t length = size_t(close - (s_ + pos_));
+                    // Sections back to back are one in the usual path: their sum is what it checks.
+                    bytes += length;
+                    if (bytes > maxvalue_) return giveup();
+                    CXmlFlatNode section;
+                    section.name_ = "CDATA";
+                    section.text_ = std::string_view(s_ + pos_, length);
+                    flat.sections_.push_back(section);
+                    pos_ += length + 3;
+                    lastcdataend_ = pos_;
+                }
+                child.nkids_ = flat.sections_.size() - child.firstkid_;
+            }
+            flat.children_.push_back(child);
+        }
+    }
+    // The lists are complete: point the nodes into them.
+    element.attrs_.at_ = flat.attrs_.data();
+    element.kids_ = flat.children_.data();
+    element.nkids_ = flat.children_.size();
+    for (CXmlFlatNode &child : flat.children_) {
+        child.attrs_.at_ = flat.attrs_.data() + child.firstattr_;
+        child.kids_ = flat.sections_.data() + child.firstkid_;
+    }
+    return true;
 }

@@ -65,6 +65,7 @@ bool Xml_Doc::parseloaded()
 {
     CXmlParser parser(*this, reader_.text(), size_t(reader_.length()));
     parser.sethook(hook_, hookcontext_);
+    parser.setstarthook(starthook_, starthookcontext_);
     try {
         parser.parsedoc();
     } catch (const std::bad_alloc &) {

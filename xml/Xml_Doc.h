@@ -84,6 +84,12 @@ class Xml_Doc
         hook_ = hook;
         hookcontext_ = context;
     }
+    // A hook for the start of every element of the following loads (null: none); see XmlStartHook.
+    void setstarthook(XmlStartHook hook, void *context)
+    {
+        starthook_ = hook;
+        starthookcontext_ = context;
+    }
     // Bytes of the file consumed so far by a running or the last load.
     int64_t position() const { return reader_.position(); }
 
@@ -108,6 +114,8 @@ class Xml_Doc
     CXmlFileReader reader_;
     XmlElementHook hook_ = nullptr;
     void *hookcontext_ = nullptr;
+    XmlStartHook starthook_ = nullptr;
+    void *starthookcontext_ = nullptr;
     std::string errortext_;
     int errorcode_ = 0;
     size_t maxvalue_ = XML_MAX_VALUE;
