@@ -25,37 +25,40 @@ template <typename F> auto withterminated(std::string_view text, F convert)
     return convert(copy.c_str());
 }
 
-// A number as the library writes it ("-12.500000"): an optional minus, digits, at most one point
-// and digits, at most 40 bytes. Such a number of at most 15 significant digits and 22 decimals is
-// an exact integer divided by an exact power of ten, and that one division rounds correctly: the
-// double strtod and from_chars give. Anything else: false, and they are asked.
+// A number as the library writes it ("-12.500000"): an optional minus, digits, and a point with
+// digits or none. Such a number whose digits make an integer below 2^53, with at most 22 of them
+// after the point, is that integer divided by a power of ten, both exact as doubles, and the one
+// division rounds correctly: the double strtod and from_chars give. Anything else: false, and
+// strtod is asked.
 bool plaindecimal(std::string_view text, double &v)
 {
     static const double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (i >= text.size() || text[i] < '0' || text[i] > '9' || text.size() > 40) return false;
+    const char *p = text.data(), *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    const char *digits = p;
     uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (size_t k = i; k < text.size(); ++k) {
-        char c = text[k];
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        if (mantissa == 0 && c == '0') {
-            // Leading zeros carry no digit.
-        } else if (++digits > 15) {
-            return false;
-        }
-        mantissa = mantissa * 10 + uint64_t(c - '0');
-        decimals += point;
+    unsigned d;
+    while (p < end && (d = unsigned(*p) - '0') <= 9) {
+        mantissa = mantissa * 10 + d;
+        ++p;
     }
-    if (decimals > 22) return false;
+    if (p == digits) return false;
+    size_t count = size_t(p - digits), decimals = 0;
+    if (p < end && *p == '.') {
+        const char *fraction = ++p;
+        while (p < end && (d = unsigned(*p) - '0') <= 9) {
+            mantissa = mantissa * 10 + d;
+            ++p;
+        }
+        decimals = size_t(p - fraction);
+        count += decimals;
+    }
+    // Nineteen digits cannot wrap the mantissa.
+    if (p != end || count > 19 || decimals > 22 || mantissa >= (uint64_t(1) << 53)) return false;
     v = double(mantissa) / POWERS[decimals];
-    if (i) v = -v;
+    if (negative) v = -v;
     return true;
 }
 
@@ -68,16 +71,6 @@ int32_t attrint(std::string_view text, int32_t lo, int32_t hi)
 
 int64_t attrint64(std::string_view text, int64_t lo, int64_t hi)
 {
-    // What the library writes: digits alone, and too few of them to need the saturation below.
-    if (!text.empty() && text.size() <= 17 && text[0] >= '0' && text[0] <= '9') {
-        long long v = 0;
-        for (char c : text) {
-            unsigned digit = unsigned(c) - '0';
-            if (digit > 9) break;
-            v = v * 10 + digit;
-        }
-        return v < lo ? lo : v > hi ? hi : v;
-    }
     // As strtoll reads base 10: blanks of the C locale, a sign, then digits; saturating.
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))

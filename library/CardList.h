@@ -67,6 +67,10 @@ class CCardList
     // from position 0 when asked; returns the session size. With prepareonly only empties it.
     int buildrepetitionlist(int prepareonly, int shuffle);
 
+    // True when every card of `items` was added by pushnew or pushitem as a card not yet listed,
+    // so that none is listed twice; false when that is not known.
+    bool knownonce() const { return distinct == items.size(); }
+
     // Forgets the position index after `items` was changed directly.
     void reindex()
     {

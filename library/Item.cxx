@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "xml/XmlBlockPool.h"
 #include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
@@ -125,6 +126,21 @@ struct AbsentByteProbe {
 } // namespace
 
 // ---- Direction, texts and records ----------------------------------------------------------
+
+namespace
+{
+thread_local CXmlBlockPool cardpool;
+}
+
+void *sItem::operator new(size_t size)
+{
+    return cardpool.allocate(size);
+}
+
+void sItem::operator delete(void *card) noexcept
+{
+    if (card) CXmlBlockPool::release(card);
+}
 
 sItem *newitem()
 {
@@ -374,7 +390,8 @@ template <class Node> bool cdatatext(const Node &side, std::string &text)
 {
     const Node *first = side.child(0);
     if (!first || first->nameview() != "CDATA") return false;
-    text.assign(first->textview());
+    // Made new and moved in: leaner than assigning over the old text.
+    text = std::string(first->textview());
     for (int i = 1; i < side.nchildren(); ++i) {
         const Node *next = side.child(i);
         if (next->nameview() != "CDATA") break;
@@ -390,19 +407,28 @@ template <class Node> std::string_view typeattribute(const Node &e)
     return type;
 }
 
-// An "item" element of either kind of node (Xml_Node, or CXmlFlatNode read flat) into card.
+// An "item" element of either kind of node (Xml_Node, or CXmlFlatNode read flat) into card, which
+// ends as reset() and then read: a side the element does not give is new, made now.
 template <class Node> void readcard(sItem &card, const Node &e)
 {
+    card.clear();
+    // The time is asked for only when a side is left new: a library holds many cards.
+    card.sideQA.resetat(0);
+    card.sideAQ.resetat(0);
+    bool qa = false, aq = false;
     if (typeattribute(e) == "two sided") {
         for (int i = 0; i < e.nchildren(); ++i) {
             const Node *c = e.child(i);
             std::string_view name = c->nameview();
             if (name == "side") {
                 std::string_view type = typeattribute(*c);
-                if (type == "QA")
+                if (type == "QA") {
                     card.sideQA.readattributes(c->attributes());
-                else if (type == "AQ")
+                    qa = true;
+                } else if (type == "AQ") {
                     card.sideAQ.readattributes(c->attributes());
+                    aq = true;
+                }
             } else if (name == "itemq") {
                 cdatatext(*c, card.itemq);
             } else if (name == "itema") {
@@ -412,6 +438,7 @@ template <class Node> void readcard(sItem &card, const Node &e)
     } else {
         // Older files: one record in the element's own attributes, sides as small HTML texts.
         card.sideQA.readattributes(e.attributes());
+        qa = true;
         for (int i = 0; i < e.nchildren(); ++i) {
             const Node *c = e.child(i);
             if (c->nameview() == "itemq")
@@ -421,6 +448,11 @@ template <class Node> void readcard(sItem &card, const Node &e)
         }
         card.itemq = sItem::htmltortf(card.itemq);
         card.itema = sItem::htmltortf(card.itema);
+    }
+    if (!qa || !aq) {
+        const qztime now = localnow();
+        if (!qa) card.sideQA.ED = now;
+        if (!aq) card.sideAQ.ED = now;
     }
     card.itemtype = 0;
     card.setswitched(0);
@@ -510,14 +542,16 @@ void sItem::writexml(CXmlWriter &out, int indent) const
 
 void sItem::readxml(Xml_Node *e)
 {
-    reset();
-    if (!e || e->nameview() != "item") return;
-    readcard(*this, *e);
+    if (!e || e->nameview() != "item")
+        reset();
+    else
+        readcard(*this, *e);
 }
 
 void sItem::readxml(const CXmlFlatNode &e)
 {
-    reset();
-    if (e.nameview() != "item") return;
-    readcard(*this, e);
+    if (e.nameview() != "item")
+        reset();
+    else
+        readcard(*this, e);
 }

@@ -33,6 +33,11 @@ struct sItem {
     // neutral values without a creation time.
     sItem() {}
 
+    // A library holds many cards of one size, made and dropped together: they are cut from slabs
+    // of the making thread instead of taken from the heap one by one (CXmlBlockPool).
+    static void *operator new(size_t size);
+    static void operator delete(void *card) noexcept;
+
     // ---- direction, texts and records
     void settexts(const std::string &q, const std::string &a);
     void copyfrom(const sItem &c);

@@ -43,6 +43,8 @@ struct sRepRecord {
     int32_t act = 1; // 1 takes part in counts and sessions, 0 set aside
 
     void reset();
+    // The same with the creation time given: reset() is resetat(localnow()).
+    void resetat(qztime created);
     static int interval(int I, int n, float ef, float r);
     void grade(int q, float r);
     void knowwell();

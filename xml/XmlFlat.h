@@ -39,6 +39,12 @@ class CXmlFlatAttrs
         entry = at_[pos++];
         return true;
     }
+    // Calls f(name, value) for each attribute in order.
+    template <class F> void each(F f) const
+    {
+        for (const CXmlAttrList::Entry *a = at_, *end = at_ + n_; a != end; ++a)
+            f(a->name, a->value);
+    }
 
   private:
     friend class CXmlParser;
@@ -79,5 +85,6 @@ class CXmlFlatElement
     CXmlFlatNode element_;
     std::vector<CXmlFlatNode> children_;
     std::vector<CXmlFlatNode> sections_;
-    std::vector<CXmlAttrList::Entry> attrs_;
+    std::vector<CXmlAttrList::Entry> attrs_; // the first nattrs_ are the element's
+    size_t nattrs_ = 0;
 };

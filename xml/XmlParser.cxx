@@ -40,19 +40,30 @@ inline bool is(char ch, unsigned char cls)
     return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0;
 }
 
-// Counts line feeds, sixteen bytes at a time.
+// Counts line feeds, sixty-four bytes at a time.
 int countlines(const char *p, size_t n)
 {
     int count = 0;
     const char *end = p + n;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    while (end - p >= 16) {
-        // Each byte of sums counts the line feeds in its lane, for at most 255 blocks.
+    auto feeds = [&](const char *at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), lf);
+    };
+    while (end - p >= 64) {
+        // Each byte of sums counts the line feeds in its lane (a compare gives -1), for at most
+        // 63 blocks of four.
         __m128i sums = zero;
-        for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16)
-            sums =
-                _mm_sub_epi8(sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), lf));
+        for (int blocks = 0; blocks < 63 && end - p >= 64; ++blocks, p += 64)
+            sums = _mm_sub_epi8(_mm_sub_epi8(sums, _mm_add_epi8(feeds(p), feeds(p + 16))),
+                                _mm_add_epi8(feeds(p + 32), feeds(p + 48)));
+        __m128i total = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
+    }
+    if (end - p >= 16) {
+        __m128i sums = zero;
+        for (; end - p >= 16; p += 16)
+            sums = _mm_sub_epi8(sums, feeds(p));
         __m128i total = _mm_sad_epu8(sums, zero);
         count += _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
     }
@@ -471,41 +482,59 @@ void CXmlParser::skippi()
 bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
 {
     const char *p = s_ + pos_, *const end = s_ + n_;
-    size_t used = 0, n = 0;
+    // The list is grown ahead and filled by index: keeping its length in a register, and writing
+    // an entry member by member (a pair built aside and copied whole stalls on its way through
+    // memory), is most of the speed of this loop.
+    std::vector<CXmlAttrList::Entry> &attrs = flat.attrs_;
+    const size_t first = flat.nattrs_;
+    size_t at = first;
     for (;;) {
+        // Mostly one blank before a name.
+        if (p < end && *p == ' ') ++p;
         while (p < end && is(*p, kSpace))
             ++p;
         if (p == end) return false;
         char c = *p;
-        if (c == '/' || c == '>') break;
-        if (!is(c, kNameStart)) return false;
+        if (!is(c, kNameStart)) {
+            if (c == '/' || c == '>') break;
+            return false;
+        }
         const char *name = p++;
         while (p < end && is(*p, kName))
             ++p;
         if (p == end) return false;
+        const size_t namelength = size_t(p - name);
+        const char *value = p;
+        size_t valuelength = 0;
         c = *p;
-        std::string_view value;
-        std::string_view key(name, size_t(p - name));
         if (c == '=') {
-            if (++p == end) return false;
-            char quote = *p;
+            if (end - p < 2) return false;
+            char quote = p[1];
             if (quote != '"' && quote != '\'') return false;
             bool hasentity = false;
-            const char *close = scanvalue(p + 1, end, quote, hasentity);
+            const char *close = scanvalue(p + 2, end, quote, hasentity);
             if (close == end || hasentity) return false;
-            value = std::string_view(p + 1, size_t(close - p - 1));
+            value = p + 2;
+            valuelength = size_t(close - value);
             p = close + 1;
         } else if (c != '>' && c != '/' && !is(c, kSpace)) {
             return false;
         }
-        used += CXmlAttrList::packedsize(key.size(), value.size());
-        if (used > maxvalue_) return false;
-        // Member by member: a pair built aside and copied whole stalls on its way through memory.
-        CXmlAttrList::Entry &entry = flat.attrs_.emplace_back();
-        entry.name = key;
-        entry.value = value;
-        ++n;
+        if (at == attrs.size()) attrs.resize(attrs.size() * 2 + 32);
+        CXmlAttrList::Entry &entry = attrs[at++];
+        entry.name = std::string_view(name, namelength);
+        entry.value = std::string_view(value, valuelength);
     }
+    const size_t n = at - first;
+    // Packed, an attribute takes at most ten bytes more than its name and value: only a start tag
+    // near the limit needs adding up.
+    if (size_t(p - (s_ + pos_)) + 10 * n > maxvalue_) {
+        size_t used = 0;
+        for (size_t i = first; i < at; ++i)
+            used += CXmlAttrList::packedsize(attrs[i].name.size(), attrs[i].value.size());
+        if (used > maxvalue_) return false;
+    }
+    flat.nattrs_ = at;
     pos_ = size_t(p - s_);
     count = n;
     return true;
@@ -534,7 +563,7 @@ bool CXmlParser::readflat(CXmlFlatElement &flat)
     if (startlevel_ + 1 >= XML_MAX_DEPTH) return false;
     flat.children_.clear();
     flat.sections_.clear();
-    flat.attrs_.clear();
+    flat.nattrs_ = 0;
     CXmlFlatNode &element = flat.element_;
     element = CXmlFlatNode();
     element.name_ = startname_;
@@ -560,9 +589,10 @@ bool CXmlParser::readflat(CXmlFlatElement &flat)
             if (atend()) return giveup();
             char c = s_[pos_];
             if (c != '=' && c != '>' && c != '/' && !is(c, kSpace)) return giveup();
-            CXmlFlatNode child;
+            // Filled in place: a node built aside and copied whole stalls on its way through memory.
+            CXmlFlatNode &child = flat.children_.emplace_back();
             child.name_ = std::string_view(s_ + namestart, pos_ - namestart);
-            child.firstattr_ = flat.attrs_.size();
+            child.firstattr_ = flat.nattrs_;
             child.firstkid_ = flat.sections_.size();
             if (!flatattributes(flat, child.attrs_.n_)) return giveup();
             if (!match("/>", 2)) {
@@ -581,16 +611,14 @@ bool CXmlParser::readflat(CXmlFlatElement &flat)
                     // Sections back to back are one in the usual path: their sum is what it checks.
                     bytes += length;
                     if (bytes > maxvalue_) return giveup();
-                    CXmlFlatNode section;
+                    CXmlFlatNode &section = flat.sections_.emplace_back();
                     section.name_ = "CDATA";
                     section.text_ = std::string_view(s_ + pos_, length);
-                    flat.sections_.push_back(section);
                     pos_ += length + 3;
                     lastcdataend_ = pos_;
                 }
                 child.nkids_ = flat.sections_.size() - child.firstkid_;
             }
-            flat.children_.push_back(child);
         }
     }
     // The lists are complete: point the nodes into them.
