@@ -129,17 +129,35 @@ struct AbsentByteProbe {
 
 namespace
 {
-thread_local CXmlBlockPool cardpool;
+[[maybe_unused]] thread_local CXmlBlockPool cardpool;
 }
+
+// Under the address sanitizer every card is a heap block of its own, so that a card used after it
+// was deleted is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARIN_CARDS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARIN_CARDS_FROM_HEAP 1
+#endif
+#endif
 
 void *sItem::operator new(size_t size)
 {
+#ifdef TESSARIN_CARDS_FROM_HEAP
+    return ::operator new(size);
+#else
     return cardpool.allocate(size);
+#endif
 }
 
 void sItem::operator delete(void *card) noexcept
 {
+#ifdef TESSARIN_CARDS_FROM_HEAP
+    ::operator delete(card);
+#else
     if (card) CXmlBlockPool::release(card);
+#endif
 }
 
 sItem *newitem()
