@@ -76,6 +76,9 @@ class Xml_Doc
     bool load(const std::string &path);
     // The same for a file's bytes already in memory (an archive entry, a test, a fuzzer).
     bool loadbuffer(const char *data, size_t length);
+    // The same for bytes in a block from malloc with room for one more byte, which the document
+    // takes over instead of copying (an inflated archive entry); it is freed by the document.
+    bool loadblock(char *block, size_t length);
     // Lowers the size cap of later loads below XML_MAX_VALUE (a caller that expects small files).
     void setvaluelimit(size_t bytes) { maxvalue_ = bytes < XML_MAX_VALUE ? bytes : XML_MAX_VALUE; }
     // A hook for every element completed by the following loads (null: none); see XmlElementHook.
