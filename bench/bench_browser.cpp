@@ -14,6 +14,7 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "stats/StatTab.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -30,6 +31,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
 
 extern char **environ;
 
@@ -83,12 +85,37 @@ int firstselection(int cards)
 {
     Browser b(cards);
     drawnow();
+    // The display has done all it was asked for, as by the time a user picks a database.
+    XSync(fl_display, False);
+    usleep(200000);
     Fl_Tree_Single &tree = mainui->treeLib->tree;
     const long faults = minorfaults();
     const auto t0 = std::chrono::steady_clock::now();
-    tree.selectitem(b.node, 1);
-    updatetree(1);
-    drawnow();
+    if (getenv("SPLIT")) {
+        auto step = [&](const char *what, auto f) {
+            long f0 = minorfaults();
+            auto t = std::chrono::steady_clock::now();
+            f();
+            fprintf(stderr, "%s %.1f ms %ld faults\n", what,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count(),
+                    minorfaults() - f0);
+        };
+        tree.selectitem(b.node, 1);
+        step("clear", [&] { mainui->lstCards->clear(); });
+        step("filllist", [&] { filllist(cardlistwidget(), static_cast<CDbTree *>(b.node->data())); });
+        step("fillsummary", [&] { fillsummary(); });
+        step("fillstat", [&] { fillstat(); });
+        step("checkfolder", [&] { checkfolder(b.node); });
+        step("listsetfirst", [&] { listsetfirst(cardlistwidget()); });
+        step("flush", [&] { Fl::flush(); });
+        step("check1", [&] { Fl::check(); });
+        step("check2", [&] { Fl::check(); });
+        step("draw", [&] { drawnow(); });
+    } else {
+        tree.selectitem(b.node, 1);
+        updatetree(1);
+        drawnow();
+    }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%f %ld\n", ms, minorfaults() - faults);

@@ -219,6 +219,43 @@ int CCardList::duecountof(int side) const
     return n;
 }
 
+void CCardList::figures(int histdays, sCardFigures &out) const
+{
+    out = sCardFigures();
+    if (histdays > 0) out.hist.assign(size_t(histdays), 0);
+    const qzday day = today();
+    const bool once = listedonce();
+    const size_t ahead = 8;
+    for (size_t i = 0; i < items.size(); ++i) {
+        // The cards lie apart in memory: each is fetched a few entries ahead.
+        if (i + ahead < items.size() && items[i + ahead]) {
+            const char *next = reinterpret_cast<const char *>(items[i + ahead]);
+            __builtin_prefetch(next + offsetof(sItem, sideQA));
+            __builtin_prefetch(next + offsetof(sItem, qaswitched));
+        }
+        const sItem *card = items[i];
+        if (!card) continue;
+        const sRepRecord *sides[3] = {&card->currecord(), &card->sideQA, &card->sideAQ};
+        bool first = true, asked = once;
+        for (int k = 0; k < 3; ++k) {
+            const sRepRecord &r = *sides[k];
+            if (r.ND <= 0) continue;
+            out.scheduled[k]++;
+            if (r.ND <= day && r.act != 0) {
+                // A card listed twice is due once.
+                if (!asked) {
+                    first = firstentry(i);
+                    asked = true;
+                }
+                if (first) out.due[k]++;
+            }
+        }
+        const sRepRecord &current = *sides[0];
+        if (histdays > 0 && current.ND > 0 && current.ND - day < histdays && current.active())
+            ++out.hist[size_t(std::max(current.ND - day, 0))];
+    }
+}
+
 int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
 {
     session.clear();

@@ -14,6 +14,15 @@
 #include "Item.h"
 #include "PointerIndex.h"
 
+// What the summary, schedule and info panels show of a database, found in one pass over its cards:
+// the same figures as scheduledcountof, duecountof (for the current side, side 0 and side 1, in
+// that order) and schedulehist.
+struct sCardFigures {
+    int scheduled[3] = {0, 0, 0};
+    int due[3] = {0, 0, 0};
+    std::vector<int> hist;
+};
+
 class CCardList
 {
   public:
@@ -63,6 +72,8 @@ class CCardList
     // Due cards, each counted once: by their current side, or by the given side (0 or 1).
     int duecount() const;
     int duecountof(int side) const;
+    // The panels' figures, with a histogram of histdays days (none for 0).
+    void figures(int histdays, sCardFigures &out) const;
     // Fills the session list with the due cards (the first card of items asked first), shuffled
     // from position 0 when asked; returns the session size. With prepareonly only empties it.
     int buildrepetitionlist(int prepareonly, int shuffle);
