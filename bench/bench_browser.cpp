@@ -14,7 +14,6 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
-#include "stats/StatTab.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -91,31 +90,9 @@ int firstselection(int cards)
     Fl_Tree_Single &tree = mainui->treeLib->tree;
     const long faults = minorfaults();
     const auto t0 = std::chrono::steady_clock::now();
-    if (getenv("SPLIT")) {
-        auto step = [&](const char *what, auto f) {
-            long f0 = minorfaults();
-            auto t = std::chrono::steady_clock::now();
-            f();
-            fprintf(stderr, "%s %.1f ms %ld faults\n", what,
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count(),
-                    minorfaults() - f0);
-        };
-        tree.selectitem(b.node, 1);
-        step("clear", [&] { mainui->lstCards->clear(); });
-        step("filllist", [&] { filllist(cardlistwidget(), static_cast<CDbTree *>(b.node->data())); });
-        step("fillsummary", [&] { fillsummary(); });
-        step("fillstat", [&] { fillstat(); });
-        step("checkfolder", [&] { checkfolder(b.node); });
-        step("listsetfirst", [&] { listsetfirst(cardlistwidget()); });
-        step("flush", [&] { Fl::flush(); });
-        step("check1", [&] { Fl::check(); });
-        step("check2", [&] { Fl::check(); });
-        step("draw", [&] { drawnow(); });
-    } else {
-        tree.selectitem(b.node, 1);
-        updatetree(1);
-        drawnow();
-    }
+    tree.selectitem(b.node, 1);
+    updatetree(1);
+    drawnow();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%f %ld\n", ms, minorfaults() - faults);
