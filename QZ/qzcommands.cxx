@@ -47,12 +47,12 @@ namespace
 {
 int choosedelete(const char *text)
 {
-    return choicebox(text, nullptr, "Delete", "Cancel", mainui ? mainui->winMain : nullptr) == 1 ? 1 : 0;
+    return choiceboxsafe(text, nullptr, "Delete", "Cancel", mainui ? mainui->winMain : nullptr) == 1 ? 1 : 0;
 }
 
 int chooseclear(const char *text)
 {
-    return choicebox(text, nullptr, "Clear", "Cancel", mainui ? mainui->winMain : nullptr) == 1 ? 1 : 0;
+    return choiceboxsafe(text, nullptr, "Clear", "Cancel", mainui ? mainui->winMain : nullptr) == 1 ? 1 : 0;
 }
 
 int qastate = 0;

@@ -1,5 +1,6 @@
 #include "qzhelp.h"
 #include "qzpopup.h"
+#include "qzrebar.h"
 
 #include "ui/MenuBars.h"
 
@@ -15,6 +16,7 @@
 #include <FL/Fl_Window.H>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 int (*sessionrunninghook)() = nullptr;
@@ -38,8 +40,6 @@ const char *const kTopics[14] = {
     "How to rearrange databases.htm",
     "Tutorial.htm",
 };
-
-Fl_Widget *formatbuttons[4] = {nullptr, nullptr, nullptr, nullptr};
 
 struct HelpWindow {
     Fl_Window *window;
@@ -99,55 +99,6 @@ int alt_handler(int event)
     return 1;
 }
 
-void setformatbutton(char which, Fl_Widget *button)
-{
-    switch (which) {
-    case 'b':
-        formatbuttons[0] = button;
-        break;
-    case 'd':
-        formatbuttons[1] = button;
-        break;
-    case 'i':
-        formatbuttons[2] = button;
-        break;
-    case 'u':
-        formatbuttons[3] = button;
-        break;
-    }
-}
-
-int format_handler(int event)
-{
-    if (event != FL_SHORTCUT || !Fl::event_text() || !*Fl::event_text()) return 0;
-    int index;
-    switch (Fl::event_text()[0]) {
-    case 2:
-        index = 0;
-        break;
-    case 4:
-        index = 1;
-        break;
-    // The Tab key gives the same character as Ctrl+I: only with Ctrl held is it the italic key,
-    // so a Tab nobody used never changes the text's style.
-    case 9:
-        index = Fl::event_state(FL_CTRL) ? 2 : -1;
-        break;
-    case 21:
-        index = 3;
-        break;
-    default:
-        index = -1;
-    }
-    if (index < 0 || !formatbuttons[index]) return 0;
-    Fl_Widget *b = formatbuttons[index];
-    if (Fl_Button *button = dynamic_cast<Fl_Button *>(b)) {
-        if (button->type() == FL_TOGGLE_BUTTON) button->value(!button->value());
-    }
-    b->do_callback();
-    return 1;
-}
-
 int helpkey(int event)
 {
     if (event != FL_SHORTCUT || Fl::event_key() != FL_F + 1) return 0;
@@ -157,10 +108,11 @@ int helpkey(int event)
 
 int setuphandlers()
 {
-    Fl::add_handler(esc_handler);
-    Fl::add_handler(alt_handler);
-    Fl::add_handler(format_handler);
-    Fl::add_handler(helpkey);
+    // Each once, however often the set-up runs; the last installed is asked first.
+    for (Fl_Event_Handler h : {esc_handler, alt_handler, format_handler, helpkey}) {
+        Fl::remove_handler(h);
+        Fl::add_handler(h);
+    }
     Fl::add_timeout(0.4, hidepopuptimer);
     // The help entries of the menus and tool bars.
     setmenucommand("cbMHelp", cbMHelp);

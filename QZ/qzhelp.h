@@ -9,16 +9,12 @@ class Fl_Window;
 class Fl_Widget;
 class Fl_Help_Dialog;
 
-// Installs the four handlers and arms the tooltip timer; returns 1.
+// Installs the four handlers (the format keys' one, format_handler, is with the format band in
+// qzrebar.h) and arms the tooltip timer; returns 1.
 int setuphandlers();
 int esc_handler(int event);
 int alt_handler(int event);
-int format_handler(int event);
 int helpkey(int event);
-
-// The format tool buttons the format keys work: 'b' bold, 'd' cloze, 'i' italic, 'u' underline.
-// The tool-bar builder registers them; a key whose button is not registered does nothing.
-void setformatbutton(char which, Fl_Widget *button);
 
 // The page of a fixed topic (0 to 13) or, for -1, of the window in front.
 std::string helppage(int topic);

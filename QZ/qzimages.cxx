@@ -1,6 +1,9 @@
 // The built-in pictures of the interface.
 #include "qzimages.h"
 
+#include "common/PackItems.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
 #include "richtext/Fl_RT_Shared.h"
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/Fl_Session_Button.h"
@@ -11,8 +14,10 @@
 #include "ui/MenuBars.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Animate.h"
+#include "widgets/Fl_Flip_Image_Button.h"
 #include "widgets/Fl_Img_Button.h"
 
+#include <FL/Fl_Button.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Shared_Image.H>
 
@@ -45,7 +50,45 @@ void imagebutton(Fl_Img_Button *button, int normal, int hover, int icon)
     button->label(nullptr);
     button->color(fl_rgb_color(243, 243, 243));
 }
+
+// A push button that shows the picture instead of its word; without the picture it keeps the word.
+void face(Fl_Button *button, int id)
+{
+    if (Fl_RGB_Image *p = picture(id)) {
+        button->image(p);
+        button->label(nullptr);
+    }
+}
+
+// A two-state button: the picture of its idle state, and the stop picture while it runs.
+void flipfaces(Fl_Flip_Image_Button *button, int idle, int running)
+{
+    Fl_RGB_Image *a = picture(idle), *b = picture(running);
+    if (a && b) {
+        button->images(a, b);
+        return;
+    }
+    // The button keeps the faces it draws itself.
+    delete a;
+    delete b;
+}
 } // namespace
+
+void decoraterecord(CRecordDialog &d)
+{
+    CPackScope pack; // the dialog may be built after the start-up has closed the pack
+    flipfaces(d.recordbutton, 1163, 1166);
+    flipfaces(d.playbutton, 1162, 1166);
+    face(d.toq, 1003);
+    face(d.toa, 1002);
+}
+
+void decoratescreenshot(CScreenshotDialog &d)
+{
+    CPackScope pack;
+    face(d.toq, 1003);
+    face(d.toa, 1002);
+}
 
 int loadimages()
 {
@@ -113,8 +156,13 @@ int loadimages2()
             panel->layout();
         }
     }
-    // The update animation's frames go in when the dialogs are built.
+    // The update animation's frames, and the pictures of the record and screenshot dialogs, go in
+    // when the dialogs are built.
     updateframeshook = loadupdateframes;
+    setrecorddecorator(decoraterecord);
+    setscreenshotdecorator(decoratescreenshot);
+    if (CRecordDialog *record = recorddialog()) decoraterecord(*record);
+    if (CScreenshotDialog *shot = screenshotdialog()) decoratescreenshot(*shot);
     attachmenuicons();
     return 1;
 }

@@ -10,6 +10,8 @@
 //     loadimages2();         // after it: widgets, menu icons, rich-text sound and bullet pictures
 #pragma once
 
+class CRecordDialog;
+class CScreenshotDialog;
 class Fl_Animate;
 class Fl_RGB_Image;
 class Fl_Session_Button;
@@ -37,3 +39,7 @@ int setupmultilang();
 int loadimages2();
 // The update animation: the still picture, then four frames drawn over it every 2/9 s.
 void loadupdateframes(Fl_Animate *anim);
+// The pictures of the record dialog (record, play, stop, to question, to answer) and of the
+// screenshot dialog (to question, to answer).
+void decoraterecord(CRecordDialog &dialog);
+void decoratescreenshot(CScreenshotDialog &dialog);

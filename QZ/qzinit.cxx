@@ -35,6 +35,8 @@
 #include "common/helpers.h"
 #include "files/Autosave.h"
 #include "library/Library.h"
+#include "media/gui/RecordDialog.h"
+#include "media/gui/ScreenshotDialog.h"
 #include "settings/LangTable.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
@@ -47,10 +49,12 @@
 #include "ui/WindowHelpers.h"
 #include "update/CrashHandler.h"
 #include "update/gui/UpdateCommands.h"
+#include "web/gui/InternetDialog.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/paint/TextFallback.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -61,8 +65,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include "platform/SingleInstance.h"
+#include "sessionview/Fl_View_Button.h"
 
 int nosplash = 0;
 std::string dbarg;
@@ -174,6 +180,23 @@ int setup()
     return 1;
 }
 
+namespace
+{
+// The dialogs that are not part of the main window's object are built here too, while the pack is
+// open and before the theme is applied, so that each shows the pack's pictures and the themed look
+// from its first showing.
+void builddialogs()
+{
+    appdialogs();
+    settingsdialog();
+    backupdialog();
+    restoredialog();
+    buildinternetdialog();
+    buildrecorddialog();
+    buildscreenshotdialog();
+}
+} // namespace
+
 int initgui()
 {
     QZ_TRACE("");
@@ -220,16 +243,19 @@ int initgui()
     treegotohook = [](const std::string &name) { treegoto(name); };
     registerhelpwindow(importdialog().window, "Import.htm");
     registerhelpwindow(exportdialog().window, "Export.htm");
+    loadimages2();
+    builddialogs();
+    setupgui();
     applytheme("Vista");
     mainui->prgLoading->theme()->set(drawprogressbar, nullptr);
     if (mainui->animCards->visible_focus()) mainui->animCards->take_focus();
-    mainui->btnOldView->value(0);
-    mainui->btnOldView->do_callback();
+    if (auto *oldview = dynamic_cast<Fl_View_Button *>(mainui->btnOldView)) {
+        oldview->value(0);
+        oldview->do_callback();
+    }
     mainui->winMain->label("Tessarin");
     Fl::add_timeout(0.01, timerScrollinit);
     CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
-    loadimages2();
-    setupgui();
     return 1;
 }
 
@@ -238,6 +264,19 @@ int initQZ()
     QZ_TRACE("");
     loaderrmsg();
     settingsfile.setnames("", "qv_settings.xml", dirpart(settingspath()) + pathsep());
+    // The window's defaults are for this screen, and what the file says must fit the screens.
+    setsettingsscreen(screenw(), screenh());
+    std::vector<sScreenArea> screens;
+    for (int n = 0; n < Fl::screen_count(); n++) {
+        sScreenArea a{};
+        Fl::screen_work_area(a.x, a.y, a.w, a.h, n);
+        screens.push_back(a);
+    }
+    // The screen the defaults were taken from comes first.
+    int px, py, pw, ph;
+    Fl::screen_work_area(px, py, pw, ph, Fl::e_x_root, Fl::e_y_root);
+    screens.insert(screens.begin(), sScreenArea{px, py, pw, ph});
+    setsettingscreens(screens);
     setguisettingshooks(storeguisettings, applyguisettings);
     if (!settingsfile.load()) {
         std::fprintf(stderr, "%s: %s\n", "Error", errcatalog.lasterror().c_str());
@@ -248,6 +287,7 @@ int initQZ()
     setasianfont(asian.empty() ? "Helvetica" : asian);
     makefolder(soundsfolder());
     makefolder(imgsfolder());
+    applycardbackground();
     // First run: the example library becomes the user's library.
     if (!hasdatabase() && dbarg.empty()) restoreexample(exampledbpath(), databasefile());
     return 1;
@@ -281,9 +321,10 @@ int postinit()
     // would write that over the file the questions offer.
     CAutosaveOff autosaveoff;
     std::string crashsave = askaftercrash(crashreporthost());
-    bool crashloaded =
-        !crashsave.empty() && dbarg.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
+    // The crash save and the autosave are this library's own (see autosavepathof).
+    bool crashloaded = !crashsave.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
     if (!hasdatabase() && dbarg.empty() && !crashloaded) {
+        gotostoredplace();
         poststartup();
         return 1;
     }
@@ -291,10 +332,9 @@ int postinit()
     if (crashloaded) {
         curdbpath = autosavefile();
     } else if (filedate(curdbpath) < filedate(autosavefile())) {
-        int answer =
-            choicebox("Tessarin has detected an autosave-file which is newer than the database. Would "
-                      "you like to load the autosave-file?",
-                      nullptr, "load", "discard", mainui->winMain);
+        std::string question = "Tessarin has detected an autosave-file which is newer than the database\n" +
+                               worklibrary() + "\nWould you like to load the autosave-file?";
+        int answer = choicebox(question.c_str(), nullptr, "load", "discard", mainui->winMain);
         if (answer == 1) curdbpath = autosavefile();
     }
     dbsize = filesize(curdbpath);
@@ -322,6 +362,7 @@ int startearlyload()
 {
     QZ_TRACE("");
     earlyload = 0;
+    setworklibrary(dbarg);
     if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
     std::string path = dbarg.empty() ? databasefile() : dbarg;
     if (fileexists(crashmarkerpath())) return 0;             // the crash question may offer its save
@@ -334,11 +375,19 @@ int startearlyload()
     return 1;
 }
 
+void gotostoredplace()
+{
+    // The node of the last run is selected when it is still there (on the next turn of the event
+    // loop); meanwhile, and for good when it is gone, the browser shows the root that is current.
+    treegoto(getsetstr(SET_TREELASTLOC));
+    reshuffleSearch();
+    updatetree(1);
+}
+
 void poststartup()
 {
     QZ_TRACE("usable");
     rtsetpath();
-    treegoto(getsetstr(SET_TREELASTLOC)); // the loaded library's node of the last run
     updatemaxinterval();
     Fl::add_timeout(0, seticontimer);
     startupdialogs();
@@ -363,10 +412,13 @@ int qzmain(int argc, char **argv)
         setargs(argc, argv);
         if (singleinstance() == 0) return 0;
         makeappfolders();
+        // The autosave and the crash save are this library's own from here on.
+        setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrash, 5000);
         startglobals();
         QZ_TRACE("");
+        installtextfallback();
         setupvistatheme();
         prepmsgbox();
         checkpermissions();

@@ -43,6 +43,9 @@ int setup();
 int initgui();
 int initQZ();
 int postinit();
+// The end of a load at start-up: the tree goes to the node stored at the last quit (the root when
+// there is none of that name), the search node to its place, and the browser follows the tree.
+void gotostoredplace();
 // What follows a finished load (welcome, update check and tips come here).
 void poststartup();
 

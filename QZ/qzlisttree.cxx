@@ -346,7 +346,8 @@ void timerScrollinit(void *)
         list->scrolltorow(0);
         list->redraw();
     }
-    if (tree && tree->root()) tree->selectitem(tree->root(), 1);
+    // A node the start-up has made current already (the place of the last run) stays current.
+    if (tree && tree->root() && !tree->current()) tree->selectitem(tree->root(), 1);
     redrawtreeview();
 }
 
@@ -832,6 +833,7 @@ void update_list2RT(Fl_List_Single *list)
     if (!rtquestion || !rtanswer) return;
     rtquestion->text("");
     rtanswer->text("");
+    applyfontsize();
     loadedq.clear();
     loadeda.clear();
     if (list && list->rows() > 0 && list->nselected() == 1) {

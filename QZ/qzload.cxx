@@ -59,15 +59,17 @@ void finishjob(void *atstart)
     Fl::flush();
     mainui->winLoading->hide();
     if (mainui->winMain->shown()) mainui->winMain->cursor(FL_CURSOR_DEFAULT);
+    // After the save at quit the tree stays where the user left it: that node is the place the
+    // quit stores for the next start.
+    if (!atstart) return;
     // The tree widget shows the library again now that the worker has let go of it.
     mainui->treeLib->tree.root(thelibrary().root());
     mainui->treeLib->tree.show();
     mainui->treeLib->tree.gotoitem(thelibrary().root(), 0);
     mainui->treeLib->redraw();
-    if (atstart) {
-        reportloadfailure();
-        poststartup();
-    }
+    reportloadfailure();
+    gotostoredplace();
+    poststartup();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "qzdisplays.h"
 #include "qzedit.h"
 
+#include "common/PackItems.h"
+
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "sessionview/Fl_Rot_Display.h"
 #include "sessionview/QZ_Timer.h"
@@ -149,7 +151,7 @@ void showband(int which)
     rebar->redraw();
 }
 
-int formatshortcut(int event)
+int format_handler(int event)
 {
     if (event != FL_SHORTCUT || !(Fl::event_state() & FL_CTRL) || (Fl::event_state() & (FL_ALT | FL_META)))
         return 0;
@@ -328,8 +330,6 @@ int createrebarbands()
     // 9. The format rebar's two halves.
     ui->rebarFormat->uppercolors(0xFFFFFF, 0xECECEC);
     ui->rebarFormat->lowercolors(0xDDDDDD, 0xCFCFCF);
-    Fl::remove_handler(formatshortcut);
-    Fl::add_handler(formatshortcut);
     // 10. The internet dialog's band, given its pictures when the dialog is built.
     setmenucommand("cbInetOpen", openinternet);
     setinternetdecorator(decorateinternetband);
@@ -339,6 +339,8 @@ int createrebarbands()
 
 void decorateinternetband(CInternetDialog &d)
 {
+    // The dialog may be built after the start-up has closed the pack.
+    CPackScope pack;
     if (auto *rebar = dynamic_cast<Fl_Rebar *>(d.band->parent())) {
         rebar->rowcolors = rebarrowtable;
         rebar->rowcolorcount = rowtablerows;

@@ -34,5 +34,6 @@ int fillrowtable(const unsigned char *pixels, int w, int h, int depth, int lineb
 void decorateinternetband(CInternetDialog &dialog);
 // Puts one band alone into the main rebar (0 main, 1 session, 2 stop editing).
 void showband(int which);
-// Ctrl+B, Ctrl+I, Ctrl+U and Ctrl+D act through their format buttons.
-int formatshortcut(int event);
+// The global handler of the format keys (installed by setuphandlers): Ctrl+B, Ctrl+I, Ctrl+U and
+// Ctrl+D act through their format buttons.
+int format_handler(int event);

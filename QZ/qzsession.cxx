@@ -32,6 +32,7 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
+#include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Group_Keep2nd.h"
@@ -318,6 +319,20 @@ int setupsession()
     panel->viewbutton->value(0);
     panel->viewbutton->action(cbView);
     viewswitchtargets(ui->splClassic, cards, rtclassicq, rtclassica);
+    // The settings reach the card view's background and the panel's switch through these.
+    cardviewbackground = [](CFrameBuffer *bg) { cards->background(bg); };
+    getviewswitch = [] { return panel->viewbutton->value(); };
+    setviewswitch = [](int state) { panel->viewbutton->value(state); };
+
+    // The hidden legacy switch: a view switch too, whose one click at start lays the classic
+    // panes out.
+    Fl_Button *oldholder = ui->btnOldView;
+    auto *oldview = new Fl_View_Button(oldholder->x(), oldholder->y(), oldholder->w(), oldholder->h());
+    oldview->box(FL_UP_BOX);
+    oldview->value(1);
+    oldview->action(cbView);
+    replace(oldholder, oldview);
+    ui->btnOldView = oldview;
 
     // The summary panel.
     Fl_Widget *box = ui->boxSessionInfo;

@@ -212,7 +212,8 @@ void exportStats(Fl_Widget *, void *)
                          CHOOSE_SAVE_FILE))
         return;
     if (!askoverwrite(path)) return;
-    if (!db->exportstats(path)) msgbox("File error: statistical data export failed");
+    std::string why;
+    if (!db->exportstats(path, &why)) msgbox(("File error: statistical data export failed\n" + why).c_str());
 }
 
 void setupstatcommands()

@@ -2,8 +2,11 @@
 #include "qzwiring.h"
 
 #include "ui/MainUI.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Splitter.h"
+#include "widgets/menu/VistaMenuPainter.h"
 
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 
 #include <initializer_list>
@@ -31,6 +34,8 @@ int setupgui()
 {
     CMainUI *ui = mainui;
     if (!ui) return 1;
+    vistamenulook(ui->mbMain);
+    vistamenulook(ui->mbSession);
     ui->splEditor->barstyle(2);
     ui->splEditor->painter(splitterpaint);
     ui->splEditor->range(0.02, 0.98);
@@ -40,5 +45,6 @@ int setupgui()
     ui->splQA->range(0.02, 0.98);
     for (Fl_Splitter *s : {ui->splEditor, ui->splCards, ui->splQA})
         s->position(s->position());
+    Fl_Tooltip::delay(0.3f);
     return 1;
 }

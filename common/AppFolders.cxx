@@ -4,6 +4,8 @@
 #include "platform/Folders.h"
 #include "platform/TempFiles.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -21,6 +23,7 @@ struct AppState {
     std::string programpath;
     std::string databaseoverride;
     std::string baseoverride;
+    std::string worklibrary; // canonical; "" for the user folder's library file
     std::string user = kUser;
 };
 
@@ -55,6 +58,7 @@ void setargs(int argc, char **argv)
     s.programpath = (argc > 0 && argv && argv[0]) ? argv[0] : "";
     s.databaseoverride.clear();
     s.baseoverride.clear();
+    s.worklibrary.clear();
     s.user = kUser;
 }
 
@@ -157,9 +161,56 @@ std::string databasepath()
     return over.empty() ? userfolder() + "qv_database.qv" : over;
 }
 
+namespace
+{
+// The name of a library's own file beside the library file of the user folder: prefix + ".qv"
+// for that library file, else prefix + "-" + the library's file name (letters, digits, '.', '_'
+// and '-' kept, at most 40 of them) + "-" + 16 hexadecimal digits of a hash of its canonical
+// path + ".qv".
+std::string slotpath(const std::string &prefix, const std::string &library)
+{
+    std::string own = canonicalpath(library);
+    if (own.empty() || own == canonicalpath(databasepath())) return userfolder() + prefix + ".qv";
+    std::string name;
+    for (char c : afterlast(own, '/')) {
+        if (name.size() >= 40) break;
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '-';
+        name += keep ? c : '_';
+    }
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : own) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", (unsigned long long)hash);
+    return userfolder() + prefix + "-" + name + "-" + digits + ".qv";
+}
+} // namespace
+
+void setworklibrary(const std::string &path)
+{
+    writestate(&AppState::worklibrary, path.empty() ? std::string() : canonicalpath(path));
+}
+std::string worklibrary()
+{
+    std::string own = readstate(&AppState::worklibrary);
+    return own.empty() ? canonicalpath(databasepath()) : own;
+}
+
+std::string autosavepathof(const std::string &library)
+{
+    return slotpath("qv_autosave", library);
+}
+std::string crashsavepathof(const std::string &library)
+{
+    return slotpath("qv_crashsave", library);
+}
+
 std::string autosavepath()
 {
-    return userfolder() + "qv_autosave.qv";
+    return autosavepathof(worklibrary());
 }
 std::string logpath()
 {

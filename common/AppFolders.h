@@ -42,6 +42,17 @@ std::string imgsfolder();
 std::string soundsfolder();
 std::string settingspath();
 std::string databasepath(); // the database path override when set
+// The library file this run works on: setworklibrary with the "-db" path, or with "" for the
+// library file of the user folder (the start); worklibrary() gives it as canonicalpath does.
+void setworklibrary(const std::string &path);
+std::string worklibrary();
+// Every library has its own autosave and crash save, so that one library's is never offered to
+// (or written over by) another: "qv_autosave.qv" and "qv_crashsave.qv" in the user folder belong
+// to the user folder's library file; any other library's are beside them, named after it
+// ("qv_autosave-<file name>-<16 hexadecimal digits of its path>.qv").
+std::string autosavepathof(const std::string &library);
+std::string crashsavepathof(const std::string &library);
+// The autosave file of the library this run works on.
 std::string autosavepath();
 std::string logpath();
 std::string packpath();

@@ -144,6 +144,16 @@ int fileexists(const std::string &path)
     return 1;
 }
 
+int pathtaken(const std::string &path)
+{
+    return pf_pathtaken(nativepath(path));
+}
+
+std::string canonicalpath(const std::string &path)
+{
+    return pf_canonicalpath(nativepath(path));
+}
+
 int64_t filesize(const std::string &path)
 {
     PfFileInfo info;
@@ -369,6 +379,15 @@ int hasext(const std::string &name, const std::string &ext, int exact)
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 == name.size()) return 0;
     return sameletters(name.substr(dot + 1), ext, exact == 0) ? 1 : 0;
+}
+
+std::string changeext(const std::string &path, const std::string &ext)
+{
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.rfind('.');
+    size_t namestart = slash == std::string::npos ? 0 : slash + 1;
+    std::string base = (dot == std::string::npos || dot < namestart) ? path : path.substr(0, dot);
+    return base + "." + ext;
 }
 
 // ---- Texts -------------------------------------------------------------------------------------

@@ -48,6 +48,12 @@ std::string joinpath(std::string first, std::string second, int normalise = 0);
 
 // 1 when path names a file that opens for reading; a folder counts as missing.
 int fileexists(const std::string &path);
+// 1 when something is at path, whether it can be read or not (a file of any mode, a folder, a
+// link that leads nowhere); 0 when nothing is there. What a file of the user's may be.
+int pathtaken(const std::string &path);
+// The absolute path with links, "." and ".." resolved (also for a file that does not exist yet,
+// in a folder that does): two names of one file give one text. "" for "".
+std::string canonicalpath(const std::string &path);
 // The size in bytes (0 for a folder), -1 when path does not exist.
 int64_t filesize(const std::string &path);
 // -1 when path does not exist; else 1 for anything that is not a folder, 0 for a folder.
@@ -112,6 +118,9 @@ int extequals(const std::string &path, const std::string &ext);
 // The text after the last dot of name equal to ext; exact compares case. No dot, or a name that
 // ends in a dot, never matches.
 int hasext(const std::string &name, const std::string &ext, int exact);
+// path with the extension of its file name (after the name's last dot) replaced by ext, given
+// without its dot; a name without one gets it added. The folder part stays as it was written.
+std::string changeext(const std::string &path, const std::string &ext);
 
 // ---- Texts -------------------------------------------------------------------------------------
 

@@ -17,6 +17,13 @@ int closepackfile()
     return CResPack::close();
 }
 
+CPackScope::CPackScope() : opened_(CResPack::isopen() ? 0 : openpackfile()) {}
+
+CPackScope::~CPackScope()
+{
+    if (opened_) closepackfile();
+}
+
 std::string extractpackitem(int id)
 {
     int offset = 0, size = 0;

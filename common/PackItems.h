@@ -12,6 +12,20 @@
 int openpackfile();
 int closepackfile();
 
+// Holds the pack open for a scope: opens it when no pack is open, and closes at its end only what
+// it opened, so a pack held open by an outer step (the start-up chain) stays open.
+class CPackScope
+{
+  public:
+    CPackScope();
+    ~CPackScope();
+    CPackScope(const CPackScope &) = delete;
+    CPackScope &operator=(const CPackScope &) = delete;
+
+  private:
+    int opened_ = 0;
+};
+
 // Copies entry id into a new file of the private temporary folder and gives its path, which the
 // caller removes when done; "" when the pack is closed, the id is not in the tables or the file
 // cannot be written.

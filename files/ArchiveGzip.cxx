@@ -259,12 +259,19 @@ void renameoldroot(Xml_Doc *doc)
         if (root->nameview() == "BrevalonDB") root->setname("TessarinDB");
 }
 
-int savedbfile(const std::string &path, Xml_Doc *doc, int compress)
+int savedbfile(const std::string &path, Xml_Doc *doc, int compress, std::string *error)
 {
-    if (!compress) return doc->save(nativepath(path)) ? 1 : 0;
+    if (!compress) {
+        if (doc->save(nativepath(path))) return 1;
+        if (error) *error = doc->error();
+        return 0;
+    }
     std::string text = doc->savetext(), packed;
-    if (!gzipbuffer(text.data(), text.size(), packed)) return 0;
-    return atomicwritefile(nativepath(path), packed.data(), packed.size());
+    if (!gzipbuffer(text.data(), text.size(), packed)) {
+        if (error) *error = "The database could not be compressed";
+        return 0;
+    }
+    return atomicwritefile(nativepath(path), packed.data(), packed.size(), error);
 }
 
 int loaddbfile(const std::string &path, Xml_Doc *doc, std::string *error)

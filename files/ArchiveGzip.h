@@ -58,8 +58,8 @@ int gzipfile(const std::string &source, const std::string &target);
 int gunzipfile(const std::string &source, const std::string &target, int64_t maxout = GZ_MAXDOCUMENT);
 
 // Saves the document as XML, gzip-compressed when compress is nonzero. 1, or 0 with the old file
-// untouched.
-int savedbfile(const std::string &path, Xml_Doc *doc, int compress);
+// untouched and the reason in *error when given.
+int savedbfile(const std::string &path, Xml_Doc *doc, int compress, std::string *error = nullptr);
 // Loads a plain or gzip-compressed document; a root named "BrevalonDB" is renamed "TessarinDB".
 // 1, or 0 when the file cannot be read, inflated or parsed (error says why).
 int loaddbfile(const std::string &path, Xml_Doc *doc, std::string *error = nullptr);

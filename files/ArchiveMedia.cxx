@@ -11,11 +11,6 @@
 namespace
 {
 
-bool isabsolute(const std::string &ref)
-{
-    return ref.size() > 3 && (ref[0] == '/' || (ref[1] == ':' && ref[2] == '\\'));
-}
-
 std::string lower(std::string text)
 {
     for (char &c : text)
@@ -60,6 +55,7 @@ int clearmedia()
 {
     mediastate().medianames.clear();
     mediastate().mediarefs.clear();
+    mediastate().skipped.clear();
     return 1;
 }
 
@@ -73,18 +69,36 @@ int collectmedia(Xml_Node *root)
         scanmediarefs(text, [&](size_t start, size_t length) {
             if (length <= 3) return;
             std::string ref = text.substr(start, length);
-            // Only a plain name inside a media folder is archived as it stands; any other
-            // reference that names a real file gets an entry name of its own.
+            // A plain name inside a media folder is archived as it stands, one below a subfolder
+            // of it gets an entry name of its own; anything else is no file of the user's media.
             if (ismediaentryname(tobackslash(ref))) {
                 state.medianames.emplace(ref, tobackslash(ref));
                 return;
             }
-            if (!isabsolute(ref) && mediapath(ref).empty()) return;
+            if (mediapath(ref).empty()) {
+                state.skipped.insert(ref);
+                return;
+            }
             state.medianames.emplace(ref, std::string());
             state.mediarefs[ref].push_back(node);
         });
     });
     return int(state.medianames.size());
+}
+
+std::string skippedmediatext(const std::set<std::string> &skipped)
+{
+    if (skipped.empty()) return std::string();
+    std::string text = "Not taken along, since they lie outside the library's Imgs and Sounds folders (the "
+                       "cards still name them):";
+    const size_t shown = 10;
+    size_t n = 0;
+    for (const std::string &name : skipped) {
+        if (n++ == shown) break;
+        text += "\n" + name;
+    }
+    if (skipped.size() > shown) text += "\n... and " + std::to_string(skipped.size() - shown) + " more";
+    return text;
 }
 
 bool ismediaentryname(const std::string &name)
@@ -161,8 +175,7 @@ std::vector<sMediaEntry> mediaentries()
     for (const auto &named : mediastate().medianames) {
         const std::string &ref = named.first, &name = named.second;
         if (name.empty() || !seen.insert(name).second) continue;
-        std::string source = isabsolute(ref) ? nativepath(ref) : mediapath(ref);
-        entries.push_back({name, source});
+        entries.push_back({name, mediapath(ref)});
     }
     return entries;
 }

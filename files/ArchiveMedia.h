@@ -2,15 +2,20 @@
 // under which entry names they go into the archive, and how card texts follow renamed files.
 //
 // A card side names a file as {\pict \file "name"} or {\sound \file "name"}, relative to the user
-// folder ("Imgs\cat.jpg") or absolute. Inside an archive every media entry is named by its folder
-// ("Imgs" or "Sounds"), a backslash and a plain file name; nothing else is ever written or read,
-// so an archive cannot reach outside the two media folders. Absolute references, and relative ones
-// below a subfolder, get such a name when the archive is written, and the card texts of the
-// archived document (never the library in memory) are rewritten to it. Entry names are unique
-// within one archive: two files of one base name from different folders get different names.
+// folder ("Imgs\cat.jpg"), or anything else a library from elsewhere may hold ("/etc/passwd",
+// "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go into an archive: a
+// library received from someone else must not make the user's archives carry files from anywhere
+// on the disk. A card naming any other file is left as it is and the name is listed as skipped, for
+// the finished message. Inside an archive every media entry is named by its folder ("Imgs" or
+// "Sounds"), a backslash and a plain file name; nothing else is ever written or read. References
+// below a subfolder ("Imgs\deep\d.jpg") get such a name when the archive is written, and the card
+// texts of the archived document (never the library in memory) are rewritten to it. Entry names are
+// unique within one archive: two files of one base name from different subfolders get different
+// names.
 //
 //     collectmedia(doc.root());      // or clearmedia() for a backup without media
 //     writearchive(path, &doc, 1);   // names the entries, rewrites the texts, starts the writer
+//     ... when done: if (!mediastate().skipped.empty()) tell(skippedmediatext(skipped));
 #pragma once
 
 #include <map>
@@ -32,14 +37,19 @@ struct sMediaState {
     std::map<std::string, std::string> medianames;
     // References that get a new name → the card texts (CDATA nodes) that hold them.
     std::map<std::string, std::vector<Xml_Node *>> mediarefs;
+    // References to files outside the media folders: not archived, the cards keep them.
+    std::set<std::string> skipped;
 };
 sMediaState &mediastate();
 
 // Empties the media state; returns 1.
 int clearmedia();
 // Fills the media state from the card sides ("itemq", "itema") below root; returns the number of
-// distinct references.
+// distinct references to archive (the skipped ones not counted).
 int collectmedia(Xml_Node *root);
+// The finished message's addition for skipped references: what was left out and why, naming at
+// most ten of them; "" when none was skipped.
+std::string skippedmediatext(const std::set<std::string> &skipped);
 // Gives every reference in mediarefs its entry name and rewrites the texts that hold it.
 void mapmedianames();
 void renamemediarefs();

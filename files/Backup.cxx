@@ -88,14 +88,6 @@ Xml_Doc &restoredoc()
     return doc;
 }
 
-std::string backuppath(const std::string &chosen)
-{
-    size_t slash = chosen.find_last_of("/\\");
-    size_t dot = chosen.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen + ".qva";
-    return chosen.substr(0, dot) + ".qva";
-}
-
 void makebackupdoc(Xml_Doc &doc)
 {
     librarysnapshot(doc);

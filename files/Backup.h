@@ -26,8 +26,6 @@ extern const char RESTORE_CORRUPT[];
 // The document read by the last restore or import of an archive.
 Xml_Doc &restoredoc();
 
-// The chosen path with the extension "qva" in place of its own.
-std::string backuppath(const std::string &chosen);
 // Fills doc with the whole library as a backup holds it.
 void makebackupdoc(Xml_Doc &doc);
 // Starts the backup job; 1, or 0 with error.

@@ -75,12 +75,3 @@ void builddbexport(Xml_Doc &doc, Fl_Tree_Item *node, int scope, const std::vecto
     }
     if (!keepitems) stripitemstats(root);
 }
-
-std::string replaceext(const std::string &path, const std::string &ext)
-{
-    size_t slash = path.find_last_of("/\\");
-    size_t dot = path.rfind('.');
-    size_t namestart = slash == std::string::npos ? 0 : slash + 1;
-    std::string base = (dot == std::string::npos || dot < namestart) ? path : path.substr(0, dot);
-    return base + "." + ext;
-}

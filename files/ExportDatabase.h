@@ -36,5 +36,3 @@ void stripitemstats(Xml_Node *element);
 // with everything below it. keepitems off strips the cards' learning data.
 void builddbexport(Xml_Doc &doc, Fl_Tree_Item *node, int scope, const std::vector<sItem *> &selected,
                    int keepstats, int keepitems);
-// path with the extension of its file name replaced by ext (a name without one gets it added).
-std::string replaceext(const std::string &path, const std::string &ext);

@@ -115,6 +115,14 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     int ok = job.format == IMPORT_CSV
                  ? importcsv(job.path, db, job.swap, job.separator, error)
                  : importtext(job.path, db, job.layout, job.swap, job.marker, job.skipempty, error);
+    if (!ok && !job.intodb) {
+        // The readers add all or nothing; the database made for the cards goes with them.
+        target->unlink();
+        delete db;
+        delete target;
+        target = nullptr;
+        return 0;
+    }
     if (db->count() != before || !job.intodb) thelibrary().changed();
     return ok;
 }

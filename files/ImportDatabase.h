@@ -49,10 +49,10 @@ struct sWordListJob {
     std::string separator = ","; // CSV separator text
 };
 
-// Imports a word list. target is set to the database node that received the cards (a new database
-// stays, empty or partly filled, when reading fails). 1 when the file was read to its end; 0 with
-// error: no database is current for "into database", the new name is "Search", or the reader's
-// error (cards read before a bad line stay).
+// Imports a word list: every card of the file, or none. target is set to the database node that
+// received the cards (null when reading failed: a new database made for them is removed again).
+// 1 when the file was read to its end; 0 with error: no database is current for "into database",
+// the new name is "Search", or the reader's error (which line, and why).
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
                    std::string &error);
 

@@ -2,14 +2,11 @@
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
-#include "platform/TempFiles.h"
+#include "common/MediaStore.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 
 namespace
 {
@@ -35,15 +32,6 @@ std::string realfolder(const std::string &path)
     std::string r = real;
     std::free(real);
     return r;
-}
-
-bool samebytes(const std::string &a, const std::string &b)
-{
-    if (filesize(a) != filesize(b)) return false;
-    std::ifstream fa(nativepath(a), std::ios::binary), fb(nativepath(b), std::ios::binary);
-    if (!fa || !fb) return false;
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb));
 }
 
 } // namespace
@@ -94,40 +82,20 @@ int importmediafile(const std::string &source, const std::string &folder, std::s
         result = nativepath(source);
         return 1;
     }
-    std::string name = medianame(source), title = filetitle(name), ext = fileext(name);
+    std::string name = medianame(source), ext = fileext(name);
     if (!ext.empty()) ext = "." + ext;
     // Copy to a private temporary file first: the folder sees only a complete file.
-    std::string temp;
-    if (!pf_maketempfile(tempfolder(), "media", ext, temp) || copyfile(source, temp) != 1) {
+    std::string temp = newtempfile("media", ext);
+    if (temp.empty() || copyfile(source, temp) != 1) {
         if (!temp.empty()) std::remove(temp.c_str());
         error = "The file \"" + source + "\" could not be copied into the library.";
         return 0;
     }
-    char suffix[16];
-    for (int n = 0; n < 1000; n++) {
-        std::string candidate = title;
-        if (n > 0) {
-            std::snprintf(suffix, sizeof suffix, "_%02d", n);
-            candidate += suffix;
-        }
-        std::string target = joinpath(home, candidate + ext);
-        if (isfile(target) != -1) {
-            if (samebytes(target, temp)) {
-                std::remove(temp.c_str());
-                result = target;
-                return 1;
-            }
-            continue;
-        }
-        // Another program may take the free name between the test and the move: then the next.
-        int moved = pf_movenew(temp, target);
-        if (moved == 1) {
-            result = target;
-            return 1;
-        }
-        if (moved == 0) break;
+    std::string why;
+    result = putmediafile(temp, home, name, why, 1);
+    if (result.empty()) {
+        error = "The file \"" + source + "\" could not be copied into the library: " + why;
+        return 0;
     }
-    std::remove(temp.c_str());
-    error = "The file \"" + source + "\" could not be copied into the library.";
-    return 0;
+    return 1;
 }

@@ -134,6 +134,21 @@ void makecard(CDbTree *db, const std::string &prefix, const std::string &first, 
 
 const char CORRUPT[] = "data file corrupt";
 
+// "data file corrupt: line <n> <what>".
+std::string corruptline(int line, const char *what)
+{
+    return std::string(CORRUPT) + ": line " + std::to_string(line) + " " + what;
+}
+
+// Takes back the cards an import appended from position from on: an import adds all or nothing.
+void dropcards(CDbTree *db, size_t from)
+{
+    for (size_t i = from; i < db->items.size(); ++i)
+        delete db->items[i];
+    db->items.resize(from);
+    db->reindex();
+}
+
 // One line of layout 1 (the steps of the reading side): -1 at the end of the file.
 int readtextline(CWordListSource &in, std::string &line, const std::string &marker, int skipempty)
 {
@@ -150,12 +165,13 @@ int readtextline(CWordListSource &in, std::string &line, const std::string &mark
 }
 
 int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker,
-               const std::string &prefix)
+               const std::string &prefix, std::string &error)
 {
     std::string line;
     std::vector<std::string> pieces;
     while (!in.eof()) {
         line.clear();
+        const int number = in.line();
         if (!in.readline(line)) break;
         if (line.empty() || line[0] == '\n') continue;
         if (!marker.empty()) {
@@ -174,7 +190,10 @@ int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &ma
             if (end > start) pieces.push_back(line.substr(start, end - start));
             start = end + 1;
         }
-        if (pieces.size() != 2) return 0;
+        if (pieces.size() != 2) {
+            error = corruptline(number, "does not hold a question and an answer separated by a TAB");
+            return 0;
+        }
         makecard(db, prefix, pieces[0], pieces[1], swap);
     }
     return 1;
@@ -195,7 +214,7 @@ int readtwolines(CWordListSource &in, CDbTree *db, int swap, const std::string &
 }
 
 int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker,
-                 const std::string &prefix)
+                 const std::string &prefix, std::string &error)
 {
     std::vector<std::string> lines;
     while (!in.eof()) {
@@ -206,14 +225,23 @@ int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &
     }
     std::vector<std::string> pending;
     size_t current = 0;
+    int begun = 1; // the line where the pending card began
     auto finish = [&]() {
-        if (pending.size() != 2) return false;
-        makecard(db, prefix, pending[0], pending[1], swap);
-        pending.clear();
-        return true;
+        if (pending.size() == 2) {
+            makecard(db, prefix, pending[0], pending[1], swap);
+            pending.clear();
+            return true;
+        }
+        // Nothing pending can only be the end of a file that never began a card.
+        error = pending.empty()
+                    ? std::string(CORRUPT) + ": the file holds no \"Q:\" line"
+                    : corruptline(begun, "begins a card that does not hold exactly one \"Q:\" and "
+                                         "one \"A:\" line");
+        return false;
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string &line = lines[i];
+        const int number = int(i) + 1;
         const bool last = i + 1 == lines.size();
         if (!marker.empty()) stripcomment(line, marker);
         if (line.empty()) {
@@ -225,15 +253,20 @@ int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &
             if (last) break; // a question without an answer at the very end is dropped
             pending.assign(1, line.substr(2));
             current = 0;
+            begun = number;
             continue;
         }
         if (line.compare(0, 2, "A:") == 0) {
+            if (pending.empty()) begun = number;
             current = 1;
             pending.push_back(line.substr(2));
         } else {
             // A continuation needs a side to continue: lines before the first question and after
             // an answer that had no question make the file corrupt.
-            if (current >= pending.size()) return 0;
+            if (current >= pending.size()) {
+                error = corruptline(number, "continues no \"Q:\" or \"A:\" line");
+                return 0;
+            }
             pending[current] += "//";
             pending[current] += line;
         }
@@ -354,14 +387,18 @@ int CWordListSource::get()
     int c = rawget();
     if (c == '\r') {
         int next = rawget();
-        if (next == '\n') return '\n';
-        rawunget(next);
+        if (next == '\n')
+            c = '\n';
+        else
+            rawunget(next);
     }
+    if (c == '\n') ++lines;
     return c;
 }
 
 void CWordListSource::unget(int c)
 {
+    if (c == '\n') --lines;
     rawunget(c);
 }
 
@@ -383,11 +420,12 @@ int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::str
 {
     CWordListSource in(file);
     const std::string prefix = importsideprefix();
+    const size_t before = db->items.size();
     int ok = 1;
-    if (layout == WORDLIST_TABBED) ok = readtabbed(in, db, swap, marker, prefix);
+    if (layout == WORDLIST_TABBED) ok = readtabbed(in, db, swap, marker, prefix, error);
     if (layout == WORDLIST_TWOLINES) ok = readtwolines(in, db, swap, marker, skipempty, prefix);
-    if (layout == WORDLIST_PREFIXED) ok = readprefixed(in, db, swap, marker, prefix);
-    if (!ok) error = CORRUPT;
+    if (layout == WORDLIST_PREFIXED) ok = readprefixed(in, db, swap, marker, prefix, error);
+    if (!ok) dropcards(db, before);
     return ok;
 }
 
@@ -449,8 +487,9 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
     for (;;) {
         int c = in.get();
         if (c == '\n' || c == EOF) {
-            if (c == EOF && nfields == 0 && field.empty()) return 1;
             trimfield(field);
+            // A line of nothing but blanks (or the end of the file) is no record.
+            if (nfields == 0 && field.empty()) return 1;
             take(field);
             break;
         }
@@ -486,9 +525,14 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
 {
     CWordListSource in(file);
     const std::string prefix = importsideprefix();
-    for (int record = 1; !in.eof(); ++record) {
+    const size_t before = db->items.size();
+    while (!in.eof()) {
+        const int line = in.line();
         if (!importcsvline(in, db, separator, swap, prefix)) {
-            error = "record " + std::to_string(record) + " has fewer than two fields";
+            dropcards(db, before);
+            error = "line " + std::to_string(line) +
+                    " holds only one field: a record is a question and an answer separated by " +
+                    (separator == '\t' ? std::string("a TAB") : "'" + std::string(1, separator) + "'");
             return 0;
         }
     }

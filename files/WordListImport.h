@@ -9,8 +9,9 @@
 //     if (!importcsv(path, db, 0, ",", error)) ...;
 //
 // Lines are read whole however long they are, CR LF counts as one line end everywhere (inside
-// quoted CSV fields too) and a leading UTF-8 byte-order mark is skipped. Cards read before a
-// corrupt line stay in the database. No reader holds more than the current line or record, except
+// quoted CSV fields too) and a leading UTF-8 byte-order mark is skipped. An import adds every card
+// of the file or none: a corrupt line takes back the cards read before it, and the error names the
+// line and what is wrong with it. No reader holds more than the current line or record, except
 // layout 2, which pairs its lines after reading them all.
 #pragma once
 
@@ -47,6 +48,8 @@ class CWordListSource
     void unget(int c);
     // Appends one line with its line feed, however long. 0 (nothing read) at the end of the file.
     int readline(std::string &line);
+    // The number of the line the next character belongs to, from 1.
+    int line() const { return lines; }
     // True once a read reached the end of the file (as feof: a file that ends with a line end is
     // not at its end until the next read finds nothing).
     bool eof() const { return ateof; }
@@ -59,24 +62,27 @@ class CWordListSource
     int back[4]; // characters put back, the next one last
     int nback = 0;
     bool ateof = false;
+    int lines = 1;
 };
 
 // Reads a text word list in layout 0, 1 or 2. swap makes the first side of each pair the answer;
 // a non-empty marker cuts comments; skipempty drops empty lines of layout 1. 1 when the file was
-// read to its end; 0 with error "Could not open file: <path>" or "data file corrupt".
+// read to its end; 0 with nothing added and error "Could not open file: <path>" or "data file
+// corrupt: line <n> ..." (what is wrong there).
 int importtext(const std::string &path, CDbTree *db, int layout, int swap, const std::string &marker,
                int skipempty, std::string &error);
 int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::string &marker, int skipempty,
                    std::string &error);
 
 // Reads a CSV word list; the separator comes from the import dialog's text (csvimportseparator).
-// 1 when the file was read to its end; 0 when it cannot be opened or a record has fewer than two
-// fields (an empty line included), with error saying which.
+// Lines that hold nothing but blanks between records are skipped. 1 when the file was read to its
+// end; 0 with nothing added when it cannot be opened or a record has fewer than two fields, with
+// error saying which line.
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
               std::string &error);
 int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error);
-// One record: 1 when a card was added or only the end of the file was left, 0 for a record of
-// fewer than two fields.
+// One record: 1 when a card was added, or nothing but a blank line or the end of the file was
+// left; 0 for a record of fewer than two fields.
 int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix);
 // The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
 // line end becomes "//"; a quote that never closes runs to the end of the file.

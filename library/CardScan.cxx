@@ -295,8 +295,11 @@ inline const char *skipword(const char *p, const char *end)
     if (p < end && (*p == '-' || isasciidigit(*p))) ++p;
     while (p < end && isasciidigit(*p))
         ++p;
+    // One blank ends the word, as the editor reads it; a blank after that is the user's own (the
+    // writer puts a typed space after the word's blank). Line ends are never text in card text.
     if (p < end && iswhitespace(*p)) ++p;
-    if (p < end && iswhitespace(*p)) ++p;
+    while (p < end && (*p == '\r' || *p == '\n'))
+        ++p;
     return p;
 }
 

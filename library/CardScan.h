@@ -96,7 +96,7 @@ bool cardpictref(size_t reflen);
 // The byte an escape "\\", "\{" or "\}" at p stands for, 0 when none is there.
 char cardescapedchar(const char *p, const char *end);
 // The position after the control word whose backslash is at p: its letters, an optional sign or
-// digit, more digits, then at most two white-space characters.
+// digit, more digits, then one white-space character and any line ends after it.
 const char *cardskipword(const char *p, const char *end);
 // Writes the plain text of the card text [p, end) at out and returns the end of what it wrote; out
 // needs room for end - p bytes. List mode (nonzero) joins paragraphs with " / " and marks pictures

@@ -92,12 +92,15 @@ int CDbTree::writeitems(CXmlWriter &out, int indent) const
     return n;
 }
 
-int CDbTree::exportstats(const std::string &path) const
+int CDbTree::exportstats(const std::string &path, std::string *error) const
 {
     CAtomicFile file;
-    if (!file.open(path)) return 0;
-    stats.writecsv(file.stream());
-    return file.commit() ? 1 : 0;
+    if (file.open(path)) {
+        stats.writecsv(file.stream());
+        if (file.commit()) return 1;
+    }
+    if (error) *error = file.error();
+    return 0;
 }
 
 void CDbTree::dump(FILE *file) const

@@ -47,8 +47,9 @@ class CDbTree : public CDbCore
     int writeitems(CXmlWriter &out, int indent) const;
 
     // Writes the statistics history as CSV, replacing the file only when everything was written.
-    // 1 on success, 0 when the file could not be written (the old file, if any, is untouched).
-    int exportstats(const std::string &path) const;
+    // 1 on success, 0 when the file could not be written (the old file, if any, is untouched; the
+    // reason, naming the file and the system's words, in *error when given).
+    int exportstats(const std::string &path, std::string *error = nullptr) const;
     void dump(FILE *file) const;
 
     CStatHistory stats;

@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <string_view>
+#include <unistd.h>
 
 const char *const SEARCHNAME = "Search";
 
@@ -114,6 +116,17 @@ bool takecard(void *context, Xml_Node &element, int level, const CXmlParser &par
     return false;
 }
 
+// Why the file at path cannot be opened for reading, in the system's words; "" when it can.
+std::string openerror(const std::string &path)
+{
+    if (path.empty()) return std::strerror(ENOENT);
+    if (isfile(path) == 0) return std::strerror(EISDIR);
+    int fd = ::open(nativepath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return std::string();
+}
+
 Fl_Tree_Item *findsearch(Fl_Tree_Item *item)
 {
     if (issearchnode(item)) return item;
@@ -168,11 +181,13 @@ int CLibrary::load(const char *path)
         loaded = xml_.loadxml(&root_, file.c_str(), loadtreenode, 1);
     }
     if (!loaded) {
-        error_ = xml_.error();
+        std::string why = openerror(file);
+        error_ = why.empty() ? xml_.error() : "Could not open file " + file + ": " + why;
         clear();
-        // A file that is there but cannot be read is the user's data all the same: it is kept
-        // until it is moved aside, never overwritten.
-        if (fileexists(file)) unreadable_ = file;
+        // Whatever is there but cannot be read (a damaged file, one the user may not read, a
+        // folder, a link that leads nowhere) is the user's all the same: it is kept until it is
+        // moved aside, never overwritten.
+        if (pathtaken(file)) unreadable_ = file;
         return 0;
     }
     keeponesearch();
@@ -270,7 +285,7 @@ int CLibrary::save(const char *path)
     }
     CAtomicFile file;
     if (!file.open(target)) {
-        error_ = "Could not open file \"" + target + "\" for writing";
+        error_ = "Could not open file \"" + target + "\" for writing: " + file.reason();
         return 0;
     }
     // The disk starts on the file while the rest is written, so the final sync is short.
@@ -317,7 +332,7 @@ int CLibrary::savefile(const char *path)
 std::string CLibrary::setasideunreadable()
 {
     if (unreadable_.empty()) return std::string();
-    if (!fileexists(unreadable_)) {
+    if (!pathtaken(unreadable_)) {
         // Gone already (moved by the user): nothing left to keep.
         unreadable_.clear();
         return std::string();
@@ -429,7 +444,11 @@ int savelibraryfile(const char *path)
 
 std::string setasidelibrary(const std::string &path)
 {
-    if (path.empty() || !isfile(path)) return std::string();
+    if (path.empty() || isfile(path) != 1) {
+        // A folder (or nothing) is never moved.
+        errno = isfile(path) == 0 ? EISDIR : ENOENT;
+        return std::string();
+    }
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm local{};

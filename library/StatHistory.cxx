@@ -71,7 +71,16 @@ int CStatHistory::writecsv(FILE *out) const
 namespace
 {
 
-// Value of one record for a measure of the statistics plots; false when the measure is unknown.
+// The share of the repeated cards of one kind that did not fail; false when there is none.
+bool partrate(int repeated, int failed, float &value)
+{
+    if (repeated <= 0 || failed < 0 || failed > repeated) return false;
+    value = float(repeated - failed) / float(repeated);
+    return true;
+}
+
+// Value of one record for a measure of the statistics plots; false when the measure is unknown
+// or the record has no value for it.
 bool measurevalue(const sStatRec &r, unsigned measure, float &value)
 {
     switch (measure) {
@@ -108,14 +117,13 @@ bool measurevalue(const sStatRec &r, unsigned measure, float &value)
     case 10:
         value = float(r.nit_drillnew);
         return true;
+    // A session that repeated no acquainted (or no new) card has no rate for them: the bare
+    // difference of the counts would read as a rate of, say, -200 %. Counts that contradict
+    // each other (a file may hold any) give no rate either.
     case 11:
-        value = r.nit_repexp > 0 ? float(int64_t(r.nit_repexp) - r.nit_drillexp) / float(r.nit_repexp)
-                                 : float(int64_t(r.nit_repexp) - r.nit_drillexp);
-        return true;
+        return partrate(r.nit_repexp, r.nit_drillexp, value);
     case 12:
-        value = r.nit_repnew > 0 ? float(int64_t(r.nit_repnew) - r.nit_drillnew) / float(r.nit_repnew)
-                                 : float(int64_t(r.nit_repnew) - r.nit_drillnew);
-        return true;
+        return partrate(r.nit_repnew, r.nit_drillnew, value);
     default:
         return false;
     }

@@ -1,7 +1,7 @@
 #include "CaptureLogic.h"
 
 #include "common/FileUtils.h"
-#include "web/WebFiles.h"
+#include "common/MediaStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +115,5 @@ std::string storemediafile(const std::string &folder, const std::string &name,
         why = "The file could not be written.";
         return std::string();
     }
-    std::string stored = moveintofolder(temp, folder, name);
-    if (stored.empty()) why = "\"" + name + "\" cannot be stored in " + folder + ".";
-    return stored;
+    return putmediafile(temp, folder, name, why);
 }

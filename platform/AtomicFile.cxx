@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/TempFiles.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -20,24 +22,6 @@ std::string folderof(const std::string &path)
     if (k == std::string::npos) return ".";
     if (k == 0) return "/";
     return path.substr(0, k);
-}
-
-// The mode a newly created file would get: 0666 less the process's umask. Read from /proc so the
-// umask is never changed, not even for an instant, while other threads create files.
-mode_t newfilemode()
-{
-    mode_t mask = 022;
-    if (FILE *f = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                mask = mode_t(std::strtoul(line + 6, nullptr, 8));
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    return mode_t(0666 & ~mask);
 }
 
 // Makes the rename itself durable; a failure here does not undo a rename that happened.
@@ -121,7 +105,10 @@ CAtomicFile::~CAtomicFile()
 
 void CAtomicFile::fail(const char *what, int err)
 {
-    if (!failed_) error_ = std::string(what) + " \"" + target_ + "\": " + std::strerror(err);
+    if (!failed_) {
+        reason_ = std::strerror(err);
+        error_ = std::string(what) + " \"" + target_ + "\": " + reason_;
+    }
     failed_ = true;
 }
 
@@ -130,9 +117,11 @@ int CAtomicFile::open(const std::string &path)
     abort();
     target_ = path;
     error_.clear();
+    reason_.clear();
     failed_ = false;
     if (path.empty() || path.back() == '/') {
-        error_ = "Cannot write \"" + path + "\": not a file name";
+        reason_ = "not a file name";
+        error_ = "Cannot write \"" + path + "\": " + reason_;
         failed_ = true;
         return 0;
     }
@@ -165,8 +154,8 @@ int CAtomicFile::open(const std::string &path)
     }
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st;
-    mode_t mode =
-        (::stat(real_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newfilemode();
+    mode_t mode = (::stat(real_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777)
+                                                                           : mode_t(pf_newfilemode());
     ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {

@@ -52,6 +52,8 @@ class CAtomicFile
     bool isopen() const { return file_ != nullptr; }
     // What went wrong, in words a user can act on (names the file and the system's reason).
     const std::string &error() const { return error_; }
+    // The system's reason alone ("Permission denied"), for callers that word the rest themselves.
+    const std::string &reason() const { return reason_; }
 
   private:
     void fail(const char *what, int err);
@@ -62,6 +64,7 @@ class CAtomicFile
     std::string real_;   // the file replaced: the target, or where its symbolic links lead
     std::string temp_;
     std::string error_;
+    std::string reason_;
     bool failed_ = false;
     int lock_ = -1; // holds the temporary file's lock until it is renamed or removed
 };

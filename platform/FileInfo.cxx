@@ -1,8 +1,12 @@
 #include "platform/FileInfo.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int pf_fileinfo(const std::string &path, PfFileInfo &info)
 {
@@ -16,6 +20,36 @@ int pf_fileinfo(const std::string &path, PfFileInfo &info)
     info.modified = int64_t(sx.stx_mtime.tv_sec);
     info.accessed = int64_t(sx.stx_atime.tv_sec);
     return 1;
+}
+
+int pf_pathtaken(const std::string &path)
+{
+    struct statx sx;
+    if (path.empty()) return 0;
+    // Any answer but "no such entry" means something is there (also when it cannot be looked into).
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) == 0) return 1;
+    return errno == ENOENT || errno == ENOTDIR ? 0 : 1;
+}
+
+std::string pf_canonicalpath(const std::string &path)
+{
+    if (path.empty()) return std::string();
+    if (char *full = ::realpath(path.c_str(), nullptr)) {
+        std::string r = full;
+        std::free(full);
+        return r;
+    }
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (char *full = ::realpath(folder.c_str(), nullptr)) {
+        std::string r = full;
+        std::free(full);
+        return (r == "/" ? r : r + "/") + name;
+    }
+    if (path[0] == '/') return path;
+    char here[4096];
+    return ::getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
 }
 
 int pf_listfolder(const std::string &folder, std::vector<PfFolderEntry> &entries)

@@ -18,6 +18,15 @@ struct PfFileInfo {
 // Fills info for path (a symbolic link is followed). 1, or 0 when the path does not exist.
 int pf_fileinfo(const std::string &path, PfFileInfo &info);
 
+// 1 when anything at all is at path: a file or folder (readable or not), a symbolic link (also
+// one that leads nowhere) or any other entry; 0 when nothing is there.
+int pf_pathtaken(const std::string &path);
+
+// The absolute path of path with every symbolic link and "." or ".." resolved (realpath); a
+// missing file is named in its resolved folder; when the folder is missing too, the path made
+// absolute against the working folder as it stands.
+std::string pf_canonicalpath(const std::string &path);
+
 struct PfFolderEntry {
     std::string name;
     bool isfolder = false;

@@ -1,7 +1,9 @@
 #include "platform/TempFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,4 +65,25 @@ int pf_movenew(const std::string &from, const std::string &to)
     }
     if (errno == EEXIST) return -1;
     return 0;
+}
+
+unsigned pf_newfilemode()
+{
+    mode_t mask = 022;
+    if (FILE *f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = mode_t(std::strtoul(line + 6, nullptr, 8));
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return unsigned(0666 & ~mask);
+}
+
+int pf_setnewfilemode(const std::string &path)
+{
+    return ::chmod(path.c_str(), mode_t(pf_newfilemode())) == 0 ? 1 : 0;
 }

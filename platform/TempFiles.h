@@ -22,3 +22,10 @@ int pf_maketempfolder(const std::string &folder, const std::string &prefix, std:
 // Moves the file from to the name to, which must not exist yet: an existing file is never
 // replaced. 1 when moved; -1 when to exists already; 0 for any other failure (from stays).
 int pf_movenew(const std::string &from, const std::string &to);
+
+// The permission bits a newly created file of the user gets: 0666 less the process's umask (read
+// without changing the umask, so other threads are never affected).
+unsigned pf_newfilemode();
+// Gives the file at path those permissions (a temporary file made above has 0600). 1, or 0 with
+// errno set.
+int pf_setnewfilemode(const std::string &path);

@@ -46,6 +46,12 @@ void Fl_RT_Char::measure()
     int n = rtutf8(code(), buf);
     w_ = int(m.width(face, glyphsize, buf, n));
     h_ = m.height(face, size_) + 3 * std::abs(shift);
+    // The baseline lies a quarter of the line above its bottom (paint). A glyph that reaches higher
+    // than the other three quarters (an accent on a capital, in a face whose ascent leaves it out)
+    // makes its line taller: at the top of a view it would be cut off, and "Ärger" read "Arger".
+    const int top = m.inkascent(face, glyphsize, buf, n) - shift;
+    while (h_ - h_ / 4 < top)
+        ++h_;
 }
 
 void Fl_RT_Char::paint(int x, int y, int dx, int h, int ox, int oy)

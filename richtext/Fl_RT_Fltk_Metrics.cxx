@@ -20,6 +20,14 @@ double Fl_RT_Fltk_Metrics::width(int font, int size, const char *text, int n)
     return fl_width(text, n);
 }
 
+int Fl_RT_Fltk_Metrics::inkascent(int font, int size, const char *text, int n)
+{
+    fl_font(cardface(font), size > 0 ? size : 1);
+    int dx = 0, dy = 0, w = 0, h = 0;
+    fl_text_extents(text, n, dx, dy, w, h);
+    return h > 0 ? -dy : 0;
+}
+
 void rtinstallcardfonts()
 {
     static bool done = false;

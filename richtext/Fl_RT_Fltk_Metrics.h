@@ -10,12 +10,14 @@ class Fl_RT_Fltk_Metrics : public CTextMetrics
   public:
     int height(int font, int size) override;
     double width(int font, int size, const char *text, int n) override;
+    int inkascent(int font, int size, const char *text, int n) override;
 };
 
 // Puts the card font into FLTK slots 16 to 19 (regular, bold, italic, bold italic), once, before
-// the first editor measures: the desktop's sans-serif face through fontconfig, which also finds the
-// glyphs the face lacks in other installed fonts. An application that wants another face sets the
-// slots after creating its first editor.
+// the first editor measures: the desktop's sans-serif face through fontconfig. Characters the face
+// lacks come from other installed fonts where the text fallback is in place (widgets/paint/
+// TextFallback.h). An application that wants another face sets the slots after creating its first
+// editor.
 void rtinstallcardfonts();
 
 #endif

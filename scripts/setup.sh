@@ -11,6 +11,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsodium-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   xvfb xauth xdotool fonts-dejavu-core tango-icon-theme fonts-noto-cjk gzip
+  # a window manager for the flow that uses the menus as a desktop user does
+  openbox
   # the desktop file chooser, which the toolkit opens in place of its own plain one when present
   libgtk2.0-0
   # the benchmark tables (scripts/bench.sh)

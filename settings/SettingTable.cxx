@@ -2,6 +2,7 @@
 
 #include "settings/SettingStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,18 +25,77 @@ struct DblRange {
 };
 
 const IntRange kIntRanges[] = {
-    {SET_CARDVIEW, 0, 1, 0},    {SET_TIMER, 2, 120, 20},           {SET_CARDBACKGROUND, 0, 7, 0},
-    {SET_LEARNMODE, 0, 1, 0},   {SET_LEARNMETHOD, 0, 1, 0},        {SET_STATTIMEFRAME, 0, 4, 1},
-    {SET_MAXINTERVAL, 0, 4, 4}, {SET_AUTOSAVETIME, 0, 36000, 120},
+    {SET_CARDVIEW, 0, 1, 0},
+    {SET_TIMER, 2, 120, 20},
+    {SET_CARDBACKGROUND, 0, 7, 0},
+    {SET_LEARNMODE, 0, 1, 0},
+    {SET_LEARNMETHOD, 0, 1, 0},
+    {SET_STATTIMEFRAME, 0, 4, 1},
+    {SET_MAXINTERVAL, 0, 4, 4},
+    {SET_AUTOSAVETIME, 0, 36000, 120},
+    // The sizes of the settings dialog's font size list; the sliders' and fields' ranges of the
+    // Repetition and Learning dialogs (new cards per session, session minutes up to a day).
+    {SET_DEFFONTSIZE, 6, 96, 20},
+    {SET_REPDRILLREP, 1, 5, 1},
+    {SET_LEARNNEWITEMREP, 1, 5, 3},
+    {SET_LEARNNEWITEMFAIL, 1, 20, 4},
+    {SET_LEARNNEWITEMS, 0, 99999, 10},
+    {SET_LEARNADAPTIVETIME, 0, 1440, 30},
 };
+
+// The main window's least size (its size range) and how much of it must lie on a screen.
+const int kMinWindowW = 600, kMinWindowH = 600, kOnScreen = 100;
+std::vector<sScreenArea> screens = {{0, 0, 1024, 768}};
+
+long long overlap(int x, int y, int w, int h, const sScreenArea &a)
+{
+    long long ox = std::min<long long>((long long)x + w, (long long)a.x + a.w) - std::max(x, a.x);
+    long long oy = std::min<long long>((long long)y + h, (long long)a.y + a.h) - std::max(y, a.y);
+    return ox > 0 && oy > 0 ? ox * oy : 0;
+}
+
+int clampint(long long v, long long lo, long long hi)
+{
+    return int(v < lo ? lo : v > hi ? hi : v);
+}
+
+// The stored geometry made one the screens can show: the screen that holds most of it, its size
+// within that screen, and enough of it on that screen to be taken and moved; centred on that
+// screen when its size had to change or none of it was on a screen.
+void clampwindow(int &x, int &y, int &w, int &h)
+{
+    const sScreenArea *best = &screens.front();
+    long long most = 0;
+    for (const sScreenArea &a : screens) {
+        // Sizes first: a window larger than every screen overlaps each of them.
+        int cw = clampint(w, std::min(kMinWindowW, a.w), a.w),
+            ch = clampint(h, std::min(kMinWindowH, a.h), a.h);
+        long long o = overlap(x, y, cw, ch, a);
+        if (o > most) {
+            most = o;
+            best = &a;
+        }
+    }
+    const sScreenArea &a = *best;
+    const int sw = w, sh = h;
+    w = clampint(w, std::min(kMinWindowW, a.w), a.w);
+    h = clampint(h, std::min(kMinWindowH, a.h), a.h);
+    // A place that is nowhere, or one that went with a size the screen cannot show: centred.
+    if (most == 0 || w != sw || h != sh) {
+        x = a.x + (a.w - w) / 2;
+        y = a.y + (a.h - h) / 2;
+        return;
+    }
+    const int mx = std::min(kOnScreen, w), my = std::min(kOnScreen, h);
+    x = clampint(x, (long long)a.x - w + mx, (long long)a.x + a.w - mx);
+    y = clampint(y, a.y, (long long)a.y + a.h - my);
+}
 
 std::vector<sSettingClamp> clamps;
 
 const DblRange kDblRanges[] = {
-    {SET_TREESPLIT, 0.02, 0.98, 0.3},
-    {SET_LISTSPLIT, 0.02, 0.92, 0.6},
-    {SET_EDITSPLIT, 0.02, 0.98, 0.5},
-    {SET_CLASSICSPLIT, 0.0, 1.0, 0.5},
+    {SET_TREESPLIT, 0.02, 0.98, 0.3},  {SET_LISTSPLIT, 0.02, 0.92, 0.6},   {SET_EDITSPLIT, 0.02, 0.98, 0.5},
+    {SET_CLASSICSPLIT, 0.0, 1.0, 0.5}, {SET_REPEFFICIENCY, 0.0, 1.0, 0.9},
 };
 
 } // namespace
@@ -100,9 +160,28 @@ void registersettings(int W, int H)
     regsetstr(SET_CRASHHOST, "update.crashhost", "update.tessarin.org");
 }
 
+void setsettingscreens(const std::vector<sScreenArea> &areas)
+{
+    screens.clear();
+    for (const sScreenArea &a : areas)
+        if (a.w > 0 && a.h > 0) screens.push_back(a);
+    if (screens.empty()) screens.push_back({0, 0, 1024, 768});
+}
+
 void clampsettings()
 {
     clamps.clear();
+    const int ids[4] = {SET_WINX, SET_WINY, SET_WINW, SET_WINH};
+    int g[4];
+    for (int i = 0; i < 4; i++)
+        g[i] = getsetint(ids[i]);
+    int was[4] = {g[0], g[1], g[2], g[3]};
+    clampwindow(g[0], g[1], g[2], g[3]);
+    for (int i = 0; i < 4; i++)
+        if (g[i] != was[i]) {
+            putsetint(ids[i], g[i]);
+            clamps.push_back({ids[i], double(was[i]), double(g[i])});
+        }
     for (const IntRange &r : kIntRanges) {
         int v = getsetint(r.id);
         if (v < r.lo || v > r.hi) {

@@ -72,10 +72,22 @@ enum eSettingId {
 // Registers the 54 settings with their defaults for a screen of width w and height h.
 void registersettings(int screenw, int screenh);
 
-// Brings every setting that reaches a widget or indexes a table into its valid range: split
-// ratios into their splitters' ranges, the two Learning menus to their two entries, the time
-// frame to its five entries, the card background to its eight pictures, the card timer to 2 to
-// 120 seconds. A value that is no number (a NaN from the file) gets its default.
+// The work area of one screen (the screen less the desktop's panels).
+struct sScreenArea {
+    int x, y, w, h;
+};
+// The screens the main window's stored geometry must fit (the first is the one the defaults are
+// for). Until the GUI sets them: one screen of 1024 x 768 at 0, 0.
+void setsettingscreens(const std::vector<sScreenArea> &areas);
+
+// Brings every setting read from the file into what the program can use: the main window no
+// larger than its screen's work area (and no smaller than the window's least size, 600 x 600,
+// where the screen has room) and at least 100 pixels of it on a screen, centred on its screen when
+// its size changed or none of it was on a screen; split ratios into their splitters' ranges and other
+// fractions into 0 to 1; the two Learning menus to their two entries, the time frame to its five entries, the
+// card background to its eight pictures; the card timer to 2 to 120 seconds and the other counts and sizes
+// into the ranges of the controls that show them. A value that is no number (a NaN from the file) gets its
+// default.
 void clampsettings();
 // What the last clampsettings changed: the id, the value read and the value it now holds.
 struct sSettingClamp {

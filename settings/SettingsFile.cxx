@@ -63,7 +63,7 @@ int CSettingsFile::load()
 {
     clear();
     std::string p = path();
-    if (!fileexists(p)) {
+    if (!pathtaken(p)) {
         if (create_) create_(this);
         return save() ? 1 : 0;
     }
@@ -196,6 +196,7 @@ void setsettingsscreen(int width, int height)
 {
     screenwidth = width;
     screenheight = height;
+    setsettingscreens({{0, 0, width, height}});
 }
 
 void setguisettingshooks(void (*store)(), void (*apply)())
@@ -219,5 +220,6 @@ std::string databasefile()
 int hasdatabase()
 {
     QZ_TRACE("");
-    return fileexists(databasefile()) ? 1 : 0;
+    // A library file that cannot be read is still the user's library: never the place of a new one.
+    return pathtaken(databasefile()) ? 1 : 0;
 }

@@ -65,8 +65,9 @@ void updatesettings(Xml_Node *element);
 void qz_check_settings(Xml_Doc *doc);
 void qz_create_settings(Xml_Doc *doc);
 
-// The screen size the window-geometry defaults are computed for; the GUI sets it before the file
-// is loaded (a headless run keeps 1024 x 768).
+// The screen size the window-geometry defaults are computed for, and the one screen (at 0, 0) the
+// stored geometry is kept on (setsettingscreens, called after it, names every screen); the GUI
+// sets it before the file is loaded (a headless run keeps 1024 x 768).
 void setsettingsscreen(int width, int height);
 
 // The two bridges to the main window, installed by the GUI: storing its state into the settings at
@@ -75,4 +76,5 @@ void setguisettingshooks(void (*store)(), void (*apply)());
 
 std::string autosavefile();
 std::string databasefile();
+// 1 when anything is at the library file's path, readable or not (so a first run never writes there).
 int hasdatabase();

@@ -1,5 +1,6 @@
 // The summary lines under the charts of a statistics page, drawn with the card list's formatting
-// codes (bold captions, sized values), one line every 30 pixels; no background or frame.
+// codes (bold captions, sized values), one line every 30 pixels; no background or frame. A line
+// wider than the box is drawn smaller until it fits.
 #pragma once
 
 #include <FL/Fl_Widget.H>
@@ -23,6 +24,8 @@ class Fl_Plot_Info : public Fl_Widget
     Fl_List_Single *painter() const { return owner; }
     int size() const { return int(lines.size()); }
     const std::string &line(int i) const { return lines[size_t(i)]; }
+    // Where each line's text ended in the last draw (its right edge).
+    const std::vector<int> &drawnends() const { return ends; }
 
   protected:
     void draw() override;
@@ -31,4 +34,5 @@ class Fl_Plot_Info : public Fl_Widget
     std::vector<std::string> lines;
     std::vector<int> aligns;
     Fl_List_Single *owner;
+    std::vector<int> ends;
 };

@@ -5,6 +5,7 @@
 
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,11 @@ int nearest(double v)
 float at(const std::vector<float> &s, size_t i)
 {
     return i < s.size() ? s[i] : 0.0f;
+}
+
+bool overlaps(const Fl_QZ_Plot::sTextBox &a, const Fl_QZ_Plot::sTextBox &b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 void quad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3)
@@ -110,6 +116,7 @@ void Fl_QZ_Plot::plotarea(int &px, int &py, int &pw, int &ph) const
 
 void Fl_QZ_Plot::draw()
 {
+    drawn.clear();
     fl_push_clip(x(), y(), w(), h());
     switch (type()) {
     case FUTURE:
@@ -131,6 +138,29 @@ void Fl_QZ_Plot::draw()
     fl_pop_clip();
 }
 
+void Fl_QZ_Plot::text(const char *s, int x, int baseline)
+{
+    fl_draw(s, x, baseline);
+    const int h = fl_height();
+    record({s, x, baseline - h + fl_descent(), int(fl_width(s)), h});
+}
+
+void Fl_QZ_Plot::record(const sTextBox &box)
+{
+    // The frame is drawn twice (under and over the areas): its labels count once.
+    for (const sTextBox &b : drawn)
+        if (b.text == box.text && b.x == box.x && b.y == box.y) return;
+    drawn.push_back(box);
+}
+
+void Fl_QZ_Plot::turnedtext(const char *s, int x, int baseline)
+{
+    // Reading upwards from (x, baseline): the letters stand left of x.
+    fl_draw(90, s, x, baseline);
+    const int h = fl_height(), w = int(fl_width(s));
+    record({s, x - h + fl_descent(), baseline - w, h, w});
+}
+
 void Fl_QZ_Plot::plotclear()
 {
     fl_color(FL_WHITE);
@@ -143,20 +173,22 @@ void Fl_QZ_Plot::plotlabels(int px, int pw, int height)
     if (!titletext.empty()) {
         fl_font(FL_HELVETICA_BOLD, 20);
         int tw = int(fl_width(titletext.c_str()));
-        fl_draw(titletext.c_str(), px + (pw - tw) / 2, y() + 20);
+        text(titletext.c_str(), px + (pw - tw) / 2, y() + 20);
     }
     fl_font(FL_HELVETICA, 14);
     if (!xtext.empty()) {
         int tw = int(fl_width(xtext.c_str()));
-        fl_draw(xtext.c_str(), px + (pw - tw) / 2, y() + height - 14);
+        text(xtext.c_str(), px + (pw - tw) / 2, y() + height - 14);
     }
     if (!ytext.empty()) {
         int hh = height - 49;
         if (ytext.size() <= 2) {
-            fl_draw(ytext.c_str(), px - 50, y() + (hh - 14) / 2 + 20);
+            text(ytext.c_str(), px - 50, y() + (hh - 14) / 2 + 20);
         } else {
             int tw = int(fl_width(ytext.c_str()));
-            fl_draw(90, ytext.c_str(), px - 40, y() + hh / 4 + (hh - tw) / 2 + 20);
+            // The letters stand left of the line they are drawn along: keep them in the chart.
+            int tx = std::max(px - 40, x() + fl_height() - fl_descent());
+            turnedtext(ytext.c_str(), tx, y() + hh / 4 + (hh - tw) / 2 + 20);
         }
     }
 }
@@ -168,14 +200,34 @@ float Fl_QZ_Plot::plotxaxis(int x0, int ya, int w, int yt, int mode)
     fl_line_style(FL_SOLID, 1);
     fl_color(FL_BLACK);
     fl_font(FL_HELVETICA, 12);
-    char text[32];
+    // A narrow chart or a long frame has no room for every day label: every second (third, ...)
+    // one is printed, and none that would run into the closing "0".
+    std::vector<std::string> names(ticks.size());
+    std::vector<int> widths(ticks.size(), 0);
+    for (size_t i = 0; i < ticks.size(); i++) {
+        if (!ticks[i].labelled) continue;
+        names[i] = std::to_string(ticks[i].value);
+        widths[i] = int(fl_width(names[i].c_str()));
+    }
+    const int baseline = ya + 8 + fl_height() - fl_descent();
+    for (size_t i = 0; i < ticks.size(); i++) {
+        if (!widths[i]) continue;
+        // A label that would leave the chart, or cover a bar's name, is not printed.
+        const sTextBox box{names[i], x0 + ticks[i].pos - widths[i] / 2, baseline - fl_height() + fl_descent(),
+                           widths[i], fl_height()};
+        bool free = box.x >= x() && box.x + box.w <= x() + this->w();
+        for (const sTextBox &r : reserved)
+            free = free && !overlaps(box, r);
+        if (!free) ticks[i].labelled = 0;
+    }
+    thinlabels(ticks, widths, 6, mode < 0);
     for (size_t i = 0; i < ticks.size(); i++) {
         const sTick &t = ticks[i];
         int xn = x0 + t.pos;
         if (mode < 0 && i + 1 == ticks.size()) {
             // The right end of a past axis: today.
             fl_line(xn - 1, ya, xn - 1, ya + 8);
-            fl_draw("0", xn - int(fl_width("0")) / 2, ya + 8 + fl_height() - fl_descent());
+            text("0", xn - int(fl_width("0")) / 2, baseline);
             break;
         }
         if (!t.major) {
@@ -183,10 +235,7 @@ float Fl_QZ_Plot::plotxaxis(int x0, int ya, int w, int yt, int mode)
             continue;
         }
         fl_line(xn, ya, xn, ya + 8);
-        if (t.labelled) {
-            std::snprintf(text, sizeof text, "%lld", t.value);
-            fl_draw(text, xn - int(fl_width(text)) / 2, ya + 8 + fl_height() - fl_descent());
-        }
+        if (t.labelled) text(names[i].c_str(), xn - widths[i] / 2, baseline);
         dashedline(xn, yt, xn, ya);
     }
     return perday;
@@ -210,7 +259,7 @@ long long Fl_QZ_Plot::plotyaxis(int xa, int y0, int w, int h)
     fl_line_style(FL_SOLID, 1);
     fl_color(FL_BLACK);
     fl_font(FL_HELVETICA, 12);
-    char text[32];
+    char label[32];
     for (const sTick &t : valueticks(scale, h)) {
         int yn = y0 + h - t.pos;
         if (!t.major) {
@@ -219,8 +268,8 @@ long long Fl_QZ_Plot::plotyaxis(int xa, int y0, int w, int h)
         }
         if (t.value <= 0) continue;
         fl_line(xa, yn, xa - 6, yn);
-        std::snprintf(text, sizeof text, "%lld", t.value);
-        fl_draw(text, xa - int(fl_width(text)) - 4, yn + fl_height() / 2 - fl_descent());
+        std::snprintf(label, sizeof label, "%lld", t.value);
+        text(label, xa - int(fl_width(label)) - 4, yn + fl_height() / 2 - fl_descent());
         dashedline(xa, yn, xa + w, yn);
     }
     return scale.max;
@@ -357,17 +406,50 @@ void Fl_QZ_Plot::plotmulti()
         fl_rectf(f.px + 10, f.py + 10, widest + 35, 20 * int(t));
         fl_color(FL_BLACK);
         fl_rect(f.px + 10, f.py + 10, widest + 35, 20 * int(t));
+        static const uchar secondcurves[2][3] = {{0, 0, 255}, {80, 100, 255}};
         for (size_t r = 0; r < t; r++) {
             int ry = f.py + 20 * int(r);
             const uchar *c = hassecond ? withsecond[r] : curves[r];
             fl_color(c[0], c[1], c[2]);
             fl_rectf(f.px + 15, ry + 15, 10, 10);
             if (!hassecond) fl_line(f.px + 10, ry + 20, f.px + 30, ry + 20);
+            if (hassecond) {
+                // The pale area colours hardly show on white: the swatch carries its curve's
+                // colour round it, as the chart does along each area's top.
+                const uchar *e = secondcurves[r];
+                fl_color(e[0], e[1], e[2]);
+                fl_rect(f.px + 14, ry + 14, 12, 12);
+            }
             fl_color(FL_BLACK);
-            fl_draw(legendtexts[r].c_str(), f.px + 35, ry + 25);
+            text(legendtexts[r].c_str(), f.px + 35, ry + 25);
         }
     }
     fl_pop_clip();
+}
+
+int Fl_QZ_Plot::gradenames(int px, int yb, float d, std::vector<sTextBox> &boxes) const
+{
+    int size = 14;
+    for (; size > 8; size--) {
+        fl_font(FL_HELVETICA, size);
+        int widest = 0;
+        for (const char *name : kGradeNames)
+            widest = std::max(widest, int(fl_width(name)));
+        if (widest <= int(d) - 4) break;
+    }
+    fl_font(FL_HELVETICA, size);
+    boxes.clear();
+    int c = px;
+    float u = float(px);
+    for (const char *name : kGradeNames) {
+        u = u + d;
+        const int tw = int(fl_width(name));
+        if (tw <= int(d) - 2)
+            boxes.push_back(
+                {name, c + int((d - tw) / 2), yb + 25 - fl_height() + fl_descent(), tw, fl_height()});
+        c = int(u);
+    }
+    return size;
 }
 
 void Fl_QZ_Plot::plotbarpie()
@@ -386,7 +468,13 @@ void Fl_QZ_Plot::plotbarpie()
     int px, py, pw, ph;
     plotarea(px, py, pw, ph);
     plotlabels(px, pw, h() / 2 - 20);
+    // Each name stands centred under its bar; on a narrow chart the names get smaller, and the
+    // month numbers at the bars' ends give way to them.
+    std::vector<sTextBox> names;
+    const int namesize = gradenames(px, py + ph - 1, float(double(pw) / 7), names);
+    reserved = names;
     Frame f = plotframe(1);
+    reserved.clear();
     ndays = 7;
     const float d = f.perday;
     auto bartop = [&](double share) { return f.yb - int(share / double(f.max) * f.ph); };
@@ -419,20 +507,35 @@ void Fl_QZ_Plot::plotbarpie()
             c = r;
         }
     }
-    fl_font(FL_HELVETICA, 14);
     fl_color(FL_BLACK);
-    c = f.px;
-    u = float(f.px);
+    fl_font(FL_HELVETICA, namesize);
+    for (const sTextBox &n : names)
+        text(n.text.c_str(), n.x, f.yb + 25);
+
+    // The legend's rows, measured first: the pie gives up width so that the legend box beside
+    // it stays inside the chart.
+    fl_font(FL_HELVETICA, 14);
+    char rows[8][160];
+    int widest = 0;
     for (int i = 0; i < 7; i++) {
-        u = u + d;
-        int tw = int(fl_width(kGradeNames[i]));
-        fl_draw(kGradeNames[i], c + int((d - tw) / 2), f.yb + 25);
-        c = int(u);
+        float v = at(main, size_t(i));
+        std::snprintf(rows[i], sizeof rows[i], "%s %d%% (%d)", kGradeNames[i], nearest(v * p), int(v));
+        widest = std::max(widest, 25 + int(fl_width(rows[i])));
     }
+    std::snprintf(rows[7], sizeof rows[7], "%s: 100%% (%lld)", "Total", empty ? 0LL : sum);
+    widest = std::max(widest, int(fl_width(rows[7])));
+    const int need = widest + 20;
+    int D = h() / 2 - 20;
+    auto legendwidth = [need](int pie) { return std::max((3 * pie / 2) / 2, need); };
+    if (D + 50 + legendwidth(D) + 5 > f.pw) {
+        D = int((f.pw - 55) / 1.75);
+        if ((3 * D / 2) / 2 < need) D = f.pw - 55 - need;
+        D = std::max(D, 0);
+    }
+    const int L = legendwidth(D);
 
     // The pie: a lower face, the side wall, then the upper face over them.
     const int yq = y() + h() / 2;
-    const int D = h() / 2 - 20;
     const int E = int(D * 0.7727272727272727);
     const int rx = D / 2, ry = E / 2;
     double from[7], to[7];
@@ -488,7 +591,6 @@ void Fl_QZ_Plot::plotbarpie()
 
     // The legend box right of the pie.
     const int lx = f.px + D + 50;
-    const int L = (3 * D / 2) / 2;
     fl_color(FL_WHITE);
     fl_rectf(lx, yq, L, 185);
     fl_color(FL_BLACK);
@@ -497,16 +599,12 @@ void Fl_QZ_Plot::plotbarpie()
     fl_rectf(lx + L, yq + 10, 5, 180);
     fl_rectf(lx + 10, yq + 185, L - 5, 5);
     fl_font(FL_HELVETICA, 14);
-    char text[160];
     for (int i = 0; i < 7; i++) {
         int ty = yq + 10 + 20 * i;
-        float v = at(main, size_t(i));
         fl_color(gradecolor(i));
         fl_rectf(lx + 10, ty, 15, 15);
         fl_color(FL_BLACK);
-        std::snprintf(text, sizeof text, "%s %d%% (%d)", kGradeNames[i], nearest(v * p), int(v));
-        fl_draw(text, lx + 35, ty + 13);
+        text(rows[i], lx + 35, ty + 13);
     }
-    std::snprintf(text, sizeof text, "%s: 100%% (%lld)", "Total", empty ? 0LL : sum);
-    fl_draw(text, lx + 10, yq + 169);
+    text(rows[7], lx + 10, yq + 169);
 }

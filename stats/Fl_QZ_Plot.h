@@ -39,6 +39,13 @@ class Fl_QZ_Plot : public Fl_Widget
     // The plot area of the current kind (the frame of the axes); the base line is py + ph - 1.
     void plotarea(int &px, int &py, int &pw, int &ph) const;
 
+    // A text the last draw painted and the box it covers (a turned text: its turned box).
+    struct sTextBox {
+        std::string text;
+        int x, y, w, h;
+    };
+    const std::vector<sTextBox> &drawntexts() const { return drawn; }
+
   protected:
     void draw() override;
 
@@ -58,6 +65,11 @@ class Fl_QZ_Plot : public Fl_Widget
     void plotcurve();
     void plotmulti();
     void plotbarpie();
+    void text(const char *s, int x, int baseline);
+    void turnedtext(const char *s, int x, int baseline);
+    void record(const sTextBox &box);
+    // The grade names under the bars of a chart with bars d wide; returns their font size.
+    int gradenames(int px, int yb, float d, std::vector<sTextBox> &boxes) const;
 
     int ndays;
     std::vector<float> main;
@@ -67,4 +79,6 @@ class Fl_QZ_Plot : public Fl_Widget
     std::string ytext;
     std::vector<std::string> legendtexts;
     std::vector<std::vector<float>> extra;
+    std::vector<sTextBox> drawn;
+    std::vector<sTextBox> reserved; // where the time axis prints no label
 };

@@ -307,6 +307,7 @@ void Fl_List_Single::draw()
     drawrows(x() - xs, y() + headerheight_ - firstvisible(), xs + w());
     drawheader(x() - xs, y(), xs + w(), headerheight_);
     hidewidgets();
+    if (Fl::focus() == this) draw_focus(FL_FLAT_BOX, x(), y(), w(), h()); // where the keys go
 }
 
 void Fl_List_Single::drawrows(int x0, int y0, int width)

@@ -80,7 +80,8 @@ int Fl_List_Single::handle(int event)
         return 1;
     case FL_FOCUS:
     case FL_UNFOCUS:
-        return 1; // taken without a callback
+        redraw(); // the focus mark comes or goes; no callback
+        return 1;
     case FL_KEYBOARD:
         return handlekey();
     case FL_DND_ENTER:

@@ -410,6 +410,7 @@ void Fl_Tree_Single::draw()
     hideallwidgets(rootp_);
     DrawVisitor v(this);
     totalh_ = walkrows(v);
+    if (Fl::focus() == this) draw_focus(FL_FLAT_BOX, x(), y(), w(), h()); // where the keys go
     fl_pop_clip();
     fl_font(oldfont, oldsize);
     if (totalh_ != contenth() || widest_ != contentw()) {
@@ -606,9 +607,12 @@ int Fl_Tree_Single::handle(int event)
         return 1;
     case FL_RELEASE:
         return release();
-    case FL_ENTER:
     case FL_FOCUS:
     case FL_UNFOCUS:
+        redraw(); // the focus mark comes or goes
+        docallback(event);
+        return 1;
+    case FL_ENTER:
         docallback(event);
         return 1;
     case FL_LEAVE:

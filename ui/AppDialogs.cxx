@@ -98,7 +98,7 @@ void build()
 {
     Fl_Group *cur = Fl_Group::current();
     Fl_Group::current(nullptr);
-    int opened = openpackfile();
+    CPackScope pack;
 
     dlg.winAbout = new Fl_Double_Window(565, 310, "About");
     dlg.winAbout->color(FL_WHITE);
@@ -202,7 +202,6 @@ void build()
     dlg.winTip->end();
 
     if (tiplist.empty()) loadtips();
-    if (opened) closepackfile();
     Fl_Group::current(cur);
     built = true;
 }

@@ -752,6 +752,9 @@ void CMainUI::cbSpread_i(Fl_Widget *, void *)
 void CMainUI::cbScheduleUnselect_i(Fl_Widget *, void *)
 {
     QZ_TRACE("");
+    // With no day selected, moving and spreading take every day.
+    lstSchedule->list.deselectall();
+    lstSchedule->redraw();
 }
 void CMainUI::cbLearnOK_i(Fl_Widget *, void *)
 {

@@ -6,6 +6,7 @@
 
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
+#include "common/PackItems.h"
 #include "files/Autosave.h"
 #include "library/RepRecord.h"
 #include "settings/SettingStore.h"
@@ -19,6 +20,10 @@
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
+#include "widgets/paint/TextFallback.h"
+
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -33,6 +38,8 @@
 #include <FL/Fl_Spinner.H>
 #include <FL/Fl_Tabs.H>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +50,6 @@
 extern char **environ;
 
 sSettingsState settingsstate;
-
-namespace
-{
-// What slot 16 holds: FLTK's table has no slot 16 until a card font is installed.
-std::string cardfontslot16;
-} // namespace
 
 namespace
 {
@@ -177,11 +178,11 @@ void build()
     d.boxClamped->labelsize(11);
     d.boxClamped->labelcolor(FL_DARK_RED);
     d.boxClamped->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
-    d.btnApply = new Fl_Button(250, 358, 90, 26, "Apply");
+    d.btnApply = new Fl_Button_Theme(250, 358, 90, 26, "Apply");
     d.btnApply->callback(cbSettingsApply);
-    d.btnCancel = new Fl_Button(350, 358, 90, 26, "Cancel");
+    d.btnCancel = new Fl_Button_Theme(350, 358, 90, 26, "Cancel");
     d.btnCancel->callback(cbSettingsCancel);
-    d.btnOK = new Fl_Return_Button(450, 358, 90, 26, "OK");
+    d.btnOK = new Fl_Return_Button_Theme(450, 358, 90, 26, "OK");
     d.btnOK->callback(cbSettingsOK);
     d.win->end();
     // Closing by the window's close control or Escape only hides the window.
@@ -322,11 +323,27 @@ void readsettingsdialog()
 
 void (*autocheckhook)(int on) = nullptr;
 
+void (*cardviewbackground)(CFrameBuffer *bg) = nullptr;
+int (*getviewswitch)() = nullptr;
+void (*setviewswitch)(int state) = nullptr;
+
+void applycardbackground()
+{
+    CPackScope pack;
+    CFrameBuffer *bg = cardbackground(getsetint(SET_CARDBACKGROUND), getsetstr(SET_CARDBGUSER));
+    if (!bg) return; // no picture (or no pack): the card view keeps the one it has
+    if (cardviewbackground)
+        cardviewbackground(bg);
+    else
+        delete bg;
+}
+
 void applysettings()
 {
     // The Auto-check entry and its timer belong to the menus; they follow the setting when the
     // menus have installed their hook.
     if (autocheckhook) autocheckhook(getsetint(SET_AUTOCHECKUPD) != 0);
+    applycardbackground();
     setautosaveon(getsetint(SET_AUTOSAVE));
     setautosavetime(getsetint(SET_AUTOSAVETIME));
     updatemaxinterval();
@@ -394,8 +411,6 @@ void cbChooseFont(Fl_Widget *w, void *)
         setasianfont(name);
     d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
     d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
-    std::fprintf(stderr, "font: %s\n", cardfontslot16.c_str());
-    std::fflush(stderr);
     if (mainui && mainui->winMain) mainui->winMain->redraw();
     Fl::flush();
 }
@@ -410,7 +425,6 @@ void setfontfamily(const std::string &name, int first)
         std::string face = std::string(1, prefix[i]) + name;
         Fl::set_font(Fl_Font(first + i), strdup(face.c_str()));
     }
-    if (first == 16) cardfontslot16 = " " + name;
 }
 
 void setdeffont(const std::string &name)
@@ -424,22 +438,29 @@ void setasianfont(const std::string &name)
     // The setting keeps the user's choice; the slots get a face that can draw it.
     setfontfamily(cjkcapablefamily(name), 20);
     putsetstr(SET_DEFFONTASIAN, name);
+    // Characters that a text's own font lacks are drawn in this family first.
+    textfallbackprefer(Fl_Font(20));
 }
 
 std::vector<std::string> installedfonts()
 {
+    // Asked of fontconfig: FLTK's own list (Fl::set_fonts) is written into the font slots from 16 on,
+    // over the card fonts that the slots hold.
     static std::vector<std::string> fonts;
-    if (!fonts.empty()) return fonts;
+    if (!fonts.empty() || !FcInit()) return fonts;
     std::set<std::string> names;
-    int n = Fl::set_fonts(nullptr);
-    for (int i = 0; i < n; ++i) {
-        const char *name = Fl::get_font_name(Fl_Font(i));
-        if (!name || !*name) continue;
-        // Slot names carry the face prefix (see setfontfamily); families keep the plain ones.
-        if (name[0] == 'B' || name[0] == 'I' || name[0] == 'P') continue;
-        std::string s = name[0] == ' ' ? name + 1 : name;
-        if (!s.empty()) names.insert(s);
+    FcPattern *any = FcPatternCreate();
+    FcObjectSet *family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet *set = FcFontList(nullptr, any, family)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8 *name = nullptr;
+            for (int j = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, j, &name) == FcResultMatch; ++j)
+                if (name && *name) names.insert(reinterpret_cast<const char *>(name));
+        }
+        FcFontSetDestroy(set);
     }
+    FcObjectSetDestroy(family);
+    FcPatternDestroy(any);
     fonts.assign(names.begin(), names.end());
     return fonts;
 }
@@ -508,7 +529,8 @@ void storeguisettings()
     regsetdbl(SET_LISTSPLIT, "gui.listsplit", ui->splCards->position());
     regsetdbl(SET_EDITSPLIT, "gui.editsplit", ui->splQA->position());
     regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", ui->splClassic->position());
-    regsetint(SET_CARDVIEW, "gui.cardview", ui->btnOldView->value());
+    // The session panel's switch holds the view the user chose last.
+    regsetint(SET_CARDVIEW, "gui.cardview", getviewswitch ? getviewswitch() : getsetint(SET_CARDVIEW));
     qz::Fl_Tree_Item *here = ui->treeLib->tree.current();
     regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
     regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
@@ -540,7 +562,7 @@ void applyguisettings()
     ui->splCards->position(getsetdbl(SET_LISTSPLIT));
     ui->splQA->position(getsetdbl(SET_EDITSPLIT));
     ui->splClassic->position(getsetdbl(SET_CLASSICSPLIT));
-    ui->btnOldView->value(getsetint(SET_CARDVIEW));
+    if (setviewswitch) setviewswitch(getsetint(SET_CARDVIEW));
     if (treegotohook) treegotohook(getsetstr(SET_TREELASTLOC));
     setautosaveon(getsetint(SET_AUTOSAVE));
     setautosavetime(getsetint(SET_AUTOSAVETIME));

@@ -20,6 +20,7 @@ class Fl_Button;
 class Fl_Return_Button;
 class Fl_Box;
 class Fl_Widget;
+class CFrameBuffer;
 
 struct CSettingsDialog {
     Fl_Double_Window *win = nullptr;
@@ -81,3 +82,14 @@ int maxintervaldays(int index);
 void updatemaxinterval();
 // The Help menu's Auto-check entry follows setting 1028 through this hook (installed by the menus).
 extern void (*autocheckhook)(int on);
+
+// The session view's parts that the settings reach, installed by the session window (null until
+// then): cardviewbackground hands the card view a new background, which it takes over; the view
+// switch of the session panel gives and takes its state (0 card view, 1 classic view), set without
+// running its action.
+extern void (*cardviewbackground)(CFrameBuffer *bg);
+extern int (*getviewswitch)();
+extern void (*setviewswitch)(int state);
+// Gives the card view the background that settings 1024 and 1025 name; when they name no picture
+// that can be read, the card view keeps the one it has.
+void applycardbackground();

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
-#include <strings.h>
 
 namespace
 {
@@ -137,16 +136,6 @@ Fl_RGB_Image *qz_img(int index)
 void qz_setimg(int index, Fl_RGB_Image *picture)
 {
     if (index >= 0 && index <= 40) imgtable[index] = picture;
-}
-
-std::string changeext(const std::string &path, const std::string &ext)
-{
-    return joinpath(dirpart(path), filetitle(path) + "." + ext);
-}
-
-int matchext(const std::string &path, const std::string &ext)
-{
-    return strcasecmp(fileext(path).c_str(), ext.c_str()) == 0;
 }
 
 void openurl(const std::string &address)

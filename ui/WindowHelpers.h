@@ -38,10 +38,6 @@ Fl_PNG_Image *loadpng(int id);
 Fl_RGB_Image *qz_img(int index);
 void qz_setimg(int index, Fl_RGB_Image *picture);
 
-// path with its extension (after the file name's last dot) replaced by ext (given without dot).
-std::string changeext(const std::string &path, const std::string &ext);
-// 1 when the text after the path's last dot equals ext, letter case ignored.
-int matchext(const std::string &path, const std::string &ext);
 // Opens an address in the browser; "http://" is put in front unless it starts with a web scheme.
 void openurl(const std::string &address);
 

@@ -128,7 +128,7 @@ std::string crashmarkerpath()
 
 std::string crashautosavepath()
 {
-    return userfolder() + "qv_crashsave.qv";
+    return crashsavepathof(worklibrary());
 }
 
 void installcrashhandler(CrashSaver save, int timeoutms)

@@ -1,24 +1,6 @@
 #include "WebFiles.h"
 
-#include "common/AppFolders.h"
-#include "common/FileUtils.h"
-#include "platform/TempFiles.h"
-
-#include <cstdio>
 #include <cstdlib>
-
-std::string uniquefilename(const std::string &path)
-{
-    std::string name = filetitle(path), ext = fileext(path), dir = dirpart(path);
-    if (!dir.empty() || (!path.empty() && ispathsep(path[0]))) dir += '/';
-    std::string candidate = path;
-    char suffix[32];
-    for (int n = 1; fileexists(candidate) || isfile(candidate) != -1; n++) {
-        std::snprintf(suffix, sizeof suffix, "_%02d.", n);
-        candidate = dir + name + suffix + ext;
-    }
-    return candidate;
-}
 
 namespace
 {
@@ -52,33 +34,6 @@ std::string safepicturename(const std::string &address)
     if (title.size() > 80) title.resize(80);
     if (title.empty()) title = "picture";
     return title + "." + ext;
-}
-
-std::string newtempfile(const std::string &prefix, const std::string &suffix)
-{
-    std::string folder = tempfolder(), path;
-    if (folder.empty() || !pf_maketempfile(folder, prefix, suffix, path)) return std::string();
-    return path;
-}
-
-std::string moveintofolder(const std::string &temp, const std::string &folder, const std::string &name)
-{
-    // The name is checked by the caller's rules already; a separator here would leave the folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || isdots(name) || folder.empty()) {
-        std::remove(temp.c_str());
-        return std::string();
-    }
-    makefolder(folder); // the media folders are made at start-up; one removed since is made again
-    std::string wanted = joinpath(nativepath(folder), name);
-    // Another program may take the free name between the test and the move: then try the next.
-    for (int attempt = 0; attempt < 100; attempt++) {
-        std::string target = uniquefilename(wanted);
-        int r = pf_movenew(temp, target);
-        if (r == 1) return target;
-        if (r == 0) break;
-    }
-    std::remove(temp.c_str());
-    return std::string();
 }
 
 std::string speechfilename()

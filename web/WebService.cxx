@@ -1,7 +1,9 @@
 #include "WebService.h"
 
 #include "WebFiles.h"
+
 #include "WebRequests.h"
+#include "common/MediaStore.h"
 
 #include "common/Download.h"
 #include "settings/SettingStore.h"

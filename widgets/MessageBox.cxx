@@ -161,6 +161,7 @@ int msgbox(const char *text, Fl_Widget *over, Fl_Image *icon)
     g_middle->show();
     g_middle->shortcut(FL_Escape);
     g_middle->label("OK");
+    g_middle->take_focus(); // not a button a question before left focused and hid
     settext(text, icon ? icon : infoicon());
     centerokbutton(g_middle, g_form->w());
     placeform(over, g_middle);
@@ -175,8 +176,11 @@ int choicebox(const char *text, const char *label0, const char *label1, const ch
     return choiceboxescape(2, text, label0, label1, label2, over, icon);
 }
 
-int choiceboxescape(int escape, const char *text, const char *label0, const char *label1, const char *label2,
-                    Fl_Widget *over, Fl_Image *icon)
+namespace
+{
+// The question box; `focus` is the answer whose button takes the keyboard focus (when shown).
+int askchoice(int escape, int focus, const char *text, const char *label0, const char *label1,
+              const char *label2, Fl_Widget *over, Fl_Image *icon)
 {
     makemsgform();
     settext(text, icon ? icon : warningicon());
@@ -195,6 +199,7 @@ int choiceboxescape(int escape, const char *text, const char *label0, const char
         widths[i] = order[i]->w();
     }
     if (label1) g_middle->take_focus();
+    if (focus == 2 && label2) g_left->take_focus();
     int xs[3];
     choicebuttonrow(widths, g_form->w(), xs);
     for (int i = 0; i < 3; ++i)
@@ -208,6 +213,19 @@ int choiceboxescape(int escape, const char *text, const char *label0, const char
     if (answer == g_middle) return 1;
     if (answer == g_left) return 2;
     return 0;
+}
+} // namespace
+
+int choiceboxescape(int escape, const char *text, const char *label0, const char *label1, const char *label2,
+                    Fl_Widget *over, Fl_Image *icon)
+{
+    return askchoice(escape, 1, text, label0, label1, label2, over, icon);
+}
+
+int choiceboxsafe(const char *text, const char *label0, const char *label1, const char *label2,
+                  Fl_Widget *over, Fl_Image *icon)
+{
+    return askchoice(2, 2, text, label0, label1, label2, over, icon);
 }
 
 Fl_Window *centerwindow(Fl_Window *window, Fl_Widget *over, int onscreen)

@@ -15,8 +15,8 @@ class Fl_Button;
 int msgbox(const char *text, Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
 // Asks a question with up to three answers: 0 for the right button (label0) or closing the box,
-// 1 for the middle one (label1, also Return), 2 for the left one (label2). A null label hides its
-// button. Without an icon the warning icon is shown.
+// 1 for the middle one (label1, also Return unless another button has the focus), 2 for the left one
+// (label2). A null label hides its button. Without an icon the warning icon is shown.
 int choicebox(const char *text, const char *label0, const char *label1, const char *label2,
               Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
@@ -24,6 +24,12 @@ int choicebox(const char *text, const char *label0, const char *label1, const ch
 // still answers 0.
 int choiceboxescape(int escape, const char *text, const char *label0, const char *label1, const char *label2,
                     Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
+
+// The same question for an answer that destroys data (label1): the left button (label2, the safe
+// answer) takes the keyboard focus, so Return and the space bar answer 2 until the user moves the
+// focus to another button.
+int choiceboxsafe(const char *text, const char *label0, const char *label1, const char *label2,
+                  Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
 // Builds the form ahead of time.
 Fl_Window *prepmsgbox();

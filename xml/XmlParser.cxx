@@ -201,6 +201,9 @@ int CXmlParser::line()
 
 void CXmlParser::seterror(int code, const char *message)
 {
+    // The first fault found is the one reported: what the parse trips over after it (an end tag
+    // that no longer matches, a tag cut off by a skipped value) only follows from it.
+    if (failed()) return;
     doc_.reader_.setline(line());
     doc_.seterror(code, message);
 }

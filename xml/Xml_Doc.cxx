@@ -78,11 +78,11 @@ bool Xml_Doc::parseloaded()
         parser.parsedoc();
     } catch (const std::bad_alloc &) {
         reader_.release();
-        seterror(XML_ERR_OPEN, "Could not open file (out of memory)");
+        if (errorcode_ == 0) seterror(XML_ERR_OPEN, "Could not open file (out of memory)");
         return false;
     } catch (const std::length_error &) {
         reader_.release();
-        seterror(XML_ERR_SIZE, "Could not open file (a value is too long)");
+        if (errorcode_ == 0) seterror(XML_ERR_SIZE, "Could not open file (a value is too long)");
         return false;
     }
     reader_.setline(parser.line());
@@ -114,7 +114,7 @@ bool Xml_Doc::save(const std::string &path)
     }
     CAtomicFile file;
     if (!file.open(path)) {
-        seterror(XML_ERR_WRITEOPEN, "Could not open file \"" + path + "\" for writing");
+        seterror(XML_ERR_WRITEOPEN, "Could not open file \"" + path + "\" for writing: " + file.reason());
         return false;
     }
     clearerror();

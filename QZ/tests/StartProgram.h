@@ -6,10 +6,12 @@
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
+#include "library/Library.h"
 #include "ui/MainUI.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/paint/TextFallback.h"
 
 #include "testsupport/SyntheticEvents.h"
 
@@ -42,6 +44,7 @@ inline bool startprogram(const std::string &library, const std::string &base)
     setbasefolder(base);
     makeappfolders();
     tracelogok = opentracelog(logpath().c_str());
+    installtextfallback();
     setupvistatheme();
     prepmsgbox();
     startearlyload();
@@ -52,4 +55,16 @@ inline bool startprogram(const std::string &library, const std::string &base)
         Fl::wait(0.02);
     synth::settle();
     return startupdone == 1;
+}
+
+// Saves lib as the library file at path and starts the program on it; the welcome of a first start
+// is closed. True when the program became usable.
+inline bool startonlibrary(CLibrary &lib, const std::string &path, const std::string &base)
+{
+    if (lib.save(path.c_str()) != 1 || !startprogram(path, base)) return false;
+    for (int i = 0; i < 10 && Fl::modal(); i++) {
+        Fl::modal()->hide();
+        synth::settle();
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include "qzdisplays.h"
 #include "qzedit.h"
+#include "qzhelp.h"
 #include "qzimages.h"
 #include "qzrebar.h"
 
@@ -57,6 +58,7 @@ struct EditorWindow {
             own->layout(0);
             EXPECT_EQ(setupedit(), 1);
             EXPECT_EQ(createrebarbands(), 1);
+            setuphandlers(); // as the program's set-up does, after the bands
         }
         mainui = ui = own;
     }
@@ -115,6 +117,38 @@ TEST(CardEditors, SetUpReplacesThePlaceHolders)
     EXPECT_EQ(rtfront->nobackground(), 1);
     rtsetpath();
     EXPECT_EQ(std::string(rtprevious->sounddir()), userfolder());
+}
+
+// Each format key presses its button (the toggles change state, the cloze button only runs); Tab
+// gives the same character as Ctrl+I but is no format key.
+TEST(CardEditors, FormatKeysPressTheirButtons)
+{
+    EditorWindow w;
+    synth::show(w.ui->winMain);
+    rtquestion->text("");
+    rtquestion->take_focus();
+    const struct {
+        const char *name;
+        int keysym;
+        const char *text;
+        int state;
+        Fl_Tool_Button *button;
+    } cases[] = {
+        {"Ctrl+B", 'b', "\002", FL_CTRL, tbBold},
+        {"Ctrl+I", 'i', "\t", FL_CTRL, tbItalic},
+        {"Ctrl+U", 'u', "\025", FL_CTRL, tbUnderline},
+        {"Tab alone", FL_Tab, "\t", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rtquestion->take_focus();
+        int before[3] = {tbBold->value(), tbItalic->value(), tbUnderline->value()};
+        sendkey(w.ui->winMain, c.keysym, c.state, c.text);
+        Fl_Tool_Button *buttons[3] = {tbBold, tbItalic, tbUnderline};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(buttons[i]->value(), buttons[i] == c.button ? !before[i] : before[i]) << i;
+        if (c.button) sendkey(w.ui->winMain, c.keysym, c.state, c.text); // and back
+    }
 }
 
 TEST(CardEditors, CtrlBTogglesBoldAndTheCardTextHoldsIt)

@@ -1,5 +1,5 @@
 // The context help (which page F1 opens for the window in front, every page present) and the
-// global keys (Escape swallowed, the format keys, Tab only with Ctrl as italic).
+// global Escape key (swallowed in the main window); the format keys are tried with the card editors.
 #include <gtest/gtest.h>
 
 #include "files/gui/ExportDialog.h"
@@ -145,45 +145,12 @@ TEST(ContextHelp, ViewerShowsTheMainPage)
     hideall();
 }
 
-TEST(GlobalKeys, EscapeIsSwallowedAndFormatKeysPressTheirButtons)
+TEST(GlobalKeys, EscapeIsSwallowed)
 {
     CMainUI *u = ui();
     hideall();
-    Fl_Button italic(0, 0, 10, 10), bold(0, 0, 10, 10), cloze(0, 0, 10, 10);
-    Fl_Group::current(nullptr);
-    italic.type(FL_TOGGLE_BUTTON);
-    bold.type(FL_TOGGLE_BUTTON);
-    static int ran;
-    auto count = [](Fl_Widget *, void *) { ++ran; };
-    italic.callback(count);
-    bold.callback(count);
-    cloze.callback(count);
-    setformatbutton('i', &italic);
-    setformatbutton('b', &bold);
-    setformatbutton('d', &cloze);
     u->winMain->show();
     synth::settle();
-    struct Case {
-        const char *name;
-        int keysym;
-        const char *text;
-        int state;
-        int used, italic, bold, ran;
-    };
-    const Case cases[] = {
-        {"Tab alone", FL_Tab, "\t", 0, 0, 0, 0, 0},
-        {"Ctrl+I", 'i', "\t", FL_CTRL, 1, 1, 0, 1},
-        {"Ctrl+B", 'b', "\002", FL_CTRL, 1, 0, 1, 1},
-        {"Ctrl+D", 'd', "\004", FL_CTRL, 1, 0, 0, 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        italic.value(0), bold.value(0), ran = 0;
-        EXPECT_EQ(shortcut(u->winMain, c.keysym, c.text, c.state) != 0, c.used != 0);
-        EXPECT_EQ(italic.value(), c.italic);
-        EXPECT_EQ(bold.value(), c.bold);
-        EXPECT_EQ(ran, c.ran);
-    }
     // Escape in the main window does not start the quit request.
     static int closes;
     closes = 0;
@@ -192,8 +159,5 @@ TEST(GlobalKeys, EscapeIsSwallowedAndFormatKeysPressTheirButtons)
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(u->winMain->visible());
     u->onclose = nullptr;
-    setformatbutton('i', nullptr);
-    setformatbutton('b', nullptr);
-    setformatbutton('d', nullptr);
     hideall();
 }

@@ -8,15 +8,19 @@
 #include "qzinit.h"
 #include "qzquit.h"
 
+#include "common/AppFolders.h"
 #include "files/Autosave.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/SettingsFile.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
+#include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/MessageBox.h"
+
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -51,22 +55,63 @@ void note(const std::string &text)
     put(marker, old + text + "\n");
 }
 
+// A key typed into the window, as the server sends it to the window with the focus.
+void presskey(Fl_Window *win, int keysym, const char *text)
+{
+    synth::setkey(keysym, 0, text);
+    Fl::handle(FL_KEYBOARD, win);
+}
+
+// A click on the middle of a button.
+void clickon(Fl_Widget *b)
+{
+    Fl_Window *win = b->window();
+    synth::send(win, FL_PUSH, b->x() + b->w() / 2, b->y() + b->h() / 2);
+    Fl::e_is_click = 1;
+    synth::at(win, b->x() + b->w() / 2, b->y() + b->h() / 2);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, win);
+}
+
+// The user's answers: the exit question with its keys (Return on "Yes", which has the focus,
+// Shift+Tab to "No" and Return, Escape for "Cancel"); a message box likewise (Return on its default answer,
+// Escape on the left one) or a click on its right button.
 void answer(void *)
 {
-    if (mainui && mainui->winExit->shown() && exitanswer >= 0) {
-        Fl_Widget *b = exitanswer == 0   ? (Fl_Widget *)mainui->btnExitCancel
-                       : exitanswer == 1 ? (Fl_Widget *)mainui->btnExitNo
-                                         : (Fl_Widget *)mainui->btnExitYes;
-        exitanswer = -1;
-        b->do_callback();
+    // Keys go to the window in front: a question is answered once it is the modal window.
+    if (mainui && mainui->winExit->shown() && Fl::modal() == mainui->winExit && exitanswer >= 0) {
+        // The question opens with the focus on "Yes"; "No" is one Shift+Tab away. Each key waits
+        // for the focus the one before it gave.
+        Fl_Widget *want = exitanswer == 1 ? (Fl_Widget *)mainui->btnExitNo : (Fl_Widget *)mainui->btnExitYes;
+        if (exitanswer == 0) {
+            exitanswer = -1;
+            presskey(mainui->winExit, FL_Escape, "\x1b");
+        } else if (Fl::focus() == want) {
+            exitanswer = -1;
+            presskey(mainui->winExit, FL_Enter, "\r");
+        } else if (Fl::focus() == mainui->btnExitYes) {
+            synth::setkey(FL_Tab, FL_SHIFT, "\t");
+            Fl::handle(FL_KEYBOARD, mainui->winExit);
+        } else if (!mainui->winExit->contains(Fl::focus())) {
+            // a focus change of the display (the window coming in front) took the question's own
+            // focus away: it opens on "Yes"
+            mainui->btnExitYes->take_focus();
+        }
     }
     sMsgForm parts = msgformparts();
-    if (parts.form && parts.form->shown() && boxanswer >= 0) {
+    if (parts.form && parts.form->shown() && Fl::modal() == parts.form && boxanswer >= 0) {
         autosaveatbox = getautosaveon();
-        Fl_Button *b = boxanswer == 0 ? parts.right : boxanswer == 1 ? parts.middle : parts.left;
+        const int a = boxanswer;
         boxanswer = -1;
-        b->do_callback();
+        if (a == 1)
+            presskey(parts.form, FL_Enter, "\r"); // the default answer has the focus
+        else if (a == 2)
+            presskey(parts.form, FL_Escape, "\x1b");
+        else
+            clickon(parts.right);
     }
+    // The first start's welcome comes in front of anything asked meanwhile: the user closes it.
+    if (mainui && Fl::modal() == appdialogs().winWelcome) clickon(appdialogs().btnWelcomeClose);
     Fl::repeat_timeout(0.05, answer);
 }
 
@@ -195,11 +240,21 @@ sRun runcase(const TempDir &home, const std::string &name, int boxatstart = -1)
     return run;
 }
 
+// The autosave file of the library at path for the user data folder of home.
+std::string ownautosave(const TempDir &home, const std::string &library)
+{
+    setbasefolder(home / "share/Tessarin/");
+    std::string path = autosavepathof(library);
+    setbasefolder("");
+    return path;
+}
+
 struct QuitFiles {
     TempDir home;
     std::string library = home / "library.qv";
     std::string user = home / "share/Tessarin/user000/";
-    std::string autosave = user + "qv_autosave.qv";
+    // The program runs with "-db library": its autosave is that library's own.
+    std::string autosave = ownautosave(home, library);
     std::string settings = user + "qv_settings.xml";
     std::string marker = home / "marker";
     QuitFiles() { fs::copy_file(kFixture, library); }

@@ -8,6 +8,7 @@
 #include "common/Version.h"
 #include "qzinit.h"
 #include "qzlisttree.h"
+#include "qzrebar.h"
 #include "ui/Fl_Group_Stat.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Button_Theme.h"
@@ -15,7 +16,9 @@
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Tabs.h"
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
@@ -87,9 +90,12 @@ int runprogram(const std::string &args, std::string &err, const std::string &env
 
 // Answers every message box shown while it runs (pressing its OK or its first button) and keeps
 // the texts.
+void savepng(const std::string &path, int w, int h, const unsigned char *rgb);
+
 struct MessageAnswerer {
     std::vector<std::string> texts;
     bool pressed = false; // answered the box that is still shown: press once only
+    std::string shot;     // a file name: the first box is kept as a picture in screenshots/
     MessageAnswerer() { Fl::add_timeout(0.05, tick, this); }
     ~MessageAnswerer() { Fl::remove_timeout(tick, this); }
     static void tick(void *data)
@@ -101,6 +107,13 @@ struct MessageAnswerer {
         } else if (!self->pressed) {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            if (!self->shot.empty()) {
+                synth::Snapshot p = synth::snapshot(parts.form);
+                fs::create_directories(std::string(TESSARIN_BINARY_DIR) + "/screenshots");
+                savepng(std::string(TESSARIN_BINARY_DIR) + "/screenshots/" + self->shot, p.w, p.h,
+                        p.px.data());
+                self->shot.clear();
+            }
             Fl_Button *b = parts.middle->visible() ? parts.middle : parts.right;
             b->do_callback();
         }
@@ -448,26 +461,81 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     qzexit = ::exit;
 }
 
-TEST_F(Shell, ANewerAutosaveIsOfferedAndLoadedOnRequest)
+// A newer autosave is offered to the library it was made from, naming it, and loaded on request;
+// the autosave of another library (here the user folder's) is neither offered nor touched.
+TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
 {
-    const std::string base = *home / "base3/";
-    const std::string lib = *home / "older.qv";
-    fs::copy_file(kFixture, lib);
     // The autosave holds a change the library file lacks, and is newer.
     std::string text = slurp(kFixture);
     size_t at = text.find("Languages 1");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 11, "From autosave");
-    fs::create_directories(base + "user000");
-    put(base + "user000/qv_autosave.qv", text);
-    fs::last_write_time(lib, fs::last_write_time(base + "user000/qv_autosave.qv") - std::chrono::seconds(60));
-    MessageAnswerer answers; // answers "load"
-    ASSERT_TRUE(startprogram(lib, base));
-    ASSERT_EQ(answers.texts.size(), 1u);
-    EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
-    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
-    // The library file is where a save goes, never the autosave file.
-    EXPECT_EQ(thelibrary().savetarget(), lib);
+    const std::string oldbase = basefolder();
+    for (bool own : {true, false}) {
+        SCOPED_TRACE(own ? "its own autosave" : "another library's autosave");
+        const std::string base = *home / (own ? "base3/" : "base3b/");
+        const std::string lib = *home / (own ? "older.qv" : "older-b.qv");
+        fs::copy_file(kFixture, lib);
+        setbasefolder(base);
+        makeappfolders();
+        const std::string autosave = own ? autosavepathof(lib) : autosavepathof(databasepath());
+        put(autosave, text);
+        fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
+        MessageAnswerer answers; // answers "load"
+        if (own) answers.shot = "autosave_question.png";
+        ASSERT_TRUE(startprogram(lib, base));
+        if (own) {
+            ASSERT_EQ(answers.texts.size(), 1u);
+            EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
+            EXPECT_NE(answers.texts[0].find(fs::canonical(lib).string()), std::string::npos)
+                << answers.texts[0];
+            EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
+        } else {
+            EXPECT_TRUE(answers.texts.empty());
+            EXPECT_STREQ(thelibrary().root()->child(0)->name(), "Languages 1");
+            EXPECT_EQ(slurp(autosave), text);
+        }
+        // The library file is where a save goes, never the autosave file.
+        EXPECT_EQ(thelibrary().savetarget(), lib);
+    }
+    setbasefolder(oldbase);
+}
+
+// The start ends at the node of the last quit when it is there; when it is gone, at the root with
+// the commands of the root (not those the interface was left with by an earlier start).
+TEST_F(Shell, TheStoredPlaceIsSelectedOrTheRootWithItsCommands)
+{
+    struct Row {
+        const char *stored;
+        const char *current;
+        bool libcommands;
+    } rows[] = {{"Vokabeln Lektion 1", "Vokabeln Lektion 1", true},
+                {"Gone", "Library", false},
+                {"Odd texts", "Odd texts", true}};
+    const std::string oldbase = basefolder();
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.stored);
+        const std::string base = *home / ("place" + std::to_string(++n) + "/");
+        fs::create_directories(base + "user000");
+        put(base + "user000/qv_settings.xml",
+            std::string("<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n<databases />\n<settings>\n") +
+                "<set name=\"gui.tree.lastloc\" type=\"s\" value=\"" + r.stored + "\" />\n" +
+                "<set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n" +
+                "<set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n</settings>\n</Tessarin>\n");
+        ASSERT_TRUE(startprogram(library, base));
+        // The selection of the stored place follows on the next turns of the event loop.
+        for (int i = 0; i < 20; i++)
+            Fl::wait(0.02);
+        Fl_Tree_Item *current = mainui->treeLib->tree.current();
+        ASSERT_NE(current, nullptr);
+        EXPECT_STREQ(current->name(), r.current);
+        const Fl_Menu_Item *items = mainui->mbMain->find_item("&Items");
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(items->active() != 0, r.libcommands);
+        EXPECT_EQ(tbLearn->active() != 0, r.libcommands);
+    }
+    setbasefolder(oldbase);
 }
 
 TEST_F(Shell, AnUnreadableLibraryIsReportedAndKeptAside)
@@ -806,6 +874,19 @@ struct BoxPresser {
         Fl::repeat_timeout(0.05, tick, data);
     }
 };
+// Two cards due on day 3, two on day 4, one on day 5, the rest new; gives the days they had.
+std::vector<int> scheduletestdays(CDbTree *db, int today)
+{
+    std::vector<int> saved;
+    for (sItem *card : db->items)
+        saved.push_back(card->currecord().ND);
+    const int start[] = {3, 3, 4, 4, 5};
+    for (size_t i = 0; i < db->items.size(); i++) {
+        db->items[i]->currecord().ND = i < 5 ? today + start[i] : 0;
+        db->items[i]->currecord().act = 1;
+    }
+    return saved;
+}
 } // namespace
 
 TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
@@ -813,15 +894,7 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
     CDbTree *db = selectfirstdb();
     ASSERT_GE(db->items.size(), 6u);
     const int today = currentday();
-    std::vector<int> saved;
-    for (sItem *card : db->items)
-        saved.push_back(card->currecord().ND);
-    // Two cards on day 3, two on day 4, one on day 5; the rest new.
-    const int start[] = {3, 3, 4, 4, 5};
-    for (size_t i = 0; i < db->items.size(); i++) {
-        db->items[i]->currecord().ND = i < 5 ? today + start[i] : 0;
-        db->items[i]->currecord().act = 1;
-    }
+    std::vector<int> saved = scheduletestdays(db, today);
     fillsummary();
     Fl_List_Single &days = mainui->lstSchedule->list;
     days.selectrow(3);
@@ -855,6 +928,58 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
     EXPECT_EQ(got, std::vector<int>({4, 5, 6, 7, 8}));
     for (size_t i = 0; i < db->items.size(); i++)
         db->items[i]->currecord().ND = saved[i];
+}
+
+TEST_F(Shell, UnselectMakesMovingTakeEveryDay)
+{
+    CDbTree *db = selectfirstdb();
+    const int today = currentday();
+    std::vector<int> saved = scheduletestdays(db, today);
+    // A welcome or tip of the day left by the start is closed first.
+    while (Fl::modal()) {
+        Fl::modal()->hide();
+        synth::settle();
+    }
+    // The statistics tool, then the "schedule" tab, with the mouse.
+    Fl_Window *win = mainui->winMain;
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+    std::vector<int> left, widths;
+    Fl_Vista_Tabs *tabs = mainui->tabsBrowser;
+    tabs->tab_positions(left, widths);
+    int at = tabs->find(mainui->grpSchedule);
+    ASSERT_LT(at, int(widths.size()));
+    synth::click(win, tabs->x() + left[size_t(at)] + widths[size_t(at)] / 2, tabs->y() + 5);
+    synth::settle();
+    ASSERT_TRUE(mainui->grpSchedule->visible_r());
+    // Day 3 chosen with a click on its row: moving would take only that day.
+    Fl_List_Single &days = mainui->lstSchedule->list;
+    const int rowy = mainui->lstSchedule->y() + Fl::box_dy(mainui->lstSchedule->box()) + days.headerheight() +
+                     3 * days.rowheight() + days.rowheight() / 2;
+    synth::click(win, days.x() + 40, rowy);
+    synth::settle();
+    ASSERT_EQ(days.nselected(), 1);
+    ASSERT_TRUE(days.selected(3));
+    // "unselect", then the move forward: every day moves.
+    Fl_Widget *unselect = nullptr;
+    Fl_Group *strip = mainui->inMaxRep->parent();
+    for (int i = 0; i < strip->children(); i++)
+        if (strip->child(i)->label() && std::string(strip->child(i)->label()) == "unselect")
+            unselect = strip->child(i);
+    ASSERT_NE(unselect, nullptr);
+    synth::click(win, unselect->x() + 10, unselect->y() + 10);
+    synth::settle();
+    EXPECT_EQ(days.nselected(), 0);
+    synth::click(win, mainui->btnDayForward->x() + 10, mainui->btnDayForward->y() + 10);
+    synth::settle();
+    std::vector<int> got;
+    for (size_t i = 0; i < 5; i++)
+        got.push_back(db->items[i]->currecord().ND - today);
+    EXPECT_EQ(got, std::vector<int>({4, 4, 5, 5, 6}));
+    for (size_t i = 0; i < db->items.size(); i++)
+        db->items[i]->currecord().ND = saved[i];
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
 }
 
 TEST_F(Shell, StatisticsButtonAndViewMenuShowTheSamePanel)

@@ -202,13 +202,7 @@ class Sessions : public ::testing::Test
                 db->pushitem(makecard(c));
             lib.root()->addchild(spec.name, 3, 4, db, nullptr);
         }
-        ASSERT_EQ(lib.save(path.c_str()), 1);
-        ASSERT_TRUE(startprogram(path, *home / "base/"));
-        // The welcome of a first start is closed as the user would.
-        for (int i = 0; i < 10 && Fl::modal(); i++) {
-            Fl::modal()->hide();
-            settle();
-        }
+        ASSERT_TRUE(startonlibrary(lib, path, *home / "base/"));
         // The settings of a fresh user: drill after repetition, one level, nothing shuffled.
         putsetint(SET_CARDVIEW, 0);
         putsetint(SET_CENTERCARDSQ, 1);

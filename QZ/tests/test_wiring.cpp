@@ -17,12 +17,15 @@
 #include "ui/MainUI.h"
 #include "widgets/Fl_Animate.h"
 #include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Splitter.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 
 #include <filesystem>
@@ -118,6 +121,18 @@ TEST_F(Wiring, SplittersHaveTheirBarsAndRanges)
         EXPECT_DOUBLE_EQ(r.s->position(), r.hi);
         r.s->position(was);
     }
+}
+
+TEST_F(Wiring, MenuBarsHaveTheVistaLookAndTooltipsComeQuickly)
+{
+    for (Fl_Menu_Bar_Theme *bar : {mainui->mbMain, mainui->mbSession}) {
+        Fl_Menu_ *m = bar;
+        EXPECT_EQ(m->color(), fl_rgb_color(240, 240, 240));
+        EXPECT_EQ(m->box(), FL_FLAT_BOX);
+        EXPECT_EQ(m->selection_color(), fl_rgb_color(51, 153, 255));
+        EXPECT_EQ(m->textsize(), 12);
+    }
+    EXPECT_FLOAT_EQ(Fl_Tooltip::delay(), 0.3f);
 }
 
 TEST_F(Wiring, StatisticsPanelShowsItsPicturesAndInfoList)

@@ -1,11 +1,13 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
+#include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -84,6 +86,48 @@ TEST_F(AppFoldersTest, OverridesAndUserName)
     setargs(1, argv);
     EXPECT_EQ(username(), "user000");
     EXPECT_EQ(databasepath(), base + "user000/qv_database.qv");
+}
+
+// One autosave and one crash save per library: the user folder's library file has the plain
+// names, under any name that leads to it; any other library has names of its own, also when it
+// shares the file name of another library.
+TEST_F(AppFoldersTest, EveryLibraryHasItsOwnAutosave)
+{
+    makeappfolders();
+    const std::string user = base + "user000/";
+    ::mkdir((tmp / "a").c_str(), 0700);
+    ::mkdir((tmp / "b").c_str(), 0700);
+    put(databasepath(), "<TessarinDB />");
+    ::symlink(databasepath().c_str(), (tmp / "link.qv").c_str());
+    struct Row {
+        std::string library, autosave;
+    } rows[] = {
+        {databasepath(), user + "qv_autosave.qv"},
+        {user + "../user000/qv_database.qv", user + "qv_autosave.qv"},
+        {tmp / "link.qv", user + "qv_autosave.qv"},
+        {tmp / "a/my lib.qv", ""},
+        {tmp / "b/my lib.qv", ""},
+    };
+    std::set<std::string> names;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.library);
+        const std::string own = autosavepathof(r.library);
+        if (!r.autosave.empty()) {
+            EXPECT_EQ(own, r.autosave);
+            EXPECT_EQ(crashsavepathof(r.library), user + "qv_crashsave.qv");
+            continue;
+        }
+        EXPECT_EQ(own.rfind(user + "qv_autosave-my_lib.qv-", 0), 0u) << own;
+        EXPECT_TRUE(names.insert(own).second) << "two libraries share " << own;
+        EXPECT_NE(crashsavepathof(r.library), user + "qv_crashsave.qv");
+    }
+    // The run's own: the user folder's library unless "-db" named another.
+    setworklibrary("");
+    EXPECT_EQ(autosavepath(), user + "qv_autosave.qv");
+    setworklibrary(tmp / "a/my lib.qv");
+    EXPECT_EQ(autosavepath(), autosavepathof(tmp / "a/my lib.qv"));
+    EXPECT_EQ(worklibrary(), canonicalpath(tmp / "a/my lib.qv"));
+    setworklibrary("");
 }
 
 TEST_F(AppFoldersTest, ProgramNames)

@@ -255,6 +255,13 @@ TEST(FileUtilsTexts, ExtensionsAndSizes)
     EXPECT_EQ(hasext("name", "", 0), 0);
     EXPECT_EQ(hasext("a.WAV", "wav", 0), 1);
     EXPECT_EQ(hasext("a.WAV", "wav", 1), 0);
+    const struct {
+        const char *path, *ext, *want;
+    } changes[] = {{"/data/words.txt", "csv", "/data/words.csv"}, {"words", "csv", "words.csv"},
+                   {"/a.b/file", "qva", "/a.b/file.qva"},         {"b.x.csv", "txt", "b.x.txt"},
+                   {"C:\\a.b\\file", "qv", "C:\\a.b\\file.qv"},   {"x.", "qva", "x.qva"}};
+    for (const auto &c : changes)
+        EXPECT_EQ(changeext(c.path, c.ext), c.want) << c.path;
 
     struct Case {
         int64_t bytes;

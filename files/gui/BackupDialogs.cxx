@@ -1,11 +1,14 @@
 #include "BackupDialogs.h"
 
 #include "common/FileChooser.h"
+#include "common/FileUtils.h"
 #include "files/Archive.h"
+#include "files/ArchiveMedia.h"
 #include "files/Backup.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/MessageBox.h"
 
@@ -15,6 +18,7 @@
 #include <FL/Fl_Group.H>
 
 #include <cstdint>
+#include <set>
 #include <sys/stat.h>
 
 namespace
@@ -25,6 +29,8 @@ const char ARCHIVEFILTER[] = "Tessarin Archives\t*.qva";
 Fl_Window *mainwindow = nullptr;
 std::string statustext = "Loading";
 int polls = 0;
+// The references the running backup leaves out, for its finished message.
+std::set<std::string> skippedbybackup;
 
 int defaultchoosesave(std::string &result, const char *title, const char *filter)
 {
@@ -99,13 +105,9 @@ void endjob(Fl_Window *window, const char *failure)
 
 sFilesUi &filesui()
 {
-    static sFilesUi ui{defaultchoosesave,
-                       defaultchooseopen,
-                       defaultaskoverwrite,
-                       defaultaskrestore,
-                       defaulterror,
-                       defaultnotice,
-                       nullptr};
+    static sFilesUi ui{defaultchoosesave, defaultchooseopen, defaultaskoverwrite,
+                       defaultaskrestore, defaulterror,      defaultnotice,
+                       nullptr,           defaulterror};
     return ui;
 }
 
@@ -121,19 +123,21 @@ sBackupDialog &backupdialog()
         Fl_Group *saved = Fl_Group::current();
         Fl_Group::current(nullptr);
         b.window = new Fl_Double_Window(320, 210, "Backup");
-        Fl_Group *choice = new Fl_Group(10, 10, 300, 80);
-        b.databasesonly = new Fl_Round_Button_Theme(20, 20, 280, 25, "Backup only databases (fast)");
+        Fl_Group *choice = new Fl_Group(10, 15, 305, 90);
+        choice->box(FL_FLAT_BOX);
+        b.databasesonly = new Fl_Round_Button_Theme(30, 30, 215, 15, "Backup only databases (fast)");
         b.databasesonly->type(FL_RADIO_BUTTON);
-        b.everything = new Fl_Round_Button_Theme(20, 55, 280, 25, "Backup everything (all images/sounds)");
+        b.everything = new Fl_Round_Button_Theme(30, 50, 285, 40, "Backup everything (all images/sounds)");
         b.everything->type(FL_RADIO_BUTTON);
         choice->end();
-        b.progress = new Fl_Progress_Theme(20, 110, 280, 20);
+        b.progress = new Fl_Progress_Theme(25, 120, 276, 25);
         b.progress->minimum(0);
         b.progress->maximum(100);
-        b.buttons = new Fl_Group(10, 150, 300, 50);
-        b.cancel = new Fl_Button_Theme(130, 165, 80, 25, "Cancel");
+        b.buttons = new Fl_Group(115, 165, 200, 40);
+        b.cancel = new Fl_Button_Theme(135, 178, 70, 20, "Cancel");
         b.cancel->callback(cbHide);
-        b.ok = new Fl_Button_Theme(220, 165, 80, 25, "OK");
+        // Return presses OK.
+        b.ok = new Fl_Return_Button_Theme(223, 178, 84, 20, "OK");
         b.ok->callback(cbBackupOK);
         b.buttons->end();
         b.window->end();
@@ -151,10 +155,10 @@ sRestoreDialog &restoredialog()
         Fl_Group *saved = Fl_Group::current();
         Fl_Group::current(nullptr);
         r.window = new Fl_Double_Window(320, 90, "Restore");
-        r.progress = new Fl_Progress_Theme(20, 20, 280, 20);
+        r.progress = new Fl_Progress_Theme(15, 41, 276, 25);
         r.progress->minimum(0);
         r.progress->maximum(100);
-        r.status = new Fl_Box(20, 50, 280, 25, "Loading");
+        r.status = new Fl_Box(15, 18, 280, 17, "Loading");
         r.status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         r.window->end();
         r.window->set_modal();
@@ -179,7 +183,7 @@ void cbBackupOK(Fl_Widget *, void *)
     int withmedia = d.everything->value();
     std::string chosen;
     if (!filesui().choosesave(chosen, "Export file...", ARCHIVEFILTER)) return;
-    std::string path = backuppath(chosen);
+    std::string path = changeext(chosen, "qva");
     if (!filesui().askoverwrite(path)) return;
     setcursor(FL_CURSOR_WAIT);
     Fl::flush();
@@ -189,6 +193,7 @@ void cbBackupOK(Fl_Widget *, void *)
         endjob(d.window, error.c_str());
         return;
     }
+    skippedbybackup = mediastate().skipped;
     Fl::add_timeout(0, backuptimer);
 }
 
@@ -203,7 +208,10 @@ void backuptimer(void *)
     d.progress->value(float(value > 100 ? 100 : value));
     if (value >= 100) {
         endjob(d.window, nullptr);
-        filesui().notice("Backup successful", 200, 50);
+        if (skippedbybackup.empty() || !filesui().report)
+            filesui().notice("Backup successful", 200, 50);
+        else
+            filesui().report(("Backup successful.\n\n" + skippedmediatext(skippedbybackup)).c_str());
         return;
     }
     setcursor(FL_CURSOR_WAIT);

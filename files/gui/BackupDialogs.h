@@ -37,6 +37,9 @@ struct sFilesUi {
     void (*notice)(const char *text, int w, int h);
     // Called after a restore (kind 1) or an import (kind 0) changed the library.
     void (*restored)(int kind);
+    // A finished job's report that the user must be able to read to the end, in a message box
+    // (a backup that left files out names them).
+    void (*report)(const char *text) = nullptr;
 };
 sFilesUi &filesui();
 

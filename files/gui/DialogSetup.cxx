@@ -1,10 +1,13 @@
 #include "DialogSetup.h"
 
+#include "common/helpers.h"
 #include "files/WordListFormat.h"
 #include "widgets/Fl_Vista_Choice.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+
+#include <typeinfo>
 
 CDialogBuild::CDialogBuild(int w, int h, const char *title, void *owner) : saved_(Fl_Group::current())
 {
@@ -14,9 +17,23 @@ CDialogBuild::CDialogBuild(int w, int h, const char *title, void *owner) : saved
     window->user_data(owner);
 }
 
+namespace
+{
+// The panel colour for a group and every plain group inside it.
+void panelcolours(Fl_Group *g)
+{
+    g->color(panelcolor());
+    for (int i = 0; i < g->children(); i++)
+        if (Fl_Group *inner = g->child(i)->as_group(); inner && typeid(*inner) == typeid(Fl_Group))
+            panelcolours(inner);
+}
+} // namespace
+
 CDialogBuild::~CDialogBuild()
 {
     window->end();
+    // The window and its plain groups take the panel colour once their children are in.
+    panelcolours(window);
     Fl_Group::current(saved_);
 }
 

@@ -11,7 +11,8 @@ class Fl_Menu_;
 class Fl_Vista_Choice;
 
 // Builds a modal dialog window for owner outside any group being built: widgets made while it
-// lives go into the window; the end of its scope ends the window and puts the group back.
+// lives go into the window; the end of its scope ends the window, gives it and its plain groups the
+// panel colour and puts the group back.
 class CDialogBuild
 {
   public:

@@ -2,6 +2,8 @@
 
 #include "DialogSetup.h"
 #include "ImportExportUi.h"
+#include "common/FileUtils.h"
+#include "common/helpers.h"
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
 #include "files/ArchiveMedia.h"
@@ -21,6 +23,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Output.H>
 #include <FL/fl_draw.H>
 
 const char MEDIAQUESTION[] = "Exported data contains references to files, which are not included into the "
@@ -35,12 +38,16 @@ const char FAILED[] = "exporting data failed";
 
 enum { FORMAT_TEXT = 0, FORMAT_CSV = 1, FORMAT_DATABASE = 2 };
 
-Fl_Box *warning(int x, int y)
+// The warning of the word-list formats: a wrapped, read-only text on the panel.
+void warning(int x, int y, int w, int h)
 {
-    Fl_Box *box = new Fl_Box(x, y, 440, 60, WARNING);
-    box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    box->labelsize(12);
-    return box;
+    Fl_Multiline_Output *text = new Fl_Multiline_Output(x, y, w, h);
+    text->wrap(1);
+    text->box(FL_FLAT_BOX);
+    text->color(panelcolor());
+    text->textsize(12);
+    text->value(WARNING);
+    text->clear_visible_focus();
 }
 
 void failed(const std::string &why)
@@ -64,56 +71,63 @@ CExportDialog::CExportDialog()
     CDialogBuild build(500, 440, "Export", this);
     window = build.window;
 
-    new Fl_Vista_Group(10, 10, 480, 60, "What");
-    scope = new Fl_Vista_Choice(25, 30, 250, 25);
+    new Fl_Vista_Group(4, 19, 491, 68, "What");
+    scope = new Fl_Vista_Choice(15, 43, 475, 20);
     scope->add("current selection");
     scope->add("current database");
     scope->add("whole library");
     scope->mode(2, FL_MENU_INVISIBLE | FL_MENU_INACTIVE);
     scope->value(1);
 
-    new Fl_Vista_Group(10, 80, 480, 245, "Options");
-    format = formatchoice(100, 100, 220, 25, "export as", cb_format);
+    new Fl_Vista_Group(5, 303, 490, 79, "Where to");
+    // The name may be typed as well as chosen with "...".
+    file = new Fl_Input_Theme(15, 344, 420, 25, "File");
+    file->box(FL_THIN_DOWN_BOX);
+    file->selection_color(4);
+    file->align(FL_ALIGN_TOP_LEFT);
+    browse = new Fl_Button_Theme(443, 343, 43, 25, "...");
+    browse->callback(cb_file);
 
-    textpage = new Fl_Group(20, 135, 460, 180);
-    layout = layoutchoice(100, 145, 260, 25);
-    warning(25, 185);
+    new Fl_Vista_Group(5, 99, 490, 190, "Options");
+    format = formatchoice(75, 129, 415, 20, "export as", cb_format);
+    format->labelsize(12);
+    format->when(FL_WHEN_CHANGED);
+
+    dbpage = new Fl_Group(7, 164, 477, 117);
+    keepstats = new Fl_Check_Button_Theme(20, 171, 215, 20, "keep statistics information");
+    keepitems = new Fl_Check_Button_Theme(20, 191, 200, 20, "keep item statistics");
+    compress = new Fl_Check_Button_Theme(20, 211, 220, 20, "compression");
+    for (Fl_Check_Button_Theme *c : {keepstats, keepitems, compress})
+        c->value(1);
+    withmedia = new Fl_Check_Button_Theme(20, 231, 220, 20, "include associated media files");
+    withmedia->callback(cb_archive);
+    dbpage->end();
+
+    textpage = new Fl_Group(7, 164, 487, 114);
+    layout = layoutchoice(55, 178, 199, 20);
+    layout->labelsize(12);
+    warning(15, 221, 471, 41);
     textpage->end();
+    textpage->hide();
 
-    csvpage = new Fl_Group(20, 135, 460, 180);
-    delimiter = new Fl_Input(100, 145, 60, 25, "delimiter");
+    csvpage = new Fl_Group(7, 164, 478, 114);
+    delimiter = new Fl_Input(71, 176, 41, 25, "delimiter");
+    delimiter->labelsize(12);
     delimiter->value(",");
-    wrap = new Fl_Check_Button_Theme(180, 145, 150, 25, "wrap in \"...\"");
+    wrap = new Fl_Check_Button_Theme(14, 212, 70, 15, "wrap in \"...\"");
     wrap->value(1);
-    warning(25, 185);
+    warning(14, 234, 471, 40);
     csvpage->end();
     csvpage->hide();
 
-    dbpage = new Fl_Group(20, 135, 460, 180);
-    keepstats = new Fl_Check_Button_Theme(25, 145, 250, 25, "keep statistics information");
-    keepstats->value(1);
-    keepitems = new Fl_Check_Button_Theme(25, 175, 250, 25, "keep item statistics");
-    keepitems->value(1);
-    compress = new Fl_Check_Button_Theme(25, 205, 250, 25, "compression");
-    compress->value(1);
-    withmedia = new Fl_Check_Button_Theme(25, 235, 250, 25, "include associated media files");
-    withmedia->callback(cb_archive);
-    dbpage->end();
-    dbpage->hide();
-
-    new Fl_Vista_Group(10, 335, 480, 55, "Where to");
-    file = new Fl_Input_Theme(60, 352, 360, 25, "File");
-    browse = new Fl_Button_Theme(430, 352, 45, 25, "...");
-    browse->callback(cb_file);
-
-    progress = new Fl_Progress_Theme(10, 404, 260, 22);
+    exportbutton = new Fl_Button_Theme(424, 403, 70, 25, "Export");
+    exportbutton->callback(cb_ok);
+    cancelbutton = new Fl_Button_Theme(337, 403, 70, 25, "Cancel");
+    cancelbutton->callback(cb_cancel);
+    progress = new Fl_Progress_Theme(14, 403, 295, 25);
     progress->minimum(0);
     progress->maximum(100);
     progress->hide();
-    cancelbutton = new Fl_Button_Theme(290, 400, 95, 28, "Cancel");
-    cancelbutton->callback(cb_cancel);
-    exportbutton = new Fl_Button_Theme(395, 400, 95, 28, "Export");
-    exportbutton->callback(cb_ok);
 }
 
 CExportDialog::~CExportDialog()
@@ -199,7 +213,7 @@ void CExportDialog::cbformat()
     (f == FORMAT_TEXT ? textpage : f == FORMAT_CSV ? csvpage : dbpage)->show();
     window->redraw();
     if (!file->size()) return;
-    const std::string name = replaceext(file->value(), extension());
+    const std::string name = changeext(file->value(), extension());
     file->value(name.c_str());
     if (!mayreplace(name)) cbfile();
 }
@@ -207,7 +221,7 @@ void CExportDialog::cbformat()
 void CExportDialog::cbarchive()
 {
     if (!file->size()) return;
-    const std::string name = replaceext(file->value(), extension());
+    const std::string name = changeext(file->value(), extension());
     file->value(name.c_str());
     if (!mayreplace(name)) cbfile();
 }
@@ -217,7 +231,7 @@ void CExportDialog::cbfile()
     std::string chosen;
     const char *preset = file->size() ? file->value() : nullptr;
     if (!importexportui().choosefile(chosen, "Export file...", filter(), preset, 1)) return;
-    chosen = replaceext(chosen, extension());
+    chosen = changeext(chosen, extension());
     if (mayreplace(chosen)) file->value(chosen.c_str());
 }
 
@@ -281,22 +295,24 @@ void CExportDialog::exportdatabase()
         }
         archive = answer == 1;
     }
-    const std::string path = replaceext(file->value(), archive ? "qva" : "qv");
+    const std::string path = changeext(file->value(), archive ? "qva" : "qv");
     if (!mayreplace(path)) {
         reopen();
         return;
     }
     fl_cursor(FL_CURSOR_WAIT);
     Fl::flush();
-    int ok =
-        archive ? writearchive(path, &doc, compress->value()) : savedbfile(path, &doc, compress->value());
+    std::string error;
+    int ok = archive ? writearchive(path, &doc, compress->value())
+                     : savedbfile(path, &doc, compress->value(), &error);
     fl_cursor(FL_CURSOR_DEFAULT);
     Fl::flush();
     if (!ok) {
-        failed(archive ? archiveerror() : std::string());
+        failed(archive ? archiveerror() : error);
         return;
     }
     if (archive) {
+        skipped = skippedmediatext(mediastate().skipped);
         reopen();
         progress->value(0);
         progress->show();
@@ -321,7 +337,10 @@ void CExportDialog::exporttimer(void *data)
     dialog->progress->hide();
     fl_cursor(FL_CURSOR_DEFAULT);
     // A writer that failed has left no archive behind; say why.
-    if (percent < 0) failed(archiveerror());
+    if (percent < 0)
+        failed(archiveerror());
+    else if (!dialog->skipped.empty())
+        importexportui().message(("The archive was written.\n\n" + dialog->skipped).c_str());
 }
 
 CExportDialog &exportdialog()

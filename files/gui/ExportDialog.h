@@ -75,6 +75,7 @@ class CExportDialog
     Fl_Tree_Item *current = nullptr;
     std::vector<sItem *> rows, selected;
     std::string confirmed; // the name whose replacement the user agreed to
+    std::string skipped;   // the running archive's report of media left out ("" for none)
 };
 
 // The program's export dialog, built on first use.

@@ -3,6 +3,7 @@
 #include "BackupDialogs.h"
 #include "DialogSetup.h"
 #include "ImportExportUi.h"
+#include "common/helpers.h"
 #include "files/ImportDatabase.h"
 #include "files/WordListFormat.h"
 #include "treelist/TreeItem.h"
@@ -37,52 +38,69 @@ CImportDialog::CImportDialog()
     CDialogBuild build(500, 470, "Import database", this);
     window = build.window;
 
-    new Fl_Vista_Group(10, 10, 480, 105, "Where to");
-    Fl_Group *whereto = new Fl_Group(15, 25, 470, 85);
-    intodb = new Fl_Round_Button_Theme(25, 35, 150, 25, "into database");
-    intodb->type(FL_RADIO_BUTTON);
-    intodb->callback(cb_target);
-    dbchooser = new Fl_Vista_Menu_Button(185, 35, 290, 25);
+    new Fl_Vista_Group(4, 19, 491, 97, "Where to");
+    targets = new Fl_Group(10, 37, 154, 72);
+    targets->box(FL_FLAT_BOX);
+    intodb = new Fl_Round_Button_Theme(11, 43, 120, 22, "into database");
+    asnew = new Fl_Round_Button_Theme(11, 81, 150, 25, "as a new database");
+    for (Fl_Round_Button_Theme *b : {intodb, asnew}) {
+        b->type(FL_RADIO_BUTTON);
+        b->box(FL_FLAT_BOX);
+        b->color(panelcolor());
+        b->callback(cb_target);
+    }
+    targets->end();
+    dbchooser = new Fl_Vista_Menu_Button(164, 43, 323, 20);
     dbchooser->pickcallback(cb_target);
-    asnew = new Fl_Round_Button_Theme(25, 75, 150, 25, "as a new database");
-    asnew->type(FL_RADIO_BUTTON);
-    asnew->callback(cb_target);
-    newname = new Fl_Input_Theme(185, 75, 290, 25);
-    whereto->end();
+    newname = new Fl_Input_Theme(164, 82, 323, 25);
+    newname->selection_color(4);
 
-    new Fl_Vista_Group(10, 125, 480, 65, "Where from");
-    file = new Fl_Input_Theme(60, 145, 360, 25, "File");
+    new Fl_Vista_Group(5, 132, 490, 79, "Where from");
+    file = new Fl_Input_Theme(15, 173, 420, 25, "File");
     file->readonly(1);
-    browse = new Fl_Button_Theme(430, 145, 45, 25, "...");
+    file->box(FL_THIN_DOWN_BOX);
+    file->selection_color(4);
+    file->align(FL_ALIGN_TOP_LEFT);
+    browse = new Fl_Button_Theme(443, 172, 43, 25, "...");
     browse->callback(cb_file);
 
-    new Fl_Vista_Group(10, 200, 480, 215, "Options");
-    swap = new Fl_Check_Button_Theme(25, 220, 150, 25, "switch Q/A");
-    format = formatchoice(275, 220, 200, 25, "import as", cb_format);
+    new Fl_Vista_Group(5, 230, 490, 190, "Options");
+    swap = new Fl_Check_Button_Theme(365, 257, 105, 24, "switch Q/A");
+    format = formatchoice(80, 260, 260, 20, "import as", cb_format);
+    format->labelsize(12);
 
-    textoptions = new Fl_Group(20, 255, 460, 150);
-    layout = layoutchoice(75, 265, 260, 25);
-    comments = new Fl_Check_Button_Theme(25, 305, 120, 25, "has comments:");
-    marker = new Fl_Input_Theme(150, 305, 60, 25);
+    textoptions = new Fl_Group(7, 295, 467, 105);
+    layout = layoutchoice(80, 315, 199, 20);
+    layout->labelsize(12);
+    comments = new Fl_Check_Button_Theme(294, 315, 121, 20, "has comments:");
+    marker = new Fl_Input_Theme(419, 311, 43, 25);
     marker->value("#");
-    skipempty = new Fl_Check_Button_Theme(25, 345, 150, 25, "skip empty lines");
+    marker->selection_color(4);
+    skipempty = new Fl_Check_Button_Theme(294, 346, 134, 20, "skip empty lines");
+    for (Fl_Check_Button_Theme *c : {comments, skipempty}) {
+        c->box(FL_FLAT_BOX);
+        c->color(panelcolor());
+    }
     textoptions->end();
+    textoptions->hide();
 
-    csvoptions = new Fl_Group(20, 255, 460, 150);
-    separator = new Fl_Input_Theme(100, 265, 60, 25, "separator");
+    csvoptions = new Fl_Group(7, 295, 475, 95);
+    separator = new Fl_Input_Theme(80, 320, 58, 20, "separator");
     separator->value(",");
-    Fl_Box *hint = new Fl_Box(170, 265, 250, 25, "Use \"<TAB>\" for tabulator");
+    separator->labelsize(12);
+    separator->align(FL_ALIGN_LEFT);
+    Fl_Box *hint = new Fl_Box(16, 358, 320, 17, "Use \"<TAB>\" for tabulator");
+    hint->labelsize(12);
     hint->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     csvoptions->end();
-    csvoptions->hide();
 
-    dboptions = new Fl_Group(20, 255, 460, 150);
+    dboptions = new Fl_Group(7, 295, 475, 95);
     dboptions->end();
     dboptions->hide();
 
-    importbutton = new Fl_Button_Theme(290, 430, 95, 28, "Import");
+    importbutton = new Fl_Button_Theme(424, 435, 70, 25, "Import");
     importbutton->callback(cb_ok);
-    cancelbutton = new Fl_Button_Theme(395, 430, 95, 28, "Cancel");
+    cancelbutton = new Fl_Button_Theme(337, 435, 70, 25, "Cancel");
     cancelbutton->callback(cb_cancel);
 }
 
@@ -154,11 +172,10 @@ Fl_Tree_Item *CImportDialog::chosendb() const
 
 void CImportDialog::setwhereto(int active)
 {
-    Fl_Group *whereto = intodb->parent();
-    if (active)
-        whereto->activate();
-    else
-        whereto->deactivate();
+    // The targets, the database chooser and the new name together answer "Where to".
+    for (Fl_Widget *w : {static_cast<Fl_Widget *>(targets), static_cast<Fl_Widget *>(dbchooser),
+                         static_cast<Fl_Widget *>(newname)})
+        active ? w->activate() : w->deactivate();
 }
 
 void CImportDialog::updateimport()
@@ -237,7 +254,7 @@ void CImportDialog::cbok()
         job.separator = separator->value();
         int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
         if (!ok) {
-            if (f == IMPORT_TEXT && !error.empty()) ui.message(error.c_str());
+            if (!error.empty()) ui.message(error.c_str());
             ui.floatmessage(IMPORTERROR);
         }
         if (target && !job.intodb) ui.gotoitem(target);

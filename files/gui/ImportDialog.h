@@ -55,6 +55,7 @@ class CImportDialog
     Fl_Button_Theme *browse, *importbutton, *cancelbutton;
     Fl_Check_Button_Theme *swap, *comments, *skipempty;
     Fl_Vista_Choice *format, *layout;
+    Fl_Group *targets; // the two target buttons, which exclude each other
     Fl_Group *textoptions, *csvoptions, *dboptions;
 
     // The databases listed in the chooser, in its order.

@@ -62,9 +62,6 @@ TEST_F(Backup, DatabasesOnlyHoldsOneEntryAndKeepsReferences)
     Xml_Doc doc;
     ASSERT_EQ(readarchive(archivepath(), &doc, error), 1);
     EXPECT_NE(doc.savetext().find("Imgs\\cat.jpg"), std::string::npos);
-    EXPECT_EQ(backuppath(top + "x"), top + "x.qva");
-    EXPECT_EQ(backuppath(top + "x.txt"), top + "x.qva");
-    EXPECT_EQ(backuppath("a.b/x"), "a.b/x.qva");
 }
 
 TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)

@@ -151,13 +151,6 @@ TEST(DatabaseExport, MediaOfTheExportedCardsOnly)
     clearmedia();
 }
 
-TEST(DatabaseExport, ReplaceExtension)
-{
-    EXPECT_EQ(replaceext("/a/b.txt", "qv"), "/a/b.qv");
-    EXPECT_EQ(replaceext("/a.d/b", "qva"), "/a.d/b.qva");
-    EXPECT_EQ(replaceext("b.x.csv", "txt"), "b.x.txt");
-}
-
 TEST(DatabaseFile, CompressedExportImportsBackBesideTheSameNames)
 {
     Library lib;

@@ -39,45 +39,86 @@ TEST_F(Media, ReferencesAreCollectedAndNamed)
 {
     put("Imgs\\cat.jpg", "user's cat");
     Xml_Node *root = document({
-        {picture("/pics/dog.png") + picture("/pics/dog.png"), picture("/pics/dog.png")},
-        {picture("/a/x.jpg"), picture("/b/x.jpg")},
-        {sound("/snd/HELLO.MP3"), picture("/pics/noext")},
-        {picture("/pics/cat.jpg"), picture("Imgs\\cat.jpg")},
+        {picture("Imgs\\deep\\dog.png") + picture("Imgs\\deep\\dog.png"), picture("Imgs\\deep\\dog.png")},
+        {picture("Imgs\\a\\x.jpg"), picture("Imgs\\b\\x.jpg")},
+        {sound("Sounds\\s\\HELLO.MP3"), picture("Imgs\\n\\noext")},
+        {picture("Imgs\\o\\cat.jpg"), picture("Imgs\\cat.jpg")},
         {picture("a.j") + sound("Sounds\\s.wav"), "{\\pict \\file \"Imgs\\open.jpg"},
-        {picture("Imgs\\..\\..\\secret"), picture("Imgs\\deep\\d.jpg")},
+        {picture("Imgs\\deep\\d.jpg"), ""},
     });
     put("Imgs\\deep\\d.jpg", "deep");
     EXPECT_EQ(collectmedia(root), 10);
+    EXPECT_TRUE(mediastate().skipped.empty());
     mapmedianames();
     renamemediarefs();
 
-    EXPECT_EQ(nameof("/pics/dog.png"), "Imgs\\dog.png");
+    EXPECT_EQ(nameof("Imgs\\deep\\dog.png"), "Imgs\\dog.png");
     EXPECT_EQ(side(0, 0), picture("Imgs\\dog.png") + picture("Imgs\\dog.png")) << "every place is rewritten";
     EXPECT_EQ(side(0, 1), picture("Imgs\\dog.png"));
     // One base name from two folders: two entry names, each card text following its own.
-    EXPECT_NE(nameof("/a/x.jpg"), nameof("/b/x.jpg"));
-    EXPECT_EQ(side(1, 0), picture(nameof("/a/x.jpg")));
-    EXPECT_EQ(side(1, 1), picture(nameof("/b/x.jpg")));
-    EXPECT_EQ(nameof("/snd/HELLO.MP3"), "Sounds\\HELLO.MP3");
-    EXPECT_EQ(nameof("/pics/noext"), "Imgs\\noext");
+    EXPECT_NE(nameof("Imgs\\a\\x.jpg"), nameof("Imgs\\b\\x.jpg"));
+    EXPECT_EQ(side(1, 0), picture(nameof("Imgs\\a\\x.jpg")));
+    EXPECT_EQ(side(1, 1), picture(nameof("Imgs\\b\\x.jpg")));
+    EXPECT_EQ(nameof("Sounds\\s\\HELLO.MP3"), "Sounds\\HELLO.MP3");
+    EXPECT_EQ(nameof("Imgs\\n\\noext"), "Imgs\\noext");
     // The user's own cat keeps its name; the other gets "_" and five capitals.
     EXPECT_EQ(nameof("Imgs\\cat.jpg"), "Imgs\\cat.jpg");
-    std::string other = nameof("/pics/cat.jpg");
+    std::string other = nameof("Imgs\\o\\cat.jpg");
     EXPECT_EQ(other.size(), std::string("Imgs\\cat_ABCDE.jpg").size());
     EXPECT_EQ(other.substr(0, 9), "Imgs\\cat_");
     EXPECT_EQ(mediastate().medianames.count("a.j"), 0u);
     EXPECT_EQ(nameof("Imgs\\open.jpg"), "Imgs\\open.jpg");
-    // A name below a subfolder gets a plain entry name; one that leaves the folders is not packed.
     EXPECT_EQ(nameof("Imgs\\deep\\d.jpg"), "Imgs\\d.jpg");
-    EXPECT_EQ(mediastate().medianames.count("Imgs\\..\\..\\secret"), 0u);
 
     std::set<std::string> names;
     for (const sMediaEntry &entry : mediaentries()) {
         EXPECT_TRUE(ismediaentryname(entry.name)) << entry.name;
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
-        if (entry.name == "Imgs\\d.jpg") EXPECT_EQ(entry.source, userfolder() + "Imgs/deep/d.jpg");
-        if (entry.name == "Imgs\\dog.png") EXPECT_EQ(entry.source, "/pics/dog.png");
+        EXPECT_EQ(entry.source.rfind(userfolder(), 0), 0u) << entry.source;
+        if (entry.name == "Imgs\\d.jpg") {
+            EXPECT_EQ(entry.source, userfolder() + "Imgs/deep/d.jpg");
+        }
     }
+}
+
+// A card may name any file (a library from someone else): only files inside the user's media
+// folders are archived. Every other name is skipped, listed, and left as it is in the card.
+TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
+{
+    const std::vector<std::string> outside = {
+        "/etc/passwd",        "C:\\x\\y.jpg", "Imgs\\..\\..\\secret", "..\\Imgs\\z.jpg",
+        "Sounds/../../q.wav", "cat.jpg",      "Other\\a.jpg",
+    };
+    std::vector<std::pair<std::string, std::string>> cards;
+    for (const std::string &name : outside)
+        cards.push_back({picture(name), sound(name) + picture("Imgs\\in.jpg")});
+    Xml_Node *root = document(cards);
+    EXPECT_EQ(collectmedia(root), 1);
+    EXPECT_EQ(mediastate().skipped, std::set<std::string>(outside.begin(), outside.end()));
+    EXPECT_TRUE(mediastate().mediarefs.empty());
+    mapmedianames();
+    renamemediarefs();
+    for (size_t i = 0; i < outside.size(); ++i) {
+        EXPECT_EQ(side(int(i), 0), picture(outside[i]));
+        EXPECT_EQ(side(int(i), 1), sound(outside[i]) + picture("Imgs\\in.jpg"));
+    }
+    ASSERT_EQ(mediaentries().size(), 1u);
+    EXPECT_EQ(mediaentries()[0].name, "Imgs\\in.jpg");
+
+    std::string text = skippedmediatext(mediastate().skipped);
+    for (const std::string &name : outside)
+        EXPECT_NE(text.find("\n" + name), std::string::npos) << name;
+    // A long list names ten and counts the rest.
+    std::set<std::string> many;
+    for (int i = 0; i < 25; ++i)
+        many.insert("/x/" + std::to_string(100 + i) + ".jpg");
+    text = skippedmediatext(many);
+    EXPECT_NE(text.find("/x/109.jpg"), std::string::npos);
+    EXPECT_EQ(text.find("/x/110.jpg"), std::string::npos);
+    EXPECT_NE(text.find("... and 15 more"), std::string::npos);
+    EXPECT_EQ(skippedmediatext({}), "");
+    clearmedia();
+    EXPECT_TRUE(mediastate().skipped.empty());
 }
 
 TEST_F(Media, EntryNamesAreFolderAndPlainName)

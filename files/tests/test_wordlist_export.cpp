@@ -176,10 +176,10 @@ std::string expected(const std::string &plain, int format)
 {
     if (plain.empty()) return " "; // an empty side comes back as one blank
     if (format > 1) return plain;
-    // Layouts 0 and 1 join lines with " // "; the blank after the break goes with the code.
+    // Layouts 0 and 1 join lines with " // "; both blanks stay in the text that is read back.
     std::string out;
     for (char c : plain)
-        out += c == '\n' ? std::string(" \n") : std::string(1, c);
+        out += c == '\n' ? std::string(" \n ") : std::string(1, c);
     return out;
 }
 

@@ -26,7 +26,9 @@ TEST(CardText, PlainText)
         {"a\\col#000000 \\par b", "a / b", "a\nb"},
         {"a\\{b\\}c", "a{b}c", "a{b}c"},
         {"D:\\\\ dir", "D:\\dir", "D:\\dir"},
-        {"\\b1  x", "x", "x"},
+        // the word's own blank ends it; a second blank is the user's space
+        {"\\b1  x", " x", " x"},
+        {"\\b1 \\par\r\nx", "x", "x"},
         {"a\\ul1 b", "ab", "ab"},
         {"{\\pict \\file \"Imgs\\\\p.jpg\"} x", "@iimg@r \"Imgs\\\\p.jpg\"  x", " img: \"Imgs\\\\p.jpg\"  x"},
         {"{\\sound \\file \"s.wav\"}", "@isnd@r \"s.wav\" ", " snd: \"s.wav\" "},
@@ -64,7 +66,7 @@ TEST(CardText, EveryCodePointSurvives)
 TEST(CardText, ControlWordScanning)
 {
     std::string t = "\\fs-20  x";
-    EXPECT_EQ(sItem::skipcontrolword(t.data(), t.data() + t.size()) - t.data(), 8);
+    EXPECT_EQ(sItem::skipcontrolword(t.data(), t.data() + t.size()) - t.data(), 7);
     std::string e = "\\\\";
     EXPECT_EQ(sItem::escapedchar(e.data(), e.data() + 2), '\\');
     EXPECT_EQ(sItem::iscontrolword(e.data(), e.data() + 2), 0);

@@ -215,7 +215,10 @@ TEST(DbTree, StatisticsExport)
     EXPECT_EQ(readall(path), want);
     EXPECT_NE(want.find('\n'), std::string::npos);
 
-    EXPECT_EQ(db.exportstats(dir.path() + "missing/stat.csv"), 0);
+    std::string why;
+    EXPECT_EQ(db.exportstats(dir.path() + "missing/stat.csv", &why), 0);
+    EXPECT_EQ(why, "Cannot create a temporary file beside \"" + dir.path() +
+                       "missing/stat.csv\": No such file or directory");
     // A failed export leaves an older file as it was.
     std::string locked = dir.path() + "locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);

@@ -149,12 +149,13 @@ TEST(Item, SearchResultsOfTrickyCards)
         // letters of a control word are not text
         {"\\b1 x", "", "b", 0},
         {"\\b1 x\\u98?", "", "xb", 1},
-        // style words, braces and colours inside a word vanish, with up to two blanks after them
+        // style words, braces and colours inside a word vanish with the one blank that ends them;
+        // a blank after that is the user's
         {"Haus\\b1 t\\b0 \\u252?r", "", "Haust\xC3\xBCr", 1},
         {"{Ha}{us}", "", "Haus", 1},
-        {"a\\b1  b", "", "ab", 1},
-        {"a\\b1  b", "", "a b", 0},
-        {"a\\b1   b", "", "a b", 1},
+        {"a\\b1  b", "", "a b", 1},
+        {"a\\b1  b", "", "ab", 0},
+        {"a\\b1   b", "", "a  b", 1},
         {"\\ul1 x\\ulnone y", "", "xy", 1},
         {"\\col#FF0000 \\u252?ber", "",
          "\xC3\xBC"

@@ -289,8 +289,7 @@ TEST_F(LibraryFile, SaveIntoAMissingFolderFailsAndWritesNothing)
     lib.root()->addfolder("F", 1, 1, nullptr, nullptr);
     std::string target = dir + "/missing/qv_database.qv";
     EXPECT_EQ(lib.savefile(target.c_str()), 0);
-    EXPECT_NE(lib.error().find("Could not open file \"" + target + "\" for writing"), std::string::npos)
-        << lib.error();
+    EXPECT_EQ(lib.error(), "Could not open file \"" + target + "\" for writing: No such file or directory");
     EXPECT_FALSE(exists(dir + "/missing"));
     EXPECT_EQ(geteditlock(), 0);
 }

@@ -201,6 +201,41 @@ TEST(StatHistory, DaySeries)
     }
 }
 
+// The rates of acquainted and of new cards exist only for sessions that repeated such cards: a
+// session of acquainted cards alone gives no new-card rate (not the difference 0 - 2 = -200 %).
+TEST(StatHistory, PartRatesOnlyFromSessionsThatHaveThem)
+{
+    FixedClock clock(NOON);
+    struct Case {
+        int repexp, drillexp, repnew, drillnew;
+        bool hasexp, hasnew;
+        float exp, neu;
+    } cases[] = {
+        {6, 2, 4, 1, true, true, 4.0f / 6.0f, 0.75f},
+        {5, 1, 0, 2, true, false, 0.8f, 0}, // failed new cards but none repeated
+        {0, 0, 3, 3, false, true, 0, 0.0f}, // every new card failed: a real 0
+        {2, 5, 1, 0, false, true, 0, 1.0f}, // more failed than repeated: read from a file
+    };
+    for (const Case &c : cases) {
+        sStatRec r = record(NOON, c.repexp + c.repnew, 0.5f);
+        r.nit_repexp = c.repexp;
+        r.nit_drillexp = c.drillexp;
+        r.nit_repnew = c.repnew;
+        r.nit_drillnew = c.drillnew;
+        // A second session of the same day with both rates at 1 shows whether the first one
+        // counted in the day's average.
+        sStatRec full = record(NOON - 60, 4, 1.0f);
+        full.nit_repexp = full.nit_repnew = 2;
+        CStatHistory h;
+        h.history = {r, full};
+        std::vector<float> exp(1, 0.0f), neu(1, 0.0f);
+        h.dayseries(exp, 1, 11);
+        h.dayseries(neu, 1, 12);
+        EXPECT_NEAR(exp[0], c.hasexp ? (c.exp + 1) / 2 : 1.0f, 1e-6) << c.repexp << "/" << c.drillexp;
+        EXPECT_NEAR(neu[0], c.hasnew ? (c.neu + 1) / 2 : 1.0f, 1e-6) << c.repnew << "/" << c.drillnew;
+    }
+}
+
 TEST(StatHistory, DaySeriesMeasures)
 {
     FixedClock clock(NOON);

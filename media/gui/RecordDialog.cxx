@@ -31,6 +31,7 @@ namespace
 {
 
 CRecordDialog *dialog = nullptr;
+void (*decorator)(CRecordDialog &) = nullptr;
 
 // Themed widgets keep their theme record in their user data, so the controls' callbacks carry
 // none and reach the one dialog through this.
@@ -83,6 +84,7 @@ CRecordDialog::CRecordDialog()
     window->end();
     window->set_modal();
     Fl_Group::current(keep);
+    if (decorator) decorator(*this);
 }
 
 CRecordDialog::~CRecordDialog()
@@ -240,8 +242,18 @@ void CRecordDialog::cancel()
 
 void showrecorddialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, Fl_Window *over)
 {
+    buildrecorddialog().open(question, answer, over);
+}
+
+CRecordDialog &buildrecorddialog()
+{
     if (!dialog) dialog = new CRecordDialog;
-    dialog->open(question, answer, over);
+    return *dialog;
+}
+
+void setrecorddecorator(void (*decorate)(CRecordDialog &))
+{
+    decorator = decorate;
 }
 
 CRecordDialog *recorddialog()

@@ -59,5 +59,10 @@ class CRecordDialog
 
 // Opens the dialog for the editors of the card (built on first use); the dialog object stays.
 void showrecorddialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, Fl_Window *over = nullptr);
+// The dialog, built when it does not exist yet (the start-up builds it with the other dialogs).
+CRecordDialog &buildrecorddialog();
 CRecordDialog *recorddialog();
 void deleterecorddialog();
+// What every newly built dialog is given at the end of its building (the program's pictures);
+// until one is set the buttons keep the faces the dialog draws itself.
+void setrecorddecorator(void (*decorate)(CRecordDialog &dialog));

@@ -28,6 +28,7 @@ namespace
 {
 
 CScreenshotDialog *dialog = nullptr;
+void (*decorator)(CScreenshotDialog &) = nullptr;
 
 // Themed widgets keep their theme record in their user data, so the controls' callbacks carry
 // none and reach the one dialog through this.
@@ -63,6 +64,7 @@ CScreenshotDialog::CScreenshotDialog()
     window->end();
     window->set_modal();
     Fl_Group::current(keep);
+    if (decorator) decorator(*this);
 }
 
 CScreenshotDialog::~CScreenshotDialog()
@@ -157,8 +159,18 @@ void CScreenshotDialog::close()
 
 void showscreenshotdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, Fl_Window *mainwindow)
 {
+    buildscreenshotdialog().start(question, answer, mainwindow);
+}
+
+CScreenshotDialog &buildscreenshotdialog()
+{
     if (!dialog) dialog = new CScreenshotDialog;
-    dialog->start(question, answer, mainwindow);
+    return *dialog;
+}
+
+void setscreenshotdecorator(void (*decorate)(CScreenshotDialog &))
+{
+    decorator = decorate;
 }
 
 CScreenshotDialog *screenshotdialog()

@@ -54,5 +54,10 @@ class CScreenshotDialog
 int writecapture(Fl_Screen *s, const std::string &path);
 
 void showscreenshotdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, Fl_Window *mainwindow);
+// The dialog, built when it does not exist yet (the start-up builds it with the other dialogs).
+CScreenshotDialog &buildscreenshotdialog();
 CScreenshotDialog *screenshotdialog();
 void deletescreenshotdialog();
+// What every newly built dialog is given at the end of its building (the program's pictures);
+// until one is set the insert buttons show words.
+void setscreenshotdecorator(void (*decorate)(CScreenshotDialog &dialog));

@@ -14,6 +14,8 @@ class CTextMetrics
     virtual int height(int font, int size) = 0;
     // Width of the UTF-8 text (n bytes) in a face at a size, in pixels.
     virtual double width(int font, int size, const char *text, int n) = 0;
+    // How far the glyphs of the text reach above their baseline, in pixels; 0 when not known.
+    virtual int inkascent(int, int, const char *, int) { return 0; }
 };
 
 // Every glyph has the same width. With 0 as character width a glyph is half the size wide; with 0 as

@@ -25,6 +25,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -129,12 +130,12 @@ TEST_F(Editor, KeyTable)
     EXPECT_EQ(ed().plaintext(), "\t cd");
     ed().accepttab(0);
     EXPECT_EQ(key(FL_Tab), 0);
-    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt, Ctrl+A, keypad Enter.
+    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt, keypad Enter. (Ctrl+A
+    // is taken: it selects the whole text, checked with the program's keys in QZ/tests/test_keys.cpp.)
     int before = callbacks;
     EXPECT_EQ(key(FL_Up, FL_CTRL), 0);
     EXPECT_EQ(key(FL_Page_Down, FL_CTRL), 0);
     EXPECT_EQ(key('q', FL_ALT, "q"), 0);
-    EXPECT_EQ(key('a', FL_CTRL, "\x01"), 0);
     EXPECT_EQ(key(FL_KP_Enter, 0, "\r"), 0);
     EXPECT_EQ(callbacks, before);
     EXPECT_EQ(ed().plaintext(), "\t cd");
@@ -348,40 +349,110 @@ void put32(std::string &b, size_t at, uint32_t v, bool big)
         b[at + i] = char(v >> (big ? 24 - 8 * i : 8 * i));
 }
 
-// Headers of a few bytes that claim pictures of billions of pixels: the toolkit's readers would
-// size their buffers in int (the GIF reader's request overflows and ends the program). And GIFs
-// without a whole image, whose reading would never end. They are refused before any reader runs.
-TEST(PictureWidget, ForgedHugeSizesAndEmptyGifsAreRefused)
+std::string le(uint32_t v, int bytes)
+{
+    std::string b;
+    for (int i = 0; i < bytes; i++)
+        b += char(v >> (8 * i));
+    return b;
+}
+
+// A 5 x 5 BMP of 24 bits (blue) with the given info-header size (the fields past the first 40
+// bytes zero), palette count and bit count; the header size of 12 is the old short form.
+std::string bmpfile(uint32_t info, uint32_t colours = 0, int bits = 24)
+{
+    std::string pixels;
+    for (int row = 0; row < 5; row++)
+        pixels += std::string("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0", 15) + '\0';
+    std::string header;
+    if (info == 12) {
+        header = le(12, 4) + le(5, 2) + le(5, 2) + le(1, 2) + le(uint32_t(bits), 2);
+    } else {
+        header = le(info, 4) + le(5, 4) + le(5, 4) + le(1, 2) + le(uint32_t(bits), 2) + le(0, 4) +
+                 le(uint32_t(pixels.size()), 4) + le(2835, 4) + le(2835, 4) + le(colours, 4) + le(0, 4);
+        // Only the bytes of a header that can lie within a file of this size follow.
+        if (info > 40 && info <= 124) header += std::string(info - 40, '\0');
+    }
+    std::string body = header + std::string(4 * std::min<uint32_t>(colours, 300), '\x40') + pixels;
+    return "BM" + le(uint32_t(14 + body.size()), 4) + le(0, 4) +
+           le(uint32_t(14 + body.size() - pixels.size()), 4) + body;
+}
+
+// A PNG with one chunk's length field replaced.
+std::string pngchunklength(const std::string &png, size_t at, uint32_t length)
+{
+    std::string b = png;
+    put32(b, at, length, true);
+    return b;
+}
+
+// Every header field that drives a loop or an allocation in the toolkit's readers is checked before
+// a reader runs. Each of these files would hang the program for minutes, overrun a buffer or ask
+// for gigabytes; each is refused at once, and the same pictures with sound headers load.
+TEST(PictureWidget, ForgedHeadersAreRefusedBeforeAnyReaderRuns)
 {
     std::string png = readfile(fixture("rgb.png"));
     ASSERT_GT(png.size(), 33u);
-    put32(png, 16, 100000, true);
-    put32(png, 20, 100000, true);
-    put32(png, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(png.data() + 12), 17)), true);
-    std::string bmp = readfile(fixture("blue.bmp"));
-    ASSERT_GT(bmp.size(), 26u);
-    put32(bmp, 18, 100000, false);
-    put32(bmp, 22, uint32_t(-100000), false); // top-down rows
-    // A 4 x 4 screen whose image, after stray bytes, claims 20617 x 18254 pixels (found by fuzzing).
-    std::string gif = readfile(fixture("huge.gif"));
-    ASSERT_FALSE(gif.empty());
-    std::string noimage = readfile(fixture("noimage.gif")); // found by fuzzing, as the next
-    std::string cutimage = readfile(fixture("cutimage.gif"));
-    std::string badcode = readfile(fixture("badcode.gif")); // a code beyond the table: stack overrun
-    ASSERT_FALSE(noimage.empty());
-    ASSERT_FALSE(cutimage.empty());
-    ASSERT_FALSE(badcode.empty());
-    for (auto c : {std::make_pair(png, "huge.png"), std::make_pair(bmp, "huge.bmp"),
-                   std::make_pair(gif, "huge.gif"), std::make_pair(noimage, "noimage.gif"),
-                   std::make_pair(cutimage, "cutimage.gif"), std::make_pair(badcode, "badcode.gif")}) {
-        std::string path = programtempdir() + "/" + c.second;
+    std::string hugepng = png;
+    put32(hugepng, 16, 100000, true);
+    put32(hugepng, 20, 100000, true);
+    put32(hugepng, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(hugepng.data() + 12), 17)), true);
+    std::string hugebmp = bmpfile(40);
+    put32(hugebmp, 18, 100000, false);
+    put32(hugebmp, 22, uint32_t(-100000), false); // top-down rows
+    // The info-header size that made the reader skip two billion bytes one at a time: 55 bytes.
+    std::string skipper = "BM" + le(55, 4) + le(0, 4) + le(54, 4) + le(0x7FFFFFF0, 4) + le(1, 4) + le(1, 4) +
+                          le(1, 2) + le(24, 2) + std::string(25, '\0');
+    ASSERT_EQ(skipper.size(), 55u);
+    const struct {
+        std::string bytes;
+        const char *name, *why;
+    } refused[] = {
+        {hugepng, "huge.png", "100000 x 100000 pixels"},
+        {hugebmp, "huge.bmp", "100000 x 100000 pixels"},
+        // A 4 x 4 screen whose image, after stray bytes, claims 20617 x 18254 pixels (found by fuzzing).
+        {readfile(fixture("huge.gif")), "huge.gif", "an image of 20617 x 18254 pixels"},
+        {readfile(fixture("noimage.gif")), "noimage.gif", "no image: the reader never returns"},
+        {readfile(fixture("cutimage.gif")), "cutimage.gif", "image data cut off: the reader never returns"},
+        {readfile(fixture("badcode.gif")), "badcode.gif", "a code beyond the table: stack overrun"},
+        {skipper, "skipper.bmp", "info-header size 0x7FFFFFF0"},
+        {bmpfile(41), "info41.bmp", "an info-header size no version has"},
+        {bmpfile(40, 300), "palette300.bmp", "300 palette colours: overruns the reader's table of 256"},
+        {bmpfile(40, 0x7FFFFFF0), "palettehuge.bmp", "two billion palette colours read one by one"},
+        {bmpfile(40, 0, 7), "bits7.bmp", "7 bits per pixel"},
+        {pngchunklength(png, 33, 0x7FFFFFF0), "chunkbeyond.png", "a chunk longer than the file"},
+        {pngchunklength(png, 8, 14), "ihdr14.png", "a header chunk of 14 bytes"},
+        {png.substr(0, 8) + png.substr(33), "noihdr.png", "no header chunk first"},
+    };
+    auto written = [](const std::string &bytes, const char *name) {
+        std::string path = programtempdir() + "/" + name;
         FILE *f = fopen(path.c_str(), "wb");
-        ASSERT_TRUE(f);
-        fwrite(c.first.data(), 1, c.first.size(), f);
-        fclose(f);
+        if (f) {
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+        }
+        return path;
+    };
+    for (const auto &c : refused) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
         Fl_RT_Image img(0, 0, 10, 10);
-        EXPECT_EQ(img.load(path.c_str(), 1), 0) << c.second;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(img.load(written(c.bytes, c.name).c_str(), 1), 0) << c.name << ": " << c.why;
         EXPECT_EQ(img.image(), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    }
+    const struct {
+        std::string bytes;
+        const char *name;
+    } loaded[] = {
+        {bmpfile(12), "short.bmp"}, {bmpfile(40, 256), "palette256.bmp"},
+        {bmpfile(108), "v4.bmp"},   {bmpfile(124), "v5.bmp"},
+        {png, "rgb.png"},
+    };
+    for (const auto &c : loaded) {
+        Fl_RT_Image img(0, 0, 10, 10);
+        ASSERT_EQ(img.load(written(c.bytes, c.name).c_str(), 1), 1) << c.name;
+        EXPECT_EQ(img.picturew(), c.name == std::string("rgb.png") ? 7 : 5) << c.name;
     }
 }
 

@@ -135,6 +135,26 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
         clampsettings();
         EXPECT_EQ(getsetdbl(c.id), c.out) << c.id;
     }
+    // Counts and sizes that reach the dialogs' controls.
+    struct {
+        int id;
+        int in, out;
+    } counts[] = {{SET_DEFFONTSIZE, 100000, 96},
+                  {SET_DEFFONTSIZE, 0, 6},
+                  {SET_REPDRILLREP, 9, 5},
+                  {SET_LEARNNEWITEMREP, 0, 1},
+                  {SET_LEARNNEWITEMFAIL, 99, 20},
+                  {SET_LEARNNEWITEMS, -4, 0},
+                  {SET_LEARNADAPTIVETIME, 1 << 30, 1440},
+                  {SET_DEFFONTSIZE, 20, 20}};
+    for (const auto &c : counts) {
+        putsetint(c.id, c.in);
+        clampsettings();
+        EXPECT_EQ(getsetint(c.id), c.out) << c.id;
+    }
+    putsetdbl(SET_REPEFFICIENCY, 3.5);
+    clampsettings();
+    EXPECT_EQ(getsetdbl(SET_REPEFFICIENCY), 1.0);
     EXPECT_EQ(timeframedays(0), 7);
     EXPECT_EQ(timeframedays(4), 365);
     EXPECT_EQ(timeframedays(9), 30);
@@ -164,4 +184,40 @@ TEST(SettingNumbers, LeadingNumbersInAnyLocale)
         EXPECT_EQ(settingint(c.text), c.i) << c.text;
         EXPECT_DOUBLE_EQ(settingdouble(c.text), c.d) << c.text;
     }
+}
+
+// The stored main window is one the screens can show: no larger than its screen, no smaller than
+// the window's least size (where the screen has room), at least 100 pixels on a screen; centred on
+// its screen when its size had to change or none of it was on a screen; a second screen to the
+// right keeps a window that lies on it.
+TEST_F(SettingStoreTest, TheWindowIsKeptOnTheScreens)
+{
+    struct {
+        std::vector<sScreenArea> screens;
+        int in[4], out[4];
+    } rows[] = {
+        {{{0, 0, 1280, 1024}}, {160, 128, 960, 768}, {160, 128, 960, 768}},
+        {{{0, 0, 1280, 1024}}, {2147483647, 2147483647, 2147483647, 2147483647}, {0, 0, 1280, 1024}},
+        {{{0, 0, 1280, 1024}}, {-2147483647 - 1, -2147483647 - 1, -7, 0}, {340, 212, 600, 600}},
+        {{{0, 0, 1280, 1024}}, {-5, -5, 0, 0}, {340, 212, 600, 600}},
+        {{{0, 0, 1280, 1024}}, {5000, -3000, 800, 600}, {240, 212, 800, 600}},
+        {{{0, 0, 1280, 1024}}, {1250, -40, 800, 600}, {1180, 0, 800, 600}},
+        {{{0, 0, 1280, 1024}}, {-750, 900, 800, 600}, {-700, 900, 800, 600}},
+        {{{0, 0, 1280, 1024}}, {60, 40, 1800, 1000}, {0, 12, 1280, 1000}},
+        {{{0, 27, 800, 573}}, {10, 10, 1000, 900}, {0, 27, 800, 573}},
+        {{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1500, 100, 1400, 900}, {1500, 100, 1400, 900}},
+        {{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1500, 100, 2400, 900}, {1280, 90, 1920, 900}},
+    };
+    for (const auto &r : rows) {
+        registersettings(1280, 1024);
+        setsettingscreens(r.screens);
+        const int ids[4] = {SET_WINX, SET_WINY, SET_WINW, SET_WINH};
+        for (int i = 0; i < 4; i++)
+            putsetint(ids[i], r.in[i]);
+        clampsettings();
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(getsetint(ids[i]), r.out[i])
+                << r.in[0] << " " << r.in[1] << " " << r.in[2] << " " << r.in[3];
+    }
+    setsettingscreens({{0, 0, 1024, 768}});
 }

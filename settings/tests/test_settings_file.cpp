@@ -162,7 +162,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile)
     settingsfile.setnames("", "qv_settings.xml", dir + "missing/");
     EXPECT_FALSE(settingsfile.save());
     EXPECT_EQ(errcatalog.lasterror(), errcatalog.message(10002) + "Could not open file \"" + dir +
-                                          "missing/qv_settings.xml\" for writing");
+                                          "missing/qv_settings.xml\" for writing: No such file or directory");
 }
 
 TEST_F(SettingsFileTest, FolderIsTheOverrideOrANamedUserDataFolder)

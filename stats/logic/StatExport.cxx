@@ -1,7 +1,5 @@
 #include "StatExport.h"
 
-#include <sys/stat.h>
-
 std::string statexportname(const std::string &name)
 {
     std::string text = "stat_" + name;
@@ -11,10 +9,4 @@ std::string statexportname(const std::string &name)
         if (!keep) c = '_';
     }
     return text + ".csv";
-}
-
-int pathtaken(const std::string &path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? 1 : 0;
 }

@@ -31,11 +31,11 @@ CDbTree *current()
 
 struct TabWindow {
     Fl_Double_Window *win;
-    TabWindow()
+    explicit TabWindow(int width = 1066)
     {
         registersettings(1280, 1024);
-        win = new Fl_Double_Window(1066, 764, "statistics");
-        buildstatgroup(0, 125, 1066, 639);
+        win = new Fl_Double_Window(width, 764, "statistics");
+        buildstatgroup(0, 125, width, 639);
         win->end();
         EXPECT_EQ(setupstat(), 1);
         statdatabase(current);
@@ -90,11 +90,11 @@ TEST(StatTab, EveryPageOfAFixtureDatabase)
         Rgb color;
         const char *name;
     } probes[] = {{PAGE_REPETITION, 65, 391, AREA, "page-repetition"},
-                  {PAGE_RETENTION, 1030, 391, AREA, "page-retention"},
-                  {PAGE_AVGTIME, 1030, 391, AREA, "page-avgtime"},
-                  {PAGE_SESSIONTIME, 1030, 391, AREA2, "page-sessiontime"},
-                  {PAGE_REPEATED, 1040, 393, AREA2, "page-repeated"},
-                  {PAGE_LEARNED, 1030, 691, AREA, "page-learned"}};
+                  {PAGE_RETENTION, 1000, 391, AREA, "page-retention"},
+                  {PAGE_AVGTIME, 1000, 391, AREA, "page-avgtime"},
+                  {PAGE_SESSIONTIME, 1000, 393, AREA2, "page-sessiontime"},
+                  {PAGE_REPEATED, 1010, 393, AREA2, "page-repeated"},
+                  {PAGE_LEARNED, 1000, 691, AREA, "page-learned"}};
     for (auto &p : probes) {
         s = w.page(p.page);
         statshot(p.name, s);
@@ -208,4 +208,134 @@ TEST(StatPanel, ExpandsCollapsesAndPlacesItsParts)
     panel->toggle();
     EXPECT_EQ(panel->expanded(), 1);
     Fl_Group::current(nullptr);
+}
+
+namespace
+{
+bool overlap(const Fl_QZ_Plot::sTextBox &a, const Fl_QZ_Plot::sTextBox &b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A session a day for a year: 10 cards repeated in 10 minutes (5 of them repeating), 2 drilled;
+// 8 acquainted cards with 1 failure, 2 new with 1.
+void yearofsessions(CDbTree &db)
+{
+    for (int d = 0; d < 365; d++) {
+        sStatRec r = statfixture::session(d, 600, 300, 10, 2, 0.8f);
+        r.nit_repexp = 8;
+        r.nit_drillexp = 1;
+        r.nit_repnew = 2;
+        r.nit_drillnew = 1;
+        db.stats.history.push_back(r);
+    }
+}
+
+// Cards never learned, and one session of acquainted cards whose record (as a file may hold it)
+// counts two failed new cards without any repeated new card.
+void allnew(CDbTree &db)
+{
+    for (int i = 0; i < 4; i++)
+        statfixture::card(db, statfixture::NEW, 0);
+    sStatRec r = statfixture::session(1, 300, 200, 5, 3, 0.6f);
+    r.nit_repexp = 5;
+    r.nit_drillexp = 1;
+    r.nit_repnew = 0;
+    r.nit_drillnew = 2;
+    db.stats.history.push_back(r);
+}
+} // namespace
+
+// Every page for four databases at two widths (the pages of the main window at its default size,
+// and the wide layout) and two time frames: every figure is the hand-worked one, no text of a
+// chart runs into another or out of its chart, and every summary line ends inside its box.
+TEST(StatTab, FiguresAreRealAndTextsFitAtEveryWidth)
+{
+    FixedClock clock(statfixture::NOON);
+    const char *pm = "\xC2\xB1";
+    struct Fixture {
+        const char *name;
+        void (*fill)(CDbTree &);
+        int days;
+        std::vector<std::string> retention, sessiontime;
+    } fixtures[] = {
+        {"empty",
+         [](CDbTree &) {},
+         30,
+         {"Average retention rate: @r@S18 0.00 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (acquainted items): @r@S18 0.00 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (new items): @r@S18 0.00 " + std::string(pm) + " 0.00 %"},
+         {"Average time/session: @r@S18 0.00 " + std::string(pm) + " 0.00 min",
+          "Cumlated session time (total): @r@S18 00:00 hours",
+          "Cumlated repetition time: @r@S18 00:00 hours"}},
+        {"month",
+         statfixture::fill,
+         30,
+         {"Average retention rate: @r@S18 82.50 " + std::string(pm) + " 2.50 %",
+          "Average retention rate (acquainted items): @r@S18 0.00 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (new items): @r@S18 0.00 " + std::string(pm) + " 0.00 %"},
+         {}},
+        {"year",
+         yearofsessions,
+         365,
+         {"Average retention rate: @r@S18 80.00 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (acquainted items): @r@S18 87.50 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (new items): @r@S18 50.00 " + std::string(pm) + " 0.00 %"},
+         {"Average time/session: @r@S18 10.00 " + std::string(pm) + " 0.00 min",
+          "Cumlated session time (total): @r@S18 60:50 hours",
+          "Cumlated repetition time: @r@S18 30:25 hours"}},
+        {"all new",
+         allnew,
+         30,
+         {"Average retention rate: @r@S18 60.00 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (acquainted items): @r@S18 80.00 " + std::string(pm) + " 0.00 %",
+          "Average retention rate (new items): @r@S18 0.00 " + std::string(pm) + " 0.00 %"},
+         {}},
+    };
+    for (int width : {480, 1066}) {
+        TabWindow w(width);
+        const sStatView &v = statwidgets();
+        for (const Fixture &fx : fixtures) {
+            CDbTree db;
+            fx.fill(db);
+            currentdb = &db;
+            for (int frame : {fx.days, 90}) {
+                putsetint(SET_STATTIMEFRAME, frame == 30 ? 1 : frame == 90 ? 2 : 4);
+                fillstat();
+                const std::string at = std::string(fx.name) + " " + std::to_string(frame) + " days, " +
+                                       std::to_string(width) + " px";
+                if (frame == fx.days) {
+                    ASSERT_EQ(v.infos[1]->size(), 3) << at;
+                    for (int i = 0; i < 3; i++)
+                        EXPECT_EQ(v.infos[1]->line(i), "@S18@b" + fx.retention[size_t(i)]) << at;
+                    for (size_t i = 0; i < fx.sessiontime.size(); i++)
+                        EXPECT_EQ(v.infos[3]->line(int(i)), "@S18@b" + fx.sessiontime[i]) << at;
+                }
+                for (int page = 0; page < PAGE_COUNT; page++) {
+                    synth::Snapshot shot = w.page(page);
+                    if (width == 480 && frame == 365)
+                        statshot(("narrow-year-" + std::to_string(page)).c_str(), shot);
+                    for (Fl_QZ_Plot *p : v.plots) {
+                        if (p->parent() != v.pages[page]) continue;
+                        const auto &texts = p->drawntexts();
+                        for (size_t i = 0; i < texts.size(); i++) {
+                            const auto &a = texts[i];
+                            EXPECT_TRUE(a.x >= p->x() && a.x + a.w <= p->x() + p->w())
+                                << at << ": \"" << a.text << "\" leaves its chart " << p->title();
+                            for (size_t j = i + 1; j < texts.size(); j++)
+                                EXPECT_FALSE(overlap(a, texts[j]))
+                                    << at << ": \"" << a.text << "\" runs into \"" << texts[j].text
+                                    << "\" in " << p->title();
+                        }
+                    }
+                    for (Fl_Plot_Info *b : v.infos) {
+                        if (b->parent() != v.pages[page]) continue;
+                        for (int end : b->drawnends())
+                            EXPECT_LE(end, b->x() + b->w()) << at << ": a summary line is cut";
+                    }
+                }
+            }
+        }
+        currentdb = nullptr;
+    }
 }

@@ -60,9 +60,17 @@ waitfor() {
 
 # ---- the display and the program --------------------------------------------------------------
 
+# The display, 1280 x 1024 unless $1 gives another size; a second call replaces the first display.
+xvfb=
 startdisplay() {
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/out.xvfb" &
-    pids+=($!)
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -f "$work/display"
+    Xvfb -displayfd 5 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>"$work/out.xvfb" &
+    xvfb=$!
+    pids+=($xvfb)
     waitfor 20 test -s "$work/display" || die "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
 }
@@ -75,16 +83,54 @@ newuser() {
 userfolder() { echo "$work/$1/home/.local/share/Tessarin/user000"; }
 
 # Starts the program as user $1 with the further arguments; sets $pid. Update checks go to a
-# closed port on this machine, so no flow reaches the network.
+# closed port on this machine, so no flow reaches the network. With $asuid set the program runs
+# under that uid (and gid), which must own the user's folders.
 run=0
+asuid=
 start() {
-    local user=$1
+    local user=$1 as=()
     shift
     run=$((run + 1))
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/$user/home" XDG_RUNTIME_DIR="$work/$user/run" \
+    [ -n "$asuid" ] && as=(setpriv --reuid="$asuid" --regid="$asuid" --clear-groups)
+    "${as[@]}" env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/$user/home" XDG_RUNTIME_DIR="$work/$user/run" \
         "$program" -nosplash -aupip 127.0.0.1:9 "$@" >"$work/out.$run" 2>&1 &
     pid=$!
     pids+=($pid)
+}
+# What the last start wrote to its standard output and error streams.
+output() { cat "$work/out.$run"; }
+
+# A settings file for user $1 with the given "key=value" integer settings (the others keep their
+# defaults); no welcome, tip or update check unless given.
+settings() {
+    local user=$1 f kv
+    shift
+    f=$(userfolder "$user")/qv_settings.xml
+    mkdir -p "$(dirname "$f")"
+    {
+        echo '<?xml version="1.0" ?>'
+        echo '<Tessarin version="1.0">'
+        echo '    <databases />'
+        echo '    <settings>'
+        for kv in gui.firsttime=0 set.tipofday=0 set.startupcheckupd=0 "$@"; do
+            case ${kv%%=*} in
+            gui.tree.lastloc) echo "        <set name=\"${kv%%=*}\" type=\"s\" value=\"${kv#*=}\" />" ;;
+            *) echo "        <set name=\"${kv%%=*}\" type=\"i\" value=\"${kv#*=}\" />" ;;
+            esac
+        done
+        echo '    </settings>'
+        echo '</Tessarin>'
+    } >"$f"
+}
+# The value of setting $2 in user $1's settings file.
+setting() {
+    sed -n "s|.*<set name=\"$2\" type=\"[a-z]*\" value=\"\([^\"]*\)\".*|\1|p" "$(userfolder "$1")/qv_settings.xml"
+}
+# The geometry of window $1 as "x y width height".
+geometry() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $WIDTH $HEIGHT"
 }
 
 # The id of the visible window named exactly $1 (waits up to $2 seconds, default 30).
@@ -108,7 +154,7 @@ nobox() { ! hasbox; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # A themed choice of window $1: a click at ($2, $3) opens its list (a nameless window below it), a
-# click at ($4, $5) picks the entry there. The list does not follow keys sent to the dialog.
+# click at ($4, $5) picks the entry there.
 choose() {
     click "$1" "$2" "$3"
     waitfor 10 hasbox || die "the choice at $2,$3 did not open"
@@ -321,8 +367,8 @@ flow_backup() {
     begin
     keys "$main" alt+f b
     dlg=$(window Backup)
-    click "$dlg" 30 67    # "Backup everything (all images/sounds)"
-    click "$dlg" 260 177  # OK
+    click "$dlg" 40 70    # "Backup everything (all images/sounds)"
+    click "$dlg" 265 188  # OK
     chooser=$(window "Export file...")
     choosepath "$chooser" "$work/backup"
     waitfor 30 test -s "$work/backup.qva" || die "no backup archive"
@@ -404,24 +450,24 @@ flow_csv() {
     begin
     keys "$main" alt+d i
     dlg=$(window "Import database")
-    click "$dlg" 35 87 # as a new database
-    click "$dlg" 330 87
+    click "$dlg" 30 93 # as a new database
+    click "$dlg" 330 94
     keys "$dlg" ctrl+a
     typetext "$dlg" words
-    choose "$dlg" 375 232 300 276 # import as: CSV
-    click "$dlg" 452 157          # "..." at the File field
+    choose "$dlg" 210 270 150 311 # import as: CSV
+    click "$dlg" 464 184          # "..." at the File field
     chooser=$(window "Import file ...")
     choosepath "$chooser" "$fixtures/words.csv"
     waitfor 10 gone "Import file ..." || die "the chooser stayed"
-    click "$dlg" 337 444 # Import
+    click "$dlg" 459 447 # Import
     waitfor 30 gone "Import database" || die "the import did not end"
     hasbox && die "the import reported a problem"
     keys "$main" alt+d e
     dlg=$(window Export)
-    choose "$dlg" 210 112 130 156 # export as: CSV
-    click "$dlg" 240 364          # File
+    choose "$dlg" 280 139 150 180 # export as: CSV
+    click "$dlg" 225 356          # File
     typetext "$dlg" "$work/words-out.csv"
-    click "$dlg" 442 414 # Export
+    click "$dlg" 459 415 # Export
     waitfor 30 test -s "$work/words-out.csv" || die "no exported file"
     waitfor 10 gone Export || die "the export dialog stayed"
     cmp "$work/words-out.csv" "$fixtures/words.csv" >&2 || die "the export differs from the import"
@@ -525,6 +571,280 @@ flow_quitnosave() {
     cmp -s "$u/qv_settings.xml" "$work/settings.xml" || die "the settings file changed"
     [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
     samelibrary "$u/qv_database.qv" "$expected"
+}
+
+# Menus under a window manager (which gives the keyboard to the window it activates): keys move
+# from title to title of an open menu bar, Escape and a press outside close an open menu, and after
+# an entry is picked with the mouse the keys still reach the main window. Keys go where the server
+# sends them, to the window that has the focus, never to a window named by the flow.
+flow_menukeys() {
+    local main s a
+    openbox >"$work/out.wm" 2>&1 &
+    pids+=($!)
+    # The window manager is up once it tells the number of desktops.
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    # File, then across the six titles to its right to Help, its first entry: "Settings".
+    xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
+    s=$(window Settings 10)
+    click "$s" 409 372 # Cancel
+    waitfor 10 gone Settings || die "the settings stayed"
+    # An open menu closed with Escape, then one closed by a press outside every window of the
+    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Up from
+    # the first) opens.
+    local close
+    for close in "xdotool key Escape" "xdotool mousemove 1279 1023 click 1"; do
+        xdotool key --delay 150 alt+e Right
+        sleep 0.3
+        $close
+        xdotool key --delay 150 alt+h Down Up Return
+        a=$(window About 10)
+        click "$a" 290 293 # OK
+        waitfor 10 gone About || die "About stayed"
+    done
+    # File > "Save data base" picked with the mouse, then F1 opens the main window's help page.
+    click "$main" 20 12
+    click "$main" 60 41
+    xdotool key F1
+    window "The main window" 10 >/dev/null
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+}
+
+# ---- start-up with what the user has already ---------------------------------------------------
+
+# Alt+F4 until the exit question comes (keys sent while the library still loads are not taken).
+askexit() {
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        keys "$1" alt+F4
+        waitfor 3 visible Exit && return 0
+    done
+    die "no exit question"
+}
+
+# A library path where something is that the program cannot read: a damaged file, another user's
+# file of mode 0600 (the program runs under another uid, so this holds when the flows run as
+# root), a folder; each as the library file of the user folder and as "-db". The program says so
+# on screen with the system's reason, starts with an empty library and never writes the example
+# or a save over it: what it can move aside lies there byte for byte under the name it was told
+# of (the quit then saves a new library), what it cannot move makes the save at quit fail with a
+# message and stays as it was.
+flow_unreadable() {
+    local what where user u target reason aside main kept
+    chmod 755 "$work"
+    for where in default db; do
+        for what in damaged foreign folder; do
+            user=$what-$where
+            newuser "$user"
+            u=$(userfolder "$user")
+            settings "$user"
+            if [ "$where" = default ]; then target=$u/qv_database.qv; else
+                mkdir -p "$work/$user/lib"
+                target=$work/$user/lib/library.qv
+            fi
+            asuid=
+            case $what in
+            damaged)
+                printf '<?xml version="1.0" ?>\n<TessarinDB version="1.0">\n    <db name="cut' >"$target"
+                reason="not well-formed|end of|unexpected|line"
+                ;;
+            foreign)
+                cp "$expected" "$target"
+                chown -R 65534:65534 "$work/$user/home" "$work/$user/run"
+                chown 0:0 "$target"
+                chmod 600 "$target"
+                asuid=65534
+                reason="Permission denied"
+                ;;
+            folder)
+                mkdir "$target"
+                echo kept >"$target/inside.txt"
+                reason="Is a directory"
+                ;;
+            esac
+            if [ -d "$target" ]; then cp "$target/inside.txt" "$work/before"; else cp "$target" "$work/before"; fi
+            if [ "$where" = default ]; then start "$user"; else start "$user" -db "$target"; fi
+            main=$(window Tessarin)
+            waitfor 30 hasbox || die "$user: no message"
+            grep -Eq "$reason" "$work/out.$run" || die "$user: the message lacks the reason ($reason)"
+            grep -qF "$target" "$work/out.$run" || die "$user: the message does not name the file"
+            keys "$(boxes | head -1)" Return
+            waitfor 10 nobox || die "$user: the message stayed"
+            [ ! -e "$u/Imgs/apple.png" ] || die "$user: the example library was made"
+            aside=$(ls -d "$target".unreadable-* 2>/dev/null | head -1 || true)
+            askexit "$main"
+            answerexit yes
+            if [ -n "$aside" ]; then
+                grep -qF "$aside" "$work/out.$run" || die "$user: the new name was not told"
+                cmp -s "$aside" "$work/before" || die "$user: the file set aside is not the user's file"
+                ended "$pid" 1
+                "$tool" canon "$target" "$work/canon.qv" || die "$user: the quit saved no library"
+            else
+                # The save is refused with a message; the program runs on and leaves without saving.
+                waitfor 30 hasbox || die "$user: no message for the refused save"
+                running "$pid" || die "$user: the program ended after a refused save"
+                keys "$(boxes | head -1)" Return
+                waitfor 10 nobox || die "$user: the message stayed"
+                keys "$main" alt+f e
+                waitfor 10 hasbox || die "$user: no question"
+                keys "$(boxes | head -1)" Return
+                ended "$pid" 1
+                if [ -d "$target" ]; then kept=$target/inside.txt; else kept=$target; fi
+                cmp -s "$kept" "$work/before" || die "$user: the file was changed"
+            fi
+            [ "$(ls -d "$target".unreadable-* 2>/dev/null | wc -l)" -le 1 ] || die "$user: set aside twice"
+        done
+    done
+    asuid=
+    # Nothing at a "-db" path: no message, and the quit makes the library there.
+    newuser missing
+    settings missing
+    start missing -db "$work/missing/new.qv"
+    main=$(window Tessarin)
+    askexit "$main"
+    nobox || die "a message for a new library"
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$work/missing/new.qv" "$work/canon.qv" || die "the quit made no library at the -db path"
+}
+
+# Every library has its own autosave: one left by a kill in a "-db" session is not offered to the
+# library of the user folder (which a start and a save leave byte for byte as it was), is left
+# where it is, and is offered to its own library at its next start.
+flow_autosaveowner() {
+    local u own main
+    newuser a
+    u=$(userfolder a)
+    settings a set.autosavetime=1
+    cp "$expected" "$u/qv_database.qv"
+    cp "$fixtures/autosave.qv" "$work/other.qv"
+    touch -d '-1 hour' "$work/other.qv" "$u/qv_database.qv"
+    start a -db "$work/other.qv"
+    window Tessarin >/dev/null
+    waitfor 30 bash -c "ls '$u'/qv_autosave-other.qv-*.qv >/dev/null 2>&1" || die "no autosave of the -db library"
+    kill -9 "$pid"
+    ended "$pid" 137
+    [ ! -e "$u/qv_autosave.qv" ] || die "the -db session wrote the autosave of the user folder's library"
+    own=$(ls "$u"/qv_autosave-other.qv-*.qv)
+    cp "$own" "$work/own.qv"
+    start a
+    main=$(window Tessarin)
+    askexit "$main"
+    answerexit yes
+    ended "$pid" 1
+    cmp -s "$u/qv_database.qv" "$expected" || die "the library of the user folder changed"
+    cmp -s "$own" "$work/own.qv" || die "the other library's autosave was not left as it was"
+    start a -db "$work/other.qv"
+    window Tessarin >/dev/null
+    waitfor 30 hasbox || die "the autosave was not offered to its own library"
+    # "load" is the question's middle button.
+    keys "$(boxes | head -1)" Return
+    askexit "$(window Tessarin)"
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$work/own.qv" "$work/own-canon.qv"
+    samelibrary "$work/other.qv" "$work/own-canon.qv"
+}
+
+# ---- the window and the settings ---------------------------------------------------------------
+
+# A first start opens the main window at three quarters of the screen's work area, centred, on
+# two screen sizes; quit and start again: the same window.
+flow_screens() {
+    local size want main user
+    for size in 1280x1024 1920x1080; do
+        case $size in
+        1280x1024) want="160 128 960 768" ;;
+        1920x1080) want="240 135 1440 810" ;;
+        esac
+        startdisplay "$size"
+        user=s$size
+        newuser "$user"
+        settings "$user"
+        start "$user"
+        main=$(window Tessarin)
+        [ "$(geometry "$main")" = "$want" ] || die "$size: the window is at $(geometry "$main"), not $want"
+        askexit "$main"
+        answerexit yes
+        ended "$pid" 1
+        [ "$(setting "$user" gui.winx) $(setting "$user" gui.winy) $(setting "$user" gui.winw) $(setting "$user" gui.winh)" = "$want" ] ||
+            die "$size: stored $(setting "$user" gui.winw) x $(setting "$user" gui.winh)"
+        start "$user"
+        main=$(window Tessarin)
+        [ "$(geometry "$main")" = "$want" ] || die "$size: after a restart the window is at $(geometry "$main")"
+        askexit "$main"
+        answerexit no
+        ended "$pid" 1
+    done
+}
+
+# A window geometry in the settings file that the screen cannot show is made one it can (no larger
+# than the screen, none smaller than the window's least size, on the screen), and that is what the
+# quit stores (a window that fills the screen is stored as a centred 800 x 600 one).
+flow_badgeometry() {
+    local given want stored main user n=0
+    while IFS='|' read -r given want stored; do
+        n=$((n + 1))
+        user=g$n
+        newuser "$user"
+        set -- $given
+        settings "$user" gui.winx="$1" gui.winy="$2" gui.winw="$3" gui.winh="$4"
+        start "$user"
+        main=$(window Tessarin)
+        [ "$(geometry "$main")" = "$want" ] || die "($given): the window is at $(geometry "$main"), not $want"
+        askexit "$main"
+        answerexit yes
+        ended "$pid" 1
+        [ "$(setting "$user" gui.winx) $(setting "$user" gui.winy) $(setting "$user" gui.winw) $(setting "$user" gui.winh)" = "${stored:-$want}" ] ||
+            die "($given): the quit stored another geometry"
+    done <<'ROWS'
+2147483647 2147483647 2147483647 2147483647|0 0 1280 1024|240 212 800 600
+-5 -5 0 0|340 212 600 600
+5000 -3000 800 600|240 212 800 600
+100 80 900 700|100 80 900 700
+ROWS
+}
+
+# The place of the last run: the database current at the quit is current again at the next start
+# (Items > Add puts the new card into it); a stored place that is gone leaves the root current
+# with the root's commands (Items > Add adds nothing).
+flow_lastplace() {
+    local main u
+    begin
+    click "$main" 110 161 # German basics
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    [ "$(setting a gui.tree.lastloc)" = "German basics" ] || die "stored place: $(setting a gui.tree.lastloc)"
+    start a
+    main=$(window Tessarin)
+    closewelcome
+    keys "$main" alt+i a
+    typetext "$main" "der Baum"
+    askexit "$main"
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    sed -n '/<db name="German basics"/,/<\/db>/p' "$work/after.qv" | grep -qF "der Baum" ||
+        die "the new card is not in German basics"
+    [ "$(setting a gui.tree.lastloc)" = "German basics" ] || die "the second quit stored $(setting a gui.tree.lastloc)"
+    cp "$u/qv_database.qv" "$work/before.qv"
+    sed -i 's|name="gui.tree.lastloc" type="s" value="[^"]*"|name="gui.tree.lastloc" type="s" value="Gone"|' \
+        "$u/qv_settings.xml"
+    start a
+    main=$(window Tessarin)
+    closewelcome
+    keys "$main" alt+i a
+    typetext "$main" "nirgends"
+    askexit "$main"
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -qF nirgends "$work/after.qv" && die "a card was added with the root current"
+    [ "$(setting a gui.tree.lastloc)" = "Library" ] || die "the root was not current"
 }
 
 startdisplay

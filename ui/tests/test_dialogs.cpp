@@ -221,13 +221,11 @@ TEST(GuiSettings, WindowAndPanesSurviveQuitAndStart)
     u->inLearnItems->value("12abc");
     u->sldRepDrillReps->value(2.9);
     u->chTimeFrame->value(3);
-    u->btnOldView->value(1);
     CMainUI::miAutoCheck->clear();
     static std::string wentto;
     treegotohook = [](const std::string &name) { wentto = name; };
     storeguisettings();
     EXPECT_EQ(getsetint(SET_WINW), 850);
-    EXPECT_EQ(getsetint(SET_CARDVIEW), 1);
     EXPECT_EQ(getsetstr(SET_TREELASTLOC), "Library"); // no current node
     EXPECT_EQ(getsetint(SET_AUTOCHECKUPD), 0);
     EXPECT_EQ(getsetint(SET_LEARNNEWITEMS), 12);
@@ -237,11 +235,9 @@ TEST(GuiSettings, WindowAndPanesSurviveQuitAndStart)
     u->splEditor->position(0.3);
     u->chLearnMethod->value(0);
     u->chTimeFrame->value(1);
-    u->btnOldView->value(0);
     putsetint(SET_AUTOCHECKUPD, 4);
     putsetstr(SET_TREELASTLOC, "Spanish");
     applyguisettings();
-    EXPECT_EQ(u->btnOldView->value(), 1);
     EXPECT_NE(CMainUI::miAutoCheck->value(), 0);
     EXPECT_EQ(wentto, "Spanish");
     treegotohook = nullptr;

@@ -3,7 +3,6 @@
 
 #include "Fl_Group_Stat.h"
 #include "MainUI.h"
-#include "Qz_Search_Bar.h"
 #include "WindowHelpers.h"
 
 #include "widgets/Fl_Group_ConstTabs.h"
@@ -38,7 +37,7 @@ CMainUI *ui()
 }
 } // namespace
 
-TEST(WindowHelpers, CenterAndExtensions)
+TEST(WindowHelpers, CenterAndPictureSlots)
 {
     struct {
         int start, span, length, want;
@@ -46,21 +45,6 @@ TEST(WindowHelpers, CenterAndExtensions)
         {0, 5, 2, 1}, {10, 100, 300, -90}, {0, 1280, 800, 240}, {0, 1024, 600, 212}, {0, 799, 800, 0}};
     for (auto &c : centres)
         EXPECT_EQ(center(c.start, c.span, c.length), c.want);
-
-    struct {
-        const char *path, *ext, *want;
-    } changes[] = {{"/data/words.txt", "csv", "/data/words.csv"},
-                   {"words", "csv", "words.csv"},
-                   {"/a.b/file", "csv", "/a.b/file.csv"}};
-    for (auto &c : changes)
-        EXPECT_EQ(changeext(c.path, c.ext), c.want);
-
-    struct {
-        const char *path, *ext;
-        int want;
-    } matches[] = {{"list.TXT", "txt", 1}, {"list", "", 1}, {"list", "txt", 0}, {"/a.b/file", "b/file", 1}};
-    for (auto &m : matches)
-        EXPECT_EQ(matchext(m.path, m.ext), m.want) << m.path;
 
     EXPECT_EQ(qz_img(-1), nullptr);
     EXPECT_EQ(qz_img(41), nullptr);
@@ -147,36 +131,4 @@ TEST(MainUI, BuiltHiddenWithBothBarsAndThePlacesOfLaterWidgets)
     EXPECT_EQ(u->tabsStat->y(), 180);
     EXPECT_EQ(u->scrLearned->y(), 205);
     EXPECT_EQ(u->scrLearned->h(), 420);
-}
-
-TEST(SearchBar, LaysOutTwoRowsAroundTheTextField)
-{
-    Fl_Double_Window w(1055, 200);
-    Qz_Search_Bar bar(0, 70, 1055, 75);
-    Fl_Box icon(0, 0, 24, 24);
-    Fl_Input field(0, 0, 560, 25);
-    Fl_Button fromq(0, 0, 70, 20), froma(0, 0, 70, 20), search(0, 0, 70, 23);
-    Fl_Button safe(0, 0, 110, 18);
-    bar.end();
-    w.end();
-    struct {
-        int W;
-        int fieldw;
-    } cases[] = {{1055, 560}, {400, 400 - 24 - 70 - 27}};
-    for (auto &c : cases) {
-        bar.resize(0, 70, c.W, 75);
-        EXPECT_EQ(icon.x(), 5);
-        EXPECT_EQ(icon.y(), 78);
-        EXPECT_EQ(field.x(), 31);
-        EXPECT_EQ(field.y(), 81);
-        EXPECT_EQ(field.w(), c.fieldw);
-        EXPECT_EQ(search.x(), 31 + c.fieldw + 9);
-        EXPECT_EQ(search.y(), 81);
-        EXPECT_EQ(fromq.x(), 31);
-        EXPECT_EQ(fromq.y(), 116);
-        EXPECT_EQ(froma.x(), 104);
-        EXPECT_EQ(safe.x(), 194);
-        EXPECT_EQ(safe.w(), 110); // only the text field changes size
-        EXPECT_EQ(bar.w(), c.W);
-    }
 }

@@ -3,12 +3,16 @@
 #include "Fl_Img_Item.h"
 #include "Fl_Img_List.h"
 #include "Fl_Scroll_Image.h"
+#include "Qz_Search_Bar.h"
 
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
+#include "common/FrameBuffer.h"
+#include "common/MediaStore.h"
 #include "platform/Process.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "richtext/PictureFile.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "web/WebFiles.h"
@@ -26,15 +30,13 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_Image.H>
-#include <FL/Fl_JPEG_Image.H>
-#include <FL/Fl_PNG_Image.H>
 #include <FL/fl_draw.H>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -70,6 +72,22 @@ Fl_RGB_Image *wordface(const char *text, int w, int h)
     return owned;
 }
 
+// A decoded picture as the toolkit's RGB picture (owning its pixels); null for none.
+Fl_RGB_Image *rgbimage(CFrameBuffer *fb)
+{
+    if (!fb) return nullptr;
+    Fl_RGB_Image *img = nullptr;
+    if (fb->w() > 0 && fb->h() > 0) {
+        unsigned char *pixels = new unsigned char[fb->bytes()];
+        std::memcpy(pixels, fb->data(), fb->bytes());
+        img = new Fl_RGB_Image(pixels, fb->w(), fb->h(), 3);
+        img->alloc_array = 1;
+    }
+    fb->release();
+    delete fb;
+    return img;
+}
+
 // The picture in file, read by the kind its address names; null when that kind is not one of
 // the three the view shows or the file holds no such picture.
 Fl_Image *readpicture(const std::string &file, const std::string &address)
@@ -77,18 +95,8 @@ Fl_Image *readpicture(const std::string &file, const std::string &address)
     std::string ext = fileext(safepicturename(address));
     for (char &c : ext)
         c = char(std::tolower((unsigned char)c));
-    Fl_Image *img = nullptr;
-    if (ext == "jpg" || ext == "jpeg")
-        img = new Fl_JPEG_Image(file.c_str());
-    else if (ext == "png")
-        img = new Fl_PNG_Image(file.c_str());
-    else if (ext == "gif")
-        img = new Fl_GIF_Image(file.c_str());
-    if (img && (img->w() <= 0 || img->h() <= 0)) {
-        delete img;
-        img = nullptr;
-    }
-    return img;
+    if (ext != "jpg" && ext != "jpeg" && ext != "png" && ext != "gif") return nullptr;
+    return rgbimage(readpicturefile(file, ext));
 }
 
 // True when the file starts like a JPEG, PNG, GIF or BMP picture.
@@ -121,6 +129,15 @@ Fl_Button *iconbutton(int x, int y, const char *label, const char *tip, Fl_Callb
     b->tooltip(tip);
     b->callback(cb);
     return b;
+}
+
+// Where a failing service is set: the setting's name and the file that holds it (the README
+// tells what each setting means).
+std::string servicehint(int setting)
+{
+    auto key = settingids.find(setting);
+    if (key == settingids.end()) return "";
+    return "Check \"" + key->second + "\" in the settings file qv_settings.xml.";
 }
 
 // Themed widgets keep their theme record in their user data, so the controls' callbacks carry
@@ -189,7 +206,8 @@ void CInternetDialog::build()
         if (helpcallback) helpcallback(w, d);
     });
 
-    Fl_Group *top = new Fl_Group(0, 70, 1055, 75);
+    bar = new Qz_Search_Bar(0, 70, 1055, 75);
+    bar->box(FL_BORDER_BOX);
     picturebox = new Fl_Box(5, 78, 24, 24, "@search");
     picturebox->labelcolor(fl_rgb_color(40, 80, 140));
     field = new Fl_Input_Theme(31, 81, 560, 25);
@@ -201,19 +219,19 @@ void CInternetDialog::build()
                            [](Fl_Widget *, void *d) { self(d)->texttosearch(1); });
     search = new Fl_Button_Theme(600, 81, 70, 23, "search");
     search->callback([](Fl_Widget *, void *d) { self(d)->inetgo(); });
-    cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
-    cancelbutton->tooltip("stops the download that runs");
-    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
-    cancelbutton->deactivate();
     safesearch = new Fl_Check_Button_Theme(194, 116, 110, 18, "safe search");
     safesearch->value(getsetint(SET_INETSAFESEARCH) ? 1 : 0);
     safesearch->callback([](Fl_Widget *w, void *) {
         putsetint(SET_INETSAFESEARCH, static_cast<Fl_Check_Button *>(w)->value());
     });
-    statusline = new Fl_Box(310, 114, 740, 22);
-    statusline->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
+    cancelbutton->tooltip("stops the download that runs");
+    cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
+    cancelbutton->deactivate();
+    statusline = new Fl_Box(310, 114, 740, 30);
+    statusline->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | FL_ALIGN_WRAP);
     statusline->labelsize(12);
-    top->end();
+    bar->end();
 
     buildpicturepage();
     buildtranslatepage();
@@ -345,6 +363,12 @@ void CInternetDialog::switchtab(Fl_Tool_Button *pressed)
     tab_ = at < 3 ? 3 : at;
     Fl_Group *page = tab_ == 3 ? picturepage : tab_ == 4 ? translatepage : ttspage;
     page->show();
+    // Safe search is the picture search's alone.
+    if (tab_ == 3)
+        safesearch->show();
+    else
+        safesearch->hide();
+    showstatus();
     window->resizable(page);
     window->redraw();
 }
@@ -361,8 +385,15 @@ void CInternetDialog::texttosearch(int answer)
 
 void CInternetDialog::setstatus(const std::string &text)
 {
-    status_ = text;
-    statusline->copy_label(text.c_str());
+    // A download's outcome belongs to the page that started it, whichever page is shown now.
+    const int page = donepage_ >= 0 ? donepage_ : tab_ - 3;
+    status_[page] = text;
+    showstatus();
+}
+
+void CInternetDialog::showstatus()
+{
+    statusline->copy_label(status_[tab_ - 3].c_str());
     statusline->redraw();
 }
 
@@ -384,6 +415,7 @@ void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::fun
         return;
     }
     done_ = std::move(done);
+    taskpage_ = tab_ - 3;
     setstatus(what);
     cancelbutton->activate();
     window->cursor(FL_CURSOR_WAIT);
@@ -403,7 +435,9 @@ void CInternetDialog::taskpoll(void *data)
     d->window->cursor(FL_CURSOR_DEFAULT);
     std::function<void()> done = std::move(d->done_);
     d->done_ = nullptr;
+    d->donepage_ = d->taskpage_;
     if (done) done();
+    d->donepage_ = -1;
 }
 
 void CInternetDialog::cancel()
@@ -418,7 +452,9 @@ void CInternetDialog::cancel()
     }
     cancelbutton->deactivate();
     window->cursor(FL_CURSOR_DEFAULT);
+    donepage_ = taskpage_;
     if (running) setstatus("Cancelled.");
+    donepage_ = -1;
     if (!viewmode()) showlist();
 }
 
@@ -464,7 +500,7 @@ void CInternetDialog::fillthumbs()
         },
         [=] {
             if (!*ok) {
-                setstatus("The picture search failed: " + *error + ".");
+                setstatus("The picture search failed: " + *error + ". " + servicehint(SET_INETIMAGEHOST));
                 return;
             }
             // The new tiles follow the present ones; the list keeps showing the part it showed.
@@ -504,14 +540,12 @@ void CInternetDialog::thumbpoll(void *data)
     int pending = d->thumbs_.poll([d](const sThumbResult &r) {
         if (r.tile < 0 || size_t(r.tile) >= d->tiles_.size()) return;
         if (!r.file.empty()) {
-            Fl_JPEG_Image *img = new Fl_JPEG_Image(r.file.c_str());
+            Fl_RGB_Image *img = rgbimage(readpicturefile(r.file, "jpg"));
             std::remove(r.file.c_str());
-            if (img->w() > 0 && img->h() > 0) {
+            if (img) {
                 d->pictures_.push_back(img);
                 d->tiles_[size_t(r.tile)]->image(img);
                 d->tiles_[size_t(r.tile)]->redraw();
-            } else {
-                delete img;
             }
         }
     });
@@ -640,9 +674,11 @@ void CInternetDialog::insertpicture(int answer)
             setstatus("The download is not a picture; nothing was inserted.");
             return;
         }
-        std::string stored = moveintofolder(file, imgsfolder(), name);
+        std::string why;
+        std::string stored = putmediafile(file, imgsfolder(), name, why);
         if (stored.empty()) {
-            setstatus("The picture could not be stored in the picture folder; nothing was inserted.");
+            setstatus("The picture could not be stored in the picture folder (" + why +
+                      "); nothing was inserted.");
             return;
         }
         editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
@@ -674,7 +710,7 @@ void CInternetDialog::translate()
             if (target == "ar" || target == "iw") transoutput->righttoleft();
             outputarea->redraw();
             if (!*ok)
-                setstatus("The translation failed: " + *error + ".");
+                setstatus("The translation failed: " + *error + ". " + servicehint(SET_INETTRANSHOST));
             else
                 setstatus(result->empty() ? "No translation was found." : "");
         });
@@ -710,7 +746,8 @@ void CInternetDialog::texttospeech()
             speechfile_ = *file;
             storedspeech_.clear();
             if (file->empty()) {
-                setstatus("The spoken text could not be fetched: " + *error + ".");
+                setstatus("The spoken text could not be fetched: " + *error + ". " +
+                          servicehint(SET_INETTTSHOST));
                 return;
             }
             setstatus("");
@@ -732,10 +769,12 @@ void CInternetDialog::insertspeech(int answer)
     if (!editor || speechfile_.empty()) return;
     if (storedspeech_.empty()) {
         // Moved once; a second insert names the same stored file.
-        std::string stored = moveintofolder(speechfile_, soundsfolder(), speechfilename());
+        std::string why;
+        std::string stored = putmediafile(speechfile_, soundsfolder(), speechfilename(), why);
         if (stored.empty()) {
             speechfile_.clear();
-            setstatus("The sound could not be stored in the sound folder; nothing was inserted.");
+            setstatus("The sound could not be stored in the sound folder (" + why +
+                      "); nothing was inserted.");
             return;
         }
         speechfile_ = storedspeech_ = stored;
@@ -750,8 +789,13 @@ void CInternetDialog::insertspeech(int answer)
 void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer, const char *word,
                         int page)
 {
+    buildinternetdialog().open(question, answer, word, page);
+}
+
+CInternetDialog &buildinternetdialog()
+{
     if (!dialog) dialog = new CInternetDialog;
-    dialog->open(question, answer, word, page);
+    return *dialog;
 }
 
 void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page)

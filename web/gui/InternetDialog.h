@@ -25,7 +25,9 @@ void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answ
 void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page);
 // Hides the dialog; its pages and running downloads live on.
 void hideinternetdialog();
-// The dialog, or null before it was first shown.
+// The dialog, built when it does not exist yet (the start-up builds it with the other dialogs).
+CInternetDialog &buildinternetdialog();
+// The dialog, or null before it was built.
 CInternetDialog *internetdialog();
 // Ends every download and deletes the dialog (at exit).
 void deleteinternetdialog();

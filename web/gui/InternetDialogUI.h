@@ -26,6 +26,7 @@ class Fl_Scroll_Image;
 class Fl_Tool_Button;
 class Fl_Vista_Choice;
 class Fl_Vista_Scroll;
+class Qz_Search_Bar;
 
 class CInternetDialog
 {
@@ -62,13 +63,15 @@ class CInternetDialog
     bool viewmode() const;
     int start() const { return start_; }
     int pendingthumbs() const { return pendingthumbs_; }
-    const std::string &status() const { return status_; }
+    // The status line of the page shown.
+    const std::string &status() const { return status_[tab_ - 3]; }
     const std::string &speechfile() const { return speechfile_; }
     const sImgUrls *selectedurls() const;
 
     Fl_Double_Window *window;
     Fl_Rebar_Band *band;
     Fl_Tool_Button *tbexit, *tbimages, *tbtranslate, *tbtts, *tbhelp;
+    Qz_Search_Bar *bar;
     Fl_Box *picturebox;
     Fl_Input *field;
     Fl_Button *qtosearch, *atosearch, *search, *cancelbutton;
@@ -101,6 +104,7 @@ class CInternetDialog
     void switchtab(Fl_Tool_Button *pressed);
     Fl_Rich_Text_Single *target(int answer) const;
     void setstatus(const std::string &text);
+    void showstatus();
     // Runs work on the worker; done runs on the GUI thread once it has returned, unless the work
     // was cancelled or replaced first.
     void run(const std::string &what, CWebTask::Work work, std::function<void()> done);
@@ -117,7 +121,9 @@ class CInternetDialog
     Fl_Rich_Text_Single *answer_ = nullptr;
     int tab_ = 3; // position of the active tab's button in the band: 3 pictures, 4 translation, 5 speech
     int start_ = 0;
-    std::string status_;
+    std::string status_[3]; // each page's own status line
+    int taskpage_ = 0;      // the page whose download runs
+    int donepage_ = -1;     // while a download's outcome is told: its page
 
     CWebTask task_;
     std::function<void()> done_;

@@ -91,33 +91,6 @@ TEST(WebFiles, PictureNamesFromAddressesAreSafeBaseNames)
     EXPECT_EQ(safepicturename("http://h/" + longname + ".png"), std::string(80, 'a') + ".png");
 }
 
-TEST(WebFiles, UniqueNamesCountOnAndMovesNeverReplace)
-{
-    TempDir tmp;
-    EXPECT_EQ(uniquefilename(tmp / "cat.jpg"), tmp / "cat.jpg");
-    put(tmp / "cat.jpg", "1");
-    EXPECT_EQ(uniquefilename(tmp / "cat.jpg"), tmp / "cat_01.jpg");
-    for (int n = 1; n <= 99; n++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "cat_%02d.jpg", n);
-        put(tmp / name, "1");
-    }
-    EXPECT_EQ(uniquefilename(tmp / "cat.jpg"), tmp / "cat_100.jpg");
-
-    put(tmp / "a.tmp", "new");
-    std::string to = moveintofolder(tmp / "a.tmp", tmp.path(), "cat.jpg");
-    EXPECT_EQ(to, tmp / "cat_100.jpg");
-    EXPECT_EQ(slurp(tmp / "cat.jpg"), "1"); // the old file stays as it was
-    EXPECT_EQ(slurp(to), "new");
-    // A name that would leave the folder moves nothing and removes the temporary file.
-    put(tmp / "b.tmp", "x");
-    EXPECT_EQ(moveintofolder(tmp / "b.tmp", tmp.path(), "../b.jpg"), "");
-    EXPECT_EQ(isfile(tmp / "b.tmp"), -1);
-    put(tmp / "c.tmp", "x");
-    EXPECT_EQ(moveintofolder(tmp / "c.tmp", tmp / "no/such/", "c.jpg"), "");
-    EXPECT_EQ(isfile(tmp / "c.tmp"), -1);
-}
-
 TEST(WebFiles, SpeechNamesAreTenCapitals)
 {
     std::string name = speechfilename();

@@ -391,6 +391,8 @@ const Fl_Menu_Item *menupulldown(const Fl_Menu_Item *menu, int X, int Y, int W, 
     Fl_Widget *watch = const_cast<Fl_Menu_ *>(pbutton);
     Fl::watch_widget_pointer(watch);
     g_menubutton = pbutton;
+    // The keys go back where they went before once the menu has closed.
+    Fl_Widget_Tracker hadfocus(Fl::focus());
 
     const Fl_Menu_Item *chosen = nullptr;
     {
@@ -408,9 +410,12 @@ const Fl_Menu_Item *menupulldown(const Fl_Menu_Item *menu, int X, int Y, int W, 
         Fl_Window *outergrab = Fl::grab();
         if (run) {
             g_session = &s;
+            // The grab is taken before any menu is shown, so the server holds pointer and keys
+            // for the window the menu was opened from, which outlives every menu window: the
+            // grab must not end when the first menu closes while the user moves to another.
+            Fl::grab(top);
             s.follow();
             s.showall();
-            Fl::grab(top);
             while (s.phase != Phase::Done) {
                 Fl::wait();
                 if (pbutton && !watch)
@@ -426,6 +431,8 @@ const Fl_Menu_Item *menupulldown(const Fl_Menu_Item *menu, int X, int Y, int W, 
 
     Fl::release_widget_pointer(watch);
     g_menubutton = outerbutton;
+    Fl_Widget *back = hadfocus.widget();
+    if (back && back != Fl::focus() && back->visible_r()) Fl::focus(back);
     return chosen;
 }
 

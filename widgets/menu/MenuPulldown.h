@@ -7,6 +7,7 @@
 // menu gives up. Every window comes from newmenuwindow() (so the factory hook decides its class)
 // and every one is deleted before the call returns, whichever way it ends, also when the menu
 // widget itself is deleted meanwhile (the result is then null and the widget must not be touched).
+// The widget that had the keyboard focus when the menu opened has it again when the call returns.
 //
 // Everything else FLTK does with the result (Fl_Menu_::picked) is left to the caller.
 #pragma once

@@ -13,7 +13,7 @@ menutitle::menutitle(int X, int Y, int W, int H, const Fl_Menu_Item *item)
 {
     end();
     set_modal();
-    clear_border();
+    set_override(); // past the window manager, like the menus (MenuWindow.cxx)
     set_menu_window();
     Fl::watch_widget_pointer(buttonwatch);
 }

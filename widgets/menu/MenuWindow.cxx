@@ -66,7 +66,9 @@ menuwindow::menuwindow(const Fl_Menu_Item *m, int X, int Y, int Wp, int Hp, cons
     ++g_livewindows;
     end();
     set_modal();
-    clear_border();
+    // Past the window manager, as a menu must be: a managed window would take the keyboard focus
+    // from the window the menu belongs to and keep it after the menu has gone.
+    set_override();
     set_menu_window();
     Fl::watch_widget_pointer(ownerwatch);
     box(windowbox(owner));

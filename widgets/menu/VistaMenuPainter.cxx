@@ -18,6 +18,8 @@ namespace
 const sTriple TITLE_TOP0 = rgbc(247, 250, 252), TITLE_TOP1 = rgbc(200, 203, 236);
 const sTriple TITLE_LOW0 = rgbc(162, 166, 210), TITLE_LOW1 = rgbc(198, 201, 235);
 const sTriple COLUMNLINE = rgbc(227, 227, 227), WHITE = rgbc(255, 255, 255);
+const sTriple HIGHLIGHT0 = rgbc(232, 240, 244), HIGHLIGHT1 = rgbc(219, 236, 244);
+const Fl_Color HIGHLIGHT_MID = fl_rgb_color(226, 238, 244);
 
 bool hasmenu(const Fl_Menu_ *m)
 {
@@ -79,17 +81,20 @@ int openbar(Fl_Menu_ *bar, const Fl_Menu_Item *v)
     return 1;
 }
 
-// The title whose mnemonic letter is the upper-case form of the typed character. The event's own
-// text is left as it is: the comparison runs on a copy.
+// The title whose mnemonic letter is the upper-case form of the character typed with Alt held. A
+// letter typed without Alt belongs to the widget with the focus (or to nobody), never to the bar.
+// The event's own text is left as it is: the comparison runs on a copy.
 const Fl_Menu_Item *findtitle(const Fl_Menu_ *bar)
 {
     const char *text = Fl::event_text();
     if (!text || !text[0]) return nullptr;
+    const bool alt = Fl::event_state(FL_ALT) != 0;
     unsigned char typed = static_cast<unsigned char>(text[0]);
     if (typed >= 'a' && typed <= 'z') typed = static_cast<unsigned char>(typed - 'a' + 'A');
     for (const Fl_Menu_Item *m = bar->menu()->first(); m && m->text; m = m->next()) {
         if (!m->active()) continue;
         if (m->shortcut() && Fl::test_shortcut(m->shortcut())) return m;
+        if (!alt) continue;
         for (const char *p = m->text; *p; ++p) {
             if (*p != '&') continue;
             if (p[1] == '&') {
@@ -192,8 +197,10 @@ int vistamenuitemdraw(const Fl_Menu_Item *item, int x, int y, int w, int h, cons
     if (!item->active()) l.color = fl_inactive(l.color);
     const bool toggleon = (item->flags & FL_MENU_TOGGLE) && (item->flags & FL_MENU_VALUE);
     const bool iconallowed = !(item->flags & FL_MENU_RADIO) && !toggleon;
-    if (selected == 1 || selected == 21)
-        l.color = fl_contrast(item->labelcolor(), menu ? menu->selection_color() : FL_SELECTION_COLOR);
+    // The highlight is a pale gradient whatever the menu's selection colour is, so the label's
+    // contrast is taken against the pale fill: a dark selection colour (a choice's, or no
+    // menu at all) would otherwise turn the label white on pale blue.
+    if (selected == 1 || selected == 21) l.color = fl_contrast(item->labelcolor(), HIGHLIGHT_MID);
 
     const int t = (h + 2) / 3;
     switch (selected) {
@@ -202,7 +209,7 @@ int vistamenuitemdraw(const Fl_Menu_Item *item, int x, int y, int w, int h, cons
         columnlines(x, y - 1, y + h + 1);
         break;
     case 1:
-        gradvbox(x + 2, y - 1, w - 4, h + 1, rgbc(232, 240, 244), rgbc(219, 236, 244));
+        gradvbox(x + 2, y - 1, w - 4, h + 1, HIGHLIGHT0, HIGHLIGHT1);
         setcolor(rgbc(168, 216, 235));
         fl_xyline(x + 3, y - 1, x + w - 4);
         fl_xyline(x + 3, y + h, x + w - 4);

@@ -1,6 +1,8 @@
 // The themed menu bar with its menus: opened by a click and by Alt+letter, walked with the keyboard,
 // closed with Escape; its painting, the item painter (icons, marks, highlight) and the themed window.
-#include <gtest/gtest.h> // before the X11 headers, which define None
+#include <gtest/gtest.h>
+
+#include <algorithm> // before the X11 headers, which define None
 
 #include "MenuDriver.h"
 #include "testsupport/RenderProbe.h"
@@ -222,11 +224,20 @@ TEST_F(MenuBarTest, ShortcutLeavesTheEventTextAlone)
 {
     static char lower[] = "f";
     static char high[] = "\xe9"; // a byte above 127 (negative as a char)
-    driver.schedule({key(FL_Escape)});
+    // a letter without Alt is no access key: nothing opens
+    bool opened = false;
+    driver.schedule({[&] { opened = menusessionrunning(); }});
     Fl::e_keysym = 'f';
     Fl::e_state = 0;
     Fl::e_text = lower;
     Fl::e_length = 1;
+    EXPECT_EQ(bar->handle(FL_SHORTCUT), 0);
+    for (int i = 0; i < 20; ++i)
+        Fl::wait(0.01);
+    EXPECT_FALSE(opened);
+
+    driver.schedule({key(FL_Escape)});
+    Fl::e_state = FL_ALT;
     EXPECT_EQ(bar->handle(FL_SHORTCUT), 1);
     EXPECT_STREQ(lower, "f") << "the text was upper-cased in place";
 
@@ -328,6 +339,23 @@ TEST_F(MenuBarTest, ItemPainterIconColumnMarksAndHighlight)
     EXPECT_RGB(p.at(x + 60, y), rgbc(236, 242, 245));
     EXPECT_RGB(p.at(x + 60, y + 5), gradboxcolors(rgbc(232, 240, 244), rgbc(219, 236, 244), h + 1)[6]);
     EXPECT_RGB(p.at(x + 5, y + (h - 16) / 2), RED);
+
+    // the highlighted label is dark on the pale fill, whatever selection colour the menu has (a
+    // choice keeps the toolkit's dark one)
+    Fl_Menu_Item plain = {"Readable", 0, nullptr, nullptr, 0, 0, 0, 0, 0};
+    const Fl_Color barselection = bar->selection_color();
+    for (Fl_Color sel : {fl_rgb_color(51, 153, 255), Fl_Color(FL_SELECTION_COLOR), Fl_Color(FL_BLACK)}) {
+        bar->selection_color(sel);
+        p = paint(plain, 1);
+        int darkest = 255;
+        for (int px = x + 34; px < x + 100; ++px)
+            for (int py = y; py < y + h; ++py) {
+                const sTriple c = p.at(px, py);
+                darkest = std::min(darkest, (c.a + c.b + c.c) / 3);
+            }
+        EXPECT_LT(darkest, 80) << "selection colour " << sel;
+    }
+    bar->selection_color(barselection);
 }
 
 TEST_F(MenuBarTest, ThemedWindowLayoutAndPanel)

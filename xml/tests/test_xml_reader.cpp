@@ -19,6 +19,14 @@ struct Case {
     std::string error; // exact error text when code != 0
 };
 
+std::string repeat(const std::string &piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; i++)
+        text += piece;
+    return text;
+}
+
 Xml_Doc *parse(Xml_Doc &doc, const std::string &text)
 {
     doc.loadbuffer(text.data(), text.size());
@@ -32,9 +40,9 @@ TEST(XmlReader, AcceptedAndRejectedDocuments)
     const Case cases[] = {
         {"root end tag is the last byte", P + "<r></r>", 0, ""},
         {"prologue only, single quotes", "<?xml version='1.0'?>\n", 0, ""},
-        {"empty file", "", -2, "Malformed xml-file: faulty prologue in line 0"},
+        {"empty file", "", -2, "Malformed xml-file: prologue missing in line 0"},
         {"byte order mark", "\xEF\xBB\xBF" + P + "<r />", -2,
-         "Malformed xml-file: faulty prologue in line 0"},
+         "Malformed xml-file: prologue missing in line 0"},
         {"prologue missing but ?> follows", "?><r/>", -2, "Malformed xml-file: prologue missing in line 0"},
         {"slash right after tag name", P + "<r/>", 0, ""},
         {"slash right after an attribute name", P + "<r a/>", 0, ""},
@@ -51,22 +59,23 @@ TEST(XmlReader, AcceptedAndRejectedDocuments)
         {"processing instruction inside", P + "<r><?pi a>b?></r>", 0, ""},
         {"case differs in end tag", P + "<ab></AB>", -6, "non-matching end tag in line 1"},
         {"end tag longer than start", P + "<ab></abc>", -9, "pathologic end tag in line 1"},
-        {"blanks around =", P + "<r a = \"1\"/>", -5, "tag supposed to finish in line 1"},
-        {"unquoted value", P + "<r a=1></r>", -5, "tag supposed to finish in line 1"},
+        {"blanks around =", P + "<r a = \"1\"/>", -3, "invalid attribute name in line 1"},
+        {"unquoted value", P + "<r a=1></r>", -4, "attribute has unknown quotation delimiters in line 1"},
         {"unquoted value, then >", P + "<r a=></r>", -4,
          "attribute has unknown quotation delimiters in line 1"},
         {"doctype", P + "<!DOCTYPE r>\n<r/>", -3, "invalid attribute name in line 1"},
         {"Latin-1 letters in a name", P + "<a\xF6\xDF></a\xF6\xDF>", 0, ""},
         {"0xD7 ends a name", P + "<a\xD7></a\xD7>", -3, "invalid attribute name(2) in line 1"},
         {"< followed by blank", P + "<r>a < b</r>", -3, "invalid attribute name in line 1"},
-        {"later error wins", P + "<r>\n<a></b>\n<c#/>\n</r>", -3, "invalid attribute name(2) in line 3"},
+        {"first error wins", P + "<r>\n<a></b>\n<c#/>\n</r>", -6, "non-matching end tag in line 2"},
+        {"far too deep, then closed", P + "<r>\n" + repeat("<e>", 100000) + repeat("</e>", 100000) + "\n</r>",
+         -13, "elements nested too deeply in line 2"},
         {"unclosed CDATA", P + "<![CDATA[abc", -7, "non-matching CDATA-block in line 1"},
         {"straying end tag at top", P + "</r>", -8, "straying end tag in line 1"},
         {"truncated inside an element", P + "<r>\n  <a x=\"1\">text", -11,
          "missing end tag at end of file in line 2"},
-        {"truncated inside a start tag", P + "<r>\n<a x=\"1", -11,
-         "missing end tag at end of file in line 2"},
-        {"truncated inside a comment", P + "<r>\n<!-- cut", -11, "missing end tag at end of file in line 2"},
+        {"truncated inside a start tag", P + "<r>\n<a x=\"1", -5, "tag supposed to finish in line 2"},
+        {"truncated inside a comment", P + "<r>\n<!-- cut", -12, "unclosed comment at end of file in line 2"},
         {"truncated comment at top", P + "<!-- cut", -12, "unclosed comment at end of file in line 1"},
         {"CR LF file", "<?xml version=\"1.0\" ?>\r\n<r>\r\n  <a b=\"x\r\ny\" />\r\n</r>\r\n", 0, ""},
     };
@@ -109,6 +118,9 @@ TEST(XmlReader, OversizedValuesAreAClearError)
         std::string error;
     } cases[] = {
         {"attribute", P + "<r a=\"" + big + "\"/>", "attributes of an element too long in line 1"},
+        {"attribute, then more attributes and children",
+         P + "<r>\n<a x=\"" + big + "\" y=\"1\">\n<b/>\n</a>\n</r>",
+         "attributes of an element too long in line 2"},
         {"many attributes", P + "<r a=\"" + big.substr(60) + "\" b=\"" + big.substr(60) + "\"/>",
          "attributes of an element too long in line 1"},
         {"text", P + "<r>\n<a>" + big + "</a></r>", "text of an element too long in line 2"},

@@ -1,4 +1,5 @@
 #include "testsupport/FileText.h"
+#include "testsupport/TempDir.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
@@ -163,9 +164,52 @@ TEST(XmlWriter, SaveReplacesAndReportsOpenFailure)
     std::string missing = dir + "/no/such/folder/x.xml";
     EXPECT_FALSE(doc.save(missing));
     EXPECT_EQ(doc.errorcode(), XML_ERR_WRITEOPEN);
-    EXPECT_EQ(doc.error(), "Could not open file \"" + missing + "\" for writing");
     EXPECT_FALSE(std::ifstream(missing).good());
     std::remove(path.c_str());
+}
+
+// Every save that cannot begin says why, in the system's words. The read-only folder is tried by
+// a user other than the folder's owner (as root, the program drops to uid 65534 in a child, since
+// root may write anywhere).
+TEST(XmlWriter, FailedSavesNameTheSystemsReason)
+{
+    TempDir tmp;
+    ::chmod(tmp.path().c_str(), 0755);
+    std::ofstream(tmp / "plain") << "a file";
+    ::mkdir((tmp / "readonly").c_str(), 0555);
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {tmp / "missing/x.xml", "No such file or directory"},
+        {tmp / "plain/x.xml", "Not a directory"},
+        {tmp / "readonly/x.xml", "Permission denied"},
+    };
+    for (const auto &c : cases) {
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipefd[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            Xml_Doc doc;
+            doc.top()->addchild("r");
+            std::string text =
+                doc.save(c.path) ? "saved" : std::to_string(doc.errorcode()) + " " + doc.error();
+            _exit(write(pipefd[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+        }
+        close(pipefd[1]);
+        std::string got;
+        char buf[512];
+        for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
+            got.append(buf, size_t(n));
+        close(pipefd[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.path;
+        EXPECT_EQ(got, std::to_string(XML_ERR_WRITEOPEN) + " Could not open file \"" + c.path +
+                           "\" for writing: " + c.reason);
+    }
 }
 
 TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)

@@ -1,13 +1,18 @@
 // The backup and restore dialogs: every job ends with its dialog hidden and says how it went.
+#include "testsupport/SyntheticEvents.h"
+
 #include "BackupDialogs.h"
 
 #include "../../tests/files_fixture.h"
 #include "files/Archive.h"
 #include "files/Backup.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
 
 #include <chrono>
@@ -19,7 +24,7 @@ namespace
 std::string chosenpath;
 int overwrite = 1;
 int continuerestore = 1;
-std::vector<std::string> errors, notices;
+std::vector<std::string> errors, notices, reports;
 std::vector<int> refreshes;
 
 int choose(std::string &result, const char *, const char *)
@@ -47,6 +52,10 @@ void restored(int kind)
 {
     refreshes.push_back(kind);
 }
+void report(const char *text)
+{
+    reports.push_back(text);
+}
 
 class Dialogs : public UserFolder
 {
@@ -54,9 +63,10 @@ class Dialogs : public UserFolder
     void SetUp() override
     {
         UserFolder::SetUp();
-        filesui() = sFilesUi{choose, choose, askoverwrite, askrestore, error, notice, restored};
+        filesui() = sFilesUi{choose, choose, askoverwrite, askrestore, error, notice, restored, report};
         errors.clear();
         notices.clear();
+        reports.clear();
         refreshes.clear();
         overwrite = continuerestore = 1;
         CDbTree *db = adddatabase(thelibrary().root(), "Words");
@@ -173,4 +183,80 @@ TEST_F(Dialogs, FailuresAreReportedAndCloseTheDialog)
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(librarytext(), before);
+}
+
+TEST_F(Dialogs, LaidOutAsDesignedAndReturnStartsTheBackup)
+{
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    sRestoreDialog &r = restoredialog();
+    const struct {
+        Fl_Widget *widget;
+        int x, y, w, h;
+    } places[] = {{d.window, d.window->x(), d.window->y(), 320, 210},
+                  {d.databasesonly->parent(), 10, 15, 305, 90},
+                  {d.databasesonly, 30, 30, 215, 15},
+                  {d.everything, 30, 50, 285, 40},
+                  {d.progress, 25, 120, 276, 25},
+                  {d.buttons, 115, 165, 200, 40},
+                  {d.cancel, 135, 178, 70, 20},
+                  {d.ok, 223, 178, 84, 20},
+                  {r.window, r.window->x(), r.window->y(), 320, 90},
+                  {r.progress, 15, 41, 276, 25},
+                  {r.status, 15, 18, 280, 17}};
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.widget->label() ? p.widget->label() : "");
+        EXPECT_EQ(p.widget->x(), p.x);
+        EXPECT_EQ(p.widget->y(), p.y);
+        EXPECT_EQ(p.widget->w(), p.w);
+        EXPECT_EQ(p.widget->h(), p.h);
+    }
+    // OK is the default button: Return starts the backup.
+    synth::show(d.window);
+    chosenpath = top + "byreturn.qva";
+    synth::key(d.window, FL_Enter, 0, "\r");
+    runwhileshown(d.window);
+    EXPECT_EQ(notices, std::vector<std::string>{"Backup successful"});
+    EXPECT_EQ(isarchive(top + "byreturn.qva"), 1);
+}
+
+// A library received from someone else names files anywhere on the disk. "Backup everything"
+// takes only the user's own media; the finished message lists what it left out, and the cards in
+// the archive still name those files as they did.
+TEST_F(Dialogs, BackupEverythingTakesOnlyTheUsersMedia)
+{
+    const std::string outside = top + "outside.jpg";
+    writebinfile(outside, "not yours", 9);
+    writebinfile(base + "secret.jpg", "secret bytes", 12); // what "Imgs\..\..\secret.jpg" reaches
+    CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
+    addcard(db, picture(outside) + picture("Imgs\\..\\..\\secret.jpg"), sound("/etc/passwd"));
+
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    synth::show(d.window);
+    synth::click(d.window, d.everything->x() + 8, d.everything->y() + d.everything->h() / 2);
+    ASSERT_EQ(d.everything->value(), 1);
+    chosenpath = top + "all.qva";
+    synth::click(d.window, d.ok->x() + 10, d.ok->y() + 10);
+    runwhileshown(d.window);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Backup successful.\n\n", 0), 0u) << reports[0];
+    for (const std::string &name :
+         {outside, std::string("Imgs\\..\\..\\secret.jpg"), std::string("/etc/passwd")})
+        EXPECT_NE(reports[0].find("\n" + name), std::string::npos) << name;
+
+    std::string bytes = readall(top + "all.qva");
+    EXPECT_NE(bytes.find("Imgs\\cat.jpg\t"), std::string::npos) << "the user's own picture is in";
+    for (const char *foreign :
+         {"not yours", "secret bytes", "root:", "passwd\t", "secret.jpg\t", "outside.jpg\t"})
+        EXPECT_EQ(bytes.find(foreign), std::string::npos) << foreign;
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(top + "all.qva", &doc, error), 1) << error;
+    std::string text = doc.savetext();
+    EXPECT_NE(text.find("\\file \"" + outside + "\""), std::string::npos);
+    EXPECT_NE(text.find("\\file \"Imgs\\..\\..\\secret.jpg\""), std::string::npos);
+    EXPECT_NE(text.find("\\file \"/etc/passwd\""), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "testsupport/SyntheticEvents.h"
+#include "ui/tests/Shot.h"
 
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -232,15 +233,56 @@ TEST_F(ImportDialog, FailuresAreReported)
     d.setfile(tmp / "bad.txt");
     d.cbok();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "data file corrupt");
+    EXPECT_EQ(messages[0],
+              "data file corrupt: line 2 does not hold a question and an answer separated by a TAB");
     EXPECT_EQ(messages[1], "Error importing file");
-    EXPECT_EQ(a->count(), 3); // the line before the bad one stays
+    EXPECT_EQ(a->count(), 2); // all or nothing: the line before the bad one is not kept either
     messages.clear();
     d.show(&root, dba);
     d.setfile(tmp / "missing.qv");
     d.cbok();
     EXPECT_EQ(messages, std::vector<std::string>{"Error importing file"});
     EXPECT_EQ(root.children(), 3);
+}
+
+// A CSV file with a bad record near its end, imported by pressing Import: the message names the
+// line, no card is added, and a database made for the import is not left behind. The same file
+// without the bad record (an empty line between records and a quoted line break in it) imports whole.
+TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
+{
+    const std::string good = "Haus,house\r\n\"Baum\",\"tree,\r\nbig\"\r\n\r\nKatze,cat\r\n";
+    put(tmp / "bad.csv", good + "Hund\r\nMaus,mouse\r\n");
+    put(tmp / "good.csv", good + "Maus,mouse\r\n");
+    const std::vector<std::string> failed = {
+        "line 6 holds only one field: a record is a question and an answer separated by ','",
+        "Error importing file"};
+    CImportDialog &d = importdialog();
+    auto import = [&](Fl_Tree_Item *selection, const char *file) {
+        messages.clear();
+        d.show(&root, selection);
+        synth::show(d.window);
+        d.setfile(tmp / file);
+        d.newname->value("Vokabeln");
+        synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+        synth::settle();
+        EXPECT_FALSE(d.window->shown()) << file;
+    };
+    import(folder, "bad.csv");
+    EXPECT_EQ(messages, failed);
+    EXPECT_EQ(root.children(), 3);
+    import(dba, "bad.csv");
+    EXPECT_EQ(messages, failed);
+    EXPECT_EQ(a->count(), 2);
+
+    import(folder, "good.csv");
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    ASSERT_EQ(root.children(), 4);
+    EXPECT_STREQ(root.child(2)->name(), "Vokabeln");
+    EXPECT_STREQ(root.child(3)->name(), "Search");
+    CDbTree *db = static_cast<CDbTree *>(root.child(2)->data());
+    ASSERT_EQ(db->count(), 4);
+    EXPECT_EQ(sItem::plaintext(db->item(1)->itema, 0), "tree,\nbig");
+    EXPECT_EQ(sItem::plaintext(db->item(3)->itemq, 0), "Maus");
 }
 
 TEST_F(ImportDialog, SearchIsNoNameForANewDatabase)
@@ -413,3 +455,122 @@ TEST_F(ExportDialog, DatabaseRoutesByMedia)
 }
 
 } // namespace
+
+namespace
+{
+struct sPlace {
+    Fl_Widget *widget;
+    int x, y, w, h;
+};
+
+// Each widget where the dialog's drawing puts it; then the buttons are pressed where the user sees
+// them, at the middle of their place.
+void expectplaces(const std::vector<sPlace> &places)
+{
+    for (const sPlace &p : places) {
+        const char *name = p.widget->label() ? p.widget->label() : "";
+        EXPECT_EQ(p.widget->x(), p.x) << name;
+        EXPECT_EQ(p.widget->y(), p.y) << name;
+        EXPECT_EQ(p.widget->w(), p.w) << name;
+        EXPECT_EQ(p.widget->h(), p.h) << name;
+    }
+}
+} // namespace
+
+TEST_F(ImportDialog, LaidOutAsDesignedWithImportRightOfCancel)
+{
+    CImportDialog &d = importdialog();
+    EXPECT_EQ(d.window->w(), 500);
+    EXPECT_EQ(d.window->h(), 470);
+    expectplaces({{d.targets, 10, 37, 154, 72},
+                  {d.intodb, 11, 43, 120, 22},
+                  {d.asnew, 11, 81, 150, 25},
+                  {d.dbchooser, 164, 43, 323, 20},
+                  {d.newname, 164, 82, 323, 25},
+                  {d.file, 15, 173, 420, 25},
+                  {d.browse, 443, 172, 43, 25},
+                  {d.swap, 365, 257, 105, 24},
+                  {d.format, 80, 260, 260, 20},
+                  {d.textoptions, 7, 295, 467, 105},
+                  {d.layout, 80, 315, 199, 20},
+                  {d.comments, 294, 315, 121, 20},
+                  {d.marker, 419, 311, 43, 25},
+                  {d.skipempty, 294, 346, 134, 20},
+                  {d.csvoptions, 7, 295, 475, 95},
+                  {d.separator, 80, 320, 58, 20},
+                  {d.dboptions, 7, 295, 475, 95},
+                  {d.importbutton, 424, 435, 70, 25},
+                  {d.cancelbutton, 337, 435, 70, 25}});
+    // The two target buttons exclude each other inside their own group.
+    EXPECT_EQ(d.intodb->parent(), d.targets);
+    EXPECT_EQ(d.asnew->parent(), d.targets);
+
+    put(tmp / "v.txt", "Haus\thouse\n");
+    d.show(&root, dba);
+    d.setfile(tmp / "v.txt");
+    synth::show(d.window);
+    shot(d.window, "import");
+    // The button on the left cancels: nothing is imported.
+    synth::click(d.window, 337 + 35, 435 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(a->count(), 2);
+    // The button on the right imports.
+    d.show(&root, dba);
+    synth::show(d.window);
+    synth::click(d.window, 424 + 35, 435 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(a->count(), 3);
+}
+
+TEST_F(ExportDialog, LaidOutAsDesignedWithExportRightOfCancel)
+{
+    CExportDialog &d = exportdialog();
+    EXPECT_EQ(d.window->w(), 500);
+    EXPECT_EQ(d.window->h(), 440);
+    expectplaces({{d.scope, 15, 43, 475, 20},
+                  {d.file, 15, 344, 420, 25},
+                  {d.browse, 443, 343, 43, 25},
+                  {d.format, 75, 129, 415, 20},
+                  {d.dbpage, 7, 164, 477, 117},
+                  {d.keepstats, 20, 171, 215, 20},
+                  {d.keepitems, 20, 191, 200, 20},
+                  {d.compress, 20, 211, 220, 20},
+                  {d.withmedia, 20, 231, 220, 20},
+                  {d.textpage, 7, 164, 487, 114},
+                  {d.layout, 55, 178, 199, 20},
+                  {d.csvpage, 7, 164, 478, 114},
+                  {d.delimiter, 71, 176, 41, 25},
+                  {d.wrap, 14, 212, 70, 15},
+                  {d.exportbutton, 424, 403, 70, 25},
+                  {d.cancelbutton, 337, 403, 70, 25},
+                  {d.progress, 14, 403, 295, 25}});
+    d.show(dba, a->items, {});
+    d.format->value(2);
+    d.cbformat();
+    synth::show(d.window);
+    shot(d.window, "export-database");
+    d.format->value(1);
+    d.cbformat();
+    synth::settle();
+    shot(d.window, "export-csv");
+    d.format->value(0);
+    d.cbformat();
+    d.file->value((tmp / "all.txt").c_str());
+    synth::settle();
+    shot(d.window, "export-text");
+    // The button on the left cancels: nothing is written.
+    synth::click(d.window, 337 + 35, 403 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "all.txt"));
+    // The button on the right writes the file.
+    d.show(dba, a->items, {});
+    d.file->value((tmp / "all.txt").c_str());
+    synth::show(d.window);
+    synth::click(d.window, 424 + 35, 403 + 12);
+    synth::settle();
+    EXPECT_FALSE(d.window->shown());
+    EXPECT_EQ(slurp(tmp / "all.txt"), "a1\tx\na2\ty\n");
+}

@@ -2,10 +2,14 @@
 #include "web/gui/Fl_Img_Item.h"
 #include "web/gui/Fl_Img_List.h"
 #include "web/gui/Fl_Scroll_Image.h"
+#include "web/gui/Qz_Search_Bar.h"
 
 #include "testsupport/SyntheticEvents.h"
 
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
 
 #include <gtest/gtest.h>
@@ -102,4 +106,43 @@ TEST(ScrollImage, KeepsOnlyUsablePictures)
     EXPECT_EQ(v.w(), 5);
     EXPECT_EQ(v.h(), 300);
     EXPECT_EQ(v.x(), 31);
+}
+
+TEST(SearchBar, LaysOutTwoRowsAroundTheTextField)
+{
+    Fl_Double_Window w(1055, 200);
+    Qz_Search_Bar bar(0, 70, 1055, 75);
+    Fl_Box icon(0, 0, 24, 24);
+    Fl_Input field(0, 0, 560, 25);
+    Fl_Button fromq(0, 0, 70, 20), froma(0, 0, 70, 20), search(0, 0, 70, 23);
+    Fl_Button safe(0, 0, 110, 18);
+    Fl_Button cancel(0, 0, 70, 23);
+    Fl_Box status(0, 0, 740, 30);
+    bar.end();
+    w.end();
+    struct {
+        int W;
+        int fieldw;
+    } cases[] = {{1055, 560}, {400, 400 - 24 - 70 - 27}};
+    for (auto &c : cases) {
+        bar.resize(0, 70, c.W, 75);
+        EXPECT_EQ(icon.x(), 5);
+        EXPECT_EQ(icon.y(), 78);
+        EXPECT_EQ(field.x(), 31);
+        EXPECT_EQ(field.y(), 81);
+        EXPECT_EQ(field.w(), c.fieldw);
+        EXPECT_EQ(search.x(), 31 + c.fieldw + 9);
+        EXPECT_EQ(search.y(), 81);
+        EXPECT_EQ(fromq.x(), 31);
+        EXPECT_EQ(fromq.y(), 116);
+        EXPECT_EQ(froma.x(), 104);
+        EXPECT_EQ(safe.x(), 194);
+        EXPECT_EQ(safe.w(), 110); // only the text field and the status line change size
+        EXPECT_EQ(cancel.x(), search.x() + 76);
+        EXPECT_EQ(cancel.y(), 81);
+        EXPECT_EQ(status.x(), 310);
+        EXPECT_EQ(status.y(), 114);
+        EXPECT_EQ(status.x() + status.w(), c.W - 5);
+        EXPECT_EQ(bar.w(), c.W);
+    }
 }

@@ -19,6 +19,7 @@
 #include "widgets/VistaTheme.h"
 
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Input.H>
@@ -341,7 +342,8 @@ TEST_F(InternetDialog, TranslationIsInsertedIntoTheCard)
     d->field->do_callback();
     ASSERT_TRUE(idle());
     EXPECT_EQ(d->transoutput->plaintext(), "\n");
-    EXPECT_EQ(d->status(), "The translation failed: the server answered with status 503.");
+    EXPECT_EQ(d->status(), "The translation failed: the server answered with status 503. Check "
+                           "\"inet.transhost\" in the settings file qv_settings.xml.");
     std::string before = question->editor.rtf();
     d->transtoq->do_callback();
     EXPECT_EQ(question->editor.rtf(), before);
@@ -376,8 +378,52 @@ TEST_F(InternetDialog, SpokenTextIsStoredInTheSoundFolderAndInserted)
     d->inetgo();
     ASSERT_TRUE(idle());
     EXPECT_EQ(d->speechfile(), "");
-    EXPECT_EQ(d->status(), "The spoken text could not be fetched: the server answered with status 503.");
+    EXPECT_EQ(d->status(), "The spoken text could not be fetched: the server answered with status 503. Check "
+                           "\"inet.ttshost\" in the settings file qv_settings.xml.");
     std::string before = answer->editor.rtf();
     d->ttstoa->do_callback();
     EXPECT_EQ(answer->editor.rtf(), before);
+}
+
+// Each page shows its own controls and its own last message, and a failing service names the
+// setting that points at it; the search bar keeps its controls inside a narrowed window.
+TEST_F(InternetDialog, EachPageHasItsOwnControlsAndMessages)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    fake.mode(FakeWebService::FAILING);
+    press(d->search);
+    ASSERT_TRUE(idle());
+    const std::string picturefailure = d->status();
+    EXPECT_NE(picturefailure.find("The picture search failed"), std::string::npos) << picturefailure;
+    EXPECT_NE(picturefailure.find("\"inet.imagehost\""), std::string::npos) << picturefailure;
+    EXPECT_TRUE(d->safesearch->visible());
+
+    struct {
+        Fl_Tool_Button *tab;
+        int page;
+        const char *setting;
+    } pages[] = {{d->tbtranslate, INET_TRANSLATE, "\"inet.transhost\""},
+                 {d->tbtts, INET_SPEECH, "\"inet.ttshost\""}};
+    for (auto &p : pages) {
+        press(p.tab);
+        ASSERT_EQ(d->page(), p.page);
+        EXPECT_FALSE(d->safesearch->visible()) << p.setting;
+        EXPECT_EQ(d->status(), "") << p.setting;
+        EXPECT_STREQ(d->statusline->label(), "") << p.setting;
+        press(d->search);
+        ASSERT_TRUE(idle());
+        EXPECT_NE(d->status().find(p.setting), std::string::npos) << d->status();
+    }
+    press(d->tbimages);
+    EXPECT_TRUE(d->safesearch->visible());
+    EXPECT_EQ(d->status(), picturefailure);
+    EXPECT_EQ(std::string(d->statusline->label()), picturefailure);
+
+    // The narrowest window the dialog allows: the row's controls stay inside it.
+    d->window->size(800, 500);
+    for (Fl_Widget *w : {(Fl_Widget *)d->field, (Fl_Widget *)d->search, (Fl_Widget *)d->cancelbutton,
+                         (Fl_Widget *)d->safesearch, (Fl_Widget *)d->statusline})
+        EXPECT_LE(w->x() + w->w(), 800) << (w->label() ? w->label() : "");
+    EXPECT_EQ(d->search->x(), d->field->x() + d->field->w() + 9);
+    EXPECT_EQ(d->statusline->x() + d->statusline->w(), 795);
 }

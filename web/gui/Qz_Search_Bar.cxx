@@ -18,6 +18,12 @@ void Qz_Search_Bar::resize(int X, int Y, int W, int H)
         fromq->position(left, field->y() + field->h() + 10);
         froma->position(fromq->x() + fromq->w() + 3, fromq->y());
         safe->position(froma->x() + froma->w() + 20, fromq->y());
+        if (children() >= 7) child(6)->position(search->x() + search->w() + 6, top);
+        if (children() >= 8) {
+            Fl_Widget *status = child(7);
+            const int sx = safe->x() + safe->w() + 6;
+            status->resize(sx, fromq->y() - 2, std::max(X + W - 5 - sx, 0), status->h());
+        }
     }
     // The group's own resizing would move the children again.
     Fl_Widget::resize(X, Y, W, H);

@@ -1,0 +1,576 @@
+// The keyboard of the real program, as a user's keys arrive: every key goes to the window that has
+// the focus (the main window, or the dialog in front), FLTK hands it on as it does for a key from
+// the server, and the test looks at what the key did. Menus and themed choices are moved with the
+// keys while they are open; letters, editing keys, Return and Escape do what the user expects of
+// the widget that has the focus.
+#include <gtest/gtest.h>
+
+#include "StartProgram.h"
+#include "qzcommands.h"
+#include "qzedit.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+
+#include "library/DbTree.h"
+#include "library/Library.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "sessionview/tests/PngShot.h"
+#include "testsupport/TempDir.h"
+#include "treelist/Fl_List.h"
+#include "treelist/Tree.h"
+#include "ui/AppDialogs.h"
+#include "ui/Qz_Search.h"
+#include "ui/SettingsDialog.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/MessageBox.h"
+#include "widgets/menu/MenuPulldown.h"
+#include "widgets/menu/MenuWindow.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kFixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+
+// One key as the user types it: the key, the modifiers held and the text it produces.
+struct Key {
+    int sym;
+    int state;
+    const char *text;
+};
+Key k(int sym, int state = 0, const char *text = "")
+{
+    return {sym, state, text};
+}
+Key letter(char c, int state = 0)
+{
+    static char texts[128][2];
+    texts[int(c)][0] = c;
+    return {c, state, texts[int(c)]};
+}
+const Key RETURN = {FL_Enter, 0, "\r"}, KPENTER = {FL_KP_Enter, 0, "\r"}, ESCAPE = {FL_Escape, 0, "\x1b"},
+          TAB = {FL_Tab, 0, "\t"}, SPACE = {' ', 0, " "};
+
+// The window the server sends keys to: the window in front that has the focus, or while a menu is
+// open the window that holds the grab (the end-to-end flow "menukeys" sends them through the server
+// to the window it was opened from).
+Fl_Window *keywindow()
+{
+    if (menusessionrunning() && Fl::grab()) return Fl::grab();
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w->shown() && !w->menu_window()) return w;
+    return mainui->winMain;
+}
+
+int send(const Key &key)
+{
+    return synth::key(keywindow(), key.sym, key.state, key.text);
+}
+
+// Sends the keys one after the other, the later ones from timeouts, so that they still arrive when
+// one of them opens a menu or a question with an event loop of its own. A menu still open after
+// the last key is closed with Escape and counted.
+int menusleftopen = 0;
+void type(std::vector<Key> keys)
+{
+    static std::vector<Key> rest;
+    static size_t next = 0;
+    rest.assign(keys.begin() + 1, keys.end());
+    next = 0;
+    struct Tick {
+        static void run(void *)
+        {
+            if (next < rest.size()) {
+                send(rest[next++]);
+            } else if (!menusessionrunning()) {
+                return;
+            } else if (++next > rest.size() + 5) {
+                // a menu still open five ticks after the last key
+                ++menusleftopen;
+                send(ESCAPE);
+            }
+            Fl::repeat_timeout(0.03, run);
+        }
+    };
+    Fl::add_timeout(0.05, Tick::run);
+    send(keys[0]);
+    // keys that did not open anything arrive now
+    for (int i = 0; i < 300 && (next < rest.size() || menusessionrunning()); ++i)
+        Fl::wait(0.01);
+    Fl::remove_timeout(Tick::run);
+    synth::settle();
+}
+
+// Moves the focus with Tab (real keys) until it reaches the widget; false when it never does.
+bool tabto(Fl_Widget *target)
+{
+    for (int i = 0; i < 40 && Fl::focus() != target; ++i)
+        send(TAB);
+    return Fl::focus() == target;
+}
+
+Fl_Tree_Item *firstdb(Fl_Tree_Item *node)
+{
+    if (node->isitem()) return node;
+    for (int i = 0; i < node->children(); ++i)
+        if (Fl_Tree_Item *d = firstdb(node->child(i))) return d;
+    return nullptr;
+}
+
+// The places the keys can go in the main window.
+enum Place { LIST, TREE, EDITOR, SEARCH };
+const char *const PLACE_NAMES[] = {"card list", "tree", "question editor", "search field"};
+Fl_Widget *placewidget(Place p)
+{
+    switch (p) {
+    case LIST:
+        return cardlistwidget();
+    case TREE:
+        return &mainui->treeLib->tree;
+    case EDITOR:
+        return rtquestion;
+    default:
+        return searchfield->input();
+    }
+}
+
+class Keys : public ::testing::Test
+{
+  protected:
+    static TempDir *home;
+    static void SetUpTestSuite()
+    {
+        home = new TempDir;
+        const std::string library = *home / "library.qv";
+        fs::copy_file(kFixture, library);
+        ASSERT_TRUE(startprogram(library, *home / "base/"));
+        // The real pointer rests in the far corner of the screen, away from every window, so no
+        // real crossing or motion moves a menu's highlight while the keys move it.
+        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
+                     Fl::h() - 1);
+        XSync(fl_display, False);
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+    void SetUp() override
+    {
+        // Whatever the start or an earlier case left open goes; the main window stays.
+        for (Fl_Window *w = Fl::first_window(); w;) {
+            Fl_Window *next = Fl::next_window(w);
+            if (w != mainui->winMain) w->hide();
+            w = next;
+        }
+        synth::settle();
+        dbnode = firstdb(thelibrary().root());
+        ASSERT_NE(dbnode, nullptr);
+        mainui->treeLib->tree.selectitem(dbnode, 1);
+        updatetree(1);
+        synth::settle();
+        menusleftopen = 0;
+    }
+    CDbTree *db() const { return static_cast<CDbTree *>(dbnode->data()); }
+    // Gives the focus to a place of the main window the way a keyboard user does: Tab until it
+    // is there (the editors and the list are reached by a click, as the user reaches them).
+    static void focus(Place p)
+    {
+        Fl_Widget *w = placewidget(p);
+        // the window manager gives the main window the focus as it comes in front
+        if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+        if (p == EDITOR || p == LIST) {
+            // a click on the widget's top left corner, away from any row's controls
+            synth::click(mainui->winMain, w->x() + 3, w->y() + (p == LIST ? w->h() - 4 : 3));
+            if (Fl::focus() != w) w->take_focus();
+        } else {
+            ASSERT_TRUE(tabto(w)) << PLACE_NAMES[p];
+        }
+        ASSERT_EQ(Fl::focus(), w) << PLACE_NAMES[p];
+    }
+    Fl_Tree_Item *dbnode = nullptr;
+};
+TempDir *Keys::home = nullptr;
+} // namespace
+
+// An open menu bar follows the keys that reach the main window: arrows, Tab and Shift+Tab,
+// BackSpace, Enter, keypad Enter, space, Escape and the letters of its entries; the chosen entry's
+// command runs (seen by its effect).
+TEST_F(Keys, OpenMenuBarFollowsTheKeys)
+{
+    enum Effect { SETTINGS, ABOUT, ADDCARD, NOTHING };
+    struct Case {
+        const char *name;
+        std::vector<Key> keys;
+        Effect effect;
+    };
+    const Key ALTF = letter('f', FL_ALT), ALTH = letter('h', FL_ALT), ALTI = letter('i', FL_ALT);
+    const Case cases[] = {
+        {"Left from File wraps to Help, Down gives its first entry",
+         {ALTF, k(FL_Left), k(FL_Down), RETURN},
+         SETTINGS},
+        {"Up from the first entry wraps to the last", {ALTH, k(FL_Down), k(FL_Up), RETURN}, ABOUT},
+        {"Tab enters, Shift+Tab goes back round, keypad Enter picks",
+         {ALTH, TAB, k(FL_Tab, FL_SHIFT, "\t"), KPENTER},
+         ABOUT},
+        {"BackSpace goes back like Up, space picks",
+         {ALTH, k(FL_Down), k(FL_BackSpace, 0, "\b"), SPACE},
+         ABOUT},
+        {"Right across three titles to Items, Down, Enter",
+         {ALTF, k(FL_Right), k(FL_Right), k(FL_Right), k(FL_Down), RETURN},
+         ADDCARD},
+        {"Right and Left undo each other", {ALTI, k(FL_Right), k(FL_Left), k(FL_Down), RETURN}, ADDCARD},
+        {"a letter of an open menu picks its entry", {ALTI, letter('a')}, ADDCARD},
+        {"Escape closes every level", {ALTI, k(FL_Down), ESCAPE}, NOTHING},
+        {"Escape on the bar itself", {ALTH, k(FL_Right), ESCAPE}, NOTHING},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        focus(LIST);
+        const int cards = db()->count();
+        type(c.keys);
+        EXPECT_EQ(menusleftopen, 0) << "the keys did not end the menu";
+        EXPECT_EQ(settingsdialog().win->shown() ? 1 : 0, c.effect == SETTINGS);
+        EXPECT_EQ(appdialogs().winAbout->shown() ? 1 : 0, c.effect == ABOUT);
+        EXPECT_EQ(db()->count(), cards + (c.effect == ADDCARD ? 1 : 0));
+    }
+}
+
+// A themed choice opened with the space bar follows the keys that reach its dialog.
+TEST_F(Keys, ThemedChoiceFollowsTheKeys)
+{
+    struct Case {
+        const char *name;
+        std::vector<Key> keys;
+        int value;
+    };
+    const Case cases[] = {
+        {"Down twice and Enter", {SPACE, k(FL_Down), k(FL_Down), RETURN}, 1},
+        {"Up wraps to the last entry, keypad Enter", {SPACE, k(FL_Up), KPENTER}, 1},
+        {"Tab moves like Down, space picks", {SPACE, TAB, SPACE}, 0},
+        {"Escape keeps the value", {SPACE, k(FL_Down), k(FL_Down), ESCAPE}, 0},
+    };
+    Fl_Vista_Menu_Button *kind = mainui->chAddKind;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        kind->value(0);
+        // as Database > Add shows it: the focus in the name field
+        mainui->winAddDbFolder->show();
+        mainui->inAddName->take_focus();
+        synth::settle();
+        ASSERT_TRUE(tabto(kind));
+        type(c.keys);
+        EXPECT_EQ(menusleftopen, 0);
+        EXPECT_EQ(kind->value(), c.value);
+        EXPECT_TRUE(mainui->winAddDbFolder->shown()) << "the keys stayed in the choice";
+        EXPECT_EQ(Fl::focus(), kind);
+    }
+    mainui->winAddDbFolder->hide();
+}
+
+// Plain letters never open a menu or answer anything, wherever the focus is; Alt with a letter
+// opens its menu.
+TEST_F(Keys, OnlyAltWithALetterOpensAMenu)
+{
+    for (Place p : {LIST, TREE, EDITOR, SEARCH}) {
+        SCOPED_TRACE(PLACE_NAMES[p]);
+        SetUp();
+        focus(p);
+        const int cards = db()->count();
+        const int databases = dbnode->parent()->children();
+        // "d" then "r" once opened Database > Remove; "h" opened Help; "f" the File menu.
+        for (char c : {'h', 'd', 'r', 'f', 'c', 'a', 'f', ' '}) {
+            type({letter(c)});
+            EXPECT_EQ(menusleftopen, 0) << "'" << c << "' opened a menu";
+            EXPECT_EQ(Fl::focus(), placewidget(p));
+        }
+        EXPECT_EQ(db()->count(), cards);
+        EXPECT_EQ(dbnode->parent()->children(), databases);
+        EXPECT_FALSE(msgformparts().form->shown());
+        // Alt+H opens Help (left open here, so the typing helper closes it and counts it)
+        type({letter('h', FL_ALT)});
+        EXPECT_EQ(menusleftopen, 1);
+    }
+}
+
+// The editing keys belong to the widget with the focus: Ctrl+A selects an editor's or the search
+// field's text and adds a card only from the list; Ctrl+Z undoes and Ctrl+Shift+Z redoes, in the
+// editor itself and through the Edit menu from the list; Ctrl+Y redoes in the editor.
+TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
+{
+    const Key CTRLA = {'a', FL_CTRL, "\x01"}, CTRLZ = {'z', FL_CTRL, "\x1a"},
+              CTRLSHIFTZ = {'z', FL_CTRL | FL_SHIFT, "\x1a"}, CTRLY = {'y', FL_CTRL, "\x19"};
+    // a fresh card to type into
+    focus(LIST);
+    type({CTRLA});
+    const int cards = db()->count();
+    ASSERT_EQ(Fl::focus(), rtquestion);
+    type({letter('a'), letter('b')});
+    ASSERT_EQ(rtquestion->plaintext(), "ab");
+
+    // Ctrl+A in the editor: the whole text is selected (the next letter replaces it), no card
+    type({CTRLA, letter('x')});
+    EXPECT_EQ(rtquestion->plaintext(), "x");
+    EXPECT_EQ(db()->count(), cards);
+    type({CTRLZ});
+    EXPECT_NE(rtquestion->plaintext(), "x");
+
+    struct Case {
+        Place where;
+        Key key;
+        bool undone; // the question's text is back before "x"
+    };
+    const Case cases[] = {
+        {EDITOR, CTRLSHIFTZ, false}, {EDITOR, CTRLZ, true},     {EDITOR, CTRLY, false},
+        {LIST, CTRLZ, true},         {LIST, CTRLSHIFTZ, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(PLACE_NAMES[c.where]) +
+                     (c.key.state & FL_SHIFT ? " Ctrl+Shift+Z" : " Ctrl+") + char(c.key.sym));
+        if (c.where == EDITOR)
+            rtquestion->take_focus();
+        else
+            cardlistwidget()->take_focus();
+        type({c.key});
+        EXPECT_EQ(rtquestion->plaintext() != "x", c.undone);
+        EXPECT_EQ(menusleftopen, 0);
+    }
+
+    // Ctrl+A in the search field selects its text; from the list it adds a card
+    SetUp();
+    focus(SEARCH);
+    Fl_Input *in = searchfield->input();
+    in->value("abc");
+    in->position(1);
+    const int before = db()->count();
+    type({CTRLA});
+    EXPECT_EQ(std::min(in->position(), in->mark()), 0);
+    EXPECT_EQ(std::max(in->position(), in->mark()), 3);
+    EXPECT_EQ(db()->count(), before);
+    in->value("");
+    focus(LIST);
+    type({CTRLA});
+    EXPECT_EQ(db()->count(), before + 1);
+}
+
+// Return, keypad Enter and Escape in the main window start nothing: no question, no quit.
+TEST_F(Keys, ReturnAndEscapeInTheMainWindowStartNothing)
+{
+    for (Place p : {LIST, TREE, SEARCH}) {
+        SCOPED_TRACE(PLACE_NAMES[p]);
+        SetUp();
+        focus(p);
+        const int cards = db()->count();
+        type({RETURN, KPENTER, ESCAPE});
+        EXPECT_EQ(db()->count(), cards);
+        EXPECT_TRUE(mainui->winMain->shown());
+        EXPECT_FALSE(mainui->winExit->shown());
+        EXPECT_FALSE(msgformparts().form->shown());
+    }
+}
+
+// Every widget that Tab reaches in the main window, and the card list, which a click gives the
+// focus, shows that it has the focus: its pixels with the focus differ from its pixels without it.
+TEST_F(Keys, FocusedWidgetsShowTheirFocus)
+{
+    // Whether f, which has the focus, looks different without it; writes the picture with the
+    // focus to TESSARIN_FOCUS_SCREENSHOT-<name>.png when that is set.
+    auto showsfocus = [](Fl_Widget *f, const std::string &name) {
+        const int x0 = std::max(0, f->x()), y0 = std::max(0, f->y());
+        const int x1 = std::min(mainui->winMain->w(), f->x() + f->w());
+        const int y1 = std::min(mainui->winMain->h(), f->y() + f->h());
+        synth::Snapshot with = synth::snapshot(mainui->winMain);
+        if (const char *base = std::getenv("TESSARIN_FOCUS_SCREENSHOT"))
+            writepng(std::string(base) + "-" + name + ".png", with);
+        Fl::focus(nullptr);
+        f->redraw();
+        synth::Snapshot without = synth::snapshot(mainui->winMain);
+        Fl::focus(f);
+        f->redraw();
+        int differ = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                differ += std::memcmp(with.at(x, y), without.at(x, y), 3) != 0;
+        return differ > 0;
+    };
+    focus(TREE);
+    std::vector<Fl_Widget *> seen;
+    for (int i = 0; i < 20; ++i) {
+        Fl_Widget *f = Fl::focus();
+        if (!f || std::find(seen.begin(), seen.end(), f) != seen.end()) break;
+        seen.push_back(f);
+        EXPECT_TRUE(showsfocus(f, "tab" + std::to_string(seen.size())))
+            << "no focus mark on " << typeid(*f).name() << " at " << f->x() << "," << f->y();
+        send(TAB);
+    }
+    // the tree, both card editors and the search field
+    EXPECT_GE(seen.size(), 4u);
+    focus(LIST);
+    EXPECT_TRUE(showsfocus(cardlistwidget(), "list")) << "no focus mark on the card list";
+}
+
+namespace
+{
+// Runs `keys` once the question or dialog that `ask` waits for is shown, then returns what `ask`
+// returned.
+int answerwith(const std::function<int()> &ask, const std::function<void()> &keys)
+{
+    static const std::function<void()> *pending;
+    pending = &keys;
+    struct Tick {
+        static void run(void *)
+        {
+            Fl_Window *front = keywindow();
+            if (front == mainui->winMain || !front->shown()) {
+                Fl::repeat_timeout(0.05, run);
+                return;
+            }
+            (*pending)();
+        }
+    };
+    Fl::add_timeout(0.1, Tick::run);
+    const int answer = ask();
+    Fl::remove_timeout(Tick::run);
+    synth::settle();
+    return answer;
+}
+} // namespace
+
+// Return and keypad Enter press the focused button of every dialog and question, whichever button
+// that is; Escape closes what has an Escape button, and nothing else.
+TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
+{
+    CAppDialogs &d = appdialogs();
+    struct Window {
+        const char *name;
+        std::function<void()> show;
+        Fl_Widget *button; // focused with Tab before the key; null: the focus the dialog opens with
+        Key key;
+        bool closes;
+        Fl_Button *untouched; // a check box the key must leave alone
+    };
+    const Window windows[] = {
+        {"About, Return on OK", [] { cbAbout(nullptr, nullptr); }, d.btnAboutOK, RETURN, true, nullptr},
+        {"About, Escape", [] { cbAbout(nullptr, nullptr); }, d.btnAboutOK, ESCAPE, false, nullptr},
+        {"Welcome, Return on Close", [] { showwelcome(); }, d.btnWelcomeClose, RETURN, true,
+         d.chkWelcomeHide},
+        {"Welcome, keypad Enter on Close", [] { showwelcome(); }, d.btnWelcomeClose, KPENTER, true,
+         d.chkWelcomeHide},
+        {"Welcome, Escape", [] { showwelcome(); }, d.btnWelcomeClose, ESCAPE, false, d.chkWelcomeHide},
+        {"Tip, Return on Close", [] { showtip(); }, d.btnTipClose, RETURN, true, d.chkTipHide},
+        {"Tip, keypad Enter on Close", [] { showtip(); }, d.btnTipClose, KPENTER, true, d.chkTipHide},
+        {"Settings, Return on Cancel",
+         [] {
+             type({letter('h', FL_ALT), k(FL_Down), RETURN});
+         },
+         settingsdialog().btnCancel, RETURN, true, nullptr},
+        {"Settings, keypad Enter on OK",
+         [] {
+             type({letter('h', FL_ALT), k(FL_Down), RETURN});
+         },
+         settingsdialog().btnOK, KPENTER, true, nullptr},
+        {"Settings, Escape",
+         [] {
+             type({letter('h', FL_ALT), k(FL_Down), RETURN});
+         },
+         nullptr, ESCAPE, false, nullptr},
+    };
+    for (const Window &c : windows) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.show();
+        synth::settle();
+        Fl_Window *win = keywindow();
+        ASSERT_NE(win, mainui->winMain);
+        // as the window manager gives it the focus, with the pointer over it
+        if (!win->contains(Fl::focus())) win->take_focus();
+        Fl::belowmouse(nullptr);
+        if (c.button) ASSERT_TRUE(tabto(c.button));
+        const int ticked = c.untouched ? c.untouched->value() : 0;
+        send(c.key);
+        synth::settle();
+        EXPECT_EQ(!win->shown(), c.closes);
+        if (c.untouched) EXPECT_EQ(c.untouched->value(), ticked);
+        win->hide();
+    }
+
+    // The exit question opens with the focus on "Yes": 0 Cancel, 1 No, 2 Yes.
+    struct Exit {
+        const char *name;
+        Fl_Widget *button;
+        Key key;
+        int answer;
+    };
+    const Exit exits[] = {
+        {"Return on Yes", nullptr, RETURN, 2},
+        {"keypad Enter on Yes", nullptr, KPENTER, 2},
+        {"Return on No", mainui->btnExitNo, RETURN, 1},
+        {"Return on Cancel", mainui->btnExitCancel, RETURN, 0},
+        {"Escape", nullptr, ESCAPE, 0},
+    };
+    for (const Exit &e : exits) {
+        SCOPED_TRACE(e.name);
+        SetUp();
+        const int answer = answerwith([] { return mainui->asksaveonexit(); },
+                                      [&e] {
+                                          if (e.button) tabto(e.button);
+                                          send(e.key);
+                                      });
+        EXPECT_EQ(answer, e.answer);
+        EXPECT_FALSE(mainui->winExit->shown());
+    }
+
+    // The question before cards, a database or a folder are deleted offers "Cancel" first: Return,
+    // keypad Enter and the space bar keep the data; "Delete" must be chosen with Tab.
+    sMsgForm form = msgformparts();
+    struct Question {
+        const char *name;
+        Fl_Widget *button;
+        Key key;
+        int deletes;
+    };
+    const Question questions[] = {
+        {"Return", nullptr, RETURN, 0},
+        {"keypad Enter", nullptr, KPENTER, 0},
+        {"space", nullptr, SPACE, 0},
+        {"Escape", nullptr, ESCAPE, 0},
+        {"Return on Delete", form.middle, RETURN, 1},
+    };
+    for (const Question &q : questions) {
+        SCOPED_TRACE(q.name);
+        SetUp();
+        const int answer = answerwith([] { return askdelete("You are about to delete 3 cards."); },
+                                      [&q] {
+                                          if (q.button) tabto(q.button);
+                                          send(q.key);
+                                      });
+        EXPECT_EQ(answer, q.deletes);
+        EXPECT_FALSE(form.form->shown());
+    }
+    // A question whose Part makes its first answer the default keeps it: Return says "Yes".
+    EXPECT_EQ(answerwith([] { return choicebox("Are you sure?", nullptr, "Yes", "No", mainui->winMain); },
+                         [] { send(RETURN); }),
+              1);
+    EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(RETURN); }), 0);
+    EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(ESCAPE); }), 0);
+}

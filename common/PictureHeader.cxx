@@ -1,0 +1,197 @@
+#include "common/PictureHeader.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// A file read from its start; a read past the end gives -1.
+class CHeaderFile
+{
+  public:
+    explicit CHeaderFile(const std::string &path) : f_(std::fopen(path.c_str(), "rb"))
+    {
+        if (f_ && std::fseek(f_, 0, SEEK_END) == 0) size_ = std::ftell(f_);
+        if (f_) std::rewind(f_);
+    }
+    ~CHeaderFile()
+    {
+        if (f_) std::fclose(f_);
+    }
+    CHeaderFile(const CHeaderFile &) = delete;
+    CHeaderFile &operator=(const CHeaderFile &) = delete;
+
+    bool isopen() const { return f_ != nullptr && size_ >= 0; }
+    long long size() const { return size_; }
+    long long tell() const { return std::ftell(f_); }
+    long long left() const { return size_ - tell(); }
+    void seek(long long pos) { std::fseek(f_, long(pos), SEEK_SET); }
+    void skip(long long n) { std::fseek(f_, long(n), SEEK_CUR); }
+    int byte() { return std::fgetc(f_); }
+    long long le(int bytes)
+    {
+        long long v = 0;
+        for (int i = 0; i < bytes; i++) {
+            int c = byte();
+            if (c == EOF) return -1;
+            v |= (long long)c << (8 * i);
+        }
+        return v;
+    }
+    long long be32()
+    {
+        long long v = 0;
+        for (int i = 0; i < 4; i++) {
+            int c = byte();
+            if (c == EOF) return -1;
+            v = v << 8 | c;
+        }
+        return v;
+    }
+    bool read(void *buf, size_t n) { return std::fread(buf, 1, n, f_) == n; }
+
+  private:
+    FILE *f_;
+    long long size_ = -1;
+};
+
+bool fits(long long w, long long h)
+{
+    // A size cut off by the end of the file (-1) is refused too: the readers take the end for
+    // bytes of 255.
+    return w > 0 && h > 0 && w <= PICTURE_MAX_PIXELS && h <= PICTURE_MAX_PIXELS &&
+           w * h <= PICTURE_MAX_PIXELS;
+}
+
+bool pngok(CHeaderFile &f)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[8];
+    if (!f.read(head, 8) || std::memcmp(head, signature, 8) != 0) return false;
+    // Every chunk must lie within the file: the reader allocates a chunk's length before it reads
+    // the chunk. The first is the header with the picture's size.
+    for (bool first = true; f.left() > 0; first = false) {
+        long long length = f.be32();
+        char type[4];
+        if (length < 0 || length > 0x7FFFFFFFll || !f.read(type, 4) || length + 4 > f.left()) return false;
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+            long long w = f.be32(), h = f.be32();
+            if (!fits(w, h)) return false;
+            f.skip(length - 8 + 4);
+        } else {
+            if (std::memcmp(type, "IEND", 4) == 0) break;
+            f.skip(length + 4);
+        }
+    }
+    return true;
+}
+
+bool bmpok(CHeaderFile &f)
+{
+    if (f.byte() != 'B' || f.byte() != 'M') return false;
+    f.seek(14);
+    long long info = f.le(4);
+    // The sizes the format's versions define; the reader skips whatever lies beyond the first 40
+    // bytes one byte at a time, so the header must also end within the file.
+    static const long long sizes[] = {12, 40, 52, 56, 64, 108, 124};
+    bool known = false;
+    for (long long s : sizes)
+        known = known || info == s;
+    if (!known || 14 + info > f.size()) return false;
+    long long w, h, bits, colours = 0;
+    if (info == 12) {
+        w = f.le(2), h = f.le(2);
+        f.skip(2);
+        bits = f.le(2);
+    } else {
+        w = f.le(4), h = f.le(4);
+        if (w >= 0x80000000ll) w = -1;                // the reader knows no negative width
+        if (h >= 0x80000000ll) h = 0x100000000ll - h; // rows stored top down
+        f.skip(2);
+        bits = f.le(2);
+        f.skip(4 + 4 + 4 + 4);
+        // The reader fills its palette of 256 entries with this many colours, for any bit count.
+        colours = f.le(4);
+    }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    return colours >= 0 && colours <= 256 && fits(w, h);
+}
+
+// True when every code of a GIF image's compressed data names a table entry that exists when it
+// is read. The toolkit's decoder follows any other code through its table and writes past the
+// end of its stack buffer.
+bool gifcodesvalid(const std::string &data, int codesize)
+{
+    const int clear = 1 << codesize, end = clear + 1;
+    int width = codesize + 1, next = clear + 2, prev = -1;
+    size_t bit = 0;
+    while (bit + size_t(width) <= data.size() * 8) {
+        int code = 0;
+        for (int i = 0; i < width; i++, bit++)
+            code |= ((static_cast<unsigned char>(data[bit / 8]) >> (bit % 8)) & 1) << i;
+        if (code == clear) {
+            width = codesize + 1, next = clear + 2, prev = -1;
+            continue;
+        }
+        if (code == end) break;
+        if (prev < 0 ? code >= clear : code > next) return false;
+        if (prev >= 0 && next < 4096) {
+            next++;
+            if (next == (1 << width) && width < 12) width++;
+        }
+        prev = code;
+    }
+    return true;
+}
+
+// The screen and the first image within the size limit, and a whole first image: the reader runs
+// past the end of a file without one and never returns.
+bool gifok(CHeaderFile &f)
+{
+    f.seek(6);
+    long long w = f.le(2), h = f.le(2);
+    int flags = f.byte();
+    if (!fits(w, h) || flags == EOF) return false;
+    f.skip(2 + ((flags & 0x80) ? 3l << ((flags & 7) + 1) : 0));
+    // As the reader does: extensions are skipped, and so is any byte that starts no block, up to
+    // the first image.
+    for (int block; (block = f.byte()) != EOF && block != 0x3b;) {
+        if (block == 0x21) {
+            f.byte();
+            for (int n; (n = f.byte()) > 0;)
+                f.skip(n);
+        } else if (block == 0x2c) {
+            f.skip(4);
+            long long iw = f.le(2), ih = f.le(2);
+            int local = f.byte();
+            if (!fits(iw, ih)) return false;
+            if (local != EOF && (local & 0x80)) f.skip(3l << ((local & 7) + 1));
+            // The reader decodes until the data blocks end; cut off, or with a code size outside
+            // 2 to 8, it never gets there.
+            int codesize = f.byte();
+            if (codesize < 2 || codesize > 8) return false;
+            std::string codes;
+            for (int n; (n = f.byte()) != 0;) {
+                char buf[255];
+                if (n == EOF || !f.read(buf, size_t(n))) return false;
+                codes.append(buf, size_t(n));
+            }
+            return gifcodesvalid(codes, codesize);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool pictureheaderok(const std::string &path, const std::string &kind)
+{
+    if (kind != "png" && kind != "bmp" && kind != "gif") return true;
+    CHeaderFile f(path);
+    if (!f.isopen()) return false;
+    if (kind == "png") return pngok(f);
+    if (kind == "bmp") return bmpok(f);
+    return gifok(f);
+}
