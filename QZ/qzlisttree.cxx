@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <vector>
 
 #include "library/DayClock.h"
 #include "library/DbTree.h"
@@ -176,31 +178,45 @@ std::vector<std::string> tiplines(const sItem *card)
 
 // ---- Summary and schedule figures --------------------------------------------------------------
 
-void summaryrows(Fl_Tree_Item *node, std::vector<sSummaryRow> &rows)
+void summaryrows(Fl_Tree_Item *node, std::vector<sSummaryRow> &rows, const CDbTree *known,
+                 const sCardFigures *knownfigures)
 {
     if (!node) return;
     CDbTree *db = node->kind() == 3 ? static_cast<CDbTree *>(node->data()) : nullptr;
     if (db && !issearchnode(node)) {
+        // One pass over the cards for both figures.
+        sCardFigures counted;
+        if (db != known || !knownfigures) db->figures(0, counted);
+        const sCardFigures &f = db == known && knownfigures ? *knownfigures : counted;
         sSummaryRow row;
         row.label = node->name();
         row.total = db->count();
-        row.learned = db->scheduledcount();
+        row.learned = f.scheduled[0];
         row.fresh = row.total - row.learned;
-        row.today = db->count() ? db->duecount() : 0;
+        row.today = db->count() ? f.due[0] : 0;
         rows.push_back(row);
     }
     for (int i = 0; i < node->children(); i++)
-        summaryrows(node->child(i), rows);
+        summaryrows(node->child(i), rows, known, knownfigures);
 }
 
 sSummaryRow infofigures(CDbTree *db, int side)
 {
+    sCardFigures figures;
+    if (db) db->figures(0, figures);
+    return infofigures(db, figures, side);
+}
+
+sSummaryRow infofigures(const CDbTree *db, const sCardFigures &figures, int side)
+{
     sSummaryRow row;
     if (!db) return row;
+    // As CDbCore's counts take a side: below 0 the current one, 0 the first, any other the second.
+    const int k = side < 0 ? 0 : side == 0 ? 1 : 2;
     row.total = db->count();
-    row.learned = db->scheduledcountof(side);
+    row.learned = figures.scheduled[k];
     row.fresh = row.total - row.learned;
-    row.today = db->duecountof(side);
+    row.today = figures.due[k];
     return row;
 }
 
@@ -578,6 +594,7 @@ void cbEditFolderOK(Fl_Widget *, void *)
 
 static void cardtexts(ListTable *list, int row, void *);
 static void cardwidgets(Fl_List_Single *list, int row);
+static void makecardrow(ListTable *list, int row, void *card);
 static double activekey(Fl_List_Item *cell);
 static double progresskey(Fl_List_Item *cell);
 
@@ -613,6 +630,7 @@ int setup_list(Fl_List_Single *list)
     list->callback((Fl_Callback *)cbList);
     list->dragsource(1);
     list->dragcallback(listdragtext);
+    list->rowmaker(makecardrow);
     list->lazyrows(cardtexts, nullptr, 1u << 2 | 1u << 3);
     list->rowwidgets(cardwidgets);
     list->hoverrows(0);
@@ -625,10 +643,13 @@ int setup_list(Fl_List_Single *list)
 }
 
 // A card's row holds the card in the data pointers of its first two cells and its flag in the
-// first cell's text. The texts of question and answer and the check box and interval bar are made
-// only when the row is first read or shown, so that a database of any size is listed at once.
-static void cardrow(Fl_List_Single *list, int row, sItem *card)
+// first cell's text. A row is added with its card as the key and made when it is first read, shown
+// or selected; the texts of question and answer when they are first read, and the check box and
+// interval bar when the row first comes into view. So a database of any size is listed at once.
+static void makecardrow(ListTable *list, int row, void *key)
 {
+    sItem *card = static_cast<sItem *>(key);
+    if (!card) return;
     Fl_List_Item *first = list->cell(0, row);
     first->text(flagcodes(card));
     first->data(card);
@@ -638,8 +659,8 @@ static void cardrow(Fl_List_Single *list, int row, sItem *card)
 void additem(Fl_List_Single *list, sItem *card, int resetorder)
 {
     if (!list || !card) return;
-    list->addrows(1, 0);
-    cardrow(list, list->rows() - 1, card);
+    sItem *const cards[] = {card};
+    list->addkeyedrows(cards, cards + 1);
     if (resetorder) list->resetorder(list->rows());
 }
 
@@ -704,14 +725,15 @@ void filllist(Fl_List_Single *list, CDbTree *db)
     if (!list) return;
     if (db) {
         list->labelsize(14);
-        // The rows at once, then each card's row (as additem makes it).
-        int n = 0;
-        for (int i = 0; i < db->count(); i++)
-            if (db->item(i)) n++;
-        int row = list->rows();
-        list->addrows(n, 0);
-        for (int i = 0; i < db->count() && row < list->rows(); i++)
-            if (sItem *card = db->item(i)) cardrow(list, row++, card);
+        // One row per card, each made when first needed (as additem adds it).
+        if (std::find(db->items.begin(), db->items.end(), nullptr) == db->items.end()) {
+            list->addkeyedrows(db->items.begin(), db->items.end());
+        } else {
+            std::vector<sItem *> cards;
+            std::copy_if(db->items.begin(), db->items.end(), std::back_inserter(cards),
+                         [](sItem *card) { return card != nullptr; });
+            list->addkeyedrows(cards.begin(), cards.end());
+        }
         list->resetorder(list->rows());
         if (list->lazyrows() && list->rows() > 0) {
             idlelist = list;
@@ -935,12 +957,12 @@ static std::string num(int v)
     return std::to_string(v);
 }
 
-void fillsummary(Fl_Tree_Item *node)
+static void summarylist(Fl_Tree_Item *node, const CDbTree *known, const sCardFigures *knownfigures)
 {
     if (!mainui || !mainui->lstSummary) return;
     Fl_List_Single &list = mainui->lstSummary->list;
     std::vector<sSummaryRow> rows;
-    summaryrows(node, rows);
+    summaryrows(node, rows, known, knownfigures);
     for (const sSummaryRow &r : rows) {
         list.addrows(1, 1);
         const int row = list.rows() - 1;
@@ -950,6 +972,11 @@ void fillsummary(Fl_Tree_Item *node)
         list.cell(3, row)->text(num(r.fresh).c_str());
         list.cell(4, row)->text(num(r.today).c_str());
     }
+}
+
+void fillsummary(Fl_Tree_Item *node)
+{
+    summarylist(node, nullptr, nullptr);
 }
 
 void fillsummary()
@@ -966,7 +993,11 @@ void fillsummary()
         list.columnwidth(c, widths[c]);
     }
     Fl_Tree_Single *tree = libtree();
-    fillsummary(tree ? tree->root() : nullptr);
+    // The current database's figures are counted once, in one pass, for all three panels.
+    CDbTree *db = tree ? nodedb(tree->current()) : nullptr;
+    sCardFigures figures;
+    if (db) db->figures(30, figures);
+    summarylist(tree ? tree->root() : nullptr, db, &figures);
     int sums[5] = {0, 0, 0, 0, 0};
     for (int row = 0; row < list.rows(); row++)
         for (int c = 1; c < 5; c++)
@@ -977,12 +1008,18 @@ void fillsummary()
     for (int c = 1; c < 5; c++)
         list.cell(c, last)->text(("@b" + num(sums[c])).c_str());
     mainui->lstSummary->redraw();
-    CDbTree *db = tree ? nodedb(tree->current()) : nullptr;
-    if (mainui->lstSchedule) fillschedule(&mainui->lstSchedule->list, db);
-    fillinfo(db);
+    if (mainui->lstSchedule) fillschedule(&mainui->lstSchedule->list, db, figures);
+    fillinfo(db, figures);
 }
 
 void fillschedule(Fl_List_Single *list, CDbTree *db)
+{
+    sCardFigures figures;
+    if (db) db->figures(30, figures);
+    fillschedule(list, db, figures);
+}
+
+void fillschedule(Fl_List_Single *list, CDbTree *db, const sCardFigures &figures)
 {
     if (!list) return;
     list->clear();
@@ -994,8 +1031,7 @@ void fillschedule(Fl_List_Single *list, CDbTree *db)
     list->columnminwidth(1, 300);
     list->columnwidth(1, 300);
     if (db) {
-        std::vector<int> hist;
-        db->schedulehist(30, hist);
+        const std::vector<int> &hist = figures.hist;
         list->addrows(30, 1);
         for (int d = 0; d < 30; d++) {
             list->cell(0, d)->text(num(d).c_str());
@@ -1027,12 +1063,19 @@ void setupinfolist(Fl_List_Single *list)
 
 void fillinfo(CDbTree *db)
 {
+    sCardFigures figures;
+    if (db && infolist) db->figures(0, figures);
+    fillinfo(db, figures);
+}
+
+void fillinfo(CDbTree *db, const sCardFigures &figures)
+{
     if (!infolist) return;
     commonlook(infolist);
     const char *const labels[2] = {"@iQ->A", "@iA->Q"};
     for (int r = 0; r < infolist->rows() && r < 2; r++) {
         if (db && db->count() > 0) {
-            const sSummaryRow f = infofigures(db, r);
+            const sSummaryRow f = infofigures(db, figures, r);
             infolist->cell(0, r)->text(labels[r]);
             infolist->cell(1, r)->text(num(f.total).c_str());
             infolist->cell(2, r)->text(num(f.learned).c_str());

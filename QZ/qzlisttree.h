@@ -8,6 +8,7 @@
 // functions apply them to the widgets of the UI object.
 #pragma once
 
+#include "library/CardList.h"
 #include <string>
 #include <vector>
 
@@ -76,10 +77,14 @@ struct sSummaryRow {
     std::string label;
     int total = 0, learned = 0, fresh = 0, today = 0;
 };
-// One row per database below node (depth first, search node left out).
-void summaryrows(Fl_Tree_Item *node, std::vector<sSummaryRow> &rows);
+// One row per database below node (depth first, search node left out). The figures of known, when
+// given, are taken from knownfigures instead of being counted again.
+void summaryrows(Fl_Tree_Item *node, std::vector<sSummaryRow> &rows, const CDbTree *known = nullptr,
+                 const sCardFigures *knownfigures = nullptr);
 // The info figures of one direction: total, learned, new, due today.
 sSummaryRow infofigures(CDbTree *db, int side);
+// The same from the database's figures (CCardList::figures).
+sSummaryRow infofigures(const CDbTree *db, const sCardFigures &figures, int side);
 
 // ---- The library tree --------------------------------------------------------------------------
 
@@ -140,6 +145,9 @@ void fillsummary();
 void fillsummary(Fl_Tree_Item *node);
 void fillschedule(Fl_List_Single *list, CDbTree *db);
 void fillinfo(CDbTree *db);
+// The same from figures already counted (with a histogram of 30 days).
+void fillschedule(Fl_List_Single *list, CDbTree *db, const sCardFigures &figures);
+void fillinfo(CDbTree *db, const sCardFigures &figures);
 // The info list (built at start-up with its two rows); set by the start-up.
 extern Fl_List_Single *infolist;
 void setupinfolist(Fl_List_Single *list);

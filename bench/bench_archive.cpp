@@ -1,9 +1,12 @@
 // Backup, restore and autosave of a 100,000-card library whose cards show 1,000 pictures.
 //
-// Backup and restore are timed beside their yardstick in the same run: compressing the same
+// Backup and restore are timed beside their yardstick in the same run. Backup: compressing the same
 // library XML with zlib's deflate at level 6 (what "gzip -6" does) plus copying the picture bytes
-// file by file, and inflating it again plus the same copy. The counters give both times and their
-// ratio (goal: at most 1.3).
+// file by file (goal: at most 1.3). Restore: inflating the library XML with zlib in one pass into a
+// block of its size (what "gunzip" does), parsing that text into a document as the restore parses
+// it, and the same copy of the pictures (goal: at most 1.5). The restore itself reads the archive,
+// inflates, parses, builds the folders, databases and cards of the library, writes the pictures
+// and frees the library and document it replaces. The counters give both times and their ratio.
 //
 // The autosave runs back to back on its thread while the main thread plays commands that take
 // the edit lock every 2 ms; the counters give the longest and the mean wait for the lock (goal:
@@ -147,15 +150,16 @@ std::string deflate6(const std::string &text)
     return out;
 }
 
-std::string inflateall(const std::string &packed, size_t size)
+// The text inflated in one pass into a block of its size, as the document takes it over.
+char *inflateall(const std::string &packed, size_t size)
 {
-    std::string out(size, '\0');
+    char *out = static_cast<char *>(std::malloc(size + 1));
     z_stream z{};
     inflateInit2(&z, 15 + 16);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
     z.avail_in = uInt(packed.size());
-    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
-    z.avail_out = uInt(out.size());
+    z.next_out = reinterpret_cast<Bytef *>(out);
+    z.avail_out = uInt(size);
     inflate(&z, Z_FINISH);
     inflateEnd(&z);
     return out;
@@ -204,9 +208,12 @@ void BM_RestoreAgainstGunzipAndCopy(benchmark::State &state)
 
         f.emptyfolder(f.top + "copy/");
         t0 = clk::now();
-        std::string xml = inflateall(packed, f.xml.size());
-        benchmark::DoNotOptimize(xml);
-        f.copypictures(f.top + "a/user000/Imgs/", f.top + "copy/");
+        {
+            Xml_Doc doc;
+            if (!doc.loadblock(inflateall(packed, f.xml.size()), f.xml.size()))
+                state.SkipWithError("the yardstick's parse failed");
+            f.copypictures(f.top + "a/user000/Imgs/", f.top + "copy/");
+        }
         yardms += msince(t0);
     }
     restoredoc().clear();

@@ -1,6 +1,10 @@
 // The library browser on a large library: selecting a database of 100,000 cards (the card list is
 // filled and drawn), the summary and schedule of the whole library, and sorting the card list by
 // each column. Needs a display (xvfb-run -a build/bench/bench_browser).
+//
+// Selecting the database is reported twice: the first selection in a process, as the user meets it
+// after the start (timed in a fresh process started for it, so that nothing run before has left
+// memory behind for it), and the selections after it, which reuse what the first one took.
 #include <benchmark/benchmark.h>
 
 #include "libgen.h"
@@ -17,9 +21,18 @@
 #include "widgets/VistaTheme.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
+
+extern char **environ;
 
 namespace
 {
@@ -57,12 +70,78 @@ void drawnow()
     }
 }
 
+long minorfaults()
+{
+    struct rusage use {
+    };
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
+// In a fresh process: the first selection of the database after the window is up. Prints the time
+// and the page faults it took.
+int firstselection(int cards)
+{
+    Browser b(cards);
+    drawnow();
+    // The display has done all it was asked for, as by the time a user picks a database.
+    XSync(fl_display, False);
+    usleep(200000);
+    Fl_Tree_Single &tree = mainui->treeLib->tree;
+    const long faults = minorfaults();
+    const auto t0 = std::chrono::steady_clock::now();
+    tree.selectitem(b.node, 1);
+    updatetree(1);
+    drawnow();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%f %ld\n", ms, minorfaults() - faults);
+    return 0;
+}
+
+void BM_FirstSelection(benchmark::State &state)
+{
+    long faults = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::string cards = std::to_string(state.range(0));
+        char self[] = "/proc/self/exe", flag[] = "--first";
+        char *argv[] = {self, flag, const_cast<char *>(cards.c_str()), nullptr};
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buf[128] = {};
+        ssize_t n = rc == 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
+        close(fds[0]);
+        int status = 0;
+        if (pid > 0) waitpid(pid, &status, 0);
+        double ms = 0;
+        if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            std::sscanf(buf, "%lf %ld", &ms, &faults) != 2) {
+            state.SkipWithError("the fresh process failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["faults"] = double(faults);
+}
+BENCHMARK(BM_FirstSelection)->Arg(100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_SelectDatabase(benchmark::State &state)
 {
     Browser b(int(state.range(0)));
     Fl_Tree_Single &tree = mainui->treeLib->tree;
-    // The first selection in a run also takes from the system the memory that the list's rows
-    // reuse from then on; it is measured on its own below.
+    // The first selection in a process also takes from the system the memory that the list's rows
+    // reuse from then on; it is measured on its own in BM_FirstSelection.
     tree.selectitem(b.node, 1);
     updatetree(1);
     drawnow();
@@ -77,7 +156,7 @@ void BM_SelectDatabase(benchmark::State &state)
         updatetree(1);
         state.ResumeTiming();
     }
-    state.counters["rows"] = cardlistwidget()->rows();
+    state.counters["rows"] = double(static_cast<CDbTree *>(b.node->data())->count());
 }
 BENCHMARK(BM_SelectDatabase)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -87,13 +166,11 @@ void BM_FillAndDrawList(benchmark::State &state)
     Browser b(int(state.range(0)));
     CDbTree *db = static_cast<CDbTree *>(b.node->data());
     Fl_List_Single *list = cardlistwidget();
-    // The first fill of a run (reported as cold_ms) also takes its memory from the system.
-    const auto t0 = std::chrono::steady_clock::now();
+    // A first fill (not timed) takes the memory that the timed fills reuse; the first selection in
+    // a fresh process is BM_FirstSelection.
     filllist(list, db);
     listsetfirst(list);
     drawnow();
-    state.counters["cold_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     mainui->lstCards->clear();
     for (auto _ : state) {
         filllist(list, db);
@@ -150,3 +227,13 @@ void BM_SortColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortColumn)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(6);
 } // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--first") == 0) return firstselection(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

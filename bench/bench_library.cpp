@@ -1,9 +1,17 @@
 // Whole libraries of 1,000, 10,000 and 100,000 cards in the library file layout (load and save also
-// at 500,000 cards, warm in this process and in a fresh process): loading into the tree and its
-// databases, saving through the program's save of the library file, searching a word in every card, building
-// a repetition session of the large due database and exporting the statistics as CSV. pugixml's parse and
-// save of the same file run beside them as the yardstick. Each benchmark also reports the peak memory one run
-// of it needs (measured in a child process) and that peak against the file size.
+// at 500,000 cards): loading into the tree and its databases, saving through the program's save of the
+// library file, searching a word in every card, building a repetition session of the large due database
+// and exporting the statistics as CSV. pugixml's parse and save of the same file run beside them as the
+// yardstick. Each benchmark also reports the peak memory one run of it needs (measured in a child
+// process) and that peak against the file size.
+//
+// Two figures for load and save:
+// - the work: in this process, with the allocator set to keep and reuse every block it was given
+//   (no block of its own mapping, nothing given back), the same for both sides, and the freeing of
+//   the library and of pugixml's document inside both loops. A fresh page costs a page fault, which
+//   on a virtual machine can cost more than parsing the bytes on it: reused memory leaves the work.
+// - what the user waits for: the load or save alone in a fresh process, whose memory nothing has
+//   touched yet, as at the start of the program.
 //
 // scripts/bench.sh runs this and prints one table.
 #include "libgen.h"
@@ -20,7 +28,9 @@
 #include <pugixml.hpp>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +39,7 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +94,31 @@ long peakbytes(const std::function<void()> &fn)
     return peak;
 }
 
+long minorfaults()
+{
+    struct rusage use {
+    };
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
+// Runs fn once untimed, so that the timed runs reuse the memory it took from the system, and
+// counts the page faults of the timed runs: about none when the memory is reused.
+struct ReusedMemory {
+    benchmark::State &state;
+    long faults;
+    ReusedMemory(benchmark::State &s, const std::function<void()> &warm) : state(s)
+    {
+        warm();
+        faults = minorfaults();
+    }
+    ~ReusedMemory()
+    {
+        state.counters["faults_per_run"] =
+            state.iterations() ? double(minorfaults() - faults) / double(state.iterations()) : 0;
+    }
+};
+
 void reportpeak(benchmark::State &state, const std::string &path, const std::function<void()> &fn)
 {
     long peak = peakbytes(fn);
@@ -119,14 +155,16 @@ void BM_LibraryLoad(benchmark::State &state)
 {
     std::string path = pathfor(state);
     long cards = 0;
-    for (auto _ : state) {
-        auto lib = std::make_unique<Library>(path);
-        cards = 0;
-        for (CDbTree *db : lib->dbs())
-            cards += long(db->items.size());
-        state.PauseTiming(); // freeing belongs to quitting, not to loading
-        lib.reset();
-        state.ResumeTiming();
+    {
+        ReusedMemory reused(state, [&] { Library lib(path); });
+        for (auto _ : state) {
+            auto lib = std::make_unique<Library>(path);
+            cards = 0;
+            for (CDbTree *db : lib->dbs())
+                cards += long(db->items.size());
+            // Freed inside the loop, as pugixml's document is in its loop.
+            lib.reset();
+        }
     }
     state.counters["cards"] = double(cards);
     reportpeak(state, path, [&] { Library lib(path); });
@@ -162,23 +200,37 @@ void BM_LibrarySearch(benchmark::State &state)
     state.counters["found"] = double(found);
 }
 
-CDbTree *largestdb(const std::vector<CDbTree *> &dbs)
+// A repetition of one database that holds every card of the library, as loaded from the file, on a
+// day when four in five of them are due.
+time_t repetitionday = 0;
+time_t repetitionclock()
 {
-    CDbTree *large = dbs.front();
-    for (CDbTree *db : dbs)
-        if (db->items.size() > large->items.size()) large = db;
-    return large;
+    return repetitionday;
 }
 
 void BM_RepetitionBuild(benchmark::State &state)
 {
     std::string path = pathfor(state);
     Library lib(path);
-    CDbTree *db = largestdb(lib.dbs());
+    CDbTree all;
+    all.setownscards(0);
+    std::vector<qzday> days;
+    for (CDbTree *db : lib.dbs())
+        for (sItem *card : db->items) {
+            all.pushitem(card);
+            if (card->currecord().ND > 0 && card->currecord().act) days.push_back(card->currecord().ND);
+        }
+    size_t due = std::min(days.size(), all.items.size() * 4 / 5);
+    if (due > 0) {
+        std::nth_element(days.begin(), days.begin() + long(due - 1), days.end());
+        repetitionday = time_t(days[due - 1]) * 86400 + 12 * 3600;
+        setclocksource(repetitionclock);
+    }
     for (auto _ : state)
-        db->buildrepetition(0, 1, 0, 0);
-    state.counters["db_cards"] = double(db->items.size());
-    state.counters["due"] = double(db->session.size());
+        all.buildrepetition(0, 1, 0, 0);
+    setclocksource(libgenclock);
+    state.counters["db_cards"] = double(all.items.size());
+    state.counters["due"] = double(all.session.size());
 }
 
 void BM_StatisticsExport(benchmark::State &state)
@@ -225,10 +277,16 @@ void BM_XmlDocSave(benchmark::State &state)
 void BM_PugiParse(benchmark::State &state)
 {
     std::string path = pathfor(state);
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        if (!doc.load_file(path.c_str())) state.SkipWithError("pugixml load failed");
-        benchmark::DoNotOptimize(doc.first_child());
+    {
+        ReusedMemory reused(state, [&] {
+            pugi::xml_document doc;
+            doc.load_file(path.c_str());
+        });
+        for (auto _ : state) {
+            pugi::xml_document doc;
+            if (!doc.load_file(path.c_str())) state.SkipWithError("pugixml load failed");
+            benchmark::DoNotOptimize(doc.first_child());
+        }
     }
     reportpeak(state, path, [&] {
         pugi::xml_document doc;
@@ -392,6 +450,12 @@ BENCHMARK(BM_StatisticsExport) SIZES;
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return freshjob(argv[2], argv[3]);
+    // The work figures: every block from the heap (also the large ones, which would otherwise get
+    // a fresh mapping each time), and freed memory kept for the next run. The fresh jobs above run
+    // with the allocator's defaults, as the program does.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_TOP_PAD, 64 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,20 +1,47 @@
 // Word lists of 100,000 lines: importing a CSV file (quoted fields, line breaks in cells, non-Latin
 // text) into a database, and exporting 100,000 cards as CSV and as text. Beside each runs the same
 // bytes read line by line or written with plain stream I/O, as the yardstick of what the disk and
-// the C++ library cost alone, and the allocation of the same cards without any reading.
+// the C++ library cost alone.
+//
+// The import is timed twice: the reading alone (ImportCsv), and as the user waits for it
+// (ImportCsvAsTheUserWaits): the import dialog's "Import" with a new database as the target, which
+// reads the file, selects the new database and fills the browser, until the window is drawn. That
+// one needs a display (xvfb-run -a build/bench/bench_wordlists); it reports the first import of a
+// process (timed in a fresh process) beside the imports that follow it.
+#include "QZ/qzfiles.h"
+#include "QZ/qzlisttree.h"
+#include "files/ImportDatabase.h"
 #include "files/WordListExport.h"
 #include "files/WordListImport.h"
+#include "files/gui/ImportDialog.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
+#include "library/Library.h"
 #include "settings/SettingTable.h"
+#include "treelist/Tree.h"
+#include "ui/MainUI.h"
+#include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Round_Button_Theme.h"
+#include "widgets/VistaTheme.h"
 
 #include <benchmark/benchmark.h>
 
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
+
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace
 {
@@ -77,10 +104,17 @@ const Cards &cards()
     return c;
 }
 
+// The reading alone, into a database that is freed again in the loop. A first import (not timed)
+// takes the memory that the timed ones reuse.
 void ImportCsv(benchmark::State &state)
 {
     registersettings(1280, 1024);
     const std::string &path = csvfile();
+    {
+        CDbTree db;
+        std::string error;
+        importcsv(path, &db, 0, ",", error);
+    }
     for (auto _ : state) {
         CDbTree db;
         std::string error;
@@ -106,30 +140,130 @@ void ReadCsvBytesPlain(benchmark::State &state)
 }
 BENCHMARK(ReadCsvBytesPlain)->Unit(benchmark::kMillisecond);
 
-// The floor under any import on this machine: making the same 100,000 cards with texts of the same
-// lengths, without reading anything. Fresh heap pages cost a page fault each, which on a loaded
-// virtual machine is most of the import's time.
-void AllocateCardsOnly(benchmark::State &state)
+// ---- The import as the user waits for it ------------------------------------------------------
+
+void drawnow()
 {
-    std::vector<size_t> lengths;
-    for (const sItem *card : cards().db.items) {
-        lengths.push_back(card->itemq.size());
-        lengths.push_back(card->itema.size());
+    Fl::flush();
+    while (Fl::check() && Fl::damage()) {
     }
-    for (auto _ : state) {
-        CDbTree db;
-        for (size_t i = 0; i < lengths.size(); i += 2) {
-            sItem *card = new sItem;
-            card->reset();
-            card->itemq.assign(lengths[i], 'q');
-            card->itema.assign(lengths[i + 1], 'a');
-            db.items.push_back(card);
+}
+
+// The main window with an empty library, up and drawn.
+void mainwindow()
+{
+    if (mainui) return;
+    registersettings(1280, 1024);
+    setupvistatheme();
+    mainui = new CMainUI;
+    mainui->layout(0);
+    setupbrowser();
+    setupfilecommands();
+    mainui->winMain->show();
+    mainui->winMain->wait_for_expose();
+    thelibrary().clear();
+    updatetree(1);
+    drawnow();
+    // The display has done all it was asked for, as by the time a user imports.
+    XSync(fl_display, False);
+}
+
+// The import dialog, filled in as a user fills it in: the CSV file into a new database.
+CImportDialog &filledimport()
+{
+    CImportDialog &dialog = importdialog();
+    dialog.show(thelibrary().root(), thelibrary().root());
+    dialog.setfile(csvfile());
+    dialog.asnew->setonly();
+    dialog.newname->value("Imported");
+    return dialog;
+}
+
+// "Import" and everything it brings about, until the window is drawn.
+double importasuser(CImportDialog &dialog)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    dialog.cbok();
+    drawnow();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+long minorfaults()
+{
+    struct rusage use {
+    };
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
+// In a fresh process: the first import after the window is up; prints the time and the page faults.
+int firstimport()
+{
+    mainwindow();
+    CImportDialog &dialog = filledimport();
+    usleep(200000);
+    const long faults = minorfaults();
+    const double ms = importasuser(dialog);
+    std::printf("%f %ld\n", ms, minorfaults() - faults);
+    return thelibrary().root()->children() == 1 ? 0 : 1;
+}
+
+void ImportCsvAsTheUserWaits(benchmark::State &state)
+{
+    // The first import of a process, in a fresh one.
+    double firstms = 0;
+    long firstfaults = 0;
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
         }
-        benchmark::DoNotOptimize(db.items.data());
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        char self[] = "/proc/self/exe", flag[] = "--first-import";
+        char *argv[] = {self, flag, nullptr};
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buf[128] = {};
+        ssize_t n = rc == 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
+        close(fds[0]);
+        int status = 0;
+        if (pid > 0) waitpid(pid, &status, 0);
+        if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            std::sscanf(buf, "%lf %ld", &firstms, &firstfaults) != 2) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
     }
+    // Then, in this process, an import to take the memory, and the timed ones after it. The new
+    // database is removed again after each (not timed).
+    mainwindow();
+    auto removeimported = [] {
+        Fl_Tree_Single &tree = mainui->treeLib->tree;
+        tree.gotoitem(thelibrary().root(), 2);
+        updatetree(1);
+        thelibrary().clear();
+        updatetree(1);
+        drawnow();
+    };
+    importasuser(filledimport());
+    removeimported();
+    for (auto _ : state) {
+        CImportDialog &dialog = filledimport();
+        state.SetIterationTime(importasuser(dialog) / 1000.0);
+        if (thelibrary().root()->children() != 1) state.SkipWithError("the import added no database");
+        removeimported();
+    }
+    state.counters["first_ms"] = firstms;
+    state.counters["first_faults"] = double(firstfaults);
     state.SetItemsProcessed(state.iterations() * LINES);
 }
-BENCHMARK(AllocateCardsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportCsvAsTheUserWaits)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void ExportCsv(benchmark::State &state)
 {
@@ -179,3 +313,13 @@ void WriteCsvBytesPlain(benchmark::State &state)
 BENCHMARK(WriteCsvBytesPlain)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--first-import") == 0) return firstimport();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

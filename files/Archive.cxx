@@ -20,10 +20,12 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 const char ARCHIVE_DBNAME[] = "qv_database.qv";
 const char ARCHIVE_OLDDBNAME[] = "brevalon_database.sqz";
@@ -388,25 +390,33 @@ int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &
 int readdatabase(CArchiveFile &file, const sEntryInfo &entry, Xml_Doc *doc, std::string &error)
 {
     const sArchiveLimits &limits = archivelimits();
-    std::string bytes(size_t(entry.size), '\0');
-    if (entry.size > 0 && !file.preadall(&bytes[0], bytes.size(), entry.offset)) {
+    // The entry is read into a block the document can take over: the text is never copied, and
+    // no block is filled with zeros only to be overwritten.
+    sTextBlock bytes;
+    bytes.data = static_cast<char *>(std::malloc(size_t(entry.size) + 1));
+    if (!bytes.data) throw std::bad_alloc();
+    bytes.size = size_t(entry.size);
+    if (entry.size > 0 && !file.preadall(bytes.data, bytes.size, entry.offset)) {
         error = "Cannot read the archive";
         return 0;
     }
-    if (isgzipdata(bytes.data(), bytes.size())) {
-        std::string plain;
-        int rc = gunzipbuffer(bytes.data(), bytes.size(), plain, limits.maxdatabase);
+    if (isgzipdata(bytes.data, bytes.size)) {
+        sTextBlock plain;
+        int rc = gunzipblock(bytes.data, bytes.size, plain, limits.maxdatabase);
         if (rc != GZ_OK) {
             error = rc == GZ_TOOLARGE ? "The library in the archive unpacks to more than a library can hold"
                                       : "The library in the archive is damaged";
             return 0;
         }
-        bytes.swap(plain);
-    } else if (int64_t(bytes.size()) > limits.maxdatabase) {
+        bytes.clear();
+        std::swap(bytes.data, plain.data);
+        std::swap(bytes.size, plain.size);
+    } else if (int64_t(bytes.size) > limits.maxdatabase) {
         error = "The library in the archive is larger than a library can be";
         return 0;
     }
-    if (!doc->loadbuffer(bytes.data(), bytes.size())) {
+    size_t size = bytes.size;
+    if (!doc->loadblock(bytes.release(), size)) {
         error = "The library in the archive is damaged: " + doc->error();
         return 0;
     }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -118,7 +120,34 @@ int gzipbuffer(const char *data, size_t length, std::string &out)
     return 1;
 }
 
-int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxout)
+void sTextBlock::clear()
+{
+    std::free(data);
+    data = nullptr;
+    size = 0;
+}
+
+char *sTextBlock::release()
+{
+    char *block = data;
+    data = nullptr;
+    size = 0;
+    return block;
+}
+
+namespace
+{
+// The size of the last member, from the gzip trailer: the whole output when the data is one
+// member (as most are), a lower bound otherwise. Only a first guess for the output's room.
+size_t trailersize(const char *data, size_t length)
+{
+    if (length < 18) return 0;
+    const unsigned char *t = reinterpret_cast<const unsigned char *>(data + length - 4);
+    return size_t(t[0]) | size_t(t[1]) << 8 | size_t(t[2]) << 16 | size_t(t[3]) << 24;
+}
+} // namespace
+
+int gunzipblock(const char *data, size_t length, sTextBlock &out, int64_t maxout)
 {
     out.clear();
     if (!isgzipdata(data, length)) return GZ_CORRUPT;
@@ -127,10 +156,17 @@ int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxo
     if (inflateInit2(&z, 15 + 16) != Z_OK) return GZ_CORRUPT;
     const unsigned char *in = reinterpret_cast<const unsigned char *>(data);
     size_t left = length;
-    // A text compresses about 5 to 10 times; start near the expected size.
-    size_t reserve = length * 6 + 1024;
-    if (int64_t(reserve) > maxout) reserve = size_t(maxout) + 1;
-    out.resize(reserve);
+    // Room for at most maxout + 1 bytes (one more than allowed tells a bomb), plus the byte after.
+    // A text packs about five to ten times; a trailer that claims far more is not believed.
+    const size_t most = size_t(maxout) + 1;
+    size_t guess = trailersize(data, length);
+    size_t room = guess <= length * 64 ? std::max(guess, length * 4) : length * 4;
+    room = std::min(std::max(room, CHUNK), most);
+    char *block = static_cast<char *>(std::malloc(room + 1));
+    if (!block) {
+        inflateEnd(&z);
+        throw std::bad_alloc();
+    }
     size_t produced = 0;
     int result = GZ_CORRUPT;
     for (;;) {
@@ -140,20 +176,27 @@ int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxo
             in += z.avail_in;
             left -= z.avail_in;
         }
-        if (produced == out.size()) {
+        if (produced == room) {
             if (int64_t(produced) > maxout) {
                 result = GZ_TOOLARGE;
                 break;
             }
-            size_t grow = out.size() < CHUNK ? CHUNK : out.size();
-            if (int64_t(out.size() + grow) > maxout + 1) grow = size_t(maxout + 1 - int64_t(out.size()));
-            out.resize(out.size() + grow);
+            // Grown in place where the system can (a large block is remapped, not copied).
+            size_t grown = std::min(room * 2, most);
+            char *bigger = static_cast<char *>(std::realloc(block, grown + 1));
+            if (!bigger) {
+                inflateEnd(&z);
+                std::free(block);
+                throw std::bad_alloc();
+            }
+            block = bigger;
+            room = grown;
         }
-        size_t room = out.size() - produced;
-        z.next_out = reinterpret_cast<Bytef *>(&out[produced]);
-        z.avail_out = uInt(room > (1u << 30) ? (1u << 30) : room);
+        size_t space = room - produced;
+        z.next_out = reinterpret_cast<Bytef *>(block + produced);
+        z.avail_out = uInt(space > (1u << 30) ? (1u << 30) : space);
         int rc = inflate(&z, Z_NO_FLUSH);
-        produced = reinterpret_cast<char *>(z.next_out) - &out[0];
+        produced = size_t(reinterpret_cast<char *>(z.next_out) - block);
         if (int64_t(produced) > maxout) {
             result = GZ_TOOLARGE;
             break;
@@ -172,11 +215,23 @@ int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxo
         if (rc == Z_OK && z.avail_in == 0 && left == 0 && z.avail_out > 0) break; // stream cut short
     }
     inflateEnd(&z);
-    if (result == GZ_OK)
-        out.resize(produced);
-    else
-        out.clear();
-    return result;
+    if (result != GZ_OK) {
+        std::free(block);
+        return result;
+    }
+    block[produced] = '\0';
+    out.data = block;
+    out.size = produced;
+    return GZ_OK;
+}
+
+int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxout)
+{
+    out.clear();
+    sTextBlock block;
+    int rc = gunzipblock(data, length, block, maxout);
+    if (rc == GZ_OK) out.assign(block.data, block.size);
+    return rc;
 }
 
 int gzipfile(const std::string &source, const std::string &target)
@@ -228,15 +283,18 @@ int loaddbfile(const std::string &path, Xml_Doc *doc, std::string *error)
     }
     bool ok;
     if (isgzipdata(data.data(), data.size())) {
-        std::string plain;
-        int rc = gunzipbuffer(data.data(), data.size(), plain, GZ_MAXDOCUMENT);
+        sTextBlock plain;
+        int rc = gunzipblock(data.data(), data.size(), plain, GZ_MAXDOCUMENT);
         if (rc != GZ_OK) {
             if (error)
                 *error = rc == GZ_TOOLARGE ? "The file unpacks to more than a library can hold"
                                            : "The file is damaged";
             return 0;
         }
-        ok = doc->loadbuffer(plain.data(), plain.size());
+        data.clear();
+        data.shrink_to_fit();
+        size_t size = plain.size;
+        ok = doc->loadblock(plain.release(), size);
     } else {
         ok = doc->loadbuffer(data.data(), data.size());
     }

@@ -33,6 +33,23 @@ int gzipbuffer(const char *data, size_t length, std::string &out);
 // bytes. One of the GZ_ results.
 int gunzipbuffer(const char *data, size_t length, std::string &out, int64_t maxout);
 
+// Bytes in one block from malloc, with room for one more byte after them: the form in which
+// Xml_Doc::loadblock takes a text over without copying it.
+struct sTextBlock {
+    char *data = nullptr;
+    size_t size = 0;
+    sTextBlock() = default;
+    sTextBlock(const sTextBlock &) = delete;
+    sTextBlock &operator=(const sTextBlock &) = delete;
+    ~sTextBlock() { clear(); }
+    void clear();
+    // Gives up the block to its new owner.
+    char *release();
+};
+// The same inflating into a block. The output grows in place (no zero-filling, no copying), from
+// the size the gzip trailer gives. On failure the block is empty.
+int gunzipblock(const char *data, size_t length, sTextBlock &out, int64_t maxout);
+
 // Compresses source into target (source itself when target is empty). 1, or 0 with the target
 // untouched.
 int gzipfile(const std::string &source, const std::string &target);

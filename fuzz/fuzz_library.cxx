@@ -1,9 +1,13 @@
 // The whole library file through the program's library: folders, databases, their statistics and
 // cards. Whatever loads must save, the saved file must load again, and saving settles on the same
 // bytes; a failed load leaves an empty library with an error. Every database keeps its retention in range
-// and the search node, if any, is single and empty.
+// and the search node, if any, is single and empty. The cards the library reads straight from the
+// text are the ones the plain tree reader makes of the same file, and a file one refuses the other
+// refuses with the same error.
 #include "library/DbTree.h"
 #include "library/Library.h"
+#include "treelist/TreeItem.h"
+#include "treelist/TreeXml.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +55,24 @@ void check(CLibrary &lib)
     if (searches > 1) std::abort();
 }
 
+// The library as the plain tree reader builds it from the whole document, saved to path; "" when
+// the load failed, with the error in error.
+std::string plainload(const std::string &in, const std::string &path, std::string &error)
+{
+    Fl_Tree_Item root("Library", nullptr, 1, 1, nullptr, nullptr);
+    root.parent(&root);
+    CTreeXml xml;
+    std::string saved;
+    if (!xml.loadxml(&root, in.c_str(), loadtreenode, 1))
+        error = xml.error();
+    else if (xml.savexml(&root, path.c_str(), "TessarinDB", savetreenode, 1))
+        saved = readfile(path);
+    root.clear([](Fl_Tree_Item *item) {
+        if (item->isitem()) delete static_cast<CDbTree *>(item->data());
+    });
+    return saved;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -62,12 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::fclose(f);
 
     CLibrary first;
+    std::string plainerror, plain = plainload(in, folder() + "/plain.qv", plainerror);
     if (!first.load(in.c_str())) {
         if (first.root()->children() != 0 || first.error().empty()) std::abort();
+        if (first.error() != plainerror) std::abort();
         return 0;
     }
     check(first);
     if (!first.save(out.c_str())) return 0; // refused (nested too deeply)
+    if (!plainerror.empty() || (!plain.empty() && plain != readfile(out))) std::abort();
     // A leaf that is no database is written as an empty one: from the second save on, the bytes
     // must stay the same.
     std::string text;

@@ -25,20 +25,40 @@ template <typename F> auto withterminated(std::string_view text, F convert)
     return convert(copy.c_str());
 }
 
-// A number as the library writes it ("-12.500000"): for these from_chars gives what strtod gives,
-// without strtod's locale and special forms. Anything else goes to strtod.
-bool plaindecimal(std::string_view text)
+// A number as the library writes it ("-12.500000"): an optional minus, digits, and a point with
+// digits or none. Such a number whose digits make an integer below 2^53, with at most 22 of them
+// after the point, is that integer divided by a power of ten, both exact as doubles, and the one
+// division rounds correctly: the double strtod and from_chars give. Anything else: false, and
+// strtod is asked.
+bool plaindecimal(std::string_view text, double &v)
 {
-    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (i >= text.size() || text[i] < '0' || text[i] > '9' || text.size() > 40) return false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '.' && !point)
-            point = true;
-        else if (c < '0' || c > '9')
-            return false;
+    static const double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char *p = text.data(), *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    const char *digits = p;
+    uint64_t mantissa = 0;
+    unsigned d;
+    while (p < end && (d = unsigned(*p) - '0') <= 9) {
+        mantissa = mantissa * 10 + d;
+        ++p;
     }
+    if (p == digits) return false;
+    size_t count = size_t(p - digits), decimals = 0;
+    if (p < end && *p == '.') {
+        const char *fraction = ++p;
+        while (p < end && (d = unsigned(*p) - '0') <= 9) {
+            mantissa = mantissa * 10 + d;
+            ++p;
+        }
+        decimals = size_t(p - fraction);
+        count += decimals;
+    }
+    // Nineteen digits cannot wrap the mantissa.
+    if (p != end || count > 19 || decimals > 22 || mantissa >= (uint64_t(1) << 53)) return false;
+    v = double(mantissa) / POWERS[decimals];
+    if (negative) v = -v;
     return true;
 }
 
@@ -71,8 +91,7 @@ int64_t attrint64(std::string_view text, int64_t lo, int64_t hi)
 float attrfloat(std::string_view text, float fallback)
 {
     double v;
-    if (!plaindecimal(text) ||
-        std::from_chars(text.data(), text.data() + text.size(), v).ptr != text.data() + text.size())
+    if (!plaindecimal(text, v))
         v = withterminated(text, [](const char *s) { return std::strtod(s, nullptr); });
     if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return fallback;
     return float(v);

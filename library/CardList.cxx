@@ -1,6 +1,7 @@
 #include "CardList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "MediaFiles.h"
@@ -28,9 +29,21 @@ void CCardList::pushitem(sItem *card)
     items.push_back(card);
     // Keep the index current while it covers every earlier entry; the first position wins.
     if (indexed + 1 == items.size()) {
-        positions.insert(card, int(items.size() - 1));
+        if (positions.insert(card, int(items.size() - 1))) {
+            if (distinct + 1 == items.size()) distinct = items.size();
+        } else {
+            ++repeats;
+        }
         indexed = items.size();
     }
+}
+
+void CCardList::pushnew(sItem *card)
+{
+    if (!card) return;
+    items.push_back(card);
+    // The position index is left behind: it is built when a position is first asked for.
+    if (distinct + 1 == items.size()) distinct = items.size();
 }
 
 void CCardList::pushsession(sItem *card)
@@ -42,9 +55,11 @@ void CCardList::buildindex() const
 {
     positions.clear();
     positions.reserve(items.size());
+    repeats = 0;
     for (size_t i = 0; i < items.size(); ++i)
-        positions.insert(items[i], int(i));
+        if (!positions.insert(items[i], int(i))) ++repeats;
     indexed = items.size();
+    distinct = repeats == 0 ? items.size() : 0;
 }
 
 int CCardList::indexof(const sItem *card) const
@@ -170,6 +185,13 @@ bool CCardList::isdueside(const sItem &card, int side, qzday day)
     return r.ND > 0 && r.ND <= day && r.act != 0;
 }
 
+bool CCardList::listedonce() const
+{
+    if (distinct == items.size()) return true;
+    if (indexed != items.size()) buildindex();
+    return repeats == 0;
+}
+
 bool CCardList::firstentry(size_t i) const
 {
     if (indexed != items.size()) buildindex();
@@ -187,13 +209,51 @@ int CCardList::duecount() const
 int CCardList::duecountof(int side) const
 {
     const qzday day = today();
+    const bool once = listedonce();
     int n = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const sItem *card = items[i];
         if (!card || !isdueside(*card, side < 0 ? card->switched() : side, day)) continue;
-        if (firstentry(i)) ++n;
+        if (once || firstentry(i)) ++n;
     }
     return n;
+}
+
+void CCardList::figures(int histdays, sCardFigures &out) const
+{
+    out = sCardFigures();
+    if (histdays > 0) out.hist.assign(size_t(histdays), 0);
+    const qzday day = today();
+    const bool once = listedonce();
+    const size_t ahead = 8;
+    for (size_t i = 0; i < items.size(); ++i) {
+        // The cards lie apart in memory: each is fetched a few entries ahead.
+        if (i + ahead < items.size() && items[i + ahead]) {
+            const char *next = reinterpret_cast<const char *>(items[i + ahead]);
+            __builtin_prefetch(next + offsetof(sItem, sideQA));
+            __builtin_prefetch(next + offsetof(sItem, qaswitched));
+        }
+        const sItem *card = items[i];
+        if (!card) continue;
+        const sRepRecord *sides[3] = {&card->currecord(), &card->sideQA, &card->sideAQ};
+        bool first = true, asked = once;
+        for (int k = 0; k < 3; ++k) {
+            const sRepRecord &r = *sides[k];
+            if (r.ND <= 0) continue;
+            out.scheduled[k]++;
+            if (r.ND <= day && r.act != 0) {
+                // A card listed twice is due once.
+                if (!asked) {
+                    first = firstentry(i);
+                    asked = true;
+                }
+                if (first) out.due[k]++;
+            }
+        }
+        const sRepRecord &current = *sides[0];
+        if (histdays > 0 && current.ND > 0 && current.ND - day < histdays && current.active())
+            ++out.hist[size_t(std::max(current.ND - day, 0))];
+    }
 }
 
 int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
@@ -201,11 +261,20 @@ int CCardList::buildrepetitionlist(int prepareonly, int shuffle)
     session.clear();
     if (prepareonly) return 0;
     const qzday day = today();
+    // Without a card listed twice every entry is its card's first: no look-up is needed.
+    const bool once = listedonce();
     // The last entry is asked first: collect from the end so that, unshuffled, the session
-    // follows the database order. A card listed twice is taken once.
+    // follows the database order. A card listed twice is taken once. The cards lie apart in
+    // memory; each is fetched a few entries ahead, so that the fetches overlap.
+    const size_t ahead = 8;
     for (size_t i = items.size(); i-- > 0;) {
+        if (i >= ahead && items[i - ahead]) {
+            const char *next = reinterpret_cast<const char *>(items[i - ahead]);
+            __builtin_prefetch(next + offsetof(sItem, sideQA));
+            __builtin_prefetch(next + offsetof(sItem, qaswitched));
+        }
         sItem *card = items[i];
-        if (card && isdue(*card, day) && firstentry(i)) session.push_back(card);
+        if (card && isdue(*card, day) && (once || firstentry(i))) session.push_back(card);
     }
     if (shuffle) shufflesession(0);
     return sessioncount();

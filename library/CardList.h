@@ -14,6 +14,15 @@
 #include "Item.h"
 #include "PointerIndex.h"
 
+// What the summary, schedule and info panels show of a database, found in one pass over its cards:
+// the same figures as scheduledcountof, duecountof (for the current side, side 0 and side 1, in
+// that order) and schedulehist.
+struct sCardFigures {
+    int scheduled[3] = {0, 0, 0};
+    int due[3] = {0, 0, 0};
+    std::vector<int> hist;
+};
+
 class CCardList
 {
   public:
@@ -29,6 +38,9 @@ class CCardList
     sItem *lastitem() const { return items.empty() ? nullptr : items.back(); }
     sItem *lastsessionitem() const { return session.empty() ? nullptr : session.back(); }
     void pushitem(sItem *card);
+    // Appends a card that was just made, and so is in no list yet (a card read from a file): no
+    // look-up is needed to know it is listed once.
+    void pushnew(sItem *card);
     void pushsession(sItem *card);
     int indexof(const sItem *card) const;
     sItem *item(int index) const { return validindex(index) ? items[size_t(index)] : nullptr; }
@@ -60,14 +72,22 @@ class CCardList
     // Due cards, each counted once: by their current side, or by the given side (0 or 1).
     int duecount() const;
     int duecountof(int side) const;
+    // The panels' figures, with a histogram of histdays days (none for 0).
+    void figures(int histdays, sCardFigures &out) const;
     // Fills the session list with the due cards (the first card of items asked first), shuffled
     // from position 0 when asked; returns the session size. With prepareonly only empties it.
     int buildrepetitionlist(int prepareonly, int shuffle);
+
+    // True when every card of `items` was added by pushnew or pushitem as a card not yet listed,
+    // so that none is listed twice; false when that is not known.
+    bool knownonce() const { return distinct == items.size(); }
 
     // Forgets the position index after `items` was changed directly.
     void reindex()
     {
         indexed = 0;
+        repeats = 0;
+        distinct = 0;
         positions.clear();
     }
 
@@ -78,7 +98,11 @@ class CCardList
     void buildindex() const;
     // True when entry i is the first entry of its card in items.
     bool firstentry(size_t i) const;
+    // True when no card is listed twice, so that every entry is its card's first.
+    bool listedonce() const;
 
     mutable CPointerIndex positions; // card -> its first position
     mutable size_t indexed = 0;      // entries of items in positions
+    mutable size_t repeats = 0;      // entries among those that are not their card's first
+    mutable size_t distinct = 0;     // entries known to be different cards, from the first on
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AtomicFile.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
 CDbTree::CDbTree() : owns(1) {}
@@ -11,7 +12,19 @@ CDbTree::CDbTree(const CDbTree &other) : CDbCore(other), stats(other.stats), nam
 
 CDbTree::~CDbTree()
 {
-    if (owns) {
+    if (owns && knownonce()) {
+        // The cards and their texts lie apart in memory: each is fetched a few cards ahead, so
+        // that the fetches overlap.
+        const size_t n = items.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(items[i + 8]);
+            if (i + 4 < n && items[i + 4]) {
+                __builtin_prefetch(items[i + 4]->itemq.data());
+                __builtin_prefetch(items[i + 4]->itema.data());
+            }
+            delete items[i];
+        }
+    } else if (owns) {
         // A card listed twice is still one card.
         std::vector<sItem *> cards(items);
         std::sort(cards.begin(), cards.end());
@@ -34,10 +47,20 @@ void CDbTree::readstats(Xml_Node *dbstat)
 
 int CDbTree::readitem(Xml_Node *element)
 {
-    if (!element || element->name() != "item") return 0;
-    sItem *card = newitem();
+    if (!element || element->nameview() != "item") return 0;
+    // readxml resets the card whole.
+    sItem *card = new sItem;
     card->readxml(element);
-    pushitem(card);
+    pushnew(card);
+    return 1;
+}
+
+int CDbTree::readitem(const CXmlFlatNode &element)
+{
+    if (element.nameview() != "item") return 0;
+    sItem *card = new sItem;
+    card->readxml(element);
+    pushnew(card);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "StatHistory.h"
 
 class Xml_Node;
+class CXmlFlatNode;
 class CXmlWriter;
 
 class CDbTree : public CDbCore
@@ -38,6 +39,8 @@ class CDbTree : public CDbCore
     // Reading and writing the "dbstat" element and the card elements of the library file.
     void readstats(Xml_Node *dbstat);
     int readitem(Xml_Node *element);
+    // The same for an "item" element read flat (XmlFlat.h).
+    int readitem(const CXmlFlatNode &element);
     void writestats(Xml_Node *parent) const;
     int writeitems(Xml_Node *parent) const;
     // The card elements written straight to a writer, as writeitems would add them.

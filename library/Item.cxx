@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "xml/XmlBlockPool.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
 namespace
@@ -124,6 +126,39 @@ struct AbsentByteProbe {
 } // namespace
 
 // ---- Direction, texts and records ----------------------------------------------------------
+
+namespace
+{
+[[maybe_unused]] thread_local CXmlBlockPool cardpool;
+}
+
+// Under the address sanitizer every card is a heap block of its own, so that a card used after it
+// was deleted is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARIN_CARDS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARIN_CARDS_FROM_HEAP 1
+#endif
+#endif
+
+void *sItem::operator new(size_t size)
+{
+#ifdef TESSARIN_CARDS_FROM_HEAP
+    return ::operator new(size);
+#else
+    return cardpool.allocate(size);
+#endif
+}
+
+void sItem::operator delete(void *card) noexcept
+{
+#ifdef TESSARIN_CARDS_FROM_HEAP
+    ::operator delete(card);
+#else
+    if (card) CXmlBlockPool::release(card);
+#endif
+}
 
 sItem *newitem()
 {
@@ -369,24 +404,76 @@ namespace
 
 // The content of a side element: its CDATA children from the first one on, joined (a text that
 // held "]]>" may arrive as back-to-back sections). False when the first child is no CDATA node.
-bool cdatatext(const Xml_Node &side, std::string &text)
+template <class Node> bool cdatatext(const Node &side, std::string &text)
 {
-    const Xml_Node *first = side.child(0);
+    const Node *first = side.child(0);
     if (!first || first->nameview() != "CDATA") return false;
-    text.assign(first->textview());
+    // Made new and moved in: leaner than assigning over the old text.
+    text = std::string(first->textview());
     for (int i = 1; i < side.nchildren(); ++i) {
-        const Xml_Node *next = side.child(i);
+        const Node *next = side.child(i);
         if (next->nameview() != "CDATA") break;
         text.append(next->textview());
     }
     return true;
 }
 
-std::string_view typeattribute(const Xml_Node &e)
+template <class Node> std::string_view typeattribute(const Node &e)
 {
     std::string_view type;
     e.attributes().find("type", type);
     return type;
+}
+
+// An "item" element of either kind of node (Xml_Node, or CXmlFlatNode read flat) into card, which
+// ends as reset() and then read: a side the element does not give is new, made now.
+template <class Node> void readcard(sItem &card, const Node &e)
+{
+    card.clear();
+    // The time is asked for only when a side is left new: a library holds many cards.
+    card.sideQA.resetat(0);
+    card.sideAQ.resetat(0);
+    bool qa = false, aq = false;
+    if (typeattribute(e) == "two sided") {
+        for (int i = 0; i < e.nchildren(); ++i) {
+            const Node *c = e.child(i);
+            std::string_view name = c->nameview();
+            if (name == "side") {
+                std::string_view type = typeattribute(*c);
+                if (type == "QA") {
+                    card.sideQA.readattributes(c->attributes());
+                    qa = true;
+                } else if (type == "AQ") {
+                    card.sideAQ.readattributes(c->attributes());
+                    aq = true;
+                }
+            } else if (name == "itemq") {
+                cdatatext(*c, card.itemq);
+            } else if (name == "itema") {
+                cdatatext(*c, card.itema);
+            }
+        }
+    } else {
+        // Older files: one record in the element's own attributes, sides as small HTML texts.
+        card.sideQA.readattributes(e.attributes());
+        qa = true;
+        for (int i = 0; i < e.nchildren(); ++i) {
+            const Node *c = e.child(i);
+            if (c->nameview() == "itemq")
+                card.itemq.assign(c->textview());
+            else if (c->nameview() == "itema")
+                card.itema.assign(c->textview());
+        }
+        card.itemq = sItem::htmltortf(card.itemq);
+        card.itema = sItem::htmltortf(card.itema);
+    }
+    if (!qa || !aq) {
+        const qztime now = localnow();
+        if (!qa) card.sideQA.ED = now;
+        if (!aq) card.sideAQ.ED = now;
+    }
+    card.itemtype = 0;
+    card.setswitched(0);
 }
 
 } // namespace
@@ -473,37 +560,16 @@ void sItem::writexml(CXmlWriter &out, int indent) const
 
 void sItem::readxml(Xml_Node *e)
 {
-    reset();
-    if (!e || e->nameview() != "item") return;
-    if (typeattribute(*e) == "two sided") {
-        for (int i = 0; i < e->nchildren(); ++i) {
-            Xml_Node *c = e->child(i);
-            std::string_view name = c->nameview();
-            if (name == "side") {
-                std::string_view type = typeattribute(*c);
-                if (type == "QA")
-                    sideQA.readxml(c);
-                else if (type == "AQ")
-                    sideAQ.readxml(c);
-            } else if (name == "itemq") {
-                cdatatext(*c, itemq);
-            } else if (name == "itema") {
-                cdatatext(*c, itema);
-            }
-        }
-    } else {
-        // Older files: one record in the element's own attributes, sides as small HTML texts.
-        sideQA.readxml(e);
-        for (int i = 0; i < e->nchildren(); ++i) {
-            Xml_Node *c = e->child(i);
-            if (c->nameview() == "itemq")
-                itemq = c->text();
-            else if (c->nameview() == "itema")
-                itema = c->text();
-        }
-        itemq = htmltortf(itemq);
-        itema = htmltortf(itema);
-    }
-    itemtype = 0;
-    setswitched(0);
+    if (!e || e->nameview() != "item")
+        reset();
+    else
+        readcard(*this, *e);
+}
+
+void sItem::readxml(const CXmlFlatNode &e)
+{
+    if (e.nameview() != "item")
+        reset();
+    else
+        readcard(*this, e);
 }

@@ -15,6 +15,7 @@
 #include "RepRecord.h"
 
 class Xml_Node;
+class CXmlFlatNode;
 class CXmlWriter;
 
 struct sItem {
@@ -31,6 +32,11 @@ struct sItem {
     // A card is made ready by reset(), settexts() or copyfrom(); until then its records hold
     // neutral values without a creation time.
     sItem() {}
+
+    // A library holds many cards of one size, made and dropped together: they are cut from slabs
+    // of the making thread instead of taken from the heap one by one (CXmlBlockPool).
+    static void *operator new(size_t size);
+    static void operator delete(void *card) noexcept;
 
     // ---- direction, texts and records
     void settexts(const std::string &q, const std::string &a);
@@ -81,6 +87,9 @@ struct sItem {
     // element writexml adds would be written.
     void writexml(CXmlWriter &out, int indent) const;
     void readxml(Xml_Node *e);
+    // The same from an element read flat (XmlFlat.h): the card is exactly the one the element
+    // read as a node would give.
+    void readxml(const CXmlFlatNode &e);
 };
 
 // Allocates a card and resets it: empty texts, two fresh records, unswitched, type 0.

@@ -6,6 +6,7 @@
 #include "common/FileUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/RenameNew.h"
+#include "xml/XmlFlat.h"
 #include "xml/XmlWriter.h"
 #include "xml/Xml_Doc.h"
 #include "xml/Xml_Node.h"
@@ -58,6 +59,7 @@ struct CStreamLoad {
     std::vector<std::unique_ptr<CDbTree>> ready; // one per database element of the tree
     size_t next = 0;
     std::unique_ptr<CDbTree> open; // cards of the database element being read
+    CXmlFlatElement flat;          // a card read straight from the text
 };
 thread_local CStreamLoad *streaming = nullptr;
 
@@ -76,16 +78,33 @@ bool istreedb(const CXmlParser &parser, std::string_view name, int level)
     return name == "db" && level >= 1 && folderchain(parser, 1, level);
 }
 
+// An "item" element there is a card: directly in a database element or in folders at any depth
+// inside it.
+bool iscard(const CXmlParser &parser, int level)
+{
+    int k = level - 1;
+    while (k >= 1 && parser.openelement(k).nameview() == "folder")
+        --k;
+    return k >= 1 && istreedb(parser, parser.openelement(k).nameview(), k);
+}
+
+// A card in the usual layout is read straight from the text into its database; any other is left
+// to the parser and read by takecard once complete.
+bool startcard(void *context, std::string_view name, int level, CXmlParser &parser)
+{
+    CStreamLoad *load = static_cast<CStreamLoad *>(context);
+    if (name != "item" || !iscard(parser, level) || !parser.readflat(load->flat)) return false;
+    if (!load->open) load->open.reset(new CDbTree);
+    load->open->readitem(load->flat.element());
+    return true;
+}
+
 bool takecard(void *context, Xml_Node &element, int level, const CXmlParser &parser)
 {
     CStreamLoad *load = static_cast<CStreamLoad *>(context);
     std::string_view name = element.nameview();
     if (name == "item") {
-        // A card directly in a database element or in folders at any depth inside it.
-        int k = level - 1;
-        while (k >= 1 && parser.openelement(k).nameview() == "folder")
-            --k;
-        if (k < 1 || !istreedb(parser, parser.openelement(k).nameview(), k)) return false;
+        if (!iscard(parser, level)) return false;
         if (!load->open) load->open.reset(new CDbTree);
         load->open->readitem(&element);
         return true;
@@ -147,11 +166,13 @@ int CLibrary::load(const char *path)
         {
             streaming = load;
             xml.setelementhook(takecard, load);
+            xml.setstarthook(startcard, load);
         }
         ~Scope()
         {
             streaming = nullptr;
             xml.setelementhook(nullptr, nullptr);
+            xml.setstarthook(nullptr, nullptr);
         }
     };
     int loaded;

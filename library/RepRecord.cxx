@@ -6,6 +6,7 @@
 
 #include "AttrNumbers.h"
 #include "common/helpers.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Node.h"
 
 namespace
@@ -43,12 +44,17 @@ float retentionfactor(float r)
 
 void sRepRecord::reset()
 {
+    resetat(localnow());
+}
+
+void sRepRecord::resetat(qztime created)
+{
     ef = 2.5f;
     NR = 0;
     In = 0;
     n = 0;
     nrs = 0;
-    ED = localnow();
+    ED = created;
     ND = 0;
     pr = 0;
     act = 1;
@@ -153,48 +159,80 @@ int fieldof(std::string_view name)
 
 } // namespace
 
-void sRepRecord::readxml(Xml_Node *e)
+namespace
 {
-    reset();
-    ED = 0;
-    if (!e) return;
-    // One pass over the attributes; of a name given twice the first counts.
-    unsigned seen = 0;
+// The attributes of a record, one by one, as (name, value).
+template <class F> void eachattribute(const CXmlAttrList &attrs, F f)
+{
     size_t pos = 0;
     CXmlAttrList::Entry a;
-    while (e->attributes().next(pos, a)) {
-        int field = fieldof(a.name);
-        if (field == 9 || (seen & (1u << field))) continue;
+    while (attrs.next(pos, a))
+        f(a.name, a.value);
+}
+
+template <class F> void eachattribute(const CXmlFlatAttrs &attrs, F f)
+{
+    // Name and value are passed on as they lie in the list: copying a pair aside to read it
+    // back stalls on its way through memory.
+    attrs.each(f);
+}
+
+// One pass over the attributes; of a name given twice the first counts.
+template <class Attributes> void readrecord(sRepRecord &r, const Attributes &attrs)
+{
+    unsigned seen = 0;
+    eachattribute(attrs, [&](std::string_view name, std::string_view value) {
+        int field = fieldof(name);
+        if (field == 9 || (seen & (1u << field))) return;
         seen |= 1u << field;
-        if (a.value.empty()) continue;
+        if (value.empty()) return;
         switch (field) {
         case 0:
-            ef = attrfloat(a.value, 2.5f);
+            r.ef = attrdecimal(value, 2.5f);
             break;
         case 1:
-            NR = attrint(a.value);
+            r.NR = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
             break;
         case 2:
-            In = attrint(a.value, 0, MAXINTERVALDAYS);
+            r.In = int32_t(attrdigits(value, 0, sRepRecord::MAXINTERVALDAYS));
             break;
         case 3:
-            n = attrint(a.value);
+            r.n = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
             break;
         case 4:
-            nrs = attrint(a.value);
+            r.nrs = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
             break;
         case 5:
-            act = attrint(a.value);
+            r.act = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
             break;
         case 6:
-            pr = attrint(a.value);
+            r.pr = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
             break;
         case 7:
-            ED = attrint64(a.value, -QZTIME_LIMIT, QZTIME_LIMIT);
+            r.ED = attrdigits(value, -QZTIME_LIMIT, QZTIME_LIMIT);
             break;
         default:
-            ND = attrint(a.value, -MAXDAYNUMBER - 1, MAXDAYNUMBER);
+            r.ND = int32_t(attrdigits(value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER));
             break;
         }
-    }
+    });
+}
+} // namespace
+
+void sRepRecord::readxml(Xml_Node *e)
+{
+    resetat(0);
+    if (e) readrecord(*this, e->attributes());
+}
+
+void sRepRecord::readattributes(const CXmlAttrList &attrs)
+{
+    resetat(0);
+    readrecord(*this, attrs);
+}
+
+void sRepRecord::readattributes(const CXmlFlatAttrs &attrs)
+{
+    resetat(0);
+    readrecord(*this, attrs);
 }

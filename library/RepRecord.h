@@ -16,6 +16,7 @@
 #include "xml/XmlAttrList.h"
 
 class Xml_Node;
+class CXmlFlatAttrs;
 
 // Interval factor for requested retention r (kept within 0.6 .. 0.99): 1 at 0.85, below 1 for a
 // higher retention, above 1 for a lower one.
@@ -42,6 +43,8 @@ struct sRepRecord {
     int32_t act = 1; // 1 takes part in counts and sessions, 0 set aside
 
     void reset();
+    // The same with the creation time given: reset() is resetat(localnow()).
+    void resetat(qztime created);
     static int interval(int I, int n, float ef, float r);
     void grade(int q, float r);
     void knowwell();
@@ -53,5 +56,8 @@ struct sRepRecord {
     // The attributes writexml adds, in its order; their texts live in t. Gives their count (<= 9).
     size_t attributes(CXmlAttrList::Entry *a, AttrNumberText &t) const;
     void readxml(Xml_Node *e);
+    // The same from an element's attributes (of a node, or of an element read flat, XmlFlat.h).
+    void readattributes(const CXmlAttrList &attrs);
+    void readattributes(const CXmlFlatAttrs &attrs);
     void print(FILE *out) const;
 };

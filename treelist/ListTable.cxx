@@ -9,8 +9,8 @@ ListTable::~ListTable()
 {
     // The widget above has gone by now, so only the cells are released here.
     for (int c = columns() - 1; c >= 0; c--)
-        for (Fl_List_Item *item : cells_[c])
-            deleteitem(item);
+        for (size_t r = 0; r < cells_[c].size(); r++)
+            if (made(int(r))) deleteitem(cells_[c][r]);
 }
 
 void ListTable::deleteitem(Fl_List_Item *cell)
@@ -41,11 +41,11 @@ void ListTable::columns(int n)
 void ListTable::addcolumns(int count, int withrecord)
 {
     if (count <= 0) return;
-    size_t n = size_t(rows());
+    // The made rows get a cell in the new columns; the others get theirs when they are made.
     for (int i = 0; i < count; i++) {
-        std::vector<Fl_List_Item *> v(n);
-        for (auto &p : v)
-            p = newitem();
+        std::vector<Fl_List_Item *> v(made_.size(), nullptr);
+        for (size_t r = 0; r < v.size(); r++)
+            if (made_[r]) v[r] = newitem();
         cells_.push_back(std::move(v));
         if (withrecord) records_.push_back(newrecord(15));
     }
@@ -55,11 +55,10 @@ void ListTable::addcolumns(int count, int withrecord)
 void ListTable::insertcolumns(int index, int count)
 {
     if (index < 0 || index >= columns() || count <= 0) return;
-    size_t n = size_t(rows());
     for (int i = 0; i < count; i++) {
-        std::vector<Fl_List_Item *> v(n);
-        for (auto &p : v)
-            p = newitem();
+        std::vector<Fl_List_Item *> v(made_.size(), nullptr);
+        for (size_t r = 0; r < v.size(); r++)
+            if (made_[r]) v[r] = newitem();
         cells_.insert(cells_.begin() + index, std::move(v));
         if (index <= int(records_.size())) records_.insert(records_.begin() + index, newrecord(15));
     }
@@ -69,9 +68,14 @@ void ListTable::insertcolumns(int index, int count)
 void ListTable::removecolumn(int index)
 {
     if (index < 0 || index >= columns()) return;
-    for (Fl_List_Item *item : cells_[index])
-        deleteitem(item);
+    for (size_t r = 0; r < cells_[index].size(); r++)
+        if (made(int(r))) deleteitem(cells_[index][r]);
     cells_.erase(cells_.begin() + index);
+    if (cells_.empty()) {
+        nrows_ = 0;
+        made_.clear();
+        keys_.clear();
+    }
     if (index < int(records_.size())) records_.erase(records_.begin() + index);
     updatesize();
 }
@@ -179,25 +183,39 @@ void ListTable::tablesize(int ncolumns, int nrows)
     rows(nrows);
 }
 
-// Deletes the rows from..to-1, the last row first, each row's cells from the left.
+// Deletes the rows from..to-1, the last row first, each made row's cells from the left.
 void ListTable::deleterows(int from, int to)
 {
     for (int r = to - 1; r >= from; r--)
-        for (auto &col : cells_)
-            deleteitem(col[r]);
+        if (made(r))
+            for (auto &col : cells_)
+                deleteitem(col[size_t(r)]);
+    auto cut = [from, to](auto &list) {
+        if (list.size() > size_t(from))
+            list.erase(list.begin() + from, list.begin() + std::min<long>(long(list.size()), to));
+    };
     for (auto &col : cells_)
-        col.erase(col.begin() + from, col.begin() + to);
+        cut(col);
+    cut(made_);
+    cut(keys_);
+    nrows_ -= to - from;
+}
+
+// New rows at the end: made at once, or, with a row maker, when first needed.
+void ListTable::growrows(int count)
+{
+    const int first = nrows_;
+    nrows_ += count;
+    if (!keys_.empty()) keys_.resize(size_t(nrows_), nullptr);
+    if (!maker_)
+        for (int r = first; r < nrows_; r++)
+            makerow(r);
 }
 
 void ListTable::addrows(int count, int reset)
 {
     if (columns() == 0 || count <= 0) return;
-    for (auto &col : cells_) {
-        size_t old = col.size();
-        col.resize(old + size_t(count));
-        for (size_t i = old; i < col.size(); i++)
-            col[i] = newitem();
-    }
+    growrows(count);
     updatesize();
     if (reset) resetorder(rows());
 }
@@ -205,11 +223,18 @@ void ListTable::addrows(int count, int reset)
 void ListTable::insertrows(int index, int count, int reset)
 {
     if (index < 0 || index >= rows() || count <= 0) return;
-    for (auto &col : cells_) {
-        col.insert(col.begin() + index, size_t(count), nullptr);
-        for (int i = 0; i < count; i++)
-            col[index + i] = newitem();
-    }
+    // The rows after index move down by count, made or not.
+    auto open = [index, count](auto &list, auto value) {
+        if (list.size() > size_t(index)) list.insert(list.begin() + index, size_t(count), value);
+    };
+    for (auto &col : cells_)
+        open(col, nullptr);
+    open(made_, static_cast<unsigned char>(0));
+    open(keys_, nullptr);
+    nrows_ += count;
+    if (!maker_)
+        for (int r = index; r < index + count; r++)
+            makerow(r);
     updatesize();
     if (reset) resetorder(rows());
 }
@@ -225,20 +250,27 @@ void ListTable::removerow(int row, int reset)
 void ListTable::swaprows(int r1, int r2)
 {
     if (r1 < 0 || r2 < 0 || r1 >= rows() || r2 >= rows()) return;
+    makerow(r1);
+    makerow(r2);
     for (auto &col : cells_)
-        std::swap(col[r1], col[r2]);
+        std::swap(col[size_t(r1)], col[size_t(r2)]);
+    if (!keys_.empty()) std::swap(keys_[size_t(r1)], keys_[size_t(r2)]);
     resetorder(rows());
 }
 
 void ListTable::clear()
 {
     while (!cells_.empty()) {
-        for (Fl_List_Item *item : cells_.back())
-            deleteitem(item);
+        for (size_t r = 0; r < cells_.back().size(); r++)
+            if (made(int(r))) deleteitem(cells_.back()[r]);
         cells_.pop_back();
     }
+    nrows_ = 0;
+    made_.clear();
+    keys_.clear();
     records_.clear();
     order_.clear();
+    identity_ = -1;
     updatesize();
 }
 
@@ -246,20 +278,48 @@ void ListTable::clearcells()
 {
     // Row by row: callers fill row by row, so the texts are freed in the order they were made, which
     // the allocator merges far faster than a walk down each column.
-    const size_t n = cells_.empty() ? 0 : cells_[0].size();
-    for (size_t r = 0; r < n; r++)
-        for (auto &col : cells_)
-            deleteitem(col[r]);
+    for (size_t r = 0; r < made_.size(); r++)
+        if (made_[r])
+            for (auto &col : cells_)
+                deleteitem(col[r]);
     for (auto &col : cells_)
         col.clear();
+    nrows_ = 0;
+    made_.clear();
+    keys_.clear();
     updatesize();
+}
+
+void ListTable::makerow(int row) const
+{
+    if (row < 0 || row >= nrows_ || made(row)) return;
+    const size_t need = size_t(row) + 1;
+    if (made_.size() < need) made_.resize(need, 0);
+    for (auto &col : cells_) {
+        if (col.size() < need) col.resize(need, nullptr);
+        col[size_t(row)] = newitem();
+    }
+    made_[size_t(row)] = 1;
+    if (maker_) maker_(const_cast<ListTable *>(this), row, rowkey(row));
+}
+
+void ListTable::makeallrows() const
+{
+    if (made_.size() < size_t(nrows_)) {
+        made_.reserve(size_t(nrows_));
+        for (auto &col : cells_)
+            col.reserve(size_t(nrows_));
+    }
+    for (int r = 0; r < nrows_; r++)
+        makerow(r);
 }
 
 Fl_List_Item *ListTable::cell(int column, int row) const
 {
-    if (column < 0 || column >= columns() || row < 0 || row >= int(cells_[column].size())) return nullptr;
+    if (column < 0 || column >= columns() || row < 0 || row >= rows()) return nullptr;
+    makerow(row);
     if (filler_ && column < 32 && (lazymask_ >> column & 1u)) fillrow(row);
-    return cells_[column][row];
+    return cells_[column][size_t(row)];
 }
 
 void ListTable::lazyrows(RowFiller fn, void *data, unsigned columnmask)
@@ -271,6 +331,7 @@ void ListTable::lazyrows(RowFiller fn, void *data, unsigned columnmask)
 
 void ListTable::fillrow(int row) const
 {
+    makerow(row);
     Fl_List_Item *key = cells_[0][size_t(row)];
     if (!key || (key->filled() & Fl_List_Item::FILLED_TEXTS)) return;
     // Marked first: the filler reads and writes the row's cells through cell().
@@ -302,21 +363,27 @@ void ListTable::swapcells(int c1, int r1, int c2, int r2)
 
 void ListTable::resetorder(int n)
 {
-    if (n < 0) n = 0;
-    order_.resize(size_t(n));
-    for (int i = 0; i < n; i++)
-        order_[i] = i;
+    order_.clear();
+    identity_ = n < 0 ? 0 : n;
+}
+
+void ListTable::writeorder() const
+{
+    order_.resize(size_t(identity_));
+    for (int i = 0; i < identity_; i++)
+        order_[size_t(i)] = i;
+    identity_ = -1;
 }
 
 int ListTable::displayrows() const
 {
-    return std::min(int(order_.size()), rows());
+    return std::min(identity_ >= 0 ? identity_ : int(order_.size()), rows());
 }
 
 int ListTable::rowat(int position) const
 {
     if (position < 0 || position >= displayrows()) return -1;
-    int r = order_[size_t(position)];
+    int r = identity_ >= 0 ? position : order_[size_t(position)];
     return r >= 0 && r < rows() ? r : -1;
 }
 
@@ -324,15 +391,18 @@ int ListTable::rowat(int position) const
 
 void ListTable::setrowflags(int row, int flag)
 {
+    // A row not made yet is not selected.
+    if (!flag && !made(row)) return;
+    makerow(row);
     for (auto &col : cells_)
-        if (col[row]) col[row]->selected(flag);
+        if (col[size_t(row)]) col[size_t(row)]->selected(flag);
 }
 
 int ListTable::selected(int row) const
 {
-    if (row < 0 || row >= rows()) return 0;
+    if (row < 0 || row >= rows() || !made(row)) return 0;
     for (const auto &col : cells_)
-        if (col[row] && col[row]->selected()) return 1;
+        if (col[size_t(row)] && col[size_t(row)]->selected()) return 1;
     return 0;
 }
 
@@ -365,6 +435,7 @@ void ListTable::deselectall()
 
 void ListTable::invertselection()
 {
+    makeallrows();
     for (auto &col : cells_)
         for (Fl_List_Item *item : col)
             if (item) item->selected(!item->selected());
@@ -462,11 +533,14 @@ void ListTable::sort(int column)
     if (!r || !r->compare()) return;
     // An order that no longer matches the rows (rows added or removed without a reset) is rebuilt:
     // sorting it would only shuffle missing rows.
+    if (identity_ >= 0) writeorder();
     bool valid = int(order_.size()) == rows();
     for (size_t p = 0; valid && p < order_.size(); p++)
         valid = order_[p] >= 0 && order_[p] < rows();
     if (!valid) resetorder(rows());
+    if (identity_ >= 0) writeorder();
 
+    makeallrows();
     if (column < 32 && (lazymask_ >> column & 1u)) fillallrows();
     comparecolumn_ = column;
     // Sorting (cell, row) pairs keeps each comparison down to the two cells it needs. For the text

@@ -15,11 +15,17 @@
 // never move. Every index is checked: an index outside the table does nothing and reads as null, 0
 // or -1. The display order is read only within its own size and only where its entries name existing
 // rows, so a caller that changed the rows and did not reset the order sees missing rows, not a crash.
+//
+// With a row maker (rowmaker), rows are added without cells: a row's cells are made the first time
+// one of them is asked for (or the row is selected, or the table sorted), and the maker fills them
+// from the row's key, a pointer given with the row. A list of any size is then filled at once and
+// takes memory only for the rows that are shown or used.
 class ListTable
 {
   public:
     typedef void (*DeleteCallback)(Fl_List_Item *);
     typedef void (*RowFiller)(ListTable *table, int row, void *data);
+    typedef void (*RowMaker)(ListTable *table, int row, void *key);
 
     ListTable() = default;
     virtual ~ListTable();
@@ -27,7 +33,8 @@ class ListTable
     ListTable &operator=(const ListTable &) = delete;
 
     static Fl_List_Item *newitem() { return new Fl_List_Item; }
-    // Hands the cell to the delete callback (also a null cell), then frees it.
+    // Hands the cell to the delete callback (also a null cell), then frees it. Rows that were never
+    // made have no cells to hand over.
     void deleteitem(Fl_List_Item *cell);
     void deletecallback(DeleteCallback fn) { deletecallback_ = fn; }
     DeleteCallback deletecallback() const { return deletecallback_; }
@@ -54,7 +61,7 @@ class ListTable
     void fittowidth(int w);
 
     // Rows and cells.
-    int rows() const { return cells_.empty() ? 0 : int(cells_[0].size()); }
+    int rows() const { return cells_.empty() ? 0 : nrows_; }
     void rows(int n);
     void tablesize(int ncolumns, int nrows);
     void addrows(int count, int resetorder);
@@ -76,10 +83,32 @@ class ListTable
     RowFiller lazyrows() const { return filler_; }
     // Makes the lazy texts of every row now (what a sort by a lazy column does first).
     void fillallrows();
+    // Rows made when first needed (see above); null makes every row at once, as it is added.
+    void rowmaker(RowMaker fn) { maker_ = fn; }
+    // Adds rows without cells, one per key (pointers), made by the row maker when first needed; the
+    // display order is left as it is.
+    template <class Iterator> void addkeyedrows(Iterator first, Iterator last)
+    {
+        if (columns() == 0 || first == last) return;
+        keys_.resize(size_t(nrows_), nullptr);
+        const size_t before = keys_.size();
+        keys_.insert(keys_.end(), first, last);
+        growrows(int(keys_.size() - before));
+        updatesize();
+    }
+    // The key a row was added with (null for rows added without one).
+    void *rowkey(int row) const
+    {
+        return row >= 0 && size_t(row) < keys_.size() ? keys_[size_t(row)] : nullptr;
+    }
 
     // Display order.
     void resetorder(int n);
-    const std::vector<int> &order() const { return order_; }
+    const std::vector<int> &order() const
+    {
+        if (identity_ >= 0) writeorder();
+        return order_;
+    }
     // Number of display positions, never more than the order holds or the list has rows.
     int displayrows() const;
     // Row at a display position, -1 when the position or its entry lies outside the list.
@@ -127,10 +156,25 @@ class ListTable
     void deleterows(int from, int to);
     void setrowflags(int row, int flag);
     void markpositions(int from, int to, bool select);
+    bool made(int row) const { return size_t(row) < made_.size() && made_[size_t(row)]; }
+    void makerow(int row) const;
+    void makeallrows() const;
+    void growrows(int count);
 
-    std::vector<std::vector<Fl_List_Item *>> cells_;
+    // Per column, the cells of the rows made so far: a column's list may end before the last row,
+    // and holds null for rows not made (or cells a caller replaced with null).
+    mutable std::vector<std::vector<Fl_List_Item *>> cells_;
+    // Per row, as far as rows were made: 1 when its cells exist.
+    mutable std::vector<unsigned char> made_;
+    int nrows_ = 0;
+    std::vector<void *> keys_; // per row once a row was added with a key
+    RowMaker maker_ = nullptr;
     std::vector<sListColumn> records_;
-    std::vector<int> order_;
+    // The display order. After resetorder it is the rows in data order, kept as their number alone
+    // (identity_) until the order is read whole or sorted: a list of any size resets at once.
+    mutable std::vector<int> order_;
+    mutable int identity_ = -1;
+    void writeorder() const;
     RowFiller filler_ = nullptr;
     void *fillerdata_ = nullptr;
     unsigned lazymask_ = 0;

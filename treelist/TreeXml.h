@@ -46,6 +46,8 @@ class CTreeXml
 
     // A hook for every element completed by the following loads (see XmlElementHook); null: none.
     void setelementhook(XmlElementHook hook, void *context) { doc_.setelementhook(hook, context); }
+    // A hook for the start of every element of the following loads (see XmlStartHook); null: none.
+    void setstarthook(XmlStartHook hook, void *context) { doc_.setstarthook(hook, context); }
 
     // Bytes of the file consumed by the running or the last load; safe to read from another thread.
     int loadline() const;

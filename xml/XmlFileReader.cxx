@@ -58,6 +58,16 @@ int CXmlFileReader::readbuffer(const char *data, size_t length)
     return 1;
 }
 
+void CXmlFileReader::adopt(char *block, size_t length)
+{
+    release();
+    block[length] = '\0';
+    text_ = block;
+    length_ = int64_t(length);
+    line_ = 0;
+    setposition(0);
+}
+
 void CXmlFileReader::release()
 {
     std::free(text_);

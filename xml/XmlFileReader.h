@@ -23,6 +23,9 @@ class CXmlFileReader
     int readfile(const std::string &path);
     // Takes a copy of bytes already in memory, as readfile would have read them. 1 or 0.
     int readbuffer(const char *data, size_t length);
+    // Takes over a block from malloc holding length bytes and room for one more, as the text
+    // block (it is freed with the reader's text).
+    void adopt(char *block, size_t length);
     void release();
     static int64_t filelength(FILE *f);
 

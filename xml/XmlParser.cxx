@@ -1,6 +1,7 @@
 #include "xml/XmlParser.h"
 
 #include "xml/XmlEntities.h"
+#include "xml/XmlFlat.h"
 #include "xml/Xml_Doc.h"
 
 #include <algorithm>
@@ -39,25 +40,79 @@ inline bool is(char ch, unsigned char cls)
     return (kClasses.c[static_cast<unsigned char>(ch)] & cls) != 0;
 }
 
-// Counts line feeds. Most spans counted here (tags, CDATA sections) hold none or a few, so a
-// search per line feed beats looking at every byte.
+// Counts line feeds, sixty-four bytes at a time.
 int countlines(const char *p, size_t n)
 {
     int count = 0;
-    for (const char *end = p + n; p < end; count++) {
-        const void *hit = std::memchr(p, '\n', size_t(end - p));
-        if (!hit) break;
-        p = static_cast<const char *>(hit) + 1;
+    const char *end = p + n;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    auto feeds = [&](const char *at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), lf);
+    };
+    while (end - p >= 64) {
+        // Each byte of sums counts the line feeds in its lane (a compare gives -1), for at most
+        // 63 blocks of four.
+        __m128i sums = zero;
+        for (int blocks = 0; blocks < 63 && end - p >= 64; ++blocks, p += 64)
+            sums = _mm_sub_epi8(_mm_sub_epi8(sums, _mm_add_epi8(feeds(p), feeds(p + 16))),
+                                _mm_add_epi8(feeds(p + 32), feeds(p + 48)));
+        __m128i total = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
     }
+    if (end - p >= 16) {
+        __m128i sums = zero;
+        for (; end - p >= 16; p += 16)
+            sums = _mm_sub_epi8(sums, feeds(p));
+        __m128i total = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n';
     return count;
 }
 
 // The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
-// it. Values are mostly a few bytes long, too short to be worth a library call.
+// it. Values are mostly a few bytes long: one look at sixteen bytes finds the quote.
 inline const char *scanvalue(const char *p, const char *end, char quote, bool &hasentity)
 {
+#ifdef __SSE2__
+    const __m128i q = _mm_set1_epi8(quote), amp = _mm_set1_epi8('&');
+    for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)));
+        unsigned amps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
+        if (quotes) {
+            unsigned before = (quotes & (0u - quotes)) - 1;
+            hasentity = hasentity || (amps & before) != 0;
+            return p + __builtin_ctz(quotes);
+        }
+        hasentity = hasentity || amps != 0;
+    }
+#endif
     for (; p < end && *p != quote; ++p)
         hasentity = hasentity || *p == '&';
+    return p;
+}
+
+// The first byte in [p, end) that is not white space, or end; sixteen bytes at a time, for the
+// layout's indentation.
+const char *skipblanks(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i sp = _mm_set1_epi8(' '), tab = _mm_set1_epi8(0x09), four = _mm_set1_epi8(4);
+    for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // 0x09 to 0x0D: the byte less 9 is at most 4.
+        __m128i d = _mm_sub_epi8(v, tab);
+        __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(_mm_min_epu8(d, four), d));
+        unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (other) return p + __builtin_ctz(other);
+    }
+#endif
+    while (p < end && is(*p, kSpace))
+        ++p;
     return p;
 }
 
@@ -226,6 +281,11 @@ void CXmlParser::parsenode(int level)
         return;
     }
     publish();
+    if (starthook_ && !failed()) {
+        startname_ = name;
+        startlevel_ = level;
+        if (starthook_(starthookcontext_, name, level, *this)) return;
+    }
     std::vector<Xml_Node> &siblings = levels_[size_t(level)];
     siblings.emplace_back(name.data(), name.size());
     skipspace();
@@ -414,4 +474,163 @@ void CXmlParser::skippi()
 {
     const void *gt = std::memchr(s_ + pos_, '>', n_ - pos_);
     pos_ = gt ? size_t(static_cast<const char *>(gt) - s_) + 1 : n_;
+}
+
+// ---- Flat elements -----------------------------------------------------------------------------
+//
+// Each step accepts only what the usual path reads without an error and gives up on anything else,
+// leaving the element to that path (which then reports what is wrong). Nothing is decoded: an
+// entity in an attribute gives up too.
+
+bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
+{
+    const char *p = s_ + pos_, *const end = s_ + n_;
+    // The list is grown ahead and filled by index: keeping its length in a register, and writing
+    // an entry member by member (a pair built aside and copied whole stalls on its way through
+    // memory), is most of the speed of this loop.
+    std::vector<CXmlAttrList::Entry> &attrs = flat.attrs_;
+    const size_t first = flat.nattrs_;
+    size_t at = first;
+    for (;;) {
+        // Mostly one blank before a name.
+        if (p < end && *p == ' ') ++p;
+        while (p < end && is(*p, kSpace))
+            ++p;
+        if (p == end) return false;
+        char c = *p;
+        if (!is(c, kNameStart)) {
+            if (c == '/' || c == '>') break;
+            return false;
+        }
+        const char *name = p++;
+        while (p < end && is(*p, kName))
+            ++p;
+        if (p == end) return false;
+        const size_t namelength = size_t(p - name);
+        const char *value = p;
+        size_t valuelength = 0;
+        c = *p;
+        if (c == '=') {
+            if (end - p < 2) return false;
+            char quote = p[1];
+            if (quote != '"' && quote != '\'') return false;
+            bool hasentity = false;
+            const char *close = scanvalue(p + 2, end, quote, hasentity);
+            if (close == end || hasentity) return false;
+            value = p + 2;
+            valuelength = size_t(close - value);
+            p = close + 1;
+        } else if (c != '>' && c != '/' && !is(c, kSpace)) {
+            return false;
+        }
+        if (at == attrs.size()) attrs.resize(attrs.size() * 2 + 32);
+        CXmlAttrList::Entry &entry = attrs[at++];
+        entry.name = std::string_view(name, namelength);
+        entry.value = std::string_view(value, valuelength);
+    }
+    const size_t n = at - first;
+    // Packed, an attribute takes at most ten bytes more than its name and value: only a start tag
+    // near the limit needs adding up.
+    if (size_t(p - (s_ + pos_)) + 10 * n > maxvalue_) {
+        size_t used = 0;
+        for (size_t i = first; i < at; ++i)
+            used += CXmlAttrList::packedsize(attrs[i].name.size(), attrs[i].value.size());
+        if (used > maxvalue_) return false;
+    }
+    flat.nattrs_ = at;
+    pos_ = size_t(p - s_);
+    count = n;
+    return true;
+}
+
+bool CXmlParser::flatblank()
+{
+    size_t start = pos_;
+    pos_ = size_t(skipblanks(s_ + pos_, s_ + n_) - s_);
+    return pos_ - start <= maxvalue_ && !atend();
+}
+
+bool CXmlParser::flatendtag(std::string_view name)
+{
+    skipspace();
+    if (!match(name)) return false;
+    skipspace();
+    return match(">", 1);
+}
+
+bool CXmlParser::readflat(CXmlFlatElement &flat)
+{
+    const size_t start = pos_;
+    const size_t lastcdata = lastcdataend_;
+    // The children are one level down, their sections two; only the children's depth is checked.
+    if (startlevel_ + 1 >= XML_MAX_DEPTH) return false;
+    flat.children_.clear();
+    flat.sections_.clear();
+    flat.nattrs_ = 0;
+    CXmlFlatNode &element = flat.element_;
+    element = CXmlFlatNode();
+    element.name_ = startname_;
+    auto giveup = [&] {
+        pos_ = start;
+        lastcdataend_ = lastcdata;
+        return false;
+    };
+    if (!flatattributes(flat, element.attrs_.n_)) return giveup();
+    if (!match("/>", 2)) {
+        if (!match(">", 1)) return giveup();
+        for (;;) {
+            if (!flatblank()) return giveup();
+            if (match("</", 2)) {
+                if (!flatendtag(startname_)) return giveup();
+                break;
+            }
+            // A child element: '<' and a name that ends as readname wants it to.
+            if (n_ - pos_ < 2 || s_[pos_] != '<' || !is(s_[pos_ + 1], kNameStart)) return giveup();
+            size_t namestart = ++pos_;
+            while (pos_ < n_ && is(s_[pos_], kName))
+                ++pos_;
+            if (atend()) return giveup();
+            char c = s_[pos_];
+            if (c != '=' && c != '>' && c != '/' && !is(c, kSpace)) return giveup();
+            // Filled in place: a node built aside and copied whole stalls on its way through memory.
+            CXmlFlatNode &child = flat.children_.emplace_back();
+            child.name_ = std::string_view(s_ + namestart, pos_ - namestart);
+            child.firstattr_ = flat.nattrs_;
+            child.firstkid_ = flat.sections_.size();
+            if (!flatattributes(flat, child.attrs_.n_)) return giveup();
+            if (!match("/>", 2)) {
+                if (!match(">", 1)) return giveup();
+                size_t bytes = 0;
+                for (;;) {
+                    if (!flatblank()) return giveup();
+                    if (match("</", 2)) {
+                        if (!flatendtag(child.name_)) return giveup();
+                        break;
+                    }
+                    if (!match("<![CDATA[", 9)) return giveup();
+                    const char *close = findmarker(s_ + pos_, s_ + n_, "]]>");
+                    if (!close) return giveup();
+                    size_t length = size_t(close - (s_ + pos_));
+                    // Sections back to back are one in the usual path: their sum is what it checks.
+                    bytes += length;
+                    if (bytes > maxvalue_) return giveup();
+                    CXmlFlatNode &section = flat.sections_.emplace_back();
+                    section.name_ = "CDATA";
+                    section.text_ = std::string_view(s_ + pos_, length);
+                    pos_ += length + 3;
+                    lastcdataend_ = pos_;
+                }
+                child.nkids_ = flat.sections_.size() - child.firstkid_;
+            }
+        }
+    }
+    // The lists are complete: point the nodes into them.
+    element.attrs_.at_ = flat.attrs_.data();
+    element.kids_ = flat.children_.data();
+    element.nkids_ = flat.children_.size();
+    for (CXmlFlatNode &child : flat.children_) {
+        child.attrs_.at_ = flat.attrs_.data() + child.firstattr_;
+        child.kids_ = flat.sections_.data() + child.firstkid_;
+    }
+    return true;
 }

@@ -19,12 +19,19 @@
 
 class Xml_Doc;
 class CXmlParser;
+class CXmlFlatElement;
 
 // Called for every element the moment it is complete (attributes, text and children read), with
 // its nesting level (0 for the root element). Returning true takes the element over: the parser
 // drops it, so a reader can consume a large file element by element instead of holding the whole
 // tree. The elements still open above it are parser.openelement(0 .. level - 1).
 using XmlElementHook = bool (*)(void *context, Xml_Node &element, int level, const CXmlParser &parser);
+
+// Called at the start of every element, once its name is read, with its nesting level. A reader
+// that wants the element may read it whole with parser.readflat and return true: the parser goes
+// on after the element, which joins no tree, and neither hook sees its children. Returning false
+// leaves the element to the parser. The elements open above it are parser.openelement(0 .. level - 1).
+using XmlStartHook = bool (*)(void *context, std::string_view name, int level, CXmlParser &parser);
 
 class CXmlParser
 {
@@ -36,6 +43,16 @@ class CXmlParser
         hook_ = hook;
         hookcontext_ = context;
     }
+    void setstarthook(XmlStartHook hook, void *context)
+    {
+        starthook_ = hook;
+        starthookcontext_ = context;
+    }
+    // Inside a start hook: reads the element into flat when it has the flat shape (see XmlFlat.h)
+    // and would be read without an error, and gives true; otherwise reads nothing and gives false,
+    // and the parser reads the element as usual. The shape: attributes without entities; in the
+    // content white space and child elements; in a child's content white space and CDATA sections.
+    bool readflat(CXmlFlatElement &flat);
     // The element open at that level while a hook runs below it.
     const Xml_Node &openelement(int level) const { return levels_[size_t(level)].back(); }
     // Bytes consumed and line feeds among them.
@@ -66,6 +83,9 @@ class CXmlParser
     bool failed() const;
     void publish();
     void finished(std::vector<Xml_Node> &siblings, int level);
+    bool flatattributes(CXmlFlatElement &flat, size_t &count);
+    bool flatblank();
+    bool flatendtag(std::string_view name);
 
     Xml_Doc &doc_;
     const char *s_;
@@ -89,4 +109,9 @@ class CXmlParser
     CXmlBlockPool pool_;
     XmlElementHook hook_ = nullptr;
     void *hookcontext_ = nullptr;
+    XmlStartHook starthook_ = nullptr;
+    void *starthookcontext_ = nullptr;
+    // The element whose start the start hook is told about.
+    std::string_view startname_;
+    int startlevel_ = 0;
 };

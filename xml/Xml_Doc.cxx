@@ -61,10 +61,19 @@ bool Xml_Doc::loadbuffer(const char *data, size_t length)
     return parseloaded();
 }
 
+bool Xml_Doc::loadblock(char *block, size_t length)
+{
+    clearerror();
+    top_.setname("root");
+    reader_.adopt(block, length);
+    return parseloaded();
+}
+
 bool Xml_Doc::parseloaded()
 {
     CXmlParser parser(*this, reader_.text(), size_t(reader_.length()));
     parser.sethook(hook_, hookcontext_);
+    parser.setstarthook(starthook_, starthookcontext_);
     try {
         parser.parsedoc();
     } catch (const std::bad_alloc &) {

@@ -77,6 +77,9 @@ class Xml_Doc
     bool load(const std::string &path);
     // The same for a file's bytes already in memory (an archive entry, a test, a fuzzer).
     bool loadbuffer(const char *data, size_t length);
+    // The same for bytes in a block from malloc with room for one more byte, which the document
+    // takes over instead of copying (an inflated archive entry); it is freed by the document.
+    bool loadblock(char *block, size_t length);
     // Lowers the size cap of later loads below XML_MAX_VALUE (a caller that expects small files).
     void setvaluelimit(size_t bytes) { maxvalue_ = bytes < XML_MAX_VALUE ? bytes : XML_MAX_VALUE; }
     // A hook for every element completed by the following loads (null: none); see XmlElementHook.
@@ -84,6 +87,12 @@ class Xml_Doc
     {
         hook_ = hook;
         hookcontext_ = context;
+    }
+    // A hook for the start of every element of the following loads (null: none); see XmlStartHook.
+    void setstarthook(XmlStartHook hook, void *context)
+    {
+        starthook_ = hook;
+        starthookcontext_ = context;
     }
     // Bytes of the file consumed so far by a running or the last load.
     int64_t position() const { return reader_.position(); }
@@ -109,6 +118,8 @@ class Xml_Doc
     CXmlFileReader reader_;
     XmlElementHook hook_ = nullptr;
     void *hookcontext_ = nullptr;
+    XmlStartHook starthook_ = nullptr;
+    void *starthookcontext_ = nullptr;
     std::string errortext_;
     int errorcode_ = 0;
     size_t maxvalue_ = XML_MAX_VALUE;

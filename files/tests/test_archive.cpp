@@ -143,6 +143,11 @@ TEST_F(Archive, HostileArchivesWriteNothing)
     std::string db = entry(ARCHIVE_DBNAME, gzip(LIBRARYXML));
     std::string good = archive("qv_database.qv\t1\nImgs\\a.jpg\t5\n", db + entry("Imgs\\a.jpg", "hello"));
     std::string bomb = gzip(std::string(3 << 20, '<'));
+    // The library's gzip stream damaged inside, cut short, followed by junk, and with a trailer
+    // that claims a size far beyond the data.
+    std::string packed = gzip(LIBRARYXML), flipped = packed, lying = packed;
+    flipped[packed.size() / 2] = char(flipped[packed.size() / 2] ^ 0x55);
+    lying[packed.size() - 1] = char(0x7f);
     struct Case {
         const char *what;
         std::string bytes;
@@ -160,6 +165,12 @@ TEST_F(Archive, HostileArchivesWriteNothing)
         {"negative size", archive("x\n", db + entry("Imgs\\neg.jpg", "", -5))},
         {"gzip bomb", archive("x\n", entry(ARCHIVE_DBNAME, bomb) + entry("Imgs\\a.jpg", "hello"))},
         {"no library", archive("x\n", entry("Imgs\\a.jpg", "hello"))},
+        {"damaged gzip", archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, flipped))},
+        {"gzip cut short", archive("x\n", entry("Imgs\\a.jpg", "hello") +
+                                              entry(ARCHIVE_DBNAME, packed.substr(0, packed.size() - 9)))},
+        {"junk after gzip",
+         archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, packed + "junk"))},
+        {"gzip trailer lies", archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, lying))},
         {"damaged library",
          archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, "<a><b></a>"))},
         {"bad entry after good ones",

@@ -2,6 +2,7 @@
 #include "files_fixture.h"
 
 #include "files/Archive.h"
+#include "files/ArchiveGzip.h"
 #include "files/Backup.h"
 #include "library/EditLock.h"
 
@@ -84,6 +85,38 @@ TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(librarytext(), before);
     }
+    // A backup whose compressed library is damaged, or cut short inside its gzip stream: the
+    // pictures it holds are not left behind in the user folder either.
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    std::string good = get(archivepath());
+    size_t at = good.find(std::string("qv_database.qv\0", 15), good.find('\0') + 1);
+    ASSERT_NE(at, std::string::npos);
+    size_t gz = at + 15 + 4;
+    ASSERT_TRUE(isgzipdata(good.data() + gz, good.size() - gz));
+    std::string flipped = good;
+    flipped[gz + 40] = char(flipped[gz + 40] ^ 0x55);
+    std::string cut = good;
+    uint32_t size = uint32_t(uint8_t(good[gz - 4])) | uint32_t(uint8_t(good[gz - 3])) << 8 |
+                    uint32_t(uint8_t(good[gz - 2])) << 16 | uint32_t(uint8_t(good[gz - 1])) << 24;
+    cut.erase(gz + size - 12, 12);
+    cut[gz - 4] = char((size - 12) & 0xff);
+    cut[gz - 3] = char(((size - 12) >> 8) & 0xff);
+    auto media = tree(userfolder());
+    std::string otheruser = top + "fresh/";
+    for (const std::string &bytes : {flipped, cut}) {
+        writebinfile(archivepath(), bytes.data(), bytes.size());
+        setbasefolder(otheruser);
+        makefolder(otheruser);
+        makefolder(userfolder());
+        auto empty = tree(userfolder());
+        error.clear();
+        EXPECT_EQ(restore(archivepath(), error), 0);
+        EXPECT_EQ(error, "The library in the archive is damaged");
+        EXPECT_EQ(tree(userfolder()), empty);
+        EXPECT_EQ(librarytext(), before);
+        setbasefolder(base);
+    }
+    EXPECT_EQ(tree(userfolder()), media);
     // The threaded form reports the failure through the progress.
     writebinfile(archivepath(), nodb.data(), nodb.size());
     ASSERT_EQ(startrestore(archivepath(), error), 1);

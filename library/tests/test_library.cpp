@@ -404,6 +404,52 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         "</folder></db><thing><db name=\"C\"><item type=\"two sided\" /></db></thing></folder>"
         "<db name=\"Search\" /></TessarinDB>",
     };
+    // Cards read straight from the text where they have the writer's shape, and by the parser where
+    // they do not: each must become the card the tree reader makes of it.
+    const char *const cards[] = {
+        // The writer's layout.
+        "<item type=\"two sided\">\n  <side type=\"QA\" ef=\"1.420000\" NR=\"6\" In=\"185\" n=\"2\" "
+        "nrs=\"2\" "
+        "act=\"1\" ED=\"1537768413\" ND=\"21058\" />\n  <side type=\"AQ\" ef=\"2.060000\" NR=\"10\" "
+        "In=\"43\" "
+        "n=\"8\" nrs=\"0\" act=\"0\" pr=\"1\" ED=\"1536074149\" ND=\"-21109\" />\n  <itemq>\n    "
+        "<![CDATA[{\\rtf1 q \\u26481?}]]>\n  </itemq>\n  <itema>\n    <![CDATA[{\\rtf1 a}]]>\n  "
+        "</itema>\n</item>",
+        // Quotes, blanks and names as the parser allows them.
+        "<item type='two sided'\t><side type='QA'ef=\"2.5\"NR='3' In=\"7\"/><itemq\r\n><![CDATA[x]]></itemq "
+        "></item >",
+        "<item type=\"two sided\"><side/><side type=\"XX\" ND=\"9\"/><side type=\"AQ\" flag ND=\"\" ND=\"4\" "
+        "ND=\"8\" act=\"\" n=\"12abc\" nrs=\"  -7\" NR=\"+5\" In=\"99999999999999999999\" "
+        "ED=\"-99999999999999\"/>"
+        "<side type=\"QA\" ef=\"1e2\" NR=\"0x10\"/><side type=\"QA\" ef=\"-0.000000\" n=\"3\"/></item>",
+        "<item type=\"two sided\"><side type=\"QA\" ef=\"1.0000000000000000001\"/><side type=\"AQ\" "
+        "ef=\"123456789.123456789\"/></item>",
+        "<item type=\"two sided\"><side type=\"QA\" ef=\"nan\"/><side type=\"AQ\" ef=\"1e300\"/></item>",
+        // Texts: sections back to back and apart, none, an empty element, a second element.
+        "<item type=\"two sided\"><itemq><![CDATA[a]]]]><![CDATA[>b]]>\n "
+        "<![CDATA[c]]></itemq><itema/></item>",
+        "<item type=\"two sided\"><itemq><![CDATA[first]]></itemq><itemq> </itemq><itema>\v\f</itema>"
+        "<itema><![CDATA[]]></itema></item>",
+        // Older files, other children, an empty card.
+        "<item ef=\"2.0\" ND=\"5\"><itemq/><itema><![CDATA[old]]></itema></item>",
+        "<item type=\"two sided\"><note x=\"1\"/><item type=\"two sided\"/><folder/></item>",
+        "<item/>",
+        "<item type=\"two sided\"></item>",
+        // What the parser reads in place of the card reader: entities, comments, instructions, text,
+        // sections outside a side, deeper elements.
+        "<item type=\"two sided\"><side type=\"QA\" ND=\"1&amp;2\"/><itemq><![CDATA[e]]></itemq></item>",
+        "<item type=\"two&#32;sided\"><itemq><![CDATA[e]]></itemq></item>",
+        "<item type=\"two sided\"><!-- c --><itemq><![CDATA[c]]></itemq></item>",
+        "<item type=\"two sided\"><itemq><?pi x?><![CDATA[p]]></itemq></item>",
+        "<item type=\"two sided\">text<itemq><![CDATA[t]]></itemq></item>",
+        "<item type=\"two sided\"><itemq>text<![CDATA[t]]></itemq><itema>&lt;</itema></item>",
+        "<item type=\"two sided\"><![CDATA[loose]]><itemq><![CDATA[t]]></itemq></item>",
+        "<item type=\"two sided\"><itemq><b/><![CDATA[t]]></itemq></item>",
+        "<item type=\"two sided\"><itemq><CDATA>named</CDATA></itemq></item>",
+    };
+    for (const char *card : cards)
+        bodies.push_back(std::string("<TessarinDB>\n<db name=\"D\">\n<folder>\n") + cards[0] + "\n" + card +
+                         "\n</folder>\n" + card + "\n</db>\n</TessarinDB>");
     for (const std::string &body : bodies) {
         put(path, PROLOGUE + body);
         CLibrary streamed;
@@ -419,6 +465,39 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         plain.clear([](Fl_Tree_Item *item) {
             if (item->isitem()) delete static_cast<CDbTree *>(item->data());
         });
+    }
+}
+
+TEST_F(LibraryFile, DamagedCardsGiveTheTreeReadersErrorAndLine)
+{
+    const std::string good = "<item type=\"two sided\">\n<side type=\"QA\" ND=\"3\"\n act=\"1\"/>\n<itemq>\n"
+                             "<![CDATA[line\nbreaks\n]]>\n</itemq>\n</item>\n";
+    const char *const damaged[] = {
+        "<item type=\"two sided\"><side type=\"QA\" ef=1.5/></item>",
+        "<item type=\"two sided\"><side type=\"QA\" ?></item>",
+        "<item type=\"two sided\"><side type=\"QA\" ND=\"4/></item>",
+        "<item type=\"two sided\"><side ty\"pe=\"QA\"/></item>",
+        "<item type=\"two sided\"><itemq><![CDATA[open</itemq></item>",
+        "<item type=\"two sided\"><itemq></itema></item>",
+        "<item type=\"two sided\"><itemq></itemqx></item>",
+        "<item type=\"two sided\"><itemq><![CDATA[a]]></itemq></itemx>",
+        "<item type=\"two sided\">< side/></item>",
+        "<item type=\"two sided\"><itemq>",
+        "<item type=\"two sided\"><side type=\"QA\"",
+    };
+    for (const char *card : damaged) {
+        std::string body =
+            "<TessarinDB>\n<db name=\"D\">\n<folder>\n" + good + good + card + "\n</folder>\n</db>\n";
+        if (std::string(card).find("</item>") != std::string::npos) body += "</TessarinDB>\n";
+        put(path, PROLOGUE + body);
+        CLibrary lib;
+        EXPECT_EQ(lib.load(path.c_str()), 0) << card;
+        Fl_Tree_Item plain("Library", nullptr, 1, 1, nullptr, nullptr);
+        plain.parent(&plain);
+        CTreeXml xml;
+        EXPECT_EQ(xml.loadxml(&plain, path.c_str(), loadtreenode, 1), 0) << card;
+        EXPECT_EQ(lib.error(), xml.error()) << card;
+        EXPECT_EQ(lib.root()->children(), 0) << card;
     }
 }
 

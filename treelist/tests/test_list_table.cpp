@@ -364,3 +364,82 @@ TEST(ListTable, ASortKeyGivesTheOrderOfItsComparison)
         EXPECT_EQ(bykey.shown(), state == 1 ? "10107.5550-1" : "-10557.51010");
     }
 }
+
+namespace
+{
+// Rows keyed by the numbers 0..n-1 (as pointers to them); the maker writes each row's number into
+// column 0 and counts how often each row was made.
+std::vector<int> makes;
+int keyvalues[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+void makenumber(ListTable *t, int row, void *key)
+{
+    const int number = *static_cast<int *>(key);
+    makes[size_t(number)]++;
+    t->cell(0, row)->text(std::to_string(number).c_str());
+}
+int madecells = 0;
+void countmadedelete(Fl_List_Item *)
+{
+    madecells++;
+}
+} // namespace
+
+TEST(ListTable, RowsWithAMakerAreMadeWhenFirstNeeded)
+{
+    makes.assign(8, 0);
+    madecells = 0;
+    {
+        ListTable t;
+        t.columns(2);
+        t.rowmaker(makenumber);
+        t.deletecallback(countmadedelete);
+        std::vector<void *> keys;
+        for (int &k : keyvalues)
+            keys.push_back(&k);
+        t.addkeyedrows(keys.begin(), keys.begin() + 6);
+        t.resetorder(t.rows());
+        EXPECT_EQ(t.rows(), 6);
+        EXPECT_EQ(t.displayrows(), 6);
+        EXPECT_EQ(t.rowat(5), 5);
+        EXPECT_EQ(makes, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0})) << "adding makes nothing";
+        // Reading any cell makes its row once; an unmade row reads as not selected.
+        EXPECT_STREQ(t.cell(1, 3)->text(), "");
+        EXPECT_STREQ(t.cell(0, 3)->text(), "3");
+        EXPECT_EQ(t.selected(4), 0);
+        EXPECT_EQ(t.rowkey(4), keys[4]);
+        EXPECT_EQ(makes, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}));
+        // Selecting makes the row; deselecting an unmade row leaves it unmade.
+        t.selectmode(2);
+        t.selectrow(1);
+        t.deselectrow(2);
+        EXPECT_EQ(makes, (std::vector<int>{0, 1, 0, 1, 0, 0, 0, 0}));
+        // Rows removed, inserted and swapped keep their keys; inserted rows have none.
+        t.removerow(0, 1);
+        EXPECT_EQ(t.rowkey(0), keys[1]);
+        EXPECT_EQ(t.selected(0), 1);
+        t.insertrows(1, 1, 1);
+        EXPECT_EQ(t.rows(), 6);
+        EXPECT_EQ(t.rowkey(1), nullptr);
+        EXPECT_STREQ(t.cell(0, 1)->text(), "") << "a row without a key is left empty";
+        t.swaprows(0, 5);
+        EXPECT_STREQ(t.cell(0, 0)->text(), "5");
+        EXPECT_STREQ(t.cell(0, 5)->text(), "1");
+        EXPECT_EQ(t.selected(5), 1);
+        // More keyed rows join the end; sorting makes every row.
+        t.addkeyedrows(keys.begin() + 6, keys.end());
+        t.resetorder(t.rows());
+        t.sortdir(0, 2);
+        std::string shown;
+        for (int p = 0; p < t.displayrows(); p++)
+            shown += std::string(t.cell(0, t.rowat(p))->text()) + ",";
+        EXPECT_EQ(shown, ",1,2,3,4,5,6,7,") << "ascending, the empty row first";
+        EXPECT_EQ(makes, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1}));
+        EXPECT_EQ(t.order().size(), 8u);
+        t.resetorder(3);
+        EXPECT_EQ(t.order(), (std::vector<int>{0, 1, 2}));
+        // Only made cells reach the delete callback: row 0's key was removed unmade.
+        t.rows(7);
+        EXPECT_EQ(madecells, 2);
+    }
+    EXPECT_EQ(madecells, 2 * 8);
+}
