@@ -333,10 +333,12 @@ void applycardbackground()
     CPackScope pack;
     CFrameBuffer *bg = cardbackground(getsetint(SET_CARDBACKGROUND), getsetstr(SET_CARDBGUSER));
     if (!bg) return; // no picture (or no pack): the card view keeps the one it has
-    if (cardviewbackground)
+    if (cardviewbackground) {
         cardviewbackground(bg);
-    else
+    } else {
+        bg->release();
         delete bg;
+    }
 }
 
 void applysettings()

@@ -21,6 +21,7 @@
 #include "library/Library.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
+#include "richtext/Fl_Rich_Text.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "sessionview/Fl_Card_Anim.h"
 #include "sessionview/Fl_Group_Session.h"
@@ -31,6 +32,7 @@
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "ui/AppDialogs.h"
+#include "ui/Fl_Suggestions.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
@@ -454,6 +456,7 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
     ASSERT_NE(inet, nullptr);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(shot, nullptr);
+    CAppDialogs &app = appdialogs();
     const struct {
         Fl_Widget *widget;
         Fl_Image *shown;
@@ -480,6 +483,7 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
         {record->playbutton, record->playbutton->shownimage(), 1162},
         {shot->toq, shot->toq->image(), 1003},
         {shot->toa, shot->toa->image(), 1002},
+        {app.suggestions->box(), app.suggestions->box()->logo(), 1062},
     };
     for (const auto &p : pictures) {
         SCOPED_TRACE(p.id);
@@ -496,9 +500,11 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
         EXPECT_TRUE(samepicture(b->shownimage(), 1166));
         b->flip();
     }
-    CAppDialogs &app = appdialogs();
+    // The suggestions panel writes below its picture.
+    ASSERT_NE(app.suggestions->box()->logo(), nullptr);
+    EXPECT_EQ(app.suggestions->text()->y(), app.suggestions->y() + app.suggestions->box()->logo()->h() + 20);
     for (Fl_Window *win : {inet->window, record->window, shot->window, app.winAbout, app.winWelcome,
-                           app.winTip, app.winUpdateInfo})
+                           app.winTip, app.winUpdateInfo, app.winSuggestions})
         expectthemed(win);
     shotof(inet->window, "internet");
     inet->window->hide();
@@ -508,6 +514,8 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
     shot->window->hide();
     shotof(app.winAbout, "about");
     app.winAbout->hide();
+    shotof(app.winSuggestions, "suggestions");
+    app.winSuggestions->hide();
     settle();
 }
 
