@@ -884,9 +884,11 @@ Fl_Widget *spreadbutton()
 }
 
 // Presses one button of every message box shown while it lives (0 right, 1 middle, 2 left) and
-// keeps the texts.
+// keeps the texts. A box is pressed once: it stays shown until its question loop sees the answer,
+// and on a busy machine a late tick and the next one can both come before that.
 struct BoxPresser {
     int which;
+    bool pressed = false;
     std::vector<std::string> texts;
     explicit BoxPresser(int w) : which(w) { Fl::add_timeout(0.05, tick, this); }
     ~BoxPresser() { Fl::remove_timeout(tick, this); }
@@ -894,7 +896,10 @@ struct BoxPresser {
     {
         auto *self = static_cast<BoxPresser *>(data);
         sMsgForm parts = msgformparts();
-        if (parts.form->shown()) {
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed) {
+            self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
             (self->which == 0 ? parts.right : self->which == 1 ? parts.middle : parts.left)->do_callback();
         }
