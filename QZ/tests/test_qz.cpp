@@ -504,9 +504,10 @@ TEST_F(Shell, NoAutosaveIsWrittenBeforeTheStartHasItsLibrary)
     const std::string autosave = autosavepathof(lib);
     put(autosave, text);
     fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
-    // The autosave thread as the program runs it, with its interval always over; reading the
-    // settings early in the start takes a while (as on a busy machine), long enough for the thread
-    // to look twice.
+    // The autosave thread as the program runs it, with its interval always over and off until the
+    // settings are read (an earlier start of this process left it on); reading the settings early in
+    // the start takes a while (as on a busy machine), long enough for the thread to look twice.
+    setautosaveon(0);
     setautosaveclock([] {
         static std::atomic<time_t> ahead{0};
         return std::time(nullptr) + (ahead += 100000);
