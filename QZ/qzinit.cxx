@@ -362,6 +362,8 @@ void showloading()
 int startearlyload()
 {
     QZ_TRACE("");
+    // The start-up's library is not there until poststartup: no autosave of it till then.
+    holdautosave(1);
     earlyload = 0;
     setworklibrary(dbarg);
     if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
@@ -388,6 +390,7 @@ void gotostoredplace()
 void poststartup()
 {
     QZ_TRACE("usable");
+    holdautosave(0);
     rtsetpath();
     updatemaxinterval();
     Fl::add_timeout(0, seticontimer);

@@ -23,6 +23,7 @@ namespace
 {
 
 std::atomic<int> enabled{0};
+std::atomic<int> held{0};
 std::atomic<int> interval{20};
 std::atomic<int> written{0};
 std::atomic<time_t (*)()> clockfn{nullptr};
@@ -119,7 +120,7 @@ unsigned autosavethread(void *)
 {
     time_t stamp = startstamp.load();
     while (!CThread::shouldstop()) {
-        if (!enabled.load() || thelibrary().busy.load() || now() - stamp <= interval.load()) {
+        if (!enabled.load() || held.load() || thelibrary().busy.load() || now() - stamp <= interval.load()) {
             if (!nap(1000)) break;
             continue;
         }
@@ -130,10 +131,14 @@ unsigned autosavethread(void *)
         setautosaving(0);
         snapshot.reserve();
         if (!lockautosave()) return 0;
-        auto held = std::chrono::steady_clock::now();
+        if (held.load()) {
+            setautosaving(0);
+            continue;
+        }
+        auto since = std::chrono::steady_clock::now();
         snapshot.take();
         setautosaving(0);
-        notehold(held);
+        notehold(since);
         const int ok = writesnapshot(snapshot);
         stamp = now();
         noteresult(ok);
@@ -167,9 +172,14 @@ int getautosavetime()
 {
     return interval.load();
 }
-void setautosavetimehook(void (*hook)(int))
+void (*setautosavetimehook(void (*hook)(int)))(int)
 {
-    timehook.store(hook);
+    return timehook.exchange(hook);
+}
+
+void holdautosave(int value)
+{
+    held.store(value);
 }
 void setautosaveclock(time_t (*clock)())
 {

@@ -30,8 +30,14 @@ int getautosaveon();
 void setautosavetime(int seconds);
 int getautosavetime();
 
-// Called with the interval in seconds by setautosavetime (the settings dialog shows it).
-void setautosavetimehook(void (*hook)(int seconds));
+// Called with the interval in seconds by setautosavetime (the settings dialog shows it). Gives
+// the hook it replaces.
+void (*setautosavetimehook(void (*hook)(int seconds)))(int);
+
+// Held (nonzero), the thread writes no autosave, whatever the flag says. The start-up holds it
+// until its library is there: the library is empty until then, and an autosave of it would be
+// written over the autosave file that the start is about to offer for loading.
+void holdautosave(int value);
 
 // A copy of the library's folders, databases and cards, taken quickly while the library is held
 // still and written out as XML afterwards, while commands go on changing the library. The cards

@@ -18,11 +18,19 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat|RacingAutosaves'
 
+linker=
+if command -v ld.lld >/dev/null 2>&1; then linker=-fuse-ld=lld; fi
+
 run() { # name cmake-option ctest-args...
     dir=$1 opt=$2
     shift 2
     start=$(date +%s)
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" -DTESSARIN_BENCH=OFF >/dev/null
+    # Line tables are all a sanitizer's report needs (functions, files, lines): a third less to
+    # compile, link and read when a report or a suppression is looked up. lld links in a third of
+    # the time ld takes.
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" -DTESSARIN_BENCH=OFF \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" >/dev/null
     cmake --build "$dir" -j "$(nproc)" >/dev/null
     built=$(date +%s)
     (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$(nproc)" --output-on-failure --timeout 300 "$@")

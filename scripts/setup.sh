@@ -15,6 +15,8 @@ PACKAGES=(
   openbox
   # the desktop file chooser, which the toolkit opens in place of its own plain one when present
   libgtk2.0-0
+  # the linker of the sanitizer builds (scripts/sanitize.sh)
+  lld
   # the benchmark tables (scripts/bench.sh)
   python3
 )

@@ -509,4 +509,5 @@ TEST(MainWindow, ScreenshotWithFormattedCardsAndAMenuOpen)
     const char *menux = std::getenv("TESSARIN_SCREENSHOT_MENU_X");
     synth::click(w.ui->winMain, menux ? std::atoi(menux) : 60, 12);
     synth::settle();
+    setbasefolder("");
 }

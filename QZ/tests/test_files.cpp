@@ -9,6 +9,7 @@
 #include "qzlisttree.h"
 #include "qzrebar.h"
 
+#include "common/AppFolders.h"
 #include "files/Backup.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
@@ -27,6 +28,7 @@
 #include <FL/Fl_Double_Window.H>
 
 #include "library/tests/plaincards.h"
+#include "testsupport/TempDir.h"
 
 #include <cstdio>
 #include <string>
@@ -38,6 +40,10 @@ class FileCommands : public ::testing::Test
   public:
     static void SetUpTestSuite()
     {
+        // A user folder of its own: a restore puts its pictures and sounds there, and an earlier
+        // test of this program may have left the base folder pointing at a folder it removed.
+        base = new TempDir;
+        setbasefolder(base->path());
         saved = mainui;
         setupvistatheme();
         registersettings(1280, 1024);
@@ -54,6 +60,9 @@ class FileCommands : public ::testing::Test
     {
         own->winMain->hide();
         mainui = saved;
+        setbasefolder("");
+        delete base;
+        base = nullptr;
     }
     void SetUp() override
     {
@@ -66,10 +75,12 @@ class FileCommands : public ::testing::Test
         updatetree(1);
     }
     static CMainUI *own, *saved;
+    static TempDir *base;
     Fl_Tree_Item *db = nullptr;
 };
 CMainUI *FileCommands::own = nullptr;
 CMainUI *FileCommands::saved = nullptr;
+TempDir *FileCommands::base = nullptr;
 
 TEST_F(FileCommands, ImportAndExportOpenTheirDialogsFromTheMenu)
 {

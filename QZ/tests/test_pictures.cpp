@@ -58,13 +58,20 @@
 
 namespace
 {
+// A base folder of its own for one test (pack entries pass through temporary files there); the
+// test leaves no base folder behind that points at the removed folder.
+struct OwnBase {
+    TempDir dir;
+    OwnBase() { setbasefolder(dir.path()); }
+    ~OwnBase() { setbasefolder(""); }
+};
+
 // The main window built the way the start-up chain builds it, with the pack held open.
 struct PictureWindow {
-    TempDir base;
+    OwnBase base;
     CMainUI *saved = mainui;
     PictureWindow()
     {
-        setbasefolder(base.path()); // pack entries pass through temporary files there
         EXPECT_EQ(openpackfile(), 1);
         setupvistatheme();
         EXPECT_EQ(loadimages(), 1);
@@ -169,8 +176,7 @@ int yellowpixels(const synth::Snapshot &s, int x0, int y0, int x1, int y1)
 
 TEST(PackPictures, EveryIdTheCodeNamesIsAPictureOfItsKind)
 {
-    TempDir base;
-    setbasefolder(base.path());
+    OwnBase base;
     ASSERT_EQ(openpackfile(), 1);
     std::map<int, std::string> ids = idsnamedincode();
     EXPECT_GT(ids.size(), 100u); // the scan found the tables
@@ -387,8 +393,7 @@ TEST(InternetBand, PicturesBackgroundAndThePictureSearchPage)
 
 TEST(UpdateAnimation, StillPictureThenFourFramesOverIt)
 {
-    TempDir base;
-    setbasefolder(base.path());
+    OwnBase base;
     ASSERT_EQ(openpackfile(), 1);
     Fl_Group::current(nullptr);
     Fl_Animate anim(0, 0, 225, 450);

@@ -23,6 +23,7 @@
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
+#include "files/Autosave.h"
 #include "library/Library.h"
 #include "media/gui/CScreenCapture.h"
 #include "media/gui/RecordDialog.h"
@@ -59,6 +60,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -255,6 +257,7 @@ class Shell : public ::testing::Test
     }
     static void TearDownTestSuite()
     {
+        setbasefolder("");
         delete home;
         home = nullptr;
     }
@@ -482,6 +485,48 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
         EXPECT_EQ(thelibrary().savetarget(), lib);
     }
     setbasefolder(oldbase);
+}
+
+// Until the start has its library, no autosave is written: one written then would put the empty
+// (or the last) library over the autosave file that the start is about to offer, and "load" would
+// then load that.
+TEST_F(Shell, NoAutosaveIsWrittenBeforeTheStartHasItsLibrary)
+{
+    std::string text = slurp(kFixture);
+    size_t at = text.find("Languages 1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "From autosave");
+    const std::string oldbase = basefolder();
+    const std::string base = *home / "base5/", lib = *home / "older5.qv";
+    fs::copy_file(kFixture, lib);
+    setbasefolder(base);
+    makeappfolders();
+    const std::string autosave = autosavepathof(lib);
+    put(autosave, text);
+    fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
+    // The autosave thread as the program runs it, with its interval always over and off until the
+    // settings are read (an earlier start of this process left it on); reading the settings early in
+    // the start takes a while (as on a busy machine), long enough for the thread to look twice.
+    setautosaveon(0);
+    setautosaveclock([] {
+        static std::atomic<time_t> ahead{0};
+        return std::time(nullptr) + (ahead += 100000);
+    });
+    void (*shown)(int) =
+        setautosavetimehook([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); });
+    startautosave();
+    bool started;
+    {
+        MessageAnswerer answers; // answers "load"
+        started = startprogram(lib, base);
+        EXPECT_EQ(answers.texts.size(), 1u);
+    }
+    stopautosave();
+    setautosavetimehook(shown);
+    setautosaveclock(nullptr);
+    setbasefolder(oldbase);
+    ASSERT_TRUE(started);
+    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
 }
 
 // The start ends at the node of the last quit when it is there; when it is gone, at the root with
@@ -839,10 +884,10 @@ Fl_Widget *spreadbutton()
     return nullptr;
 }
 
-// Presses one button of every message box shown while it lives (0 right, 1 middle, 2 left) and
-// keeps the texts.
 // Answers every message box shown while it lives with a click on one of its buttons (0 the right
-// one, 1 the middle one, 2 the left one), once per showing; the texts shown are kept.
+// one, 1 the middle one, 2 the left one) and keeps the texts. A box is pressed once: it stays shown
+// until its question loop sees the answer, and on a busy machine a late tick and the next one can
+// both come before that.
 struct BoxPresser {
     int which;
     bool pressed = false;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -363,22 +364,47 @@ TEST_F(LibraryFile, SetAsideFailureStopsTheSave)
     EXPECT_NE(lib.error().find("aside"), std::string::npos) << lib.error();
 }
 
+// A poll never sees a job as over before it began, nor before its result is there, and one job
+// runs at a time. Each worker is held at its first step (a load opens a pipe that nothing writes
+// yet, a save waits for an autosave being written), so no check depends on how soon it runs.
 TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
 {
     std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
-    CLibrary lib;
-    for (int round = 0; round < 20; ++round) {
-        ASSERT_EQ(lib.startload(fixture), 1);
-        // Checked right after the start, before the worker could even have begun.
-        EXPECT_EQ(lib.busy.load(), 1);
-        EXPECT_EQ(lib.startsave(path), 0) << "one job at a time";
+    auto waitdone = [](CLibrary &lib) {
         while (lib.busy.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(lib.result(), 1) << lib.error();
+    };
+    CLibrary lib;
+    std::string pipe = dir + "/pipe.qv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(lib.startload(pipe), 1);
+    EXPECT_EQ(lib.busy.load(), 1);
+    EXPECT_EQ(lib.startsave(path), 0) << "one job at a time";
+    EXPECT_EQ(lib.startload(fixture), 0) << "one job at a time";
+    // The writing end opens once the worker waits at the reading end; closed at once, the pipe is
+    // an empty file, which does not load.
+    int fd = -1;
+    while (lib.busy.load() && (fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(fd, 0) << "the load ended without opening its file";
+    close(fd);
+    waitdone(lib);
+    EXPECT_EQ(lib.result(), 0);
+    EXPECT_FALSE(lib.error().empty());
+
+    // Once busy falls, the job's result and its library are there.
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(lib.startload(fixture), 1);
+        waitdone(lib);
+        ASSERT_EQ(lib.result(), 1) << lib.error();
+        ASSERT_GT(lib.root()->children(), 0);
     }
-    EXPECT_GT(lib.root()->children(), 0);
+
+    setautosaving(1);
     ASSERT_EQ(lib.startsave(path), 1);
     EXPECT_EQ(lib.busy.load(), 1);
+    EXPECT_EQ(lib.startload(fixture), 0) << "one job at a time";
+    setautosaving(0);
     lib.join();
     EXPECT_EQ(lib.busy.load(), 0);
     EXPECT_EQ(lib.result(), 1) << lib.error();

@@ -23,21 +23,30 @@ expected=$(realpath "$4")
 fixtures=$(cd "$(dirname "$0")" && pwd)/data
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-e2e-$flow-XXXXXX")
-pids=()
 ok=0
 
-cleanup() {
+# Ends the background jobs of this script that still run (the X server, the program). Only those:
+# the number of a process that has ended is free, and on a busy machine the system soon gives it to
+# another process, which a kill by that number would hit (another flow's X server, say).
+stopjobs() {
     local p
-    for p in "${pids[@]}"; do
+    for p in $(jobs -rp); do
         kill -9 "$p" 2>/dev/null || true
         wait "$p" 2>/dev/null || true
     done
+}
+
+cleanup() {
+    if [ "$ok" != 1 ] && [ -n "${DISPLAY:-}" ]; then
+        echo "--- the windows on the display" >&2
+        xdotool search --onlyvisible --name '.*' getwindowname %@ >&2 2>/dev/null || true
+    fi
+    stopjobs
     if [ "$ok" = 1 ]; then
         rm -rf "$work"
     else
         echo "--- $flow failed; work folder kept: $work" >&2
         for f in "$work"/out.*; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
-        [ -n "${DISPLAY:-}" ] && xdotool search --onlyvisible --name '.*' getwindowname %@ >&2 2>/dev/null || true
     fi
 }
 trap cleanup EXIT
@@ -61,16 +70,10 @@ waitfor() {
 # ---- the display and the program --------------------------------------------------------------
 
 # The display, 1280 x 1024 unless $1 gives another size; a second call replaces the first display.
-xvfb=
 startdisplay() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    stopjobs
     rm -f "$work/display"
     Xvfb -displayfd 5 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>"$work/out.xvfb" &
-    xvfb=$!
-    pids+=($xvfb)
     waitfor 20 test -s "$work/display" || die "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
 }
@@ -95,7 +98,6 @@ start() {
     "${as[@]}" env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/$user/home" XDG_RUNTIME_DIR="$work/$user/run" \
         "$program" -nosplash -aupip 127.0.0.1:9 "$@" >"$work/out.$run" 2>&1 &
     pid=$!
-    pids+=($pid)
 }
 # What the last start wrote to its standard output and error streams.
 output() { cat "$work/out.$run"; }
@@ -133,22 +135,23 @@ geometry() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# The ids of the visible windows whose name matches the regular expression $1, one a line. Not
+# xdotool's search: that one ends with an X error, having found nothing, when any window of the
+# display goes away while it looks, and the program makes and destroys windows all the time.
+windows() { "$tool" windows "$1"; }
 # The id of the visible window named exactly $1 (waits up to $2 seconds, default 30).
 window() {
-    local id
-    id=$(timeout "${2:-30}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-    [ -n "$id" ] || die "no window \"$1\""
+    local id end=$((SECONDS + ${2:-30}))
+    until id=$(windows "^$1\$" | head -1) && [ -n "$id" ]; do
+        [ $SECONDS -lt $end ] || die "no window \"$1\""
+        sleep 0.05
+    done
     echo "$id"
 }
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+visible() { [ -n "$(windows "^$1\$")" ]; }
 gone() { ! visible "$1"; }
-# The visible windows whose name is empty (the program's message and question boxes; the root
-# window, nameless too, left out).
-boxes() {
-    local root
-    root=$(xdotool search --maxdepth 0 --name '.*' | head -1)
-    xdotool search --onlyvisible --name '^$' 2>/dev/null | grep -vx "$root" || true
-}
+# The visible windows whose name is empty: the program's message and question boxes.
+boxes() { windows '^$'; }
 hasbox() { [ -n "$(boxes)" ]; }
 nobox() { ! hasbox; }
 
@@ -313,10 +316,10 @@ flow_instance() {
     closewelcome
     start b
     second=$pid
-    waitfor 30 bash -c '[ "$(xdotool search --onlyvisible --name "^Tessarin\$" | wc -l)" -ge 2 ]' ||
+    waitfor 30 bash -c '[ "$("$0" windows "^Tessarin\$" | wc -l)" -ge 2 ]' "$tool" ||
         die "the other user's program did not start"
     closewelcome
-    w2=$(xdotool search --onlyvisible --name '^Tessarin$' | grep -vx "$w1" | head -1)
+    w2=$(windows '^Tessarin$' | grep -vx "$w1" | head -1)
     # Both main windows cover the middle of the screen; the later one is on top.
     eval "$(xdotool getwindowgeometry --shell "$w1")"
     local cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
@@ -331,7 +334,7 @@ flow_instance() {
     waitfor 10 under "$w1" || die "the running program's window was not raised"
     running "$first" || die "the first program ended"
     running "$second" || die "the other user's program ended"
-    [ "$(xdotool search --onlyvisible --name '^Tessarin$' | wc -l)" = 2 ] || die "a third main window appeared"
+    [ "$(windows '^Tessarin$' | wc -l)" = 2 ] || die "a third main window appeared"
     u=$(userfolder a)
     keys "$w1" alt+F4
     answerexit yes
@@ -626,7 +629,6 @@ flow_quitnosave() {
 flow_menukeys() {
     local main s a
     openbox >"$work/out.wm" 2>&1 &
-    pids+=($!)
     # The window manager is up once it tells the number of desktops.
     waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
     begin

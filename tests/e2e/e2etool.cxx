@@ -6,6 +6,9 @@
 //   qve2etool backup LIBRARY.qv OUT.qva   a backup of the library (databases only)
 //   qve2etool csv LIBRARY.qv OUT.csv      the cards of every database in tree order as CSV, written
 //                                         by the program's exporter
+//   qve2etool windows PATTERN             the ids of the visible windows of the display whose name
+//                                         matches the extended regular expression (case ignored),
+//                                         one a line, as xdotool's search lists them
 //
 // All go through the program's own reader, restore, writer and exporter, so a flow compares the
 // file it left with what the program must have produced, whatever the layout of the file's text.
@@ -14,10 +17,15 @@
 #include "files/WordListExport.h"
 #include "library/Library.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <regex.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -26,14 +34,78 @@ int fail(const std::string &text)
     std::fprintf(stderr, "qve2etool: %s\n", text.c_str());
     return 1;
 }
+
+// The windows are looked at one by one while the program under test makes and destroys its own:
+// one that is gone by the time it is asked about is not there, so its errors are ignored (xdotool's
+// search ends on the first such error and finds nothing).
+int ignoreerror(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The window's name as a window manager shows it: the UTF-8 _NET_WM_NAME, else WM_NAME; "" for
+// none (and for a window that is gone).
+std::string windowname(Display *d, Window w)
+{
+    static const Atom netname = XInternAtom(d, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    for (Atom name : {netname, Atom(XA_WM_NAME)}) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        int rc = XGetWindowProperty(d, w, name, 0, 1024, False, name == netname ? utf8 : AnyPropertyType,
+                                    &type, &format, &count, &after, &data);
+        std::string text = rc == Success && data && format == 8 ? std::string((char *)data, count) : "";
+        if (data) XFree(data);
+        if (!text.empty()) return text;
+    }
+    return "";
+}
+
+// Breadth first within each parent, as xdotool's search: the matching children of a window, then
+// the windows below each child.
+void findwindows(Display *d, Window parent, const regex_t &pattern, std::vector<Window> &found)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attr;
+        if (!XGetWindowAttributes(d, children[i], &attr) || attr.map_state != IsViewable) continue;
+        if (regexec(&pattern, windowname(d, children[i]).c_str(), 0, nullptr, 0) == 0)
+            found.push_back(children[i]);
+    }
+    for (unsigned int i = 0; i < count; ++i)
+        findwindows(d, children[i], pattern, found);
+    if (children) XFree(children);
+}
+
+int listwindows(const char *text)
+{
+    regex_t pattern;
+    if (regcomp(&pattern, text, REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0)
+        return fail(std::string("not a regular expression: ") + text);
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return fail("no X display");
+    XSetErrorHandler(ignoreerror);
+    std::vector<Window> found;
+    findwindows(d, DefaultRootWindow(d), pattern, found);
+    XCloseDisplay(d);
+    regfree(&pattern);
+    for (Window w : found)
+        std::printf("%lu\n", (unsigned long)w);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "windows") return listwindows(argv[2]);
     std::string command = argc == 4 ? argv[1] : "";
     if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
-                             "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv\n");
+                             "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN\n");
         return 2;
     }
     CLibrary &lib = thelibrary();
