@@ -10,6 +10,7 @@
 #include "sessionview/Fl_View_Button.h"
 #include "stats/Qz_Stat.h"
 #include "ui/AppDialogs.h"
+#include "ui/Fl_Suggestions.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
 #include "ui/WindowHelpers.h"
@@ -164,5 +165,7 @@ int loadimages2()
     if (CRecordDialog *record = recorddialog()) decoraterecord(*record);
     if (CScreenshotDialog *shot = screenshotdialog()) decoratescreenshot(*shot);
     attachmenuicons();
+    // The suggestions panel's picture, which also lays the panel out.
+    if (Fl_RGB_Image *logo = picture(1062)) appdialogs().suggestions->setimage(logo);
     return 1;
 }

@@ -300,7 +300,7 @@ void ListTable::makerow(int row) const
         col[size_t(row)] = newitem();
     }
     made_[size_t(row)] = 1;
-    // A row added without a key (insertrows, say) has nothing to be made from: it stays empty.
+    // A row inserted without a key has nothing to be made from: it stays empty.
     if (maker_ && rowkey(row)) maker_(const_cast<ListTable *>(this), row, rowkey(row));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/AppDialogs.h"
 
 #include "ui/AppIcon.h"
+#include "ui/Fl_Suggestions.h"
 #include "ui/WindowHelpers.h"
 
 #include "common/PackItems.h"
@@ -219,6 +220,15 @@ void build()
     dlg.btnTipClose = new Fl_Button_Theme(440, 277, 115, 25, "Close");
     dlg.btnTipClose->callback(cbTipClose);
     dlg.winTip->end();
+
+    dlg.winSuggestions = new Fl_Double_Window(500, 420, "Suggestions & Feedback");
+    dlg.winSuggestions->set_modal();
+    dlg.suggestions = new Fl_Suggestions(10, 10, 480, 360);
+    dlg.suggestions->end();
+    dlg.btnSuggestionsClose = new Fl_Button_Theme(395, 385, 95, 25, "Close");
+    dlg.btnSuggestionsClose->callback(hidewindow);
+    dlg.winSuggestions->end();
+    dlg.winSuggestions->color(Fl_Color(panelcolor()));
 
     if (tiplist.empty()) loadtips();
     Fl_Group::current(cur);

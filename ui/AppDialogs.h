@@ -15,6 +15,7 @@ class Fl_Rich_Text;
 class Fl_Widget;
 class Fl_Scroll;
 class Fl_Animate;
+class Fl_Suggestions;
 
 struct CAppDialogs {
     Fl_Double_Window *winAbout;
@@ -40,6 +41,11 @@ struct CAppDialogs {
     Fl_Rich_Text *rtTip;
     Fl_Check_Button *chkTipHide;
     Fl_Button *btnTipNext, *btnTipClose;
+
+    // "Suggestions & Feedback": the suggestions panel, whose picture the start-up gives it.
+    Fl_Double_Window *winSuggestions;
+    Fl_Suggestions *suggestions;
+    Fl_Button *btnSuggestionsClose;
 };
 
 // The dialogs, built (with their pictures from the open resource pack) on first call.

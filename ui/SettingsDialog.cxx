@@ -8,6 +8,7 @@
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
 #include "common/PackItems.h"
+#include "common/helpers.h"
 #include "files/Autosave.h"
 #include "library/RepRecord.h"
 #include "settings/SettingStore.h"
@@ -20,6 +21,7 @@
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/paint/TextFallback.h"
 
@@ -37,7 +39,6 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Spinner.H>
-#include <FL/Fl_Tabs.H>
 
 #include <fontconfig/fontconfig.h>
 
@@ -64,127 +65,202 @@ enum { PAGE_LEARNING, PAGE_GENERAL, PAGE_CARDS };
 
 // The check boxes: each holds one on/off setting.
 struct sCheckRow {
-    Fl_Check_Button *CSettingsDialog::*member;
-    int page, y, w;
+    Fl_Check_Button_Theme *CSettingsDialog::*member;
+    int page, x, y, w, h;
     const char *label;
     int id;
 };
 const sCheckRow kChecks[] = {
-    {&CSettingsDialog::chkCenterQ, PAGE_LEARNING, 50, 250, "Center questions", SET_CENTERCARDSQ},
-    {&CSettingsDialog::chkCenterA, PAGE_LEARNING, 75, 250, "Center answers", SET_CENTERCARDSA},
-    {&CSettingsDialog::chkStartupCheck, PAGE_GENERAL, 150, 300, "Check for updates at startup",
+    {&CSettingsDialog::chkCenterQ, PAGE_LEARNING, 15, 56, 160, 15, "Center questions", SET_CENTERCARDSQ},
+    {&CSettingsDialog::chkCenterA, PAGE_LEARNING, 200, 56, 160, 15, "Center answers", SET_CENTERCARDSA},
+    {&CSettingsDialog::chkStartupCheck, PAGE_GENERAL, 15, 147, 220, 30, "Check for updates at startup",
      SET_STARTUPCHECKUPD},
-    {&CSettingsDialog::chkAutoCheck, PAGE_GENERAL, 175, 300, "Automatic check for updates", SET_AUTOCHECKUPD},
-    {&CSettingsDialog::chkAskDel, PAGE_GENERAL, 200, 300, "Ask before deleting more than 1 item",
+    {&CSettingsDialog::chkAutoCheck, PAGE_GENERAL, 15, 177, 225, 30, "Automatic check for updates",
+     SET_AUTOCHECKUPD},
+    {&CSettingsDialog::chkAskDel, PAGE_GENERAL, 15, 208, 285, 30, "Ask before deleting more than 1 item",
      SET_ASKBEFDEL},
-    {&CSettingsDialog::chkAskDel1, PAGE_GENERAL, 225, 300, "Ask before deleting 1 item", SET_ASKBEFDEL1},
-    {&CSettingsDialog::chkAlwaysSave, PAGE_GENERAL, 250, 300, "Always save session data on exit",
+    {&CSettingsDialog::chkAskDel1, PAGE_GENERAL, 15, 238, 290, 30, "Ask before deleting 1 item",
+     SET_ASKBEFDEL1},
+    {&CSettingsDialog::chkAlwaysSave, PAGE_GENERAL, 15, 269, 275, 30, "Always save session data on exit",
      SET_ALWAYSSAVE},
-    {&CSettingsDialog::chkTipOfDay, PAGE_GENERAL, 275, 300, "Show Tip of the Day at startup", SET_TIPOFDAY},
+    {&CSettingsDialog::chkTipOfDay, PAGE_GENERAL, 15, 300, 275, 30, "Show Tip of the Day at startup",
+     SET_TIPOFDAY},
 };
 
 // The read-only text fields filled by a chooser button beside them: each holds one text setting.
+// The field takes its label on the left, the button has the field's height.
 struct sChooserRow {
-    Fl_Input *CSettingsDialog::*input;
-    Fl_Button *CSettingsDialog::*button;
+    Fl_Input_Theme *CSettingsDialog::*input;
+    Fl_Button_Theme *CSettingsDialog::*button;
     int page, x, y, w, bx, bw;
     const char *label, *buttonlabel;
     Fl_Callback *callback;
     int id;
 };
 const sChooserRow kChoosers[] = {
-    {&CSettingsDialog::inBgFile, &CSettingsDialog::btnBgFile, PAGE_LEARNING, 265, 125, 230, 500, 30, "File",
+    {&CSettingsDialog::inBgFile, &CSettingsDialog::btnBgFile, PAGE_LEARNING, 225, 111, 253, 484, 43, "File",
      "...", cbBgImage, SET_CARDBGUSER},
-    {&CSettingsDialog::inDefFont, &CSettingsDialog::btnDefFont, PAGE_CARDS, 25, 60, 300, 335, 110,
+    {&CSettingsDialog::inDefFont, &CSettingsDialog::btnDefFont, PAGE_CARDS, 100, 70, 200, 310, 100,
      "Default font", "choose font", cbChooseFont, SET_DEFFONT},
-    {&CSettingsDialog::inAsianFont, &CSettingsDialog::btnAsianFont, PAGE_CARDS, 25, 110, 300, 335, 110,
-     "Asian font", "choose font", cbChooseFont, SET_DEFFONTASIAN},
-    {&CSettingsDialog::inImgOpen, &CSettingsDialog::btnImgApp, PAGE_CARDS, 25, 210, 300, 335, 110,
+    {&CSettingsDialog::inImgOpen, &CSettingsDialog::btnImgApp, PAGE_CARDS, 100, 238, 200, 310, 100,
      "Image open", "choose app", cbImgApp, SET_IMGOPENAPP},
+    {&CSettingsDialog::inAsianFont, &CSettingsDialog::btnAsianFont, PAGE_CARDS, 99, 119, 200, 309, 100,
+     "Asian font", "choose font", cbChooseFont, SET_DEFFONTASIAN},
 };
 
-// The rows of the table that belong on page.
+// The choices' entries, used by pointer. "Wood" carries a value flag that a choice does not draw;
+// the two colour entries are kept for the stored indexes but never offered.
+const int kHidden = FL_MENU_INACTIVE | FL_MENU_INVISIBLE;
+Fl_Menu_Item cardbackgrounds[] = {{"Wood", 0, nullptr, nullptr, FL_MENU_VALUE, 0, 0, 14, 0},
+                                  {"Marble", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"Brick wall", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"Basket", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"Water", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"Grass", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"Wallpaper", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"User defined", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+                                  {"1 color", 0, nullptr, nullptr, kHidden, 0, 0, 14, 0},
+                                  {"2 colors", 0, nullptr, nullptr, kHidden, 0, 0, 14, 0},
+                                  {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+Fl_Menu_Item maxintervals[] = {
+    {"1 y", 0, nullptr, nullptr, 0, 0, 0, 14, 0},      {"2 y", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+    {"3 y", 0, nullptr, nullptr, 0, 0, 0, 14, 0},      {"5 y", 0, nullptr, nullptr, 0, 0, 0, 14, 0},
+    {"no limit", 0, nullptr, nullptr, 0, 0, 0, 14, 0}, {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+// 6 to 16 by 1, 18 to 28 by 2, 32 to 48 by 4, then the large sizes.
+const char *const kFontSizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15",
+                                  "16", "18", "20", "22", "24", "26", "28", "32", "36", "40",
+                                  "44", "48", "54", "60", "66", "72", "80", "88", "96"};
+const int kFontSizeCount = int(sizeof kFontSizes / sizeof *kFontSizes);
+Fl_Menu_Item fontsizes[kFontSizeCount + 1];
+
+Fl_Color panel()
+{
+    return Fl_Color(panelcolor());
+}
+
+Fl_Check_Button_Theme *checkbox(const sCheckRow &r)
+{
+    auto *b = new Fl_Check_Button_Theme(r.x, r.y, r.w, r.h, r.label);
+    b->box(FL_FLAT_BOX);
+    b->color(panel());
+    b->down_box(FL_DOWN_BOX);
+    b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    return b;
+}
+
+Fl_Input_Theme *readonlyfield(int x, int y, int w, int h, const char *label, Fl_Align align)
+{
+    auto *in = new Fl_Input_Theme(x, y, w, h, label);
+    in->type(FL_NORMAL_OUTPUT);
+    in->box(FL_DOWN_BOX);
+    in->color(FL_BACKGROUND2_COLOR);
+    in->selection_color(FL_SELECTION_COLOR);
+    in->align(align);
+    return in;
+}
+
+Fl_Button_Theme *button(int x, int y, int w, int h, const char *label, Fl_Callback *cb)
+{
+    auto *b = new Fl_Button_Theme(x, y, w, h, label);
+    b->box(FL_UP_BOX);
+    b->labelsize(14);
+    b->callback(cb);
+    return b;
+}
+
+Fl_Vista_Choice *choice(int x, int y, int w, int h, const char *label, Fl_Align align, Fl_Menu_Item *items)
+{
+    auto *c = new Fl_Vista_Choice(x, y, w, h, label);
+    c->box(FL_FLAT_BOX);
+    c->down_box(FL_BORDER_BOX);
+    c->selection_color(FL_SELECTION_COLOR);
+    c->align(align);
+    c->menu(items);
+    return c;
+}
+
+// A page of the tab group, drawn in the panel colour; pages after the first start hidden.
+Fl_Group *page(const char *label)
+{
+    auto *g = new Fl_Group(5, 35, 540, 315, label);
+    g->box(FL_FLAT_BOX);
+    g->color(panel());
+    return g;
+}
+
+// The rows of the tables that belong on page.
 void buildrows(CSettingsDialog &d, int page)
 {
     for (const sCheckRow &r : kChecks)
-        if (r.page == page) d.*r.member = new Fl_Check_Button(25, r.y, r.w, 22, r.label);
+        if (r.page == page) d.*r.member = checkbox(r);
     for (const sChooserRow &r : kChoosers) {
         if (r.page != page) continue;
-        Fl_Input *in = d.*r.input = new Fl_Input(r.x, r.y, r.w, 24, r.label);
-        in->align(FL_ALIGN_TOP_LEFT);
-        Fl_Button *b = d.*r.button = new Fl_Button(r.bx, r.y, r.bw, 24, r.buttonlabel);
-        b->callback(r.callback);
+        d.*r.input = readonlyfield(r.x, r.y, r.w, 25, r.label, FL_ALIGN_LEFT);
+        d.*r.button = button(r.bx, r.y, r.bw, 25, r.buttonlabel, r.callback);
     }
 }
 
 void build()
 {
     CSettingsDialog &d = dialog;
+    for (int i = 0; i < kFontSizeCount; ++i)
+        fontsizes[i] = {kFontSizes[i], 0, nullptr, nullptr, 0, 0, 0, 14, 0};
+    fontsizes[kFontSizeCount] = {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0};
     d.win = new Fl_Double_Window(550, 390, "Settings");
-    d.win->set_modal();
-    d.tabs = new Fl_Tabs(10, 10, 530, 310);
+    d.tabs = new Fl_Vista_Tabs(5, 10, 540, 340);
+    d.tabs->box(FL_THIN_UP_BOX);
+    d.tabs->color(panel());
     {
-        Fl_Group *g = new Fl_Group(10, 35, 530, 285, "Learning");
+        Fl_Group *g = page("Learning");
         buildrows(d, PAGE_LEARNING);
-        d.chBackground = new Fl_Choice(25, 125, 200, 24, "Card view background");
-        d.chBackground->align(FL_ALIGN_TOP_LEFT);
-        const char *bgs[] = {"Wood",  "Marble",    "Brick wall",   "Basket",  "Water",
-                             "Grass", "Wallpaper", "User defined", "1 color", "2 colors"};
-        for (const char *b : bgs)
-            d.chBackground->add(b);
-        // The two colour entries are kept for the stored indexes but not offered.
-        for (int i = 8; i < 10; ++i)
-            const_cast<Fl_Menu_Item *>(d.chBackground->menu())[i].flags |=
-                FL_MENU_INACTIVE | FL_MENU_INVISIBLE;
-        d.chMaxInterval = new Fl_Choice(25, 180, 200, 24, "Maximal repetition interval");
-        d.chMaxInterval->align(FL_ALIGN_TOP_LEFT);
-        for (const char *m : {"1 y", "2 y", "3 y", "5 y", "no limit"})
-            d.chMaxInterval->add(m);
+        d.chBackground = choice(15, 111, 170, 25, "Card view background", FL_ALIGN_TOP_LEFT, cardbackgrounds);
+        d.chBackground->value(0);
+        // The row order puts the field and its button after the choice.
+        g->insert(*d.chBackground, d.inBgFile);
+        d.chMaxInterval =
+            choice(15, 171, 170, 25, "Maximal repetition interval", FL_ALIGN_TOP_LEFT, maxintervals);
         d.chMaxInterval->value(4);
+        // Below the page's controls, where a long list of names has room to wrap.
+        d.boxClamped = new Fl_Box(15, 215, 520, 125);
+        d.boxClamped->labelsize(12);
+        d.boxClamped->labelcolor(FL_DARK_RED);
+        d.boxClamped->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
         g->end();
     }
     {
-        Fl_Group *g = new Fl_Group(10, 35, 530, 285, "General");
+        Fl_Group *g = page("General");
         g->hide();
-        d.inLibPath = new Fl_Input(25, 60, 380, 24, "Library path");
-        d.inLibPath->align(FL_ALIGN_TOP_LEFT);
-        d.btnExplore = new Fl_Button(415, 60, 115, 24, "Take me there!");
-        d.btnExplore->callback(cbExploreLibrary);
-        d.spAutosave = new Fl_Spinner(25, 110, 60, 24, "Autosave");
-        d.spAutosave->align(FL_ALIGN_TOP_LEFT);
+        d.inLibPath = readonlyfield(16, 65, 384, 20, "Library path", FL_ALIGN_TOP_LEFT);
+        d.btnExplore = button(406, 64, 132, 20, "Take me there!", cbExploreLibrary);
+        d.spAutosave = new Fl_Spinner(84, 105, 55, 20, "Autosave");
+        d.spAutosave->align(FL_ALIGN_LEFT);
         d.spAutosave->type(FL_INT_INPUT);
+        d.spAutosave->format("%.0f");
         d.spAutosave->range(0, kMaxSpinMinutes);
         d.spAutosave->step(1);
         d.spAutosave->value(2);
-        new Fl_Box(90, 110, 400, 24, "minute(s)     0=no autosave (not recommended)");
-        g->child(g->children() - 1)->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        auto *minutes = new Fl_Box(144, 106, 341, 19, "minute(s)     0=no autosave (not recommended)");
+        minutes->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         buildrows(d, PAGE_GENERAL);
         g->end();
     }
     {
-        Fl_Group *g = new Fl_Group(10, 35, 530, 285, "Cards");
+        Fl_Group *g = page("Cards");
         g->hide();
-        buildrows(d, PAGE_CARDS);
-        d.chFontSize = new Fl_Choice(25, 160, 100, 24, "Default font size");
-        d.chFontSize->align(FL_ALIGN_TOP_LEFT);
-        const int sizes[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24,
-                             26, 28, 32, 36, 40, 44, 48, 54, 60, 66, 72, 80, 88, 96};
-        for (int s : sizes)
-            d.chFontSize->add(std::to_string(s).c_str());
+        d.chFontSize = choice(131, 170, 59, 25, "Default font size", FL_ALIGN_LEFT, fontsizes);
         fontsizechoice(d.chFontSize);
+        buildrows(d, PAGE_CARDS);
         g->end();
     }
     d.tabs->end();
-    d.boxClamped = new Fl_Box(10, 322, 530, 32);
-    d.boxClamped->labelsize(11);
-    d.boxClamped->labelcolor(FL_DARK_RED);
-    d.boxClamped->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
-    d.btnApply = new Fl_Button_Theme(250, 358, 90, 26, "Apply");
-    d.btnApply->callback(cbSettingsApply);
-    d.btnCancel = new Fl_Button_Theme(350, 358, 90, 26, "Cancel");
-    d.btnCancel->callback(cbSettingsCancel);
-    d.btnOK = new Fl_Return_Button_Theme(450, 358, 90, 26, "OK");
+    d.btnApply = button(289, 362, 70, 20, "Apply", cbSettingsApply);
+    d.btnCancel = button(374, 362, 70, 20, "Cancel", cbSettingsCancel);
+    d.btnOK = new Fl_Return_Button_Theme(460, 362, 84, 20, "OK");
+    d.btnOK->box(FL_UP_BOX);
+    d.btnOK->labelsize(14);
     d.btnOK->callback(cbSettingsOK);
+    d.win->color(panel());
+    d.win->set_modal();
     d.win->end();
     // Closing by the window's close control or Escape only hides the window.
     d.win->callback([](Fl_Widget *w, void *) { w->hide(); });
@@ -333,10 +409,12 @@ void applycardbackground()
     CPackScope pack;
     CFrameBuffer *bg = cardbackground(getsetint(SET_CARDBACKGROUND), getsetstr(SET_CARDBGUSER));
     if (!bg) return; // no picture (or no pack): the card view keeps the one it has
-    if (cardviewbackground)
+    if (cardviewbackground) {
         cardviewbackground(bg);
-    else
+    } else {
+        bg->release();
         delete bg;
+    }
 }
 
 void applysettings()
@@ -382,11 +460,20 @@ void cbExploreLibrary(Fl_Widget *, void *)
     }
 }
 
+namespace
+{
+int choosejpeg(std::string &path)
+{
+    return choosefile(path, "Background image...", "JPEG images\t*.jpg", nullptr, nullptr, CHOOSE_OPEN_FILE);
+}
+} // namespace
+
+int (*choosebackground)(std::string &path) = choosejpeg;
+
 void cbBgImage(Fl_Widget *, void *)
 {
     std::string path;
-    if (choosefile(path, "Background image...", "JPEG images\t*.jpg", nullptr, nullptr, CHOOSE_OPEN_FILE) &&
-        !path.empty())
+    if (choosebackground && choosebackground(path) && !path.empty())
         settingsdialog().inBgFile->value(path.c_str());
 }
 

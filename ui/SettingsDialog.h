@@ -11,28 +11,29 @@
 #include <vector>
 
 class Fl_Double_Window;
-class Fl_Tabs;
-class Fl_Check_Button;
-class Fl_Choice;
-class Fl_Input;
+class Fl_Vista_Tabs;
+class Fl_Check_Button_Theme;
+class Fl_Vista_Choice;
+class Fl_Input_Theme;
 class Fl_Spinner;
-class Fl_Button;
-class Fl_Return_Button;
+class Fl_Button_Theme;
+class Fl_Return_Button_Theme;
 class Fl_Box;
 class Fl_Widget;
 class CFrameBuffer;
 
 struct CSettingsDialog {
     Fl_Double_Window *win = nullptr;
-    Fl_Tabs *tabs = nullptr;
-    Fl_Check_Button *chkCenterQ, *chkCenterA, *chkStartupCheck, *chkAutoCheck, *chkAskDel, *chkAskDel1,
+    Fl_Vista_Tabs *tabs = nullptr;
+    Fl_Check_Button_Theme *chkCenterQ, *chkCenterA, *chkStartupCheck, *chkAutoCheck, *chkAskDel, *chkAskDel1,
         *chkAlwaysSave, *chkTipOfDay;
-    Fl_Choice *chBackground, *chMaxInterval, *chFontSize;
-    Fl_Input *inBgFile, *inLibPath, *inDefFont, *inAsianFont, *inImgOpen;
+    Fl_Vista_Choice *chBackground, *chMaxInterval, *chFontSize;
+    // Read-only: their choosers fill them.
+    Fl_Input_Theme *inBgFile, *inLibPath, *inDefFont, *inAsianFont, *inImgOpen;
     Fl_Spinner *spAutosave;
-    Fl_Button *btnBgFile, *btnExplore, *btnDefFont, *btnAsianFont, *btnImgApp, *btnApply, *btnCancel;
-    Fl_Return_Button *btnOK;
-    Fl_Box *boxClamped; // the settings the file held out of range, when any
+    Fl_Button_Theme *btnBgFile, *btnExplore, *btnDefFont, *btnAsianFont, *btnImgApp, *btnApply, *btnCancel;
+    Fl_Return_Button_Theme *btnOK;
+    Fl_Box *boxClamped; // on the "Learning" page: the settings the file held out of range, when any
 };
 
 // The dialog, built on first call.
@@ -73,6 +74,9 @@ void setdeffont(const std::string &name);
 void setasianfont(const std::string &name);
 // The installed font families, sorted, without duplicates.
 std::vector<std::string> installedfonts();
+// The chooser of the card background picture: 1 with the chosen path, 0 when cancelled. Tests
+// replace it.
+extern int (*choosebackground)(std::string &path);
 // The project's font chooser: a modal list of the installed fonts; 1 with the chosen name, 0 when
 // cancelled. Tests replace it.
 extern int (*choosefont)(std::string &name);

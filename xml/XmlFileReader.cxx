@@ -3,8 +3,10 @@
 #include "platform/MemoryHint.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -24,12 +26,18 @@ int CXmlFileReader::readfile(const std::string &path)
     release();
     FILE *f = std::fopen(path.c_str(), "rbe");
     if (!f) return 0;
+    // A folder opens for reading too, with a length the system makes up: it is no file to read.
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return 0;
+    }
     int64_t n = filelength(f);
     char *block =
         n >= 0 && uint64_t(n) < SIZE_MAX ? static_cast<char *>(std::malloc(size_t(n) + 1)) : nullptr;
     // A large file is read into huge pages where the system has them: far fewer page faults.
     if (block && n >= kLargeFile) pf_largeblock(block, size_t(n) + 1);
-    // Reading a folder "succeeds" with a size of 0 or garbage; ferror tells it apart.
     bool ok = block && std::fread(block, 1, size_t(n), f) == size_t(n) && !std::ferror(f);
     std::fclose(f);
     if (!ok) {

@@ -229,8 +229,12 @@ inline void walk(const Fl_Group *g, const Fl_Window *win, int ox, int oy, bool i
         // The layouts let frames and pictures overhang the window's edge by a few pixels, so their
         // borders do not show; anything beyond that would be out of sight.
         const int overhang = 5;
-        if (!inscroll && (cx < -overhang || cy < -overhang || cx + c->w() > win->w() + overhang ||
-                          cy + c->h() > win->h() + overhang))
+        // A group without a box or a label shows nothing of its own: only its children are seen.
+        const bool unseen = c->box() == FL_NO_BOX && (!c->label() || !*c->label()) &&
+                            const_cast<Fl_Widget *>(c)->as_group() != nullptr;
+        if (!inscroll && !unseen &&
+            (cx < -overhang || cy < -overhang || cx + c->w() > win->w() + overhang ||
+             cy + c->h() > win->h() + overhang))
             out.push_back("outside the window: " + describe(c));
         checklabel(c, win, cx, cy, out);
         checkoutput(c, out);

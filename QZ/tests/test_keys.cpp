@@ -23,6 +23,7 @@
 #include "ui/SettingsDialog.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/MessageBox.h"
 #include "widgets/menu/MenuPulldown.h"

@@ -841,8 +841,11 @@ Fl_Widget *spreadbutton()
 
 // Presses one button of every message box shown while it lives (0 right, 1 middle, 2 left) and
 // keeps the texts.
+// Answers every message box shown while it lives with a click on one of its buttons (0 the right
+// one, 1 the middle one, 2 the left one), once per showing; the texts shown are kept.
 struct BoxPresser {
     int which;
+    bool pressed = false;
     std::vector<std::string> texts;
     explicit BoxPresser(int w) : which(w) { Fl::add_timeout(0.05, tick, this); }
     ~BoxPresser() { Fl::remove_timeout(tick, this); }
@@ -850,9 +853,13 @@ struct BoxPresser {
     {
         auto *self = static_cast<BoxPresser *>(data);
         sMsgForm parts = msgformparts();
-        if (parts.form->shown()) {
+        if (!parts.form->shown()) {
+            self->pressed = false;
+        } else if (!self->pressed) {
+            self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
-            (self->which == 0 ? parts.right : self->which == 1 ? parts.middle : parts.left)->do_callback();
+            Fl_Button *b = self->which == 0 ? parts.right : self->which == 1 ? parts.middle : parts.left;
+            synth::click(parts.form, b->x() + b->w() / 2, b->y() + b->h() / 2);
         }
         Fl::repeat_timeout(0.05, tick, data);
     }

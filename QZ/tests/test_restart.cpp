@@ -21,6 +21,7 @@
 #include "library/Library.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
+#include "richtext/Fl_Rich_Text.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "sessionview/Fl_Card_Anim.h"
 #include "sessionview/Fl_Group_Session.h"
@@ -31,20 +32,27 @@
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "ui/AppDialogs.h"
+#include "ui/Fl_Suggestions.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "web/gui/InternetDialog.h"
 #include "web/gui/InternetDialogUI.h"
+#include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Flip_Image_Button.h"
 #include "widgets/Fl_Img_Button.h"
+#include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Rebar_Band.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Input_Choice.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRecord.h"
 #include "widgets/ThemeRegistry.h"
+#include "widgets/tests/MenuDriver.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -80,31 +88,29 @@ void press(Fl_Widget *w)
     settle();
 }
 
-// Chooses an entry of a choice as the user does: a click opens its menu on the entry it shows, the
-// arrow keys move to the wanted one and Return takes it.
-int picksteps = 0;
+// Chooses an entry of a choice as the user does: a click opens its menu, the arrow keys move to the
+// wanted entry and Return takes it.
+std::string pickwant;
 void pickkeys(void *)
 {
-    Fl_Window *menu = Fl::grab();
-    if (!menu) {
+    if (!Fl::grab() || MenuDriver::shownmenus().empty()) {
         Fl::repeat_timeout(0.05, pickkeys);
         return;
     }
-    for (int i = 0; i < std::abs(picksteps); i++)
-        key(menu, picksteps > 0 ? FL_Down : FL_Up);
-    key(menu, FL_Enter);
+    MenuDriver::downto(pickwant)();
+    MenuDriver::key(FL_Enter);
 }
-void pick(Fl_Choice *choice, int entry)
+void pick(Fl_Menu_ *choice, int entry)
 {
-    picksteps = entry - choice->value();
-    Fl::add_timeout(0.1, pickkeys);
+    pickwant = choice->menu()[entry].label();
+    Fl::add_timeout(0.05, pickkeys);
     press(choice);
     Fl::remove_timeout(pickkeys);
     EXPECT_EQ(choice->value(), entry);
 }
 
 // Brings a page of the settings dialog's tabs to the front by a click on its tab.
-void showpage(Fl_Tabs *tabs, const char *label)
+void showpage(Fl_Vista_Tabs *tabs, const char *label)
 {
     for (int x = tabs->x() + 2; x < tabs->x() + tabs->w(); x += 4) {
         Fl_Widget *page = tabs->which(x, tabs->y() + 5);
@@ -357,9 +363,17 @@ TEST_F(SettingEffects, SeenAtOnceAndAfterQuitAndStart)
          [&] {
              opensettings("Learning");
              pick(settingsdialog().chBackground, 7);
-             Fl_Input *file = settingsdialog().inBgFile;
-             click(file->window(), file->x() + 5, file->y() + 5);
-             type(file->window(), own.c_str());
+             // The field is read-only: the picture comes from the chooser behind "...".
+             static std::string chosen;
+             chosen = own;
+             auto saved = choosebackground;
+             choosebackground = [](std::string &path) {
+                 path = chosen;
+                 return 1;
+             };
+             press(settingsdialog().btnBgFile);
+             choosebackground = saved;
+             EXPECT_EQ(settingsdialog().inBgFile->value(), own);
              settingsok();
          },
          [&] { return insession([&] { return backgroundseen(own); }); }, "wood", "own"},
@@ -374,7 +388,7 @@ TEST_F(SettingEffects, SeenAtOnceAndAfterQuitAndStart)
         {"default font size: 32",
          [] {
              opensettings("Cards");
-             Fl_Choice *sizes = settingsdialog().chFontSize;
+             Fl_Menu_ *sizes = settingsdialog().chFontSize;
              int at = sizes->find_index("32");
              ASSERT_GE(at, 0);
              pick(sizes, at);
@@ -454,6 +468,7 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
     ASSERT_NE(inet, nullptr);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(shot, nullptr);
+    CAppDialogs &app = appdialogs();
     const struct {
         Fl_Widget *widget;
         Fl_Image *shown;
@@ -480,6 +495,7 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
         {record->playbutton, record->playbutton->shownimage(), 1162},
         {shot->toq, shot->toq->image(), 1003},
         {shot->toa, shot->toa->image(), 1002},
+        {app.suggestions->box(), app.suggestions->box()->logo(), 1062},
     };
     for (const auto &p : pictures) {
         SCOPED_TRACE(p.id);
@@ -496,9 +512,11 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
         EXPECT_TRUE(samepicture(b->shownimage(), 1166));
         b->flip();
     }
-    CAppDialogs &app = appdialogs();
+    // The suggestions panel writes below its picture.
+    ASSERT_NE(app.suggestions->box()->logo(), nullptr);
+    EXPECT_EQ(app.suggestions->text()->y(), app.suggestions->y() + app.suggestions->box()->logo()->h() + 20);
     for (Fl_Window *win : {inet->window, record->window, shot->window, app.winAbout, app.winWelcome,
-                           app.winTip, app.winUpdateInfo})
+                           app.winTip, app.winUpdateInfo, app.winSuggestions, settingsdialog().win})
         expectthemed(win);
     shotof(inet->window, "internet");
     inet->window->hide();
@@ -508,6 +526,8 @@ TEST_F(DialogsAtStart, ShowThePackPicturesAndTheThemeFromTheirFirstShowing)
     shot->window->hide();
     shotof(app.winAbout, "about");
     app.winAbout->hide();
+    shotof(app.winSuggestions, "suggestions");
+    app.winSuggestions->hide();
     settle();
 }
 

@@ -28,7 +28,10 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

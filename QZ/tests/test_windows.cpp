@@ -38,6 +38,7 @@
 #include "widgets/Fl_Rebar_Band.h"
 #include "widgets/Fl_Tool_Arrow.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/MessageBox.h"
 #include "widgets/tests/MenuDriver.h"
 
@@ -150,17 +151,7 @@ void pickmenu(Fl_Menu_Bar_Theme *bar, char letter, const char *label)
     win->take_focus();
     MenuDriver driver;
     std::string want = label;
-    driver.schedule({[want] {
-                         for (int i = 0; i < 40; ++i) {
-                             auto open = MenuDriver::shownmenus();
-                             if (open.empty()) return;
-                             qz::menuwindow *m = open.back();
-                             const Fl_Menu_Item *it = m->selected >= 0 ? m->item(m->selected) : nullptr;
-                             if (it && it->label() && want == it->label()) return;
-                             MenuDriver::key(FL_Down);
-                         }
-                     },
-                     MenuDriver::press(FL_Enter)});
+    driver.schedule({MenuDriver::downto(want), MenuDriver::press(FL_Enter)});
     const char text[2] = {letter, 0};
     Fl::e_keysym = letter;
     Fl::e_state = FL_ALT;

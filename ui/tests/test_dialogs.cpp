@@ -12,12 +12,16 @@
 #include "library/RepRecord.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
+#include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
 
 #include <FL/Fl.H>
@@ -29,6 +33,7 @@
 #include <FL/Fl_Spinner.H>
 #include <FL/Fl_Tabs.H>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -196,6 +201,166 @@ TEST(SettingsDialog, OutOfRangeFileValuesAreClampedAndNamed)
     clampsettings();
     cbMSettings(nullptr, nullptr);
     EXPECT_TRUE(!d.boxClamped->label() || !*d.boxClamped->label());
+    d.win->hide();
+}
+
+namespace
+{
+// Brings the page with this label forward by a click on its tab.
+void clicktab(CSettingsDialog &d, const char *label)
+{
+    for (int x = d.tabs->x() + 2; x < d.tabs->x() + d.tabs->w(); x += 4) {
+        Fl_Widget *page = d.tabs->which(x, d.tabs->y() + 5);
+        if (page && page->label() && std::strcmp(page->label(), label) == 0) {
+            synth::click(d.win, x, d.tabs->y() + 5);
+            synth::settle();
+            EXPECT_EQ(d.tabs->value(), page);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << label;
+}
+
+// The dialog opened through its command, themed as the program themes it at start-up.
+CSettingsDialog &opensettings()
+{
+    fresh();
+    CSettingsDialog &d = settingsdialog();
+    applytheme("Vista");
+    cbMSettings(nullptr, nullptr);
+    synth::show(d.win);
+    return d;
+}
+} // namespace
+
+TEST(SettingsDialog, LaidOutAsDesigned)
+{
+    CSettingsDialog &d = opensettings();
+    EXPECT_EQ(d.win->w(), 550);
+    EXPECT_EQ(d.win->h(), 390);
+    Fl_Group *learning = d.chkCenterQ->parent(), *general = d.inLibPath->parent(),
+             *cards = d.chFontSize->parent();
+    const Fl_Align left = FL_ALIGN_LEFT, above = FL_ALIGN_TOP_LEFT, inside = FL_ALIGN_LEFT | FL_ALIGN_INSIDE,
+                   centred = FL_ALIGN_CENTER;
+    struct sPlace {
+        Fl_Widget *widget;
+        Fl_Group *page; // null: a child of the window
+        int x, y, w, h;
+        const char *label;
+        Fl_Align align;
+    };
+    const sPlace places[] = {
+        {d.tabs, nullptr, 5, 10, 540, 340, nullptr, FL_ALIGN_TOP},
+        {learning, d.tabs, 5, 35, 540, 315, "Learning", FL_ALIGN_TOP},
+        {d.chkCenterQ, learning, 15, 56, 160, 15, "Center questions", inside},
+        {d.chkCenterA, learning, 200, 56, 160, 15, "Center answers", inside},
+        {d.chBackground, learning, 15, 111, 170, 25, "Card view background", above},
+        {d.inBgFile, learning, 225, 111, 253, 25, "File", left},
+        {d.btnBgFile, learning, 484, 111, 43, 25, "...", centred},
+        {d.chMaxInterval, learning, 15, 171, 170, 25, "Maximal repetition interval", above},
+        {general, d.tabs, 5, 35, 540, 315, "General", FL_ALIGN_TOP},
+        {d.inLibPath, general, 16, 65, 384, 20, "Library path", above},
+        {d.btnExplore, general, 406, 64, 132, 20, "Take me there!", centred},
+        {d.spAutosave, general, 84, 105, 55, 20, "Autosave", left},
+        {d.chkStartupCheck, general, 15, 147, 220, 30, "Check for updates at startup", inside},
+        {d.chkAutoCheck, general, 15, 177, 225, 30, "Automatic check for updates", inside},
+        {d.chkAskDel, general, 15, 208, 285, 30, "Ask before deleting more than 1 item", inside},
+        {d.chkAskDel1, general, 15, 238, 290, 30, "Ask before deleting 1 item", inside},
+        {d.chkAlwaysSave, general, 15, 269, 275, 30, "Always save session data on exit", inside},
+        {d.chkTipOfDay, general, 15, 300, 275, 30, "Show Tip of the Day at startup", inside},
+        {cards, d.tabs, 5, 35, 540, 315, "Cards", FL_ALIGN_TOP},
+        {d.chFontSize, cards, 131, 170, 59, 25, "Default font size", left},
+        {d.inDefFont, cards, 100, 70, 200, 25, "Default font", left},
+        {d.btnDefFont, cards, 310, 70, 100, 25, "choose font", centred},
+        {d.inImgOpen, cards, 100, 238, 200, 25, "Image open", left},
+        {d.btnImgApp, cards, 310, 238, 100, 25, "choose app", centred},
+        {d.inAsianFont, cards, 99, 119, 200, 25, "Asian font", left},
+        {d.btnAsianFont, cards, 309, 119, 100, 25, "choose font", centred},
+        {d.btnApply, nullptr, 289, 362, 70, 20, "Apply", centred},
+        {d.btnCancel, nullptr, 374, 362, 70, 20, "Cancel", centred},
+        {d.btnOK, nullptr, 460, 362, 84, 20, "OK", centred},
+    };
+    for (const sPlace &p : places) {
+        SCOPED_TRACE(p.label ? p.label : "tabs");
+        EXPECT_EQ(p.widget->parent(), p.page ? p.page : d.win);
+        EXPECT_EQ(p.widget->x(), p.x);
+        EXPECT_EQ(p.widget->y(), p.y);
+        EXPECT_EQ(p.widget->w(), p.w);
+        EXPECT_EQ(p.widget->h(), p.h);
+        if (p.label) EXPECT_STREQ(p.widget->label(), p.label);
+        EXPECT_EQ(p.widget->align(), p.align);
+    }
+    // The three pages share one place; "Learning" comes first.
+    EXPECT_EQ(d.tabs->children(), 3);
+    EXPECT_EQ(d.tabs->child(0), learning);
+    EXPECT_EQ(d.tabs->value(), learning);
+    // The themed classes, as the theme knows them.
+    const std::pair<Fl_Widget *, const char *> classes[] = {
+        {d.chkCenterQ, "Fl_Check_Button_Theme"}, {d.chkTipOfDay, "Fl_Check_Button_Theme"},
+        {d.btnBgFile, "Fl_Button_Theme"},        {d.btnApply, "Fl_Button_Theme"},
+        {d.btnOK, "Fl_Return_Button_Theme"},
+    };
+    for (const auto &[w, name] : classes)
+        EXPECT_EQ(themewidgetclass(w), name) << w->label();
+    // The hidden background entries are neither seen nor chosen.
+    const Fl_Menu_Item *bg = d.chBackground->menu();
+    EXPECT_EQ(d.chBackground->size() - 1, 10);
+    for (int i = 8; i < 10; ++i) {
+        EXPECT_FALSE(bg[i].visible()) << bg[i].label();
+        EXPECT_FALSE(bg[i].active()) << bg[i].label();
+    }
+    d.win->hide();
+}
+
+// The file and font fields are filled by their choosers only: typing into them changes nothing.
+TEST(SettingsDialog, FileAndFontFieldsAreReadOnly)
+{
+    CSettingsDialog &d = opensettings();
+    putsetstr(SET_DEFFONT, "DejaVu Sans");
+    cbMSettings(nullptr, nullptr);
+    const struct {
+        const char *page;
+        Fl_Input *field;
+    } fields[] = {{"Learning", d.inBgFile},
+                  {"General", d.inLibPath},
+                  {"Cards", d.inDefFont},
+                  {"Cards", d.inAsianFont},
+                  {"Cards", d.inImgOpen}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.field->label());
+        clicktab(d, f.page);
+        const std::string before = f.field->value();
+        synth::click(d.win, f.field->x() + f.field->w() - 4, f.field->y() + f.field->h() / 2);
+        for (const char *c : {"x", "y"})
+            synth::key(d.win, c[0], 0, c);
+        synth::key(d.win, FL_BackSpace);
+        synth::settle();
+        EXPECT_EQ(f.field->value(), before);
+    }
+    d.btnCancel->do_callback();
+}
+
+// The window and each page are drawn in the panel colour, not the toolkit's grey; screenshots of
+// the pages for looking at.
+TEST(SettingsDialog, EveryPageIsDrawnInThePanelColour)
+{
+    CSettingsDialog &d = opensettings();
+    const struct {
+        const char *page, *shotname;
+    } pages[] = {
+        {"General", "settings-general"}, {"Cards", "settings-cards"}, {"Learning", "settings-learning"}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.page);
+        clicktab(d, p.page);
+        synth::Snapshot s = synth::snapshot(d.win);
+        // Below the tab group beside the buttons, and empty places of the page.
+        for (const unsigned char *px : {s.at(100, 375), s.at(520, 90), s.at(520, 330)}) {
+            EXPECT_EQ(px[0], 243);
+            EXPECT_EQ(px[1], 243);
+            EXPECT_EQ(px[2], 243);
+        }
+        shot(d.win, p.shotname);
+    }
     d.win->hide();
 }
 

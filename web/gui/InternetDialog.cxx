@@ -20,6 +20,8 @@
 #include "web/WebRequests.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Group_Keep_Right.h"
+#include "widgets/Fl_Group_NoChange.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Rebar.h"
@@ -131,6 +133,25 @@ Fl_Button *iconbutton(int x, int y, const char *label, const char *tip, Fl_Callb
     b->tooltip(tip);
     b->callback(cb);
     return b;
+}
+
+// Opens the bar of buttons along a page's bottom edge (x is the page's left edge): the buttons
+// made until endbuttonbar keep their size and move together, so that the last ones stay at the
+// bar's right edge whatever the window's width.
+Fl_Group *buttonbar(int x)
+{
+    auto *strip = new Fl_Group_Keep_Right(x, 569, 1055, 40);
+    strip->box(FL_BORDER_BOX);
+    strip->color(Fl_Color(panelcolor()));
+    auto *buttons = new Fl_Group_NoChange(x, 569, 1055, 40);
+    buttons->box(FL_NO_BOX);
+    return strip;
+}
+
+void endbuttonbar(Fl_Group *strip)
+{
+    static_cast<Fl_Group *>(strip->child(0))->end();
+    strip->end();
 }
 
 // Where a failing service is set: the setting's name and the file that holds it (the README
@@ -255,6 +276,7 @@ void CInternetDialog::build()
 void CInternetDialog::buildpicturepage()
 {
     picturepage = new Fl_Group(-1, 145, 1058, 465);
+    Fl_Group *results = new Fl_Group(0, 145, 1056, 425);
     list = new Fl_Img_List(6, 155, 1045, 405);
     list->end();
     list->itemsize(130, 130);
@@ -266,6 +288,8 @@ void CInternetDialog::buildpicturepage()
     viewscroll->box(FL_BORDER_BOX);
     viewscroll->color(FL_WHITE);
     viewscroll->hide();
+    results->end();
+    Fl_Group *strip = buttonbar(0);
     browser = boldbutton(358, 579, "Browser", "open webpage containing this image in browser",
                          [](Fl_Widget *, void *d) { self(d)->opensource(); });
     saveas = boldbutton(433, 579, "save as", nullptr, [](Fl_Widget *, void *d) { self(d)->savepicture(); });
@@ -276,15 +300,16 @@ void CInternetDialog::buildpicturepage()
                         [](Fl_Widget *, void *d) { self(d)->insertpicture(0); });
     imgtoa = iconbutton(975, 579, "to A", "add image to current answer",
                         [](Fl_Widget *, void *d) { self(d)->insertpicture(1); });
-    Fl_Box *stretch = new Fl_Box(700, 560, 150, 10);
-    picturepage->resizable(list);
-    (void)stretch;
+    endbuttonbar(strip);
+    picturepage->resizable(results);
     picturepage->end();
 }
 
 void CInternetDialog::buildtranslatepage()
 {
     translatepage = new Fl_Group(0, 145, 1066, 464);
+    Fl_Group *results = new Fl_Group(0, 145, 1060, 425);
+    Fl_Group *languages = new Fl_Group(0, 145, 1055, 91);
     inlanguage = new Fl_Vista_Choice(135, 160, 215, 25, "input language");
     outlanguage = new Fl_Vista_Choice(135, 199, 215, 25, "output language");
     for (Fl_Vista_Choice *c : {inlanguage, outlanguage}) {
@@ -293,16 +318,23 @@ void CInternetDialog::buildtranslatepage()
             c->add(l.name, 0, nullptr, nullptr, 0);
         c->value(TRANS_ENGLISH);
     }
+    languages->resizable(nullptr); // the choices keep their size; the output takes the growth
+    languages->end();
     outputarea = new Fl_Group(31, 235, 560, 325);
     transview = new Fl_Rich_Text(31, 235, 560, 325);
     transview->end();
     outputarea->end();
     transoutput = &transview->editor;
     transoutput->textsize(20);
+    results->resizable(outputarea);
+    results->end();
+    Fl_Group *strip = buttonbar(0);
     transtoq = iconbutton(900, 579, "to Q", "add text to current question",
                           [](Fl_Widget *, void *d) { self(d)->inserttranslation(0); });
     transtoa = iconbutton(975, 579, "to A", "add text to current answer",
                           [](Fl_Widget *, void *d) { self(d)->inserttranslation(1); });
+    endbuttonbar(strip);
+    translatepage->resizable(results);
     translatepage->end();
     translatepage->hide();
 }
@@ -310,6 +342,8 @@ void CInternetDialog::buildtranslatepage()
 void CInternetDialog::buildspeechpage()
 {
     ttspage = new Fl_Group(0, 145, 1066, 473);
+    Fl_Group *results = new Fl_Group(1, 145, 1060, 425);
+    Fl_Group *controls = new Fl_Group(1, 166, 1055, 114);
     ttslanguage = new Fl_Vista_Choice(136, 182, 215, 25, "input language");
     ttslanguage->align(FL_ALIGN_LEFT);
     for (const sLangCode &l : ttslanguages)
@@ -320,10 +354,19 @@ void CInternetDialog::buildspeechpage()
     play->callback([](Fl_Widget *, void *d) { self(d)->playspeech(); });
     repeat = new Fl_Box(136, 246, 185, 19, "repeat");
     repeat->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    controls->resizable(nullptr);
+    controls->end();
+    Fl_Group *room = new Fl_Group(25, 380, 420, 190);
+    room->end();
+    results->resizable(room);
+    results->end();
+    Fl_Group *strip = buttonbar(1);
     ttstoq = iconbutton(900, 579, "to Q", "add sound to current question",
                         [](Fl_Widget *, void *d) { self(d)->insertspeech(0); });
     ttstoa = iconbutton(975, 579, "to A", "add sound to current answer",
                         [](Fl_Widget *, void *d) { self(d)->insertspeech(1); });
+    endbuttonbar(strip);
+    ttspage->resizable(results);
     ttspage->end();
     ttspage->hide();
 }

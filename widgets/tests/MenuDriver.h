@@ -82,6 +82,21 @@ class MenuDriver
         Fl::e_state = 0;
     }
 
+    // A step that moves the highlight of the innermost open menu down to the entry labelled want.
+    static Step downto(const std::string &want)
+    {
+        return [want] {
+            for (int i = 0; i < 40; ++i) {
+                auto open = shownmenus();
+                if (open.empty()) return;
+                menuwindow *m = open.back();
+                const Fl_Menu_Item *it = m->selected >= 0 ? m->item(m->selected) : nullptr;
+                if (it && it->label() && want == it->label()) return;
+                key(FL_Down);
+            }
+        };
+    }
+
     // The menu windows that are shown now, top level first (a bar's hidden window is not shown).
     static std::vector<menuwindow *> shownmenus()
     {

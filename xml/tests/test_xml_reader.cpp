@@ -196,6 +196,9 @@ TEST(XmlReader, FilesAndLineOfLaterErrors)
     EXPECT_FALSE(doc.load(missing));
     EXPECT_EQ(doc.errorcode(), -1);
     EXPECT_EQ(doc.error(), "Could not open file " + missing + " in line 0");
+    // A folder opens for reading but is no file (and its made-up length is never allocated).
+    EXPECT_FALSE(doc.load(TESSARIN_BINARY_DIR));
+    EXPECT_EQ(doc.errorcode(), -1);
 
     std::string path = std::string(TESSARIN_BINARY_DIR) + "/xml_reader_file.xml";
     {

@@ -446,3 +446,45 @@ TEST_F(InternetDialog, EveryPageIsDrawnInThePanelColour)
         }
     }
 }
+
+// Resized by the user, every page keeps its bottom buttons whole and at the right edge, and the
+// growth goes to the results (a pixel or two is lost to rounding as the groups scale).
+TEST_F(InternetDialog, BottomButtonsStayWholeAtTheRightEdgeWhenTheWindowIsResized)
+{
+    struct {
+        Fl_Tool_Button *tab;
+        std::vector<Fl_Widget *> buttons; // left to right; the last one ends at the right edge
+        Fl_Widget *results;
+    } pages[] = {
+        {d->tbimages, {d->browser, d->saveas, d->viewbutton, d->more, d->imgtoq, d->imgtoa}, d->list},
+        {d->tbtranslate, {d->transtoq, d->transtoa}, d->transview},
+        {d->tbtts, {d->ttstoq, d->ttstoa}, nullptr}};
+    const int W0 = d->window->w();
+    const int listw = d->list->w(), transw = d->transview->w();
+    const int sizes[][2] = {{800, 500}, {1250, 700}, {1055, 610}};
+    for (auto &size : sizes) {
+        const int W = size[0], H = size[1];
+        d->window->size(W, H);
+        synth::settle();
+        for (auto &p : pages) {
+            synth::click(d->window, p.tab->x() + p.tab->w() / 2, p.tab->y() + p.tab->h() / 2);
+            synth::settle();
+            for (Fl_Widget *b : p.buttons) {
+                SCOPED_TRACE(std::to_string(W) + " " + (b->label() ? b->label() : b->tooltip()));
+                EXPECT_TRUE(b->visible_r());
+                EXPECT_EQ(b->w(), 70);
+                EXPECT_EQ(b->h(), 20);
+                EXPECT_EQ(b->y(), H - 31);
+                EXPECT_GE(b->x(), 0);
+            }
+            for (size_t i = 1; i < p.buttons.size(); ++i)
+                EXPECT_GT(p.buttons[i]->x(), p.buttons[i - 1]->x() + 70) << W;
+            EXPECT_NEAR(p.buttons.back()->x() + 70, W - 21, 2) << W;
+            if (p.results) EXPECT_NEAR(p.results->y() + p.results->h(), H - 50, 4) << W;
+        }
+        EXPECT_NEAR(d->list->w(), listw + W - W0, 3);
+        EXPECT_NEAR(d->transview->w(), transw + W - W0, 3);
+        EXPECT_EQ(d->inlanguage->w(), 215) << W;
+        EXPECT_EQ(d->ttslanguage->w(), 215) << W;
+    }
+}
