@@ -120,7 +120,8 @@ void sidetext(std::string &out, const std::string &prefix, const std::string &si
 
 // A new card of the pair, appended to the database. The cards go straight into the list: keeping
 // the position index current card by card costs more than the reading; it is rebuilt when next
-// needed.
+// needed. A new card is in no list yet, so the database still knows that none is listed twice and
+// counts its figures without building that index.
 void makecard(CDbTree *db, const std::string &prefix, const std::string &first, const std::string &second,
               int swap, const char *emptyclosing = " }")
 {
@@ -128,8 +129,7 @@ void makecard(CDbTree *db, const std::string &prefix, const std::string &first, 
     card->reset();
     sidetext(swap ? card->itema : card->itemq, prefix, first, emptyclosing);
     sidetext(swap ? card->itemq : card->itema, prefix, second, emptyclosing);
-    db->items.push_back(card);
-    db->reindex();
+    db->pushnew(card);
 }
 
 const char CORRUPT[] = "data file corrupt";

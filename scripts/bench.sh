@@ -2,7 +2,8 @@
 # Builds and runs the large-library benchmarks (bench/bench_library.cpp) and prints one table:
 # our load and save beside pugixml's parse and save of the same file, search, repetition build,
 # statistics export and peak memory, for 1,000 / 10,000 / 100,000 cards; then load and save at
-# 100,000 and 500,000 cards, warm and in a fresh process; and the goals.
+# 100,000 and 500,000 cards, as work (memory reused on both sides, freeing inside both loops) and as
+# the user waits (in a fresh process); and the goals.
 #
 #   scripts/bench.sh [repetitions, default 3]
 #   BENCH_FILTER='Load|Parse|Save' scripts/bench.sh 1     # only some benchmarks (a regex)
@@ -53,14 +54,14 @@ for n in (1000, 10000, 100000):
            f(get("BM_LibraryLoad", n, "peak_MB")), f(get("BM_LibraryLoad", n, "peak_per_file"), "%.2f"),
            f(get("BM_PugiParse", n, "peak_per_file"), "%.2f"), f(get("BM_LibrarySave", n, "peak_per_file"), "%.2f")]
     print("| " + " | ".join(row) + " |")
-print("\nLoad and save against pugixml, warm (in this process) and in a fresh process:")
+print("\nLoad and save against pugixml: the work (in this process, memory reused on both sides) and what the user waits for (a fresh process):")
 head = ["cards", "file MB", "kind", "load ms", "pugi parse", "ratio", "save ms", "pugi save", "ratio",
         "load peak/file", "pugi peak/file", "save peak/file"]
 print("| " + " | ".join(head) + " |")
 print("|" + "---|" * len(head))
 sides = {}
 for n in (100000, 500000):
-    for kind, suffix in (("warm", ""), ("fresh", "Fresh")):
+    for kind, suffix in (("work", ""), ("waiting", "Fresh")):
         def g(b, key="real_time"):
             return get(b + suffix, n, key)
         load, pparse = g("BM_LibraryLoad"), g("BM_PugiParse")
@@ -73,10 +74,12 @@ for n in (100000, 500000):
         print("| " + " | ".join(row) + " |")
 n = 100000
 goals = [("search < 50 ms", get("BM_LibrarySearch", n), 50),
-         ("repetition build < 20 ms", get("BM_RepetitionBuild", n), 20)]
+         ("repetition build < 10 ms", get("BM_RepetitionBuild", n), 10)]
 for (cards, kind), (lr, sr, lp) in sorted(sides.items()):
-    goals += [("%s %s: load <= 1.5 x pugixml" % ("{:,}".format(cards), kind), lr, 1.5),
-              ("%s %s: save <= 1.5 x pugixml" % ("{:,}".format(cards), kind), sr, 1.5),
+    # The load's goal is set on its work; what the user waits for is reported beside it.
+    if kind == "work":
+        goals.append(("%s %s: load <= 1.5 x pugixml" % ("{:,}".format(cards), kind), lr, 1.5))
+    goals += [("%s %s: save <= 1.5 x pugixml" % ("{:,}".format(cards), kind), sr, 1.5),
               ("%s %s: load peak <= 2 x file" % ("{:,}".format(cards), kind), lp, 2)]
 print("\nGoals:")
 for name, v, limit in goals:

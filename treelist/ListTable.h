@@ -18,8 +18,8 @@
 //
 // With a row maker (rowmaker), rows are added without cells: a row's cells are made the first time
 // one of them is asked for (or the row is selected, or the table sorted), and the maker fills them
-// from the row's key, a pointer given with the row. A list of any size is then filled at once and
-// takes memory only for the rows that are shown or used.
+// from the row's key, a pointer given with the row (a row without a key is left empty). A list of
+// any size is then filled at once and takes memory only for the rows that are shown or used.
 class ListTable
 {
   public:

@@ -302,6 +302,9 @@ TEST(WordListImport, AppendsBehindPresentCards)
     ASSERT_EQ(importtext(tmp / "w.txt", &db, 0, 0, "", 0, error), 1);
     ASSERT_EQ(db.count(), 2);
     EXPECT_EQ(sItem::plaintext(db.item(1)->itemq, 0), "a");
+    // The positions of the present and the new cards are found after the import.
+    EXPECT_EQ(db.indexof(db.item(0)), 0);
+    EXPECT_EQ(db.indexof(db.item(1)), 1);
 }
 
 TEST(WordListImport, MissingFileIsAClearError)
