@@ -681,8 +681,17 @@ askexit() {
 # of (the quit then saves a new library), what it cannot move makes the save at quit fail with a
 # message and stays as it was.
 flow_unreadable() {
-    local what where user u target reason aside main kept
+    local what where user u target reason aside main kept built=$program foreign=$program
     chmod 755 "$work"
+    # The other user must reach the program: a build inside a folder only its owner may enter (a
+    # fresh clone in a private temporary folder) is copied, with what lies beside it, into the work
+    # folder for that user.
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$program"; then
+        mkdir "$work/program"
+        cp -r "$program" "$(dirname "$program")"/{qvdat.dat,qv_exampledb.qva,qvrestart,help} "$work/program/"
+        chmod -R a+rX "$work/program"
+        foreign=$work/program/$(basename "$program")
+    fi
     for where in default db; do
         for what in damaged foreign folder; do
             user=$what-$where
@@ -705,6 +714,7 @@ flow_unreadable() {
                 chown 0:0 "$target"
                 chmod 600 "$target"
                 asuid=65534
+                program=$foreign
                 reason="Permission denied"
                 ;;
             folder)
@@ -744,6 +754,7 @@ flow_unreadable() {
                 cmp -s "$kept" "$work/before" || die "$user: the file was changed"
             fi
             [ "$(ls -d "$target".unreadable-* 2>/dev/null | wc -l)" -le 1 ] || die "$user: set aside twice"
+            program=$built
         done
     done
     asuid=
