@@ -884,31 +884,6 @@ Fl_Widget *spreadbutton()
     return nullptr;
 }
 
-// Answers every message box shown while it lives with a click on one of its buttons (0 the right
-// one, 1 the middle one, 2 the left one) and keeps the texts. A box is pressed once: it stays shown
-// until its question loop sees the answer, and on a busy machine a late tick and the next one can
-// both come before that.
-struct BoxPresser {
-    int which;
-    bool pressed = false;
-    std::vector<std::string> texts;
-    explicit BoxPresser(int w) : which(w) { Fl::add_timeout(0.05, tick, this); }
-    ~BoxPresser() { Fl::remove_timeout(tick, this); }
-    static void tick(void *data)
-    {
-        auto *self = static_cast<BoxPresser *>(data);
-        sMsgForm parts = msgformparts();
-        if (!parts.form->shown()) {
-            self->pressed = false;
-        } else if (!self->pressed) {
-            self->pressed = true;
-            self->texts.push_back(parts.text->label() ? parts.text->label() : "");
-            Fl_Button *b = self->which == 0 ? parts.right : self->which == 1 ? parts.middle : parts.left;
-            synth::click(parts.form, b->x() + b->w() / 2, b->y() + b->h() / 2);
-        }
-        Fl::repeat_timeout(0.05, tick, data);
-    }
-};
 // Two cards due on day 3, two on day 4, one on day 5, the rest new; gives the days they had.
 std::vector<int> scheduletestdays(CDbTree *db, int today)
 {
@@ -947,7 +922,7 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
     days.deselectrow(4);
     for (const char *text : {"0", "", "x", "10001"}) {
         mainui->inMaxRep->value(text);
-        BoxPresser ok(1);
+        MessageAnswerer ok(1);
         spreadbutton()->do_callback();
         EXPECT_EQ(ok.texts.size(), 1u) << text;
         for (size_t i = 0; i < 5; i++)
@@ -1063,7 +1038,7 @@ TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
     put(target, "kept");
     chmod(target.c_str(), 0);
     {
-        BoxPresser cancel(0);
+        MessageAnswerer cancel(0);
         CMainUI::exportStats(nullptr, nullptr);
         ASSERT_EQ(cancel.texts.size(), 1u);
         EXPECT_NE(cancel.texts[0].find("File exists already"), std::string::npos);
@@ -1071,7 +1046,7 @@ TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
     chmod(target.c_str(), 0644);
     EXPECT_EQ(slurp(target), "kept");
     {
-        BoxPresser yes(1);
+        MessageAnswerer yes(1);
         CMainUI::exportStats(nullptr, nullptr);
         EXPECT_EQ(yes.texts.size(), 1u);
     }

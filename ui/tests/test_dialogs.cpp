@@ -337,7 +337,8 @@ TEST(SettingsDialog, FileAndFontFieldsAreReadOnly)
         synth::settle();
         EXPECT_EQ(f.field->value(), before);
     }
-    d.btnCancel->do_callback();
+    synth::click(d.win, d.btnCancel->x() + d.btnCancel->w() / 2, d.btnCancel->y() + d.btnCancel->h() / 2);
+    EXPECT_FALSE(d.win->shown());
 }
 
 // The window and each page are drawn in the panel colour, not the toolkit's grey; screenshots of
