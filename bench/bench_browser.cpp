@@ -5,6 +5,7 @@
 // Selecting the database is reported twice: the first selection in a process, as the user meets it
 // after the start (timed in a fresh process started for it, so that nothing run before has left
 // memory behind for it), and the selections after it, which reuse what the first one took.
+#include "freshrun.h"
 #include <benchmark/benchmark.h>
 
 #include "libgen.h"
@@ -23,16 +24,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
-
-extern char **environ;
 
 namespace
 {
@@ -103,30 +100,8 @@ void BM_FirstSelection(benchmark::State &state)
 {
     long faults = 0;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string cards = std::to_string(state.range(0));
-        char self[] = "/proc/self/exe", flag[] = "--first";
-        char *argv[] = {self, flag, const_cast<char *>(cards.c_str()), nullptr};
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char buf[128] = {};
-        ssize_t n = rc == 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
-        close(fds[0]);
-        int status = 0;
-        if (pid > 0) waitpid(pid, &status, 0);
         double ms = 0;
-        if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(buf, "%lf %ld", &ms, &faults) != 2) {
+        if (!freshrun({"--first", std::to_string(state.range(0))}, ms, faults)) {
             state.SkipWithError("the fresh process failed");
             break;
         }

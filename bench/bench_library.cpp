@@ -14,6 +14,7 @@
 //   touched yet, as at the start of the program.
 //
 // scripts/bench.sh runs this and prints one table.
+#include "freshrun.h"
 #include "libgen.h"
 
 #include "library/DbTree.h"
@@ -359,38 +360,13 @@ int freshjob(const std::string &job, const std::string &path)
     return 0;
 }
 
-// Runs one fresh job; false when it failed.
-bool runfresh(const char *job, const std::string &path, double &ms, long &peak)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string self = "/proc/self/exe";
-    char *argv[] = {const_cast<char *>(self.c_str()), const_cast<char *>("--fresh"), const_cast<char *>(job),
-                    const_cast<char *>(path.c_str()), nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char buf[128] = {};
-    ssize_t n = rc == 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    return std::sscanf(buf, "%lf %ld", &ms, &peak) == 2;
-}
-
 void freshbench(benchmark::State &state, const char *job)
 {
     std::string path = pathfor(state);
     double ms = 0;
     long peak = 0;
     for (auto _ : state) {
-        if (!runfresh(job, path, ms, peak)) {
+        if (!freshrun({"--fresh", job, path}, ms, peak)) {
             state.SkipWithError("the fresh process failed");
             break;
         }

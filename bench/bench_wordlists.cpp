@@ -14,6 +14,7 @@
 #include "files/WordListExport.h"
 #include "files/WordListImport.h"
 #include "files/gui/ImportDialog.h"
+#include "freshrun.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
@@ -34,14 +35,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace
 {
@@ -213,32 +210,9 @@ void ImportCsvAsTheUserWaits(benchmark::State &state)
     // The first import of a process, in a fresh one.
     double firstms = 0;
     long firstfaults = 0;
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        char self[] = "/proc/self/exe", flag[] = "--first-import";
-        char *argv[] = {self, flag, nullptr};
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char buf[128] = {};
-        ssize_t n = rc == 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
-        close(fds[0]);
-        int status = 0;
-        if (pid > 0) waitpid(pid, &status, 0);
-        if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(buf, "%lf %ld", &firstms, &firstfaults) != 2) {
-            state.SkipWithError("the fresh process failed");
-            return;
-        }
+    if (!freshrun({"--first-import"}, firstms, firstfaults)) {
+        state.SkipWithError("the fresh process failed");
+        return;
     }
     // Then, in this process, an import to take the memory, and the timed ones after it. The new
     // database is removed again after each (not timed).
