@@ -33,7 +33,8 @@ run() { # name cmake-option ctest-args...
         -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" >/dev/null
     cmake --build "$dir" -j "$(nproc)" >/dev/null
     built=$(date +%s)
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$(nproc)" --output-on-failure --timeout 300 "$@")
+    # -noreset: see scripts/test.sh.
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest -j "$(nproc)" --output-on-failure --timeout 300 "$@")
     echo "$dir: build $((built - start)) s, tests $(($(date +%s) - built)) s"
 }
 

@@ -5,4 +5,6 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSARIN_BUILD_DIR:-$here/build}"
 "$here/scripts/setup.sh" "$build" "$@"
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$(nproc)" --output-on-failure --timeout 300
+# -noreset: an X server that resets when its last client leaves drops a client it is just letting
+# in, so a GUI test started as the one before it ends would fail with "Can't open display".
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest -j "$(nproc)" --output-on-failure --timeout 300
