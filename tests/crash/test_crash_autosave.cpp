@@ -91,20 +91,24 @@ int envint(const char *name, int fallback)
     return v && *v ? std::atoi(v) : fallback;
 }
 
-// The child: the autosave thread writes without pause while commands bump the generation,
-// announcing each after it was made.
+// The child: the autosave thread writes without pause while commands bump the generation. The
+// library in memory starts as the newest one, as in the program (the last change announced by the
+// previous child), so the thread's first write is no older than what the autosave already holds.
+// Each change is announced before it is made, so whatever the autosave holds has been announced,
+// however late the kill comes.
 [[noreturn]] void changeforever(int first, int fd)
 {
+    setgeneration(thelibrary().root(), first - 1);
     setautosaveclock(runningclock);
     setautosavetime(0);
     setautosaveon(1);
     startautosave();
     for (int gen = first;; ++gen) {
+        if (write(fd, &gen, sizeof gen) != sizeof gen) _exit(2);
         {
             CEditLock lock;
             setgeneration(thelibrary().root(), gen);
         }
-        if (write(fd, &gen, sizeof gen) != sizeof gen) _exit(2);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }
