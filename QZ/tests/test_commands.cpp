@@ -79,12 +79,16 @@ class LibraryCommands : public ::testing::Test
         setupbrowser();
         setupcommands();
         realdelete = askdelete;
+        realclear = askclear;
         show(own->winMain);
     }
     static void TearDownTestSuite()
     {
         own->winMain->hide();
         mainui = saved;
+        // The program's own questions again for the suites that follow in this process.
+        askdelete = realdelete;
+        askclear = realclear;
     }
 
     void SetUp() override
@@ -127,12 +131,14 @@ class LibraryCommands : public ::testing::Test
 
     static CMainUI *own, *saved;
     static int (*realdelete)(const char *);
+    static int (*realclear)(const char *);
     Fl_Tree_Item *folder, *full, *empty, *other;
     CDbTree *fulldb, *otherdb;
 };
 CMainUI *LibraryCommands::own = nullptr;
 CMainUI *LibraryCommands::saved = nullptr;
 int (*LibraryCommands::realdelete)(const char *) = nullptr;
+int (*LibraryCommands::realclear)(const char *) = nullptr;
 
 TEST_F(LibraryCommands, AddAndRemoveCards)
 {

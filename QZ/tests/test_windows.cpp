@@ -114,6 +114,10 @@ struct Program {
     bool started = false;
     Program(int w, int h, const std::function<void(Program &)> &before = nullptr)
     {
+        // An empty screen, as when the program starts by itself: windows an earlier test of this
+        // process left open would stand in front of the program's own.
+        for (Fl_Window *left : shownwindows())
+            left->hide();
         setworkarea(w, h);
         fs::copy_file(kExample, library);
         if (before) before(*this);
