@@ -42,6 +42,9 @@ cleanup() {
         xdotool search --onlyvisible --name '.*' getwindowname %@ >&2 2>/dev/null || true
     fi
     stopjobs
+    holddisplays || true
+    releasedisplay
+    exec 8>&-
     if [ "$ok" = 1 ]; then
         rm -rf "$work"
     else
@@ -70,12 +73,56 @@ waitfor() {
 # ---- the display and the program --------------------------------------------------------------
 
 # The display, 1280 x 1024 unless $1 gives another size; a second call replaces the first display.
+# The server takes its number under the lock file every X server and xvfb-run respect
+# (/tmp/.X<n>-lock), so no other server started meanwhile can take the same number and its
+# socket. A number whose lock another live server holds is passed over (the server started for it
+# ends at once). The display is this flow's once the lock names our server and the server answers.
+# Flows take their numbers one at a time: two servers started at once on a number with a stale lock
+# can both take it (each removes the "stale" lock the other has just made), and the one that then
+# fails to listen removes the lock and socket of the one that runs.
+# The server never resets: one that resets when its last client leaves (an xdotool call, a program
+# that ended) drops a client it is just letting in, and the program would fail to open the display.
+xpid=
+xnum=
 startdisplay() {
     stopjobs
-    rm -f "$work/display"
-    Xvfb -displayfd 5 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>"$work/out.xvfb" &
-    waitfor 20 test -s "$work/display" || die "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$work/display")"
+    holddisplays || die "another flow held the display numbers for a minute"
+    releasedisplay
+    local n end
+    for n in $(seq 300 399); do
+        Xvfb ":$n" -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 2>"$work/out.xvfb" 8>&- &
+        xpid=$!
+        xnum=$n
+        end=$((SECONDS + 20))
+        while [ $SECONDS -lt $end ] && kill -0 "$xpid" 2>/dev/null; do
+            if owndisplay && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+                exec 8>&-
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill -0 "$xpid" 2>/dev/null && die "Xvfb did not start on :$n"
+        wait "$xpid" 2>/dev/null || true
+        xpid=
+    done
+    die "no free display number from 300 to 399"
+}
+# Takes the flows' display lock on descriptor 8 (closed again to let go).
+holddisplays() {
+    exec 8>>/tmp/.tessarin-e2e-displays.lock
+    flock -w 60 8
+}
+# Whether the lock of display $xnum names our server.
+owndisplay() {
+    [ -n "$xpid" ] && [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$xnum-lock")" = "$xpid" ]
+}
+# Removes the lock and socket our server leaves behind when it is killed.
+releasedisplay() {
+    if owndisplay && ! kill -0 "$xpid" 2>/dev/null; then
+        rm -f "/tmp/.X$xnum-lock" "/tmp/.X11-unix/X$xnum"
+    fi
+    xpid=
 }
 
 # A fresh user: home, data and runtime folders of their own ($1 names the user).
