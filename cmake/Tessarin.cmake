@@ -36,6 +36,10 @@ function(_tessarin_test_program name sources deps gui headless)
   target_link_libraries(${name} PRIVATE ${deps} testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
       TESSARIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESSARIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The tests' own code drives the libraries and checks what they did; it is compiled without
+  # optimisation, which takes half the time or less, while the libraries under test keep the
+  # build's.
+  target_compile_options(${name} PRIVATE -O0)
   set(_props ENVIRONMENT SDL_AUDIODRIVER=dummy)
   if(headless)
     # The headless half of a folder with GUI tests gets no display: a test that needs one fails
