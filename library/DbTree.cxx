@@ -13,13 +13,24 @@ CDbTree::CDbTree(const CDbTree &other) : CDbCore(other), stats(other.stats), nam
 CDbTree::~CDbTree()
 {
     if (owns && knownonce()) {
-        sItem::deletecards(items.data(), items.size());
+        // The cards and their texts lie apart in memory: each is fetched a few cards ahead, so
+        // that the fetches overlap.
+        const size_t n = items.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(items[i + 8]);
+            if (i + 4 < n && items[i + 4]) {
+                __builtin_prefetch(items[i + 4]->itemq.data());
+                __builtin_prefetch(items[i + 4]->itema.data());
+            }
+            delete items[i];
+        }
     } else if (owns) {
         // A card listed twice is still one card.
         std::vector<sItem *> cards(items);
         std::sort(cards.begin(), cards.end());
         cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
-        sItem::deletecards(cards.data(), cards.size());
+        for (sItem *card : cards)
+            delete card;
     }
     clearlists();
 }

@@ -160,44 +160,6 @@ void sItem::operator delete(void *card) noexcept
 #endif
 }
 
-void sItem::deletecards(sItem *const *cards, size_t n) noexcept
-{
-    // The cards and their texts lie apart in memory: each is fetched a few cards ahead, so that
-    // the fetches overlap.
-    auto fetchahead = [&](size_t i) {
-        if (i + 8 < n) __builtin_prefetch(cards[i + 8]);
-        if (i + 4 < n && cards[i + 4]) {
-            __builtin_prefetch(cards[i + 4]->itemq.data());
-            __builtin_prefetch(cards[i + 4]->itema.data());
-        }
-    };
-#ifdef TESSARIN_CARDS_FROM_HEAP
-    for (size_t i = 0; i < n; ++i) {
-        fetchahead(i);
-        delete cards[i];
-    }
-#else
-    // A run of cards from one slab is given back in one step: a count the slab shares with other
-    // threads costs a wait for the memory at every change.
-    sItem *run = nullptr;
-    size_t inrun = 0;
-    for (size_t i = 0; i < n; ++i) {
-        fetchahead(i);
-        sItem *card = cards[i];
-        if (!card) continue;
-        card->~sItem();
-        if (inrun && CXmlBlockPool::sameslab(run, card)) {
-            ++inrun;
-            continue;
-        }
-        if (inrun) CXmlBlockPool::release(run, inrun);
-        run = card;
-        inrun = 1;
-    }
-    if (inrun) CXmlBlockPool::release(run, inrun);
-#endif
-}
-
 sItem *newitem()
 {
     sItem *card = new sItem;

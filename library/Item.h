@@ -37,9 +37,6 @@ struct sItem {
     // of the making thread instead of taken from the heap one by one (CXmlBlockPool).
     static void *operator new(size_t size);
     static void operator delete(void *card) noexcept;
-    // Deletes the n cards of the list (a null entry is skipped; no card may be listed twice), as
-    // delete does one by one. Cards made one after the other go back to their slab together.
-    static void deletecards(sItem *const *cards, size_t n) noexcept;
 
     // ---- direction, texts and records
     void settexts(const std::string &q, const std::string &a);

@@ -134,88 +134,28 @@ namespace
 {
 
 // The field a record attribute sets, in the order ef NR In n nrs act pr ED ND; 9 for none. Read
-// for every attribute of every card side of a library: a name of up to three bytes is packed with
-// its length into one number, which picks its one candidate from a small table (no two names share
-// a slot) and is compared with it, without a branch per name.
-struct FieldName {
-    uint32_t key;
-    int field;
-};
-
-constexpr uint32_t namekey(const char *name, size_t size)
-{
-    uint32_t key = uint32_t(size);
-    for (size_t i = 0; i < size && i < 3; ++i)
-        key |= uint32_t(static_cast<unsigned char>(name[i])) << (8 * (i + 1));
-    return key;
-}
-
-constexpr uint32_t kFieldHash = 0x538453d7u;
-
-constexpr unsigned fieldslot(uint32_t key)
-{
-    return (key * kFieldHash) >> 28;
-}
-
-struct FieldTable {
-    FieldName slot[16] = {};
-    constexpr FieldTable()
-    {
-        const char *names[9] = {"ef", "NR", "In", "n", "nrs", "act", "pr", "ED", "ND"};
-        for (auto &s : slot)
-            s = {0, 9};
-        for (int f = 0; f < 9; ++f) {
-            size_t size = 0;
-            while (names[f][size])
-                ++size;
-            uint32_t key = namekey(names[f], size);
-            slot[fieldslot(key)] = {key, f};
-        }
-    }
-};
-
-constexpr FieldTable kFields;
-
-// No two names may share a slot.
-constexpr bool distinctslots()
-{
-    int found = 0;
-    for (const FieldName &s : kFields.slot)
-        found += s.field != 9;
-    return found == 9;
-}
-static_assert(distinctslots(), "two record attribute names share a slot");
-
+// for every card side of a library, so decided by length first and compared with fixed lengths.
 int fieldof(std::string_view name)
 {
-    const size_t size = name.size();
-    if (size - 1 > 2) return 9;
-    // The second and third bytes are read only where the name has them (else the first, masked).
-    const char *p = name.data();
-    const uint32_t has1 = size > 1, has2 = size > 2;
-    uint32_t key = uint32_t(size) | uint32_t(static_cast<unsigned char>(p[0])) << 8 |
-                   (uint32_t(static_cast<unsigned char>(p[has1])) & (0u - has1)) << 16 |
-                   (uint32_t(static_cast<unsigned char>(p[2 * has2])) & (0u - has2)) << 24;
-    const FieldName &candidate = kFields.slot[fieldslot(key)];
-    return candidate.key == key ? candidate.field : 9;
+    switch (name.size()) {
+    case 1:
+        return name == "n" ? 3 : 9;
+    case 2:
+        if (name == "ef") return 0;
+        if (name == "NR") return 1;
+        if (name == "In") return 2;
+        if (name == "pr") return 6;
+        if (name == "ED") return 7;
+        if (name == "ND") return 8;
+        return 9;
+    case 3:
+        if (name == "nrs") return 4;
+        if (name == "act") return 5;
+        return 9;
+    default:
+        return 9;
+    }
 }
-
-// The 32-bit integer fields, by field number, with the range a value is held to.
-struct IntField {
-    int32_t sRepRecord::*member;
-    int64_t lo, hi;
-};
-const IntField kIntFields[9] = {
-    {nullptr, 0, 0},
-    {&sRepRecord::NR, INT32_MIN, INT32_MAX},
-    {&sRepRecord::In, 0, sRepRecord::MAXINTERVALDAYS},
-    {&sRepRecord::n, INT32_MIN, INT32_MAX},
-    {&sRepRecord::nrs, INT32_MIN, INT32_MAX},
-    {&sRepRecord::act, INT32_MIN, INT32_MAX},
-    {&sRepRecord::pr, INT32_MIN, INT32_MAX},
-    {nullptr, 0, 0},
-    {&sRepRecord::ND, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER},
-};
 
 } // namespace
 
@@ -246,14 +186,34 @@ template <class Attributes> void readrecord(sRepRecord &r, const Attributes &att
         if (field == 9 || (seen & (1u << field))) return;
         seen |= 1u << field;
         if (value.empty()) return;
-        // Two kinds of field stand apart; the others differ only in place and range.
-        if (field == 0) {
+        switch (field) {
+        case 0:
             r.ef = attrdecimal(value, 2.5f);
-        } else if (field == 7) {
+            break;
+        case 1:
+            r.NR = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+            break;
+        case 2:
+            r.In = int32_t(attrdigits(value, 0, sRepRecord::MAXINTERVALDAYS));
+            break;
+        case 3:
+            r.n = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+            break;
+        case 4:
+            r.nrs = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+            break;
+        case 5:
+            r.act = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+            break;
+        case 6:
+            r.pr = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+            break;
+        case 7:
             r.ED = attrdigits(value, -QZTIME_LIMIT, QZTIME_LIMIT);
-        } else {
-            const IntField &f = kIntFields[field];
-            r.*f.member = int32_t(attrdigits(value, f.lo, f.hi));
+            break;
+        default:
+            r.ND = int32_t(attrdigits(value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER));
+            break;
         }
     });
 }

@@ -50,16 +50,6 @@ void CXmlBlockPool::seal() noexcept
 
 void CXmlBlockPool::release(void *block) noexcept
 {
-    release(block, 1);
-}
-
-void CXmlBlockPool::release(void *block, size_t count) noexcept
-{
     char *slab = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlab - 1));
-    if (countof(slab).fetch_sub(count, std::memory_order_acq_rel) == count) std::free(slab);
-}
-
-bool CXmlBlockPool::sameslab(const void *a, const void *b) noexcept
-{
-    return ((reinterpret_cast<uintptr_t>(a) ^ reinterpret_cast<uintptr_t>(b)) & ~uintptr_t(kSlab - 1)) == 0;
+    if (countof(slab).fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(slab);
 }

@@ -22,11 +22,6 @@ class CXmlBlockPool
     void *allocate(size_t n);
     // Gives back a block that allocate returned.
     static void release(void *block) noexcept;
-    // Gives back count blocks that allocate returned, all cut from the slab block lies in (see
-    // sameslab): the same as releasing each, with one count for them all.
-    static void release(void *block, size_t count) noexcept;
-    // Whether two blocks that allocate returned were cut from one slab.
-    static bool sameslab(const void *a, const void *b) noexcept;
 
     static constexpr size_t kLargest = 4096;
 

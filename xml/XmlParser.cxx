@@ -484,9 +484,6 @@ void CXmlParser::skippi()
 
 bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
 {
-    // The text ends in a NUL byte (s_[n_]), which is neither white space nor part of a name, a quote
-    // or a tag's end: the scans below stop at it without checking for the end on every byte, and
-    // what follows each scan gives up on it.
     const char *p = s_ + pos_, *const end = s_ + n_;
     // The list is grown ahead and filled by index: keeping its length in a register, and writing
     // an entry member by member (a pair built aside and copied whole stalls on its way through
@@ -495,22 +492,26 @@ bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
     const size_t first = flat.nattrs_;
     size_t at = first;
     for (;;) {
-        while (is(*p, kSpace))
+        // Mostly one blank before a name.
+        if (p < end && *p == ' ') ++p;
+        while (p < end && is(*p, kSpace))
             ++p;
+        if (p == end) return false;
         char c = *p;
         if (!is(c, kNameStart)) {
             if (c == '/' || c == '>') break;
             return false;
         }
         const char *name = p++;
-        while (is(*p, kName))
+        while (p < end && is(*p, kName))
             ++p;
+        if (p == end) return false;
         const size_t namelength = size_t(p - name);
         const char *value = p;
         size_t valuelength = 0;
         c = *p;
         if (c == '=') {
-            // Before the end: p[1] is at most the NUL byte, which is no quote.
+            if (end - p < 2) return false;
             char quote = p[1];
             if (quote != '"' && quote != '\'') return false;
             bool hasentity = false;
@@ -586,8 +587,9 @@ bool CXmlParser::readflat(CXmlFlatElement &flat)
             // A child element: '<' and a name that ends as readname wants it to.
             if (n_ - pos_ < 2 || s_[pos_] != '<' || !is(s_[pos_ + 1], kNameStart)) return giveup();
             size_t namestart = ++pos_;
-            while (is(s_[pos_], kName))
+            while (pos_ < n_ && is(s_[pos_], kName))
                 ++pos_;
+            if (atend()) return giveup();
             char c = s_[pos_];
             if (c != '=' && c != '>' && c != '/' && !is(c, kSpace)) return giveup();
             // Filled in place: a node built aside and copied whole stalls on its way through memory.

@@ -36,7 +36,6 @@ using XmlStartHook = bool (*)(void *context, std::string_view name, int level, C
 class CXmlParser
 {
   public:
-    // text[length] is a NUL byte, as in the reader's block: the scans of the flat reader stop at it.
     CXmlParser(Xml_Doc &doc, const char *text, size_t length);
     void parsedoc();
     void sethook(XmlElementHook hook, void *context)
