@@ -99,6 +99,27 @@ TEST(CardXml, RecordDefaultsAndDamagedValues)
     }
 }
 
+// Every name sets its own field, names that only resemble one set nothing, and of a name given
+// twice the first counts.
+TEST(CardXml, RecordNamesAndRepeats)
+{
+    Xml_Node e =
+        element("<side type=\"QA\" e=\"9\" Ef=\"1.5\" efx=\"1.4\" ef=\"1.6\" NR=\"3\" NRX=\"8\" In=\"9\" "
+                "N=\"7\" n=\"2\" nr=\"6\" nrs=\"4\" nrs=\"5\" ac=\"0\" act=\"0\" act=\"1\" pr=\"1\" "
+                "ED=\"1236988800\" ED=\"5\" DN=\"3\" ND=\"-14318\" />");
+    sRepRecord r;
+    r.readxml(&e);
+    EXPECT_EQ(r.ef, 1.6f);
+    EXPECT_EQ(r.NR, 3);
+    EXPECT_EQ(r.In, 9);
+    EXPECT_EQ(r.n, 2);
+    EXPECT_EQ(r.nrs, 4);
+    EXPECT_EQ(r.act, 0);
+    EXPECT_EQ(r.pr, 1);
+    EXPECT_EQ(r.ED, 1236988800);
+    EXPECT_EQ(r.ND, -14318);
+}
+
 TEST(CardXml, RoundTrip)
 {
     FixedClock clock(NOON);
