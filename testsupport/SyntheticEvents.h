@@ -132,6 +132,10 @@ inline void setkey(int keysym, int state = 0, const char *text = "")
 inline int key(Fl_Window *win, int keysym, int state = 0, const char *text = "")
 {
     setkey(keysym, state, text);
+    // A key's X event reaches the top-level window that has the focus, and its dispatch puts that
+    // window first in the list of shown windows (unless a modal window is up); so does this one.
+    Fl_Window *top = win ? win->top_window() : nullptr;
+    if (top && top->shown()) Fl::first_window(top);
     return Fl::handle(FL_KEYBOARD, win);
 }
 
