@@ -3,6 +3,7 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "library/MediaFiles.h"
+#include "platform/FileInfo.h"
 #include "xml/Xml_Node.h"
 
 #include <cstdlib>
@@ -32,6 +33,34 @@ bool existsinuserfolder(const std::string &name)
     return ::lstat(joinpath(userfolder(), nativepath(name)).c_str(), &st) == 0;
 }
 
+// The user's media folders as the file system has them, links resolved.
+struct sMediaFolders {
+    std::string imgs = pf_resolvedpath(imgsfolder()), sounds = pf_resolvedpath(soundsfolder());
+
+    bool holds(const std::string &path) const { return below(path, imgs) || below(path, sounds); }
+    static bool below(const std::string &path, const std::string &folder)
+    {
+        return !folder.empty() && path.size() > folder.size() + 1 &&
+               path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    }
+};
+
+// The file to archive for a reference: 1 with source set to the regular file it leads to inside a
+// media folder, 0 when nothing is at its place (source ""), -1 when it is not to be taken along.
+// The writer copies from the resolved source, so no link is followed after this decision.
+int mediasource(const std::string &ref, const sMediaFolders &folders, std::string &source)
+{
+    source.clear();
+    std::string path = mediapath(ref);
+    if (path.empty()) return -1;
+    if (!pf_pathtaken(path)) return 0;
+    std::string real = pf_resolvedpath(path);
+    PfFileInfo info;
+    if (real.empty() || !folders.holds(real) || !pf_fileinfo(real, info) || !S_ISREG(info.mode)) return -1;
+    source = real;
+    return 1;
+}
+
 template <class Fn> void walkcardsides(Xml_Node *element, Fn fn)
 {
     std::string_view tag = element->nameview();
@@ -56,6 +85,7 @@ int clearmedia()
     mediastate().medianames.clear();
     mediastate().mediarefs.clear();
     mediastate().skipped.clear();
+    mediastate().sources.clear();
     return 1;
 }
 
@@ -64,19 +94,25 @@ int collectmedia(Xml_Node *root)
     clearmedia();
     sMediaState &state = mediastate();
     if (!root) return 0;
+    const sMediaFolders folders;
     walkcardsides(root, [&](Xml_Node *node) {
         std::string text = node->text();
         scanmediarefs(text, [&](size_t start, size_t length) {
             if (length <= 3) return;
             std::string ref = text.substr(start, length);
+            if (state.skipped.count(ref)) return;
+            if (!state.sources.count(ref)) {
+                std::string source;
+                if (mediasource(ref, folders, source) < 0) {
+                    state.skipped.insert(ref);
+                    return;
+                }
+                state.sources.emplace(ref, source);
+            }
             // A plain name inside a media folder is archived as it stands, one below a subfolder
-            // of it gets an entry name of its own; anything else is no file of the user's media.
+            // of it gets an entry name of its own.
             if (ismediaentryname(tobackslash(ref))) {
                 state.medianames.emplace(ref, tobackslash(ref));
-                return;
-            }
-            if (mediapath(ref).empty()) {
-                state.skipped.insert(ref);
                 return;
             }
             state.medianames.emplace(ref, std::string());
@@ -175,7 +211,7 @@ std::vector<sMediaEntry> mediaentries()
     for (const auto &named : mediastate().medianames) {
         const std::string &ref = named.first, &name = named.second;
         if (name.empty() || !seen.insert(name).second) continue;
-        entries.push_back({name, mediapath(ref)});
+        entries.push_back({name, mediastate().sources[ref]});
     }
     return entries;
 }

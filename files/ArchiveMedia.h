@@ -5,8 +5,12 @@
 // folder ("Imgs\cat.jpg"), or anything else a library from elsewhere may hold ("/etc/passwd",
 // "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go into an archive: a
 // library received from someone else must not make the user's archives carry files from anywhere
-// on the disk. A card naming any other file is left as it is and the name is listed as skipped, for
-// the finished message. Inside an archive every media entry is named by its folder ("Imgs" or
+// on the disk. That holds for what a name leads to, not only for how it is written: a name is
+// taken when, with its symbolic links resolved, it is a regular file inside one of the two folders
+// (themselves resolved, so media folders kept elsewhere behind a link still count). A card naming
+// any other file, or something that is no regular file, is left as it is and the name is listed as
+// skipped, for the finished message. A name of a media folder where nothing is goes in as a
+// missing file (an entry of size -1). Inside an archive every media entry is named by its folder ("Imgs" or
 // "Sounds"), a backslash and a plain file name; nothing else is ever written or read. References
 // below a subfolder ("Imgs\deep\d.jpg") get such a name when the archive is written, and the card
 // texts of the archived document (never the library in memory) are rewritten to it. Entry names are
@@ -39,6 +43,8 @@ struct sMediaState {
     std::map<std::string, std::vector<Xml_Node *>> mediarefs;
     // References to files outside the media folders: not archived, the cards keep them.
     std::set<std::string> skipped;
+    // Every reference found → the file its entry is copied from, links resolved ("" when missing).
+    std::map<std::string, std::string> sources;
 };
 sMediaState &mediastate();
 

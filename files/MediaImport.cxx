@@ -3,6 +3,7 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/MediaStore.h"
+#include "platform/FileInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,7 @@ bool plainbyte(char c)
 // The canonical form of a folder, for telling whether a file lies in it already.
 std::string realfolder(const std::string &path)
 {
-    char *real = realpath(nativepath(path).c_str(), nullptr);
-    if (!real) return std::string();
-    std::string r = real;
-    std::free(real);
-    return r;
+    return pf_resolvedpath(nativepath(path));
 }
 
 } // namespace

@@ -31,14 +31,20 @@ int pf_pathtaken(const std::string &path)
     return errno == ENOENT || errno == ENOTDIR ? 0 : 1;
 }
 
-std::string pf_canonicalpath(const std::string &path)
+std::string pf_resolvedpath(const std::string &path)
 {
     if (path.empty()) return std::string();
-    if (char *full = ::realpath(path.c_str(), nullptr)) {
-        std::string r = full;
-        std::free(full);
-        return r;
-    }
+    char *full = ::realpath(path.c_str(), nullptr);
+    if (!full) return std::string();
+    std::string r = full;
+    std::free(full);
+    return r;
+}
+
+std::string pf_canonicalpath(const std::string &path)
+{
+    std::string resolved = pf_resolvedpath(path);
+    if (!resolved.empty() || path.empty()) return resolved;
     size_t slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -26,6 +26,9 @@ int pf_pathtaken(const std::string &path);
 // missing file is named in its resolved folder; when the folder is missing too, the path made
 // absolute against the working folder as it stands.
 std::string pf_canonicalpath(const std::string &path);
+// The absolute path of what is at path with every symbolic link resolved; "" when path or a link
+// on the way leads nowhere.
+std::string pf_resolvedpath(const std::string &path);
 
 struct PfFolderEntry {
     std::string name;

@@ -3,8 +3,11 @@
 
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
+#include "files/ArchiveMedia.h"
 #include "files/Backup.h"
 #include "library/EditLock.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -162,4 +165,82 @@ TEST_F(Backup, SearchResultsAreNotCopied)
     Xml_Doc doc;
     ASSERT_EQ(readarchive(archivepath(), &doc, error), 1);
     EXPECT_EQ(cards(doc.savetext()), 3);
+}
+
+namespace
+{
+// The entries an archive lists: name → size.
+std::map<std::string, long long> archiveentries(const std::string &bytes)
+{
+    std::map<std::string, long long> entries;
+    size_t start = bytes.find('\0') + 1, end = bytes.find('\0', start);
+    std::string table = bytes.substr(start, end - start);
+    for (size_t at = 0, nl; (nl = table.find('\n', at)) != std::string::npos; at = nl + 1) {
+        std::string line = table.substr(at, nl - at);
+        size_t tab = line.find('\t');
+        entries[line.substr(0, tab)] = std::stoll(line.substr(tab + 1));
+    }
+    return entries;
+}
+} // namespace
+
+// What a name in a media folder leads to decides, not how it is written: a link is taken only to a
+// regular file inside the media folders (and then under the name the card uses, with the file's
+// bytes); a link out of them, to a folder, through a linked folder, or leading nowhere is listed
+// as not taken along. Media folders that are themselves links to elsewhere still count.
+TEST_F(Backup, LinksAreTakenOnlyToRegularFilesInsideTheMediaFolders)
+{
+    const std::string secret = "outside the media folders";
+    writebinfile(top + "hostname", secret.data(), secret.size());
+    makefolder(top + "private/");
+    writebinfile(top + "private/key.png", secret.data(), secret.size());
+    makefolder(imgsfolder() + "sub/");
+    // The sounds folder kept on another disk.
+    ASSERT_EQ(
+        ::rename(soundsfolder().substr(0, soundsfolder().size() - 1).c_str(), (top + "elsewhere").c_str()),
+        0);
+    ASSERT_EQ(::symlink((top + "elsewhere").c_str(), (userfolder() + "Sounds").c_str()), 0);
+    struct {
+        const char *name, *target;
+        bool taken;
+    } links[] = {
+        {"Imgs\\out.png", "hostname", false},    {"Imgs\\alias.png", "Imgs/cat.jpg", true},
+        {"Imgs\\folder.png", "Imgs/sub", false}, {"Imgs\\outdir", "private", false},
+        {"Imgs\\nowhere.png", "missing", false}, {"Sounds\\up.wav", "hostname", false},
+    };
+    CDbTree *db = adddatabase(thelibrary().root(), "Links");
+    std::set<std::string> skipped;
+    for (const auto &l : links) {
+        std::string target =
+            std::string(l.target).rfind("Imgs", 0) == 0 ? userfolder() + l.target : top + l.target;
+        ASSERT_EQ(::symlink(target.c_str(), (userfolder() + nativepath(l.name)).c_str()), 0) << l.name;
+        std::string ref = std::string(l.name) == "Imgs\\outdir" ? "Imgs\\outdir\\key.png" : l.name;
+        addcard(db, picture(ref), "");
+        if (!l.taken) skipped.insert(ref);
+    }
+    addcard(db, picture("Imgs\\gone.png"), ""); // nothing there: a missing file, as ever
+
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    EXPECT_EQ(mediastate().skipped, skipped);
+    std::string bytes = get(archivepath());
+    EXPECT_EQ(bytes.find(secret), std::string::npos);
+    std::map<std::string, long long> want = {{"qv_database.qv", 0},
+                                             {"Imgs\\cat.jpg", 7},
+                                             {"Sounds\\dog.wav", 12},
+                                             {"Imgs\\alias.png", 7},
+                                             {"Imgs\\gone.png", -1}};
+    std::map<std::string, long long> got = archiveentries(bytes);
+    ASSERT_EQ(got.count("qv_database.qv"), 1u);
+    got["qv_database.qv"] = 0;
+    EXPECT_EQ(got, want);
+
+    // A restore elsewhere gives the alias back as a file of its own with the picture's bytes.
+    setbasefolder(top + "other/");
+    makefolder(top + "other/");
+    makefolder(userfolder());
+    thelibrary().clear();
+    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    EXPECT_EQ(getuser("Imgs\\alias.png"), std::string("\x89PNG\0\1\2", 7));
+    EXPECT_EQ(getuser("Sounds\\dog.wav"), "RIFF....WAVE");
 }

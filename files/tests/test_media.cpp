@@ -46,6 +46,7 @@ TEST_F(Media, ReferencesAreCollectedAndNamed)
         {picture("a.j") + sound("Sounds\\s.wav"), "{\\pict \\file \"Imgs\\open.jpg"},
         {picture("Imgs\\deep\\d.jpg"), ""},
     });
+    makefolder(imgsfolder() + "deep/");
     put("Imgs\\deep\\d.jpg", "deep");
     EXPECT_EQ(collectmedia(root), 10);
     EXPECT_TRUE(mediastate().skipped.empty());
@@ -71,14 +72,17 @@ TEST_F(Media, ReferencesAreCollectedAndNamed)
     EXPECT_EQ(nameof("Imgs\\deep\\d.jpg"), "Imgs\\d.jpg");
 
     std::set<std::string> names;
+    std::map<std::string, std::string> sources;
     for (const sMediaEntry &entry : mediaentries()) {
         EXPECT_TRUE(ismediaentryname(entry.name)) << entry.name;
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
-        EXPECT_EQ(entry.source.rfind(userfolder(), 0), 0u) << entry.source;
-        if (entry.name == "Imgs\\d.jpg") {
-            EXPECT_EQ(entry.source, userfolder() + "Imgs/deep/d.jpg");
-        }
+        if (!entry.source.empty()) sources[entry.name] = entry.source;
     }
+    // The files that are there are read from the user folder; a missing one has no source (its
+    // entry gets the size -1).
+    EXPECT_EQ(sources,
+              (std::map<std::string, std::string>{{"Imgs\\cat.jpg", userfolder() + "Imgs/cat.jpg"},
+                                                  {"Imgs\\d.jpg", userfolder() + "Imgs/deep/d.jpg"}}));
 }
 
 // A card may name any file (a library from someone else): only files inside the user's media
