@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace
@@ -93,6 +94,21 @@ void clampwindow(int &x, int &y, int &w, int &h)
 
 std::vector<sSettingClamp> clamps;
 
+struct TextLimit {
+    int id;
+    size_t most;
+};
+const TextLimit kTextLimits[] = {
+    {SET_TREELASTLOC, kTextSettingMost},     {SET_DEFFONT, kFontNameMost},
+    {SET_DEFFONTASIAN, kFontNameMost},       {SET_CARDBGUSER, kTextSettingMost},
+    {SET_IMGOPENAPP, kTextSettingMost},      {SET_INETIMAGEHOST, kTextSettingMost},
+    {SET_INETTHUMBDOMAIN, kTextSettingMost}, {SET_INETTRANSHOST, kTextSettingMost},
+    {SET_INETTTSHOST, kTextSettingMost},     {SET_UPDPUBLICKEY, kTextSettingMost},
+    {SET_CRASHHOST, kTextSettingMost},
+};
+// The registered defaults of the texts above, for a value from the file that is too long.
+std::map<int, std::string> textdefaults;
+
 const DblRange kDblRanges[] = {
     {SET_TREESPLIT, 0.02, 0.98, 0.3},  {SET_LISTSPLIT, 0.02, 0.92, 0.6},   {SET_EDITSPLIT, 0.02, 0.98, 0.5},
     {SET_CLASSICSPLIT, 0.0, 1.0, 0.5}, {SET_REPEFFICIENCY, 0.0, 1.0, 0.9},
@@ -158,6 +174,8 @@ void registersettings(int W, int H)
     regsetstr(SET_UPDPUBLICKEY, "update.publickey",
               "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391");
     regsetstr(SET_CRASHHOST, "update.crashhost", "update.tessarin.org");
+    for (const TextLimit &t : kTextLimits)
+        textdefaults[t.id] = getsetstr(t.id);
 }
 
 void setsettingscreens(const std::vector<sScreenArea> &areas)
@@ -187,6 +205,15 @@ void clampsettings()
         if (v < r.lo || v > r.hi) {
             putsetint(r.id, v < r.lo ? r.lo : r.hi);
             clamps.push_back({r.id, double(v), double(getsetint(r.id))});
+        }
+    }
+    // Every menu draws the card fonts' names and every save writes the texts whole: a text of
+    // megabytes would slow both down for good.
+    for (const TextLimit &t : kTextLimits) {
+        size_t length = getsetstr(t.id).size();
+        if (length > t.most) {
+            putsetstr(t.id, textdefaults[t.id]);
+            clamps.push_back({t.id, double(length), double(getsetstr(t.id).size()), true});
         }
     }
     for (const DblRange &r : kDblRanges) {

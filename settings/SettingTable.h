@@ -87,13 +87,18 @@ void setsettingscreens(const std::vector<sScreenArea> &areas);
 // fractions into 0 to 1; the two Learning menus to their two entries, the time frame to its five entries, the
 // card background to its eight pictures; the card timer to 2 to 120 seconds and the other counts and sizes
 // into the ranges of the controls that show them. A value that is no number (a NaN from the file) gets its
-// default.
+// default, and so does a text longer than its setting can sensibly be (kTextSettingMost).
 void clampsettings();
-// What the last clampsettings changed: the id, the value read and the value it now holds.
+// What the last clampsettings changed: the id, the value read and the value it now holds; for a text,
+// their lengths in bytes.
 struct sSettingClamp {
     int id;
     double was, now;
+    bool text = false;
 };
+// The longest a text setting may be: a font's name, and anything else (a program, a path, an address,
+// a place in the library).
+const size_t kFontNameMost = 255, kTextSettingMost = 4096;
 const std::vector<sSettingClamp> &settingclamps();
 
 // The number of days of time-frame entry index (0 "1 week" ... 4 "1 year"); an index out of

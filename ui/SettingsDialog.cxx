@@ -294,6 +294,24 @@ const char *settingname(int id)
         return "learning method";
     case SET_CARDVIEW:
         return "card view";
+    case SET_DEFFONT:
+        return "Default font";
+    case SET_DEFFONTASIAN:
+        return "Asian font";
+    case SET_IMGOPENAPP:
+        return "Image open";
+    case SET_CARDBGUSER:
+        return "Card view background file";
+    case SET_TREELASTLOC:
+        return "last place in the library";
+    case SET_INETIMAGEHOST:
+    case SET_INETTHUMBDOMAIN:
+    case SET_INETTRANSHOST:
+    case SET_INETTTSHOST:
+        return "internet service";
+    case SET_UPDPUBLICKEY:
+    case SET_CRASHHOST:
+        return "update service";
     default:
         return "pane layout";
     }
@@ -322,8 +340,12 @@ std::string clampedsettingstext()
     std::string text;
     for (const sSettingClamp &c : settingclamps()) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%s%s %g -> %g", text.empty() ? "" : ", ", settingname(c.id), c.was,
-                      c.now);
+        if (c.text)
+            std::snprintf(buf, sizeof buf, "%s%s: a text of %.0f bytes -> the default",
+                          text.empty() ? "" : ", ", settingname(c.id), c.was);
+        else
+            std::snprintf(buf, sizeof buf, "%s%s %g -> %g", text.empty() ? "" : ", ", settingname(c.id),
+                          c.was, c.now);
         text += buf;
     }
     return text.empty() ? text : "Out of range in the settings file, corrected: " + text;

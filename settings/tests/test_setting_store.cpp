@@ -152,6 +152,34 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
         clampsettings();
         EXPECT_EQ(getsetint(c.id), c.out) << c.id;
     }
+    // Texts longer than their setting can be get the default; one at the limit stays.
+    const std::string font(kFontNameMost, 'f'), path(kTextSettingMost, 'p');
+    struct {
+        int id;
+        std::string in, out;
+    } texts[] = {{SET_DEFFONT, std::string(1 << 20, 'x'), "Helvetica"},
+                 {SET_DEFFONT, font + "f", "Helvetica"},
+                 {SET_DEFFONT, font, font},
+                 {SET_DEFFONTASIAN, font + "f", "Noto Sans CJK SC"},
+                 {SET_IMGOPENAPP, path + "p", "xdg-open"},
+                 {SET_IMGOPENAPP, path, path},
+                 {SET_CARDBGUSER, path + "p", ""},
+                 {SET_TREELASTLOC, path + "p", "Library"},
+                 {SET_INETIMAGEHOST, path + "p", "https://images.tessarin.example"},
+                 {SET_CRASHHOST, path + "p", "update.tessarin.org"}};
+    for (const auto &c : texts) {
+        putsetstr(c.id, c.in);
+        clampsettings();
+        EXPECT_EQ(getsetstr(c.id), c.out) << c.id << " " << c.in.size();
+        if (c.in == c.out) {
+            EXPECT_TRUE(settingclamps().empty());
+        } else {
+            ASSERT_EQ(settingclamps().size(), 1u);
+            EXPECT_EQ(settingclamps()[0].id, c.id);
+            EXPECT_TRUE(settingclamps()[0].text);
+            EXPECT_EQ(settingclamps()[0].was, double(c.in.size()));
+        }
+    }
     putsetdbl(SET_REPEFFICIENCY, 3.5);
     clampsettings();
     EXPECT_EQ(getsetdbl(SET_REPEFFICIENCY), 1.0);

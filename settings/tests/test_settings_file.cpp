@@ -75,7 +75,10 @@ TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
               "    <set name=\"gui.treesplit\" type=\"s\" value=\"wrong kind\" />\r\n"
               "    <set name=\"learn.mode\" type=\"i\" value=\"-1\" />\r\n"
               "    <set name=\"gui.timer\" type=\"x\" value=\"5\" />\r\n"
-              "  </settings>\r\n</Other>\r\n");
+              "    <set name=\"set.deffont\" type=\"s\" value=\"" +
+                  std::string(100000, 'F') +
+                  "\" />\r\n"
+                  "  </settings>\r\n</Other>\r\n");
     ASSERT_EQ(settingsfile.load(), 1) << errcatalog.lasterror();
     EXPECT_EQ(getsetint(SET_AUTOSAVETIME), 300);
     EXPECT_EQ(getsetint(SET_AUTOSAVE), 1);
@@ -84,6 +87,7 @@ TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
     EXPECT_EQ(getsetint(SET_LEARNMODE), 0);
     EXPECT_EQ(getsetint(SET_TIMER), 20);
     EXPECT_EQ(settingstore.getstr("learn.zzz"), "kept");
+    EXPECT_EQ(getsetstr(SET_DEFFONT), "Helvetica"); // a name of 100000 bytes is none
 
     // Quit: the element is rewritten from the store, each key once, the root kept as it was.
     Xml_Node *settings = settingsfile.root()->findfirst("settings");
@@ -92,6 +96,7 @@ TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
     std::string text = readall(file);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" ?>\n<Other>\n", 0), 0u);
     EXPECT_NE(text.find("<databases />"), std::string::npos);
+    EXPECT_NE(text.find("<set name=\"set.deffont\" type=\"s\" value=\"Helvetica\" />"), std::string::npos);
     size_t shuffle = text.find("\"learn.shuffle\""), extra = text.find("\"learn.zzz\""),
            drillrep = text.find("\"rep.drillrep\"");
     EXPECT_TRUE(shuffle < extra && extra < drillrep);

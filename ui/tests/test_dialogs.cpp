@@ -186,6 +186,7 @@ TEST(SettingsDialog, OutOfRangeFileValuesAreClampedAndNamed)
     fresh();
     putsetint(SET_MAXINTERVAL, 9);
     putsetint(SET_CARDBACKGROUND, -3);
+    putsetstr(SET_DEFFONT, std::string(300, 'F'));
     clampsettings();
     EXPECT_EQ(getsetint(SET_MAXINTERVAL), 4);
     EXPECT_EQ(getsetint(SET_CARDBACKGROUND), 0);
@@ -194,6 +195,8 @@ TEST(SettingsDialog, OutOfRangeFileValuesAreClampedAndNamed)
     std::string note = d.boxClamped->label() ? d.boxClamped->label() : "";
     EXPECT_NE(note.find("Maximal repetition interval 9 -> 4"), std::string::npos) << note;
     EXPECT_NE(note.find("Card view background -3 -> 0"), std::string::npos) << note;
+    EXPECT_NE(note.find("Default font: a text of 300 bytes -> the default"), std::string::npos) << note;
+    EXPECT_STREQ(d.inDefFont->value(), "Helvetica");
     EXPECT_EQ(d.chMaxInterval->value(), 4);
     shot(d.win, "settings");
     d.btnCancel->do_callback();
