@@ -62,6 +62,7 @@ std::string CSettingsFile::folder() const
 int CSettingsFile::load()
 {
     clear();
+    readerror_.clear();
     std::string p = path();
     if (!pathtaken(p)) {
         if (create_) create_(this);
@@ -71,6 +72,8 @@ int CSettingsFile::load()
         if (repair_) repair_(this);
         return 1;
     }
+    // Kept before the defaults are built, which clear the document's error.
+    readerror_ = error();
     if (catalogue_) catalogue_->setlasterror(catalogue_->message(ERR_SETTINGS_LOAD) + p, ERR_SETTINGS_LOAD);
     if (create_) create_(this);
     return 0;

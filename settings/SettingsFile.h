@@ -42,6 +42,8 @@ class CSettingsFile : public Xml_Doc
     // set otherwise (the defaults are then in memory).
     int load();
     bool save();
+    // Why the last load could not read the file (the reader's message); "" after a load that read it.
+    std::string readerror() const { return readerror_; }
 
   private:
     Callback create_ = nullptr;
@@ -50,6 +52,7 @@ class CSettingsFile : public Xml_Doc
     std::string filename_;
     std::string override_;
     CLangTable *catalogue_ = nullptr;
+    std::string readerror_;
 };
 
 extern CSettingsFile settingsfile;

@@ -780,24 +780,6 @@ TEST_F(Shell, SettingsEntryOpensTheSettingsDialog)
     settingsdialog().win->hide();
 }
 
-TEST(Program, ADamagedSettingsFileEndsTheStartWith255AndStaysAsItWas)
-{
-    TempDir home;
-    const std::string settings = home / "share/Tessarin/user000/qv_settings.xml";
-    fs::create_directories(home / "share/Tessarin/user000");
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const std::string damaged =
-        "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n<settings>\n<set name=";
-    put(settings, damaged);
-    std::string err;
-    EXPECT_EQ(
-        runprogram("-nosplash", err, "XDG_DATA_HOME=" + home / "share" + " XDG_RUNTIME_DIR=" + home / "run"),
-        255);
-    EXPECT_NE(err.find("Program initialization failed"), std::string::npos) << err;
-    EXPECT_EQ(slurp(settings), damaged);
-}
-
 TEST_F(Shell, ProgressPainterClampsItsFraction)
 {
     Fl_Double_Window win(120, 40);

@@ -133,6 +133,7 @@ TEST_F(SettingsFileTest, MalformedFileReportsPathAndStaysUntouched)
         EXPECT_EQ(settingsfile.load(), 0);
         EXPECT_EQ(errcatalog.lasterrorid(), 10001);
         EXPECT_EQ(errcatalog.lasterror(), errcatalog.message(10001) + file);
+        EXPECT_FALSE(settingsfile.readerror().empty()); // the reader's own words, for the user
         EXPECT_NE(errcatalog.message(10001), errcatalog.message(-1));
         EXPECT_EQ(readall(file), bad);
         // The defaults are in memory all the same.

@@ -720,13 +720,51 @@ askexit() {
     die "no exit question"
 }
 
+# A settings file that cannot be read (cut short, binary, nested 100,000 deep) ends the start with
+# status 255 after a message box that names the file and the reader's reason (the same text goes to
+# the output, where the flow reads it); the file stays as it was.
+unreadablesettings() {
+    local what f reason user
+    for what in cut binary deep; do
+        user=settings-$what
+        newuser "$user"
+        f=$(userfolder "$user")/qv_settings.xml
+        mkdir -p "$(dirname "$f")"
+        case $what in
+        cut)
+            printf '<?xml version="1.0" ?>\n<Tessarin version="1.0">\n<settings>\n<set name=' >"$f"
+            reason="quotation|end of file|end tag"
+            ;;
+        binary)
+            head -c 3000 "$program" >"$f"
+            reason="Malformed xml-file"
+            ;;
+        deep)
+            { echo '<?xml version="1.0" ?>'; printf '<a>%.0s' $(seq 100000); } >"$f"
+            reason="nested too deeply"
+            ;;
+        esac
+        cp "$f" "$work/before"
+        start "$user"
+        # The splash is a nameless window too: the box is the one shown after the text.
+        waitfor 30 grep -qF "$f" "$work/out.$run" || die "$user: the message does not name the file"
+        waitfor 30 hasbox || die "$user: no message"
+        grep -qF "Repair or remove the settings file" "$work/out.$run" || die "$user: the message says not what to do"
+        grep -Eq "^\(.*($reason)" "$work/out.$run" || die "$user: the message lacks the reason ($reason)"
+        running "$pid" || die "$user: the program ended before the message was answered"
+        keys "$(boxes | head -1)" Return
+        ended "$pid" 255
+        cmp -s "$f" "$work/before" || die "$user: the settings file was changed"
+    done
+}
+
 # A library path where something is that the program cannot read: a damaged file, another user's
 # file of mode 0600 (the program runs under another uid, so this holds when the flows run as
 # root), a folder; each as the library file of the user folder and as "-db". The program says so
 # on screen with the system's reason, starts with an empty library and never writes the example
 # or a save over it: what it can move aside lies there byte for byte under the name it was told
 # of (the quit then saves a new library), what it cannot move makes the save at quit fail with a
-# message and stays as it was.
+# message and stays as it was. Then the settings files that cannot be read (unreadablesettings).
 flow_unreadable() {
     local what where user u target reason aside main kept built=$program foreign=$program
     chmod 755 "$work"
@@ -815,6 +853,7 @@ flow_unreadable() {
     answerexit yes
     ended "$pid" 1
     "$tool" canon "$work/missing/new.qv" "$work/canon.qv" || die "the quit made no library at the -db path"
+    unreadablesettings
 }
 
 # Every library has its own autosave: one left by a kill in a "-db" session is not offered to the
