@@ -235,6 +235,14 @@ void build()
     built = true;
 }
 
+// A window that only informs opens with the focus on the button that closes it, so that Return
+// closes it instead of reaching its first control (a check box, or About's version field). The
+// window keeps the button as its focus while the window manager takes the focus away and back.
+void opensonbutton(Fl_Widget *button)
+{
+    button->take_focus();
+}
+
 void settip()
 {
     Fl_Rich_Text_Single &e = dlg.rtTip->editor;
@@ -256,6 +264,7 @@ void cbAbout(Fl_Widget *, void *)
     CAppDialogs &d = appdialogs();
     d.outAboutVersion->value(versiontext().c_str());
     showdialog(d.winAbout, -1, -1);
+    opensonbutton(d.btnAboutOK);
     setwinicon(d.winAbout);
 }
 
@@ -266,7 +275,9 @@ void cbLink(Fl_Widget *w, void *)
 
 void showwelcome()
 {
-    showdialog(appdialogs().winWelcome, -1, -1);
+    CAppDialogs &d = appdialogs();
+    showdialog(d.winWelcome, -1, -1);
+    opensonbutton(d.btnWelcomeClose);
 }
 
 void cbWelcome(Fl_Widget *w, void *)
@@ -308,6 +319,7 @@ void showtip()
     CAppDialogs &d = appdialogs();
     settip();
     showdialog(d.winTip, -1, -1);
+    opensonbutton(d.btnTipClose);
 }
 
 void cbNextTip(Fl_Widget *, void *)
