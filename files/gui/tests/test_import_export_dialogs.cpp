@@ -467,7 +467,11 @@ TEST_F(ExportDialog, MediaQuestionIsCentredOverTheMainWindow)
     Fl_Double_Window main(300, 250, 800, 600, "main");
     main.end();
     synth::show(&main);
-    setfilesmainwindow(&main);
+    // The main window goes with the test, whatever ends it.
+    struct Owner {
+        explicit Owner(Fl_Window *w) { setfilesmainwindow(w); }
+        ~Owner() { setfilesmainwindow(nullptr); }
+    } owner(&main);
     CExportDialog &d = exportdialog();
     d.show(dba, a->items, {});
     d.format->value(2);
@@ -509,7 +513,6 @@ TEST_F(ExportDialog, MediaQuestionIsCentredOverTheMainWindow)
     EXPECT_TRUE(d.window->shown());
     EXPECT_FALSE(std::filesystem::exists(tmp / "db.qv"));
     EXPECT_FALSE(std::filesystem::exists(tmp / "db.qva"));
-    setfilesmainwindow(nullptr);
     d.format->value(0);
     d.cbformat();
 }
