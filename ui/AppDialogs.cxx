@@ -238,9 +238,12 @@ void build()
 // A window that only informs opens with the focus on the button that closes it, so that Return
 // closes it instead of reaching its first control (a check box, or About's version field). The
 // window keeps the button as its focus while the window manager takes the focus away and back.
-void opensonbutton(Fl_Widget *button)
+// One that is open already is only brought forward: the focus stays where the user has it.
+void showonbutton(Fl_Window *window, Fl_Widget *button)
 {
-    button->take_focus();
+    const bool opening = !window->shown();
+    showdialog(window, -1, -1);
+    if (opening) button->take_focus();
 }
 
 void settip()
@@ -263,8 +266,7 @@ void cbAbout(Fl_Widget *, void *)
 {
     CAppDialogs &d = appdialogs();
     d.outAboutVersion->value(versiontext().c_str());
-    showdialog(d.winAbout, -1, -1);
-    opensonbutton(d.btnAboutOK);
+    showonbutton(d.winAbout, d.btnAboutOK);
     setwinicon(d.winAbout);
 }
 
@@ -276,8 +278,7 @@ void cbLink(Fl_Widget *w, void *)
 void showwelcome()
 {
     CAppDialogs &d = appdialogs();
-    showdialog(d.winWelcome, -1, -1);
-    opensonbutton(d.btnWelcomeClose);
+    showonbutton(d.winWelcome, d.btnWelcomeClose);
 }
 
 void cbWelcome(Fl_Widget *w, void *)
@@ -318,8 +319,7 @@ void showtip()
 {
     CAppDialogs &d = appdialogs();
     settip();
-    showdialog(d.winTip, -1, -1);
-    opensonbutton(d.btnTipClose);
+    showonbutton(d.winTip, d.btnTipClose);
 }
 
 void cbNextTip(Fl_Widget *, void *)
