@@ -688,9 +688,10 @@ void cbEndSession(Fl_Widget *w, void *)
         // The card being edited keeps its texts; the session goes on from its answer.
         returnfromediting();
         if (db && sessionkind == SESSION_REPETITION && db->repsleft() && db->drillsleft()) {
-            // Escape and closing the box are "Cancel": nothing changes by accident.
-            int answer = choiceboxescape(0, "There are still items to drill. Do you want to drill now?",
-                                         "Cancel", "Yes", "Quit", mainui->winMain);
+            // Escape is "Quit", the box's third answer: the session ends and its record is kept.
+            // Closing the box is "Cancel".
+            int answer = choicebox("There are still items to drill. Do you want to drill now?", "Cancel",
+                                   "Yes", "Quit", mainui->winMain);
             if (answer == 0) return;
             if (answer == 1) {
                 {

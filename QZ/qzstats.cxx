@@ -96,8 +96,8 @@ void cbSpread(Fl_Widget *, void *)
     CDbTree *db = currentdb();
     if (!db) return;
     int cap = spreadcap(mainui->inMaxRep->value());
-    if (cap < 1) {
-        msgbox("Please enter the maximum number of repetitions per day (1 to 10000) in \"max rep / day\".",
+    if (cap < 0) {
+        msgbox("Please enter the maximum number of repetitions per day (0 to 10000) in \"max rep / day\".",
                mainui->winMain);
         return;
     }

@@ -167,7 +167,8 @@ int spreadcap(const char *text)
         digits = true;
         if (value <= 10000) value = value * 10 + (*p - '0');
     }
-    if (!digits || negative || value < 1 || value > 10000) return -1;
+    // "-0" reads as 0, as the C conversion reads it.
+    if (!digits || (negative && value > 0) || value > 10000) return -1;
     return int(value);
 }
 

@@ -13,7 +13,8 @@ class CDbCore;
 void movedays(CDbCore &db, std::vector<int> days, int direction);
 
 // The cap of the "max rep / day" field read as a leading integer (blanks, a sign, digits); -1 when
-// it is not a number from 1 to 10000 (a cap of 0 would move every card out of the horizon).
+// it holds no number or one outside 0 to 10000. A typed 0 is a cap: it moves every card of the
+// horizon to the day after it.
 int spreadcap(const char *text);
 // The days spread covers: the last selected row plus 1, or 30 when none is selected (last < 0)
 // or that lies outside 1 to 30.

@@ -235,6 +235,17 @@ void build()
     built = true;
 }
 
+// A window that only informs opens with the focus on the button that closes it, so that Return
+// closes it instead of reaching its first control (a check box, or About's version field). The
+// window keeps the button as its focus while the window manager takes the focus away and back.
+// One that is open already is only brought forward: the focus stays where the user has it.
+void showonbutton(Fl_Window *window, Fl_Widget *button)
+{
+    const bool opening = !window->shown();
+    showdialog(window, -1, -1);
+    if (opening) button->take_focus();
+}
+
 void settip()
 {
     Fl_Rich_Text_Single &e = dlg.rtTip->editor;
@@ -255,7 +266,7 @@ void cbAbout(Fl_Widget *, void *)
 {
     CAppDialogs &d = appdialogs();
     d.outAboutVersion->value(versiontext().c_str());
-    showdialog(d.winAbout, -1, -1);
+    showonbutton(d.winAbout, d.btnAboutOK);
     setwinicon(d.winAbout);
 }
 
@@ -266,7 +277,8 @@ void cbLink(Fl_Widget *w, void *)
 
 void showwelcome()
 {
-    showdialog(appdialogs().winWelcome, -1, -1);
+    CAppDialogs &d = appdialogs();
+    showonbutton(d.winWelcome, d.btnWelcomeClose);
 }
 
 void cbWelcome(Fl_Widget *w, void *)
@@ -307,7 +319,7 @@ void showtip()
 {
     CAppDialogs &d = appdialogs();
     settip();
-    showdialog(d.winTip, -1, -1);
+    showonbutton(d.winTip, d.btnTipClose);
 }
 
 void cbNextTip(Fl_Widget *, void *)

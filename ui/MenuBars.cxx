@@ -226,6 +226,7 @@ const sMenuIcon menuicons[] = {
     {&CMainUI::miBugReports, 1108},
     {&CMainUI::miCheckUpdates, 1116},
     {&CMainUI::miHelp, 1110},
+    {&CMainUI::miHowDoI, 1111},
     {&CMainUI::miTutorial, 1115},
     {&CMainUI::miAbout, 1106},
     {&CMainUI::miSesSave, 1105},

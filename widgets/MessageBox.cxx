@@ -22,6 +22,10 @@ Fl_Box *g_icon = nullptr;
 Fl_Button *g_right = nullptr;
 Fl_Button *g_middle = nullptr;
 Fl_Button *g_left = nullptr;
+// The middle and left answers take these two buttons: the one drawn as the default, which Return
+// presses wherever the focus is unless it is on another button, and a plain one.
+Fl_Button *g_default = nullptr;
+Fl_Button *g_plain = nullptr;
 Fl_Box *g_resizer = nullptr;
 
 const int FORM_W = 420;
@@ -178,8 +182,8 @@ Fl_Window *makemsgform()
     g_icon->box(FL_NO_BOX);
     g_icon->align(FL_ALIGN_CENTER);
     g_right = formbutton(new Fl_Button_Theme(310, 70, 90, 23, ""), FL_Escape);
-    g_middle = formbutton(new Fl_Return_Button_Theme(210, 70, 90, 23, ""), 0);
-    g_left = formbutton(new Fl_Button_Theme(110, 70, 90, 23, ""), 0);
+    g_middle = g_default = formbutton(new Fl_Return_Button_Theme(210, 70, 90, 23, ""), 0);
+    g_left = g_plain = formbutton(new Fl_Button_Theme(110, 70, 90, 23, ""), 0);
     g_resizer = new Fl_Box(60, 10, 50, 27);
     g_resizer->box(FL_NO_BOX);
     g_form->resizable(g_resizer);
@@ -229,6 +233,11 @@ int askchoice(int escape, int focus, const char *text, const char *label0, const
               const char *label2, Fl_Widget *over, Fl_Image *icon)
 {
     makemsgform();
+    // The button drawn as the default is the one Return presses: the safe answer's, when it has the
+    // focus, so that the look does not promise the destroying answer to Return.
+    const bool safe = focus == 2 && label2;
+    g_middle = safe ? g_plain : g_default;
+    g_left = safe ? g_default : g_plain;
     settext(text, icon ? icon : warningicon());
     sizechoicebuttons(g_left, g_middle, g_right, g_form->w());
     Fl_Button *order[3] = {g_left, g_middle, g_right};
@@ -256,9 +265,10 @@ int askchoice(int escape, int focus, const char *text, const char *label0, const
     placeform(over, g_left);
     Fl_Widget *const answers[4] = {g_right, g_middle, g_left, g_form};
     Fl_Widget *answer = modalwait(answers, 4);
-    if (answer == g_middle) return 1;
-    if (answer == g_left) return 2;
-    return 0;
+    const int result = answer == g_middle ? 1 : answer == g_left ? 2 : 0;
+    g_middle = g_default;
+    g_left = g_plain;
+    return result;
 }
 } // namespace
 

@@ -26,8 +26,8 @@ int choiceboxescape(int escape, const char *text, const char *label0, const char
                     Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
 // The same question for an answer that destroys data (label1): the left button (label2, the safe
-// answer) takes the keyboard focus, so Return and the space bar answer 2 until the user moves the
-// focus to another button.
+// answer) is drawn as the default and takes the keyboard focus, so Return and the space bar answer 2
+// until the user moves the focus to another button.
 int choiceboxsafe(const char *text, const char *label0, const char *label1, const char *label2,
                   Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
@@ -40,7 +40,8 @@ Fl_Window *makemsgform();
 // onscreen is non-zero.
 Fl_Window *centerwindow(Fl_Window *window, Fl_Widget *over, int onscreen);
 
-// The parts of the form, for the code that drives it in tests.
+// The parts of the form, for the code that drives it in tests; middle and left are the buttons of
+// answers 1 and 2 as the question on show arranges them (a destroying question swaps them).
 struct sMsgForm {
     Fl_Window *form;
     Fl_Widget *text, *icon;

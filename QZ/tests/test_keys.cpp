@@ -21,6 +21,7 @@
 #include "ui/AppDialogs.h"
 #include "ui/Qz_Search.h"
 #include "ui/SettingsDialog.h"
+#include "ui/tests/Shot.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Return_Button_Theme.h"
@@ -471,6 +472,13 @@ TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
         Fl_Button *untouched; // a check box the key must leave alone
     };
     const Window windows[] = {
+        // Windows that only inform open with the focus on the button that closes them.
+        {"About, Return as it opens", [] { cbAbout(nullptr, nullptr); }, nullptr, RETURN, true, nullptr},
+        {"About, Escape as it opens", [] { cbAbout(nullptr, nullptr); }, nullptr, ESCAPE, false, nullptr},
+        {"Welcome, Return as it opens", [] { showwelcome(); }, nullptr, RETURN, true, d.chkWelcomeHide},
+        {"Welcome, Escape as it opens", [] { showwelcome(); }, nullptr, ESCAPE, false, d.chkWelcomeHide},
+        {"Tip, Return as it opens", [] { showtip(); }, nullptr, RETURN, true, d.chkTipHide},
+        {"Tip, Escape as it opens", [] { showtip(); }, nullptr, ESCAPE, false, d.chkTipHide},
         {"About, Return on OK", [] { cbAbout(nullptr, nullptr); }, d.btnAboutOK, RETURN, true, nullptr},
         {"About, Escape", [] { cbAbout(nullptr, nullptr); }, d.btnAboutOK, ESCAPE, false, nullptr},
         {"Welcome, Return on Close", [] { showwelcome(); }, d.btnWelcomeClose, RETURN, true,
@@ -542,27 +550,32 @@ TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
     }
 
     // The question before cards, a database or a folder are deleted offers "Cancel" first: Return,
-    // keypad Enter and the space bar keep the data; "Delete" must be chosen with Tab.
+    // keypad Enter and the space bar keep the data; "Delete" must be chosen with Tab. The button
+    // drawn as the default is "Cancel", the one Return presses.
     sMsgForm form = msgformparts();
     struct Question {
         const char *name;
-        Fl_Widget *button;
+        bool todelete; // Tab to "Delete" before the key
         Key key;
         int deletes;
     };
     const Question questions[] = {
-        {"Return", nullptr, RETURN, 0},
-        {"keypad Enter", nullptr, KPENTER, 0},
-        {"space", nullptr, SPACE, 0},
-        {"Escape", nullptr, ESCAPE, 0},
-        {"Return on Delete", form.middle, RETURN, 1},
+        {"Return", false, RETURN, 0}, {"keypad Enter", false, KPENTER, 0},   {"space", false, SPACE, 0},
+        {"Escape", false, ESCAPE, 0}, {"Return on Delete", true, RETURN, 1},
     };
     for (const Question &q : questions) {
         SCOPED_TRACE(q.name);
         SetUp();
         const int answer = answerwith([] { return askdelete("You are about to delete 3 cards."); },
                                       [&q] {
-                                          if (q.button) tabto(q.button);
+                                          const sMsgForm shown = msgformparts();
+                                          EXPECT_STREQ(shown.left->label(), "Cancel");
+                                          EXPECT_STREQ(shown.middle->label(), "Delete");
+                                          EXPECT_NE(dynamic_cast<Fl_Return_Button *>(shown.left), nullptr);
+                                          EXPECT_EQ(dynamic_cast<Fl_Return_Button *>(shown.middle), nullptr);
+                                          if (q.key.sym == FL_Enter && !q.todelete)
+                                              shot(shown.form, "delete-question");
+                                          if (q.todelete) tabto(shown.middle);
                                           send(q.key);
                                       });
         EXPECT_EQ(answer, q.deletes);

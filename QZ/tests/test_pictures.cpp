@@ -251,7 +251,17 @@ TEST(PackPictures, MenuIconsAndHelpTopics)
         ASSERT_NE(pair, nullptr) << item->label();
         EXPECT_EQ(pair->image->w(), 16);
     }
-    // The "How do I ..." entries keep their topic numbers and carry no icon.
+    // The "How do I ..." title shows the pack's search picture, pixel for pixel; the entries under it
+    // keep their topic numbers and carry no icon.
+    ASSERT_TRUE(CMainUI::miHowDoI->flags & FL_MENU_ICON);
+    ASSERT_TRUE(CMainUI::miHowDoI->flags & FL_SUBMENU);
+    Fl_Image *shown = static_cast<sImagePair *>(CMainUI::miHowDoI->user_data())->image;
+    Fl_PNG_Image *find = loadpng(1111);
+    ASSERT_EQ(shown->w(), find->w());
+    ASSERT_EQ(shown->h(), find->h());
+    ASSERT_EQ(shown->d(), find->d());
+    EXPECT_EQ(0, std::memcmp(shown->data()[0], find->data()[0], size_t(find->w() * find->h() * find->d())));
+    delete find;
     const Fl_Menu_Item *topic = CMainUI::miHowDoI + 1;
     for (long n = 0; n <= 12; n++, topic++) {
         EXPECT_FALSE(topic->flags & FL_MENU_ICON) << topic->label();

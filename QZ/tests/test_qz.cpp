@@ -899,10 +899,10 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
     EXPECT_TRUE(days.selected(3) && days.selected(4));
     EXPECT_EQ(days.nselected(), 2);
 
-    // A cap of 0 (or no number) is refused with a message and changes nothing.
+    // No number, or one over 10000, is refused with a message and changes nothing.
     days.deselectrow(3);
     days.deselectrow(4);
-    for (const char *text : {"0", "", "x", "10001"}) {
+    for (const char *text : {"", "x", "10001"}) {
         mainui->inMaxRep->value(text);
         MessageAnswerer ok(1);
         spreadbutton()->do_callback();
@@ -922,17 +922,16 @@ TEST_F(Shell, ScheduleButtonsMoveAndSpreadTheSelectedDatabase)
         db->items[i]->currecord().ND = saved[i];
 }
 
-TEST_F(Shell, UnselectMakesMovingTakeEveryDay)
+namespace
 {
-    CDbTree *db = selectfirstdb();
-    const int today = currentday();
-    std::vector<int> saved = scheduletestdays(db, today);
-    // A welcome or tip of the day left by the start is closed first.
+// The statistics tool, then the "schedule" tab, with the mouse; a welcome or tip of the day left by
+// the start is closed first.
+void showschedule()
+{
     while (Fl::modal()) {
         Fl::modal()->hide();
         synth::settle();
     }
-    // The statistics tool, then the "schedule" tab, with the mouse.
     Fl_Window *win = mainui->winMain;
     synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
     synth::settle();
@@ -944,6 +943,69 @@ TEST_F(Shell, UnselectMakesMovingTakeEveryDay)
     synth::click(win, tabs->x() + left[size_t(at)] + widths[size_t(at)] / 2, tabs->y() + 5);
     synth::settle();
     ASSERT_TRUE(mainui->grpSchedule->visible_r());
+}
+} // namespace
+
+// The cap typed into "max rep / day" with the keys, then "spread" clicked: a typed 0 is a cap of 0
+// (every card of the 30 days moves to day 30); no number is refused with a message.
+TEST_F(Shell, SpreadTakesTheCapTypedIntoItsField)
+{
+    CDbTree *db = selectfirstdb();
+    const int today = currentday();
+    showschedule();
+    Fl_Window *win = mainui->winMain;
+    Fl_Widget *spread = spreadbutton();
+    ASSERT_NE(spread, nullptr);
+    struct Case {
+        const char *typed;
+        bool refused;
+        std::vector<int> days; // of the five scheduled cards afterwards, sorted
+    } cases[] = {
+        {"0", false, {30, 30, 30, 30, 30}},
+        {"", true, {3, 3, 4, 4, 5}},
+        {"abc", true, {3, 3, 4, 4, 5}},
+        {"1", false, {3, 4, 5, 6, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        std::vector<int> saved = scheduletestdays(db, today);
+        Fl_Widget *field = mainui->inMaxRep;
+        synth::click(win, field->x() + 5, field->y() + field->h() / 2);
+        ASSERT_EQ(Fl::focus(), field);
+        synth::key(win, 'a', FL_CTRL, "\x01");
+        synth::key(win, FL_BackSpace, 0, "\b");
+        for (const char *p = c.typed; *p; ++p) {
+            const char text[2] = {*p, 0};
+            synth::key(win, *p, 0, text);
+        }
+        EXPECT_STREQ(mainui->inMaxRep->value(), c.typed);
+        {
+            MessageAnswerer ok;
+            synth::click(win, spread->x() + spread->w() / 2, spread->y() + spread->h() / 2);
+            synth::settle();
+            EXPECT_EQ(ok.texts.size(), c.refused ? 1u : 0u);
+        }
+        std::vector<int> got;
+        for (size_t i = 0; i < 5; i++)
+            got.push_back(db->items[i]->currecord().ND - today);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.days);
+        for (size_t i = 5; i < db->items.size(); i++)
+            EXPECT_EQ(db->items[i]->currecord().ND, 0) << "a new card was scheduled";
+        for (size_t i = 0; i < db->items.size(); i++)
+            db->items[i]->currecord().ND = saved[i];
+    }
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+}
+
+TEST_F(Shell, UnselectMakesMovingTakeEveryDay)
+{
+    CDbTree *db = selectfirstdb();
+    const int today = currentday();
+    std::vector<int> saved = scheduletestdays(db, today);
+    showschedule();
+    Fl_Window *win = mainui->winMain;
     // Day 3 chosen with a click on its row: moving would take only that day.
     Fl_List_Single &days = mainui->lstSchedule->list;
     const int rowy = mainui->lstSchedule->y() + Fl::box_dy(mainui->lstSchedule->box()) + days.headerheight() +

@@ -139,7 +139,7 @@ sItem *cardof(CDbTree *db, const std::string &q)
 }
 
 // Answers the question boxes shown while it lives, one planned answer each: 0, 1, 2 press that
-// button, -1 presses Escape. The texts asked are kept.
+// button, -1 presses Escape, -2 Return. The texts asked are kept.
 struct Answerer {
     std::deque<int> plan;
     std::vector<std::string> texts;
@@ -160,7 +160,10 @@ struct Answerer {
             if (a < 0) {
                 // The key goes where the focus is, as it would for the user looking at the box.
                 Fl::focus(parts.middle);
-                key(parts.form, FL_Escape);
+                if (a == -1)
+                    key(parts.form, FL_Escape);
+                else
+                    key(parts.form, FL_Enter, 0, "\r");
             } else {
                 Fl_Button *b = a == 0 ? parts.right : a == 1 ? parts.middle : parts.left;
                 click(parts.form, b->x() + 3, b->y() + 3);
@@ -260,6 +263,21 @@ class Sessions : public ::testing::Test
             if (m && m->text() && std::strcmp(m->text(), text) == 0) return true;
         }
         return false;
+    }
+
+    // A repetition of the three due cards of "Stop", the first failed into the drill queue; first
+    // is that card, second the one shown next.
+    void failfirstofthree(sItem *&first, sItem *&second)
+    {
+        start({{"Stop",
+                {{"x", -1, 2.5f, 4, 10, 4, 0}, {"y", -1, 2.5f, 4, 10, 4, 0}, {"z", -1, 2.5f, 4, 10, 4, 0}}}});
+        select("Stop");
+        press(tbRepeat);
+        ok(mainui->winRepetition);
+        first = curitem();
+        showanswer();
+        rate(2);
+        second = curitem();
     }
 
     // Saves with the program's own save and reads the file into lib.
@@ -490,18 +508,11 @@ TEST_F(Sessions, RepeatAllChainsTheDueDatabasesAndSkipsOneWithNothingDue)
 
 TEST_F(Sessions, StopQuestionsMidSession)
 {
-    start({{"Stop",
-            {{"x", -1, 2.5f, 4, 10, 4, 0}, {"y", -1, 2.5f, 4, 10, 4, 0}, {"z", -1, 2.5f, 4, 10, 4, 0}}}});
-    select("Stop");
-    press(tbRepeat);
-    ok(mainui->winRepetition);
-    sItem *first = curitem();
-    showanswer();
-    rate(2); // into the drill queue
-    sItem *second = curitem();
+    sItem *first = nullptr, *second = nullptr;
+    failfirstofthree(first, second);
     {
-        // Escape at "drill now?" is Cancel: the same card stays up.
-        Answerer a({-1});
+        // "Cancel" at "drill now?": the same card stays up.
+        Answerer a({0});
         press(tbStopSession);
         ASSERT_EQ(a.texts.size(), 1u);
         EXPECT_EQ(a.texts[0], "There are still items to drill. Do you want to drill now?");
@@ -553,6 +564,51 @@ TEST_F(Sessions, StopQuestionsMidSession)
     EXPECT_EQ(s->stats.history[0].nit_rep, 1);
     EXPECT_EQ(s->stats.history[0].nit_drill, 1);
     EXPECT_FLOAT_EQ(s->stats.history[0].ret_rate, 0.0f);
+}
+
+// The keys at "drill now?", on the focus the box opens with: Return drills now, Escape quits (the
+// session ends with its record kept); only "Cancel" goes on with the same card.
+TEST_F(Sessions, DrillNowQuestionAnswersReturnAndEscape)
+{
+    struct Case {
+        const char *name;
+        int answer; // as Answerer plans it
+        int kind;   // the session after the answer
+        int repsleft;
+    } cases[] = {
+        {"Return", -2, SESSION_REPETITION, 0},
+        {"Escape", -1, SESSION_NONE, -1},
+        {"Cancel", 0, SESSION_REPETITION, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        sItem *first = nullptr, *second = nullptr;
+        failfirstofthree(first, second);
+        {
+            Answerer a({c.answer});
+            press(tbStopSession);
+            ASSERT_EQ(a.texts.size(), 1u);
+            EXPECT_EQ(a.texts[0], "There are still items to drill. Do you want to drill now?");
+        }
+        EXPECT_EQ(sessionkind, c.kind);
+        if (c.kind == SESSION_NONE) {
+            // The summary of the ended session, and its record with the one graded card.
+            EXPECT_TRUE(mainui->winSessionInfo->shown());
+            ok(mainui->winSessionInfo);
+            EXPECT_TRUE(mainui->grpEditor->visible());
+            CLibrary saved;
+            saveandread(saved);
+            CDbTree *s = dbof(saved, "Stop");
+            ASSERT_EQ(s->stats.history.size(), 1u);
+            EXPECT_EQ(s->stats.history[0].nit_rep, 1);
+            continue;
+        }
+        EXPECT_FALSE(mainui->winSessionInfo->shown());
+        EXPECT_EQ(db("Stop")->repsleft(), c.repsleft);
+        EXPECT_EQ(curitem(), c.repsleft ? second : first);
+    }
 }
 
 TEST_F(Sessions, EditingUnderTheEditLockAndStoppingWhileEditing)

@@ -18,7 +18,9 @@ sImportExportUi defaults()
                     : choosefile(result, title, filter, preset, nullptr, CHOOSE_OPEN_FILE);
     };
     ui.askoverwrite = [](const std::string &path) { return filesui().askoverwrite(path); };
-    ui.mediaquestion = [](const char *text) { return choicebox(text, "Cancel", "Include", "Drop"); };
+    ui.mediaquestion = [](const char *text) {
+        return choicebox(text, "Cancel", "Include", "Drop", filesmainwindow());
+    };
     ui.message = [](const char *text) { filesui().error(text); };
     ui.floatmessage = [](const char *text) { filesui().notice(text, 300, 50); };
     ui.gotoitem = [](Fl_Tree_Item *) {};

@@ -262,8 +262,8 @@ TEST(ScheduleTools, TheCapAndTheHorizonOfSpread)
         const char *text;
         int cap;
     } caps[] = {{"10", 10},       {"  7 per day", 7}, {"+3", 3},   {"1", 1},
-                {"10000", 10000}, {"", -1},           {"abc", -1}, {"0", -1},
-                {"-1", -1},       {"10001", -1},      {"-0", -1},  {"99999999999", -1}};
+                {"10000", 10000}, {"", -1},           {"abc", -1}, {"0", 0},
+                {"-1", -1},       {"10001", -1},      {"-0", 0},   {"99999999999", -1}};
     for (const Case &c : caps)
         EXPECT_EQ(spreadcap(c.text), c.cap) << "\"" << c.text << "\"";
     EXPECT_EQ(spreadcap(nullptr), -1);

@@ -678,7 +678,11 @@ flow_menukeys() {
     openbox >"$work/out.wm" 2>&1 &
     # The window manager is up once it tells the number of desktops.
     waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
-    begin
+    # The welcome of a first run opens with the focus on "Close": Return closes it.
+    newuser a
+    start a
+    main=$(window Tessarin)
+    returncloses "Welcome to Tessarin"
     click "$main" 110 161 # German basics
     # File, then across the six titles to its right to Help, its first entry: "Settings".
     xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
@@ -688,15 +692,20 @@ flow_menukeys() {
     # An open menu closed with Escape, then one closed by a press outside every window of the
     # program: each time the keys then reach the menu bar, and Help > About (its last entry, Up from
     # the first) opens.
+    # About closes with a click on OK, and the second time with Return, its first focus being OK.
     local close
     for close in "xdotool key Escape" "xdotool mousemove 1279 1023 click 1"; do
         xdotool key --delay 150 alt+e Right
         sleep 0.3
         $close
         xdotool key --delay 150 alt+h Down Up Return
-        a=$(window About 10)
-        click "$a" 290 293 # OK
-        waitfor 10 gone About || die "About stayed"
+        if [ "$close" = "xdotool key Escape" ]; then
+            a=$(window About 10)
+            click "$a" 290 293 # OK
+            waitfor 10 gone About || die "About stayed"
+        else
+            returncloses About
+        fi
     done
     # File > "Save data base" picked with the mouse, then F1 opens the main window's help page.
     click "$main" 20 12
@@ -706,6 +715,22 @@ flow_menukeys() {
     keys "$main" alt+F4
     answerexit no
     ended "$pid" 1
+    # The tip of the day opens with the focus on "Close": Return closes it.
+    settings a set.tipofday=1
+    start a
+    main=$(window Tessarin)
+    returncloses "Tip of the day"
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+}
+
+# Return, the first key the window named $1 gets, closes it.
+returncloses() {
+    local w
+    w=$(window "$1" 10)
+    keys "$w" Return
+    waitfor 10 gone "$1" || die "Return left \"$1\" open"
 }
 
 # ---- start-up with what the user has already ---------------------------------------------------

@@ -98,7 +98,7 @@ const sEntry entries[] = {
     {0, "&Help/&Check for updates", CMainUI::miCheckUpdates, 0, 0, CMainUI::cbMCheckUpdates, 1116},
     {0, "&Help/A&uto-check", CMainUI::miAutoCheck, 0, FL_MENU_TOGGLE | FL_MENU_DIVIDER, CMainUI::cbMAutoCheck, 0},
     {0, "&Help/&Help", CMainUI::miHelp, FL_F + 1, 0, CMainUI::cbMHelp, 1110},
-    {0, "&Help/How do I ...", CMainUI::miHowDoI, 0, FL_SUBMENU, nullptr, 0},
+    {0, "&Help/How do I ...", CMainUI::miHowDoI, 0, FL_SUBMENU, nullptr, 1111},
     {0, "&Help/How do I .../Create a new database?", nullptr, 0, 0, CMainUI::cbHowDoI, 0},
     {0, "&Help/How do I .../Create a new folder?", nullptr, 0, 0, CMainUI::cbHowDoI, 0},
     {0, "&Help/How do I .../Add a new card?", nullptr, 0, 0, CMainUI::cbHowDoI, 0},

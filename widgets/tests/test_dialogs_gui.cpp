@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "MessageIcons.h"
 #include "VistaTheme.h"
+#include "testsupport/SyntheticEvents.h"
 #include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl.H>
@@ -131,6 +132,45 @@ TEST_F(DialogTest, DeleteQuestionLaysOutTwoButtonsAtTheRight)
         click(parts.middle);
     });
     EXPECT_EQ(choicebox("Delete the card?", nullptr, "Delete", "Cancel"), 1);
+}
+
+// A question's buttons as drawn: the one whose frame has the default button's blue is the one that
+// Return and keypad Enter press. The question before data is destroyed draws "Cancel" so.
+TEST_F(DialogTest, TheButtonDrawnAsDefaultIsTheOneReturnPresses)
+{
+    struct Case {
+        const char *name;
+        bool destroying; // asked with choiceboxsafe
+        int key;
+        int answer;
+        const char *drawn; // label of the button drawn as the default
+    } cases[] = {
+        {"delete, Return", true, FL_Enter, 2, "Cancel"},
+        {"delete, keypad Enter", true, FL_KP_Enter, 2, "Cancel"},
+        {"delete, Escape", true, FL_Escape, 2, "Cancel"},
+        {"question, Return", false, FL_Enter, 1, "Yes"},
+        {"question, keypad Enter", false, FL_KP_Enter, 1, "Yes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string drawn, plain;
+        whenshown([&] {
+            sMsgForm shown = msgformparts();
+            synth::Snapshot s = synth::snapshot(shown.form);
+            for (Fl_Button *b : {shown.middle, shown.left}) {
+                const unsigned char *edge = s.at(b->x() + b->w() / 2, b->y());
+                const bool blue = edge[0] == 64 && edge[1] == 126 && edge[2] == 172;
+                (blue ? drawn : plain) += b->label();
+            }
+            key(shown.form, c.key);
+        });
+        const int answer =
+            c.destroying ? choiceboxsafe("You are about to delete 3 cards.", nullptr, "Delete", "Cancel")
+                         : choicebox("Save the changes?", nullptr, "Yes", "No");
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(plain, c.destroying ? "Delete" : "No");
+    }
 }
 
 TEST_F(DialogTest, EmptyLabelGivesATwentyPixelButton)

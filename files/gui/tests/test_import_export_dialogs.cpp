@@ -1,6 +1,7 @@
 #include "testsupport/SyntheticEvents.h"
 #include "ui/tests/Shot.h"
 
+#include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 #include "files/gui/ImportExportUi.h"
@@ -19,11 +20,13 @@
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -450,6 +453,66 @@ TEST_F(ExportDialog, DatabaseRoutesByMedia)
     EXPECT_EQ(slurp(tmp / "db.qva").substr(0, 4), std::string("qva\0", 4));
     // Only the three media questions were asked; nothing failed.
     EXPECT_EQ(messages, std::vector<std::string>(3, MEDIAQUESTION));
+    d.format->value(0);
+    d.cbformat();
+}
+
+// The media question the program asks after the user pressed "Export" with the mouse opens centred
+// over the main window, wherever the pointer is: here over the export dialog, which the user had
+// moved to the screen's corner.
+TEST_F(ExportDialog, MediaQuestionIsCentredOverTheMainWindow)
+{
+    a->item(0)->itema = "{\\rtf1 {\\pict \\file \"Imgs\\cat.jpg\"}}";
+    importexportui().mediaquestion = saved.mediaquestion;
+    Fl_Double_Window main(300, 250, 800, 600, "main");
+    main.end();
+    synth::show(&main);
+    // The main window goes with the test, whatever ends it.
+    struct Owner {
+        explicit Owner(Fl_Window *w) { setfilesmainwindow(w); }
+        ~Owner() { setfilesmainwindow(nullptr); }
+    } owner(&main);
+    CExportDialog &d = exportdialog();
+    d.show(dba, a->items, {});
+    d.format->value(2);
+    d.cbformat();
+    d.file->value((tmp / "db.txt").c_str());
+    synth::show(d.window);
+    d.window->position(0, 0);
+    synth::settle();
+    static sMsgForm box;
+    static int centrex, centrey;
+    box = {};
+    struct Look {
+        static void tick(void *)
+        {
+            sMsgForm parts = msgformparts();
+            if (!parts.form->shown()) {
+                Fl::repeat_timeout(0.05, tick);
+                return;
+            }
+            box = parts;
+            centrex = parts.form->x() + parts.form->w() / 2;
+            centrey = parts.form->y() + parts.form->h() / 2;
+            synth::click(parts.form, parts.right->x() + 5, parts.right->y() + 5); // "Cancel"
+        }
+    };
+    Fl::add_timeout(0.05, Look::tick);
+    const int pointerx = d.window->x_root() + d.exportbutton->x() + 10;
+    const int pointery = d.window->y_root() + d.exportbutton->y() + 10;
+    synth::click(d.window, d.exportbutton->x() + 10, d.exportbutton->y() + 10);
+    Fl::remove_timeout(Look::tick);
+    ASSERT_NE(box.form, nullptr) << "no media question";
+    EXPECT_STREQ(box.right->label(), "Cancel");
+    EXPECT_NEAR(centrex, main.x() + main.w() / 2, 2);
+    // The box's frame, title bar included, is what is centred.
+    EXPECT_NEAR(centrey, main.y() + main.h() / 2, 20);
+    // Far from where the user clicked.
+    EXPECT_GT(std::abs(centrex - pointerx) + std::abs(centrey - pointery), 300);
+    // "Cancel" wrote nothing and showed the export dialog again.
+    EXPECT_TRUE(d.window->shown());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "db.qv"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "db.qva"));
     d.format->value(0);
     d.cbformat();
 }
