@@ -689,7 +689,8 @@ TEST_F(CardKeys, OnlyTheCardEditorsChangeACard)
         QUESTION,
         QUESTION_SELECTED,
         ANSWER,
-        SEARCH_QUESTION_SELECTED
+        SEARCH_QUESTION_SELECTED,
+        DIALOG
     };
     const Key DEL = {FL_Delete, 0, "\x7f"}, SHIFTRIGHT = {FL_Right, FL_SHIFT, ""},
               CTRLZ = {'z', FL_CTRL, "\x1a"};
@@ -717,6 +718,7 @@ TEST_F(CardKeys, OnlyTheCardEditorsChangeACard)
         {QUESTION_SELECTED, "question editor, two letters selected", {{"nd"}, {"nd"}, {"drqnd"}, SAME}},
         {ANSWER, "answer editor, caret first", {{nullptr, "he dog"}, SAME, {nullptr, "drqthe dog"}, SAME}},
         {SEARCH_QUESTION_SELECTED, "search field, a selection in the question", {SAME, {"nd"}, SAME, SAME}},
+        {DIALOG, "name field of the add dialog, the pointer over the tree", {SAME, SAME, SAME, SAME}},
     };
     Fl_Tree_Single *tree = &mainui->treeLib->tree;
     Fl_Input *search = searchfield->input();
@@ -767,6 +769,13 @@ TEST_F(CardKeys, OnlyTheCardEditorsChangeACard)
             case ANSWER:
                 clickeditor(rtanswer);
                 where = rtanswer;
+                break;
+            case DIALOG:
+                // as Database > Add on a folder shows it
+                mainui->winAddDbFolder->show();
+                mainui->inAddName->take_focus();
+                synth::move(mainui->winMain, tree->x() + 40, tree->y() + 40);
+                where = mainui->inAddName;
                 break;
             }
             synth::settle();
