@@ -601,8 +601,8 @@ int Fl_Tree_Single::handle(int event)
         // A push anywhere on the rows ends a rename that is still open, keeping the old name: the
         // editor is a window of its own and would not lose the focus to us otherwise.
         if (renamer_ && renamerwin_->visible()) renamer_->cancel();
-        // The keys go where the user clicked: left with the card editor they would type into the
-        // card of the node just chosen.
+        // A click gives us the keys, as it does to a list: left where they were (an editor of what
+        // the click is about to replace), they would change what the click has put there.
         take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             leftpush();
