@@ -161,7 +161,16 @@ void cbMPaste(Fl_Widget *, void *)
 }
 void cbMDelete(Fl_Widget *, void *)
 {
-    editorop([](Fl_Rich_Text_Single *e) { e->deletesel(); });
+    // The Delete key comes here only when the widget that has the focus did not use it (a list, the
+    // tree, the end of the search field): it belongs to that widget, not to a card.
+    Fl_Widget *f = Fl::focus();
+    const bool key = Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD;
+    if (key && Fl::event_key() == FL_Delete && f && f != rtquestion && f != rtanswer) return;
+    // Without a selection the editor would take the letter at its caret, unseen by the user.
+    Fl_Rich_Text_Single *e = focusrt();
+    if (!e || !e->engine()->hasselection()) return;
+    e->deletesel();
+    e->do_callback();
 }
 
 // ---- Menu entries that stand for a button ------------------------------------------------------

@@ -601,6 +601,9 @@ int Fl_Tree_Single::handle(int event)
         // A push anywhere on the rows ends a rename that is still open, keeping the old name: the
         // editor is a window of its own and would not lose the focus to us otherwise.
         if (renamer_ && renamerwin_->visible()) renamer_->cancel();
+        // A click gives us the keys, as it does to a list: left where they were (an editor of what
+        // the click is about to replace), they would change what the click has put there.
+        take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             leftpush();
         } else if (Fl::event_button() == FL_RIGHT_MOUSE) {
@@ -666,6 +669,8 @@ void Fl_Tree_Single::leftpush()
         if (second && notoggle_) {
             reason_ = FL_TREE_REASON_SECOND;
             if (clickrename_ && !openrenamer(hit, mx, rowx, rowy)) nosecond = 1;
+            // The editor took the focus from us, which was reported with a reason of its own.
+            reason_ = FL_TREE_REASON_SECOND;
         }
         lastcurrent_ = old;
         current_ = hit;

@@ -12,12 +12,16 @@
 #include "qzrebar.h"
 
 #include "library/DbTree.h"
+#include "library/Item.h"
 #include "library/Library.h"
+#include "library/tests/plaincards.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/tests/PngShot.h"
+#include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Tree.h"
+#include "treelist/tests/TreeEvents.h"
 #include "ui/AppDialogs.h"
 #include "ui/Qz_Search.h"
 #include "ui/SettingsDialog.h"
@@ -587,4 +591,230 @@ TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
               1);
     EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(RETURN); }), 0);
     EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(ESCAPE); }), 0);
+}
+
+namespace
+{
+// The cards of the library the card keys are typed at: a database of three and one of one.
+struct Card {
+    const char *db, *question, *answer;
+};
+const Card kCards[] = {
+    {"Deutsch", "Hund", "the dog"},
+    {"Deutsch", "Katze", "the cat"},
+    {"Deutsch", "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf", "hello"}, // こんにちは
+    {"B\xc3\xa4ume", "tree", "Baum"},
+};
+
+} // namespace
+
+// The library above, the program started on it.
+class CardKeys : public Keys
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        home = new TempDir;
+        CLibrary lib;
+        for (const Card &c : kCards) {
+            Fl_Tree_Item *node = nullptr;
+            for (int i = 0; i < lib.root()->children(); ++i)
+                if (std::string(lib.root()->child(i)->name()) == c.db) node = lib.root()->child(i);
+            if (!node) {
+                auto *db = new CDbTree;
+                db->name = c.db;
+                node = lib.root()->addchild(c.db, 3, 4, db, nullptr);
+            }
+            static_cast<CDbTree *>(node->data())->pushitem(newitem());
+        }
+        ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
+        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
+                     Fl::h() - 1);
+        XSync(fl_display, False);
+    }
+    void SetUp() override
+    {
+        // every case starts from the same texts, on the first database with its first card
+        for (int i = 0; i < int(std::size(kCards)); ++i)
+            card(i)->settexts(plainrtf(kCards[i].question), plainrtf(kCards[i].answer));
+        searchfield->input()->value("");
+        Keys::SetUp();
+    }
+    static Fl_Tree_Item *dbof(int i)
+    {
+        for (int n = 0; n < thelibrary().root()->children(); ++n)
+            if (std::string(thelibrary().root()->child(n)->name()) == kCards[i].db)
+                return thelibrary().root()->child(n);
+        return nullptr;
+    }
+    static sItem *card(int i)
+    {
+        int index = 0;
+        for (int k = 0; k < i; ++k)
+            index += std::string(kCards[k].db) == kCards[i].db;
+        return static_cast<CDbTree *>(dbof(i)->data())->item(index);
+    }
+    // What the library holds: each card's question and answer as plain text.
+    static std::vector<std::string> texts()
+    {
+        std::vector<std::string> all;
+        for (int i = 0; i < int(std::size(kCards)); ++i)
+            all.push_back(sItem::plaintext(card(i)->itemq, 0) + " | " + sItem::plaintext(card(i)->itema, 0));
+        return all;
+    }
+    static std::string saved()
+    {
+        const std::string path = *home / "saved.qv";
+        EXPECT_EQ(thelibrary().save(path.c_str()), 1);
+        return readall(path);
+    }
+    static void clicknode(Fl_Tree_Item *node)
+    {
+        int wx = 0, wy = 0;
+        treerowpoint(mainui->treeLib->tree, node, 40, 10, wx, wy);
+        synth::click(mainui->winMain, wx, wy);
+    }
+    static void clickrow(int row)
+    {
+        Fl_List_Single *list = cardlistwidget();
+        synth::click(mainui->winMain, list->x() + 20,
+                     list->y() + list->headerheight() + row * list->rowheight() + list->rowheight() / 2);
+    }
+    static void clickeditor(Fl_Rich_Text_Single *editor)
+    {
+        synth::click(mainui->winMain, editor->x() + 3, editor->y() + 3);
+    }
+};
+
+// No key typed outside the card editors changes a card: Delete, Edit > Delete picked from the menu,
+// letters and Ctrl+Z, with the focus in the tree, the card list, the search field (at its end and
+// in its middle), and in the editors, where they edit as the user expects. Edit > Delete takes only
+// a selection, of the question when no editor has the focus.
+TEST_F(CardKeys, OnlyTheCardEditorsChangeACard)
+{
+    enum Place {
+        TREE,
+        TREE_AFTER_ANSWER,
+        LIST,
+        LIST_THIRD,
+        SEARCH_END,
+        SEARCH_MIDDLE,
+        QUESTION,
+        QUESTION_SELECTED,
+        ANSWER,
+        SEARCH_QUESTION_SELECTED,
+        DIALOG
+    };
+    const Key DEL = {FL_Delete, 0, "\x7f"}, SHIFTRIGHT = {FL_Right, FL_SHIFT, ""},
+              CTRLZ = {'z', FL_CTRL, "\x1a"};
+    const std::vector<Key> keys[] = {
+        {DEL}, {letter('e', FL_ALT), letter('d')}, {letter('d'), letter('r'), letter('q')}, {CTRLZ}};
+    const char *const KEYNAMES[] = {"Delete", "Edit > Delete", "letters", "Ctrl+Z"};
+    // The card's texts after the keys; null: as before.
+    struct After {
+        const char *question = nullptr, *answer = nullptr;
+    };
+    const After SAME;
+    struct Row {
+        Place place;
+        const char *name;
+        After after[4]; // per entry of keys
+    };
+    const Row rows[] = {
+        {TREE, "tree, a node clicked", {SAME, SAME, SAME, SAME}},
+        {TREE_AFTER_ANSWER, "tree, clicked after the answer", {SAME, SAME, SAME, SAME}},
+        {LIST, "card list", {SAME, SAME, SAME, SAME}},
+        {LIST_THIRD, "card list, third card", {SAME, SAME, SAME, SAME}},
+        {SEARCH_END, "search field, at its end", {SAME, SAME, SAME, SAME}},
+        {SEARCH_MIDDLE, "search field, in its middle", {SAME, SAME, SAME, SAME}},
+        {QUESTION, "question editor, caret first", {{"und"}, SAME, {"drqHund"}, SAME}},
+        {QUESTION_SELECTED, "question editor, two letters selected", {{"nd"}, {"nd"}, {"drqnd"}, SAME}},
+        {ANSWER, "answer editor, caret first", {{nullptr, "he dog"}, SAME, {nullptr, "drqthe dog"}, SAME}},
+        {SEARCH_QUESTION_SELECTED, "search field, a selection in the question", {SAME, {"nd"}, SAME, SAME}},
+        {DIALOG, "name field of the add dialog, the pointer over the tree", {SAME, SAME, SAME, SAME}},
+    };
+    Fl_Tree_Single *tree = &mainui->treeLib->tree;
+    Fl_Input *search = searchfield->input();
+    for (const Row &r : rows) {
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(std::string(r.name) + ", " + KEYNAMES[k]);
+            SetUp();
+            if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+            int shown = 0; // the card in the editors
+            Fl_Widget *where = nullptr;
+            switch (r.place) {
+            case TREE:
+                clicknode(dbof(3));
+                clicknode(dbof(0));
+                where = tree;
+                break;
+            case TREE_AFTER_ANSWER:
+                clickeditor(rtanswer);
+                ASSERT_EQ(Fl::focus(), rtanswer);
+                clicknode(dbof(3));
+                shown = 3;
+                where = tree;
+                break;
+            case LIST:
+            case LIST_THIRD:
+                shown = r.place == LIST ? 0 : 2;
+                clickrow(shown);
+                where = cardlistwidget();
+                break;
+            case SEARCH_END:
+            case SEARCH_MIDDLE:
+            case SEARCH_QUESTION_SELECTED:
+                if (r.place == SEARCH_QUESTION_SELECTED) {
+                    clickeditor(rtquestion);
+                    type({SHIFTRIGHT, SHIFTRIGHT});
+                }
+                ASSERT_TRUE(tabto(search));
+                search->value("abc");
+                search->position(r.place == SEARCH_MIDDLE ? 1 : 3);
+                where = search;
+                break;
+            case QUESTION:
+            case QUESTION_SELECTED:
+                clickeditor(rtquestion);
+                if (r.place == QUESTION_SELECTED) type({SHIFTRIGHT, SHIFTRIGHT});
+                where = rtquestion;
+                break;
+            case ANSWER:
+                clickeditor(rtanswer);
+                where = rtanswer;
+                break;
+            case DIALOG:
+                // as Database > Add on a folder shows it
+                mainui->winAddDbFolder->show();
+                mainui->inAddName->take_focus();
+                synth::move(mainui->winMain, tree->x() + 40, tree->y() + 40);
+                where = mainui->inAddName;
+                break;
+            }
+            synth::settle();
+            ASSERT_EQ(Fl::focus(), where);
+            ASSERT_EQ(rtquestion->plaintext(), kCards[shown].question);
+            const std::vector<std::string> before = texts();
+            const std::string file = saved();
+
+            type(keys[k]);
+            EXPECT_EQ(menusleftopen, 0);
+            if (k != 1) {
+                EXPECT_EQ(Fl::focus(), where) << "the keys moved the focus";
+            }
+            if (where == search && k == 0) {
+                // the Delete key was the search field's
+                EXPECT_STREQ(search->value(), r.place == SEARCH_MIDDLE ? "ac" : "abc");
+            }
+
+            const After &a = r.after[k];
+            std::vector<std::string> want = before;
+            want[shown] = std::string(a.question ? a.question : kCards[shown].question) + " | " +
+                          (a.answer ? a.answer : kCards[shown].answer);
+            EXPECT_EQ(texts(), want);
+            if (!a.question && !a.answer) {
+                EXPECT_TRUE(saved() == file) << "the saved library changed";
+            }
+        }
+    }
 }

@@ -672,7 +672,9 @@ flow_quitnosave() {
 # Menus under a window manager (which gives the keyboard to the window it activates): keys move
 # from title to title of an open menu bar, Escape and a press outside close an open menu, and after
 # an entry is picked with the mouse the keys still reach the main window. Keys go where the server
-# sends them, to the window that has the focus, never to a window named by the flow.
+# sends them, to the window that has the focus, never to a window named by the flow. Delete and
+# letters typed after a click on the library tree or the card list change no card: the library
+# saved with the mouse is the one loaded.
 flow_menukeys() {
     local main s a
     openbox >"$work/out.wm" 2>&1 &
@@ -684,6 +686,11 @@ flow_menukeys() {
     main=$(window Tessarin)
     returncloses "Welcome to Tessarin"
     click "$main" 110 161 # German basics
+    click "$main" 779 604 # the answer of its first card
+    click "$main" 120 269 # Capitals of Europe
+    xdotool key Delete d r q
+    click "$main" 518 131 # its first card in the list
+    xdotool key Delete d
     # File, then across the six titles to its right to Help, its first entry: "Settings".
     xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
     s=$(window Settings 10)
@@ -708,13 +715,16 @@ flow_menukeys() {
         fi
     done
     # File > "Save data base" picked with the mouse, then F1 opens the main window's help page.
+    touch "$work/beforesave"
     click "$main" 20 12
     click "$main" 60 41
+    waitfor 10 test "$u/qv_database.qv" -nt "$work/beforesave" || die "the library was not saved"
     xdotool key F1
     window "The main window" 10 >/dev/null
     keys "$main" alt+F4
     answerexit no
     ended "$pid" 1
+    samelibrary "$u/qv_database.qv" "$expected"
     # The tip of the day opens with the focus on "Close": Return closes it.
     settings a set.tipofday=1
     start a

@@ -139,6 +139,37 @@ TEST(TreeWidget, SelectionReasons)
     w.reasons.clear();
 }
 
+// A push with any button, on a row or below the rows, gives the tree the keyboard focus, which it
+// reports; the keys then typed are not the tree's and change nothing in it.
+TEST(TreeWidget, APushTakesTheKeyboardFocus)
+{
+    TreeWindow w("F+(a) b");
+    Fl_Tree_Item *a = w["a"], *b = w["b"];
+    int wx = 0, wy = 0;
+    w.rowpoint(b, 36, 10, wx, wy);
+    struct Case {
+        const char *name;
+        int button, dy;
+    } cases[] = {{"left on a row", 1, 0}, {"right on a row", 3, 0}, {"left below the rows", 1, 100}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.click(a);
+        Fl::focus(nullptr);
+        w.reasons.clear();
+        w.mouse(FL_PUSH, wx, wy + c.dy, c.button);
+        w.mouse(FL_RELEASE, wx, wy + c.dy, c.button);
+        EXPECT_EQ(Fl::focus(), &w.tree);
+        ASSERT_FALSE(w.reasons.empty());
+        EXPECT_EQ(w.reasons.front(), FL_FOCUS);
+        Fl_Tree_Item *current = w.tree.current();
+        for (int key : {int('x'), int(FL_Delete), int(FL_Enter), int(' ')})
+            w.key(key, &w.win);
+        EXPECT_EQ(w.tree.current(), current);
+        EXPECT_EQ(a->name(), std::string("a"));
+        EXPECT_EQ(Fl::focus(), &w.tree);
+    }
+}
+
 TEST(TreeWidget, FixedRootAndCtrlClicks)
 {
     TreeWindow w("a b");
