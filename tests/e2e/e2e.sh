@@ -676,7 +676,7 @@ flow_quitnosave() {
 # letters typed after a click on the library tree or the card list change no card: the library
 # saved with the mouse is the one loaded.
 flow_menukeys() {
-    local main s a
+    local main u s a
     openbox >"$work/out.wm" 2>&1 &
     # The window manager is up once it tells the number of desktops.
     waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
@@ -685,6 +685,7 @@ flow_menukeys() {
     start a
     main=$(window Tessarin)
     returncloses "Welcome to Tessarin"
+    u=$(userfolder a)
     click "$main" 110 161 # German basics
     click "$main" 779 604 # the answer of its first card
     click "$main" 120 269 # Capitals of Europe
