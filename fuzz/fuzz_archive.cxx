@@ -1,5 +1,6 @@
 // The archive reader on arbitrary files: it never crashes, never writes outside the user's two
 // media folders, and a read that fails leaves no file behind.
+#include "Scratch.h"
 #include "common/AppFolders.h"
 #include "files/Archive.h"
 #include "xml/Xml_Doc.h"
@@ -17,10 +18,10 @@ namespace
 
 const std::string &folder()
 {
+    static const FuzzFolder scratch("archive");
     static std::string dir;
     if (dir.empty()) {
-        char tmpl[] = "/tmp/fuzz-archive-XXXXXX";
-        dir = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
+        dir = scratch.path + "/";
         setbasefolder(dir + "base/");
         setusername("user000");
         mkdir((dir + "base").c_str(), 0755);

@@ -4,8 +4,10 @@
 // and the search node, if any, is single and empty. The cards the library reads straight from the
 // text are the ones the plain tree reader makes of the same file, and a file one refuses the other
 // refuses with the same error.
+#include "Scratch.h"
 #include "library/DbTree.h"
 #include "library/Library.h"
+#include "testsupport/FixedClock.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 
@@ -23,13 +25,9 @@ namespace
 
 const std::string &folder()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        // Every save syncs its file: in memory (tmpfs) that costs nothing.
-        char shm[] = "/dev/shm/fuzz-library-XXXXXX", tmp[] = "/tmp/fuzz-library-XXXXXX";
-        dir = mkdtemp(shm) ? shm : mkdtemp(tmp) ? tmp : "/tmp";
-    }
-    return dir;
+    // Every save syncs its file: in memory (tmpfs) that costs nothing.
+    static const FuzzFolder dir("library", "/dev/shm");
+    return dir.path;
 }
 
 std::string readfile(const std::string &path)
@@ -77,6 +75,10 @@ std::string plainload(const std::string &in, const std::string &path, std::strin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // A card without a side gets the current time as that side's creation time when it loads, and
+    // the input is loaded twice, by the tree reader and by the library: the clock must not move
+    // between them, or the two saved files differ in those times.
+    static const FixedClock clock(1700000000);
     std::string in = folder() + "/in.qv", out = folder() + "/out.qv", again = folder() + "/again.qv";
     FILE *f = std::fopen(in.c_str(), "wb");
     if (!f) return 0;

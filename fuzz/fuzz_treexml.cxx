@@ -1,5 +1,6 @@
 // The tree's XML load on arbitrary files, and the round trip: whatever loads, saved and loaded
 // again, gives the same folders and leaves with the same names, order and open or closed state.
+#include "Scratch.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 
@@ -23,12 +24,8 @@ std::string shape(const Fl_Tree_Item *item)
 
 const std::string &folder()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/fuzz-treexml-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    return dir;
+    static const FuzzFolder dir("treexml");
+    return dir.path;
 }
 
 } // namespace

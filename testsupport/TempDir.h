@@ -12,9 +12,11 @@
 class TempDir
 {
   public:
-    TempDir()
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // In the given folder instead.
+    explicit TempDir(const std::filesystem::path &base)
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessarin-test-XXXXXX").string();
+        std::string tmpl = (base / "tessarin-test-XXXXXX").string();
         path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
     }
     ~TempDir() { removeall(path_); }

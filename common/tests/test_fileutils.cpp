@@ -1,5 +1,6 @@
 #include "common/FileUtils.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -139,16 +140,16 @@ TEST(FileUtilsFiles, BinaryFilesCheckEveryByte)
 
 TEST(FileUtilsFiles, ReadbinfileOfUnreadableFile)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-    TempDir tmp;
-    std::string p = tmp / "locked";
-    put(p, "secret");
-    ::chmod(p.c_str(), 0);
-    char *buf = nullptr;
-    EXPECT_EQ(readbinfile(p, buf), -3);
-    EXPECT_EQ(buf, nullptr);
-    EXPECT_EQ(fileexists(p), 0);
-    EXPECT_EQ(copyfile(p, tmp / "copy"), -2);
+    asunprivileged([](const std::string &folder) {
+        std::string p = folder + "/locked";
+        put(p, "secret");
+        ::chmod(p.c_str(), 0);
+        char *buf = nullptr;
+        EXPECT_EQ(readbinfile(p, buf), -3);
+        EXPECT_EQ(buf, nullptr);
+        EXPECT_EQ(fileexists(p), 0);
+        EXPECT_EQ(copyfile(p, folder + "/copy"), -2);
+    });
 }
 
 TEST(FileUtilsFiles, CopyFile)

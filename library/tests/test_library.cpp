@@ -5,6 +5,7 @@
 #include "Item.h"
 #include "Library.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
@@ -350,18 +351,19 @@ TEST_F(LibraryFile, SetAsideNeverReplacesAnotherFile)
 
 TEST_F(LibraryFile, SetAsideFailureStopsTheSave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
-    std::string ro = dir + "/ro";
-    mkdir(ro.c_str(), 0755);
-    std::string file = ro + "/qv_database.qv";
-    put(file, PROLOGUE);
-    CLibrary lib;
-    EXPECT_EQ(lib.load(file.c_str()), 0);
-    chmod(ro.c_str(), 0555);
-    EXPECT_EQ(lib.savefile(file.c_str()), 0);
-    chmod(ro.c_str(), 0755);
-    EXPECT_EQ(readall(file), PROLOGUE);
-    EXPECT_NE(lib.error().find("aside"), std::string::npos) << lib.error();
+    asunprivileged([](const std::string &folder) {
+        std::string ro = folder + "/ro";
+        mkdir(ro.c_str(), 0755);
+        std::string file = ro + "/qv_database.qv";
+        put(file, PROLOGUE);
+        CLibrary lib;
+        EXPECT_EQ(lib.load(file.c_str()), 0);
+        chmod(ro.c_str(), 0555);
+        EXPECT_EQ(lib.savefile(file.c_str()), 0);
+        chmod(ro.c_str(), 0755);
+        EXPECT_EQ(readall(file), PROLOGUE);
+        EXPECT_NE(lib.error().find("aside"), std::string::npos) << lib.error();
+    });
 }
 
 // A poll never sees a job as over before it began, nor before its result is there, and one job

@@ -1,5 +1,6 @@
 #include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
@@ -250,18 +251,19 @@ TEST(XmlWriter, FullDiskLeavesTheOldFileUntouched)
 
 TEST(XmlWriter, ReadOnlyFolderLeavesTheOldFileUntouched)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
-    std::string dir = tempdir() + "/readonly";
-    mkdir(dir.c_str(), 0755);
-    std::string path = dir + "/kept.xml";
-    Xml_Doc doc;
-    doc.top()->addchild("old");
-    ASSERT_TRUE(doc.save(path));
-    std::string before = readall(path);
-    chmod(dir.c_str(), 0555);
-    doc.root()->settext("new");
-    EXPECT_FALSE(doc.save(path));
-    EXPECT_EQ(doc.errorcode(), XML_ERR_WRITEOPEN);
-    chmod(dir.c_str(), 0755);
-    EXPECT_EQ(readall(path), before);
+    asunprivileged([](const std::string &folder) {
+        std::string dir = folder + "/readonly";
+        mkdir(dir.c_str(), 0755);
+        std::string path = dir + "/kept.xml";
+        Xml_Doc doc;
+        doc.top()->addchild("old");
+        ASSERT_TRUE(doc.save(path));
+        std::string before = readall(path);
+        chmod(dir.c_str(), 0555);
+        doc.root()->settext("new");
+        EXPECT_FALSE(doc.save(path));
+        EXPECT_EQ(doc.errorcode(), XML_ERR_WRITEOPEN);
+        chmod(dir.c_str(), 0755);
+        EXPECT_EQ(readall(path), before);
+    });
 }
