@@ -2,6 +2,8 @@
 // showing it (reading the card text, laying it out, the first paint) and answering a key afterwards
 // (a caret move and a typed letter, each with the repaint it causes). Needs a display
 // (xvfb-run -a build/bench/bench_longparagraph). Peak memory of the process is reported beside.
+// The side of 50 megabytes takes minutes and some 5 GB (one object per character): run it alone,
+// with --benchmark_filter=Show.*/50.
 #include <benchmark/benchmark.h>
 
 #include "richtext/Fl_Rich_Text.h"
