@@ -114,7 +114,7 @@ TEST_F(LongParagraph, FourMegabytesAnswerEveryKey)
     for (const auto &k : keys)
         EXPECT_LT(answer(k.key, k.state), 5.0) << k.name;
     answer(FL_End, FL_CTRL);
-    EXPECT_GT(ed().yposition(), 1000000) << "the view follows the caret to the end";
+    EXPECT_GT(ed().yposition(), e().height() - 2 * ed().h()) << "the view follows the caret to the end";
 }
 
 // Every line that meets the clip is painted, and no other: a band of the window paints the
