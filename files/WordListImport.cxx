@@ -451,12 +451,12 @@ std::string readquoted(CWordListSource &in)
     return value;
 }
 
-void readquoted(CWordListSource &in, std::string &value)
+int readquoted(CWordListSource &in, std::string &value)
 {
     value.clear();
     for (;;) {
         int c = in.get();
-        if (c == EOF) break;
+        if (c == EOF) return 0;
         if (c == '"') {
             int next = in.get();
             if (next == '"') {
@@ -464,7 +464,7 @@ void readquoted(CWordListSource &in, std::string &value)
                 continue;
             }
             in.unget(next);
-            break;
+            return 1;
         }
         if (c == '\n')
             value += "//";
@@ -473,7 +473,8 @@ void readquoted(CWordListSource &in, std::string &value)
     }
 }
 
-int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix)
+int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
+                  int &quoteline)
 {
     // Only the first two fields are kept; the buffers are reused from record to record.
     thread_local std::string kept[2], field, quoted;
@@ -494,7 +495,12 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
             break;
         }
         if (c == '"') {
-            readquoted(in, quoted);
+            const int opened = in.line();
+            // A quote left open would swallow every record after it into one side.
+            if (!readquoted(in, quoted)) {
+                quoteline = opened;
+                return -1;
+            }
             take(quoted);
             field.clear();
             // What follows the closing quote up to the separator is dropped; a line end is left
@@ -528,7 +534,15 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
     const size_t before = db->items.size();
     while (!in.eof()) {
         const int line = in.line();
-        if (!importcsvline(in, db, separator, swap, prefix)) {
+        int quoteline = 0;
+        const int read = importcsvline(in, db, separator, swap, prefix, quoteline);
+        if (read < 0) {
+            dropcards(db, before);
+            error = "line " + std::to_string(quoteline) +
+                    " opens a quote that never closes: a field that begins with '\"' ends at the next '\"'";
+            return 0;
+        }
+        if (!read) {
             dropcards(db, before);
             error = "line " + std::to_string(line) +
                     " holds only one field: a record is a question and an answer separated by " +

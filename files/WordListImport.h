@@ -76,15 +76,18 @@ int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::str
 
 // Reads a CSV word list; the separator comes from the import dialog's text (csvimportseparator).
 // Lines that hold nothing but blanks between records are skipped. 1 when the file was read to its
-// end; 0 with nothing added when it cannot be opened or a record has fewer than two fields, with
-// error saying which line.
+// end; 0 with nothing added when it cannot be opened, a record has fewer than two fields or a quote
+// never closes, with error saying which line.
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
               std::string &error);
 int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error);
 // One record: 1 when a card was added, or nothing but a blank line or the end of the file was
-// left; 0 for a record of fewer than two fields.
-int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix);
+// left; 0 for a record of fewer than two fields; -1 for a quote that never closes, with the line
+// it opens on in quoteline.
+int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
+                  int &quoteline);
 // The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
-// line end becomes "//"; a quote that never closes runs to the end of the file.
+// line end becomes "//". 1 when the closing quote was read; 0 when the file ended first (the value
+// then holds the rest of the file).
 std::string readquoted(CWordListSource &in);
-void readquoted(CWordListSource &in, std::string &value);
+int readquoted(CWordListSource &in, std::string &value);

@@ -191,6 +191,7 @@ void Fl_RT_Par::buildlines()
         } else {
             cur.width += (*p)->w();
             cur.height = std::max(cur.height, (*p)->h());
+            cur.media = cur.media || !isrtchar(*p);
         }
     }
     if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
@@ -230,9 +231,8 @@ int Fl_RT_Par::scancommonsize()
     return size;
 }
 
-int Fl_RT_Par::xoffset(const Line &l)
+int Fl_RT_Par::xoffset(const Line &l, int I)
 {
-    int I = listindent();
     switch (alignment) {
     case 0:
     case 3:
@@ -247,15 +247,24 @@ int Fl_RT_Par::xoffset(const Line &l)
 
 void Fl_RT_Par::paint(int x, int y, int ox, int oy)
 {
+    const int indent = listindent();
     for (int i = 0; i < nlines(); i++) {
         const Line &l = lines_[i];
         int lh = l.height;
         y += lh;
-        int dx = xoffset(l);
-        if (i == 0) rtlistmark(this, x + dx, y, lh);
+        int dx = xoffset(l, indent);
+        // A paragraph of megabytes has lines by the hundred thousand and a view shows a screenful:
+        // the rest is only stepped over. The band reaches past the line's ends for the list mark
+        // (drawn left of the text, by more for a larger number) and the slant of italics.
+        const int slack = lh + 40;
+        const int left = x + std::min(dx, 0) - slack,
+                  right = x + std::max(layoutwidth_, dx + l.width) + slack;
+        const bool shown = fl_not_clipped(left, y - lh, right - left, lh) != 0;
+        if (!shown && !l.media) continue;
+        if (i == 0 && shown) rtlistmark(this, x + dx, y, lh);
         Pos p = l.first;
         for (int k = 0; k < l.count && p != objs_.end(); k++, ++p) {
-            (*p)->paint(x, y, dx, lh, ox, oy);
+            if (shown || !isrtchar(*p)) (*p)->paint(x, y, dx, lh, ox, oy);
             dx += (*p)->w();
         }
     }

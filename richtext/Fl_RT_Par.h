@@ -24,6 +24,7 @@ class Fl_RT_Par
         int count = 0;
         int width = 0;
         int height = 0;
+        bool media = false; // holds a picture or sound, whose widget is placed even off the clip
     };
 
     int alignment = 0; // 0 left, 1 right, 2 centre, 3 justify
@@ -84,13 +85,15 @@ class Fl_RT_Par
     int layoutwidth() const { return layoutwidth_; }
 
     void layout(int width);
-    int xoffset(const Line &l);
+    int xoffset(const Line &l) { return xoffset(l, listindent()); }
     int xoffset(int i) { return validline(i) ? xoffset(lines_[i]) : 0; }
     int listindent();
     // The size shared by every printable character as of the last layout: -1 for none, 0 when
     // they differ. Kept from the layout, since the caret asks for it once per line.
     int commonsize() const { return commonsize_; }
     int scancommonsize();
+    // Paints the lines that meet the current clip; of the others only pictures and sounds, whose
+    // widgets follow the text wherever it is.
     void paint(int x, int y, int ox, int oy);
     void drawcaret(Pos p, int x, int y);
 
@@ -101,6 +104,9 @@ class Fl_RT_Par
     int objwidth(Fl_RT_Obj *o, int x);
     void ensureend();
     void buildlines();
+
+  private:
+    int xoffset(const Line &l, int indent);
 };
 
 // The paragraph's way to its engine; each answers 0 when the paragraph has none.

@@ -93,10 +93,22 @@ int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
     return insertrtf(rtf, scroll, 0);
 }
 
+// Runs a batch of insertions that a forced relayout follows, without the engine's own layout after
+// it: that one would run at the width of a cleared engine (0, a line per character) and double the
+// work on a card side of megabytes.
+template <class F> static int unlaidout(Fl_RT_Engine &e, F insert)
+{
+    const int layout = e.autolayout();
+    e.autolayout(0);
+    const int r = insert();
+    e.autolayout(layout);
+    return r;
+}
+
 int Fl_Rich_Text_Single::insertrtf(const char *rtf, int scroll, int undo)
 {
     engine_->widgetgroup(parent());
-    int r = engine_->readrtf(rtf ? rtf : "", parent(), undo);
+    int r = unlaidout(*engine_, [&] { return engine_->readrtf(rtf ? rtf : "", parent(), undo); });
     engine_->resize(w(), h(), 1);
     engine_->dochome();
     engine_->collapse();
@@ -119,7 +131,10 @@ void Fl_Rich_Text_Single::insertutf8(const char *text, int len, int undo, int pe
 
 int Fl_Rich_Text_Single::inserttext(const char *text, int undo)
 {
-    insertutf8(text, text ? int(strlen(text)) : 0, undo, 0);
+    unlaidout(*engine_, [&] {
+        insertutf8(text, text ? int(strlen(text)) : 0, undo, 0);
+        return 1;
+    });
     engine_->resize(w(), h(), 1);
     engine_->dochome();
     engine_->collapse();

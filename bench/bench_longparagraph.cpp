@@ -1,0 +1,100 @@
+// A card side that is one paragraph of some megabytes, in the card editor of a shown window:
+// showing it (reading the card text, laying it out, the first paint) and answering a key afterwards
+// (a caret move and a typed letter, each with the repaint it causes). Needs a display
+// (xvfb-run -a build/bench/bench_longparagraph). Peak memory of the process is reported beside.
+// The side of 50 megabytes takes minutes and some 5 GB (one object per character): run it alone,
+// with --benchmark_filter=Show.*/50.
+#include <benchmark/benchmark.h>
+
+#include "richtext/Fl_Rich_Text.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
+
+#include <string>
+#include <sys/resource.h>
+
+namespace
+{
+
+std::string oneparagraph(size_t bytes)
+{
+    std::string t = "{\\rtf1\\ansi \\par \\ql \\fs28 \\f0 \\col#000000 ";
+    static const char *words[] = {"house ", "garden ", "tree ", "a ", "window ", "door "};
+    for (size_t i = 0; t.size() < bytes; i++)
+        t += words[i % 6];
+    return t + "}";
+}
+
+struct Shown {
+    Fl_Double_Window *win;
+    Fl_Rich_Text *rt;
+    Shown()
+    {
+        fl_open_display();
+        win = new Fl_Double_Window(500, 400);
+        rt = new Fl_Rich_Text(0, 0, 500, 400);
+        win->end();
+        win->show();
+        win->wait_for_expose();
+        Fl::flush();
+        rt->editor.take_focus();
+    }
+    ~Shown()
+    {
+        delete win;
+        Fl::flush();
+    }
+    void key(int keysym, const char *text)
+    {
+        Fl::e_keysym = keysym;
+        Fl::e_state = 0;
+        Fl::e_text = const_cast<char *>(text);
+        Fl::e_length = int(std::string(text).size());
+        Fl::handle(FL_KEYBOARD, win);
+        Fl::flush();
+    }
+};
+
+void peakmemory(benchmark::State &state)
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    state.counters["peak_MB"] = double(ru.ru_maxrss) / 1024.0;
+}
+
+void BM_ShowLongParagraph(benchmark::State &state)
+{
+    Shown s;
+    std::string card = oneparagraph(size_t(state.range(0)) << 20);
+    for (auto _ : state) {
+        s.rt->editor.value(card.c_str(), 1);
+        Fl::flush();
+    }
+    peakmemory(state);
+}
+BENCHMARK(BM_ShowLongParagraph)->Arg(4)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_KeyInLongParagraph(benchmark::State &state)
+{
+    Shown s;
+    s.rt->editor.value(oneparagraph(size_t(state.range(0)) << 20).c_str(), 1);
+    Fl::flush();
+    for (auto _ : state) {
+        if (state.range(1))
+            s.key('x', "x");
+        else
+            s.key(FL_Right, "");
+    }
+    state.SetLabel(state.range(1) ? "typed letter" : "caret right");
+    peakmemory(state);
+}
+BENCHMARK(BM_KeyInLongParagraph)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+} // namespace
