@@ -240,6 +240,67 @@ TEST(TreeXml, SaveFormsAndFailures)
     EXPECT_EQ(slurp(blocked + "/keep"), "old");
 }
 
+TEST(TreeXml, TheItemsOwnTagForm)
+{
+    TempDir dir;
+    CTreeXml xml;
+    std::string path = dir.path() + "t.xml";
+    const std::string head = "<?xml version=\"1.0\" ?>\n";
+    Root r;
+    treebuild(&r.root, "A-(x) z");
+    r.root.name("Library");
+    trace.clear();
+    ASSERT_EQ(xml.savexml(&r.root, path.c_str(), "T", tracer), 1);
+    EXPECT_EQ(slurp(path), head + "<T>\n    <Library>\n        <folder name=\"A\" mode=\"closed\">\n"
+                                  "            <item name=\"x\" />\n        </folder>\n"
+                                  "        <item name=\"z\" />\n    </Library>\n</T>\n");
+    EXPECT_EQ(trace, (std::vector<std::string>{"(null)|T|-1", "Library|Library|2", "A|folder|1", "x|item|0",
+                                               "z|item|0"}));
+    // A leaf holds only what the callback adds.
+    Fl_Tree_Item *leaf = treefind(&r.root, "z");
+    ASSERT_EQ(xml.savexml(leaf, path.c_str(), "T", marker), 1);
+    EXPECT_EQ(slurp(path), head + "<T version=\"1.0\">\n    <z retrate=\"0.850000\">\n"
+                                  "        <dbstat n=\"1\" />\n    </z>\n</T>\n");
+
+    // Names that are no tags are refused: the file stays as it was.
+    for (const char *name : {"My cards", "a<b", "1st", "x\"y", "CDATA", "", "-a"}) {
+        SCOPED_TRACE(name);
+        put(path, "old");
+        leaf->name(name);
+        EXPECT_EQ(xml.savexml(leaf, path.c_str(), "T", nullptr), 0);
+        EXPECT_EQ(xml.errorcode(), CTreeXml::ERR_BADTAG);
+        EXPECT_FALSE(xml.error().empty());
+        EXPECT_EQ(slurp(path), "old");
+    }
+    for (const char *name : {"_a.b-1", "Español", "ns:x"}) {
+        leaf->name(name);
+        EXPECT_EQ(xml.savexml(leaf, path.c_str(), "T", nullptr), 1) << name;
+    }
+}
+
+std::vector<Xml_Node *> seen;
+void remember(Fl_Tree_Item *, Xml_Node *element)
+{
+    seen.push_back(element);
+}
+
+TEST(TreeXml, TheLoadsElementsStayUntilTheNextLoadOrSave)
+{
+    TempDir dir;
+    Root r;
+    treebuild(&r.root, "A+(x) z");
+    CTreeXml xml;
+    std::string path = dir.path() + "t.xml";
+    ASSERT_EQ(xml.savexml(&r.root, path.c_str(), "T", nullptr, 1), 1);
+    Root back;
+    seen.clear();
+    ASSERT_EQ(xml.loadxml(&back.root, path.c_str(), remember, 1), 1);
+    std::vector<std::string> names;
+    for (Xml_Node *e : seen)
+        names.push_back(e->attribute("name") + "/" + std::to_string(e->nchildren()));
+    EXPECT_EQ(names, (std::vector<std::string>{"A/1", "x/0", "z/0"}));
+}
+
 TEST(TreeXml, TooDeepToReloadIsNotSaved)
 {
     TempDir dir;
