@@ -21,6 +21,7 @@ struct Root {
 };
 
 std::vector<std::string> trace;
+std::vector<Xml_Node *> traced;
 
 // Records each call as "item|tag|children-so-far"; on saving, marks leaves with an attribute and a
 // child element, as the library does with a database's cards.
@@ -28,6 +29,7 @@ void tracer(Fl_Tree_Item *item, Xml_Node *element)
 {
     trace.push_back(std::string(item ? item->name() : "(null)") + "|" + element->name() + "|" +
                     std::to_string(item ? item->children() : -1));
+    traced.push_back(element);
 }
 
 void marker(Fl_Tree_Item *item, Xml_Node *element)
@@ -114,6 +116,11 @@ TEST(TreeXml, CallbackOrder)
     // A folder is still empty when its callback runs.
     EXPECT_EQ(trace,
               (std::vector<std::string>{"A|folder|0", "x|item|0", "B|folder|0", "y|item|0", "z|item|0"}));
+    // The elements the callback was given stay readable until the next load or save.
+    std::vector<std::string> names;
+    for (size_t i = traced.size() - 5; i < traced.size(); i++)
+        names.push_back(traced[i]->attribute("name") + "/" + std::to_string(traced[i]->nchildren()));
+    EXPECT_EQ(names, (std::vector<std::string>{"A/2", "x/0", "B/1", "y/0", "z/0"}));
 }
 
 TEST(TreeXml, LoadCases)
@@ -276,29 +283,6 @@ TEST(TreeXml, TheItemsOwnTagForm)
         leaf->name(name);
         EXPECT_EQ(xml.savexml(leaf, path.c_str(), "T", nullptr), 1) << name;
     }
-}
-
-std::vector<Xml_Node *> seen;
-void remember(Fl_Tree_Item *, Xml_Node *element)
-{
-    seen.push_back(element);
-}
-
-TEST(TreeXml, TheLoadsElementsStayUntilTheNextLoadOrSave)
-{
-    TempDir dir;
-    Root r;
-    treebuild(&r.root, "A+(x) z");
-    CTreeXml xml;
-    std::string path = dir.path() + "t.xml";
-    ASSERT_EQ(xml.savexml(&r.root, path.c_str(), "T", nullptr, 1), 1);
-    Root back;
-    seen.clear();
-    ASSERT_EQ(xml.loadxml(&back.root, path.c_str(), remember, 1), 1);
-    std::vector<std::string> names;
-    for (Xml_Node *e : seen)
-        names.push_back(e->attribute("name") + "/" + std::to_string(e->nchildren()));
-    EXPECT_EQ(names, (std::vector<std::string>{"A/1", "x/0", "z/0"}));
 }
 
 TEST(TreeXml, TooDeepToReloadIsNotSaved)
