@@ -5,10 +5,13 @@
 #include "PictureFile.h"
 
 #include "common/FrameBuffer.h"
+#include "common/TraceLog.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
+
+#include <cstdio>
 
 Fl_RT_Image::Fl_RT_Image(int x, int y, int w, int h, const char *label) : Fl_Widget(x, y, w, h, label) {}
 
@@ -50,6 +53,10 @@ int Fl_RT_Image::load(const char *path, int force)
     if (p == path_ && !force) return 1;
     freeimage();
     path_ = p;
+    std::string line = "loadfile " + path_;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    QZ_TRACE(line.c_str());
     image_ = readpicturefile(path_);
     if (!image_) {
         path_.clear();

@@ -8,6 +8,7 @@
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
 #include "common/PackItems.h"
+#include "common/TraceLog.h"
 #include "common/helpers.h"
 #include "files/Autosave.h"
 #include "library/RepRecord.h"
@@ -499,6 +500,11 @@ void cbChooseFont(Fl_Widget *w, void *)
         setasianfont(name);
     d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
     d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
+    const char *installed = Fl::get_font_name(Fl_Font(16));
+    std::string line = std::string("font: ") + (installed ? installed : "");
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    QZ_TRACE(line.c_str());
     if (mainui && mainui->winMain) mainui->winMain->redraw();
     Fl::flush();
 }
