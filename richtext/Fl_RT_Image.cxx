@@ -11,8 +11,6 @@
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
 
-#include <cstdio>
-
 Fl_RT_Image::Fl_RT_Image(int x, int y, int w, int h, const char *label) : Fl_Widget(x, y, w, h, label) {}
 
 Fl_RT_Image::~Fl_RT_Image()
@@ -53,10 +51,7 @@ int Fl_RT_Image::load(const char *path, int force)
     if (p == path_ && !force) return 1;
     freeimage();
     path_ = p;
-    std::string line = "loadfile " + path_;
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    QZ_TRACE(line.c_str());
+    QZ_TRACE(("loadfile " + path_).c_str());
     image_ = readpicturefile(path_);
     if (!image_) {
         path_.clear();

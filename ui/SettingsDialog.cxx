@@ -489,6 +489,13 @@ void cbImgApp(Fl_Widget *, void *)
     }
 }
 
+namespace
+{
+// The family in font slot 16 (the card font), as this program installed it. FLTK's own table
+// ends at slot 15 until a slot beyond it is set, so it is not asked.
+std::string cardfontslot;
+} // namespace
+
 void cbChooseFont(Fl_Widget *w, void *)
 {
     CSettingsDialog &d = settingsdialog();
@@ -500,11 +507,7 @@ void cbChooseFont(Fl_Widget *w, void *)
         setasianfont(name);
     d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
     d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
-    const char *installed = Fl::get_font_name(Fl_Font(16));
-    std::string line = std::string("font: ") + (installed ? installed : "");
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    QZ_TRACE(line.c_str());
+    QZ_TRACE(("font: " + cardfontslot).c_str());
     if (mainui && mainui->winMain) mainui->winMain->redraw();
     Fl::flush();
 }
@@ -513,6 +516,7 @@ void cbChooseFont(Fl_Widget *w, void *)
 
 void setfontfamily(const std::string &name, int first)
 {
+    if (first == 16) cardfontslot = name;
     // The face prefix FLTK's Xft back end reads: plain, bold, italic, bold italic.
     static const char prefix[] = {' ', 'B', 'I', 'P'};
     for (int i = 0; i < 4; ++i) {

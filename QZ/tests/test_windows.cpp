@@ -654,14 +654,23 @@ TEST(Windows, AWebLinkWithoutABrowserShowsItsAddress)
 
 // Edit > insert image opens the chooser on every picture a card can show, whatever the case of
 // the file's extension.
+namespace
+{
+// The welcome window of a first start closed, and the library's row with this label selected.
+void closewelcomeat(const char *label)
+{
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    treegoto(label);
+    synth::settle();
+}
+} // namespace
+
 TEST(Windows, ThePictureChooserOpensOnEveryPictureTheCardsShow)
 {
     Program p(1280, 1024);
     ASSERT_TRUE(p.started);
-    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
-    press(appdialogs().btnWelcomeClose);
-    treegoto("German basics");
-    synth::settle();
+    closewelcomeat("German basics");
     static std::string filter;
     auto saved = choosemediafile;
     choosemediafile = [](std::string &, const char *, const char *f) {
@@ -711,10 +720,7 @@ TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLog)
 {
     Program p(1280, 1024);
     ASSERT_TRUE(p.started);
-    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
-    press(appdialogs().btnWelcomeClose);
-    treegoto("German basics");
-    synth::settle();
+    closewelcomeat("German basics");
 
     auto saved = choosemediafile;
     choosemediafile = [](std::string &path, const char *, const char *) {
