@@ -30,6 +30,7 @@
 #include "common/FileUtils.h"
 #include "common/PackItems.h"
 #include "common/ResPack.h"
+#include "common/Restart.h"
 #include "common/TraceLog.h"
 #include "common/Version.h"
 #include "common/helpers.h"
@@ -423,7 +424,7 @@ int qzmain(int argc, char **argv)
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
-        installcrashhandler(savecrash, 5000);
+        installcrashhandler(savecrash, 5000, storeatcrash, restartcommand());
         startglobals();
         QZ_TRACE("");
         installtextfallback();

@@ -84,19 +84,36 @@ void quitexit()
     qzexit(1);
 }
 
+namespace
+{
+Xml_Node *settingselement()
+{
+    Xml_Node *root = settingsfile.root();
+    return root ? root->findfirst("settings") : nullptr;
+}
+
+bool storestate(Xml_Node *settings)
+{
+    storestatpanel();
+    storepanelstate();
+    updatesettings(settings);
+    return settingsfile.save();
+}
+} // namespace
+
+int storeatcrash()
+{
+    Xml_Node *settings = settingselement();
+    return settings && storestate(settings) ? 1 : 0;
+}
+
 void doquit(int crashed)
 {
     QZ_TRACE("");
-    Xml_Node *root = settingsfile.root();
-    Xml_Node *settings = root ? root->findfirst("settings") : nullptr;
+    Xml_Node *settings = settingselement();
     waitforcommands(crashed);
     setautosaveon(getsetint(SET_AUTOSAVE));
-    if (settings) {
-        storestatpanel();
-        storepanelstate();
-        updatesettings(settings);
-        settingsfile.save();
-    }
+    if (settings) storestate(settings);
     if (!crashed) {
         quitexit();
         return;

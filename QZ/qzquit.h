@@ -29,6 +29,9 @@ void isquit(void *data);
 // with 0 through quitexit (exit code 1), with any other value with -1, keeping the autosave file.
 // With a nonzero value (the crash path) the wait for the edit lock is bounded.
 void doquit(int crashed);
+// What doquit stores, for the crash handler (in a child process of the crashed program): the
+// window state into the settings and the settings file. 1 when the file was saved.
+int storeatcrash();
 // Removes the autosave file and ends the process with exit code 1.
 void quitexit();
 

@@ -3,8 +3,10 @@
 #include "common/FileUtils.h"
 #include "platform/AtomicFile.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 namespace
 {
@@ -18,6 +20,9 @@ struct TraceState {
     std::string path;
     int linecount = 0; // since the last rotation
     int sequence = 0;  // for the whole run
+    // What the crash handler may read without the lock.
+    std::atomic<int> fd{-1};
+    std::atomic<bool> crashed{false};
 };
 
 TraceState &state()
@@ -26,11 +31,53 @@ TraceState &state()
     return s;
 }
 
-FILE *openlogfile(const std::string &path)
+FILE *openlogfile(TraceState &s)
 {
     // Closed on exec: programs the user opens must not keep the log open.
     ignorefilesizesignal();
-    return path.empty() ? nullptr : std::fopen(nativepath(path).c_str(), "wbe");
+    s.file = s.path.empty() ? nullptr : std::fopen(nativepath(s.path).c_str(), "wbe");
+    s.fd = s.file ? fileno(s.file) : -1;
+    return s.file;
+}
+
+void closelogfile(TraceState &s)
+{
+    s.fd = -1;
+    std::fclose(s.file);
+    s.file = nullptr;
+}
+
+// Appends text at out[n], never past size; returns the new length.
+size_t append(char *out, size_t n, size_t size, const char *text)
+{
+    while (text && *text && n < size)
+        out[n++] = *text++;
+    return n;
+}
+
+size_t appendnumber(char *out, size_t n, size_t size, long value, int width)
+{
+    char digits[24];
+    int count = 0;
+    unsigned long v = value < 0 ? 0UL - (unsigned long)value : (unsigned long)value;
+    do {
+        digits[count++] = char('0' + v % 10);
+        v /= 10;
+    } while (v && count < 20);
+    while (count < width)
+        digits[count++] = '0';
+    if (value < 0 && n < size) out[n++] = '-';
+    while (count > 0 && n < size)
+        out[n++] = digits[--count];
+    return n;
+}
+
+void scramble(char *buf, size_t len)
+{
+    for (size_t i = 0; i < len; ++i) {
+        unsigned char b = tracescramble((unsigned char)buf[i], i);
+        buf[i] = char(b == '\n' ? ' ' : b);
+    }
 }
 
 } // namespace
@@ -61,44 +108,62 @@ int opentracelog(const char *path)
     TraceState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.path = path ? path : "";
-    if (s.file) std::fclose(s.file);
-    s.file = openlogfile(s.path);
-    return s.file ? 1 : 0;
+    if (s.file) closelogfile(s);
+    return openlogfile(s) ? 1 : 0;
 }
 
 void closetracelog()
 {
     TraceState &s = state();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.file) {
-        std::fclose(s.file);
-        s.file = nullptr;
-    }
+    if (s.file) closelogfile(s);
 }
 
 int tracelog(const char *file, int line, const char *function, const char *message)
 {
     TraceState &s = state();
+    if (s.crashed) return 0;
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.file) return 0;
     if (s.linecount > kRotateAfter) {
         s.linecount = 0;
-        std::fclose(s.file);
-        s.file = openlogfile(s.path);
-        if (!s.file) return 0;
+        closelogfile(s);
+        if (!openlogfile(s)) return 0;
     }
     char buf[1008];
     int n = std::snprintf(buf, sizeof buf, "%05d:%s:%d:%s:%s", s.sequence, file ? file : "", line,
                           function ? function : "", message ? message : "");
     size_t len = n < 0 ? 0 : (size_t(n) < sizeof buf ? size_t(n) : sizeof buf - 1);
-    for (size_t i = 0; i < len; ++i) {
-        unsigned char b = tracescramble((unsigned char)buf[i], i);
-        buf[i] = char(b == '\n' ? ' ' : b);
-    }
+    scramble(buf, len);
     std::fwrite(buf, 1, len, s.file);
     std::fputc('\n', s.file);
     int rc = std::fflush(s.file);
     ++s.linecount;
     ++s.sequence;
     return rc;
+}
+
+void tracelogatcrash(const char *file, int line, const char *function, const char *message)
+{
+    TraceState &s = state();
+    s.crashed = true;
+    int fd = s.fd;
+    if (fd < 0) return;
+    // The lines of a crash come one after the other on one thread: the number is taken as it
+    // stands, and the stdio buffer is empty because every line is flushed.
+    char buf[1008];
+    const size_t size = sizeof buf - 1;
+    size_t n = appendnumber(buf, 0, size, s.sequence++, 5);
+    n = append(buf, n, size, ":");
+    n = append(buf, n, size, file);
+    n = append(buf, n, size, ":");
+    n = appendnumber(buf, n, size, line, 0);
+    n = append(buf, n, size, ":");
+    n = append(buf, n, size, function);
+    n = append(buf, n, size, ":");
+    n = append(buf, n, size, message);
+    scramble(buf, n);
+    buf[n++] = '\n';
+    ssize_t w = ::write(fd, buf, n);
+    (void)w;
 }

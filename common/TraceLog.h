@@ -16,6 +16,11 @@ int opentracelog(const char *path);
 void closetracelog();
 // Writes one line. 0 when the log is closed, else the flush result (0 on success).
 int tracelog(const char *file, int line, const char *function, const char *message);
+// For the crash handler: writes one line the way tracelog does, but only with write(2) on the
+// open log (no lock, no buffer, no allocation), so it is safe inside a signal handler. The first
+// call also ends tracing for the rest of the process: the crashed thread may hold the log's lock,
+// and the processes forked to save the work must not wait for it.
+void tracelogatcrash(const char *file, int line, const char *function, const char *message);
 
 // The scrambling of the character at position pos of a line, and its inverse. A stored byte equal
 // to '\n' is written as a blank, so that byte cannot be restored.

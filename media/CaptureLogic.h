@@ -1,17 +1,16 @@
-// The arithmetic of sound recording and screen capture, without the toolkit: the WAV header of a
-// recording, the selection rectangle and its crop, the place of the magnifier, the dimmed screen,
-// the proposed file names, and storing a finished file in a media folder under a new name.
+// The arithmetic of sound recording and screen capture, without the toolkit: the recording rate
+// (the WAV header itself is the sound player's, platform/sound/WavHeader.h), the selection
+// rectangle and its crop, the place of the magnifier, the dimmed screen, the proposed file names,
+// and storing a finished file in a media folder under a new name.
 #pragma once
+
+#include "platform/sound/WavHeader.h"
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
-
-// The 44-byte header of a PCM WAV file ("RIFF", "WAVE", "fmt " of 16 bytes, "data") for datasize
-// bytes of samples. Block alignment = bits * channels / 8; bytes per second = alignment * rate.
-std::string wavheader(int channels, int bitspersample, unsigned samplespersec, uint32_t datasize);
 
 // The sample rate of the recording dialog's quality choice: 0 low 11025, 1 medium 22050, 2 high
 // 44100; anything else 22050.

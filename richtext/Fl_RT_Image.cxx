@@ -5,6 +5,7 @@
 #include "PictureFile.h"
 
 #include "common/FrameBuffer.h"
+#include "common/TraceLog.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
@@ -50,6 +51,7 @@ int Fl_RT_Image::load(const char *path, int force)
     if (p == path_ && !force) return 1;
     freeimage();
     path_ = p;
+    QZ_TRACE(("loadfile " + path_).c_str());
     image_ = readpicturefile(path_);
     if (!image_) {
         path_.clear();

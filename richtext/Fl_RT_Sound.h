@@ -4,7 +4,7 @@
 #define Fl_RT_Sound_H
 
 #include "Fl_RT_Media_View.h"
-#include "media/CMciSound.h"
+#include "platform/sound/CMciSound.h"
 
 #include <FL/Fl_Widget.H>
 

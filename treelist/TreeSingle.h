@@ -208,6 +208,7 @@ class Fl_Tree_Single : public Fl_Single_Widget
     void xmltoitem(Xml_Node *element, Fl_Tree_Item *parent, Fl_Tree_Xml_Callback cb);
     int savexml(const char *path, const char *roottag, Fl_Tree_Xml_Callback cb, int siblings,
                 Fl_Tree_Item *item = nullptr);
+    int savexml(const char *path, const char *roottag, Fl_Tree_Xml_Callback cb, Fl_Tree_Item *item = nullptr);
     void itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb);
     int loadline() const { return xml_.loadline(); }
 

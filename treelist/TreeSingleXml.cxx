@@ -33,6 +33,12 @@ int Fl_Tree_Single::savexml(const char *path, const char *roottag, Fl_Tree_Xml_C
     return xml_.savexml(item ? item : rootp_, path, roottag, cb, siblings);
 }
 
+int Fl_Tree_Single::savexml(const char *path, const char *roottag, Fl_Tree_Xml_Callback cb,
+                            Fl_Tree_Item *item)
+{
+    return xml_.savexml(item ? item : rootp_, path, roottag, cb);
+}
+
 void Fl_Tree_Single::itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb)
 {
     xml_.itemtoxml(parent, item ? item : rootp_, cb);

@@ -2,6 +2,7 @@
 
 #include "TreeItem.h"
 
+#include <cctype>
 #include <climits>
 
 namespace
@@ -23,14 +24,25 @@ int depthof(const Xml_Node &node)
     return deepest + 1;
 }
 
+// An XML name in the byte form the writer puts out: a letter, '_', ':' or any byte of a non-ASCII
+// character first, then also digits, '-' and '.'. "CDATA" is the writer's name for a CDATA section.
+bool isxmlname(const std::string &name)
+{
+    if (name.empty() || name == "CDATA") return false;
+    for (size_t i = 0; i < name.size(); i++) {
+        unsigned char c = (unsigned char)name[i];
+        bool first = std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+        if (!first && (i == 0 || !(std::isdigit(c) || c == '-' || c == '.'))) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CTreeXml::finish(int ok)
 {
     errortext_ = ok ? "" : doc_.error();
     errorcode_ = ok ? 0 : doc_.errorcode();
-    // The elements go at once; the reader's position stays for loadline().
-    doc_.clear();
 }
 
 int CTreeXml::loaddoc(const char *path)
@@ -115,18 +127,16 @@ void CTreeXml::xmltoitem(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Ca
         xmltoitem(folder, element->child(i), cb);
 }
 
-int CTreeXml::savexml(Fl_Tree_Item *item, const char *path, const char *roottag, Fl_Tree_Xml_Callback cb,
-                      int siblings)
+Xml_Node *CTreeXml::startsave(const char *roottag, Fl_Tree_Xml_Callback cb)
 {
     doc_.clear();
     Xml_Node *root = doc_.top()->addchild(roottag ? roottag : "");
     if (cb) cb(nullptr, root);
-    if (siblings) {
-        for (int i = 0; i < item->children(); i++)
-            itemtoxml(root, item->child(i), cb);
-    } else {
-        itemtoxml(root, item, cb);
-    }
+    return root;
+}
+
+int CTreeXml::writedoc(const char *path)
+{
     // A file nested deeper than the reader accepts could never be loaded again: refuse to write it
     // rather than replace a good library file with it.
     if (depthof(*doc_.root()) > XML_MAX_DEPTH) {
@@ -138,6 +148,36 @@ int CTreeXml::savexml(Fl_Tree_Item *item, const char *path, const char *roottag,
     int ok = doc_.save(path ? path : "") ? 1 : 0;
     finish(ok);
     return ok;
+}
+
+int CTreeXml::savexml(Fl_Tree_Item *item, const char *path, const char *roottag, Fl_Tree_Xml_Callback cb,
+                      int siblings)
+{
+    Xml_Node *root = startsave(roottag, cb);
+    if (siblings) {
+        for (int i = 0; i < item->children(); i++)
+            itemtoxml(root, item->child(i), cb);
+    } else {
+        itemtoxml(root, item, cb);
+    }
+    return writedoc(path);
+}
+
+int CTreeXml::savexml(Fl_Tree_Item *item, const char *path, const char *roottag, Fl_Tree_Xml_Callback cb)
+{
+    // Written as it stands, a name such as "My cards" or "a<b" would make a file no reader takes.
+    if (!isxmlname(item->name())) {
+        doc_.clear();
+        errorcode_ = ERR_BADTAG;
+        errortext_ = std::string("\"") + item->name() + "\" cannot be written as an XML tag";
+        return 0;
+    }
+    Xml_Node *element = startsave(roottag, cb)->addchild(item->name());
+    if (cb) cb(item, element);
+    if (!item->isitem())
+        for (int i = 0; i < item->children(); i++)
+            itemtoxml(element, item->child(i), cb);
+    return writedoc(path);
 }
 
 void CTreeXml::itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb)

@@ -2,9 +2,9 @@
 //
 // Folders become "folder" elements with "name" and "mode" ("open"/"closed"), leaves "item" elements
 // with "name"; a per-node callback lets the application put its own content on each element and
-// read it back. Loads and saves go through one document that lives only for the operation: it is
-// dropped as soon as the items are built or the file is written, so a large library is not kept
-// twice in memory. Saving replaces the file atomically; a failed save leaves the old file as it was.
+// read it back. Loads and saves go through one document that stays until the next load or save, so
+// the elements a load's callback was given can still be read after the load (the tree is then held
+// twice in memory). Saving replaces the file atomically; a failed save leaves the old file as it was.
 //
 // No toolkit calls: loads and saves may run on a worker thread. While a load runs, the one thing
 // another thread may do is read loadline() for a progress display.
@@ -42,6 +42,10 @@ class CTreeXml
     // 1 when the file was written; 0 leaves the old file untouched.
     int savexml(Fl_Tree_Item *item, const char *path, const char *roottag, Fl_Tree_Xml_Callback cb,
                 int siblings);
+    // Writes item itself as one element under the root element, tagged with the item's name and
+    // without "name" and "mode"; its children below it as savexml does. An item name that is no
+    // XML name (or is "CDATA") cannot be a tag: 0 with ERR_BADTAG, and no file is written.
+    int savexml(Fl_Tree_Item *item, const char *path, const char *roottag, Fl_Tree_Xml_Callback cb);
     void itemtoxml(Xml_Node *parent, Fl_Tree_Item *item, Fl_Tree_Xml_Callback cb);
 
     // A hook for every element completed by the following loads (see XmlElementHook); null: none.
@@ -55,6 +59,8 @@ class CTreeXml
     static constexpr int ERR_TOODEEP = -30;
     // A load of a file without a root element (cut after its prologue).
     static constexpr int ERR_NOROOT = -31;
+    // A save with an item's name as a tag that is no XML name.
+    static constexpr int ERR_BADTAG = -32;
     // Why the last load or save failed ("" after success).
     const std::string &error() const { return errortext_; }
     int errorcode() const { return errorcode_; }
@@ -63,6 +69,8 @@ class CTreeXml
     int loaddoc(const char *path);
     void readtags(Fl_Tree_Item *parent, Xml_Node *element, Fl_Tree_Xml_Callback cb);
     void finish(int ok);
+    Xml_Node *startsave(const char *roottag, Fl_Tree_Xml_Callback cb);
+    int writedoc(const char *path);
 
     Xml_Doc doc_;
     std::string errortext_;

@@ -8,6 +8,7 @@
 #include "common/AppFolders.h"
 #include "common/FileChooser.h"
 #include "common/PackItems.h"
+#include "common/TraceLog.h"
 #include "common/helpers.h"
 #include "files/Autosave.h"
 #include "library/RepRecord.h"
@@ -510,6 +511,13 @@ void cbImgApp(Fl_Widget *, void *)
     }
 }
 
+namespace
+{
+// The family in font slot 16 (the card font), as this program installed it. FLTK's own table
+// ends at slot 15 until a slot beyond it is set, so it is not asked.
+std::string cardfontslot;
+} // namespace
+
 void cbChooseFont(Fl_Widget *w, void *)
 {
     CSettingsDialog &d = settingsdialog();
@@ -521,6 +529,7 @@ void cbChooseFont(Fl_Widget *w, void *)
         setasianfont(name);
     d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
     d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
+    QZ_TRACE(("font: " + cardfontslot).c_str());
     if (mainui && mainui->winMain) mainui->winMain->redraw();
     Fl::flush();
 }
@@ -529,6 +538,7 @@ void cbChooseFont(Fl_Widget *w, void *)
 
 void setfontfamily(const std::string &name, int first)
 {
+    if (first == 16) cardfontslot = name;
     // The face prefix FLTK's Xft back end reads: plain, bold, italic, bold italic.
     static const char prefix[] = {' ', 'B', 'I', 'P'};
     for (int i = 0; i < 4; ++i) {

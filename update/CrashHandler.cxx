@@ -17,8 +17,10 @@
 #include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 const char *const crashreportheader =
@@ -30,9 +32,34 @@ namespace
 // Everything the handler needs, prepared before any crash: it may not allocate.
 char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], savefile[PATH_MAX], savepart[PATH_MAX];
 CrashSaver saver = nullptr;
+CrashStore storestate = nullptr;
 int savetimeoutms = 5000;
 std::atomic<int> crashcount{0};
-const int fatalsignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+// The restart helper's argument vector, copied before any crash.
+const int maxrestartargs = 8;
+char restartargs[maxrestartargs][PATH_MAX];
+char *restartargv[maxrestartargs + 1];
+
+struct sFatalSignal {
+    int sig;
+    const char *name;
+    bool restarts; // the program is started again after it
+};
+// An arithmetic fault is the one kind that does not restart; an abort is what the C library and
+// std::terminate end with.
+const sFatalSignal fatalsignals[] = {{SIGSEGV, "SIGSEGV", true},
+                                     {SIGBUS, "SIGBUS", true},
+                                     {SIGILL, "SIGILL", true},
+                                     {SIGABRT, "SIGABRT", true},
+                                     {SIGFPE, "SIGFPE", false}};
+
+const sFatalSignal *fatalsignal(int sig)
+{
+    for (const sFatalSignal &f : fatalsignals)
+        if (f.sig == sig) return &f;
+    return nullptr;
+}
 
 void copypath(char *to, const std::string &from)
 {
@@ -71,36 +98,70 @@ void writemarker(int sig)
     ::close(fd);
 }
 
-// The autosave runs in a child process: the crashed process may hold any lock (also the
-// allocator's), so the child may hang; it is killed when the time is up, and only a complete file
-// is renamed into place.
-void crashsave()
+// The crashed process may hold any lock (also the allocator's, when an abort came from inside
+// it), so the work runs in a child made with _Fork, which takes no lock and runs no fork handlers.
+// The child may still hang on such a lock: it is killed when the time is up. True when the child
+// ended with success.
+bool inchild(int (*work)())
 {
-    if (!saver || !*savefile) return;
-    pid_t pid = ::fork();
-    if (pid < 0) return;
+    pid_t pid = ::_Fork();
+    if (pid < 0) return false;
     if (pid == 0) {
         ::alarm(unsigned(savetimeoutms / 1000 + 2));
-        int ok = saver(savepart) && ::rename(savepart, savefile) == 0;
-        ::_exit(ok ? 0 : 1);
+        ::_exit(work() ? 0 : 1);
     }
     int status = 0;
     for (int waited = 0; waited < savetimeoutms; waited += 10) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         struct timespec ts = {0, 10 * 1000 * 1000};
         ::nanosleep(&ts, nullptr);
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
-    ::unlink(savepart);
+    return false;
+}
+
+// Only a complete file is renamed into place.
+int savelibrary()
+{
+    return saver(savepart) && ::rename(savepart, savefile) == 0;
+}
+
+void crashsave()
+{
+    if (!saver || !*savefile) return;
+    if (!inchild(savelibrary)) ::unlink(savepart);
+}
+
+// The helper waits for this process to end; it runs in a session of its own and keeps none of
+// this process's files open (the single-instance lock among them).
+void startrestart()
+{
+    if (!restartargv[0]) return;
+    pid_t pid = ::_Fork();
+    if (pid != 0) return;
+    ::setsid();
+#ifdef SYS_close_range
+    ::syscall(SYS_close_range, 3U, ~0U, 0U);
+#endif
+    ::execve(restartargv[0], restartargv, environ);
+    ::_exit(127);
 }
 
 [[noreturn]] void crashpath(int sig)
 {
     if (crashcount.fetch_add(1) != 0) ::_exit(255);
+    tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "");
+    const sFatalSignal *kind = fatalsignal(sig);
+    if (kind) tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, kind->name);
     if (*logfile && *keptfile) ::rename(logfile, keptfile);
     writemarker(sig);
     crashsave();
+    // std::terminate (sig 0) would have ended in an abort: it restarts as an abort does.
+    if (!kind || kind->restarts) {
+        startrestart();
+        if (storestate) inchild(storestate);
+    }
     ::_exit(255);
 }
 
@@ -131,7 +192,8 @@ std::string crashautosavepath()
     return crashsavepathof(worklibrary());
 }
 
-void installcrashhandler(CrashSaver save, int timeoutms)
+void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
+                         const std::vector<std::string> &restart)
 {
     copypath(logfile, logpath());
     copypath(keptfile, keptlogpath());
@@ -139,7 +201,15 @@ void installcrashhandler(CrashSaver save, int timeoutms)
     copypath(savefile, crashautosavepath());
     copypath(savepart, crashautosavepath() + ".part");
     saver = save;
+    storestate = store;
     savetimeoutms = timeoutms;
+    for (size_t i = 0; i <= maxrestartargs; i++)
+        restartargv[i] = nullptr;
+    if (restart.size() <= size_t(maxrestartargs))
+        for (size_t i = 0; i < restart.size(); i++) {
+            std::snprintf(restartargs[i], PATH_MAX, "%s", restart[i].c_str());
+            restartargv[i] = restartargs[i];
+        }
 
     static char *altstack = nullptr;
     const size_t altsize = 256 * 1024;
@@ -156,8 +226,8 @@ void installcrashhandler(CrashSaver save, int timeoutms)
     sigemptyset(&sa.sa_mask);
     // A fault inside the handler enters it again and ends the process at once.
     sa.sa_flags = SA_ONSTACK | SA_NODEFER;
-    for (int sig : fatalsignals)
-        ::sigaction(sig, &sa, nullptr);
+    for (const sFatalSignal &f : fatalsignals)
+        ::sigaction(f.sig, &sa, nullptr);
     std::set_terminate(onterminate);
 }
 

@@ -1,14 +1,16 @@
 // The crash handler and the crash report.
 //
-// A fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE) or an uncaught C++ exception ends the program
-// through one path that does only what is safe inside a signal handler: it keeps the trace log
-// under its second name (the log path + "2"), writes a marker file, lets a child process write the
-// library to the crash autosave (a file of its own) within a time limit, and ends with exit code
-// 255. Nothing is asked there. At the next start, in a healthy process, pendingcrash() tells what
-// the crash left; the program shows the kept log, asks whether to send it and offers the crash
-// autosave once it has been checked to load.
+// A fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGFPE) or an uncaught C++ exception ends the
+// program through one path that does only what is safe inside a signal handler: it notes the
+// signal's name in the trace log, keeps the log under its second name (the log path + "2"), writes
+// a marker file, lets a child process write the library to the crash autosave (a file of its own)
+// within a time limit, and ends with exit code 255. Except after SIGFPE it first starts the restart
+// helper, which starts the program again once this process has ended, and lets a second child
+// store the interface state and the settings. Nothing is asked there. At the next start, in a healthy
+// process, pendingcrash() tells what the crash left; the program shows the kept log, asks whether to send it
+// and offers the crash autosave once it has been checked to load.
 //
-//     installcrashhandler(savelibraryto, 5000);   // first thing in main
+//     installcrashhandler(savelibraryto, 5000, storesettings, restartcommand());   // early in main
 //     ...
 //     sCrashReport r;
 //     if (pendingcrash(r, autosaveloads)) { ... ask ...; sendcrashreport(keptlogpath(), host);
@@ -16,13 +18,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Writes the library to path; 1 on success. Runs in a child process of the crashed program.
 using CrashSaver = int (*)(const char *path);
+// Stores the interface state and the settings; 1 on success. Runs in a child process too.
+using CrashStore = int (*)();
 
-// Installs the handler with the paths of the current folders. saver may be null (no autosave);
-// timeoutms bounds the autosave's child process.
-void installcrashhandler(CrashSaver saver, int timeoutms);
+// Installs the handler with the paths of the current folders. saver and store may be null;
+// timeoutms bounds each child process. restart is the restart helper's argument vector (its path
+// first, at most 8 entries); empty: no restart.
+void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
+                         const std::vector<std::string> &restart = {});
 
 // The kept log, the marker of a crash and the crash autosave.
 std::string keptlogpath();

@@ -10,7 +10,7 @@
 
 #include "common/AppFolders.h"
 #include "common/PackItems.h"
-#include "media/tests/ToneFile.h"
+#include "platform/sound/tests/ToneFile.h"
 #include "richtext/Fl_RT_Engine_State.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/Fl_Rot_Display.h"

@@ -20,6 +20,8 @@
 #include "media/gui/CScreenCapture.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
@@ -652,14 +654,23 @@ TEST(Windows, AWebLinkWithoutABrowserShowsItsAddress)
 
 // Edit > insert image opens the chooser on every picture a card can show, whatever the case of
 // the file's extension.
+namespace
+{
+// The welcome window of a first start closed, and the library's row with this label selected.
+void closewelcomeat(const char *label)
+{
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    treegoto(label);
+    synth::settle();
+}
+} // namespace
+
 TEST(Windows, ThePictureChooserOpensOnEveryPictureTheCardsShow)
 {
     Program p(1280, 1024);
     ASSERT_TRUE(p.started);
-    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
-    press(appdialogs().btnWelcomeClose);
-    treegoto("German basics");
-    synth::settle();
+    closewelcomeat("German basics");
     static std::string filter;
     auto saved = choosemediafile;
     choosemediafile = [](std::string &, const char *, const char *f) {
@@ -678,4 +689,64 @@ TEST(Windows, ThePictureChooserOpensOnEveryPictureTheCardsShow)
         EXPECT_TRUE(fl_filename_match(name, pattern.c_str())) << name << " in " << first;
     for (const char *name : {"g.wav", "h.txt", "jpg"})
         EXPECT_FALSE(fl_filename_match(name, pattern.c_str())) << name << " in " << first;
+}
+
+namespace
+{
+// The trace log of the running program, in plain text.
+std::string tracetext()
+{
+    std::ifstream in(logpath());
+    std::string line, text;
+    while (std::getline(in, line))
+        text += traceunscrambleline(line) + "\n";
+    return text;
+}
+
+// Picks the first font of the font chooser with a click and takes it with "OK".
+void pickfirstfont(void *)
+{
+    Fl_Window *w = windowtitled("Choose font");
+    if (!w || !w->visible()) {
+        Fl::repeat_timeout(0.05, pickfirstfont);
+        return;
+    }
+    synth::click(w, 60, 18);
+    press(childlabelled(w, "OK"));
+}
+} // namespace
+
+TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLog)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    closewelcomeat("German basics");
+
+    auto saved = choosemediafile;
+    choosemediafile = [](std::string &path, const char *, const char *) {
+        path = std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/rgb.png";
+        return 1;
+    };
+    press(rtquestion);
+    pickmenu(mainui->mbMain, 'e', "insert image ...");
+    synth::settle();
+    choosemediafile = saved;
+    std::string log = tracetext();
+    size_t at = log.find(":loadfile ");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::string loaded = log.substr(at + 10, log.find('\n', at) - at - 10);
+    EXPECT_EQ(loaded.substr(loaded.size() - 4), ".png");
+    EXPECT_TRUE(fs::exists(loaded)) << loaded;
+
+    presstool(maintool("settings"));
+    ASSERT_TRUE(pumpuntil([] { return settingsdialog().win->visible(); }));
+    settingsdialog().tabs->value(settingsdialog().btnDefFont->parent()); // the "Cards" page
+    synth::settle();
+    Fl::add_timeout(0.05, pickfirstfont);
+    press(settingsdialog().btnDefFont);
+    Fl::remove_timeout(pickfirstfont);
+    std::string font = getsetstr(SET_DEFFONT);
+    ASSERT_FALSE(font.empty());
+    EXPECT_NE(tracetext().find(":font: " + font + "\n"), std::string::npos) << tracetext();
+    settingsdialog().win->hide();
 }

@@ -4,8 +4,8 @@
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
-#include "media/CMciSound.h"
 #include "media/CaptureLogic.h"
+#include "platform/sound/CMciSound.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Flip_Image_Button.h"

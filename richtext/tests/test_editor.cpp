@@ -16,7 +16,7 @@
 #include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
-#include "media/tests/ToneFile.h"
+#include "platform/sound/tests/ToneFile.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>

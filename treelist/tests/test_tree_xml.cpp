@@ -21,6 +21,7 @@ struct Root {
 };
 
 std::vector<std::string> trace;
+std::vector<Xml_Node *> traced;
 
 // Records each call as "item|tag|children-so-far"; on saving, marks leaves with an attribute and a
 // child element, as the library does with a database's cards.
@@ -28,6 +29,7 @@ void tracer(Fl_Tree_Item *item, Xml_Node *element)
 {
     trace.push_back(std::string(item ? item->name() : "(null)") + "|" + element->name() + "|" +
                     std::to_string(item ? item->children() : -1));
+    traced.push_back(element);
 }
 
 void marker(Fl_Tree_Item *item, Xml_Node *element)
@@ -114,6 +116,11 @@ TEST(TreeXml, CallbackOrder)
     // A folder is still empty when its callback runs.
     EXPECT_EQ(trace,
               (std::vector<std::string>{"A|folder|0", "x|item|0", "B|folder|0", "y|item|0", "z|item|0"}));
+    // The elements the callback was given stay readable until the next load or save.
+    std::vector<std::string> names;
+    for (size_t i = traced.size() - 5; i < traced.size(); i++)
+        names.push_back(traced[i]->attribute("name") + "/" + std::to_string(traced[i]->nchildren()));
+    EXPECT_EQ(names, (std::vector<std::string>{"A/2", "x/0", "B/1", "y/0", "z/0"}));
 }
 
 TEST(TreeXml, LoadCases)
@@ -238,6 +245,44 @@ TEST(TreeXml, SaveFormsAndFailures)
     put(blocked + "/keep", "old");
     EXPECT_EQ(xml.savexml(&empty.root, blocked.c_str(), "T", nullptr, 1), 0);
     EXPECT_EQ(slurp(blocked + "/keep"), "old");
+}
+
+TEST(TreeXml, TheItemsOwnTagForm)
+{
+    TempDir dir;
+    CTreeXml xml;
+    std::string path = dir.path() + "t.xml";
+    const std::string head = "<?xml version=\"1.0\" ?>\n";
+    Root r;
+    treebuild(&r.root, "A-(x) z");
+    r.root.name("Library");
+    trace.clear();
+    ASSERT_EQ(xml.savexml(&r.root, path.c_str(), "T", tracer), 1);
+    EXPECT_EQ(slurp(path), head + "<T>\n    <Library>\n        <folder name=\"A\" mode=\"closed\">\n"
+                                  "            <item name=\"x\" />\n        </folder>\n"
+                                  "        <item name=\"z\" />\n    </Library>\n</T>\n");
+    EXPECT_EQ(trace, (std::vector<std::string>{"(null)|T|-1", "Library|Library|2", "A|folder|1", "x|item|0",
+                                               "z|item|0"}));
+    // A leaf holds only what the callback adds.
+    Fl_Tree_Item *leaf = treefind(&r.root, "z");
+    ASSERT_EQ(xml.savexml(leaf, path.c_str(), "T", marker), 1);
+    EXPECT_EQ(slurp(path), head + "<T version=\"1.0\">\n    <z retrate=\"0.850000\">\n"
+                                  "        <dbstat n=\"1\" />\n    </z>\n</T>\n");
+
+    // Names that are no tags are refused: the file stays as it was.
+    for (const char *name : {"My cards", "a<b", "1st", "x\"y", "CDATA", "", "-a"}) {
+        SCOPED_TRACE(name);
+        put(path, "old");
+        leaf->name(name);
+        EXPECT_EQ(xml.savexml(leaf, path.c_str(), "T", nullptr), 0);
+        EXPECT_EQ(xml.errorcode(), CTreeXml::ERR_BADTAG);
+        EXPECT_FALSE(xml.error().empty());
+        EXPECT_EQ(slurp(path), "old");
+    }
+    for (const char *name : {"_a.b-1", "Español", "ns:x"}) {
+        leaf->name(name);
+        EXPECT_EQ(xml.savexml(leaf, path.c_str(), "T", nullptr), 1) << name;
+    }
 }
 
 TEST(TreeXml, TooDeepToReloadIsNotSaved)

@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +35,14 @@ bool loads(const std::string &path)
     return slurp(path) == "<TessarinDB/>";
 }
 
+// Where the settings store of the crash writes, set by the test before the crash.
+std::string storedpath;
+int storesfine()
+{
+    put(storedpath, "stored");
+    return 1;
+}
+
 class CrashTest : public ::testing::Test
 {
   protected:
@@ -43,13 +53,14 @@ class CrashTest : public ::testing::Test
     }
     void TearDown() override { setbasefolder(std::string()); }
     // Runs body in a child process with the crash handler installed; returns its exit status.
-    int crashchild(CrashSaver saver, void (*body)())
+    int crashchild(CrashSaver saver, const std::function<void()> &body, CrashStore store = nullptr,
+                   const std::vector<std::string> &restart = {})
     {
         pid_t pid = fork();
         if (pid == 0) {
             opentracelog(logpath().c_str());
             QZ_TRACE("before the crash");
-            installcrashhandler(saver, 1000);
+            installcrashhandler(saver, 1000, store, restart);
             body();
             _exit(0);
         }
@@ -108,6 +119,62 @@ TEST_F(CrashTest, AnAutosaveThatDoesNotLoadIsNotOffered)
     ASSERT_EQ(pendingcrash(report, loads), 1);
     EXPECT_FALSE(report.hasautosave);
     EXPECT_FALSE(std::filesystem::exists(crashautosavepath()));
+}
+
+// Waits for a child of this process other than the crashed one: with this process as the
+// subreaper, the crashed process's orphans become its children. Its exit status, -1 when this
+// process has no child left, -2 when the child still runs after the time.
+int orphanstatus()
+{
+    for (int i = 0; i < 1000; i++) {
+        int status = 0;
+        pid_t p = waitpid(-1, &status, WNOHANG);
+        if (p < 0) return -1;
+        if (p > 0) return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -2;
+}
+
+TEST_F(CrashTest, EachSignalIsNamedInTheKeptLogAndAllButSIGFPERestartWithTheSettingsStored)
+{
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const struct {
+        int sig;
+        const char *name;
+        bool restarts;
+    } cases[] = {{SIGSEGV, "SIGSEGV", true},
+                 {SIGBUS, "SIGBUS", true},
+                 {SIGILL, "SIGILL", true},
+                 {SIGABRT, "SIGABRT", true},
+                 {SIGFPE, "SIGFPE", false}};
+    storedpath = dir / "stored";
+    const std::string restarted = dir / "restarted";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(storedpath.c_str());
+        std::remove(restarted.c_str());
+        const int sig = c.sig;
+        EXPECT_EQ(crashchild(savesfine, [sig] { raise(sig); }, storesfine,
+                             {"/bin/sh", "-c", "echo restarted >" + restarted}),
+                  255);
+        if (c.restarts) {
+            EXPECT_EQ(orphanstatus(), 0) << "the restart helper";
+            EXPECT_EQ(slurp(restarted), "restarted\n");
+            EXPECT_EQ(slurp(storedpath), "stored");
+        } else {
+            EXPECT_EQ(orphanstatus(), -1) << "nothing is started after " << c.name;
+            EXPECT_FALSE(std::filesystem::exists(storedpath));
+        }
+        // The library is saved in every case.
+        EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB/>");
+        sCrashReport report;
+        ASSERT_EQ(pendingcrash(report, loads), 1);
+        EXPECT_NE(report.logtext.find("crashpath(int):\n"), std::string::npos) << report.logtext;
+        EXPECT_NE(report.logtext.find(std::string(":") + c.name + "\n"), std::string::npos) << report.logtext;
+        dismisscrash();
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 std::string gunzip(const std::string &gz)

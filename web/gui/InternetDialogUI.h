@@ -4,7 +4,7 @@
 
 #include "InternetDialog.h"
 
-#include "media/CMciSound.h"
+#include "platform/sound/CMciSound.h"
 #include "web/WebJobs.h"
 
 #include <functional>

@@ -11,7 +11,7 @@
 
 #include "common/AppFolders.h"
 #include "common/JpegFile.h"
-#include "media/CMciSound.h"
+#include "platform/sound/CMciSound.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "widgets/Fl_Flip_Image_Button.h"
 #include "widgets/ThemeRegistry.h"

@@ -1,6 +1,6 @@
 #include "CMciSound.h"
 
-#include "CaptureLogic.h"
+#include "WavHeader.h"
 #include "platform/AtomicFile.h"
 
 #include <SDL.h>
