@@ -5,6 +5,7 @@
 #include "ui/MenuBars.h"
 
 #include "common/AppFolders.h"
+#include "common/gui/KeepInFront.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -238,9 +239,7 @@ void showhelp(int topic)
 {
     std::string page = helppage(topic);
     // The window the user asked from: the help opens over it (not over a menu or a tooltip).
-    Fl_Window *from = Fl::first_window();
-    while (from && ((viewer && from->user_data() == viewer) || !from->border()))
-        from = Fl::next_window(from);
+    Fl_Window *from = ownerwindow(helpwindow());
     if (!from && mainui) from = mainui->winMain;
     Fl_Help_Dialog *v = helpviewer();
     v->load((helpfolder() + page).c_str());
@@ -255,6 +254,7 @@ void showhelp(int topic)
         v->resize(r.x, r.y, r.w, r.h);
     }
     v->show();
+    keepinfront(from, helpwindow());
 }
 
 void cbMHelp(Fl_Widget *, void *)

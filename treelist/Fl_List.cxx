@@ -4,6 +4,8 @@ Fl_List::Fl_List(int x, int y, int w, int h, const char *label)
     : Fl_Vista_Single_Scroll(x, y, w, h, label), list(x, y, w - 20, h)
 {
     setwidget(&list);
+    // An arrow click or a wheel step moves one row.
+    list.rowheight(list.rowheight());
     end();
 }
 

@@ -752,8 +752,9 @@ int Fl_Tree_Single::movedropped()
     recordmouse();
     rowheight();
     int rowx = 0, rowy = 0;
-    // No folder is opened or closed here: the move must be the one the mark showed.
-    Fl_Tree_Item *target = finditem(mousex_, mousey_, 0, &rowx, &rowy);
+    // The release acts as a click: on a folder's box it opens or closes the folder, and the move
+    // follows from the kind the folder has then.
+    Fl_Tree_Item *target = finditem(mousex_, mousey_, 1, &rowx, &rowy);
     if (!target) return 0;
     dropitem_ = target;
     int zone = dropzoneat(target, mousey_ - rowy, list);

@@ -16,6 +16,9 @@ Fl_Popup_Window::Fl_Popup_Window(int w, int h) : Fl_Window(w, h)
 {
     set_modal();
     clear_border();
+    // Past the window manager, as the menus are: a managed window would take the keyboard focus
+    // from the window it opens over, and that loss of focus would close it at once.
+    set_override();
 }
 
 bool Fl_Popup_Window::containsroot(int px, int py) const
@@ -28,10 +31,19 @@ int Fl_Popup_Window::popup(int px, int py)
     if (px < 0) px = Fl::event_x_root();
     if (py < 0) py = Fl::event_y_root();
     position(px, py);
+    // The keys go back where they went before once the window has closed.
+    Fl_Widget_Tracker hadfocus(Fl::focus());
     show();
+    // Unmanaged, the window gets pointer and keys only through a grab: Escape and a press outside
+    // then reach it, and nothing else of the program does while it is up.
+    Fl_Window *outergrab = Fl::grab();
+    Fl::grab(this);
     if (Fl::event_state(FL_BUTTON1)) Fl::pushed(this);
     while (shown() && visible())
         Fl::wait();
+    Fl::grab(outergrab);
+    Fl_Widget *back = hadfocus.widget();
+    if (back && back != Fl::focus() && back->visible_r()) Fl::focus(back);
     return 0;
 }
 
@@ -43,7 +55,10 @@ int Fl_Popup_Window::handle(int event)
     const bool dragout = (event == FL_LEAVE || (event == FL_DRAG && g_draggedinside)) && held && !inside;
     const bool lostfocus = !Fl::focus() && !inside;
     const bool shortcutaway = g_lastevent == FL_SHORTCUT && event == FL_UNFOCUS && !Fl::focus();
-    if (dragout || lostfocus || shortcutaway) {
+    const bool pressoutside = event == FL_PUSH && !inside;
+    // Under the grab the toolkit's closing of a modal window on Escape does not happen.
+    const bool escape = (event == FL_KEYBOARD || event == FL_SHORTCUT) && Fl::event_key() == FL_Escape;
+    if (dragout || lostfocus || shortcutaway || pressoutside || escape) {
         g_lastevent = 0;
         g_dragging = g_draggedinside = false;
         hide();
@@ -56,6 +71,8 @@ int Fl_Popup_Window::handle(int event)
         return 1;
     case FL_RELEASE:
         if (!g_dragging) break;
+        // Cleared first: under the grab the click below comes back to this window.
+        g_dragging = g_draggedinside = false;
         // Pressed elsewhere, dragged in and let go: click the child under the pointer.
         for (int i = 0; i < children(); ++i) {
             if (Fl::event_inside(child(i))) {
@@ -64,7 +81,6 @@ int Fl_Popup_Window::handle(int event)
                 break;
             }
         }
-        g_dragging = g_draggedinside = false;
         return 1;
     default:
         break;

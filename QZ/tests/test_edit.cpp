@@ -272,8 +272,13 @@ TEST(FormatBand, ColourPaletteClosedWithoutAPickChangesNothing)
 {
     EditorWindow w;
     synth::show(w.ui->winMain);
+    rtquestion->text("the capital");
     rtquestion->take_focus();
-    rtquestion->textcolor(FL_RED);
+    sendkey(w.ui->winMain, FL_End, FL_SHIFT, "");
+    ASSERT_TRUE(rtquestion->hasselection());
+    // The text, selected, would take a picked colour; the palette hands the keys back to the
+    // editor, which then shows the format at its caret.
+    const std::string before = rtquestion->rtf();
     updateskip = 0;
     // The palette is modal: close it from a timeout as a click outside it would.
     Fl::add_timeout(0.3, [](void *) {
@@ -284,7 +289,8 @@ TEST(FormatBand, ColourPaletteClosedWithoutAPickChangesNothing)
             }
     });
     color(tbColor, nullptr);
-    EXPECT_EQ(rtquestion->textcolor(), FL_RED);
+    EXPECT_EQ(rtquestion->rtf(), before);
+    EXPECT_EQ(Fl::focus(), rtquestion);
     EXPECT_EQ(updateskip, 0);
 }
 

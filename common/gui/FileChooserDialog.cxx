@@ -1,5 +1,7 @@
 // The toolkit half of the file choosers.
+#include "KeepInFront.h"
 #include "common/FileChooser.h"
+#include "platform/x11/WindowFront.h"
 
 #include <FL/Fl_Native_File_Chooser.H>
 
@@ -8,6 +10,7 @@ namespace
 
 int showchooser(std::string &result, Fl_Native_File_Chooser &chooser)
 {
+    CFrontWatch front(ownerxid(ownerwindow()));
     // 0 is a choice, 1 Cancel, -1 an error.
     int answer = chooser.show();
     if (answer == 0 && chooser.filename() && chooser.filename()[0]) {

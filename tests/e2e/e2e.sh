@@ -744,6 +744,73 @@ returncloses() {
     waitfor 10 gone "$1" || die "Return left \"$1\" open"
 }
 
+# Windows over others under a window manager. The colour picker of the format band stays open until
+# a swatch is clicked (or Escape or a press outside closes it), and the card is saved in that
+# colour; the choosers of Edit > "insert image ..." and Database > "Export statistics", the help page
+# F1 opens from the settings and the exit question come up in front of the window they come from,
+# as its dialogs.
+# The colour picker: the nameless window of its size (under a window manager the frames are
+# nameless windows too).
+palette() { "$tool" windows '^$' 152x98; }
+haspalette() { [ -n "$(palette)" ]; }
+flow_wmwindows() {
+    local main u picker chooser s help
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    keys "$main" alt+i a
+    typetext "$main" "der Baum"
+    keys "$main" shift+Home
+    # Escape and a press outside close the picker without a colour; it opens again each time.
+    local close
+    for close in "xdotool key Escape" "xdotool mousemove --window $main 700 300 click 1"; do
+        click "$main" 510 512 # font color
+        waitfor 10 haspalette || die "the colour picker did not open"
+        $close
+        waitfor 10 eval '! haspalette' || die "the colour picker stayed open after: $close"
+    done
+    click "$main" 510 512
+    waitfor 10 haspalette || die "the colour picker did not open"
+    picker=$(palette)
+    # Time for the window manager to act on the new window: the picker closed at once when it did.
+    sleep 0.3
+    [ "$(palette)" = "$picker" ] || die "the colour picker closed by itself"
+    click "$picker" 13 49 # row 3, column 1: red
+    waitfor 10 eval '! haspalette' || die "the colour picker stayed"
+    local title
+    for title in "Import image ..." "Exporting statistical data"; do
+        case $title in
+        Import*)
+            keys "$main" alt+e
+            click "$main" 130 208 # Edit > insert image ...
+            ;;
+        *) keys "$main" alt+d s ;; # Database > Export statistics
+        esac
+        chooser=$(window "$title")
+        waitfor 10 "$tool" infront "$chooser" "$main" ||
+            die "the chooser \"$title\" is not in front"
+        keys "$chooser" Escape
+        waitfor 10 gone "$title" || die "the chooser \"$title\" stayed"
+    done
+    xdotool windowfocus --sync "$main" key --delay 150 alt+h Down Return # Help > Settings
+    s=$(window Settings 10)
+    keys "$s" F1
+    waitfor 10 bash -c "[ \$(\"$tool\" windows '^Settings\$' | wc -l) = 2 ]" || die "no help page"
+    help=$(windows '^Settings$' | grep -vx "$s")
+    waitfor 10 "$tool" infront "$help" "$s" || die "the help window is not in front of the settings"
+    keys "$help" alt+F4
+    waitfor 10 bash -c "[ \$(\"$tool\" windows '^Settings\$' | wc -l) = 1 ]" || die "the help page stayed"
+    click "$s" 409 372 # Cancel
+    waitfor 10 gone Settings || die "the settings stayed"
+    keys "$main" alt+F4
+    waitfor 10 "$tool" infront "$(window Exit 10)" "$main" || die "the exit question is not in front"
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -qF '\col#FF0000 der Baum' "$work/after.qv" || die "the card was not saved in red"
+}
+
 # ---- start-up with what the user has already ---------------------------------------------------
 
 # Alt+F4 until the exit question comes (keys sent while the library still loads are not taken).

@@ -6,9 +6,12 @@
 //   qve2etool backup LIBRARY.qv OUT.qva   a backup of the library (databases only)
 //   qve2etool csv LIBRARY.qv OUT.csv      the cards of every database in tree order as CSV, written
 //                                         by the program's exporter
-//   qve2etool windows PATTERN             the ids of the visible windows of the display whose name
+//   qve2etool windows PATTERN [WxH]       the ids of the visible windows of the display whose name
 //                                         matches the extended regular expression (case ignored),
-//                                         one a line, as xdotool's search lists them
+//                                         one a line, as xdotool's search lists them; with a size,
+//                                         only the windows of that size
+//   qve2etool infront WINDOW OWNER         success when the window manager keeps WINDOW transient
+//                                         for OWNER and stacks it above OWNER
 //
 // All go through the program's own reader, restore, writer and exporter, so a flow compares the
 // file it left with what the program must have produced, whatever the layout of the file's text.
@@ -20,7 +23,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex.h>
 #include <string>
@@ -65,7 +70,7 @@ std::string windowname(Display *d, Window w)
 
 // Breadth first within each parent, as xdotool's search: the matching children of a window, then
 // the windows below each child.
-void findwindows(Display *d, Window parent, const regex_t &pattern, std::vector<Window> &found)
+void findwindows(Display *d, Window parent, const regex_t &pattern, std::vector<Window> &found, int w, int h)
 {
     Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
@@ -73,16 +78,19 @@ void findwindows(Display *d, Window parent, const regex_t &pattern, std::vector<
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attr;
         if (!XGetWindowAttributes(d, children[i], &attr) || attr.map_state != IsViewable) continue;
+        if (w && (attr.width != w || attr.height != h)) continue;
         if (regexec(&pattern, windowname(d, children[i]).c_str(), 0, nullptr, 0) == 0)
             found.push_back(children[i]);
     }
     for (unsigned int i = 0; i < count; ++i)
-        findwindows(d, children[i], pattern, found);
+        findwindows(d, children[i], pattern, found, w, h);
     if (children) XFree(children);
 }
 
-int listwindows(const char *text)
+int listwindows(const char *text, const char *size)
 {
+    int w = 0, h = 0;
+    if (size && std::sscanf(size, "%dx%d", &w, &h) != 2) return fail(std::string("not a size: ") + size);
     regex_t pattern;
     if (regcomp(&pattern, text, REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0)
         return fail(std::string("not a regular expression: ") + text);
@@ -90,22 +98,50 @@ int listwindows(const char *text)
     if (!d) return fail("no X display");
     XSetErrorHandler(ignoreerror);
     std::vector<Window> found;
-    findwindows(d, DefaultRootWindow(d), pattern, found);
+    findwindows(d, DefaultRootWindow(d), pattern, found, w, h);
     XCloseDisplay(d);
     regfree(&pattern);
     for (Window w : found)
         std::printf("%lu\n", (unsigned long)w);
     return 0;
 }
+// Whether the window manager holds window above owner, as a dialog of it.
+int infront(const char *window, const char *owner)
+{
+    const Window w = std::strtoul(window, nullptr, 10), o = std::strtoul(owner, nullptr, 10);
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return fail("no X display");
+    XSetErrorHandler(ignoreerror);
+    Window parent = None;
+    const bool transient = XGetTransientForHint(d, w, &parent) && parent == o;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<Window> stack;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0,
+                           4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        stack.assign(reinterpret_cast<Window *>(data), reinterpret_cast<Window *>(data) + count);
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    // Bottom to top: the owner must come first.
+    auto at = [&](Window x) { return std::find(stack.begin(), stack.end(), x) - stack.begin(); };
+    const bool above = at(o) < long(stack.size()) && at(w) < long(stack.size()) && at(o) < at(w);
+    return transient && above ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "windows") return listwindows(argv[2]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "windows")
+        return listwindows(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 4 && std::string(argv[1]) == "infront") return infront(argv[2], argv[3]);
     std::string command = argc == 4 ? argv[1] : "";
     if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
-                             "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN\n");
+                             "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN [WxH] | "
+                             "infront WINDOW OWNER\n");
         return 2;
     }
     CLibrary &lib = thelibrary();

@@ -471,6 +471,39 @@ TEST(ListWidget, RowHeightIsTheScrollStep)
     EXPECT_EQ(w.list->contenth(), kHeader + 9 * 25);
 }
 
+// The list as made, without a row height set by its owner: three clicks on the down arrow or
+// three wheel steps bring the fourth row to the top, and as many back up return to the first.
+TEST(ListWidget, ArrowClicksAndWheelStepsMoveOneRowEach)
+{
+    const char *ways[] = {"arrows", "wheel"};
+    for (const char *way : ways) {
+        SCOPED_TRACE(way);
+        ListWindow w(40);
+        Fl_Scrollbar &bar = w.box->scrollbar;
+        ASSERT_TRUE(bar.visible());
+        const int mid = bar.x() + bar.w() / 2;
+        auto step = [&](int down) {
+            if (way == ways[0]) {
+                const int y = down ? bar.y() + bar.h() - bar.w() / 2 : bar.y() + bar.w() / 2;
+                w.send(FL_PUSH, mid, y);
+                w.send(FL_RELEASE, mid, y);
+            } else {
+                synth::at(&w.win, kLeft + 50, kTop + 80);
+                Fl::e_dx = 0;
+                Fl::e_dy = down ? 1 : -1;
+                Fl::handle(FL_MOUSEWHEEL, &w.win);
+            }
+            settle();
+        };
+        for (int i = 0; i < 3; i++)
+            step(1);
+        EXPECT_EQ(w.list->firstvisible(), 3 * w.list->rowheight());
+        for (int i = 0; i < 3; i++)
+            step(0);
+        EXPECT_EQ(w.list->firstvisible(), 0);
+    }
+}
+
 TEST(ListWidget, HeaderTextGivesColumns)
 {
     ListWindow w(0);

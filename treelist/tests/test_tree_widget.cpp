@@ -389,10 +389,39 @@ TEST(TreeWidget, HoverOpensAClosedFolder)
     w.dragoverbox(w["c"], w["H"], false);
     EXPECT_EQ(w["H"]->kind(), 1);
     EXPECT_EQ(w.tree.dropitem(), w["H"]);
-    int hx = 0, hy = 0;
-    w.rowpoint(w["H"], 0, 5, hx, hy);
-    w.mouse(FL_RELEASE, hx, hy);
-    EXPECT_EQ(treeshape(w.tree.root()), "root+(H+(w c))");
+}
+
+// A release acts as a click on the row it ends on: on a folder's box (or anywhere on a folder's
+// row when clicks toggle) it opens or closes the folder first, and the drop goes by the new kind.
+TEST(TreeWidget, DropOnAFoldersBoxTogglesItBeforeTheMove)
+{
+    struct Case {
+        const char *name, *shape;
+        int dx, t;
+        bool clicktoggles;
+        const char *after;
+    } cases[] = {
+        {"closed, hovered open, closed again: into it", "H-(w) c", 0, 5, false, "root+(H-(w c))"},
+        {"open, low on the row: closed, so after it", "H+(w) c", 0, 15, false, "root+(H-(w) c)"},
+        {"label of a closed folder, clicks toggle: opened, into it", "H-(w) c", 45, 3, true,
+         "root+(H+(w c))"},
+        {"label of a closed folder: no toggle, into it", "H-(w) c", 45, 3, false, "root+(H-(w c))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeWindow w(c.shape);
+        w.tree.clicktoggles(c.clicktoggles);
+        w.click(w["c"]);
+        int fx = 0, fy = 0, tx = 0, ty = 0;
+        w.rowpoint(w["c"], w.labeldx(w["c"]), 10, fx, fy);
+        w.rowpoint(w["H"], c.dx, c.t, tx, ty);
+        w.mouse(FL_PUSH, fx, fy);
+        w.mouse(FL_DRAG, tx, ty);
+        Fl::flush();
+        w.mouse(FL_RELEASE, tx, ty);
+        EXPECT_EQ(treeshape(w.tree.root()), c.after);
+        EXPECT_EQ(w.tree.dragging(), 0);
+    }
 }
 
 std::string dropped;
@@ -539,12 +568,12 @@ TEST(TreeWidget, OwnChangesRunUnderTheChangeLock)
         std::vector<const char *> changes; // the shape after each change, in order
     } cases[] = {
         {"drag into a folder", [](TreeWindow &w) { w.drag(w["c"], w["F"], 3); }, {"root+(F+(a b c) H-(w))"}},
-        {"drag over a closed folder's box, which opens, and into it",
+        {"drag over a closed folder's box, which opens, and a drop there, which closes it, into it",
          [](TreeWindow &w) {
              w.click(w["c"]);
              w.dragoverbox(w["c"], w["H"], true);
          },
-         {"root+(F+(a b) H+(w) c)", "root+(F+(a b) H+(w c))"}},
+         {"root+(F+(a b) H+(w) c)", "root+(F+(a b) H-(w) c)", "root+(F+(a b) H-(w c))"}},
         {"click on a closed folder's box",
          [](TreeWindow &w) { w.push(w["H"], 0, 10); },
          {"root+(F+(a b) H+(w) c)"}},

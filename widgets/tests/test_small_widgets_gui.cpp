@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/RenderProbe.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "Fl_Animate.h"
 #include "Fl_Color_Button.h"
@@ -12,6 +13,7 @@
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Image.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -256,6 +258,39 @@ TEST(ColorPicker, DragStartedOutsideClosesOnlyAfterItHasBeenInside)
     EXPECT_EQ(open_after_first_drag, 1);
     EXPECT_FALSE(picker.visible());
     EXPECT_EQ(picker.value(), FL_BLACK);
+}
+
+// Escape, or a press outside the picker (which the picker's grab brings to it, wherever it lands),
+// closes it without a colour, and the keys go back to the widget that had them.
+TEST(ColorPicker, EscapeOrAPressOutsideClosesWithoutAPick)
+{
+    const char *ways[] = {"Escape", "press outside"};
+    for (const char *way : ways) {
+        SCOPED_TRACE(way);
+        Fl_Window owner(10, 10, 300, 200);
+        Fl_Input field(10, 10, 100, 20);
+        owner.end();
+        synth::show(&owner);
+        Fl::focus(&field);
+        Fl_Color_Picker picker;
+        static Fl_Window *ownerwin;
+        static bool escape;
+        ownerwin = &owner;
+        escape = way == ways[0];
+        Fl::add_timeout(0.05, [](void *) {
+            if (escape)
+                synth::key(ownerwin, FL_Escape);
+            else
+                synth::mouse(ownerwin, FL_PUSH, 250, 150);
+            wakeup();
+        });
+        Fl::e_state = 0;
+        picker.popup(owner.x() + 20, owner.y() + 40);
+        EXPECT_FALSE(picker.visible());
+        EXPECT_EQ(picker.value(), FL_BLACK);
+        EXPECT_EQ(Fl::focus(), &field);
+        EXPECT_EQ(Fl::grab(), nullptr);
+    }
 }
 
 // Pressed on the tool button, the picker opens at the pointer; leaving it with the button up keeps

@@ -1,0 +1,48 @@
+#include "KeepInFront.h"
+
+#include "platform/x11/WindowFront.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+namespace
+{
+Fl_Widget *g_owner = nullptr; // cleared by the toolkit when the owner is deleted
+int g_polls = 0;
+
+void poll(void *)
+{
+    Fl_Window *owner = g_owner ? g_owner->as_window() : nullptr;
+    if (!owner || !owner->shown() || --g_polls <= 0 || pf_raisetransients(fl_display, fl_xid(owner)) > 0) {
+        if (g_owner) Fl::release_widget_pointer(g_owner);
+        g_owner = nullptr;
+        return;
+    }
+    Fl::repeat_timeout(0.05, poll);
+}
+} // namespace
+
+Fl_Window *ownerwindow(const Fl_Window *except)
+{
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w != except && w->border() && !w->override() && w->visible()) return w;
+    return nullptr;
+}
+
+unsigned long ownerxid(Fl_Window *owner)
+{
+    return owner && owner->shown() ? fl_xid(owner) : 0;
+}
+
+void keepinfront(Fl_Window *owner, Fl_Window *window)
+{
+    if (!owner || !owner->shown()) return;
+    if (window && window->shown()) pf_transientfor(fl_display, fl_xid(window), fl_xid(owner));
+    Fl::remove_timeout(poll);
+    if (g_owner) Fl::release_widget_pointer(g_owner);
+    g_owner = owner;
+    Fl::watch_widget_pointer(g_owner);
+    g_polls = 60;
+    Fl::add_timeout(0.05, poll);
+}

@@ -1,0 +1,33 @@
+// Keeping a program's dialogs in front of the window they come from, under a window manager.
+//
+// The display is the toolkit's own connection (a Display*), so that these requests reach the server
+// in order with the toolkit's making and mapping of its windows.
+#pragma once
+
+// Marks window as transient for owner: the window manager keeps it above owner.
+void pf_transientfor(void *display, unsigned long window, unsigned long owner);
+
+// Asks the window manager to activate (raise and focus) each window it manages that is transient
+// for owner and stacked below it. A dialog another connection maps (the desktop file chooser) is
+// marked transient only once it is up, and the window manager may already have put it below.
+// How many windows were asked for; 0 with no window manager.
+int pf_raisetransients(void *display, unsigned long owner);
+
+#include <atomic>
+#include <thread>
+
+// While it lives, brings up the windows transient for owner that come up below it, polling on a
+// connection of its own: it works while the caller is held in a dialog's own loop (the desktop file
+// chooser runs one in which the toolkit's timers do not run). Stops after a few seconds anyway.
+class CFrontWatch
+{
+  public:
+    explicit CFrontWatch(unsigned long owner);
+    ~CFrontWatch();
+    CFrontWatch(const CFrontWatch &) = delete;
+    CFrontWatch &operator=(const CFrontWatch &) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
