@@ -221,3 +221,34 @@ TEST_F(SettingStoreTest, TheWindowIsKeptOnTheScreens)
     }
     setsettingscreens({{0, 0, 1024, 768}});
 }
+
+// A window stored on another screen (a maximised one on a larger screen, one on a screen that is
+// gone) is fitted without a word; only a geometry no screen can have counts as a fault of the file.
+TEST_F(SettingStoreTest, AWindowFittedToTheScreenIsNoFaultOfTheFile)
+{
+    struct {
+        std::vector<sScreenArea> screens;
+        int in[4];
+        std::vector<int> reported;
+    } rows[] = {
+        {{{0, 0, 1024, 600}}, {0, 19, 1920, 1061}, {}},
+        {{{0, 0, 1280, 1024}}, {0, 19, 1920, 1061}, {}},
+        {{{0, 0, 1280, 1024}}, {3000, 100, 800, 600}, {}},
+        {{{0, 0, 1280, 1024}}, {100, 100, 300, 200}, {}},
+        {{{0, 0, 1280, 1024}}, {-5, -5, 0, 0}, {SET_WINW, SET_WINH}},
+        {{{0, 0, 1280, 1024}}, {2147483647, 10, 800, 600}, {SET_WINX}},
+    };
+    for (const auto &r : rows) {
+        registersettings(1280, 1024);
+        setsettingscreens(r.screens);
+        const int ids[4] = {SET_WINX, SET_WINY, SET_WINW, SET_WINH};
+        for (int i = 0; i < 4; i++)
+            putsetint(ids[i], r.in[i]);
+        clampsettings();
+        std::vector<int> reported;
+        for (const sSettingClamp &c : settingclamps())
+            reported.push_back(c.id);
+        EXPECT_EQ(reported, r.reported) << r.in[0] << " " << r.in[1] << " " << r.in[2] << " " << r.in[3];
+    }
+    setsettingscreens({{0, 0, 1024, 768}});
+}
