@@ -262,6 +262,16 @@ TEST_F(ParTest, LongWordsFillLinesShortOnesMove)
     EXPECT_EQ(linecounts(), (std::vector<int>{3 + 1, 8 + 1}));
 }
 
+// A blank that does not fit stays at the end of its line: the next line starts with a word.
+TEST_F(ParTest, WrappedLinesStartWithAWordNotABlank)
+{
+    add("ab cd ef");
+    par.layout(30);
+    EXPECT_EQ(linecounts(), (std::vector<int>{2 + 1 + 1, 2 + 1 + 1, 2 + 1}));
+    for (int i = 1; i < par.nlines(); i++)
+        EXPECT_NE(rtcharcode(*par.line(i).first), ' ') << "line " << i;
+}
+
 TEST_F(ParTest, NarrowWidthWrapsAtTenPixels)
 {
     FixedMetricsScope narrow(4, 16);

@@ -7,6 +7,10 @@
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 
+#include "richtext/Fl_RT_Engine.h"
+#include "richtext/Fl_RT_Objects.h"
+#include "richtext/Fl_Rich_Text.h"
+
 #include "common/PackItems.h"
 #include "common/Version.h"
 #include "settings/SettingStore.h"
@@ -110,6 +114,33 @@ TEST(AppDialogs, TipComesFromThePackAndCloseStoresTheBox)
     d.chkTipHide->value(0);
     d.btnTipClose->do_callback();
     EXPECT_EQ(getsetint(SET_TIPOFDAY), 1);
+}
+
+// Every tip as the dialog lays it out: no wrapped line starts with the blank the break fell on.
+TEST(AppDialogs, WrappedTipLinesStartWithAWord)
+{
+    CAppDialogs &d = dialogs();
+    ASSERT_TRUE(openpackfile());
+    loadtips();
+    ASSERT_GT(tiplist.size(), 5u);
+    showtip();
+    synth::settle();
+    Fl_Rich_Text_Single &e = d.rtTip->editor;
+    int wrapped = 0;
+    for (const std::string &tip : tiplist) {
+        e.readonly(0);
+        e.value(tip.c_str(), 1);
+        e.readonly(1);
+        synth::settle();
+        for (auto p = e.engine()->firstparagraph(); p != e.engine()->paragraphsend(); ++p)
+            for (int i = 1; i < (*p)->nlines(); i++, wrapped++) {
+                Fl_RT_Obj *first = *(*p)->line(i).first;
+                EXPECT_FALSE(isrtchar(first) && rtcharcode(first) == ' ') << "line " << i << " of " << tip;
+            }
+    }
+    EXPECT_GT(wrapped, 5) << "the tips should wrap in the dialog";
+    shot(d.winTip, "tip-wrapped");
+    d.winTip->hide();
 }
 
 TEST(AppDialogs, StartupShowsWelcomeOnFirstRunElseTheTip)
