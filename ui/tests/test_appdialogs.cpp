@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -67,6 +68,26 @@ TEST(AppDialogs, AboutShowsVersionAndClosesWithOK)
     shot(d.winAbout, "about");
     d.btnAboutOK->do_callback();
     EXPECT_FALSE(d.winAbout->visible());
+}
+
+// A click into the version field (to copy it) puts no caret into the text.
+TEST(AppDialogs, AboutVersionShowsNoCaret)
+{
+    CAppDialogs &d = dialogs();
+    cbAbout(nullptr, nullptr);
+    synth::settle();
+    Fl_Output *v = d.outAboutVersion;
+    synth::Snapshot before = synth::snapshot(d.winAbout);
+    synth::click(d.winAbout, v->x() + v->w() - 4, v->y() + v->h() / 2);
+    synth::settle();
+    synth::Snapshot after = synth::snapshot(d.winAbout);
+    int changed = 0;
+    for (int y = v->y(); y < v->y() + v->h(); y++)
+        for (int x = v->x(); x < v->x() + v->w(); x++)
+            changed += std::memcmp(before.at(x, y), after.at(x, y), 3) != 0;
+    EXPECT_EQ(changed, 0) << "pixels of the version field changed by the click";
+    shot(d.winAbout, "about-clicked");
+    d.winAbout->hide();
 }
 
 TEST(AppDialogs, WelcomeClearsFirstTimeOnlyWhenTicked)
