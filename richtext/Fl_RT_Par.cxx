@@ -157,7 +157,7 @@ void Fl_RT_Par::wrap(int avail)
             for (int i = 0; i < n - 1; i++)
                 ++p;
         } else {
-            if (w >= avail) { // wider than a whole line: fill this line, go on with the next
+            if (w >= avail && x < avail) { // wider than a whole line: fill this line, go on with the next
                 for (int left = n; left > 1 && p != objs_.end(); left--) {
                     x += objwidth(*p, x);
                     ++p;
