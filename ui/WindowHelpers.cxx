@@ -109,7 +109,7 @@ void fitframe(void *data)
     auto *watch = static_cast<sFrameWatch *>(data);
     Fl_Window *w = watch->window ? watch->window->as_window() : nullptr;
     int e[4] = {0, 0, 0, 0};
-    if (w && w->shown() && !pf_frameextents(fl_xid(w), e) && ++watch->polls < kFramePolls) {
+    if (w && w->shown() && pf_frameextents(fl_xid(w), e) == 0 && ++watch->polls < kFramePolls) {
         Fl::repeat_timeout(kFramePoll, fitframe, data);
         return;
     }

@@ -112,7 +112,15 @@ int pf_frameextents(unsigned long window, int frame[4])
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     int known = 0;
-    if (XGetWindowProperty(d, Window(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+    // Without a manager that announces itself, no frame will come.
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+        type != XA_WINDOW || count != 1)
+        known = -1;
+    if (data) XFree(data);
+    data = nullptr;
+    if (known == 0 &&
+        XGetWindowProperty(d, Window(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
                            XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && count == 4) {
         // The property's order is left, right, top, bottom; a 32-bit property comes as longs.

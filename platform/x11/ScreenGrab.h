@@ -21,5 +21,6 @@ int pf_keepabove(unsigned long window);
 
 // The frame the window manager has put around the mapped X window, as it announces it
 // (_NET_FRAME_EXTENTS): left, top, right and bottom in pixels. 1 when it is known; 0 (all four 0)
-// without a display, a window manager or its answer yet.
+// without a display or before the manager has framed the window; -1 when no window manager
+// announces itself on the display.
 int pf_frameextents(unsigned long window, int frame[4]);
