@@ -150,12 +150,14 @@ void Fl_RT_Par::wrap(int avail)
         int n;
         int w = wordwidth(p, n, avail);
         if (w == 0) w = objwidth(*p, x);
-        if (x + w < avail) {
+        // A blank at the end of a line stays there, past the margin if need be: a wrapped line
+        // starts with its first word, never with the blank the break fell on.
+        if (x + w < avail || (n == 0 && isrtchar(*p) && rtcharcode(*p) == ' ')) {
             x += w;
             for (int i = 0; i < n - 1; i++)
                 ++p;
         } else {
-            if (w >= avail) { // wider than a whole line: fill this line, go on with the next
+            if (w >= avail && x < avail) { // wider than a whole line: fill this line, go on with the next
                 for (int left = n; left > 1 && p != objs_.end(); left--) {
                     x += objwidth(*p, x);
                     ++p;

@@ -92,6 +92,14 @@ void clampwindow(int &x, int &y, int &w, int &h)
     y = clampint(y, a.y, (long long)a.y + a.h - my);
 }
 
+// Whether a stored x, y, width or height (index 0 to 3) is one a window on some screen can have:
+// the X protocol's coordinates are 16-bit, and a window has a size.
+bool possiblegeometry(int index, int v)
+{
+    const int kMaxCoord = 32767;
+    return index < 2 ? v >= -kMaxCoord - 1 && v <= kMaxCoord : v >= 1 && v <= kMaxCoord;
+}
+
 std::vector<sSettingClamp> clamps;
 
 struct TextLimit {
@@ -198,7 +206,9 @@ void clampsettings()
     for (int i = 0; i < 4; i++)
         if (g[i] != was[i]) {
             putsetint(ids[i], g[i]);
-            clamps.push_back({ids[i], double(was[i]), double(g[i])});
+            // A window fitted to a screen other than the one it was stored on is no fault of the
+            // file; only a value no screen could have given is.
+            if (!possiblegeometry(i, was[i])) clamps.push_back({ids[i], double(was[i]), double(g[i])});
         }
     for (const IntRange &r : kIntRanges) {
         int v = getsetint(r.id);

@@ -89,8 +89,10 @@ void setsettingscreens(const std::vector<sScreenArea> &areas);
 // into the ranges of the controls that show them. A value that is no number (a NaN from the file) gets its
 // default, and so does a text longer than its setting can sensibly be (kTextSettingMost).
 void clampsettings();
-// What the last clampsettings changed: the id, the value read and the value it now holds; for a text,
-// their lengths in bytes.
+// What the last clampsettings found wrong in the file: the id, the value read and the value it now
+// holds; for a text, their lengths in bytes. A window only moved or resized to fit the screens is not
+// among them; a window size or place no screen can have (a width of 0, a place beyond the 16-bit
+// coordinates) is.
 struct sSettingClamp {
     int id;
     double was, now;

@@ -150,7 +150,10 @@ RGB basket(double x, double y)
 }
 
 // A lawn seen from above at a slant: thousands of tapered blades, each darker at its root and
-// lighter at its tip, drawn back to front over dark ground. Blades wrap at the edges.
+// lighter at its tip, drawn back to front over dark ground. The lawn is painted as part of an
+// endless one: the blades of the tiles above and below are drawn too, each in its place in the
+// back-to-front order, so a tip reaching over the edge covers and is covered as it would be inside
+// the tile, and the copies of the tile meet without a seam. Blades wrap at the left and right.
 const std::vector<RGB> &lawn()
 {
     static std::vector<RGB> px;
@@ -160,27 +163,31 @@ const std::vector<RGB> &lawn()
         for (int x = 0; x < S; x++)
             px[size_t(y) * S + x] = mix(RGB{22, 50, 14}, RGB{44, 84, 24}, fbm(x, y, 8, 3, 51));
     const int blades = 4200;
-    for (int i = 0; i < blades; i++) {
-        // Roots in scan order from the top, so nearer (lower) blades cover farther ones.
-        double by = double(i) * S / blades + rnd(uint32_t(i), 1, 52) * 3;
-        double bx = rnd(uint32_t(i), 2, 52) * S;
-        double len = 18 + 30 * rnd(uint32_t(i), 3, 52);
-        double lean = (rnd(uint32_t(i), 4, 52) - 0.5) * 22;
-        double width = 1.4 + 1.6 * rnd(uint32_t(i), 5, 52);
-        RGB root = mix(RGB{30, 78, 20}, RGB{58, 104, 26}, rnd(uint32_t(i), 6, 52));
-        RGB tip = mix(RGB{104, 170, 56}, RGB{176, 206, 92}, rnd(uint32_t(i), 7, 52));
-        for (double t = 0; t <= 1; t += 0.5 / len) {
-            double cx = bx + lean * t * t, cy = by - len * t;
-            double half = width * (1 - t) / 2 + 0.35;
-            // A lighter midrib and darker edges make each blade read as a blade.
-            for (int x = int(std::floor(cx - half)); x <= int(std::ceil(cx + half)); x++) {
-                double d = std::fabs(x + 0.5 - cx) / half;
-                if (d > 1) continue;
-                int wx = ((x % S) + S) % S, wy = ((int(std::floor(cy)) % S) + S) % S;
-                px[size_t(wy) * S + wx] = scale(mix(root, tip, t), 1.08 - 0.3 * d);
+    // Roots in scan order from the top of the tile above to the bottom of the tile below, so nearer
+    // (lower) blades cover farther ones.
+    for (int tile = -1; tile <= 1; tile++)
+        for (int i = 0; i < blades; i++) {
+            double by = double(i) * S / blades + rnd(uint32_t(i), 1, 52) * 3 + tile * S;
+            double bx = rnd(uint32_t(i), 2, 52) * S;
+            double len = 18 + 30 * rnd(uint32_t(i), 3, 52);
+            if (by < 0 || by - len >= S) continue; // nothing of it in this tile
+            double lean = (rnd(uint32_t(i), 4, 52) - 0.5) * 22;
+            double width = 1.4 + 1.6 * rnd(uint32_t(i), 5, 52);
+            RGB root = mix(RGB{30, 78, 20}, RGB{58, 104, 26}, rnd(uint32_t(i), 6, 52));
+            RGB tip = mix(RGB{104, 170, 56}, RGB{176, 206, 92}, rnd(uint32_t(i), 7, 52));
+            for (double t = 0; t <= 1; t += 0.5 / len) {
+                double cx = bx + lean * t * t, cy = by - len * t;
+                int y = int(std::floor(cy));
+                if (y < 0 || y >= S) continue;
+                double half = width * (1 - t) / 2 + 0.35;
+                // A lighter midrib and darker edges make each blade read as a blade.
+                for (int x = int(std::floor(cx - half)); x <= int(std::ceil(cx + half)); x++) {
+                    double d = std::fabs(x + 0.5 - cx) / half;
+                    if (d > 1) continue;
+                    px[size_t(y) * S + size_t(((x % S) + S) % S)] = scale(mix(root, tip, t), 1.08 - 0.3 * d);
+                }
             }
         }
-    }
     return px;
 }
 

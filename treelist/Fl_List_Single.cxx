@@ -346,9 +346,10 @@ void Fl_List_Single::drawrows(int x0, int y0, int width)
     // Only the rows from one above to one below the view are visited.
     int first, last;
     visitedrange(ys, h(), first, last);
+    // Every background first: a row's descenders reach into the row below, whose highlight would
+    // otherwise paint over them.
     for (int p = first; p <= last; p++) {
-        const int t = p * R;
-        const int r = rowat(p), y = y0 + t;
+        const int r = rowat(p), y = y0 + p * R;
         if (r < 0) continue;
         const bool sel = selected(r);
         if (!sel && stripes_ && p % 2 == 0) {
@@ -363,6 +364,10 @@ void Fl_List_Single::drawrows(int x0, int y0, int width)
             fl_color(selection_color());
             fl_rectf(x0, y, width, R);
         }
+    }
+    for (int p = first; p <= last; p++) {
+        const int r = rowat(p), y = y0 + p * R;
+        if (r < 0) continue;
         int cx = x0;
         for (int c = 0; c < columns(); c++) {
             const int wc = columnwidth(c);

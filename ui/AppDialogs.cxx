@@ -129,6 +129,9 @@ void build()
     dlg.outAboutVersion = new Fl_Output(296, 46, 105, 25);
     dlg.outAboutVersion->box(FL_FLAT_BOX);
     dlg.outAboutVersion->color(FL_WHITE);
+    // The version reads as text on the page: the field may be clicked into to copy it, but shows
+    // no caret.
+    dlg.outAboutVersion->cursor_color(FL_WHITE);
     linkbox(230, 147, 275, 20, kMakerUrl);
     linkbox(230, 174, 275, 20, kProgramUrl);
     Fl_Group *frame = new Fl_Group(231, 216, 327, 53, "Credits");

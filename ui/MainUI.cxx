@@ -209,7 +209,7 @@ void CMainUI::buildmain()
     winMain = new Fl_Double_Window(1055, 815, "Glazekit ML Tree test");
     winMain->callback(cbWinClose, this);
     winMain->color(panel());
-    winMain->size_range(600, 600);
+    winMain->size_range(kMainMinW, kMainMinH);
 
     mbMain = new Fl_Menu_Bar_Theme(0, 0, 1055, 25, "lab");
     mbMain->box(FL_UP_BOX);

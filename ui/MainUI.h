@@ -48,6 +48,9 @@ namespace qz
 class Fl_Tree;
 }
 
+// The main window's least size, where the screen has room for it.
+const int kMainMinW = 600, kMainMinH = 600;
+
 class CMainUI
 {
   public:

@@ -313,6 +313,28 @@ const char *settingname(int id)
     case SET_UPDPUBLICKEY:
     case SET_CRASHHOST:
         return "update service";
+    case SET_WINX:
+        return "window position x";
+    case SET_WINY:
+        return "window position y";
+    case SET_WINW:
+        return "window width";
+    case SET_WINH:
+        return "window height";
+    case SET_DEFFONTSIZE:
+        return "Default font size";
+    case SET_REPDRILLREP:
+        return "drill repetition";
+    case SET_LEARNNEWITEMREP:
+        return "new items repetitions";
+    case SET_LEARNNEWITEMFAIL:
+        return "new items fail";
+    case SET_LEARNNEWITEMS:
+        return "new items";
+    case SET_LEARNADAPTIVETIME:
+        return "session time";
+    case SET_REPEFFICIENCY:
+        return "repetition efficiency";
     default:
         return "pane layout";
     }

@@ -6,6 +6,7 @@
 #include "common/PackItems.h"
 #include "common/TraceLog.h"
 #include "platform/Process.h"
+#include "platform/x11/ScreenGrab.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -19,6 +20,7 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,51 @@ int checkfullscreenh()
     return isfullscreen() ? 600 : mainui->winMain->h();
 }
 
+namespace
+{
+// A window manager frames a window some moments after it is shown; it is looked for this often,
+// this many times.
+const double kFramePoll = 0.05;
+const int kFramePolls = 60;
+
+struct sFrameWatch {
+    Fl_Widget *window; // cleared by the toolkit when the window is deleted meanwhile
+    int minw, minh;
+    int polls = 0;
+};
+
+// The frame the manager put round the window, and the window with it, inside the work area.
+void fitframe(void *data)
+{
+    auto *watch = static_cast<sFrameWatch *>(data);
+    Fl_Window *w = watch->window ? watch->window->as_window() : nullptr;
+    int e[4] = {0, 0, 0, 0};
+    if (w && w->shown() && pf_frameextents(fl_xid(w), e) == 0 && ++watch->polls < kFramePolls) {
+        Fl::repeat_timeout(kFramePoll, fitframe, data);
+        return;
+    }
+    if (w && w->shown() && (e[0] || e[1] || e[2] || e[3])) {
+        sPlaceRect f{w->x() - e[0], w->y() - e[1], w->w() + e[0] + e[2], w->h() + e[1] + e[3]};
+        sPlaceRect r = placerect(f, f, workareaat(f.x + f.w / 2, f.y + f.h / 2), w->resizable() != nullptr);
+        int cw = r.w - e[0] - e[2], ch = r.h - e[1] - e[3];
+        // A least size the framed window cannot have on this screen would keep it from shrinking.
+        if (watch->minw > cw || watch->minh > ch)
+            w->size_range(std::min(watch->minw, cw), std::min(watch->minh, ch));
+        if (r.x != f.x || r.y != f.y || r.w != f.w || r.h != f.h) w->resize(r.x + e[0], r.y + e[1], cw, ch);
+    }
+    Fl::release_widget_pointer(watch->window);
+    delete watch;
+}
+} // namespace
+
+void keepframeinside(Fl_Window *window, int minw, int minh)
+{
+    if (!window || !window->border() || window->parent()) return;
+    auto *watch = new sFrameWatch{window, minw, minh};
+    Fl::watch_widget_pointer(watch->window);
+    Fl::add_timeout(0, fitframe, watch);
+}
+
 void showdialog(Fl_Window *window, int x, int y)
 {
     QZ_TRACE("");
@@ -103,6 +150,7 @@ void showdialogover(Fl_Window *reference, Fl_Window *window, int x, int y)
         fitwindow(window);
     }
     window->show();
+    keepframeinside(window);
 }
 
 void showfloatmsg(const char *text, int w, int h)

@@ -63,42 +63,36 @@ void Fl_Float_Info::slideposition(int edge, float offset, int frames, int steps,
     }
 }
 
-void Fl_Float_Info::show()
+// The panel slides as if it were `gap` larger on the side of its edge, so that in full view the gap
+// lies between it and that edge; along the edge it keeps the gap from both ends.
+void Fl_Float_Info::place(int frames)
 {
     int X, Y, W, H;
     parentarea(X, Y, W, H);
+    const int g = gap_;
+    const bool along = type() == FLOAT_TOP || type() == FLOAT_BOTTOM;
     int nx = x(), ny = y();
-    switch (type()) {
-    case FLOAT_TOP:
-        nx = X + int((W - w()) * offset_), ny = Y - h();
-        break;
-    case FLOAT_BOTTOM:
-        nx = X + int((W - w()) * offset_), ny = Y + H;
-        break;
-    case FLOAT_LEFT:
-        nx = X - w(), ny = Y + int((H - h()) * offset_);
-        break;
-    case FLOAT_RIGHT:
-        nx = X + W, ny = Y + int((H - h()) * offset_);
-        break;
-    default:
-        break;
-    }
+    slideposition(type(), offset_, frames, steps(), along ? X + g : X, along ? Y : Y + g,
+                  along ? W - 2 * g : W, along ? H : H - 2 * g, along ? w() : w() + g, along ? h() + g : h(),
+                  nx, ny);
+    if (type() == FLOAT_TOP) ny += g;
+    if (type() == FLOAT_LEFT) nx += g;
     position(nx, ny);
-    Fl::repeat_timeout(rate_ > 0 ? 1.0 / rate_ : 0.05, cbAnimate, this);
+    if (parent()) parent()->damage(FL_DAMAGE_ALL, X, Y, W, H);
+}
+
+void Fl_Float_Info::show()
+{
     frames_ = 0;
+    place(0);
+    Fl::repeat_timeout(rate_ > 0 ? 1.0 / rate_ : 0.05, cbAnimate, this);
     Fl_Group::show();
 }
 
 void Fl_Float_Info::step()
 {
-    int X, Y, W, H;
-    parentarea(X, Y, W, H);
-    int nx = x(), ny = y();
-    slideposition(type(), offset_, frames_, steps(), X, Y, W, H, w(), h(), nx, ny);
-    position(nx, ny);
+    place(frames_);
     ++frames_;
-    if (parent()) parent()->damage(FL_DAMAGE_ALL, X, Y, W, H);
     if (!running()) hide();
 }
 

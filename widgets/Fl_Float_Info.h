@@ -23,6 +23,9 @@ class Fl_Float_Info : public Fl_Group
     int duration() const { return duration_; }
     void offset(float o) { offset_ = o; }
     float offset() const { return offset_; }
+    // Pixels kept in full view between the panel and its edge, and from the ends of that edge.
+    void gap(int g) { gap_ = g; }
+    int gap() const { return gap_; }
     int frames() const { return frames_; }
     int steps() const;
     int running() const { return frames_ < steps() ? 1 : 0; }
@@ -41,9 +44,11 @@ class Fl_Float_Info : public Fl_Group
 
   private:
     void parentarea(int &X, int &Y, int &W, int &H) const;
+    void place(int frames);
 
     float offset_ = 0.0f;
     int rate_ = 20;
     int duration_ = 2000;
     int frames_ = 0;
+    int gap_ = 0;
 };

@@ -1,4 +1,4 @@
-// Every window of the program, opened as the user opens it, on a large and on a small screen: it
+// Every window of the program, opened as the user opens it, on a large, a wide and a small screen: it
 // lies wholly inside the work area, no child reaches outside it, no text is cut, and F1 in it opens
 // the help page about it. The help window takes clicks while a modal dialog is up.
 #include <gtest/gtest.h>
@@ -474,7 +474,7 @@ TEST(Windows, EveryWindowFitsTheScreenShowsItsTextsAndOpensItsHelpPage)
     struct Screen {
         int w, h;
         const char *name;
-    } screens[] = {{1280, 1024, "large"}, {800, 600, "small"}};
+    } screens[] = {{1280, 1024, "large"}, {1024, 600, "wide"}, {800, 600, "small"}};
     for (const Screen &s : screens) {
         SCOPED_TRACE(s.name);
         Program p(s.w, s.h);

@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "testsupport/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,51 @@ TEST_F(PackItemsTest, CardBackgroundsComeFromThePack)
     EXPECT_EQ(leftovers(), 0u); // every temporary picture was removed
     EXPECT_EQ(closepackfile(), 0);
     EXPECT_EQ(cardbackground(0, ""), nullptr); // pack closed
+}
+
+namespace
+{
+// The mean brightness of the band of rows (or columns) from `first`, `n` wide.
+double bandmean(const CFrameBuffer &fb, bool rows, int first, int n)
+{
+    const int along = rows ? fb.width : fb.height;
+    long sum = 0;
+    for (int i = first; i < first + n; i++)
+        for (int j = 0; j < along; j++) {
+            const unsigned char *p =
+                fb.pixels + (rows ? size_t(i) * fb.width + j : size_t(j) * fb.width + i) * 3;
+            sum += p[0] + p[1] + p[2];
+        }
+    return double(sum) / (double(n) * along * 3);
+}
+} // namespace
+
+// The card view repeats its background picture: the bands along its edges, where the copies meet,
+// look as the bands inside it do (a lawn whose blades stop at the edge shows a dark seam there).
+TEST_F(PackItemsTest, CardBackgroundsTileWithoutSeams)
+{
+    ASSERT_EQ(openpackfile(), 1) << packpath();
+    const int band = 24;
+    for (int choice = 0; choice <= 6; choice++) {
+        CFrameBuffer *fb = cardbackground(choice, "");
+        ASSERT_NE(fb, nullptr) << choice;
+        for (bool rows : {true, false}) {
+            const int n = rows ? fb->height : fb->width;
+            double lo = 1e9, hi = -1;
+            for (int first = 2 * band; first + 3 * band <= n; first += band / 3) {
+                double m = bandmean(*fb, rows, first, band);
+                lo = std::min(lo, m);
+                hi = std::max(hi, m);
+            }
+            for (int first : {0, n - band}) {
+                double m = bandmean(*fb, rows, first, band);
+                EXPECT_TRUE(m >= lo - 2 && m <= hi + 2)
+                    << "picture " << choice << (rows ? ", rows " : ", columns ") << first << ": " << m
+                    << " outside " << lo << " to " << hi;
+            }
+        }
+        dropfb(fb);
+    }
 }
 
 TEST_F(PackItemsTest, OtherChoicesAndTheUsersPicture)

@@ -18,6 +18,9 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Output.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <ctime>
@@ -30,6 +33,8 @@ CMciSound &soundrecorder()
 
 namespace
 {
+// The status line's height for one line of text, and the window's margin below it.
+const int kStatusHeight = 22, kStatusBelow = 5;
 
 CRecordDialog *dialog = nullptr;
 void (*decorator)(CRecordDialog &) = nullptr;
@@ -79,7 +84,7 @@ CRecordDialog::CRecordDialog()
     cancelbutton = new Fl_Button_Theme(243, 196, 70, 35, "Cancel");
     cancelbutton->tooltip("close dialog and return back to editing");
     cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
-    statusline = new Fl_Box(10, 240, 305, 22);
+    statusline = new Fl_Box(10, 240, 305, kStatusHeight);
     statusline->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
     statusline->labelsize(12);
     window->end();
@@ -99,7 +104,15 @@ void CRecordDialog::setstatus(const std::string &text)
 {
     status_ = text;
     statusline->copy_label(text.c_str());
-    statusline->redraw();
+    // A long message (the audio system's own error) wraps: the line, and the window below it, grow
+    // to show every line of it. The label is drawn 3 pixels in from either side.
+    fl_font(statusline->labelfont(), statusline->labelsize());
+    int tw = statusline->w() - 6, th = 0;
+    fl_measure(statusline->label(), tw, th);
+    int h = std::max(kStatusHeight, th + 4);
+    statusline->size(statusline->w(), h);
+    window->size(window->w(), statusline->y() + h + kStatusBelow);
+    window->redraw();
 }
 
 void CRecordDialog::enablekeep(bool on)

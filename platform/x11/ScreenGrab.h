@@ -18,3 +18,9 @@ int pf_grabscreen(int x, int y, int w, int h, std::vector<unsigned char> &pixels
 // Asks the window manager to keep the X window above all others (_NET_WM_STATE_ABOVE). The window
 // must be mapped. 1 when the request was sent.
 int pf_keepabove(unsigned long window);
+
+// The frame the window manager has put around the mapped X window, as it announces it
+// (_NET_FRAME_EXTENTS): left, top, right and bottom in pixels. 1 when it is known; 0 (all four 0)
+// without a display or before the manager has framed the window; -1 when no window manager
+// announces itself on the display.
+int pf_frameextents(unsigned long window, int frame[4]);

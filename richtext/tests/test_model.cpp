@@ -262,6 +262,29 @@ TEST_F(ParTest, LongWordsFillLinesShortOnesMove)
     EXPECT_EQ(linecounts(), (std::vector<int>{3 + 1, 8 + 1}));
 }
 
+// A blank that does not fit stays at the end of its line: the next line starts with a word.
+TEST_F(ParTest, WrappedLinesStartWithAWordNotABlank)
+{
+    struct {
+        const char *text;
+        std::vector<int> counts; // objects per line, its break or end included
+    } cases[] = {
+        {"ab cd ef", {2 + 1 + 1, 2 + 1 + 1, 2 + 1}},
+        // A word longer than a line after the blank starts on a line of its own.
+        {"ab abcdefghij", {2 + 1 + 1, 3 + 1, 3 + 1, 3 + 1, 1 + 1}},
+    };
+    for (const auto &c : cases) {
+        for (Fl_RT_Obj *o : par)
+            deletertobj(o);
+        par = Fl_RT_Par();
+        add(c.text);
+        par.layout(30);
+        EXPECT_EQ(linecounts(), c.counts) << c.text;
+        for (int i = 1; i < par.nlines(); i++)
+            EXPECT_NE(rtcharcode(*par.line(i).first), ' ') << c.text << ", line " << i;
+    }
+}
+
 TEST_F(ParTest, NarrowWidthWrapsAtTenPixels)
 {
     FixedMetricsScope narrow(4, 16);

@@ -217,24 +217,33 @@ TEST(SettingNumbers, LeadingNumbersInAnyLocale)
 // The stored main window is one the screens can show: no larger than its screen, no smaller than
 // the window's least size (where the screen has room), at least 100 pixels on a screen; centred on
 // its screen when its size had to change or none of it was on a screen; a second screen to the
-// right keeps a window that lies on it.
+// right keeps a window that lies on it. Only a geometry no screen can have is reported.
 TEST_F(SettingStoreTest, TheWindowIsKeptOnTheScreens)
 {
+    const int X = SET_WINX, Y = SET_WINY, W = SET_WINW, H = SET_WINH;
     struct {
         std::vector<sScreenArea> screens;
         int in[4], out[4];
+        // What counts as a fault of the file: a geometry no screen can have. A window stored on
+        // another screen (maximised on a larger one, or on one that is gone) is fitted silently.
+        std::vector<int> reported;
     } rows[] = {
-        {{{0, 0, 1280, 1024}}, {160, 128, 960, 768}, {160, 128, 960, 768}},
-        {{{0, 0, 1280, 1024}}, {2147483647, 2147483647, 2147483647, 2147483647}, {0, 0, 1280, 1024}},
-        {{{0, 0, 1280, 1024}}, {-2147483647 - 1, -2147483647 - 1, -7, 0}, {340, 212, 600, 600}},
-        {{{0, 0, 1280, 1024}}, {-5, -5, 0, 0}, {340, 212, 600, 600}},
-        {{{0, 0, 1280, 1024}}, {5000, -3000, 800, 600}, {240, 212, 800, 600}},
-        {{{0, 0, 1280, 1024}}, {1250, -40, 800, 600}, {1180, 0, 800, 600}},
-        {{{0, 0, 1280, 1024}}, {-750, 900, 800, 600}, {-700, 900, 800, 600}},
-        {{{0, 0, 1280, 1024}}, {60, 40, 1800, 1000}, {0, 12, 1280, 1000}},
-        {{{0, 27, 800, 573}}, {10, 10, 1000, 900}, {0, 27, 800, 573}},
-        {{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1500, 100, 1400, 900}, {1500, 100, 1400, 900}},
-        {{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1500, 100, 2400, 900}, {1280, 90, 1920, 900}},
+        {{{0, 0, 1280, 1024}}, {160, 128, 960, 768}, {160, 128, 960, 768}, {}},
+        {{{0, 0, 1280, 1024}},
+         {2147483647, 2147483647, 2147483647, 2147483647},
+         {0, 0, 1280, 1024},
+         {X, Y, W, H}},
+        {{{0, 0, 1280, 1024}}, {-2147483647 - 1, -2147483647 - 1, -7, 0}, {340, 212, 600, 600}, {X, Y, W, H}},
+        {{{0, 0, 1280, 1024}}, {-5, -5, 0, 0}, {340, 212, 600, 600}, {W, H}},
+        {{{0, 0, 1280, 1024}}, {5000, -3000, 800, 600}, {240, 212, 800, 600}, {}},
+        {{{0, 0, 1280, 1024}}, {1250, -40, 800, 600}, {1180, 0, 800, 600}, {}},
+        {{{0, 0, 1280, 1024}}, {-750, 900, 800, 600}, {-700, 900, 800, 600}, {}},
+        {{{0, 0, 1280, 1024}}, {60, 40, 1800, 1000}, {0, 12, 1280, 1000}, {}},
+        {{{0, 0, 1280, 1024}}, {100, 100, 300, 200}, {340, 212, 600, 600}, {}},
+        {{{0, 27, 800, 573}}, {10, 10, 1000, 900}, {0, 27, 800, 573}, {}},
+        {{{0, 0, 1024, 600}}, {0, 19, 1920, 1061}, {0, 0, 1024, 600}, {}},
+        {{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1500, 100, 1400, 900}, {1500, 100, 1400, 900}, {}},
+        {{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}, {1500, 100, 2400, 900}, {1280, 90, 1920, 900}, {}},
     };
     for (const auto &r : rows) {
         registersettings(1280, 1024);
@@ -246,6 +255,10 @@ TEST_F(SettingStoreTest, TheWindowIsKeptOnTheScreens)
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(getsetint(ids[i]), r.out[i])
                 << r.in[0] << " " << r.in[1] << " " << r.in[2] << " " << r.in[3];
+        std::vector<int> reported;
+        for (const sSettingClamp &c : settingclamps())
+            reported.push_back(c.id);
+        EXPECT_EQ(reported, r.reported) << r.in[0] << " " << r.in[1] << " " << r.in[2] << " " << r.in[3];
     }
     setsettingscreens({{0, 0, 1024, 768}});
 }

@@ -189,3 +189,27 @@ TEST_F(SettingsFileTest, FolderIsTheOverrideOrANamedUserDataFolder)
     else
         unsetenv("XDG_DATA_HOME");
 }
+
+// A user who edits the settings file as the README shows must have the value taken: every example
+// line of the README's settings, with a value of the user's own, is read into the store.
+TEST_F(SettingsFileTest, ReadmeSettingLinesAreRead)
+{
+    std::istringstream readme(readall(std::string(TESSARIN_SOURCE_DIR) + "/README.md"));
+    const std::string given = "https://mine.example.org";
+    std::string line, lines;
+    std::vector<std::string> keys;
+    while (std::getline(readme, line)) {
+        size_t at = line.find("<set"), name = line.find("name=\""), value = line.find("value=\"");
+        if (at == std::string::npos || name == std::string::npos || value == std::string::npos) continue;
+        if (line.find("type=\"s\"") == std::string::npos) continue;
+        keys.push_back(line.substr(name + 6, line.find('"', name + 6) - name - 6));
+        lines += line.substr(0, value + 7) + given + line.substr(line.find('"', value + 7)) + "\n";
+    }
+    ASSERT_FALSE(keys.empty()) << "the README shows no settings line";
+    put(file, kHead + "    <settings>\n" + lines + "    </settings>\n</Tessarin>\n");
+    ASSERT_EQ(settingsfile.load(), 1) << errcatalog.lasterror();
+    for (const std::string &key : keys) {
+        EXPECT_TRUE(isregisteredkey(key)) << key;
+        EXPECT_EQ(settingstore.getstr(key), given) << key;
+    }
+}

@@ -1056,6 +1056,53 @@ flow_badgeometry() {
 ROWS
 }
 
+# Under a window manager (openbox), after a run that ended maximised on a 1920 x 1080 screen: on each
+# screen size the main window and the dialogs lie with their frames inside the work area. On the
+# smallest screen a repetition runs to its summary, its answer buttons at the main window's foot.
+flow_framedwindows() {
+    local size main s user
+    fits() { "$tool" fits "$1" >"$work/fits"; }
+    # Help > Settings, sent again until the dialog shows (keys sent while the library loads are lost).
+    settingsshows() {
+        xdotool key --delay 150 Escape alt+h Down Return
+        waitfor 3 visible Settings
+    }
+    for size in 1024x600 1280x1024 1920x1080; do
+        startdisplay "$size"
+        openbox >"$work/out.wm" 2>&1 &
+        waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+        user=f$size
+        newuser "$user"
+        settings "$user" gui.winx=0 gui.winy=19 gui.winw=1920 gui.winh=1061
+        start "$user"
+        main=$(window Tessarin)
+        waitfor 10 fits "$main" || die "$size: main window: $(cat "$work/fits")"
+        click "$main" 150 400 # the library tree's empty part: the keys go to the main window
+        waitfor 30 settingsshows || die "$size: Help > Settings did not open"
+        s=$(window Settings 10)
+        waitfor 10 fits "$s" || die "$size: settings: $(cat "$work/fits")"
+        click "$s" 409 372 # Cancel
+        waitfor 10 gone Settings || die "the settings stayed"
+        if [ "$size" = 1024x600 ]; then
+            repeatcapitals
+            # The answer of each card, rated with the buttons at the foot; the first is failed and
+            # asked again in the drill.
+            for s in 0 1 2; do
+                keys "$main" space
+                if [ "$s" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
+            done
+            s=$(window "Session information" 10)
+            fits "$s" || die "session summary: $(cat "$work/fits")"
+            fits "$main" || die "main window in the session: $(cat "$work/fits")"
+            keys "$s" Return
+            waitfor 10 gone "Session information" || die "the summary stayed"
+        fi
+        askexit "$main"
+        answerexit no
+        ended "$pid" 1
+    done
+}
+
 # The place of the last run: the database current at the quit is current again at the next start
 # (Items > Add puts the new card into it); a stored place that is gone leaves the root current
 # with the root's commands (Items > Add adds nothing).

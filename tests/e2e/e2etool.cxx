@@ -10,8 +10,11 @@
 //                                         matches the extended regular expression (case ignored),
 //                                         one a line, as xdotool's search lists them; with a size,
 //                                         only the windows of that size
-//   qve2etool infront WINDOW OWNER         success when the window manager keeps WINDOW transient
+//   qve2etool infront WINDOW OWNER        success when the window manager keeps WINDOW transient
 //                                         for OWNER and stacks it above OWNER
+//   qve2etool fits WINDOW                 whether the window with the frame its window manager
+//                                         announces lies inside the work area (exit code 0); else
+//                                         says where each is (exit code 1)
 //
 // All go through the program's own reader, restore, writer and exporter, so a flow compares the
 // file it left with what the program must have produced, whatever the layout of the file's text.
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex.h>
 #include <string>
@@ -130,6 +134,47 @@ int infront(const char *window, const char *owner)
     const bool above = at(o) < long(stack.size()) && at(w) < long(stack.size()) && at(o) < at(w);
     return transient && above ? 0 : 1;
 }
+
+// A 32-bit property of a window: up to n numbers, how many there were.
+int cardinals(Display *d, Window w, const char *name, long *out, int n)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    int got = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, n, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        format == 32)
+        for (; got < int(count) && got < n; ++got)
+            out[got] = reinterpret_cast<long *>(data)[got];
+    if (data) XFree(data);
+    return got;
+}
+
+int windowfits(const char *id)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return fail("no X display");
+    Window w = Window(std::strtoul(id, nullptr, 0)), root = DefaultRootWindow(d), child = 0;
+    XWindowAttributes attr;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d, w, &attr) || !XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) {
+        XCloseDisplay(d);
+        return fail(std::string("no window ") + id);
+    }
+    long frame[4] = {0, 0, 0, 0}, area[4] = {0, 0, DisplayWidth(d, 0), DisplayHeight(d, 0)};
+    cardinals(d, w, "_NET_FRAME_EXTENTS", frame, 4); // left, right, top, bottom
+    cardinals(d, root, "_NET_WORKAREA", area, 4);
+    XCloseDisplay(d);
+    long fx = x - frame[0], fy = y - frame[2], fw = attr.width + frame[0] + frame[1],
+         fh = attr.height + frame[2] + frame[3];
+    if (fx >= area[0] && fy >= area[1] && fx + fw <= area[0] + area[2] && fy + fh <= area[1] + area[3])
+        return 0;
+    std::printf("window with frame at %ld,%ld %ldx%ld; work area %ld,%ld %ldx%ld\n", fx, fy, fw, fh, area[0],
+                area[1], area[2], area[3]);
+    return 1;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,11 +182,12 @@ int main(int argc, char **argv)
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "windows")
         return listwindows(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::string(argv[1]) == "infront") return infront(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "fits") return windowfits(argv[2]);
     std::string command = argc == 4 ? argv[1] : "";
     if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
                              "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN [WxH] | "
-                             "infront WINDOW OWNER\n");
+                             "infront WINDOW OWNER | fits WINDOW\n");
         return 2;
     }
     CLibrary &lib = thelibrary();

@@ -99,6 +99,24 @@ TEST(ListWidget, ClickShiftAndCtrlSelect)
     EXPECT_EQ(w.selection(), "00000000") << "shift with nothing selected selects nothing";
 }
 
+// A row's descenders reach below it; the selected row under it must not paint over them.
+TEST(ListWidget, RowBackgroundsLieUnderEveryRowsText)
+{
+    ListWindow w(3);
+    w.list->cell(0, 0)->text("gjpqy gjpqy");
+    w.click(50, ListWindow::rowy(1));
+    ASSERT_EQ(w.selection(), "010");
+    synth::Snapshot s = synth::snapshot(&w.win);
+    const int top = kTop + kHeader + kRow; // the selected row's first pixel row
+    int ink = 0;
+    for (int y = top; y < top + 3; y++)
+        for (int x = kLeft + 5; x < kLeft + kColumn; x++) {
+            const unsigned char *px = s.at(x, y);
+            if (px[0] < 60 && px[1] < 60 && px[2] < 60) ink++;
+        }
+    EXPECT_GT(ink, 0) << "no descender of the row above shows in the selected row's top pixels";
+}
+
 TEST(ListWidget, ModeZeroReportsThePushOnly)
 {
     ListWindow w(8, 0);

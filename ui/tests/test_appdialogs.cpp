@@ -7,6 +7,10 @@
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 
+#include "richtext/Fl_RT_Engine.h"
+#include "richtext/Fl_RT_Objects.h"
+#include "richtext/Fl_Rich_Text.h"
+
 #include "common/PackItems.h"
 #include "common/Version.h"
 #include "settings/SettingStore.h"
@@ -28,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -63,6 +68,26 @@ TEST(AppDialogs, AboutShowsVersionAndClosesWithOK)
     shot(d.winAbout, "about");
     d.btnAboutOK->do_callback();
     EXPECT_FALSE(d.winAbout->visible());
+}
+
+// A click into the version field (to copy it) puts no caret into the text.
+TEST(AppDialogs, AboutVersionShowsNoCaret)
+{
+    CAppDialogs &d = dialogs();
+    cbAbout(nullptr, nullptr);
+    synth::settle();
+    Fl_Output *v = d.outAboutVersion;
+    synth::Snapshot before = synth::snapshot(d.winAbout);
+    synth::click(d.winAbout, v->x() + v->w() - 4, v->y() + v->h() / 2);
+    synth::settle();
+    synth::Snapshot after = synth::snapshot(d.winAbout);
+    int changed = 0;
+    for (int y = v->y(); y < v->y() + v->h(); y++)
+        for (int x = v->x(); x < v->x() + v->w(); x++)
+            changed += std::memcmp(before.at(x, y), after.at(x, y), 3) != 0;
+    EXPECT_EQ(changed, 0) << "pixels of the version field changed by the click";
+    shot(d.winAbout, "about-clicked");
+    d.winAbout->hide();
 }
 
 TEST(AppDialogs, WelcomeClearsFirstTimeOnlyWhenTicked)
@@ -110,6 +135,33 @@ TEST(AppDialogs, TipComesFromThePackAndCloseStoresTheBox)
     d.chkTipHide->value(0);
     d.btnTipClose->do_callback();
     EXPECT_EQ(getsetint(SET_TIPOFDAY), 1);
+}
+
+// Every tip as the dialog lays it out: no wrapped line starts with the blank the break fell on.
+TEST(AppDialogs, WrappedTipLinesStartWithAWord)
+{
+    CAppDialogs &d = dialogs();
+    ASSERT_TRUE(openpackfile());
+    loadtips();
+    ASSERT_GT(tiplist.size(), 5u);
+    showtip();
+    synth::settle();
+    Fl_Rich_Text_Single &e = d.rtTip->editor;
+    int wrapped = 0;
+    for (const std::string &tip : tiplist) {
+        e.readonly(0);
+        e.value(tip.c_str(), 1);
+        e.readonly(1);
+        synth::settle();
+        for (auto p = e.engine()->firstparagraph(); p != e.engine()->paragraphsend(); ++p)
+            for (int i = 1; i < (*p)->nlines(); i++, wrapped++) {
+                Fl_RT_Obj *first = *(*p)->line(i).first;
+                EXPECT_FALSE(isrtchar(first) && rtcharcode(first) == ' ') << "line " << i << " of " << tip;
+            }
+    }
+    EXPECT_GT(wrapped, 5) << "the tips should wrap in the dialog";
+    shot(d.winTip, "tip-wrapped");
+    d.winTip->hide();
 }
 
 TEST(AppDialogs, StartupShowsWelcomeOnFirstRunElseTheTip)

@@ -205,6 +205,26 @@ TEST(SettingsDialog, OutOfRangeFileValuesAreClampedAndNamed)
     cbMSettings(nullptr, nullptr);
     EXPECT_TRUE(!d.boxClamped->label() || !*d.boxClamped->label());
     d.win->hide();
+
+    // A window maximised on a 1920 x 1080 screen, the program then started on a small one: the
+    // window is fitted without a word. A width no window can have is named as the user knows it.
+    setsettingscreens({{0, 0, 1024, 600}});
+    struct {
+        int w;
+        const char *note;
+    } geometries[] = {{1920, ""}, {0, "Out of range in the settings file, corrected: window width 0 -> 600"}};
+    for (const auto &g : geometries) {
+        putsetint(SET_WINX, 0);
+        putsetint(SET_WINY, 19);
+        putsetint(SET_WINW, g.w);
+        putsetint(SET_WINH, 1061);
+        clampsettings();
+        EXPECT_EQ(getsetint(SET_WINH), 600);
+        cbMSettings(nullptr, nullptr);
+        EXPECT_STREQ(d.boxClamped->label() ? d.boxClamped->label() : "", g.note);
+        d.win->hide();
+    }
+    setsettingscreens({{0, 0, 1024, 768}});
 }
 
 namespace

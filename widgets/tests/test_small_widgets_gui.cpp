@@ -344,7 +344,7 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     EXPECT_EQ(floatmsgcount(), before + 2);
     EXPECT_EQ(m1->text(), text1);
     m1->show();
-    EXPECT_EQ(m1->x(), 200);
+    EXPECT_EQ(m1->x(), 400 - 8 - 200); // clear of the window's right edge
     EXPECT_EQ(m1->y(), 300);
     EXPECT_TRUE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m1));
     int steps = 0;
@@ -352,7 +352,9 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
         m1->step();
         ++steps;
         if (steps == 20) {
-            EXPECT_EQ(m1->y(), 250); // fully in view in the middle of the run
+            // Fully in view in the middle of the run, clear of the window's bottom edge.
+            EXPECT_EQ(m1->y(), 300 - 8 - 50);
+            EXPECT_EQ(m1->x(), 400 - 8 - 200);
         }
     }
     EXPECT_EQ(steps, 40);

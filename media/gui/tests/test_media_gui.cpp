@@ -8,6 +8,7 @@
 
 #include "testsupport/SyntheticEvents.h"
 #include "testsupport/TempDir.h"
+#include "ui/tests/Shot.h"
 
 #include "common/AppFolders.h"
 #include "common/JpegFile.h"
@@ -17,11 +18,13 @@
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/fl_draw.H>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -394,6 +397,15 @@ TEST_F(Dialogs, RecordingWithoutAMicrophoneSaysSoAndInsertsNothing)
     d->recordbutton->do_callback();
     EXPECT_EQ(d->recordbutton->state(), 0);
     EXPECT_NE(d->status().find("No audio device"), std::string::npos) << d->status();
+    // However many lines the message wraps to, all of them lie in its box and the box in the window.
+    synth::settle();
+    Fl_Box *s = d->statusline;
+    fl_font(s->labelfont(), s->labelsize());
+    int tw = s->w() - 6, th = 0;
+    fl_measure(s->label(), tw, th);
+    EXPECT_LE(th, s->h()) << s->label();
+    EXPECT_LE(s->y() + s->h(), d->window->h());
+    shot(d->window, "record-error");
     d->insert(0);
     EXPECT_TRUE(filesin(soundsfolder()).empty());
     EXPECT_EQ(std::string(question->editor.rtf()).find("Sounds"), std::string::npos);
