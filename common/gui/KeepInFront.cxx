@@ -10,11 +10,23 @@ namespace
 {
 Fl_Widget *g_owner = nullptr; // cleared by the toolkit when the owner is deleted
 int g_polls = 0;
+bool g_asked = false;
+
+// A request that comes while the window manager is still taking the window on can go unheeded:
+// ask again until the window stands in front.
+bool infront(Fl_Window *owner)
+{
+    if (pf_raisetransients(fl_xid(owner)) > 0) {
+        g_asked = true;
+        return false;
+    }
+    return g_asked;
+}
 
 void poll(void *)
 {
     Fl_Window *owner = g_owner ? g_owner->as_window() : nullptr;
-    if (!owner || !owner->shown() || --g_polls <= 0 || pf_raisetransients(fl_display, fl_xid(owner)) > 0) {
+    if (!owner || !owner->shown() || --g_polls <= 0 || infront(owner)) {
         if (g_owner) Fl::release_widget_pointer(g_owner);
         g_owner = nullptr;
         return;
@@ -44,5 +56,6 @@ void keepinfront(Fl_Window *owner, Fl_Window *window)
     g_owner = owner;
     Fl::watch_widget_pointer(g_owner);
     g_polls = 60;
+    g_asked = false;
     Fl::add_timeout(0.05, poll);
 }

@@ -1,5 +1,7 @@
 #include "ScreenGrab.h"
 
+#include "XcbLookup.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -105,32 +107,18 @@ int pf_keepabove(unsigned long window)
 int pf_frameextents(unsigned long window, int frame[4])
 {
     frame[0] = frame[1] = frame[2] = frame[3] = 0;
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) return 0;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    int known = 0;
+    // The window may be gone by the time the server reads the request (a dialog answered at once).
+    sXcbConnection x;
+    if (!x.root) return 0;
     // Without a manager that announces itself, no frame will come.
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                           False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
-        type != XA_WINDOW || count != 1)
-        known = -1;
-    if (data) XFree(data);
-    data = nullptr;
-    if (known == 0 &&
-        XGetWindowProperty(d, Window(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 4) {
-        // The property's order is left, right, top, bottom; a 32-bit property comes as longs.
-        const long *v = reinterpret_cast<const long *>(data);
-        const int order[4] = {0, 2, 1, 3};
-        for (int i = 0; i < 4; i++)
-            frame[i] = int(std::clamp(v[order[i]], 0L, 1000L));
-        known = 1;
-    }
-    if (data) XFree(data);
-    XCloseDisplay(d);
-    return known;
+    if (xcbproperty(x.c, x.root, xcbatom(x.c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).size() != 1)
+        return -1;
+    const std::vector<uint32_t> v =
+        xcbproperty(x.c, xcb_window_t(window), xcbatom(x.c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (v.size() != 4) return 0;
+    // The property's order is left, right, top, bottom.
+    const int order[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 4; i++)
+        frame[i] = int(std::min<uint32_t>(v[order[i]], 1000));
+    return 1;
 }

@@ -1,28 +1,42 @@
 #include "WindowFront.h"
 
-#include <X11/Xatom.h>
+#include "XcbLookup.h"
+
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <vector>
 
 namespace
 {
-// The window list property name of the root window, bottom to top for the stacking list.
-std::vector<Window> rootlist(Display *d, const char *name)
+int raisetransients(xcb_connection_t *c, xcb_window_t root, xcb_window_t owner)
 {
-    std::vector<Window> list;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 4096, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
-        data && format == 32)
-        list.assign(reinterpret_cast<Window *>(data), reinterpret_cast<Window *>(data) + count);
-    if (data) XFree(data);
-    return list;
+    const xcb_atom_t active = xcbatom(c, "_NET_ACTIVE_WINDOW");
+    // Bottom to top.
+    const std::vector<uint32_t> stack =
+        xcbproperty(c, root, xcbatom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    int asked = 0;
+    for (xcb_window_t w : stack) {
+        if (w == owner) break;
+        const std::vector<uint32_t> parent = xcbproperty(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        if (parent.empty() || parent[0] != owner) continue;
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = active;
+        // Asked as a pager does: the user's own choice, which no focus-stealing rule holds back.
+        e.data.data32[0] = 2;
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&e));
+        ++asked;
+    }
+    if (asked) xcb_flush(c);
+    return asked;
 }
+
 } // namespace
 
 void pf_transientfor(void *display, unsigned long window, unsigned long owner)
@@ -33,46 +47,29 @@ void pf_transientfor(void *display, unsigned long window, unsigned long owner)
     XFlush(d);
 }
 
-int pf_raisetransients(void *display, unsigned long owner)
+int pf_raisetransients(unsigned long owner)
 {
-    Display *d = static_cast<Display *>(display);
-    if (!d || !owner) return 0;
-    const std::vector<Window> stack = rootlist(d, "_NET_CLIENT_LIST_STACKING");
-    int asked = 0;
-    bool belowowner = true;
-    for (Window w : stack) {
-        if (w == Window(owner)) {
-            belowowner = false;
-            continue;
-        }
-        Window parent = None;
-        if (!belowowner || !XGetTransientForHint(d, w, &parent) || parent != Window(owner)) continue;
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-        e.xclient.format = 32;
-        // Asked as a pager does: the user's own choice, which no focus-stealing rule holds back.
-        e.xclient.data.l[0] = 2;
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        ++asked;
-    }
-    if (asked) XFlush(d);
-    return asked;
+    if (!owner) return 0;
+    sXcbConnection x;
+    return x.root ? raisetransients(x.c, x.root, xcb_window_t(owner)) : 0;
 }
 
 CFrontWatch::CFrontWatch(unsigned long owner)
 {
     if (!owner) return;
     thread_ = std::thread([this, owner] {
-        Display *d = XOpenDisplay(nullptr);
-        if (!d) return;
+        sXcbConnection x;
+        if (!x.root) return;
+        // A request that comes while the window manager is still taking the window on can go
+        // unheeded: ask again until the window stands in front.
+        bool asked = false;
         for (int i = 0; i < 100 && !stop_; ++i) {
-            if (pf_raisetransients(d, owner) > 0) break;
+            if (raisetransients(x.c, x.root, xcb_window_t(owner)) > 0)
+                asked = true;
+            else if (asked)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        XCloseDisplay(d);
     });
 }
 

@@ -1,7 +1,8 @@
 // Keeping a program's dialogs in front of the window they come from, under a window manager.
 //
-// The display is the toolkit's own connection (a Display*), so that these requests reach the server
-// in order with the toolkit's making and mapping of its windows.
+// The transient mark goes through the toolkit's own connection (a Display*), so that it reaches the
+// server in order with the toolkit's making and mapping of its windows; the look-ups of other
+// clients' windows go through a connection of their own.
 #pragma once
 
 // Marks window as transient for owner: the window manager keeps it above owner.
@@ -11,7 +12,7 @@ void pf_transientfor(void *display, unsigned long window, unsigned long owner);
 // for owner and stacked below it. A dialog another connection maps (the desktop file chooser) is
 // marked transient only once it is up, and the window manager may already have put it below.
 // How many windows were asked for; 0 with no window manager.
-int pf_raisetransients(void *display, unsigned long owner);
+int pf_raisetransients(unsigned long owner);
 
 #include <atomic>
 #include <thread>
