@@ -11,10 +11,12 @@ void Fl_RT_Undo_History::clear()
     lastop_ = 0;
 }
 
-void Fl_RT_Undo_History::dropoldest()
+Fl_RT_Undo_Step Fl_RT_Undo_History::dropoldest()
 {
     objects_ -= steps_.front().objectcount();
+    Fl_RT_Undo_Step oldest = std::move(steps_.front());
     steps_.erase(steps_.begin());
+    return oldest;
 }
 
 void Fl_RT_Undo_History::dropnewest()
@@ -39,9 +41,12 @@ void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao
     size_t incoming = 0;
     for (ParPos p = first; p != end; ++p)
         incoming += 1 + size_t((*p)->size());
+    // The new snapshot reuses the memory of the last one dropped: in a large side, fresh memory
+    // for every letter costs more than the copy itself.
+    Fl_RT_Undo_Step reused;
     while (steps_.size() > 1 && (int(steps_.size()) >= limit_ || objects_ + incoming > budget_))
-        dropoldest();
-    steps_.emplace_back();
+        reused = dropoldest();
+    steps_.push_back(std::move(reused));
     steps_.back().store(first, end, co, cp, ao, ap);
     objects_ += steps_.back().objectcount();
     index_ = int(steps_.size()) - 1;

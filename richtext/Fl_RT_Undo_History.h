@@ -21,7 +21,7 @@ class Fl_RT_Undo_History
 
     int undoposition() const { return lastop_ == 1 ? index_ : index_ - 1; }
     int redoposition() const;
-    void dropoldest();
+    Fl_RT_Undo_Step dropoldest();
     void dropnewest();
 
   public:

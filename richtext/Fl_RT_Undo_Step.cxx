@@ -46,7 +46,9 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
         npars++, nobjs += size_t((*p)->size());
     paragraphs.reserve(npars);
     ends.reserve(npars);
-    objects.reserve(nobjs);
+    // A little room to spare, so that the next snapshot of a side that grew by some letters can
+    // take this one's memory over as it stands.
+    if (objects.capacity() < nobjs) objects.reserve(nobjs + nobjs / 64 + 64);
     // Neighbouring characters nearly always share their style: the previous one's is tried first.
     std::unordered_map<StyleKey, uint32_t, StyleHash> styles;
     StyleKey lastkey(Fl_RT_Char{});
