@@ -47,7 +47,8 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
     paragraphs.reserve(npars);
     ends.reserve(npars);
     // A little room to spare, so that the next snapshot of a side that grew by some letters can
-    // take this one's memory over as it stands.
+    // take this one's memory over as it stands; the memory of a much larger side is given back.
+    if (objects.capacity() > 2 * nobjs + 4096) std::vector<Obj>().swap(objects);
     if (objects.capacity() < nobjs) objects.reserve(nobjs + nobjs / 64 + 64);
     // Neighbouring characters nearly always share their style: the previous one's is tried first.
     std::unordered_map<StyleKey, uint32_t, StyleHash> styles;

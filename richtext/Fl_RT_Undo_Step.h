@@ -2,7 +2,7 @@
 // characters left out, pictures and sounds by path), and the caret and anchor as indices.
 // A snapshot is taken before every typed letter, so it is kept compact: a character is its object
 // word, its width and the index of its style (with its line height) in a small per-snapshot palette,
-// which is what copying the character whole would keep, in a quarter of the memory.
+// which is what copying the character whole would keep, in an eighth of the memory.
 #ifndef Fl_RT_Undo_Step_H
 #define Fl_RT_Undo_Step_H
 
