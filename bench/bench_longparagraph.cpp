@@ -97,4 +97,21 @@ BENCHMARK(BM_KeyInLongParagraph)
     ->Iterations(3)
     ->UseRealTime();
 
+// Every typed letter records an undo snapshot of the whole side: twenty letters show what the
+// history costs in time per letter and in memory (the peak of the process after the twentieth).
+void BM_TwentyLettersInLongParagraph(benchmark::State &state)
+{
+    Shown s;
+    s.rt->editor.value(oneparagraph(size_t(state.range(0)) << 20).c_str(), 1);
+    Fl::flush();
+    for (auto _ : state)
+        s.key('x', "x");
+    peakmemory(state);
+}
+BENCHMARK(BM_TwentyLettersInLongParagraph)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+
 } // namespace

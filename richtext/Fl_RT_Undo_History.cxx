@@ -5,9 +5,24 @@
 void Fl_RT_Undo_History::clear()
 {
     steps_.clear();
+    objects_ = 0;
     index_ = 0;
     armed_ = 1;
     lastop_ = 0;
+}
+
+Fl_RT_Undo_Step Fl_RT_Undo_History::dropoldest()
+{
+    objects_ -= steps_.front().objectcount();
+    Fl_RT_Undo_Step oldest = std::move(steps_.front());
+    steps_.erase(steps_.begin());
+    return oldest;
+}
+
+void Fl_RT_Undo_History::dropnewest()
+{
+    objects_ -= steps_.back().objectcount();
+    steps_.pop_back();
 }
 
 int Fl_RT_Undo_History::redoposition() const
@@ -20,10 +35,20 @@ void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao
 {
     if (!armed_ && onlyifarmed) return;
     while (canredo())
-        steps_.pop_back();
-    if (int(steps_.size()) >= limit_) steps_.erase(steps_.begin());
-    steps_.emplace_back();
+        dropnewest();
+    // Room is made before the new snapshot is taken, so a large side never holds one more than its
+    // share at any time; counting its objects with their break characters is an upper bound.
+    size_t incoming = 0;
+    for (ParPos p = first; p != end; ++p)
+        incoming += 1 + size_t((*p)->size());
+    // The new snapshot reuses the memory of the last one dropped: in a large side, fresh memory
+    // for every letter costs more than the copy itself.
+    Fl_RT_Undo_Step reused;
+    while (steps_.size() > 1 && (int(steps_.size()) >= limit_ || objects_ + incoming > budget_))
+        reused = dropoldest();
+    steps_.push_back(std::move(reused));
     steps_.back().store(first, end, co, cp, ao, ap);
+    objects_ += steps_.back().objectcount();
     index_ = int(steps_.size()) - 1;
     lastop_ = 0;
     armed_ = 1;

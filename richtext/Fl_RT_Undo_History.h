@@ -1,5 +1,7 @@
 // Undo and redo over whole-document snapshots. Recording after undos drops what could have been
-// redone. The number of snapshots is bounded: the oldest are dropped first.
+// redone. Both the number of snapshots and the objects they hold together are bounded, so that typing
+// in a side of megabytes cannot eat the machine's memory: the oldest snapshots are dropped first, and
+// the newest two (the state before the last edit and, once undone, the state for redo) always stay.
 #ifndef Fl_RT_Undo_History_H
 #define Fl_RT_Undo_History_H
 
@@ -14,15 +16,24 @@ class Fl_RT_Undo_History
     int armed_ = 1;  // 1 after a recording or a clear, 0 after an undo or a redo
     int lastop_ = 0; // 0 recording or clear, 1 undo, 2 redo
     int limit_;
+    size_t budget_;      // objects all snapshots may hold together
+    size_t objects_ = 0; // objects they hold
 
     int undoposition() const { return lastop_ == 1 ? index_ : index_ - 1; }
     int redoposition() const;
+    Fl_RT_Undo_Step dropoldest();
+    void dropnewest();
 
   public:
     typedef Fl_RT_Undo_Step::ParPos ParPos;
     enum { DEFAULT_LIMIT = 200 };
+    // 200 snapshots of a side of 50000 characters, some 120 MB; a side of megabytes keeps two or three.
+    static const size_t DEFAULT_BUDGET = 10000000;
 
-    explicit Fl_RT_Undo_History(int limit = DEFAULT_LIMIT) : limit_(limit < 2 ? 2 : limit) {}
+    explicit Fl_RT_Undo_History(int limit = DEFAULT_LIMIT, size_t budget = DEFAULT_BUDGET)
+        : limit_(limit < 2 ? 2 : limit), budget_(budget)
+    {
+    }
     void clear();
     void record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed);
     int canundo() const { return !steps_.empty() && index_ >= 0; }
@@ -32,6 +43,8 @@ class Fl_RT_Undo_History
     void undo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap);
     void redo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap);
     int size() const { return int(steps_.size()); }
+    size_t objects() const { return objects_; }
+    size_t budget() const { return budget_; }
 };
 
 #endif

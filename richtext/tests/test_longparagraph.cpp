@@ -1,5 +1,6 @@
 // A card side of one long paragraph in the editor widget of a shown window (run under xvfb-run):
-// the window keeps answering keys, and a paint draws only the lines that meet the clip.
+// the window keeps answering keys, a paint draws only the lines that meet the clip, and typing in it
+// keeps the undo history within its memory.
 #include "testsupport/SyntheticEvents.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -59,6 +61,21 @@ struct LongParagraph : ::testing::Test {
         ed().value(oneparagraph(bytes).c_str(), 1);
         synth::show(win);
         ed().take_focus();
+    }
+    void type(const char *letters)
+    {
+        for (const char *c = letters; *c; c++) {
+            const char text[2] = {*c, 0};
+            synth::key(win, *c, 0, text);
+        }
+    }
+    void undo() { synth::key(win, 'z', FL_CTRL, "\x1a"); }
+    // The only paragraph's characters, without the line breaks of its layout.
+    std::string text()
+    {
+        std::string t = ed().plaintext();
+        t.erase(std::remove(t.begin(), t.end(), '\n'), t.end());
+        return t;
     }
     // Seconds from a key to its repaint.
     double answer(int keysym, int state = 0)
@@ -137,6 +154,44 @@ TEST_F(LongParagraph, PaintsOnlyTheLinesThatMeetTheClip)
         }
     }
     EXPECT_GT(ed().yposition(), 0);
+}
+
+// Every typed letter records the whole side for undo. In a side of megabytes the history held some
+// hundred megabytes more per letter and, a few dozen letters on, the program was killed with the
+// unsaved card. Now the oldest snapshots give way to the budget, and undo still steps back.
+TEST_F(LongParagraph, HistoryOfALargeSideStaysWithinItsBudget)
+{
+    show(3u << 20);
+    synth::key(win, FL_End, FL_CTRL);
+    const Fl_RT_Undo_History &h = e().history();
+    const std::string before = text();
+    ASSERT_GT(before.size() * 4, h.budget()) << "the side must be large enough for the budget to count";
+    type("abcdef");
+    EXPECT_LE(h.objects(), h.budget());
+    EXPECT_GE(h.size(), 2);
+    EXPECT_LT(h.size(), 6) << "the oldest snapshots were dropped";
+    ASSERT_EQ(text(), before + "abcdef");
+    undo();
+    EXPECT_EQ(text(), before + "abcde") << "undo takes back the last letter";
+    EXPECT_LE(h.objects(), h.budget()) << "the undo's own snapshot for redo fits too";
+    synth::key(win, 'z', FL_CTRL | FL_SHIFT, "\x1a");
+    EXPECT_EQ(text(), before + "abcdef") << "and redo brings it again";
+}
+
+// A card of ordinary size keeps every step: fifty letters typed, fifty undos give the text back.
+TEST_F(LongParagraph, OrdinaryCardKeepsEveryStep)
+{
+    show(2000);
+    synth::key(win, FL_End, FL_CTRL);
+    const std::string before = text();
+    const std::string letters = "thequickbrownfoxjumpsoverthelazydogandrunsawaynows";
+    ASSERT_EQ(letters.size(), 50u);
+    type(letters.c_str());
+    ASSERT_EQ(text(), before + letters);
+    for (size_t i = 1; i <= letters.size(); i++) {
+        undo();
+        ASSERT_EQ(text(), before + letters.substr(0, letters.size() - i)) << "after undo " << i;
+    }
 }
 
 } // namespace

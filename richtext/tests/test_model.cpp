@@ -438,6 +438,79 @@ TEST_F(EngineTest, HistoryIsBounded)
     EXPECT_TRUE(e.undo());
 }
 
+// A snapshot keeps characters compactly, their styles shared: every character must still come back
+// as it was, whichever neighbours share or differ in which part of its style, around pictures and
+// sounds and across paragraphs.
+TEST(UndoStep, GivesBackEveryObjectAsItWas)
+{
+    FixedMetricsScope metrics;
+    const struct {
+        int size, font, style, tabwidth, bgcolor;
+        Fl_Color color;
+    } styles[] = {
+        {16, 0, 0, 50, -1, FL_BLACK}, {24, 0, 0, 50, -1, FL_BLACK},
+        {16, 4, 0, 50, -1, FL_BLACK}, {16, 0, Fl_RT_Char::BOLD | Fl_RT_Char::SUPER, 50, -1, FL_BLACK},
+        {16, 0, 0, 80, -1, FL_BLACK}, {16, 0, 0, 50, FL_YELLOW, FL_BLACK},
+        {16, 0, 0, 50, -1, FL_RED},   {16, 0, 0, 50, -1, FL_BLACK}};
+    std::list<Fl_RT_Par *> pars{new Fl_RT_Par(), new Fl_RT_Par()};
+    int n = 0;
+    for (Fl_RT_Par *P : pars) {
+        for (int round = 0; round < 3; round++)
+            for (const auto &st : styles) {
+                Fl_RT_Char *c = newrtchar(n % 3 ? 'a' + n % 26 : 9, st.style);
+                c->size(st.size), c->font(st.font), c->tabwidth(st.tabwidth), c->bgcolor(st.bgcolor);
+                c->color(st.color);
+                c->measure();
+                c->w(c->w() + n++ % 5); // the width is kept as measured, not measured again
+                P->append(c);
+            }
+        Fl_RT_Img *img = newrtimage("/u/Imgs\\p.jpg", nullptr);
+        img->scale(3);
+        P->append(img);
+        P->append(newrtsound("/u/Sounds\\s.mp3", nullptr));
+        P->append(newrtchar('z', Fl_RT_Char::ITALIC));
+        P->append(newrtparend(16));
+    }
+    Fl_RT_Undo_Step s;
+    s.store(pars.begin(), pars.end(), 1, 1, 0, 0);
+    std::list<Fl_RT_Par *> back{new Fl_RT_Par(), new Fl_RT_Par()};
+    int co, cp, ao, ap;
+    s.restore(back.begin(), back.end(), nullptr, co, cp, ao, ap);
+    for (auto p = pars.begin(), q = back.begin(); p != pars.end(); ++p, ++q) {
+        std::vector<Fl_RT_Obj *> want, got((*q)->begin(), (*q)->end());
+        for (Fl_RT_Obj *o : **p)
+            if (!isrtparend(o)) want.push_back(o);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); i++) {
+            SCOPED_TRACE("object " + std::to_string(i));
+            ASSERT_EQ(got[i]->value(), want[i]->value());
+            if (isrtimage(want[i])) {
+                EXPECT_EQ(static_cast<Fl_RT_Img *>(got[i])->file(), "/u/Imgs\\p.jpg");
+                EXPECT_EQ(static_cast<Fl_RT_Img *>(got[i])->scale(), 3);
+            } else if (isrtsound(want[i])) {
+                EXPECT_EQ(static_cast<Fl_RT_Snd *>(got[i])->file(), "/u/Sounds\\s.mp3");
+            } else {
+                const Fl_RT_Char &a = *static_cast<Fl_RT_Char *>(want[i]),
+                                 &b = *static_cast<Fl_RT_Char *>(got[i]);
+                EXPECT_EQ(b.w(), a.w());
+                EXPECT_EQ(b.h(), a.h());
+                EXPECT_EQ(b.size(), a.size());
+                EXPECT_EQ(b.font(), a.font());
+                EXPECT_EQ(b.style(), a.style());
+                EXPECT_EQ(b.tabwidth(), a.tabwidth());
+                EXPECT_EQ(b.bgcolor(), a.bgcolor());
+                EXPECT_EQ(b.color(), a.color());
+            }
+        }
+    }
+    for (auto *l : {&pars, &back})
+        for (Fl_RT_Par *P : *l) {
+            for (Fl_RT_Obj *o : *P)
+                deletertobj(o);
+            delete P;
+        }
+}
+
 TEST(UndoStep, OutOfRangeIndicesStartAtTheTop)
 {
     std::list<Fl_RT_Par *> pars{new Fl_RT_Par()};
