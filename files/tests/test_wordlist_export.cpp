@@ -3,6 +3,7 @@
 #include "files/WordListExport.h"
 #include "files/WordListFormat.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 #include "treelist/TreeItem.h"
 
 #include <functional>
@@ -105,18 +106,18 @@ TEST(WordListExport, FailedExportKeepsTheOldFileAndSaysWhy)
     std::string error;
     EXPECT_EQ(exportcsvcards(tmp / "missing/dir/e.csv", {}, ',', error), 0);
     EXPECT_FALSE(error.empty());
-    put(tmp / "old.txt", "old");
-    std::filesystem::permissions(tmp.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::unique_ptr<sItem> c(card("a", "b"));
-    error.clear();
-    int ok = exporttextcards(tmp / "old.txt", {c.get()}, 0, error);
-    std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
-    if (geteuid() != 0) {
-        EXPECT_EQ(ok, 0);
-        EXPECT_FALSE(error.empty());
-    }
-    EXPECT_EQ(slurp(tmp / "old.txt"), ok ? "a\tb\n" : "old");
+    asunprivileged([](const std::string &folder) {
+        const std::filesystem::path locked = folder;
+        put(locked / "old.txt", "old");
+        std::filesystem::permissions(locked,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::unique_ptr<sItem> c(card("a", "b"));
+        std::string why;
+        EXPECT_EQ(exporttextcards(locked / "old.txt", {c.get()}, 0, why), 0);
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(slurp(locked / "old.txt"), "old");
+    });
 }
 
 // A library of two databases in a folder, with the search results node listing a card of each.

@@ -13,6 +13,7 @@
 #include "DbTree.h"
 #include "SessionClock.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unprivileged.h"
 #include "xml/Xml_Doc.h"
 
 namespace
@@ -220,15 +221,15 @@ TEST(DbTree, StatisticsExport)
     EXPECT_EQ(why, "Cannot create a temporary file beside \"" + dir.path() +
                        "missing/stat.csv\": No such file or directory");
     // A failed export leaves an older file as it was.
-    std::string locked = dir.path() + "locked";
-    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
-    std::ofstream(locked + "/old.csv") << "old";
-    chmod(locked.c_str(), 0500);
-    if (access((locked + "/x").c_str(), F_OK) != 0 && geteuid() != 0) {
+    asunprivileged([&db](const std::string &folder) {
+        std::string locked = folder + "/locked";
+        ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+        std::ofstream(locked + "/old.csv") << "old";
+        chmod(locked.c_str(), 0500);
         EXPECT_EQ(db.exportstats(locked + "/old.csv"), 0);
         EXPECT_EQ(readall(locked + "/old.csv"), "old");
-    }
-    chmod(locked.c_str(), 0700);
+        chmod(locked.c_str(), 0700);
+    });
 }
 
 TEST(DbTree, DumpWritesEveryCard)

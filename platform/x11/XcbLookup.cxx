@@ -28,8 +28,8 @@ xcb_atom_t xcbatom(xcb_connection_t *c, const char *name)
     return a;
 }
 
-std::vector<uint32_t> xcbproperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                  uint32_t max)
+std::vector<uint32_t> xcbproperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
+                                  xcb_atom_t type, uint32_t max)
 {
     std::vector<uint32_t> values;
     xcb_generic_error_t *error = nullptr;

@@ -25,5 +25,5 @@ xcb_atom_t xcbatom(xcb_connection_t *c, const char *name);
 
 // The 32-bit values of a property of window, as many as there are up to max; empty when the
 // window or the property is gone or the property is of another type.
-std::vector<uint32_t> xcbproperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                  uint32_t max = 4096);
+std::vector<uint32_t> xcbproperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
+                                  xcb_atom_t type, uint32_t max = 4096);
