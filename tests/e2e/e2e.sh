@@ -744,6 +744,46 @@ returncloses() {
     waitfor 10 gone "$1" || die "Return left \"$1\" open"
 }
 
+# Questions under a window manager, which gives the keyboard to the box it activates: Return at the
+# delete question answers "Cancel" and keeps the database, and Escape at "There are still items to
+# drill. Do you want to drill now?" quits the session, whose record is kept.
+flow_wmquestions() {
+    local main u
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    keys "$main" alt+d r  # Database > Remove
+    waitfor 10 boxfocused || die "the delete question did not take the keyboard"
+    xdotool key Return
+    waitfor 10 mainfocused || die "Return left the delete question open"
+    repeatcapitals
+    # The first card is failed, which puts it into the drill; then the session is stopped (Session >
+    # Stop, again while keys sent as the session window comes up are not yet taken).
+    keys "$main" space
+    keys "$main" Left space
+    local i
+    for i in 1 2 3 4 5; do
+        xdotool key --delay 150 alt+s s
+        waitfor 3 boxfocused && break
+    done
+    boxfocused || die "the drill question did not take the keyboard"
+    xdotool key Escape
+    keys "$(window "Session information" 10)" Return
+    waitfor 10 gone "Session information" || die "the summary stayed"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -qF '<db name="German basics"' "$work/after.qv" || die "Return at the delete question removed the database"
+    [ "$(grep -c '<stat ' "$work/after.qv")" -gt "$(grep -c '<stat ' "$expected")" ] ||
+        die "the quit session left no statistics record"
+}
+
+# The window with the keyboard: a message box (it has no name), or the main window.
+boxfocused() { [ -z "$(xdotool getwindowfocus getwindowname 2>/dev/null)" ]; }
+mainfocused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Tessarin ]; }
+
 # Windows over others under a window manager. The colour picker of the format band stays open until
 # a swatch is clicked (or Escape or a press outside closes it), and the card is saved in that
 # colour; the choosers of Edit > "insert image ..." and Database > "Export statistics", the help page
