@@ -5,14 +5,33 @@
 
 #include <FL/Fl_Native_File_Chooser.H>
 
+#include <dlfcn.h>
+
 namespace
 {
+
+// The desktop file chooser is drawn by a toolkit the desktop toolkit loads when it is first asked
+// for, on a display connection of its own. Closing the chooser leaves the removal of its window in
+// that connection's output, and the chooser's last look for events does not always send it:
+// nothing reads or writes that connection once the chooser has returned, so the window would stay
+// on the screen, deaf to every key and click, until the next chooser. The toolkit's own flush sends it;
+// nothing is loaded here that the chooser did not load already.
+void flushchoosertoolkit()
+{
+    for (const char *library : {"libgdk-x11-2.0.so.0", "libgdk-3.so.0"}) {
+        void *handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+        if (!handle) continue;
+        if (auto flush = reinterpret_cast<void (*)()>(dlsym(handle, "gdk_flush"))) flush();
+        dlclose(handle);
+    }
+}
 
 int showchooser(std::string &result, Fl_Native_File_Chooser &chooser)
 {
     CFrontWatch front(ownerxid(ownerwindow()));
     // 0 is a choice, 1 Cancel, -1 an error.
     int answer = chooser.show();
+    flushchoosertoolkit();
     if (answer == 0 && chooser.filename() && chooser.filename()[0]) {
         result = chooser.filename();
         return 1;

@@ -223,6 +223,22 @@ menushows() {
     waitfor 1 hasbox
 }
 openmenu() { waitfor 10 menushows "$1" "$2" || die "the menu of $2 did not open"; }
+# Items > Add in window $1, through the menu. Returns once the menu has gone, when the new card's
+# question editor has the keyboard: keys that reach the program while a menu closes are the
+# menu's, as a fast typist's would be. The menu is a nameless window (counted: under a window
+# manager the frames are nameless too).
+nameless() { boxes | wc -l; }
+addcard() {
+    local before i
+    before=$(nameless)
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        keys "$1" alt+i
+        waitfor 1 eval '[ "$(nameless)" -gt '"$before"' ]' && break
+    done
+    [ "$(nameless)" -gt "$before" ] || die "the Items menu did not open"
+    keys "$1" a
+    waitfor 10 eval '[ "$(nameless)" -le '"$before"' ]' || die "the Items menu stayed open"
+}
 typetext() { xdotool windowfocus --sync "$1" type --delay 5 "$2"; }
 # A path typed into the file chooser $1 in place of what its name field holds, then Return.
 choosepath() {
@@ -624,8 +640,7 @@ flow_card() {
     local main u chooser
     begin
     click "$main" 110 161 # German basics
-    # Items > Add (Ctrl+A would select the search box's text, which has the focus).
-    keys "$main" alt+i a
+    addcard "$main"
     keys "$main" ctrl+b
     typetext "$main" "der Baum"
     keys "$main" Tab
@@ -799,7 +814,7 @@ flow_wmwindows() {
     waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
     begin
     click "$main" 110 161 # German basics
-    keys "$main" alt+i a
+    addcard "$main"
     typetext "$main" "der Baum"
     keys "$main" shift+Home
     # Escape and a press outside close the picker without a colour; it opens again each time.
@@ -1157,7 +1172,7 @@ flow_lastplace() {
     start a
     main=$(window Tessarin)
     closewelcome
-    keys "$main" alt+i a
+    addcard "$main"
     typetext "$main" "der Baum"
     askexit "$main"
     answerexit yes
@@ -1172,6 +1187,7 @@ flow_lastplace() {
     start a
     main=$(window Tessarin)
     closewelcome
+    # The Items menu has nothing to offer with the root current: it does not open.
     keys "$main" alt+i a
     typetext "$main" "nirgends"
     askexit "$main"
