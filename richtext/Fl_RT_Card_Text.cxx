@@ -289,16 +289,16 @@ static bool writes(const Fl_RT_Obj *o)
 const char *Fl_RT_Engine::writertf()
 {
     out_ = "{\\rtf1\\ansi ";
-    // Paragraphs after the last written object carry nothing a reader could rebuild them from, so
-    // none of them is written: reading the text back and writing it again gives the same text.
-    const Fl_RT_Obj *lastwritten = nullptr;
-    for (Fl_RT_Par *p : pars_)
-        for (Fl_RT_Obj *o : *p)
-            if (writes(o)) lastwritten = o;
+    // Everything up to the final paragraph end is written, so only a last paragraph holding nothing
+    // else has no header: the empty paragraphs and list items before it keep theirs and with them
+    // their alignment and list.
     const Fl_RT_Par *header = nullptr;
     const Fl_RT_Char *prev = nullptr; // the last character actually written
-    for (auto p = pars_.begin(); lastwritten && p != pars_.end(); ++p) {
-        for (Fl_RT_Obj *o : **p) {
+    for (auto p = pars_.begin(); p != pars_.end(); ++p) {
+        const bool lastpar = std::next(p) == pars_.end();
+        for (auto q = (*p)->begin(); q != (*p)->end(); ++q) {
+            if (lastpar && q == (*p)->last()) break;
+            Fl_RT_Obj *o = *q;
             if (*p != header) writeheader(*(header = *p));
             if (isrtimage(o)) {
                 writemedia("{\\pict ", static_cast<Fl_RT_Img *>(o)->file(), imagedir_);
@@ -309,10 +309,6 @@ const char *Fl_RT_Engine::writertf()
                 // characters are compared with.
                 writechar(*static_cast<Fl_RT_Char *>(o), prev);
                 prev = static_cast<Fl_RT_Char *>(o);
-            }
-            if (o == lastwritten) {
-                out_ += "}";
-                return out_.c_str();
             }
         }
     }

@@ -33,7 +33,8 @@ class Fl_RT_Engine
   public:
     typedef std::list<Fl_RT_Par *> Paragraphs;
     typedef Paragraphs::iterator ParPos;
-    enum { NOT_CARD_TEXT = 9, MAX_LIST_LEVEL = 9 };
+    // Lists nest as deep as the card text can say: a level word's number 2147483647 means none.
+    enum { NOT_CARD_TEXT = 9, MAX_LIST_LEVEL = 2147483646 };
 
     Fl_RT_Engine();
     ~Fl_RT_Engine();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -164,18 +165,52 @@ TEST_F(CardText, GroupRestoresStyleAndEmptyDocumentKeepsBaseFormat)
     EXPECT_EQ(empty.charstyle().size(), 14);
 }
 
+// Only the last paragraph is left out when it is empty; empty paragraphs before it keep their
+// header, and with it their alignment and list. Read back, the text gives one paragraph fewer.
 TEST_F(CardText, EmptyAndTrailingParagraphs)
 {
-    EXPECT_STREQ(e.writertf(), "{\\rtf1\\ansi }");
-    e.insertchar('a', 0, 0);
-    e.newparagraph(0);
-    e.newparagraph(0);
-    std::string w = e.writertf();
-    // Empty paragraphs at the end are not written: the text reads back as it was written.
-    EXPECT_EQ(w, "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 a}");
-    Fl_RT_Engine back;
-    ASSERT_EQ(back.readrtf(w.c_str(), nullptr, 0), 0);
-    EXPECT_EQ(back.paragraphcount(), 1);
+    const std::string head = "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 a";
+    struct Case {
+        const char *keys; // a letter types it, | is Enter, > a tab, c centres, n numbers the paragraph
+        std::string written;
+        int readback; // paragraphs after reading the text
+    } cases[] = {
+        {"", "{\\rtf1\\ansi }", 1},
+        {"a", head + "}", 1},
+        {"a|", head + "}", 1},
+        {"a||", head + "\\par \\ql }", 2},
+        {"a|||", head + "\\par \\ql \\par \\ql }", 3},
+        {"a|>|", head + "\\par \\ql }", 2},
+        {"a|c|", head + "\\par \\qc }", 2},
+        {"a|cn|", head + "\\par \\qc \\enum1 }", 2},
+        {"a|>", head + "\\par \\ql }", 2},
+    };
+    for (const Case &c : cases) {
+        Fl_RT_Engine en;
+        en.layoutwidth(1 << 20);
+        for (const char *k = c.keys; *k; k++) {
+            if (*k == '|')
+                en.newparagraph(0);
+            else if (*k == '>')
+                en.tab(0, 0);
+            else if (*k == 'c')
+                en.parformat(0, 2);
+            else if (*k == 'n')
+                en.parformat(1, 2);
+            else
+                en.insertchar(*k, 0, 0);
+        }
+        const std::string w = en.writertf();
+        EXPECT_EQ(w, c.written) << c.keys;
+        Fl_RT_Engine back;
+        ASSERT_EQ(back.readrtf(w.c_str(), nullptr, 0), 0);
+        ASSERT_EQ(back.paragraphcount(), c.readback) << c.keys;
+        DocDesc was = describe(en), got = describe(back);
+        for (int i = 0; i < c.readback; i++) {
+            EXPECT_EQ(got[i].align, was[i].align) << c.keys << " paragraph " << i;
+            EXPECT_EQ(got[i].kind, was[i].kind) << c.keys << " paragraph " << i;
+        }
+    }
 }
 
 TEST_F(CardText, ParagraphHeadersAndLists)
@@ -195,16 +230,41 @@ TEST_F(CardText, ParagraphHeadersAndLists)
     EXPECT_EQ(d[3].kind, 0); // \bullet without a number changes nothing
 }
 
-TEST_F(CardText, ListLevelsAreClampedAndNumberedWithoutRecursion)
+// A list keeps the level its card text gives, however deep; the number's own range is the only
+// bound, and a level that deep costs nothing more than any other.
+TEST_F(CardText, ListLevelsAreKeptAndNumberedWithoutRecursion)
 {
-    ASSERT_EQ(read("{\\rtf1 \\par \\ql \\enum100000000 a\\par \\ql \\enum-5 b\\par \\ql \\enum1 c"
-                   "\\par \\ql \\enum1 d}"),
-              0);
-    DocDesc d = describe(e);
-    EXPECT_EQ(d[0].level, int(Fl_RT_Engine::MAX_LIST_LEVEL));
-    EXPECT_EQ(d[1].level, 0);
-    EXPECT_EQ((*e.paragraph(2))->itemno(), 1);
-    EXPECT_EQ((*e.paragraph(3))->itemno(), 2); // numbered right after reading
+    struct Case {
+        const char *word;
+        int kind, level;
+    } cases[] = {
+        {"\\enum12 ", 2, 12},
+        {"\\bullet12 ", 1, 12},
+        {"\\enum999999999 ", 2, 999999999},
+        {"\\enum99999999999 ", 2, 2147483646}, // held at the number's range
+        {"\\enum2147483647 ", 0, 0},           // the number that stands for none
+        {"\\enum-5 ", 2, 0},
+        {"\\enum0 ", 2, 0},
+    };
+    for (const Case &c : cases) {
+        const std::string text = std::string("{\\rtf1 \\par \\ql a\\par \\ql ") + c.word + "b}";
+        Fl_RT_Engine en;
+        ASSERT_EQ(en.readrtf(text.c_str(), nullptr, 0), 0) << c.word;
+        DocDesc d = describe(en);
+        ASSERT_EQ(d.size(), 2u) << c.word;
+        EXPECT_EQ(d[1].kind, c.kind) << c.word;
+        EXPECT_EQ(d[1].level, c.level) << c.word;
+        if (c.level > 0) {
+            // Written back with the same level, so a card's list survives being loaded and saved.
+            char word[32];
+            std::snprintf(word, sizeof word, "\\%s%d b}", c.kind == 1 ? "bullet" : "enum", c.level);
+            EXPECT_NE(std::string(en.writertf()).find(word), std::string::npos) << en.writertf();
+        }
+    }
+    ASSERT_EQ(read("{\\rtf1 \\par \\ql \\enum100000000 a\\par \\ql \\enum1 c\\par \\ql \\enum1 d}"), 0);
+    EXPECT_EQ((*e.paragraph(0))->listlevel(), 100000000);
+    EXPECT_EQ((*e.paragraph(1))->itemno(), 1);
+    EXPECT_EQ((*e.paragraph(2))->itemno(), 2); // numbered right after reading
 }
 
 TEST_F(CardText, FirstWrittenCharacterCarriesFullFormatAfterTab)
@@ -392,6 +452,22 @@ std::string randombytes(std::mt19937 &rng)
     return t;
 }
 
+// Reading a written text and writing it again changes nothing but drops the last paragraph when it
+// is empty; so the texts settle once no empty paragraph is left at the end.
+::testing::AssertionResult settles(std::string w)
+{
+    for (int cycle = 0; cycle < 100; cycle++) {
+        const std::string next = readwrite(w);
+        if (next == w) return ::testing::AssertionSuccess();
+        const size_t kept = next.size() - 1; // all but the closing brace
+        if (next.size() >= w.size() || w.compare(0, kept, next, 0, kept) != 0 ||
+            w.compare(kept, 5, "\\par ") != 0)
+            return ::testing::AssertionFailure() << "\n" << w << "\nbecame\n" << next;
+        w = next;
+    }
+    return ::testing::AssertionFailure() << "no end to " << w;
+}
+
 TEST_F(CardText, AnyBytesReadSafelyAndSettle)
 {
     std::mt19937 rng(7);
@@ -404,8 +480,7 @@ TEST_F(CardText, AnyBytesReadSafelyAndSettle)
         int r2 = -1;
         std::string w2 = readwrite(w1, &r2);
         ASSERT_EQ(r2, 0) << w1;
-        std::string w3 = readwrite(w2);
-        ASSERT_EQ(w3, w2) << t;
+        ASSERT_TRUE(settles(w2)) << t;
     }
 }
 

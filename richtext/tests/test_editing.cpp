@@ -262,11 +262,17 @@ TEST_F(Doc, ListsFromEnterTabAndFormat)
     e.setcaretindex(0, 0);
     e.parformat(1, 1);
     EXPECT_EQ((*P1)->listkind(), 0);
-    // Levels stop at the deepest that card text keeps.
+    // Levels have no limit of their own; they stop only at the deepest that card text can carry.
     e.parformat(1, 2);
     for (int i = 0; i < 20; i++)
         e.tab(0, 1);
-    EXPECT_EQ((*P1)->listlevel(), int(Fl_RT_Engine::MAX_LIST_LEVEL));
+    EXPECT_EQ((*P1)->listlevel(), 21);
+    e.parformat(2, 2147483647);
+    EXPECT_EQ((*P1)->listlevel(), 2147483646);
+    e.tab(0, 1);
+    EXPECT_EQ((*P1)->listlevel(), 2147483646);
+    e.tab(1, 1);
+    EXPECT_EQ((*P1)->listlevel(), 2147483645);
 }
 
 TEST_F(Doc, EnterTwiceEndsANumberedList)
