@@ -2,8 +2,31 @@
 
 #include "Fl_RT_Objects.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+// Searched from both ends, so the common positions (a paragraph's first object, its paragraph end) cost
+// nothing even in a paragraph of megabytes.
+static bool holds(Fl_RT_Par &P, Fl_RT_Par::Pos o)
+{
+    if (P.size() == 0) return false;
+    Fl_RT_Par::Pos a = P.begin(), b = P.last();
+    for (;;) {
+        if (a == o || b == o) return true;
+        if (a == b || std::next(a) == b) return false;
+        ++a, --b;
+    }
+}
+
+// A position outside its paragraph would let every later edit write through freed or foreign
+// memory; stopping here names the fault where it happens.
 void Fl_RT_Cursor::set(ParPos p, ObjPos o)
 {
+    if (!*p || !holds(**p, o)) {
+        std::fputs("rich text: a position was set outside its paragraph\n", stderr);
+        std::abort();
+    }
     par = p;
     obj = o;
 }

@@ -13,7 +13,7 @@ void Fl_RT_Undo_History::clear()
 
 Fl_RT_Undo_Step Fl_RT_Undo_History::dropoldest()
 {
-    objects_ -= steps_.front().objectcount();
+    objects_ -= SNAPSHOT_COST + steps_.front().objectcount();
     Fl_RT_Undo_Step oldest = std::move(steps_.front());
     steps_.erase(steps_.begin());
     return oldest;
@@ -21,7 +21,7 @@ Fl_RT_Undo_Step Fl_RT_Undo_History::dropoldest()
 
 void Fl_RT_Undo_History::dropnewest()
 {
-    objects_ -= steps_.back().objectcount();
+    objects_ -= SNAPSHOT_COST + steps_.back().objectcount();
     steps_.pop_back();
 }
 
@@ -38,17 +38,17 @@ void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao
         dropnewest();
     // Room is made before the new snapshot is taken, so a large side never holds one more than its
     // share at any time; counting its objects with their break characters is an upper bound.
-    size_t incoming = 0;
+    size_t incoming = SNAPSHOT_COST;
     for (ParPos p = first; p != end; ++p)
         incoming += 1 + size_t((*p)->size());
     // The new snapshot reuses the memory of the last one dropped: in a large side, fresh memory
     // for every letter costs more than the copy itself.
     Fl_RT_Undo_Step reused;
-    while (steps_.size() > 1 && (int(steps_.size()) >= limit_ || objects_ + incoming > budget_))
+    while (steps_.size() > 1 && objects_ + incoming > budget_)
         reused = dropoldest();
     steps_.push_back(std::move(reused));
     steps_.back().store(first, end, co, cp, ao, ap);
-    objects_ += steps_.back().objectcount();
+    objects_ += SNAPSHOT_COST + steps_.back().objectcount();
     index_ = int(steps_.size()) - 1;
     lastop_ = 0;
     armed_ = 1;

@@ -1,5 +1,5 @@
 // Undo and redo over whole-document snapshots. Recording after undos drops what could have been
-// redone. Both the number of snapshots and the objects they hold together are bounded, so that typing
+// redone. The number of snapshots is not limited, the objects they hold together are, so that typing
 // in a side of megabytes cannot eat the machine's memory: the oldest snapshots are dropped first, and
 // the newest two (the state before the last edit and, once undone, the state for redo) always stay.
 #ifndef Fl_RT_Undo_History_H
@@ -12,10 +12,9 @@
 class Fl_RT_Undo_History
 {
     std::vector<Fl_RT_Undo_Step> steps_;
-    int index_ = 0;  // where the next undo or redo starts; -1 when everything is undone
-    int armed_ = 1;  // 1 after a recording or a clear, 0 after an undo or a redo
-    int lastop_ = 0; // 0 recording or clear, 1 undo, 2 redo
-    int limit_;
+    int index_ = 0;      // where the next undo or redo starts; -1 when everything is undone
+    int armed_ = 1;      // 1 after a recording or a clear, 0 after an undo or a redo
+    int lastop_ = 0;     // 0 recording or clear, 1 undo, 2 redo
     size_t budget_;      // objects all snapshots may hold together
     size_t objects_ = 0; // objects they hold
 
@@ -26,14 +25,14 @@ class Fl_RT_Undo_History
 
   public:
     typedef Fl_RT_Undo_Step::ParPos ParPos;
-    enum { DEFAULT_LIMIT = 200 };
     // 200 snapshots of a side of 50000 characters, some 120 MB; a side of megabytes keeps two or three.
     static const size_t DEFAULT_BUDGET = 10000000;
+    // What a snapshot costs besides its objects (its own record, a paragraph record, a style), counted
+    // in objects: without it, steps on a nearly empty side would count as almost nothing and could
+    // grow without bound.
+    static const size_t SNAPSHOT_COST = 32;
 
-    explicit Fl_RT_Undo_History(int limit = DEFAULT_LIMIT, size_t budget = DEFAULT_BUDGET)
-        : limit_(limit < 2 ? 2 : limit), budget_(budget)
-    {
-    }
+    explicit Fl_RT_Undo_History(size_t budget = DEFAULT_BUDGET) : budget_(budget) {}
     void clear();
     void record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed);
     int canundo() const { return !steps_.empty() && index_ >= 0; }

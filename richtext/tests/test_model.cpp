@@ -430,12 +430,56 @@ TEST_F(EngineTest, UndoRestoresListsAndRenumbers)
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
 }
 
-TEST_F(EngineTest, HistoryIsBounded)
+// The number of steps has no limit of its own: a card of ordinary size can be undone to its start
+// however long it was typed at.
+TEST_F(EngineTest, HistoryKeepsEveryStepOfAnOrdinaryCard)
 {
-    for (int i = 0; i < Fl_RT_Undo_History::DEFAULT_LIMIT + 50; i++)
+    for (int i = 0; i < 450; i++)
         e.insertchar('x', 0, 1);
-    EXPECT_EQ(e.history().size(), int(Fl_RT_Undo_History::DEFAULT_LIMIT));
-    EXPECT_TRUE(e.undo());
+    EXPECT_EQ(e.history().size(), 450);
+    int undos = 0;
+    while (e.undo())
+        undos++;
+    EXPECT_EQ(undos, 450);
+    EXPECT_EQ(e.plaintext(0), "\n");
+}
+
+// Only the memory the snapshots take bounds the history, a snapshot's own records counted too: even
+// steps on a nearly empty side cannot pile up without end, and the newest two always stay.
+TEST(UndoHistory, BudgetBoundsEvenTinySnapshots)
+{
+    Fl_RT_Engine doc; // one empty paragraph: a snapshot of it holds a single record
+    const size_t forty = 40 * (Fl_RT_Undo_History::SNAPSHOT_COST + 1);
+    struct Case {
+        size_t budget;
+        int steps, fewest, most;
+    } cases[] = {{forty, 1000, 35, 40}, {forty, 30, 30, 30}, {1, 10, 2, 2}};
+    for (const Case &c : cases) {
+        Fl_RT_Undo_History h(c.budget);
+        for (int i = 0; i < c.steps; i++)
+            h.record(doc.firstparagraph(), doc.paragraphsend(), 0, 0, 0, 0, 0);
+        EXPECT_GE(h.size(), c.fewest) << c.budget << " " << c.steps;
+        EXPECT_LE(h.size(), c.most) << c.budget << " " << c.steps;
+        if (c.fewest > 2) {
+            EXPECT_LE(h.objects(), h.budget());
+        }
+        EXPECT_TRUE(h.canundo());
+    }
+}
+
+// A position must name an object of its own paragraph: anything else is a fault of the program,
+// which stops at once rather than edit through a stray position.
+TEST(CursorDeathTest, PositionOutsideItsParagraphStopsTheProgram)
+{
+    Fl_RT_Engine a, b;
+    a.insertchar('x', 0, 0);
+    auto P = a.firstparagraph();
+    Fl_RT_Cursor c;
+    c.set(P, (*P)->begin());
+    c.set(P, (*P)->last());
+    EXPECT_EQ(c.obj, (*P)->last());
+    EXPECT_DEATH(c.set(P, (*b.firstparagraph())->begin()), "outside its paragraph");
+    EXPECT_DEATH(c.set(P, (*P)->end()), "outside its paragraph");
 }
 
 // A snapshot keeps characters compactly, their styles shared: every character must still come back
