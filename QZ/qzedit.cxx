@@ -297,6 +297,13 @@ void myupdate(Fl_RT_Engine_State *state)
     }
     if (!state) return;
     Fl_Tool_Button *toggles[] = {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript};
+    if (fontsizefield) {
+        // Beside a picture or a sound the size is undetermined: a number there would be the last
+        // character's, not what the caret stands at.
+        char text[16] = "";
+        if (state->size() != -1) std::snprintf(text, sizeof text, "%d", state->size());
+        fontsizefield->value(text);
+    }
     if (state->notext()) {
         for (auto *t : toggles)
             if (t) t->value(0);
@@ -306,11 +313,6 @@ void myupdate(Fl_RT_Engine_State *state)
         // An attribute word holds its own bit (italic 2, underline 4, ...), -1 when mixed.
         for (int i = 0; i < 6; i++)
             if (toggles[i]) toggles[i]->value(values[i] > 0);
-        if (fontsizefield) {
-            char text[16] = "";
-            if (state->size() != -1) std::snprintf(text, sizeof text, "%d", state->size());
-            fontsizefield->value(text);
-        }
         if (Fl_Rich_Text_Single *e = focusrt()) *e->charstyle() = *state;
     }
     Fl::add_timeout(0.05, redrawrebar);

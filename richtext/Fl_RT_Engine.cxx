@@ -264,7 +264,7 @@ void Fl_RT_Engine::drawlistmark(int x, int y, int lineheight, int level, int siz
     if (kind == 1) {
         int X = x - 20, Y = y - 6;
         if (i == 1 || i == 3) {
-            fl_circle(X + 4, Y - lineheight / 2 + 6, 4);
+            fl_circle(X, Y - lineheight / 2 + 6, 4);
         } else if (Fl_Image *img = getrtbulletimage()) {
             img->draw(X, Y - lineheight / 2);
         } else {

@@ -72,12 +72,14 @@ void Fl_RT_Engine::del(int undo)
     }
     Fl_RT_Cursor old = caret_;
     Fl_RT_Par &P = **caret_.par;
+    bool backtoline = false;
     if (caret_.obj == P.last()) {
         if (std::next(caret_.par) == pars_.end()) return;
         ++caret_.par;
         caret_.obj = (*caret_.par)->begin();
     } else if (isrtparend(*caret_.obj) && std::next(caret_.obj) != P.last()) {
         std::advance(caret_.obj, 2); // over the soft line break and the character after it
+        backtoline = true;
     } else {
         ++caret_.obj;
     }
@@ -85,9 +87,11 @@ void Fl_RT_Engine::del(int undo)
     selecting_ = 1;
     deleteselection(undo);
     renumber(pars_.begin(), 0, 1);
-    // A caret that stood at the end of a wrapped line stays at the end of that line.
+    // A caret that stood at the end of a wrapped line stays at the end of that line, if the new
+    // wrapping still ends a line there; a caret at the start of a line stays at that start.
     Fl_RT_Par &Q = **caret_.par;
-    if (caret_.obj != Q.begin() && isrtparend(*std::prev(caret_.obj)) && std::prev(caret_.obj) != Q.begin())
+    if (backtoline && caret_.obj != Q.begin() && isrtparend(*std::prev(caret_.obj)) &&
+        std::prev(caret_.obj) != Q.begin())
         --caret_.obj;
     f.end();
 }
@@ -182,12 +186,12 @@ void Fl_RT_Engine::copy()
     if (!hasselection()) return;
     rtclipclear();
     order();
-    Fl_RT_Par *prev = *first_.par;
     Fl_RT_Char *parend = newrtparend(state_.size());
     walk(first_, last_, [&](const Fl_RT_Cursor &c) {
-        if (*c.par != prev) rtclipaddchar(*parend);
-        prev = *c.par;
         Fl_RT_Obj *o = *c.obj;
+        // The walk stops before the last position, so a paragraph end it meets lies inside the
+        // selection, also when nothing of the next paragraph is selected.
+        if (c.obj == (*c.par)->last()) rtclipaddchar(*parend);
         if (isrtparend(o)) return;
         if (isrtimage(o))
             rtclipaddimage(*static_cast<Fl_RT_Img *>(o));

@@ -247,13 +247,13 @@ TEST(FormatBand, FollowsTheStateAtTheCaret)
     state.setsize(-1);
     myupdate(&state);
     EXPECT_STREQ(fontsizefield->value(), "");
-    // A caret on a picture switches the styles off and leaves the size alone.
+    // A caret on a picture switches the styles off and shows no size.
     fontsizefield->value("18");
-    state.setnotext(1);
+    state.setnone();
     myupdate(&state);
     for (auto *t : toggles)
         EXPECT_EQ(t->value(), 0);
-    EXPECT_STREQ(fontsizefield->value(), "18");
+    EXPECT_STREQ(fontsizefield->value(), "");
     // After a colour pick: one update runs, the next is swallowed, the one after runs again.
     state.setnotext(0);
     state.setsize(30);
@@ -266,6 +266,27 @@ TEST(FormatBand, FollowsTheStateAtTheCaret)
     myupdate(&state);
     EXPECT_STREQ(fontsizefield->value(), "40");
     myupdate(nullptr);
+}
+
+// The caret moved by keys beside a picture: the size field empties, and shows the size again once
+// the caret is back after a character.
+TEST(FormatBand, SizeFieldIsEmptyBesideAPicture)
+{
+    EditorWindow w;
+    synth::show(w.ui->winMain);
+    rtquestion->value("{\\rtf1\\ansi \\fs28 ab{\\pict \\file \"none.jpg\"}}", 0);
+    rtquestion->take_focus();
+    updateskip = 0;
+    struct Step {
+        int key;
+        const char *size;
+    } steps[] = {{FL_Home, "14"}, {FL_End, ""}, {FL_Left, "14"}, {FL_Right, ""}};
+    for (const Step &s : steps) {
+        fontsizefield->value("18");
+        sendkey(w.ui->winMain, s.key, 0, "");
+        EXPECT_STREQ(fontsizefield->value(), s.size) << "after key " << s.key;
+    }
+    rtquestion->text("");
 }
 
 TEST(FormatBand, ColourPaletteClosedWithoutAPickChangesNothing)
