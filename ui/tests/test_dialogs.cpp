@@ -439,6 +439,10 @@ TEST(GuiSettings, WindowAndPanesSurviveQuitAndStart)
     EXPECT_EQ(u->chLearnMethod->value(), 1);
     EXPECT_STREQ(u->inLearnItems->value(), "12");
     EXPECT_EQ(u->chTimeFrame->value(), 3);
+    // Auto-check on at quit is stored as on (1), not as the menu entry's flag bits.
+    CMainUI::miAutoCheck->set();
+    storeguisettings();
+    EXPECT_EQ(getsetint(SET_AUTOCHECKUPD), 1);
     // Menu indexes out of range never reach the widgets.
     putsetint(SET_LEARNMODE, 7);
     putsetint(SET_STATTIMEFRAME, -1);
