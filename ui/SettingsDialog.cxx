@@ -715,8 +715,9 @@ void applyguisettings()
     ui->chkRepDrillAfter->value(on(SET_REPDRILLSESSION));
     ui->sldRepDrillReps->value(getsetint(SET_REPDRILLREP));
     ui->chkDrillShuffle->value(on(SET_DRILLSHUFFLE));
-    // Menu indexes come from the file: only entries that exist reach the widgets.
-    auto pick = [](Fl_Menu_ *m, int i) {
+    // Menu indexes come from the file: only entries that exist reach the widgets. The widget's own
+    // value(int) runs (it is not virtual), so a menu button's label follows at once.
+    auto pick = [](auto *m, int i) {
         if (i >= 0 && i < m->size() - 1) m->value(i);
     };
     pick(ui->chLearnMethod, getsetint(SET_LEARNMODE));
