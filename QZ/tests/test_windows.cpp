@@ -17,12 +17,14 @@
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
+#include "library/Item.h"
 #include "media/gui/CScreenCapture.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "testsupport/TempDir.h"
+#include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "ui/AppDialogs.h"
@@ -48,8 +50,10 @@
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Help_View.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
 #include <FL/Fl_Window.H>
 #include <FL/filename.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
@@ -598,6 +602,42 @@ TEST(Windows, HelpTakesClicksWhileAModalDialogIsUp)
     EXPECT_EQ(helpwindow(), nullptr);
     EXPECT_TRUE(settings->visible());
     EXPECT_EQ(Fl::modal(), settings);
+}
+
+// On a small screen the format band has no room for "switch QA". Chosen from the band's overflow
+// list (the real pull-down, steered with keys) it switches the cards and shows it: the button is
+// down, View > Switch QA is checked and the card list shows each answer where its question was.
+// Chosen again it switches back.
+TEST(Windows, SwitchQAFromTheOverflowListShowsWhatIsInForce)
+{
+    Program p(800, 600);
+    ASSERT_TRUE(p.started);
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    treegoto("German basics");
+    synth::settle();
+    ASSERT_FALSE(tbSwitchQA->visible_r()) << "the band has room for the tool: nothing overflows";
+    Fl_List_Single *list = cardlistwidget();
+    ASSERT_GT(list->rows(), 0);
+    sItem *card = static_cast<sItem *>(list->cell(0, 0)->data());
+    auto shown = [list, card](int column) {
+        for (int row = 0; row < list->rows(); ++row)
+            if (list->cell(0, row)->data() == card) return std::string(list->cell(column, row)->text());
+        return std::string("(no row)");
+    };
+    const std::string question = shown(2), answer = shown(3);
+    ASSERT_NE(question, answer);
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on ? "switched" : "back");
+        presstool(tbSwitchQA);
+        synth::settle();
+        EXPECT_EQ(card->switched(), on);
+        EXPECT_EQ(tbSwitchQA->value(), on);
+        EXPECT_EQ(tbSwitchQA->look(), on ? 2 : 0) << "the button is drawn as it is";
+        EXPECT_EQ(CMainUI::miSwitchQA->value() != 0, on == 1);
+        EXPECT_EQ(shown(2), on ? answer : question);
+        if (on) shot(mainui->winMain, "switchqa-overflow");
+    }
 }
 
 // The web links of the Help menu when no browser can be started: the program says so and shows the
