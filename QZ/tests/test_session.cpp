@@ -476,6 +476,34 @@ TEST_F(Sessions, LearningDialogShowsTheMethodAndModeInForce)
     EXPECT_EQ(db("Words")->faillimit(), 6);   // diffuse keeps its fail limit
 }
 
+// With "items" emptied by the user, OK says that the number is missing, not that nothing is left
+// to learn, and starts nothing; with a number typed in the session starts.
+TEST_F(Sessions, LearningWithoutANumberOfItemsSaysSo)
+{
+    start({{"Words", {{"eins", NEW, 2.5f, 0, 0, 0, 0}, {"zwei", NEW, 2.5f, 0, 0, 0, 0}}}});
+    select("Words");
+    press(tbLearn);
+    Fl_Double_Window *dialog = mainui->winLearning;
+    ASSERT_TRUE(dialog->shown());
+    mainui->radLearnItems->setonly();
+    Fl_Input *items = mainui->inLearnItems;
+    press(items);
+    key(dialog, FL_End);
+    for (int i = 0; i < 12; i++)
+        key(dialog, FL_BackSpace, 0, "\b");
+    ASSERT_STREQ(items->value(), "");
+    ok(dialog);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+    EXPECT_TRUE(saidtext("Please enter the number of items to learn"));
+    EXPECT_FALSE(saidtext("No more items to learn in this database"));
+    press(tbLearn);
+    ASSERT_TRUE(dialog->shown());
+    press(items);
+    key(dialog, '2', 0, "2");
+    ok(dialog);
+    EXPECT_EQ(sessionkind, SESSION_LEARN);
+}
+
 TEST_F(Sessions, DrillOnlyTheLearnedCards)
 {
     start({{"Drill",
