@@ -221,6 +221,8 @@ void cbMSelectAll(Fl_Widget *, void *)
     if (!list || list->rows() == 0) return;
     list->selectall();
     list->redraw();
+    // A new selection, as a click makes one: the editors and the count follow.
+    updatelist();
 }
 
 void cbMUnselect(Fl_Widget *, void *)
@@ -229,6 +231,7 @@ void cbMUnselect(Fl_Widget *, void *)
     if (!list || list->rows() == 0) return;
     list->deselectall();
     list->redraw();
+    updatelist();
 }
 
 void cbMRefresh(Fl_Widget *, void *)

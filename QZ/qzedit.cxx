@@ -274,6 +274,26 @@ void addfontsizes(Fl_Vista_Input_Choice *field)
     field->input()->readonly(1);
 }
 
+void showselectedcount()
+{
+    if (!mainui) return;
+    Fl_Output *out = mainui->outSelected;
+    Fl_Widget *p = out->parent();
+    int n = mainui->lstCards->list.nselected();
+    // Fl_Widget's own position: an output's position(x, y) would set its text cursor instead.
+    if (p) out->Fl_Widget::position(p->x() + 10, p->y() + (p->h() - out->h()) / 2 + 2);
+    if (n > 1) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d cards selected", n);
+        out->value(text);
+        out->show();
+    } else {
+        out->hide();
+    }
+    // The line may have moved, or gone: its strip is drawn anew.
+    if (p) p->redraw();
+}
+
 void myupdate(Fl_RT_Engine_State *state)
 {
     if (updateskip == 1) {
@@ -281,20 +301,7 @@ void myupdate(Fl_RT_Engine_State *state)
         return;
     }
     if (updateskip == 2) updateskip = 1;
-    if (mainui) {
-        Fl_Output *out = mainui->outSelected;
-        Fl_Widget *p = out->parent();
-        int n = mainui->lstCards->list.nselected();
-        if (p) out->position(p->x() + 10, p->y() + (p->h() - out->h()) / 2 + 2);
-        if (n > 1) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%d cards selected", n);
-            out->value(text);
-            out->show();
-        } else {
-            out->hide();
-        }
-    }
+    showselectedcount();
     if (!state) return;
     Fl_Tool_Button *toggles[] = {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript};
     if (fontsizefield) {

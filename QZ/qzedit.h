@@ -54,5 +54,7 @@ int fontsizefromtext(const char *text);
 void addfontsizes(Fl_Vista_Input_Choice *field);
 // State callback of both card editors: the format band shows the style at the caret.
 void myupdate(Fl_RT_Engine_State *state);
+// The line under the editors that says how many cards are selected, shown while there are several.
+void showselectedcount();
 void redrawrebar(void *);
 extern int updateskip;

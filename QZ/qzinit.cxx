@@ -285,7 +285,7 @@ int initQZ()
         if (!settingsfile.readerror().empty()) text += "\n(" + settingsfile.readerror() + ")";
         std::fprintf(stderr, "%s: %s\n", "Error", text.c_str());
         // Started from the desktop's menu there is no console to read: the reason is shown too.
-        msgbox(text.c_str());
+        errorbox(text.c_str());
         return 0;
     }
     std::string font = getsetstr(SET_DEFFONT), asian = getsetstr(SET_DEFFONTASIAN);

@@ -877,6 +877,8 @@ void update_list2RT(Fl_List_Single *list)
     } else {
         editorsactive(0);
     }
+    // Emptied editors report no state, so the count of selected cards is brought up here.
+    showselectedcount();
     if (rtquestion->parent()) rtquestion->parent()->redraw();
     if (rtanswer->parent()) rtanswer->parent()->redraw();
 }

@@ -523,6 +523,11 @@ void cbLearnOK(Fl_Widget *, void *)
     putsetint(SET_LEARNNEWITEMFAIL, fails);
     CDbTree *db = curdb();
     if (!db) return;
+    // An empty (or zero) count would make an empty queue, which reads as "nothing left to learn".
+    if (!ui->radLearnSelected->value() && items <= 0) {
+        message("Please enter the number of items to learn");
+        return;
+    }
     {
         CEditLock lock;
         if (ui->radLearnSelected->value()) {

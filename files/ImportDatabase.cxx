@@ -35,17 +35,18 @@ void deletedbs(Fl_Tree_Item *item)
     }
 }
 
-// Drops the database nodes named "Search" below item; true when one was dropped.
+// Drops the database nodes named "Search" below item; true when one of them held cards or
+// statistics. An empty one is only a saved search node, which nobody named: it goes unmentioned.
 bool dropsearchnames(Fl_Tree_Item *item)
 {
     bool dropped = false;
     for (int i = item->children() - 1; i >= 0; --i) {
         Fl_Tree_Item *child = item->child(i);
         if (child->isitem() && (issearchnode(child) || isreservedname(child->name()))) {
+            dropped = !issearchnode(child) || dropped;
             item->erase(i);
             child->clear(deletedbs);
             delete child;
-            dropped = true;
         } else if (child->isfolder()) {
             dropped = dropsearchnames(child) || dropped;
         }

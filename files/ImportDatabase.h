@@ -59,17 +59,18 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
 // Moves the folders and databases built under staging (a root of its own) to the end of root's
 // children under the edit lock, beside items of the same names. Databases named "Search" are left
 // out (deleted): the library has its own search node, which stays root's last child. 1, or 2 with
-// error when databases named "Search" were left out.
+// error when one of those left out held cards or statistics (an empty one, a saved search node,
+// goes without a word).
 int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error);
 // Puts the folders and databases of a read document under root, beside items of the same names:
 // each element under the root, or the children of one that is a folder named "Library". Databases named
-// "Search" are left out (error then says so and the result is 2). Holds the edit lock. 1 when all
-// was added, 0 when the document holds no library document.
+// "Search" are left out as addimported says (2 with error when one held cards). Holds the edit lock.
+// 1 when all was added, 0 when the document holds no library document.
 int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);
 // The result of importdb when an archive read was started: the caller shows the restore dialog
 // ("Loading"), whose poll adds the archive's folders and databases when the read is done.
 enum { IMPORT_STARTED = 3 };
 // Imports a database file (".qv", ".sqz", plain or gzip-compressed, through doc) or starts reading
-// an archive into restoredoc() (Backup.h). 1 when done, 2 when done but databases named "Search"
-// were left out (error says so), IMPORT_STARTED for an archive, 0 with error.
+// an archive into restoredoc() (Backup.h). 1 when done, 2 when done but a database named "Search"
+// that held cards was left out (error says so), IMPORT_STARTED for an archive, 0 with error.
 int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);

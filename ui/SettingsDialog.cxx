@@ -677,8 +677,7 @@ void storeguisettings()
     regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
     regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
     regsetint(SET_AUTOSAVETIME, "set.autosavetime", getautosavetime());
-    // The menu's own value: 4 (its "checked" flag) when on.
-    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value());
+    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value() ? 1 : 0);
     regsetint(SET_REPSHUFFLE, "rep.shuffle", ui->chkRepShuffle->value() ? 1 : 0);
     regsetint(SET_REPDRILLSESSION, "rep.drillsession", ui->chkRepDrillAfter->value() ? 1 : 0);
     regsetint(SET_REPDRILLREP, "rep.drillrep", int(ui->sldRepDrillReps->value()));
@@ -716,8 +715,9 @@ void applyguisettings()
     ui->chkRepDrillAfter->value(on(SET_REPDRILLSESSION));
     ui->sldRepDrillReps->value(getsetint(SET_REPDRILLREP));
     ui->chkDrillShuffle->value(on(SET_DRILLSHUFFLE));
-    // Menu indexes come from the file: only entries that exist reach the widgets.
-    auto pick = [](Fl_Menu_ *m, int i) {
+    // Menu indexes come from the file: only entries that exist reach the widgets. The widget's own
+    // value(int) runs (it is not virtual), so a menu button's label follows at once.
+    auto pick = [](auto *m, int i) {
         if (i >= 0 && i < m->size() - 1) m->value(i);
     };
     pick(ui->chLearnMethod, getsetint(SET_LEARNMODE));

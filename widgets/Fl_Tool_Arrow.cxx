@@ -112,6 +112,9 @@ void Fl_Tool_Arrow::popupmenu()
     mb.when(FL_WHEN_NEVER);
     // The list opens through the toolkit's own pulldown, so it wears the themed menu look.
     const Fl_Menu_Item *picked = menupulldown(items.data(), mb.x(), mb.y(), mb.w(), mb.h(), nullptr, &mb);
+    // The pulldown only reports the entry; picked() gives it the menu's usual effect, a toggle
+    // entry's check mark flipped (it calls nothing back, as when is never).
+    if (picked) mb.picked(picked);
     choose(picked);
 }
 

@@ -18,6 +18,7 @@ Fl_Vista_Menu_Button::Fl_Vista_Menu_Button(int x, int y, int w, int h, const cha
 void Fl_Vista_Menu_Button::menu(const Fl_Menu_Item *items)
 {
     Fl_Menu_::menu(items);
+    labelled = mvalue();
     if (!menu()) return;
     for (const Fl_Menu_Item *m = menu(); m && m->text; m = m->next(1)) {
         if (m->active()) {
@@ -31,9 +32,16 @@ int Fl_Vista_Menu_Button::value(int i)
 {
     if (!menu() || i < 0 || i >= size() - 1) return 0; // no such entry: the button stays as it is
     const int changed = Fl_Menu_::value(i);
-    label(mvalue()->label());
+    labelchosen();
     redraw();
     return changed;
+}
+
+void Fl_Vista_Menu_Button::labelchosen()
+{
+    labelled = mvalue();
+    // No entry chosen any more (the items were cleared): the old text may be gone with them.
+    label(labelled ? labelled->label() : "");
 }
 
 void Fl_Vista_Menu_Button::cbPicked(Fl_Widget *w, void *)
@@ -43,8 +51,8 @@ void Fl_Vista_Menu_Button::cbPicked(Fl_Widget *w, void *)
 
 void Fl_Vista_Menu_Button::showpicked()
 {
-    if (const Fl_Menu_Item *m = mvalue()) {
-        label(m->label());
+    if (mvalue()) {
+        labelchosen();
         redraw();
     }
     if (afterpick) afterpick(this, nullptr);
@@ -57,6 +65,7 @@ int Fl_Vista_Menu_Button::handle(int event)
 
 void Fl_Vista_Menu_Button::draw()
 {
+    if (mvalue() != labelled) labelchosen();
     Fl_Menu_Button::draw();
     const int X = x(), Y = y(), W = w(), H = h(), half = H / 2;
     fl_push_clip(X, Y, W, H);

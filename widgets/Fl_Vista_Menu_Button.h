@@ -2,6 +2,8 @@
 // the label (through the widget callback cbPicked) and then calls the after-pick callback.
 //
 // The label points at the entry's text inside the item array, which must outlive the button.
+// Fl_Menu_::value(int) is not virtual, so an entry chosen through a base-class pointer (or picked
+// under another widget callback) is caught up with when the button is next drawn.
 #pragma once
 
 #include <FL/Fl_Menu_Button.H>
@@ -29,6 +31,11 @@ class Fl_Vista_Menu_Button : public Fl_Menu_Button
     void draw() override;
 
   private:
+    // Puts the chosen entry's text into the label.
+    void labelchosen();
+
     Fl_Callback *afterpick;
     int hover;
+    // The entry whose choosing the label last followed.
+    const Fl_Menu_Item *labelled = nullptr;
 };

@@ -41,9 +41,10 @@ Fl_Button *formbutton(Fl_Button *b, int shortcut)
     return b;
 }
 
-void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton)
+// Without `over` the form stands under the mouse, or centred on the screen when `centred`.
+void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton, bool centred = false)
 {
-    if (over) {
+    if (over || centred) {
         placewindow(g_form, over);
     } else {
         g_form->hotspot(hotspotbutton);
@@ -203,7 +204,9 @@ sMsgForm msgformparts()
     return sMsgForm{g_form, g_text, g_icon, g_right, g_middle, g_left};
 }
 
-int msgbox(const char *text, Fl_Widget *over, Fl_Image *icon)
+namespace
+{
+int showmessage(const char *text, Fl_Widget *over, Fl_Image *icon, bool centred)
 {
     makemsgform();
     g_right->hide();
@@ -214,10 +217,21 @@ int msgbox(const char *text, Fl_Widget *over, Fl_Image *icon)
     g_middle->take_focus(); // not a button a question before left focused and hid
     settext(text, icon ? icon : infoicon());
     centerokbutton(g_middle, g_form->w());
-    placeform(over, g_middle);
+    placeform(over, g_middle, centred);
     Fl_Widget *const answers[2] = {g_middle, g_form};
     modalwait(answers, 2);
     return 0;
+}
+} // namespace
+
+int msgbox(const char *text, Fl_Widget *over, Fl_Image *icon)
+{
+    return showmessage(text, over, icon, false);
+}
+
+int errorbox(const char *text)
+{
+    return showmessage(text, nullptr, erroricon(), true);
 }
 
 int choicebox(const char *text, const char *label0, const char *label1, const char *label2, Fl_Widget *over,

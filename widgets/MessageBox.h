@@ -14,6 +14,10 @@ class Fl_Button;
 // the box is placed under the mouse; without an icon the information icon is shown.
 int msgbox(const char *text, Fl_Widget *over = nullptr, Fl_Image *icon = nullptr);
 
+// The same box with the error icon, centred on the screen: for a failure that stops the program
+// before it has a window to stand over.
+int errorbox(const char *text);
+
 // Asks a question with up to three answers: 0 for the right button (label0) or closing the box,
 // 1 for the middle one (label1, also Return unless another button has the focus), 2 for the left one
 // (label2). A null label hides its button. Without an icon the warning icon is shown.

@@ -43,12 +43,14 @@
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 
 #include <atomic>
 #include <cctype>
@@ -58,6 +60,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -423,6 +426,82 @@ TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
     expectrecord(cardof(w, "zwei"), 2.5f, 1, 0, 1, 1);
     expectrecord(cardof(w, "drei"), 2.5f, 0, 0, 0, NEW);
     EXPECT_TRUE(w->stats.history.empty());
+}
+
+// The settings file keeps "diffuse" and "random": the learning dialog shows them as it is drawn, the
+// same as when the user picks them from the lists, and OK runs the session with them.
+TEST_F(Sessions, LearningDialogShowsTheMethodAndModeInForce)
+{
+    fs::create_directories(*home / "base/user000");
+    std::ofstream(*home / "base/user000/qv_settings.xml")
+        << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n<databases />\n<settings>\n"
+           "<set name=\"learn.mode\" type=\"i\" value=\"1\" />\n"
+           "<set name=\"learn.method\" type=\"i\" value=\"1\" />\n"
+           "<set name=\"learn.newitemfail\" type=\"i\" value=\"6\" />\n"
+           "<set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+           "<set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+           "<set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n</settings>\n</Tessarin>\n";
+    start({{"Words", {{"eins", NEW, 2.5f, 0, 0, 0, 0}, {"zwei", NEW, 2.5f, 0, 0, 0, 0}}}});
+    select("Words");
+    press(tbLearn);
+    Fl_Double_Window *dialog = mainui->winLearning;
+    ASSERT_TRUE(dialog->shown());
+    Fl_Vista_Menu_Button *method = mainui->chLearnMethod, *mode = mainui->chLearnMode;
+    move(dialog, 2, 2); // the pointer away from both buttons
+    settle();
+    EXPECT_STREQ(method->label(), "diffuse");
+    EXPECT_STREQ(mode->label(), "random");
+    auto face = [dialog](Fl_Widget *w) {
+        Snapshot shot = snapshot(dialog);
+        std::vector<unsigned char> px;
+        for (int y = w->y(); y < w->y() + w->h(); y++)
+            px.insert(px.end(), shot.at(w->x(), y), shot.at(w->x() + w->w(), y));
+        return px;
+    };
+    const auto shownmethod = face(method), shownmode = face(mode);
+    // The same entries picked from the lists by the user draw the same faces.
+    for (auto [button, entry] : {std::pair{method, "diffuse"}, std::pair{mode, "random"}}) {
+        MenuDriver driver;
+        driver.schedule({MenuDriver::downto(entry), MenuDriver::press(FL_Enter)});
+        press(button);
+        EXPECT_STREQ(button->label(), entry);
+    }
+    move(dialog, 2, 2);
+    settle();
+    EXPECT_TRUE(face(method) == shownmethod) << "the method drawn at the start was not \"diffuse\"";
+    EXPECT_TRUE(face(mode) == shownmode) << "the mode drawn at the start was not \"random\"";
+    ok(dialog);
+    ASSERT_EQ(sessionkind, SESSION_LEARN);
+    EXPECT_EQ(db("Words")->learnmethod(), 1); // random
+    EXPECT_EQ(db("Words")->faillimit(), 6);   // diffuse keeps its fail limit
+}
+
+// With "items" emptied by the user, OK says that the number is missing, not that nothing is left
+// to learn, and starts nothing; with a number typed in the session starts.
+TEST_F(Sessions, LearningWithoutANumberOfItemsSaysSo)
+{
+    start({{"Words", {{"eins", NEW, 2.5f, 0, 0, 0, 0}, {"zwei", NEW, 2.5f, 0, 0, 0, 0}}}});
+    select("Words");
+    press(tbLearn);
+    Fl_Double_Window *dialog = mainui->winLearning;
+    ASSERT_TRUE(dialog->shown());
+    mainui->radLearnItems->setonly();
+    Fl_Input *items = mainui->inLearnItems;
+    press(items);
+    key(dialog, FL_End);
+    for (int i = 0; i < 12; i++)
+        key(dialog, FL_BackSpace, 0, "\b");
+    ASSERT_STREQ(items->value(), "");
+    ok(dialog);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+    EXPECT_TRUE(saidtext("Please enter the number of items to learn"));
+    EXPECT_FALSE(saidtext("No more items to learn in this database"));
+    press(tbLearn);
+    ASSERT_TRUE(dialog->shown());
+    press(items);
+    key(dialog, '2', 0, "2");
+    ok(dialog);
+    EXPECT_EQ(sessionkind, SESSION_LEARN);
 }
 
 TEST_F(Sessions, DrillOnlyTheLearnedCards)

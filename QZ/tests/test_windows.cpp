@@ -17,12 +17,14 @@
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
+#include "library/Item.h"
 #include "media/gui/CScreenCapture.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "testsupport/TempDir.h"
+#include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
 #include "treelist/TreeSingle.h"
 #include "ui/AppDialogs.h"
@@ -48,8 +50,10 @@
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Help_View.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
 #include <FL/Fl_Window.H>
 #include <FL/filename.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
@@ -598,6 +602,110 @@ TEST(Windows, HelpTakesClicksWhileAModalDialogIsUp)
     EXPECT_EQ(helpwindow(), nullptr);
     EXPECT_TRUE(settings->visible());
     EXPECT_EQ(Fl::modal(), settings);
+}
+
+// With several cards selected the line under the editors says how many, whole and inside its strip,
+// right after each way of selecting: a Shift-click, Ctrl-clicks, Items > Select All. A click on
+// one card, the arrow keys and Items > Unselect take it away. On every screen size.
+TEST(Windows, TheCountOfSelectedCardsShowsWholeInItsPlace)
+{
+    for (auto [w, h] : {std::pair{1280, 1024}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Program p(w, h);
+        ASSERT_TRUE(p.started);
+        ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+        press(appdialogs().btnWelcomeClose);
+        treegoto("German basics");
+        synth::settle();
+        Fl_Window *m = mainui->winMain;
+        Fl_List_Single *list = cardlistwidget();
+        ASSERT_GE(list->rows(), 5);
+        auto clickrow = [m, list](int position, int state) {
+            int x = list->x() + list->w() / 2;
+            int y = list->y() + list->headerheight() + position * list->rowheight() + list->rowheight() / 2;
+            synth::mouse(m, FL_PUSH, x, y, 1, state);
+            synth::mouse(m, FL_RELEASE, x, y, 1, state);
+            synth::settle();
+        };
+        // What the line shows: nothing, or its text when the whole line lies inside its strip, every
+        // group around it and the window, with the text drawn there.
+        auto line = [m]() -> std::string {
+            Fl_Output *out = mainui->outSelected;
+            if (!out->visible_r()) return "";
+            for (Fl_Widget *g = out->parent(); g; g = g->parent()) {
+                const int gx = g == m ? 0 : g->x(), gy = g == m ? 0 : g->y();
+                if (out->x() < gx || out->y() < gy || out->x() + out->w() > gx + g->w() ||
+                    out->y() + out->h() > gy + g->h())
+                    return std::string("cut by ") + (g == out->parent() ? "its strip"
+                                                     : g == m           ? "the window"
+                                                                        : "a group");
+            }
+            fl_font(out->textfont(), out->textsize());
+            if (fl_width(out->value()) > out->w() - 6) return "too narrow";
+            synth::Snapshot shot = synth::snapshot(m);
+            int ink = 0;
+            for (int y = out->y(); y < out->y() + out->h(); ++y)
+                for (int x = out->x(); x < out->x() + out->w(); ++x)
+                    ink += shot.at(x, y)[0] < 100;
+            return ink > 0 ? out->value() : "nothing drawn";
+        };
+        const int all = list->rows();
+        clickrow(0, 0);
+        EXPECT_EQ(line(), "");
+        clickrow(2, FL_SHIFT);
+        EXPECT_EQ(line(), "3 cards selected");
+        shot(m, ("selected-" + std::to_string(w)).c_str());
+        clickrow(4, FL_CTRL);
+        EXPECT_EQ(line(), "4 cards selected");
+        clickrow(0, FL_CTRL);
+        EXPECT_EQ(line(), "3 cards selected");
+        synth::key(m, FL_Down);
+        synth::settle();
+        EXPECT_EQ(list->nselected(), 1);
+        EXPECT_EQ(line(), "");
+        pickmenu(mainui->mbMain, 'i', "&Select All");
+        synth::settle();
+        EXPECT_EQ(line(), std::to_string(all) + " cards selected");
+        pickmenu(mainui->mbMain, 'i', "U&nselect");
+        synth::settle();
+        EXPECT_EQ(line(), "");
+    }
+}
+
+// On a small screen the format band has no room for "switch QA". Chosen from the band's overflow
+// list (the real pull-down, steered with keys) it switches the cards and shows it: the button is
+// down, View > Switch QA is checked and the card list shows each answer where its question was.
+// Chosen again it switches back.
+TEST(Windows, SwitchQAFromTheOverflowListShowsWhatIsInForce)
+{
+    Program p(800, 600);
+    ASSERT_TRUE(p.started);
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    treegoto("German basics");
+    synth::settle();
+    ASSERT_FALSE(tbSwitchQA->visible_r()) << "the band has room for the tool: nothing overflows";
+    Fl_List_Single *list = cardlistwidget();
+    ASSERT_GT(list->rows(), 0);
+    sItem *card = static_cast<sItem *>(list->cell(0, 0)->data());
+    auto shown = [list, card](int column) {
+        for (int row = 0; row < list->rows(); ++row)
+            if (list->cell(0, row)->data() == card) return std::string(list->cell(column, row)->text());
+        return std::string("(no row)");
+    };
+    const std::string question = shown(2), answer = shown(3);
+    ASSERT_NE(question, answer);
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on ? "switched" : "back");
+        presstool(tbSwitchQA);
+        synth::settle();
+        EXPECT_EQ(card->switched(), on);
+        EXPECT_EQ(tbSwitchQA->value(), on);
+        EXPECT_EQ(tbSwitchQA->look(), on ? 2 : 0) << "the button is drawn as it is";
+        EXPECT_EQ(CMainUI::miSwitchQA->value() != 0, on == 1);
+        EXPECT_EQ(shown(2), on ? answer : question);
+        if (on) shot(mainui->winMain, "switchqa-overflow");
+    }
 }
 
 // The web links of the Help menu when no browser can be started: the program says so and shows the

@@ -189,13 +189,21 @@ TEST(DatabaseFile, PlainFileAndOldNamesImport)
                          "<db name=\"Search\"/></BrevalonDB>");
     Xml_Doc doc;
     std::string error;
-    // A database named "Search" is left out, with the message; the rest is added.
-    EXPECT_EQ(importdb(tmp / "old.SQZ", doc, &lib.root, error), 2);
-    EXPECT_EQ(error, SEARCHNAMEREFUSED);
+    // An empty "Search" is a saved search node, which nobody named: left out without a word; the
+    // rest is added.
+    EXPECT_EQ(importdb(tmp / "old.SQZ", doc, &lib.root, error), 1);
+    EXPECT_EQ(error, "");
     ASSERT_EQ(lib.root.children(), 5);
     EXPECT_STREQ(lib.root.child(3)->name(), "Old");
     EXPECT_EQ(static_cast<CDbTree *>(lib.root.child(3)->data())->count(), 1);
     EXPECT_STREQ(lib.root.child(4)->name(), "Search");
+    // A "Search" that holds cards is left out too, and that is said.
+    put(tmp / "cards.qv", "<?xml version=\"1.0\"?>\n<TessarinDB><db name=\"Search\"><folder name=\"Search\">"
+                          "<item type=\"two sided\"><itemq>q</itemq><itema>a</itema></item></folder></db>"
+                          "</TessarinDB>");
+    EXPECT_EQ(importdb(tmp / "cards.qv", doc, &lib.root, error), 2);
+    EXPECT_EQ(error, SEARCHNAMEREFUSED);
+    EXPECT_EQ(lib.root.children(), 5);
 }
 
 TEST(DatabaseFile, BadFilesLeaveTheLibraryAlone)
@@ -240,9 +248,9 @@ TEST_F(ArchiveImport, ExportedArchiveIsReadOnTheArchiveThread)
 }
 
 // A backup made after a search holds the search node as an empty "Search" database. Imported into a
-// library with a search node of its own it brings its databases and no second search node, with
-// the message of the database file's import; saved and loaded again the library has one "Search",
-// the root's last child.
+// library with a search node of its own it brings its databases and no second search node, without
+// a message (the user named nothing); saved and loaded again the library has one "Search", the
+// root's last child.
 TEST_F(ArchiveImport, ABackupsSearchDatabaseStaysOut)
 {
     CDbTree *words = adddatabase(thelibrary().root(), "Words");
@@ -259,8 +267,9 @@ TEST_F(ArchiveImport, ABackupsSearchDatabaseStaysOut)
     ASSERT_EQ(importdb(path, unused, thelibrary().root(), error), IMPORT_STARTED) << error;
     waitarchive();
     ASSERT_GE(archiveprogress(), 100);
-    EXPECT_EQ(restoredata(0, error), 2);
-    EXPECT_EQ(error, SEARCHNAMEREFUSED);
+    error.clear();
+    EXPECT_EQ(restoredata(0, error), 1);
+    EXPECT_EQ(error, "");
     auto names = [](Fl_Tree_Item *root) {
         std::string out;
         for (int i = 0; i < root->children(); ++i)

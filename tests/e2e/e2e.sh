@@ -322,6 +322,7 @@ flow_firstrun() {
     answerexit yes
     ended "$pid" 1
     cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
+    [ "$(setting a set.autocheckupd)" = 1 ] || die "Auto-check, on, was saved as $(setting a set.autocheckupd)"
     [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
     # A second start restores nothing: the library file is the user's now.
     rm "$u/Imgs/apple.png"
@@ -882,7 +883,7 @@ askexit() {
 # status 255 after a message box that names the file and the reader's reason (the same text goes to
 # the output, where the flow reads it); the file stays as it was.
 unreadablesettings() {
-    local what f reason user
+    local what f reason user bx by bw bh
     for what in cut binary deep; do
         user=settings-$what
         newuser "$user"
@@ -910,6 +911,11 @@ unreadablesettings() {
         grep -qF "Repair or remove the settings file" "$work/out.$run" || die "$user: the message says not what to do"
         grep -Eq "^\(.*($reason)" "$work/out.$run" || die "$user: the message lacks the reason ($reason)"
         running "$pid" || die "$user: the program ended before the message was answered"
+        # The box stands in the middle of the screen (1280 x 1024), not where the pointer happens to be.
+        read -r bx by bw bh <<<"$(geometry "$(boxes | head -1)")"
+        [ $((bx + bw / 2 - 640)) -ge -1 ] && [ $((bx + bw / 2 - 640)) -le 1 ] &&
+            [ $((by + bh / 2 - 512)) -ge -1 ] && [ $((by + bh / 2 - 512)) -le 1 ] ||
+            die "$user: the message stands at $bx,$by (${bw}x$bh), not in the middle of the screen"
         keys "$(boxes | head -1)" Return
         ended "$pid" 255
         cmp -s "$f" "$work/before" || die "$user: the settings file was changed"

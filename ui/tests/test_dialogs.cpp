@@ -439,6 +439,16 @@ TEST(GuiSettings, WindowAndPanesSurviveQuitAndStart)
     EXPECT_EQ(u->chLearnMethod->value(), 1);
     EXPECT_STREQ(u->inLearnItems->value(), "12");
     EXPECT_EQ(u->chTimeFrame->value(), 3);
+    // The learning dialog's two buttons show the entries now in force.
+    EXPECT_STREQ(u->chLearnMethod->label(), "diffuse");
+    EXPECT_STREQ(u->chLearnMode->label(), "optimal STM");
+    putsetint(SET_LEARNMETHOD, 1);
+    applyguisettings();
+    EXPECT_STREQ(u->chLearnMode->label(), "random");
+    // Auto-check on at quit is stored as on (1), not as the menu entry's flag bits.
+    CMainUI::miAutoCheck->set();
+    storeguisettings();
+    EXPECT_EQ(getsetint(SET_AUTOCHECKUPD), 1);
     // Menu indexes out of range never reach the widgets.
     putsetint(SET_LEARNMODE, 7);
     putsetint(SET_STATTIMEFRAME, -1);

@@ -243,25 +243,35 @@ def horizontal(rows, kind):
 
 # ---- 48 x 48 message icons ------------------------------------------------------------------
 
-def info_icon(x, y):
-    cx, cy, r = 24.0, 23.0, 21.0
-    d = math.hypot(x - cx, y - cy)
-    if d > r:
+def lit_disc(x, y, rim, face, glare_colour, glare_weight, mark):
+    """A round icon: a rim shaded from rim[0] at the top to rim[1], the mark(x, y) colour (or None
+    where the mark is not), and a face shaded light-middle-dark from the top left with a glare."""
+    d = math.hypot(x - 24.0, y - 23.0)
+    if d > 21.0:
         return None
-    if d > r - 1.6:
-        return mix((200, 200, 205), (120, 122, 130), (y - 2) / 42.0)
-    # the letter i: a dot and a stem with a small foot
-    if math.hypot(x - 24.0, y - 12.5) < 3.3:
-        return (255, 255, 255)
-    if 21.0 <= x <= 27.0 and 18.0 <= y <= 35.0:
-        return mix((255, 255, 255), (236, 240, 250), (y - 18) / 17.0)
-    if 18.5 <= x <= 29.5 and 33.0 <= y <= 35.5:
-        return (244, 246, 252)
-    # blue disc lit from the top left
+    if d > 21.0 - 1.6:
+        return mix(rim[0], rim[1], (y - 2) / 42.0)
+    m = mark(x, y)
+    if m is not None:
+        return m
     t = math.hypot(x - 15.0, y - 10.0) / 36.0
-    c = mix((215, 223, 245), (70, 110, 205), t * 1.4) if t < 0.7 else mix((70, 110, 205), (26, 58, 155), (t - 0.7) / 0.5)
+    c = mix(face[0], face[1], t * 1.4) if t < 0.7 else mix(face[1], face[2], (t - 0.7) / 0.5)
     glare = max(0.0, 1.0 - math.hypot((x - 20.0) / 14.0, (y - 9.0) / 6.5))
-    return mix(c, (245, 248, 255), glare * 0.6)
+    return mix(c, glare_colour, glare * glare_weight)
+
+
+def info_icon(x, y):
+    # the letter i: a dot and a stem with a small foot, on a blue disc
+    def letter(x, y):
+        if math.hypot(x - 24.0, y - 12.5) < 3.3:
+            return (255, 255, 255)
+        if 21.0 <= x <= 27.0 and 18.0 <= y <= 35.0:
+            return mix((255, 255, 255), (236, 240, 250), (y - 18) / 17.0)
+        if 18.5 <= x <= 29.5 and 33.0 <= y <= 35.5:
+            return (244, 246, 252)
+        return None
+    return lit_disc(x, y, ((200, 200, 205), (120, 122, 130)), ((215, 223, 245), (70, 110, 205), (26, 58, 155)),
+                    (245, 248, 255), 0.6, letter)
 
 
 def warning_icon(x, y):
@@ -299,10 +309,26 @@ def warning_icon(x, y):
     return None
 
 
+def error_icon(x, y):
+    # a white cross of two round-ended bars, on a red disc
+    def bar(dx, dy):
+        t = max(-8.5, min(8.5, ((x - 24.0) * dx + (y - 23.0) * dy) / math.sqrt(2.0)))
+        px, py = 24.0 + t * dx / math.sqrt(2.0), 23.0 + t * dy / math.sqrt(2.0)
+        return math.hypot(x - px, y - py)
+
+    def cross(x, y):
+        if min(bar(1, 1), bar(1, -1)) < 3.2:
+            return mix((255, 255, 255), (246, 232, 230), (y - 12) / 22.0)
+        return None
+    return lit_disc(x, y, ((215, 120, 110), (130, 20, 15)), ((250, 190, 180), (215, 45, 35), (150, 15, 10)),
+                    (255, 240, 236), 0.5, cross)
+
+
 def icons():
     out = []
     out.append(to_xpm('g_infoicon_xpm', render(48, 48, info_icon), 2))
     out.append(to_xpm('g_warningicon_xpm', render(48, 48, warning_icon), 2))
+    out.append(to_xpm('g_erroricon_xpm', render(48, 48, error_icon), 2))
     return out
 
 
@@ -315,4 +341,5 @@ if __name__ == '__main__':
         f.write(HEADER + '#include "MessageIcons.h"\n\n#include <FL/Fl_Pixmap.H>\n\nnamespace\n{\n' +
                 '\n'.join(icons()) + '} // namespace\n\n' +
                 'Fl_Pixmap *infoicon()\n{\n    static Fl_Pixmap icon(g_infoicon_xpm);\n    return &icon;\n}\n\n' +
-                'Fl_Pixmap *warningicon()\n{\n    static Fl_Pixmap icon(g_warningicon_xpm);\n    return &icon;\n}\n')
+                'Fl_Pixmap *warningicon()\n{\n    static Fl_Pixmap icon(g_warningicon_xpm);\n    return &icon;\n}\n\n' +
+                'Fl_Pixmap *erroricon()\n{\n    static Fl_Pixmap icon(g_erroricon_xpm);\n    return &icon;\n}\n')

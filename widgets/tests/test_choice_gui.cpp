@@ -13,6 +13,8 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 
+#include <functional>
+
 namespace
 {
 #define EXPECT_RGB(got, want)                                                                                \
@@ -157,6 +159,58 @@ TEST_F(ChoiceTest, MenuButtonLabelFollowsThePick)
     EXPECT_RGB(p.at(75, 40), rgbc(178, 178, 178));     // top edge
     EXPECT_RGB(p.at(75, 63), rgbc(140, 140, 140));     // bottom edge
     EXPECT_RGB(p.at(150 - 8, 40 + 12), rgbc(0, 0, 0)); // the arrow's tip
+}
+
+// However the entry is chosen (the button's own value(int), the base class's value(int) or
+// value(item), which are not virtual, or a pick under an owner's own widget callback), the button
+// draws that entry's text, exactly as when it is chosen through its own value(int).
+TEST_F(ChoiceTest, MenuButtonDrawsTheEntryChosenAnyWay)
+{
+    Fl_Menu_Item items[] = {
+        {"Alpha", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+        {"Beta", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+        {"Gamma", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+        {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    };
+    auto *reference = new Paintable<Fl_Vista_Menu_Button>(0, 40, 150, 24);
+    reference->menu(items);
+    win->add(reference);
+    reference->hide(); // only painted off-screen
+    const struct {
+        const char *name;
+        std::function<void()> choose;
+    } ways[] = {
+        {"own value(int)", [this] { button->value(2); }},
+        {"base value(int)", [this] { static_cast<Fl_Menu_ *>(button)->value(2); }},
+        {"base value(item)", [this, &items] { static_cast<Fl_Menu_ *>(button)->value(&items[2]); }},
+        {"picked with another callback",
+         [this] {
+             button->callback(countcb);
+             press(button, 20, {MenuDriver::downto("Gamma"), key(FL_Enter)});
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        button->callback(Fl_Vista_Menu_Button::cbPicked);
+        button->menu(items);
+        reference->value(0);
+        RenderProbe before = render(button), first = render(reference);
+        way.choose();
+        button->handle(FL_LEAVE); // the pointer gone, whichever way was taken
+        EXPECT_EQ(button->value(), 2);
+        reference->value(2);
+        RenderProbe after = render(button), expected = render(reference);
+        EXPECT_STREQ(button->label(), "Gamma");
+        int differs = 0, changed = 0;
+        for (int y = 42; y < 62; ++y)
+            for (int x = 2; x < 140; ++x) {
+                differs += !sameRgb(after.at(x, y), expected.at(x, y));
+                changed += !sameRgb(before.at(x, y), after.at(x, y));
+                ASSERT_TRUE(sameRgb(before.at(x, y), first.at(x, y))) << x << "," << y;
+            }
+        EXPECT_EQ(differs, 0) << "drawn as \"Gamma\"";
+        EXPECT_GT(changed, 0) << "the text drawn changed";
+    }
 }
 
 TEST_F(ChoiceTest, InputChoicePickCopiesTheText)

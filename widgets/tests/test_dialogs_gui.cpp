@@ -14,6 +14,7 @@
 #include <FL/Fl_Pixmap.H>
 #include <FL/Fl_Window.H>
 
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -248,9 +249,32 @@ TEST_F(DialogTest, HandResizeIsUndoneAndBoxCentresOverAWidget)
     EXPECT_EQ(w.x(), (Fl::w() - 200) / 2);
 }
 
+// The error box stands in the middle of the screen wherever the mouse was, with the error icon; a
+// message after it has the information icon again.
+TEST_F(DialogTest, ErrorBoxIsCentredOnTheScreenWithTheErrorIcon)
+{
+    Fl::e_x_root = 3;
+    Fl::e_y_root = 5;
+    int X, Y, W, H;
+    Fl::screen_work_area(X, Y, W, H, 3, 5);
+    whenshown([&] {
+        EXPECT_EQ(parts.icon->image(), erroricon());
+        EXPECT_STREQ(parts.middle->label(), "OK");
+        EXPECT_LE(std::abs(parts.form->x() + parts.form->w() / 2 - (X + W / 2)), 1);
+        EXPECT_LE(std::abs(parts.form->y() + parts.form->h() / 2 - (Y + H / 2)), 1);
+        key(parts.form, FL_Enter);
+    });
+    EXPECT_EQ(errorbox("The settings could not be read."), 0);
+    whenshown([&] {
+        EXPECT_EQ(parts.icon->image(), infoicon());
+        click(parts.middle);
+    });
+    msgbox("Saved.");
+}
+
 TEST(MessageIcons, AreFortyEightSquareAndPartlyTransparent)
 {
-    for (Fl_Pixmap *icon : {infoicon(), warningicon()}) {
+    for (Fl_Pixmap *icon : {infoicon(), warningicon(), erroricon()}) {
         EXPECT_EQ(icon->w(), 48);
         EXPECT_EQ(icon->h(), 48);
         EXPECT_EQ(icon->data()[1][0], ' '); // first colour is the transparent one

@@ -92,8 +92,8 @@ TEST_F(ImportArchive, LoadsBesideTheLibrary)
 }
 
 // The backup of a library that had been searched holds an empty "Search": imported through the
-// dialog, it is left out with the message a database file's import gives, and the library keeps
-// its one search node at the end.
+// dialog, it is left out without a message (the user named nothing), and the library keeps its
+// one search node at the end.
 TEST_F(ImportArchive, LeavesTheArchivesSearchOut)
 {
     CDbTree *db = adddatabase(thelibrary().root(), "Words");
@@ -111,7 +111,7 @@ TEST_F(ImportArchive, LeavesTheArchivesSearchOut)
     d.cbok();
     waitrestoredialog();
     EXPECT_FALSE(restoredialog().window->shown());
-    EXPECT_EQ(errors, std::vector<std::string>{SEARCHNAMEREFUSED});
+    EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_EQ(notices, std::vector<std::string>{"Loading successful"});
     Fl_Tree_Item *root = thelibrary().root();
     ASSERT_EQ(root->children(), 3);
