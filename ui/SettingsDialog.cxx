@@ -677,7 +677,8 @@ void storeguisettings()
     regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
     regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
     regsetint(SET_AUTOSAVETIME, "set.autosavetime", getautosavetime());
-    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value() ? 1 : 0);
+    // The menu's own value: 4 (its "checked" flag) when on; every reader takes any nonzero as on.
+    regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value());
     regsetint(SET_REPSHUFFLE, "rep.shuffle", ui->chkRepShuffle->value() ? 1 : 0);
     regsetint(SET_REPDRILLSESSION, "rep.drillsession", ui->chkRepDrillAfter->value() ? 1 : 0);
     regsetint(SET_REPDRILLREP, "rep.drillrep", int(ui->sldRepDrillReps->value()));

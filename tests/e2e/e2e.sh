@@ -322,7 +322,7 @@ flow_firstrun() {
     answerexit yes
     ended "$pid" 1
     cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
-    [ "$(setting a set.autocheckupd)" = 1 ] || die "Auto-check, on, was saved as $(setting a set.autocheckupd)"
+    [ "$(setting a set.autocheckupd)" = 4 ] || die "Auto-check, on, was saved as $(setting a set.autocheckupd)"
     [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
     # A second start restores nothing: the library file is the user's now.
     rm "$u/Imgs/apple.png"

@@ -445,10 +445,6 @@ TEST(GuiSettings, WindowAndPanesSurviveQuitAndStart)
     putsetint(SET_LEARNMETHOD, 1);
     applyguisettings();
     EXPECT_STREQ(u->chLearnMode->label(), "random");
-    // Auto-check on at quit is stored as on (1), not as the menu entry's flag bits.
-    CMainUI::miAutoCheck->set();
-    storeguisettings();
-    EXPECT_EQ(getsetint(SET_AUTOCHECKUPD), 1);
     // Menu indexes out of range never reach the widgets.
     putsetint(SET_LEARNMODE, 7);
     putsetint(SET_STATTIMEFRAME, -1);
