@@ -707,21 +707,22 @@ flow_menukeys() {
     xdotool key Delete d r q
     click "$main" 518 131 # its first card in the list
     xdotool key Delete d
-    # File, then across the six titles to its right to Help, its first entry: "Settings".
-    xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
+    # File, then across the six titles to its right to Help, where one more Right stays, its first
+    # entry: "Settings".
+    xdotool key --delay 150 alt+f Right Right Right Right Right Right Right Down Return
     s=$(window Settings 10)
     click "$s" 409 372 # Cancel
     waitfor 10 gone Settings || die "the settings stayed"
     # An open menu closed with Escape, then one closed by a press outside every window of the
-    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Up from
-    # the first) opens.
+    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Shift+Tab
+    # from the first, round the end) opens.
     # About closes with a click on OK, and the second time with Return, its first focus being OK.
     local close
     for close in "xdotool key Escape" "xdotool mousemove 1279 1023 click 1"; do
         xdotool key --delay 150 alt+e Right
         sleep 0.3
         $close
-        xdotool key --delay 150 alt+h Down Up Return
+        xdotool key --delay 150 alt+h Down shift+Tab Return
         if [ "$close" = "xdotool key Escape" ]; then
             a=$(window About 10)
             click "$a" 290 293 # OK
