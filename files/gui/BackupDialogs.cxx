@@ -11,6 +11,7 @@
 #include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ThemeRecord.h"
 #include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
@@ -174,12 +175,18 @@ sRestoreDialog &restoredialog()
     return d;
 }
 
+void giveprogresspainter(Fl_Progress *bar)
+{
+    if (filesui().progresspainter) themerec(bar)->set(filesui().progresspainter, nullptr);
+}
+
 void cbMBackup(Fl_Widget *, void *)
 {
     sBackupDialog &d = backupdialog();
     d.databasesonly->setonly();
     d.progress->value(0);
     d.buttons->show();
+    giveprogresspainter(d.progress);
     showcentred(d.window);
 }
 
@@ -241,6 +248,7 @@ void showrestoredialog(const char *title, int kind)
 {
     sRestoreDialog &d = restoredialog();
     d.window->copy_label(title);
+    giveprogresspainter(d.progress);
     d.progress->value(0);
     statustext = "Loading";
     polls = 0;
