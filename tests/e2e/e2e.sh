@@ -1199,6 +1199,34 @@ flow_lastplace() {
     [ "$(setting a gui.tree.lastloc)" = "Library" ] || die "the root was not current"
 }
 
+# The splash under a window manager: frameless, kept above every other window, with a task-bar entry.
+flow_splash() {
+    local state
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    newuser a
+    settings a
+    run=$((run + 1))
+    # Without -nosplash: the splash stays up long enough to be looked at.
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/a/home" XDG_RUNTIME_DIR="$work/a/run" \
+        "$program" -aupip 127.0.0.1:9 >"$work/out.$run" 2>&1 &
+    pid=$!
+    # The splash picture is 480 x 300 and has no name (nor has the frame the window manager puts
+    # around it, so each such window is asked).
+    splashstate() {
+        local w
+        for w in $("$tool" windows '^$' 480x300); do
+            state=$("$tool" wmstate "$w")
+            grep -qx _NET_WM_STATE_ABOVE <<<"$state" && ! grep -qx _NET_WM_STATE_SKIP_TASKBAR <<<"$state" && return 0
+        done
+        return 1
+    }
+    waitfor 10 splashstate || die "no splash kept above with a task-bar entry (last state: $(echo $state))"
+    window Tessarin >/dev/null
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
 startdisplay
 "flow_$flow"
 ok=1
