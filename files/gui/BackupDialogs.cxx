@@ -2,6 +2,7 @@
 
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
+#include "common/helpers.h"
 #include "files/Archive.h"
 #include "files/ArchiveMedia.h"
 #include "files/Backup.h"
@@ -148,6 +149,9 @@ sBackupDialog &backupdialog()
         b.ok->callback(cbBackupOK);
         b.buttons->end();
         b.window->end();
+        for (Fl_Widget *w : {static_cast<Fl_Widget *>(b.window), static_cast<Fl_Widget *>(choice),
+                             static_cast<Fl_Widget *>(b.buttons)})
+            w->color(Fl_Color(panelcolor()));
         b.window->set_modal();
         Fl_Group::current(saved);
         return b;
@@ -168,6 +172,7 @@ sRestoreDialog &restoredialog()
         r.status = new Fl_Box(15, 18, 280, 17, "Loading");
         r.status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         r.window->end();
+        r.window->color(Fl_Color(panelcolor()));
         r.window->set_modal();
         Fl_Group::current(saved);
         return r;
