@@ -5,6 +5,7 @@
 #include "common/PackItems.h"
 #include "common/TraceLog.h"
 #include "platform/x11/ScreenGrab.h"
+#include "platform/x11/WindowFront.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Blend_Box.h"
 #include "widgets/Fl_Progress_Theme.h"
@@ -13,6 +14,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_PNG_Image.H>
+#include <FL/x.H>
 
 #include <cstring>
 #include <vector>
@@ -95,6 +97,8 @@ void CSplash::start(Fl_Image *pic, float seconds, int bx, int by, int bw, int bh
     Fl::add_timeout(0.04, splashtimer, this);
     Fl::visual(FL_RGB);
     window->show();
+    // Above every other window while it runs, and in the task bar like the program it starts.
+    pf_abovewithtaskbar(fl_display, fl_xid(window));
 }
 
 void CSplash::tick()

@@ -1,5 +1,6 @@
 #include "qzfiles.h"
 
+#include "qzinit.h"
 #include "qzlisttree.h"
 #include "qzsession.h"
 
@@ -113,6 +114,7 @@ void setupfilecommands()
     setmenucommand("cbMRestore", cbRestore);
     if (mainui) setfilesmainwindow(mainui->winMain);
     filesui().restored = restored;
+    filesui().progresspainter = drawprogressbar;
     importexportui().gotoitem = [](Fl_Tree_Item *node) {
         if (Fl_Tree_Single *tree = libtree()) tree->gotoitem(node, 2);
     };

@@ -69,9 +69,6 @@ void openinternet(Fl_Widget *, void *)
     showinternetdialog(rtquestion, rtanswer, "", INET_REMEMBERED);
 }
 
-// How many rows of rebarrowtable the rebar picture filled.
-int rowtablerows = 0;
-
 // A pack picture, or null when the entry holds none.
 Fl_Image *packpicture(int id)
 {
@@ -189,15 +186,14 @@ int createrebarbands()
         delete rebarpicture;
         rebarpicture = loadpng(1169);
     }
-    int rows = 0;
     if (rebarpicture->w() > 0 && rebarpicture->d() >= 3)
-        rows = fillrowtable(reinterpret_cast<const unsigned char *>(rebarpicture->data()[0]),
-                            rebarpicture->w(), rebarpicture->h(), rebarpicture->d(), rebarpicture->ld());
+        fillrowtable(reinterpret_cast<const unsigned char *>(rebarpicture->data()[0]), rebarpicture->w(),
+                     rebarpicture->h(), rebarpicture->d(), rebarpicture->ld());
     else
         fillrowtable(nullptr, 0, 0, 0, 0);
+    // Rows below a short picture stay zero: the rebar paints them in FLTK's black.
     ui->rebarMain->rowcolors = rebarrowtable;
-    ui->rebarMain->rowcolorcount = rows;
-    rowtablerows = rows;
+    ui->rebarMain->rowcolorcount = int(sizeof rebarrowtable / 3);
     ui->rebarMain->bgstyle(Fl_Rebar::ROW_COLORS);
     ui->rebarMain->bgimage(rebarpicture->w() > 0 ? rebarpicture : nullptr);
 
@@ -343,7 +339,7 @@ void decorateinternetband(CInternetDialog &d)
     CPackScope pack;
     if (auto *rebar = dynamic_cast<Fl_Rebar *>(d.band->parent())) {
         rebar->rowcolors = rebarrowtable;
-        rebar->rowcolorcount = rowtablerows;
+        rebar->rowcolorcount = int(sizeof rebarrowtable / 3);
         rebar->bgstyle(Fl_Rebar::ROW_COLORS);
         rebar->bgimage(nullptr);
         rebar->redraw();

@@ -174,6 +174,8 @@ void build()
     dlg.outUpdateVersion->clear_visible_focus();
     dlg.rtUpdateWhatsNew = new Fl_Rich_Text(233, 60, 410, 315, "What's new");
     dlg.rtUpdateWhatsNew->align(FL_ALIGN_TOP_LEFT);
+    dlg.rtUpdateWhatsNew->box(FL_DOWN_BOX);
+    dlg.rtUpdateWhatsNew->color(FL_BACKGROUND2_COLOR);
     dlg.rtUpdateWhatsNew->end();
     // "Yes" downloads and installs: the update commands give it its callback (makeupdateinfo).
     dlg.btnUpdateYes = new Fl_Button_Theme(377, 418, 260, 25, "Yes");
@@ -194,11 +196,7 @@ void build()
     dlg.outWelcomeVersion->hide();
     dlg.outWelcomeVersion->deactivate();
     captions(
-        {{273, 140, 320, 60,
-          "Learn anything with question-and-answer cards: Tessarin asks each card again just before you "
-          "would forget it.",
-          13, WRAP},
-         {288, 225, 310, 41,
+        {{288, 225, 310, 41,
           "You can always go back to the tutorial by selecting the menu \"Help->Show Tutorial\"", 12, WRAP}});
     dlg.chkWelcomeHide = new Fl_Check_Button_Theme(273, 210, 265, 15, "Don't show this dialog again");
     dlg.btnShowTutorial = new Fl_Button_Theme(268, 276, 190, 25, "Show tutorial");

@@ -39,10 +39,9 @@ bool readablepicture(const std::string &path)
 void insertchosen(int sound)
 {
     const char *title = sound ? "Import sound ..." : "Import image ...";
-    // The chooser opens on its first entry: every picture a card shows, then each kind alone.
-    const char *filter = sound ? "mp3 Files\t*.mp3\nWave Files\t*.wav"
-                               : "All pictures\t*.{jpg,jpeg,png,bmp,gif}\nJPEG images\t*.{jpg,jpeg}\nPNG "
-                                 "images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif";
+    const char *filter = sound
+                             ? "mp3 Files\t*.mp3\nWave Files\t*.wav"
+                             : "JPEG images\t*.jpg\nPNG images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif";
     // The editor that has the focus now: the chooser takes the focus while it is open.
     Fl_Rich_Text_Single *editor = mediatarget ? mediatarget() : nullptr;
     std::string path;

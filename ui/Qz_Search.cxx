@@ -23,7 +23,7 @@ Qz_Search::Qz_Search(int x, int y, int w, int h) : Fl_Group(x, y, w, h)
 
 int Qz_Search::iconwidth() const
 {
-    return icon_ && icon_->w() > 0 ? icon_->w() + 4 : 0;
+    return icon_ && icon_->w() > 0 ? icon_->w() + 10 : 0; // 10 pixels of gap after the icon
 }
 
 int Qz_Search::capwidth(const Fl_Image *cap) const

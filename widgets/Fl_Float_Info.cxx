@@ -63,20 +63,12 @@ void Fl_Float_Info::slideposition(int edge, float offset, int frames, int steps,
     }
 }
 
-// The panel slides as if it were `gap` larger on the side of its edge, so that in full view the gap
-// lies between it and that edge; along the edge it keeps the gap from both ends.
 void Fl_Float_Info::place(int frames)
 {
     int X, Y, W, H;
     parentarea(X, Y, W, H);
-    const int g = gap_;
-    const bool along = type() == FLOAT_TOP || type() == FLOAT_BOTTOM;
     int nx = x(), ny = y();
-    slideposition(type(), offset_, frames, steps(), along ? X + g : X, along ? Y : Y + g,
-                  along ? W - 2 * g : W, along ? H : H - 2 * g, along ? w() : w() + g, along ? h() + g : h(),
-                  nx, ny);
-    if (type() == FLOAT_TOP) ny += g;
-    if (type() == FLOAT_LEFT) nx += g;
+    slideposition(type(), offset_, frames, steps(), X, Y, W, H, w(), h(), nx, ny);
     position(nx, ny);
     if (parent()) parent()->damage(FL_DAMAGE_ALL, X, Y, W, H);
 }

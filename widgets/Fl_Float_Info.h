@@ -23,9 +23,6 @@ class Fl_Float_Info : public Fl_Group
     int duration() const { return duration_; }
     void offset(float o) { offset_ = o; }
     float offset() const { return offset_; }
-    // Pixels kept in full view between the panel and its edge, and from the ends of that edge.
-    void gap(int g) { gap_ = g; }
-    int gap() const { return gap_; }
     int frames() const { return frames_; }
     int steps() const;
     int running() const { return frames_ < steps() ? 1 : 0; }
@@ -50,5 +47,4 @@ class Fl_Float_Info : public Fl_Group
     int rate_ = 20;
     int duration_ = 2000;
     int frames_ = 0;
-    int gap_ = 0;
 };

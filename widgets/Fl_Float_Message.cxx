@@ -31,8 +31,6 @@ Fl_Float_Message::Fl_Float_Message(int x, int y, int w, int h, const char *text)
     rate(20);
     type(FLOAT_BOTTOM);
     offset(1.0f);
-    // Off the window's edges: a notice flush with the bottom corner looks cut off.
-    gap(8);
     begin();
     Fl_Box *b = new Fl_Box(x + 10, y + 10, w - 20, h - 20, text);
     // Notices may name files; the text is shown as it stands.

@@ -173,9 +173,13 @@ void Fl_Rebar::drawbackground()
         break;
     case ROW_COLORS:
         for (int i = 0; i < H; i++) {
-            if (rowcolors && i < rowcolorcount)
-                fl_color(rowcolors[3 * i], rowcolors[3 * i + 1], rowcolors[3 * i + 2]);
-            else
+            if (rowcolors && i < rowcolorcount) {
+                const unsigned char *c = rowcolors + 3 * i;
+                if (c[0] || c[1] || c[2])
+                    fl_color(c[0], c[1], c[2]);
+                else
+                    fl_color(FL_BLACK); // the colour map's, which a theme may change
+            } else
                 fl_color(color());
             fl_line(X, Y + i, X + W - 1, Y + i);
         }

@@ -26,11 +26,14 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Progress.H>
 
 #include "library/tests/plaincards.h"
+#include "testsupport/SyntheticEvents.h"
 #include "testsupport/TempDir.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace
@@ -132,3 +135,42 @@ TEST_F(FileCommands, RestoreReplacesTheLibraryAndShowsTheRoot)
     std::remove(path.c_str());
 }
 } // namespace
+
+// The bars of the backup and the restore dialog show the program's own progress look: at 0 an
+// unfilled grey bar, light in its upper half and darker in its lower half.
+TEST_F(FileCommands, BackupAndRestoreBarsShowTheProgramsProgressLook)
+{
+    struct Row {
+        const char *what;
+        std::function<Fl_Double_Window *()> open;
+        Fl_Progress *bar;
+    };
+    const Row rows[] = {
+        {"backup",
+         [] {
+             cbMBackup(nullptr, nullptr);
+             return backupdialog().window;
+         },
+         backupdialog().progress},
+        {"restore",
+         [] {
+             showrestoredialog("Loading", 0);
+             Fl::remove_timeout(restoretimer); // no job runs: only the look is wanted
+             return restoredialog().window;
+         },
+         restoredialog().progress},
+    };
+    for (const Row &row : rows) {
+        Fl_Double_Window *win = row.open();
+        ASSERT_TRUE(win->shown()) << row.what;
+        synth::Snapshot s = synth::snapshot(win);
+        const int x = row.bar->x() + row.bar->w() / 2, y = row.bar->y(), half = row.bar->h() / 2;
+        // one band from 252 to 212 over the upper half, one from 191 to 199 over the lower half
+        for (auto [dy, want] : {std::pair{6, 252 - 40 * 6 / half}, std::pair{half + 3, 191 + 8 * 3 / half}}) {
+            const unsigned char *p = s.at(x, y + dy);
+            EXPECT_EQ(p[0], want) << row.what << ", row " << dy;
+            EXPECT_EQ(p[2], want) << row.what << ", row " << dy;
+        }
+        win->hide();
+    }
+}

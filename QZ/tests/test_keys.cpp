@@ -230,14 +230,16 @@ TEST_F(Keys, OpenMenuBarFollowsTheKeys)
     };
     const Key ALTF = letter('f', FL_ALT), ALTH = letter('h', FL_ALT), ALTI = letter('i', FL_ALT);
     const Case cases[] = {
-        {"Left from File wraps to Help, Down gives its first entry",
-         {ALTF, k(FL_Left), k(FL_Down), RETURN},
+        {"Right on Help, the last title, stays there, Down gives its first entry",
+         {ALTH, k(FL_Right), k(FL_Down), RETURN},
          SETTINGS},
-        {"Up from the first entry wraps to the last", {ALTH, k(FL_Down), k(FL_Up), RETURN}, ABOUT},
+        {"Up from the first entry goes back to the title, where Return runs nothing",
+         {ALTH, k(FL_Down), k(FL_Up), RETURN},
+         NOTHING},
         {"Tab enters, Shift+Tab goes back round, keypad Enter picks",
          {ALTH, TAB, k(FL_Tab, FL_SHIFT, "\t"), KPENTER},
          ABOUT},
-        {"BackSpace goes back like Up, space picks",
+        {"BackSpace goes back round like Shift+Tab, space picks",
          {ALTH, k(FL_Down), k(FL_BackSpace, 0, "\b"), SPACE},
          ABOUT},
         {"Right across three titles to Items, Down, Enter",
@@ -271,7 +273,7 @@ TEST_F(Keys, ThemedChoiceFollowsTheKeys)
     };
     const Case cases[] = {
         {"Down twice and Enter", {SPACE, k(FL_Down), k(FL_Down), RETURN}, 1},
-        {"Up wraps to the last entry, keypad Enter", {SPACE, k(FL_Up), KPENTER}, 1},
+        {"Up from nothing goes to the last entry, keypad Enter", {SPACE, k(FL_Up), KPENTER}, 1},
         {"Tab moves like Down, space picks", {SPACE, TAB, SPACE}, 0},
         {"Escape keeps the value", {SPACE, k(FL_Down), k(FL_Down), ESCAPE}, 0},
     };

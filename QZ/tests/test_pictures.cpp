@@ -323,8 +323,14 @@ TEST(SearchField, InputBetweenItsCapsAndEnterRunsTheSearch)
     Fl_RGB_Image left((const uchar *)std::string(8 * 25 * 3, '\x80').data(), 8, 25, 3);
     Fl_RGB_Image right((const uchar *)std::string(6 * 25 * 3, '\x80').data(), 6, 25, 3);
     search.images(&icon, &left, &right);
-    EXPECT_EQ(search.input()->x(), 10 + 16 + 4 + 8);
+    EXPECT_EQ(search.input()->x(), 10 + 16 + 10 + 8); // 10 pixels after the icon, then the left cap
     EXPECT_EQ(search.input()->x() + search.input()->w(), 10 + 200 - 6);
+    synth::show(&win);
+    {
+        synth::Snapshot shot = synth::snapshot(&win);
+        EXPECT_NE(shot.at(10 + 16 + 9, 20)[0], 0x80) << "the gap after the icon";
+        EXPECT_EQ(shot.at(10 + 16 + 10, 20)[0], 0x80) << "the left cap";
+    }
     search.resize(20, 10, 300, 25);
     EXPECT_EQ(search.input()->x() + search.input()->w(), 20 + 300 - 6);
     // Enter runs the command installed as "cbSearch", also with the text unchanged.

@@ -2,6 +2,7 @@
 
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
+#include "common/helpers.h"
 #include "files/Archive.h"
 #include "files/ArchiveMedia.h"
 #include "files/Backup.h"
@@ -11,6 +12,7 @@
 #include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ThemeRecord.h"
 #include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
@@ -147,6 +149,9 @@ sBackupDialog &backupdialog()
         b.ok->callback(cbBackupOK);
         b.buttons->end();
         b.window->end();
+        for (Fl_Widget *w : {static_cast<Fl_Widget *>(b.window), static_cast<Fl_Widget *>(choice),
+                             static_cast<Fl_Widget *>(b.buttons)})
+            w->color(Fl_Color(panelcolor()));
         b.window->set_modal();
         Fl_Group::current(saved);
         return b;
@@ -167,11 +172,17 @@ sRestoreDialog &restoredialog()
         r.status = new Fl_Box(15, 18, 280, 17, "Loading");
         r.status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         r.window->end();
+        r.window->color(Fl_Color(panelcolor()));
         r.window->set_modal();
         Fl_Group::current(saved);
         return r;
     }();
     return d;
+}
+
+void giveprogresspainter(Fl_Progress *bar)
+{
+    if (filesui().progresspainter) themerec(bar)->set(filesui().progresspainter, nullptr);
 }
 
 void cbMBackup(Fl_Widget *, void *)
@@ -180,6 +191,7 @@ void cbMBackup(Fl_Widget *, void *)
     d.databasesonly->setonly();
     d.progress->value(0);
     d.buttons->show();
+    giveprogresspainter(d.progress);
     showcentred(d.window);
 }
 
@@ -241,6 +253,7 @@ void showrestoredialog(const char *title, int kind)
 {
     sRestoreDialog &d = restoredialog();
     d.window->copy_label(title);
+    giveprogresspainter(d.progress);
     d.progress->value(0);
     statustext = "Loading";
     polls = 0;

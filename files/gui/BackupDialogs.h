@@ -40,8 +40,13 @@ struct sFilesUi {
     // A finished job's report that the user must be able to read to the end, in a message box
     // (a backup that left files out names them).
     void (*report)(const char *text) = nullptr;
+    // The painter of the progress bars of the backup, restore and export dialogs (the program's own
+    // progress look); null keeps the theme's.
+    void (*progresspainter)(int w, int h, Fl_Widget *bar) = nullptr;
 };
 sFilesUi &filesui();
+// Gives the bar filesui()'s progress painter, when there is one.
+void giveprogresspainter(Fl_Progress *bar);
 
 void setfilesmainwindow(Fl_Window *window);
 // The window the dialogs of library files are centred over (null until set).

@@ -1,5 +1,6 @@
 #include "ExportDialog.h"
 
+#include "BackupDialogs.h"
 #include "DialogSetup.h"
 #include "ImportExportUi.h"
 #include "common/FileUtils.h"
@@ -313,6 +314,7 @@ void CExportDialog::exportdatabase()
     if (archive) {
         skipped = skippedmediatext(mediastate().skipped);
         reopen();
+        giveprogresspainter(progress);
         progress->value(0);
         progress->show();
         window->deactivate();

@@ -67,6 +67,8 @@ CRecordDialog::CRecordDialog()
     recordbutton->tooltip("record sound");
     recordbutton->callback([](Fl_Widget *, void *d) { self(d)->record(); });
     elapsed = new Fl_Output(210, 60, 100, 30);
+    elapsed->box(FL_FLAT_BOX);
+    elapsed->color(window->color());
     elapsed->value("00:00:00");
     playbutton = new Fl_Flip_Image_Button(210, 95, 100, 30);
     playbutton->images(playpicture(), stoppicture());

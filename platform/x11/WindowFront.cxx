@@ -2,10 +2,12 @@
 
 #include "XcbLookup.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,6 +46,44 @@ void pf_transientfor(void *display, unsigned long window, unsigned long owner)
     Display *d = static_cast<Display *>(display);
     if (!d || !window || !owner || window == owner) return;
     XSetTransientForHint(d, Window(window), Window(owner));
+    XFlush(d);
+}
+
+void pf_abovewithtaskbar(void *display, unsigned long window)
+{
+    Display *d = static_cast<Display *>(display);
+    if (!d || !window) return;
+    const Window w = Window(window);
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+    const Atom skip = XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    std::vector<Atom> want;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            const Atom a = reinterpret_cast<Atom *>(data)[i];
+            if (a != skip && a != above) want.push_back(a);
+        }
+    if (data) XFree(data);
+    want.push_back(above);
+    XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(want.data()),
+                    int(want.size()));
+    for (const auto &[action, atom] : {std::pair<long, Atom>{0, skip}, std::pair<long, Atom>{1, above}}) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = action; // 0 remove, 1 add
+        e.xclient.data.l[1] = long(atom);
+        e.xclient.data.l[3] = 1; // from an application
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
     XFlush(d);
 }
 

@@ -8,6 +8,11 @@
 // Marks window as transient for owner: the window manager keeps it above owner.
 void pf_transientfor(void *display, unsigned long window, unsigned long owner);
 
+// Makes the mapped, frameless window one that the window manager keeps above all others and lists
+// in the task bar (_NET_WM_STATE: ABOVE added, SKIP_TASKBAR taken away): the hint is both written
+// to the window, for a manager that has yet to take it on, and asked of the manager.
+void pf_abovewithtaskbar(void *display, unsigned long window);
+
 // Asks the window manager to activate (raise and focus) each window it manages that is transient
 // for owner and stacked below it. A dialog another connection maps (the desktop file chooser) is
 // marked transient only once it is up, and the window manager may already have put it below.

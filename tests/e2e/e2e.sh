@@ -708,21 +708,22 @@ flow_menukeys() {
     xdotool key Delete d r q
     click "$main" 518 131 # its first card in the list
     xdotool key Delete d
-    # File, then across the six titles to its right to Help, its first entry: "Settings".
-    xdotool key --delay 150 alt+f Right Right Right Right Right Right Down Return
+    # File, then across the six titles to its right to Help, where one more Right stays, its first
+    # entry: "Settings".
+    xdotool key --delay 150 alt+f Right Right Right Right Right Right Right Down Return
     s=$(window Settings 10)
     click "$s" 409 372 # Cancel
     waitfor 10 gone Settings || die "the settings stayed"
     # An open menu closed with Escape, then one closed by a press outside every window of the
-    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Up from
-    # the first) opens.
+    # program: each time the keys then reach the menu bar, and Help > About (its last entry, Shift+Tab
+    # from the first, round the end) opens.
     # About closes with a click on OK, and the second time with Return, its first focus being OK.
     local close
     for close in "xdotool key Escape" "xdotool mousemove 1279 1023 click 1"; do
         xdotool key --delay 150 alt+e Right
         sleep 0.3
         $close
-        xdotool key --delay 150 alt+h Down Up Return
+        xdotool key --delay 150 alt+h Down shift+Tab Return
         if [ "$close" = "xdotool key Escape" ]; then
             a=$(window About 10)
             click "$a" 290 293 # OK
@@ -1202,6 +1203,34 @@ flow_lastplace() {
     "$tool" canon "$u/qv_database.qv" "$work/after.qv"
     grep -qF nirgends "$work/after.qv" && die "a card was added with the root current"
     [ "$(setting a gui.tree.lastloc)" = "Library" ] || die "the root was not current"
+}
+
+# The splash under a window manager: frameless, kept above every other window, with a task-bar entry.
+flow_splash() {
+    local state
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    newuser a
+    settings a
+    run=$((run + 1))
+    # Without -nosplash: the splash stays up long enough to be looked at.
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/a/home" XDG_RUNTIME_DIR="$work/a/run" \
+        "$program" -aupip 127.0.0.1:9 >"$work/out.$run" 2>&1 &
+    pid=$!
+    # The splash picture is 480 x 300 and has no name (nor has the frame the window manager puts
+    # around it, so each such window is asked).
+    splashstate() {
+        local w
+        for w in $("$tool" windows '^$' 480x300); do
+            state=$("$tool" wmstate "$w")
+            grep -qx _NET_WM_STATE_ABOVE <<<"$state" && ! grep -qx _NET_WM_STATE_SKIP_TASKBAR <<<"$state" && return 0
+        done
+        return 1
+    }
+    waitfor 10 splashstate || die "no splash kept above with a task-bar entry (last state: $(echo $state))"
+    window Tessarin >/dev/null
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
 }
 
 startdisplay

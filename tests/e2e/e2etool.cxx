@@ -12,6 +12,8 @@
 //                                         only the windows of that size
 //   qve2etool infront WINDOW OWNER        success when the window manager keeps WINDOW transient
 //                                         for OWNER and stacks it above OWNER
+//   qve2etool wmstate WINDOW              the window's state as its window manager keeps it: the
+//                                         names in _NET_WM_STATE, one a line
 //   qve2etool fits WINDOW                 whether the window with the frame its window manager
 //                                         announces lies inside the work area (exit code 0); else
 //                                         says where each is (exit code 1)
@@ -152,6 +154,28 @@ int cardinals(Display *d, Window w, const char *name, long *out, int n)
     return got;
 }
 
+int wmstate(const char *id)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return fail("no X display");
+    XSetErrorHandler(ignoreerror);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, Window(std::strtoul(id, nullptr, 0)), XInternAtom(d, "_NET_WM_STATE", False), 0,
+                           64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            char *name = XGetAtomName(d, reinterpret_cast<Atom *>(data)[i]);
+            if (name) std::printf("%s\n", name);
+            if (name) XFree(name);
+        }
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int windowfits(const char *id)
 {
     Display *d = XOpenDisplay(nullptr);
@@ -183,11 +207,12 @@ int main(int argc, char **argv)
         return listwindows(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::string(argv[1]) == "infront") return infront(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "fits") return windowfits(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "wmstate") return wmstate(argv[2]);
     std::string command = argc == 4 ? argv[1] : "";
     if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
                              "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN [WxH] | "
-                             "infront WINDOW OWNER | fits WINDOW\n");
+                             "infront WINDOW OWNER | fits WINDOW | wmstate WINDOW\n");
         return 2;
     }
     CLibrary &lib = thelibrary();

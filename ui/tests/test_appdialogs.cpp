@@ -38,6 +38,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -242,4 +243,21 @@ TEST(AppDialogs, EachStartShowsATipOfItsOwn)
     }
     // Eight starts that all drew the same of the eleven tips would be a chance of one in 19 million.
     EXPECT_GT(tips.size(), 1u);
+}
+
+// What the dialogs are built with: the "What's new" view sunken in the text background, and the
+// welcome window with only the texts its pictures and buttons need.
+TEST(AppDialogs, WhatsNewAndWelcomeAsBuilt)
+{
+    CAppDialogs &d = dialogs();
+    EXPECT_EQ(d.rtUpdateWhatsNew->box(), FL_DOWN_BOX);
+    EXPECT_EQ(d.rtUpdateWhatsNew->color(), FL_BACKGROUND2_COLOR);
+    std::vector<std::string> texts;
+    for (int i = 0; i < d.winWelcome->children(); ++i) {
+        Fl_Widget *w = d.winWelcome->child(i);
+        if (dynamic_cast<Fl_Box *>(w) && w->label() && w->label()[0]) texts.push_back(w->label());
+    }
+    EXPECT_EQ(texts,
+              std::vector<std::string>{
+                  "You can always go back to the tutorial by selecting the menu \"Help->Show Tutorial\""});
 }

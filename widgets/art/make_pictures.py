@@ -42,18 +42,23 @@ def render(w, h, shade, ss=SS):
     return rows
 
 
-def limit_colours(rows, maxn):
-    """Merges the closest colours until at most maxn remain (small pictures, one code per pixel)."""
+def limit_colours(rows, maxn, exact=()):
+    """Merges the closest colours until at most maxn remain (small pictures, one code per pixel).
+    A colour in exact is never merged into another one."""
     cols = sorted({c for r in rows for c in r if c is not None})
     mapping = {c: c for c in cols}
     while len(cols) > maxn:
         best = None
         for i in range(len(cols)):
             for j in range(i + 1, len(cols)):
+                if cols[i] in exact and cols[j] in exact:
+                    continue
                 d = sum((cols[i][k] - cols[j][k]) ** 2 for k in range(3))
                 if best is None or d < best[0]:
                     best = (d, i, j)
         _, i, j = best
+        if cols[j] in exact:
+            i, j = j, i
         keep, drop = cols[i], cols[j]
         for k, v in mapping.items():
             if v == drop:
@@ -99,38 +104,48 @@ def transpose(rows):
 # ---- round buttons (12 x 12) ----------------------------------------------------------------
 
 def round_face(ring_top, ring_bottom, field_top, field_bottom, outside, outside2, dot=None):
+    """Colours that are meant to be seen as given are constant over a whole pixel (they follow the
+    pixel's row or centre, not the sample), so the pixels wholly inside a part show them exactly;
+    only the edges between the parts are blended."""
     cx, cy = 6.0, 6.0
 
     def shade(x, y):
+        px, py = int(x), int(y)
         d = math.hypot(x - cx, y - cy)
-        if d > 5.9:
-            return outside2 if (x > 9 and y > 9) else outside
-        if d > 4.9:
-            return mix(ring_top, ring_bottom, max(0.0, (y - cy) / 6.0))
-        if dot is not None and d < 3.4:
+        if d > 6.0:
+            # the two bottom-right pixels outside the ring
+            return outside2 if (px >= 10 and py >= 11) else outside
+        if d > 4.8:
+            # the top and the middle of the sides in one colour, darkening towards the bottom row
+            return mix(ring_top, ring_bottom, (py - 5) / 6.0)
+        if dot is not None and d < 3.3:
             inner_c, mid_c, outer_c, dark0, dark1 = dot
-            if d < 2.4:
-                t = math.hypot(x - cx + 0.7, y - cy + 0.7) / 2.6
-                return mix(inner_c, mid_c, t * 2) if t < 0.5 else mix(mid_c, outer_c, (t - 0.5) * 2)
-            return mix(dark0, dark1, (y - 2.6) / 7.0)
-        return mix(field_top, field_bottom, (y - 1.0) / 10.0)
+            if d < 2.0:
+                # a bright centre lit from the top left: the lightest pixel, a blend, then the
+                # middle colour and the outer one
+                t = math.hypot(px + 0.5 - cx + 0.7, py + 0.5 - cy + 0.7) / 2.6
+                if t < 0.2:
+                    return inner_c
+                if t < 0.4:
+                    return mix(inner_c, mid_c, (t - 0.2) / 0.2)
+                return mid_c if t < 0.6 else outer_c
+            return mix(dark0, dark1, (py - 3) / 5.0)
+        return mix(field_top, field_bottom, (py - 2) / 7.0)
     return shade
 
 
+def round_picture(name, face, exact):
+    return to_xpm(name, limit_colours(render(12, 12, face), 60, exact), 1)
+
+
 def round_pictures():
-    out = []
-    un = render(12, 12, round_face((145, 146, 146), (142, 143, 143), (181, 186, 191), (240, 240, 241),
-                                   (244, 244, 244), (241, 241, 241)))
-    out.append(to_xpm('g_roundunchecked', limit_colours(un, 60), 1))
-    ch = render(12, 12, round_face((89, 137, 165), (85, 134, 163), (196, 212, 224), (240, 244, 247),
-                                   (244, 244, 244), (255, 255, 255),
-                                   dot=((116, 255, 255), (50, 202, 255), (13, 160, 243), (23, 51, 72),
-                                        (71, 100, 122))))
-    out.append(to_xpm('g_roundchecked', limit_colours(ch, 60), 1))
-    ina = render(12, 12, round_face((179, 180, 180), (177, 178, 178), (203, 206, 209), (244, 244, 245),
-                                    (247, 247, 247), (245, 245, 245)))
-    out.append(to_xpm('g_roundinactive', limit_colours(ina, 60), 1))
-    return out
+    un = ((145, 146, 146), (142, 143, 143), (181, 186, 191), (240, 240, 241), (244, 244, 244), (241, 241, 241))
+    dot = ((116, 255, 255), (50, 202, 255), (13, 160, 243), (23, 51, 72), (71, 100, 122))
+    ch = ((89, 137, 165), (85, 134, 163), (196, 212, 224), (240, 244, 247), (244, 244, 244), (255, 255, 255))
+    ina = ((179, 180, 180), (177, 178, 178), (203, 206, 209), (244, 244, 245), (247, 247, 247), (245, 245, 245))
+    return [round_picture('g_roundunchecked', round_face(*un), un),
+            round_picture('g_roundchecked', round_face(*ch, dot=dot), ch[:2] + ch[4:] + dot),
+            round_picture('g_roundinactive', round_face(*ina), ina)]
 
 
 # ---- scrollbar arrows and grips -------------------------------------------------------------

@@ -72,7 +72,7 @@ class MenuSession
     int key();
     int mouse(int event);
     int release();
-    void step(int lvl, int dir);
+    bool step(int lvl, int dir, bool wrap);
     void enter(int lvl);
     void closedeeper(int keep);
     void closeall();
@@ -202,22 +202,26 @@ void MenuSession::follow()
     }
 }
 
-// Moves the highlight of level lvl by dir, round the ends, over the items that can be chosen.
-void MenuSession::step(int lvl, int dir)
+// Moves the highlight of level lvl by dir over the items that can be chosen; only with wrap does
+// it go on round the ends. Returns whether the highlight moved.
+bool MenuSession::step(int lvl, int dir, bool wrap)
 {
     menuwindow *w = levels[lvl];
-    if (w->numitems <= 0) return;
+    if (w->numitems <= 0) return false;
     int i = w->selected;
     if (i < 0) i = dir > 0 ? -1 : w->numitems;
     for (int tries = 0; tries < w->numitems; ++tries) {
         i += dir;
-        if (i < 0) i = w->numitems - 1;
-        if (i >= w->numitems) i = 0;
+        if (i < 0 || i >= w->numitems) {
+            if (!wrap) return false;
+            i = i < 0 ? w->numitems - 1 : 0;
+        }
         if (w->item(i)->activevisible()) {
             select(lvl, i);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // Gives the keyboard to the first item of level lvl.
@@ -225,7 +229,7 @@ void MenuSession::enter(int lvl)
 {
     if (lvl < int(levels.size())) {
         levels[lvl]->set_selected(-1);
-        step(lvl, 1);
+        step(lvl, 1, false);
     }
 }
 
@@ -240,35 +244,37 @@ int MenuSession::key()
         if (shift) goto backward;
         /* fall through */
     case FL_Down:
+        // Tab goes on round the end of a menu, Down stops there
         if (onbar)
             enter(1);
         else
-            step(level, 1);
+            step(level, 1, k == FL_Tab);
         return 1;
     case FL_BackSpace:
-    case FL_Up:
     backward:
-        if (!onbar) step(level, -1);
+        step(level, -1, true);
+        return 1;
+    case FL_Up:
+        // Up from the first item of a bar's menu gives the keyboard back to its title
+        if (!onbar && !step(level, -1, false) && menubar && level == 1) select(0, levels[0]->selected);
         return 1;
     case FL_Right:
         if (menubar && (level == 0 || (level == 1 && nlevels == 2)))
-            step(0, 1);
+            step(0, 1, false);
         else if (level + 1 < nlevels)
             enter(level + 1);
         return 1;
     case FL_Left:
         if (menubar && level <= 1)
-            step(0, -1);
+            step(0, -1, false);
         else if (level > 0)
             select(level - 1, levels[level - 1]->selected);
         return 1;
     case FL_Enter:
     case FL_KP_Enter:
     case ' ':
-        if (current && current->submenu()) {
-            if (level + 1 < nlevels) enter(level + 1); // a submenu title opens its menu, it is not a choice
-        } else if (current && current->activevisible())
-            phase = Phase::Done;
+        // ends the menu; a submenu title or a dimmed item is no choice, so nothing runs
+        phase = Phase::Done;
         return 1;
     case FL_Escape:
         giveup();
@@ -355,6 +361,11 @@ const Fl_Menu_Item *MenuSession::result() const
 bool menusessionrunning()
 {
     return g_session != nullptr;
+}
+
+bool menusessionwaiting()
+{
+    return g_session && g_session->phase != Phase::Done;
 }
 
 int menusessionhandle(int event)

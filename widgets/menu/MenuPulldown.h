@@ -31,4 +31,7 @@ const Fl_Menu_Item *menudropdown(Fl_Menu_ *widget);
 
 // For the menu windows: whether a pulldown is running, and its handling of an event.
 bool menusessionrunning();
+// Whether a pulldown runs and still waits for the user: false once a key or a click has ended it,
+// though its loop may not have returned yet.
+bool menusessionwaiting();
 int menusessionhandle(int event);

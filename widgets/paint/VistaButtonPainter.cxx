@@ -249,7 +249,10 @@ void sidelabel(Fl_Widget *wd, int x, int y, int w, int h)
     else
         setcolor(rgbc(165, 165, 165));
     fl_font(wd->labelfont(), wd->labelsize());
+    // the letter after '&' is underlined, as on every other button
+    fl_draw_shortcut = 1;
     fl_draw(wd->label(), x + 14, y, w - 14, h, FL_ALIGN_LEFT, nullptr, 1);
+    fl_draw_shortcut = 0;
 }
 } // namespace
 

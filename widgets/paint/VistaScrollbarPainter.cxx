@@ -191,21 +191,31 @@ void line(sTriple c, int x0, int y0, int x1, int y1)
     fl_line(x0, y0, x1, y1);
 }
 
+// The track's colours across its thickness, over the stretch r of its length.
+void trackbands(bool horizontal, sRect r)
+{
+    static const unsigned char rows[16] = {224, 229, 234, 237, 237, 237, 237, 237,
+                                           237, 237, 237, 237, 237, 239, 240, 233};
+    static const unsigned char cols[16] = {227, 231, 237, 240, 240, 240, 240, 240,
+                                           240, 240, 240, 240, 240, 241, 242, 234};
+    if (horizontal) {
+        for (int i = 0; i < 16 && i < r.h; ++i)
+            line(rgbc(rows[i], rows[i], rows[i]), r.x, r.y + i, r.x + r.w - 1, r.y + i);
+    } else {
+        for (int i = 0; i < 16 && i < r.w; ++i)
+            line(rgbc(cols[i], cols[i], cols[i]), r.x + i, r.y, r.x + i, r.y + r.h - 1);
+    }
+}
+
 void track(bool horizontal, sRect b)
 {
     const int X = b.x, Y = b.y, W = b.w, H = b.h;
     if (horizontal) {
-        static const unsigned char rows[16] = {224, 229, 234, 237, 237, 237, 237, 237,
-                                               237, 237, 237, 237, 237, 239, 240, 233};
-        for (int i = 0; i < 16 && i < H; ++i)
-            line(rgbc(rows[i], rows[i], rows[i]), X, Y + i, X + W - 1, Y + i);
+        trackbands(true, b);
         line(rgbc(234, 234, 234), X, Y + 1, X, Y + 14);
         line(rgbc(234, 234, 234), X + W - 1, Y + 1, X + W - 1, Y + 14);
     } else {
-        static const unsigned char cols[16] = {227, 231, 237, 240, 240, 240, 240, 240,
-                                               240, 240, 240, 240, 240, 241, 242, 234};
-        for (int i = 0; i < 16 && i < W; ++i)
-            line(rgbc(cols[i], cols[i], cols[i]), X + i, Y + 1, X + i, Y + H - 2);
+        trackbands(false, sRect{X, Y + 1, W, H - 2});
         line(rgbc(234, 234, 234), X, Y, X + W - 1, Y);
         line(rgbc(234, 234, 234), X, Y + H - 1, X + W - 1, Y + H - 1);
     }
@@ -274,7 +284,10 @@ void vistascrollbardraw(int w, int h, Fl_Widget *wd)
     const sScrollLayout l =
         scrolllayout(horizontal, bar, sb->value(), sb->minimum(), sb->maximum(), sb->slider_size());
     const bool full = (wd->damage() & FL_DAMAGE_ALL) != 0;
-    if (full) track(horizontal, bar);
+    if (full || !l.arrows)
+        track(horizontal, bar);
+    else
+        trackbands(horizontal, l.track); // wipes the thumb where it was before the value moved
     if (!wd->active_r()) {
         const int plain[2] = {ARROW_NORMAL, ARROW_NORMAL};
         if (l.arrows) arrows(horizontal, bar, plain);

@@ -7,19 +7,8 @@
 
 void drawwidgetlabel(const Fl_Widget *w, int x, int y, int wd, int ht, Fl_Align align)
 {
-    Fl_Label l;
-    l.value = w->label();
-    l.image = const_cast<Fl_Image *>(w->image());
-    l.deimage = const_cast<Fl_Image *>(w->deimage());
-    l.type = w->labeltype();
-    l.font = w->labelfont();
-    l.size = w->labelsize();
-    l.color = w->labelcolor();
-    if (!w->active_r()) {
-        l.color = fl_inactive(l.color);
-        if (l.deimage) l.image = l.deimage;
-    }
-    l.draw(x, y, wd, ht, align);
+    // FLTK's own: it also underlines the letter after '&' of a button's label
+    w->draw_label(x, y, wd, ht, align);
 }
 
 namespace

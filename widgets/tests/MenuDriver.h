@@ -23,6 +23,7 @@ class MenuDriver
     // run after the last step, Escape is sent until it closes, so a failing test cannot hang.
     void schedule(std::vector<Step> s)
     {
+        Fl::remove_timeout(tick, this); // a menu closed by its last step leaves a tick behind
         steps = std::move(s);
         next = 0;
         Fl::add_timeout(0.05, tick, this);
@@ -80,6 +81,15 @@ class MenuDriver
         Fl::e_is_click = event == FL_RELEASE ? 1 : 0;
         Fl::handle(event, win);
         Fl::e_state = 0;
+    }
+
+    // Steps that send the keys (keysym, modifier state) one by one; space brings its text along.
+    static std::vector<Step> presses(const std::vector<std::pair<int, int>> &keys)
+    {
+        std::vector<Step> out;
+        for (auto [sym, state] : keys)
+            out.push_back([sym = sym, state = state] { key(sym, state, sym == ' ' ? " " : ""); });
+        return out;
     }
 
     // A step that moves the highlight of the innermost open menu down to the entry labelled want.

@@ -180,10 +180,54 @@ TEST_F(MenuBarTest, AltLetterOpensAndArrowsReachTheSubmenu)
     EXPECT_EQ(g_picks.size(), 1u);
 }
 
-TEST_F(MenuBarTest, RightAndLeftMoveBetweenTitles)
+TEST_F(MenuBarTest, KeysWalkTheTitlesAndStopAtTheEnds)
 {
-    altletter('e', {key(FL_Left), key(FL_Down), key(FL_Up), key(FL_Enter)});
-    EXPECT_EQ(g_picks["&Quit"], 1) << "Left from Edit opens File; Up from its first item wraps to Quit";
+    // Left and Right stop at the first and the last title; Up from a menu's first item gives the
+    // keyboard back to its title; Enter or space on a title with a menu closes and runs nothing.
+    struct Row {
+        char letter;
+        std::vector<std::pair<int, int>> keys; // keysym, state
+        const char *pick;                      // label picked, or null for none
+        const char *what;
+    };
+    const Row rows[] = {
+        {'e', {{FL_Left, 0}, {FL_Down, 0}, {FL_Enter, 0}}, "&New", "Left from Edit opens File"},
+        {'f', {{FL_Left, 0}, {FL_Down, 0}, {FL_Enter, 0}}, "&New", "Left on File stays there"},
+        {'f',
+         {{FL_Right, 0}, {FL_Right, 0}, {FL_Right, 0}, {FL_Enter, 0}},
+         "&Help",
+         "Right on Help stays there"},
+        {'f',
+         {{FL_Down, 0}, {FL_Up, 0}, {FL_Enter, 0}},
+         nullptr,
+         "Up from New goes back to File, Enter closes"},
+        {'f',
+         {{FL_Down, 0}, {FL_Up, 0}, {FL_Down, 0}, {FL_Enter, 0}},
+         "&New",
+         "Down from the title enters again"},
+        {'e',
+         {{FL_Down, 0}, {FL_Up, 0}, {FL_Up, 0}, {FL_Right, 0}, {FL_Enter, 0}},
+         "&Help",
+         "Up on a title does nothing"},
+        {'f', {{FL_Down, 0}, {FL_Tab, FL_SHIFT}, {FL_Enter, 0}}, "&Quit", "Shift+Tab from New wraps to Quit"},
+        {'f', {{FL_BackSpace, 0}, {FL_Enter, 0}}, "&Help", "BackSpace on File wraps to the last title"},
+        {'f', {{FL_Down, 0}, {FL_Down, 0}, {FL_Down, 0}, {' ', 0}}, nullptr, "space on Recent closes"},
+        {'f', {{FL_Enter, 0}}, nullptr, "Enter on File closes"},
+    };
+    for (const Row &row : rows) {
+        g_picks.clear();
+        std::vector<MenuDriver::Step> steps = MenuDriver::presses(row.keys);
+        bool stillopen = false; // a step after the keys runs only while the menu is up
+        steps.push_back([&] { stillopen = menusessionwaiting(); });
+        altletter(row.letter, steps);
+        EXPECT_FALSE(stillopen) << row.what << ": the keys did not close the menu";
+        if (row.pick) {
+            EXPECT_EQ(g_picks[row.pick], 1) << row.what;
+            EXPECT_EQ(g_picks.size(), 1u) << row.what;
+        } else {
+            EXPECT_TRUE(g_picks.empty()) << row.what;
+        }
+    }
 }
 
 TEST_F(MenuBarTest, EscapeClosesEveryWindow)

@@ -94,14 +94,47 @@ TEST_F(MenuEngineTest, ArrowsIntoSubmenuAndEnterPicks)
     EXPECT_EQ(menuwindow::livecount(), 0);
 }
 
-TEST_F(MenuEngineTest, KeysSkipInactiveItemsAndWrap)
+TEST_F(MenuEngineTest, KeysMoveAndPickAsTheToolkitDefines)
 {
-    // Up from nothing goes to the last item; Down from Quit wraps to Open; the dimmed item is skipped.
-    EXPECT_EQ(run({key(FL_Up), key(FL_Enter)}), QUIT);
-    EXPECT_EQ(run({key(FL_Up), key(FL_Down), key(FL_Enter)}), OPEN);
-    // Enter on a submenu title opens it and moves into it rather than choosing the title.
-    EXPECT_EQ(run({key(FL_Up), key(FL_Up), key(FL_Enter), key(FL_Escape)}), nullptr);
-    EXPECT_EQ(run({key(FL_Up), key(FL_Up), key(FL_Enter), key(FL_Enter)}), &g_items[2]);
+    // Down and Up stop at the ends, Tab, Shift+Tab and BackSpace go on round them; the dimmed item is
+    // skipped. Enter, keypad Enter and space end the menu whatever is highlighted: a submenu title or
+    // nothing is no choice.
+    struct Row {
+        const char *what;
+        std::vector<std::pair<int, int>> keys; // keysym, state
+        const Fl_Menu_Item *want;
+    };
+    const Row rows[] = {
+        {"Up from nothing goes to the last item", {{FL_Up, 0}, {FL_Enter, 0}}, QUIT},
+        {"Down from nothing goes to the first item", {{FL_Down, 0}, {FL_KP_Enter, 0}}, OPEN},
+        {"Down on the last item stays there", {{FL_Up, 0}, {FL_Down, 0}, {FL_Enter, 0}}, QUIT},
+        {"Up on the first item stays there", {{FL_Down, 0}, {FL_Up, 0}, {FL_Enter, 0}}, OPEN},
+        {"Tab from the last item wraps to the first", {{FL_Up, 0}, {FL_Tab, 0}, {FL_Enter, 0}}, OPEN},
+        {"Shift+Tab from the first item wraps to the last",
+         {{FL_Down, 0}, {FL_Tab, FL_SHIFT}, {FL_Enter, 0}},
+         QUIT},
+        {"BackSpace from the first item wraps to the last",
+         {{FL_Down, 0}, {FL_BackSpace, 0}, {' ', 0}},
+         QUIT},
+        {"Up from Quit skips the dimmed item; Enter on the submenu title runs nothing",
+         {{FL_Up, 0}, {FL_Up, 0}, {FL_Enter, 0}},
+         nullptr},
+        {"space on the submenu title runs nothing", {{FL_Down, 0}, {FL_Down, 0}, {' ', 0}}, nullptr},
+        {"Right enters the open submenu, Down stops at its last item",
+         {{FL_Down, 0}, {FL_Down, 0}, {FL_Right, 0}, {FL_Down, 0}, {FL_Down, 0}, {FL_Enter, 0}},
+         TWO},
+        {"Left goes back to the submenu title",
+         {{FL_Down, 0}, {FL_Down, 0}, {FL_Right, 0}, {FL_Left, 0}, {FL_Up, 0}, {FL_Enter, 0}},
+         OPEN},
+        {"Enter with nothing highlighted closes the menu", {{FL_Enter, 0}}, nullptr},
+    };
+    for (const Row &row : rows) {
+        std::vector<MenuDriver::Step> steps = MenuDriver::presses(row.keys);
+        bool stillopen = false; // a step after the keys runs only while the menu is up
+        steps.push_back([&] { stillopen = menusessionwaiting(); });
+        EXPECT_EQ(run(steps), row.want) << row.what;
+        EXPECT_FALSE(stillopen) << row.what << ": the keys did not close the menu";
+    }
 }
 
 TEST_F(MenuEngineTest, MnemonicLetterPicks)

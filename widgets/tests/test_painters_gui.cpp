@@ -1,4 +1,6 @@
 // The Vista painters, rendered off-screen under a display and probed at the pixels they fix.
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
 #include "testsupport/RenderProbe.h"
@@ -423,4 +425,99 @@ TEST_F(PainterTest, EmptyLabelButtonShowsItsImageLowered)
     b->image(nullptr);
     p = renderwidget(b);
     EXPECT_FALSE(sameRgb(p.at(20, 20), rgbc(250, 0, 0)));
+}
+
+// The three round-button pictures, at the pixels that carry the colours of ring, field and dot.
+TEST_F(PainterTest, RoundButtonPicturesShowTheirColours)
+{
+    auto *r = add(new Fl_Round_Button_Theme(0, 0, 120, 20, "Round"));
+    const int top = 20 / 2 - 6;
+    enum Face { UNCHECKED, CHECKED, INACTIVE };
+    struct Row {
+        Face face;
+        int dx, dy;
+        sTriple want;
+        const char *what;
+    };
+    const Row rows[] = {
+        {UNCHECKED, 5, 0, rgbc(145, 146, 146), "ring at the top"},
+        {UNCHECKED, 0, 5, rgbc(145, 146, 146), "ring at the middle of the side"},
+        {UNCHECKED, 6, 11, rgbc(142, 143, 143), "ring at the bottom, darkest"},
+        {UNCHECKED, 5, 2, rgbc(181, 186, 191), "field at the top"},
+        {UNCHECKED, 6, 9, rgbc(240, 240, 241), "field at the bottom"},
+        {UNCHECKED, 0, 0, rgbc(244, 244, 244), "outside"},
+        {UNCHECKED, 11, 11, rgbc(241, 241, 241), "outside, bottom right"},
+        {CHECKED, 6, 0, rgbc(89, 137, 165), "ring at the top"},
+        {CHECKED, 5, 11, rgbc(85, 134, 163), "ring at the bottom, darkest"},
+        {CHECKED, 5, 3, rgbc(23, 51, 72), "dot's edge at the top"},
+        {CHECKED, 6, 8, rgbc(71, 100, 122), "dot's edge at the bottom"},
+        {CHECKED, 5, 5, rgbc(116, 255, 255), "bright centre, lightest"},
+        {CHECKED, 6, 5, rgbc(50, 202, 255), "bright centre, middle"},
+        {CHECKED, 6, 6, rgbc(13, 160, 243), "bright centre, outer"},
+        {CHECKED, 11, 0, rgbc(244, 244, 244), "outside"},
+        {CHECKED, 10, 11, rgbc(255, 255, 255), "outside, bottom right"},
+        {CHECKED, 11, 11, rgbc(255, 255, 255), "outside, bottom right"},
+        {INACTIVE, 6, 0, rgbc(179, 180, 180), "ring at the top"},
+        {INACTIVE, 5, 11, rgbc(177, 178, 178), "ring at the bottom, darkest"},
+        {INACTIVE, 6, 2, rgbc(203, 206, 209), "field at the top"},
+        {INACTIVE, 5, 9, rgbc(244, 244, 245), "field at the bottom"},
+        {INACTIVE, 0, 11, rgbc(247, 247, 247), "outside"},
+        {INACTIVE, 11, 11, rgbc(245, 245, 245), "outside, bottom right"},
+    };
+    for (const Row &row : rows) {
+        r->value(row.face == CHECKED ? 1 : 0);
+        if (row.face == INACTIVE)
+            r->deactivate();
+        else
+            r->activate();
+        const RenderProbe p = renderwidget(r);
+        EXPECT_RGB(p.at(row.dx, top + row.dy), row.want) << " face " << row.face << ": " << row.what;
+    }
+    r->value(1); // an inactive button shows the pale picture whatever its value
+    r->deactivate();
+    EXPECT_RGB(renderwidget(r).at(6, top + 0), rgbc(179, 180, 180));
+}
+
+// A label with '&' shows the letter after it underlined and no '&', on every kind of button.
+TEST_F(PainterTest, AmpersandUnderlinesTheNextLetter)
+{
+    // The columns and rows that hold dark label pixels.
+    struct Ink {
+        int left = 1 << 20, right = -1, bottom = -1;
+    };
+    auto ink = [](const RenderProbe &p, int fromx) {
+        Ink k;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = fromx; x < p.w - 2; ++x)
+                if (p.at(x, y).a < 90 && p.at(x, y).b < 90 && p.at(x, y).c < 90) {
+                    k.left = std::min(k.left, x);
+                    k.right = std::max(k.right, x);
+                    k.bottom = std::max(k.bottom, y);
+                }
+        return k;
+    };
+    struct Row {
+        const char *what;
+        std::function<Fl_Widget *(const char *)> make;
+        int fromx; // where the label may start: beside the box or round picture of a side label
+    };
+    const Row rows[] = {
+        {"push button", [](const char *l) { return new Fl_Button_Theme(0, 0, 100, 24, l); }, 3},
+        {"default button", [](const char *l) { return new Fl_Return_Button_Theme(0, 0, 100, 24, l); }, 3},
+        {"check button", [](const char *l) { return new Fl_Check_Button_Theme(0, 0, 100, 20, l); }, 14},
+        {"round button", [](const char *l) { return new Fl_Round_Button_Theme(0, 0, 100, 20, l); }, 14},
+    };
+    for (const Row &row : rows) {
+        Fl_Widget *plain = add(row.make("Save"));
+        Fl_Widget *marked = add(row.make("&Save"));
+        const Ink a = ink(renderwidget(plain), row.fromx), b = ink(renderwidget(marked), row.fromx);
+        // The underline may start a pixel before the letter; a drawn '&' would take a letter's width.
+        EXPECT_NEAR(b.left, a.left, 1) << row.what << ": no '&' is drawn";
+        EXPECT_NEAR(b.right, a.right, 1) << row.what << ": no '&' is drawn";
+        EXPECT_GT(b.bottom, a.bottom) << row.what << ": the S is underlined";
+        group->remove(plain);
+        group->remove(marked);
+        delete plain;
+        delete marked;
+    }
 }

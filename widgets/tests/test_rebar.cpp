@@ -303,3 +303,29 @@ TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
     EXPECT_EQ(chosen, 1);
     synth::send(win, FL_RELEASE, ax, ay);
 }
+
+// A row left at zero in the table (below a short picture) takes colour 56 of the colour map.
+TEST(Rebar, ZeroRowsTakeTheColourMapsBlack)
+{
+    Fl_Double_Window win(0, 0, 100, 40);
+    Fl_Rebar r(0, 0, 100, 40);
+    r.end();
+    win.end();
+    unsigned char rows[3 * 40] = {};
+    rows[0] = 200; // one picture row, then zeros
+    r.bgstyle(Fl_Rebar::ROW_COLORS);
+    r.rowcolors = rows;
+    r.rowcolorcount = 40;
+    const unsigned saved = Fl::get_color(FL_BLACK);
+    Fl::set_color(FL_BLACK, 10, 20, 30);
+    synth::show(&win);
+    synth::Snapshot shot = synth::snapshot(&win);
+    Fl::set_color(FL_BLACK, saved);
+    EXPECT_EQ(shot.at(50, 0)[0], 200);
+    for (int y : {1, 20, 39}) {
+        const unsigned char *p = shot.at(50, y);
+        EXPECT_TRUE(p[0] == 10 && p[1] == 20 && p[2] == 30)
+            << "row " << y << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+    win.hide();
+}

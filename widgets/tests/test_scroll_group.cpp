@@ -12,7 +12,10 @@
 #include "Fl_Vista_Scroll.h"
 #include "Fl_Vista_Scroll_KeepWidth.h"
 #include "Fl_Vista_Scroll_KeepWidth_GradBG.h"
+#include "ThemeRegistry.h"
+#include "VistaTheme.h"
 #include "testsupport/SyntheticEvents.h"
+#include "widgets/paint/VistaScrollbarPainter.h"
 
 namespace
 {
@@ -207,5 +210,53 @@ TEST(ScrollGradient, BackgroundRunsFromWhiteToLavender)
     EXPECT_NEAR(bottom[0], 235, 2);
     EXPECT_NEAR(bottom[1], 235, 2);
     EXPECT_EQ(bottom[2], 255);
+    win.hide();
+}
+
+namespace
+{
+// A window that leaves its damage in place, so that a later off-screen pass draws exactly what a
+// repaint of the screen would draw.
+struct HeldWindow : Fl_Double_Window {
+    using Fl_Double_Window::Fl_Double_Window;
+    void flush() override {}
+};
+} // namespace
+
+TEST(ScrollThemed, HoldingAnArrowMovesTheThumbWithoutLeavingCopies)
+{
+    setupvistatheme();
+    HeldWindow win(100, 100, 220, 220);
+    Fl_Vista_Scroll sc(0, 0, 200, 200);
+    new Fl_Box(0, 0, 150, 3000);
+    sc.end();
+    win.end();
+    applytheme("Vista");
+    synth::show(&win);
+    ASSERT_TRUE(sc.scrollbar.visible());
+    const Fl_Scrollbar_Theme &sb = sc.scrollbar;
+    const int ax = sb.x() + 8, ay = sb.y() + sb.h() - 8; // the down arrow
+    synth::Snapshot shot = synth::snapshot(&win, [&] {
+        synth::send(&win, FL_PUSH, ax, ay);
+        synth::DrawAccess::drawnow(&win); // the push repaints the whole scrollbar
+        win.clear_damage();
+        // the button stays down: the scrollbar steps on by itself, repainting only what moved
+        const int pushed = sc.yposition();
+        for (int i = 0; i < 300 && sc.yposition() < pushed + 40; ++i)
+            Fl::wait(0.01);
+        EXPECT_GE(sc.yposition(), pushed + 40);
+    });
+    synth::send(&win, FL_RELEASE, ax, ay);
+    // Down the middle of the track, only the thumb where it is now differs from the track.
+    const int column = sb.x() + 5, first = sb.y() + 16, last = sb.y() + sb.h() - 17;
+    int thumbrows = 0;
+    for (int y = first; y <= last; ++y) {
+        const unsigned char *p = shot.at(column, y);
+        if (p[0] != 240 || p[1] != 240 || p[2] != 240) ++thumbrows;
+    }
+    int xs, ys, ws, hs;
+    vistascrollbarpart(const_cast<Fl_Scrollbar_Theme *>(&sb), sb.x(), first, 16, last - first + 1, xs, ys, ws,
+                       hs);
+    EXPECT_EQ(thumbrows, hs - 2) << "rows of the track that are not track at y position " << sc.yposition();
     win.hide();
 }

@@ -344,20 +344,33 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     EXPECT_EQ(floatmsgcount(), before + 2);
     EXPECT_EQ(m1->text(), text1);
     m1->show();
-    EXPECT_EQ(m1->x(), 400 - 8 - 200); // clear of the window's right edge
-    EXPECT_EQ(m1->y(), 300);
     EXPECT_TRUE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m1));
+    // Where the message stands after a number of steps: flush with the window's bottom-right
+    // corner while in full view.
+    struct Row {
+        int steps, x, y;
+    };
+    const Row rows[] = {
+        {0, 200, 300},  // just below the bottom edge
+        {1, 200, 300},  // the first step shows nothing yet
+        {8, 200, 257},  // 0.875 of it in view
+        {9, 200, 250},  // fully in view
+        {32, 200, 250}, // still fully in view
+        {39, 200, 288}, // a quarter of it in view, sliding out
+    };
     int steps = 0;
-    while (m1->running()) {
-        m1->step();
-        ++steps;
-        if (steps == 20) {
-            // Fully in view in the middle of the run, clear of the window's bottom edge.
-            EXPECT_EQ(m1->y(), 300 - 8 - 50);
-            EXPECT_EQ(m1->x(), 400 - 8 - 200);
+    for (const Row &row : rows) {
+        while (steps < row.steps) {
+            m1->step();
+            ++steps;
         }
+        EXPECT_EQ(m1->x(), row.x) << "after " << row.steps << " steps";
+        EXPECT_EQ(m1->y(), row.y) << "after " << row.steps << " steps";
+        EXPECT_TRUE(m1->running()) << "after " << row.steps << " steps";
     }
-    EXPECT_EQ(steps, 40);
+    m1->step();
+    EXPECT_FALSE(m1->running());
+    EXPECT_EQ(steps + 1, 40);
     EXPECT_FALSE(m1->visible());
     m1->done();
     EXPECT_EQ(floatmsgcount(), before + 1);

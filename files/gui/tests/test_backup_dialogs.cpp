@@ -260,3 +260,29 @@ TEST_F(Dialogs, BackupEverythingTakesOnlyTheUsersMedia)
     EXPECT_NE(text.find("\\file \"Imgs\\..\\..\\secret.jpg\""), std::string::npos);
     EXPECT_NE(text.find("\\file \"/etc/passwd\""), std::string::npos);
 }
+
+// Both dialogs show the panel colour around their controls, also inside the backup's groups.
+TEST_F(Dialogs, BackupAndRestoreShowThePanelColour)
+{
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    showrestoredialog("Restoring", 1);
+    Fl::remove_timeout(restoretimer); // no job runs: only the look is wanted
+    const struct {
+        Fl_Window *window;
+        int x, y;
+        const char *what;
+    } points[] = {{d.window, 3, 3, "backup window"},
+                  {d.window, 20, 100, "the group of the two choices"},
+                  {d.window, 120, 170, "the group of the buttons"},
+                  {restoredialog().window, 3, 3, "restore window"},
+                  {restoredialog().window, 310, 80, "restore window, bottom right"}};
+    for (const auto &p : points) {
+        synth::Snapshot s = synth::snapshot(p.window);
+        const unsigned char *px = s.at(p.x, p.y);
+        EXPECT_TRUE(px[0] == 243 && px[1] == 243 && px[2] == 243)
+            << p.what << ": " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    }
+    d.window->hide();
+    restoredialog().window->hide();
+}

@@ -457,3 +457,20 @@ TEST_F(Dialogs, RecordingGoesIntoTheSoundFolderAndTheCard)
 }
 
 } // namespace
+
+// The elapsed time stands flat on the dialog's panel colour, without a field of its own.
+TEST_F(Dialogs, RecordTimeStandsOnThePanel)
+{
+    showrecorddialog(&question->editor, &answer->editor, cardwin);
+    CRecordDialog *d = recorddialog();
+    synth::settle();
+    synth::Snapshot s = synth::snapshot(d->window);
+    const Fl_Output *t = d->elapsed;
+    // a corner of the field (no frame) and a point right of its text (no white field)
+    for (auto [x, y] : {std::pair{t->x(), t->y()}, std::pair{t->x() + t->w() - 2, t->y() + t->h() / 2}}) {
+        const unsigned char *p = s.at(x, y);
+        EXPECT_TRUE(p[0] == 243 && p[1] == 243 && p[2] == 243)
+            << x << "," << y << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+    d->cancelbutton->do_callback();
+}
