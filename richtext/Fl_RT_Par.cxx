@@ -150,14 +150,14 @@ void Fl_RT_Par::wrap(int avail)
         int n;
         int w = wordwidth(p, n, avail);
         if (w == 0) w = objwidth(*p, x);
-        // A blank at the end of a line stays there, past the margin if need be: a wrapped line
-        // starts with its first word, never with the blank the break fell on.
-        if (x + w < avail || (n == 0 && isrtchar(*p) && rtcharcode(*p) == ' ')) {
+        // A blank that does not fit starts the next line like any other object: left hanging past
+        // the margin it would push a right-aligned line out at the left and the caret out of view.
+        if (x + w < avail) {
             x += w;
             for (int i = 0; i < n - 1; i++)
                 ++p;
         } else {
-            if (w >= avail && x < avail) { // wider than a whole line: fill this line, go on with the next
+            if (w >= avail) { // wider than a whole line: fill this line, go on with the next
                 for (int left = n; left > 1 && p != objs_.end(); left--) {
                     x += objwidth(*p, x);
                     ++p;

@@ -262,26 +262,39 @@ TEST_F(ParTest, LongWordsFillLinesShortOnesMove)
     EXPECT_EQ(linecounts(), (std::vector<int>{3 + 1, 8 + 1}));
 }
 
-// A blank that does not fit stays at the end of its line: the next line starts with a word.
-TEST_F(ParTest, WrappedLinesStartWithAWordNotABlank)
+// A blank that does not fit starts the next line: no line is wider than the space it is laid out
+// in, so right-aligned lines stay inside and a wrapped line may start with the blank.
+TEST_F(ParTest, BlankThatDoesNotFitStartsTheNextLine)
 {
-    struct {
+    const struct {
         const char *text;
-        std::vector<int> counts; // objects per line, its break or end included
+        int width;
+        std::vector<std::string> lines; // characters per line, its break or end left out
     } cases[] = {
-        {"ab cd ef", {2 + 1 + 1, 2 + 1 + 1, 2 + 1}},
-        // A word longer than a line after the blank starts on a line of its own.
-        {"ab abcdefghij", {2 + 1 + 1, 3 + 1, 3 + 1, 3 + 1, 1 + 1}},
+        {"ab cd ef", 60, {"ab cd", " ef"}},
+        {"ab cd ef", 30, {"ab", " ", "cd", " ", "ef"}},
+        {"ab      cd", 60, {"ab   ", "   cd"}},
+        {"abcde fgh", 60, {"abcde", " fgh"}},
+        {"ab cd", 60, {"ab cd"}},
     };
     for (const auto &c : cases) {
         for (Fl_RT_Obj *o : par)
             deletertobj(o);
         par = Fl_RT_Par();
         add(c.text);
-        par.layout(30);
-        EXPECT_EQ(linecounts(), c.counts) << c.text;
-        for (int i = 1; i < par.nlines(); i++)
-            EXPECT_NE(rtcharcode(*par.line(i).first), ' ') << c.text << ", line " << i;
+        par.alignment = 1;
+        par.layout(c.width);
+        std::vector<std::string> lines;
+        for (int i = 0; i < par.nlines(); i++) {
+            std::string l;
+            Fl_RT_Par::Pos p = par.line(i).first;
+            for (int k = 0; k + 1 < par.line(i).count; k++, ++p)
+                l += char(rtcharcode(*p));
+            lines.push_back(l);
+            EXPECT_LT(par.line(i).width, c.width) << c.text << ", line " << i;
+            EXPECT_GT(par.xoffset(i), 0) << c.text << ", right-aligned line " << i;
+        }
+        EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
     }
 }
 
