@@ -8,6 +8,8 @@
 #include <FL/Fl_Group.H>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -295,6 +297,68 @@ TEST_F(ParTest, BlankThatDoesNotFitStartsTheNextLine)
             EXPECT_GT(par.xoffset(i), 0) << c.text << ", right-aligned line " << i;
         }
         EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
+    }
+}
+
+// Laying out again only the lines a change moves gives the lines of a whole layout: random edits of
+// words short and longer than a line, runs of blanks and tabs, each compared with a fresh paragraph
+// of the same characters laid out whole.
+TEST_F(ParTest, RelayoutAfterAnEditMatchesAWholeLayout)
+{
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto lines = [](Fl_RT_Par &P) {
+        std::vector<std::string> v;
+        for (int i = 0; i < P.nlines(); i++) {
+            std::string l = std::to_string(P.line(i).width) + ":";
+            Fl_RT_Par::Pos p = P.line(i).first;
+            for (int k = 0; k < P.line(i).count; k++, ++p)
+                l += char(rtcharcode(*p) == 10 ? '|' : rtcharcode(*p) == 9 ? '>' : rtcharcode(*p));
+            v.push_back(l);
+        }
+        return v;
+    };
+    const char *letters = "abcdefghijklmnopqrstuvwxyz   \t";
+    for (int round = 0; round < 30; round++) {
+        for (Fl_RT_Obj *o : par)
+            deletertobj(o);
+        par = Fl_RT_Par();
+        std::string text;
+        while (text.size() < 400) {
+            text += std::string(size_t(pick(8) == 0 ? 12 + pick(30) : 1 + pick(6)), char('a' + pick(26)));
+            text += pick(6) == 0 ? std::string(size_t(1 + pick(12)), ' ') : pick(10) == 0 ? "\t" : " ";
+        }
+        add(text);
+        const int width = 60 + 10 * pick(12);
+        par.layout(width);
+        for (int edit = 0; edit < 60; edit++) {
+            std::vector<Fl_RT_Par::Pos> all, real; // insert anywhere, a line's end included
+            for (Fl_RT_Par::Pos p = par.begin(); p != par.end(); ++p) {
+                all.push_back(p);
+                if (!isrtparend(*p)) real.push_back(p);
+            }
+            Fl_RT_Par::Pos changed;
+            if (pick(2) || real.size() < 20) {
+                const char c = letters[pick(int(strlen(letters)))];
+                Fl_RT_Par::Pos at = all[size_t(pick(int(all.size())))];
+                changed =
+                    par.insert(at, c == '\t' ? (Fl_RT_Obj *)newrttab(50) : (Fl_RT_Obj *)newrtchar(c, 0));
+            } else {
+                changed = par.erase(real[size_t(pick(int(real.size())))], 1);
+            }
+            par.relayout(width, changed);
+            Fl_RT_Par whole;
+            for (Fl_RT_Obj *o : par)
+                if (!isrtparend(o))
+                    whole.append(isrttab(o) ? (Fl_RT_Obj *)newrttab(50)
+                                            : (Fl_RT_Obj *)newrtchar(rtcharcode(o), 0));
+            whole.layout(width);
+            ASSERT_EQ(lines(par), lines(whole))
+                << "round " << round << ", edit " << edit << ", width " << width;
+            EXPECT_EQ(par.height, whole.height);
+            for (Fl_RT_Obj *o : whole)
+                deletertobj(o);
+        }
     }
 }
 
