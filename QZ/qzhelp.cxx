@@ -203,8 +203,12 @@ Fl_Help_Dialog *helpviewer()
         viewer = new Fl_Help_Dialog;
         viewer->resize(viewer->x(), viewer->y(), 720, 560);
         Fl_Group::current(cur);
-        helpbefore = Fl::event_dispatch();
-        Fl::event_dispatch(helpdispatch);
+        static bool installed = false;
+        if (!installed) {
+            installed = true;
+            helpbefore = Fl::event_dispatch();
+            Fl::event_dispatch(helpdispatch);
+        }
     }
     return viewer;
 }

@@ -997,7 +997,10 @@ void cbrt(Fl_Widget *, void *)
 void cardtextholdback()
 {
     setpendingtextwriter(storeeditors);
-    if (Fl::event_dispatch() != cardtextdispatch) {
+    // Once only: the help window puts its own in front of this one and passes events on.
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
         dispatchbefore = Fl::event_dispatch();
         Fl::event_dispatch(cardtextdispatch);
     }
