@@ -914,11 +914,8 @@ static sItem *editedcard(Fl_List_Single *&list, int &row)
 
 // Stores both editors into the card of the selected row and refreshes the row's texts. On the
 // crash path only the card's texts are set: nothing is waited for.
-static void pendingtick(void *);
-static void storeeditors(int crash)
+static void storetexts(int crash)
 {
-    if (!crash) Fl::remove_timeout(pendingtick);
-    setpendingtext(0);
     Fl_List_Single *list;
     int row;
     sItem *card = editedcard(list, row);
@@ -943,6 +940,16 @@ static void storeeditors(int crash)
     list->cell(3, row)->text(celltext(card, 1, 1000).c_str());
     thelibrary().changed();
     list->redraw();
+}
+
+// The held-back text counts as stored only once it is in the card: an autosave waiting for it
+// takes its copy after that.
+static void pendingtick(void *);
+static void storeeditors(int crash)
+{
+    if (!crash) Fl::remove_timeout(pendingtick);
+    storetexts(crash);
+    setpendingtext(0);
 }
 
 // Runs while text is held back: stores it once the typing has paused, or at once when the

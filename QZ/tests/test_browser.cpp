@@ -49,6 +49,7 @@
 #include "testsupport/SyntheticEvents.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -539,6 +540,12 @@ TEST_F(Browser, ALongSideTypedIsInEverySaveAndInItsRow)
     rtanswer->take_focus();
     const std::string file = tmp.path() + "read.qv";
     std::string word;
+    // Runs the event loop while cond holds, ten seconds at most.
+    auto waitwhile = [](const std::function<bool()> &cond) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (cond() && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.01);
+    };
     const struct {
         const char *reader;
         std::function<std::string()> read; // what the reader saw or wrote
@@ -554,8 +561,7 @@ TEST_F(Browser, ALongSideTypedIsInEverySaveAndInItsRow)
          [&] {
              std::atomic<int> done{0};
              std::thread saver([&] { done = doautosave() + 1; });
-             for (int i = 0; i < 500 && !done; i++)
-                 Fl::wait(0.01);
+             waitwhile([&] { return !done; });
              saver.join();
              return done == 2 ? readall(autosavepath()) : "no autosave";
          }},
@@ -573,9 +579,8 @@ TEST_F(Browser, ALongSideTypedIsInEverySaveAndInItsRow)
          }},
         {"row, once the typing pauses",
          [&] {
-             for (int i = 0;
-                  i < 300 && !std::strstr(list->cell(3, list->selectedrow())->text(), word.c_str()); i++)
-                 Fl::wait(0.01);
+             waitwhile(
+                 [&] { return !std::strstr(list->cell(3, list->selectedrow())->text(), word.c_str()); });
              return first->itema + list->cell(3, list->selectedrow())->text();
          }},
     };
@@ -589,7 +594,8 @@ TEST_F(Browser, ALongSideTypedIsInEverySaveAndInItsRow)
         }
         ASSERT_EQ(first->itema.find(word), std::string::npos)
             << r.reader << ": the side is held back while typed";
-        EXPECT_NE(r.read().find(word), std::string::npos) << r.reader;
+        const std::string seen = r.read();
+        EXPECT_NE(seen.find(word), std::string::npos) << r.reader << ": " << seen.substr(0, 300);
     }
     EXPECT_NE(std::string(list->cell(3, list->selectedrow())->text()).find("Wz6q"), std::string::npos);
     editwin->hide();
