@@ -61,6 +61,7 @@ struct RegisteredWindow {
 std::vector<RegisteredWindow> extrawindows;
 
 Fl_Help_Dialog *viewer = nullptr;
+Fl_Event_Dispatch helpbefore = nullptr;
 
 bool shown(Fl_Window *w)
 {
@@ -202,7 +203,12 @@ Fl_Help_Dialog *helpviewer()
         viewer = new Fl_Help_Dialog;
         viewer->resize(viewer->x(), viewer->y(), 720, 560);
         Fl_Group::current(cur);
-        Fl::event_dispatch(helpdispatch);
+        static bool installed = false;
+        if (!installed) {
+            installed = true;
+            helpbefore = Fl::event_dispatch();
+            Fl::event_dispatch(helpdispatch);
+        }
     }
     return viewer;
 }
@@ -214,6 +220,12 @@ Fl_Window *helpwindow()
     return nullptr;
 }
 
+// Whoever looked at the events before the help window did, and still does.
+static int passon(int event, Fl_Window *window)
+{
+    return helpbefore ? helpbefore(event, window) : Fl::handle_(event, window);
+}
+
 int helpdispatch(int event, Fl_Window *window)
 {
     // A modal dialog takes every event meant for another window. The help window is the one
@@ -221,10 +233,9 @@ int helpdispatch(int event, Fl_Window *window)
     // one for its own events, so its links, buttons, scrolling and close box work.
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
-    if (!viewer || !modal || !top || top == modal || top->user_data() != viewer)
-        return Fl::handle_(event, window);
+    if (!viewer || !modal || !top || top == modal || top->user_data() != viewer) return passon(event, window);
     Fl::modal_ = top;
-    int used = Fl::handle_(event, window);
+    int used = passon(event, window);
     if (Fl::modal_ == top) {
         // Hand back to the dialog, or to the modal window still shown should it have gone.
         Fl_Window *back = modal->shown() ? modal : nullptr;

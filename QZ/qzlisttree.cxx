@@ -20,6 +20,7 @@
 #include "library/EditLock.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "library/PendingText.h"
 #include "qzrebar.h"
 #include "qzsession.h"
 #include "richtext/Fl_Rich_Text_Single.h"
@@ -340,6 +341,7 @@ int setupbrowser()
     if (!thelibrary().busy) libtree()->root(thelibrary().root());
     // An edited card side goes back into its card.
     cardtextchanged = [](Fl_Rich_Text_Single *editor) { cbrt(editor, nullptr); };
+    cardtextholdback();
     setuptree();
     setup_list(cardlistwidget());
     createinfo(mainui->winMain);
@@ -811,6 +813,8 @@ const char *listdragtext(Fl_List_Single *)
 // What the editors held when the card was loaded (in the editors' own stored form): the card is
 // written back only when one of them differs, so that looking at a card never rewrites it.
 static std::string loadedq, loadeda;
+// The editors' change counts when their texts were last stored or loaded.
+static unsigned long storedq, storeda;
 // The card the editors were loaded from and the direction it was asked in then. Their texts go
 // back into that card only, and only while it is asked the same way: a selection, a refresh or a
 // turn of the cards that did not reload the editors never writes one card's texts into another
@@ -821,10 +825,13 @@ static int editorswitched = 0;
 void loadeditors(sItem *card)
 {
     if (!rtquestion || !rtanswer || !card) return;
+    writependingtext();
     rtquestion->value(card->question().c_str(), 1);
     rtanswer->value(card->answer().c_str(), 1);
     loadedq = rtquestion->rtf();
     loadeda = rtanswer->rtf();
+    storedq = rtquestion->changes();
+    storeda = rtanswer->changes();
     editorcard = card;
     editorswitched = card->switched();
 }
@@ -861,6 +868,7 @@ void update_list2RT(Fl_List_Single *list)
     // While a session card is edited the editors are that card's; the list takes them back when
     // editing ends.
     if (!rtquestion || !rtanswer || sessionediting()) return;
+    writependingtext();
     rtquestion->text("");
     rtanswer->text("");
     applyfontsize();
@@ -889,18 +897,42 @@ void listsetfirst(Fl_List_Single *list)
     update_list2RT(list);
 }
 
-void cbrt(Fl_Widget *, void *)
+// Card text of this many bytes (both sides) or more is stored when the typing pauses, not with
+// every key: writing a side costs in proportion to its length, some milliseconds per 100 KB.
+static const size_t LATEBYTES = 64 * 1024;
+static const double PAUSE = 0.4; // seconds without a change after which held-back text is stored
+static int quietticks;
+
+// The card of the one selected row when the editors hold it, else null.
+static sItem *editedcard(Fl_List_Single *&list, int &row)
 {
-    Fl_List_Single *list = cardlistwidget();
-    if (!list || !rtquestion || !rtanswer || list->nselected() != 1) return;
-    const int row = list->selectedrow();
-    if (row < 0) return;
+    list = cardlistwidget();
+    if (!list || !rtquestion || !rtanswer || list->nselected() != 1) return nullptr;
+    row = list->selectedrow();
+    if (row < 0) return nullptr;
     sItem *card = static_cast<sItem *>(list->cell(0, row)->data());
-    if (!editorsloadedfrom(card)) return;
+    return editorsloadedfrom(card) ? card : nullptr;
+}
+
+// Stores both editors into the card of the selected row and refreshes the row's texts. On the
+// crash path only the card's texts are set: nothing is waited for.
+static void storetexts(int crash)
+{
+    Fl_List_Single *list;
+    int row;
+    sItem *card = editedcard(list, row);
+    if (!card) return;
     const std::string q = rtquestion->rtf(), a = rtanswer->rtf();
+    storedq = rtquestion->changes();
+    storeda = rtanswer->changes();
     if (q == loadedq && a == loadeda) return;
     loadedq = q;
     loadeda = a;
+    if (crash) {
+        card->setquestion(q);
+        card->setanswer(a);
+        return;
+    }
     {
         CEditLock lock;
         card->setquestion(q);
@@ -910,6 +942,77 @@ void cbrt(Fl_Widget *, void *)
     list->cell(3, row)->text(celltext(card, 1, 1000).c_str());
     thelibrary().changed();
     list->redraw();
+}
+
+// The held-back text counts as stored only once it is in the card: an autosave waiting for it
+// takes its copy after that.
+static void pendingtick(void *);
+static void storeeditors(int crash)
+{
+    if (!crash) Fl::remove_timeout(pendingtick);
+    storetexts(crash);
+    setpendingtext(0);
+}
+
+// Runs while text is held back: stores it once the typing has paused, or at once when the
+// autosave waits for it.
+static void pendingtick(void *)
+{
+    if (!pendingtext()) return;
+    if (pendingtextwanted() || ++quietticks * 0.1 >= PAUSE) {
+        storeeditors(0);
+        return;
+    }
+    Fl::repeat_timeout(0.1, pendingtick);
+}
+
+// Held-back text is stored before any event but typing into the editors and moving the mouse:
+// a click, a shortcut or a closed window may select another card, delete this one or read it.
+static Fl_Event_Dispatch dispatchbefore;
+static int cardtextdispatch(int event, Fl_Window *window)
+{
+    if (pendingtext()) {
+        const bool typing = (event == FL_KEYDOWN || event == FL_KEYUP) &&
+                            (Fl::focus() == rtquestion || Fl::focus() == rtanswer) &&
+                            !Fl::event_state(FL_CTRL | FL_ALT | FL_META) &&
+                            !(Fl::event_key() >= FL_F && Fl::event_key() <= FL_F_Last) &&
+                            Fl::event_key() != FL_Escape;
+        const bool passing = event == FL_MOVE || event == FL_ENTER || event == FL_LEAVE ||
+                             event == FL_NO_EVENT || event == FL_MOUSEWHEEL;
+        if (!typing && !passing) storeeditors(0);
+    }
+    return dispatchbefore ? dispatchbefore(event, window) : Fl::handle_(event, window);
+}
+
+void cbrt(Fl_Widget *, void *)
+{
+    Fl_List_Single *list;
+    int row;
+    if (!editedcard(list, row)) return;
+    if (loadedq.size() + loadeda.size() < LATEBYTES) {
+        storeeditors(0);
+        return;
+    }
+    if (rtquestion->changes() == storedq && rtanswer->changes() == storeda) return;
+    // A long side: the card is marked changed now and stored when the typing pauses.
+    thelibrary().changed();
+    quietticks = 0;
+    if (!pendingtext()) {
+        setpendingtext(1);
+        Fl::add_timeout(0.1, pendingtick);
+    }
+}
+
+void cardtextholdback()
+{
+    setpendingtextwriter(storeeditors);
+    // Once only: the help window puts its own in front of this one and passes events on.
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        dispatchbefore = Fl::event_dispatch();
+        Fl::event_dispatch(cardtextdispatch);
+    }
 }
 
 void cbrt2(Fl_Widget *editor, void *)

@@ -136,6 +136,9 @@ void loadeditors(sItem *card);
 // 1 when the editors were last loaded from card and it is asked the same way as then.
 int editorsloadedfrom(const sItem *card);
 void cbrt(Fl_Widget *editor, void *);
+// Lets cbrt hold back the text of a long side while it is typed (stored when the typing pauses,
+// before any other event and whenever the cards are read for the disk).
+void cardtextholdback();
 void cbrt2(Fl_Widget *editor, void *);
 void enableformatbar(int on);
 

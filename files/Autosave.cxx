@@ -7,6 +7,7 @@
 #include "library/EditLock.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "library/PendingText.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
@@ -124,6 +125,8 @@ unsigned autosavethread(void *)
             if (!nap(1000)) break;
             continue;
         }
+        // Text the card editors hold back is asked for first; the editors store it at once.
+        writependingtext();
         // The room for the copy is made between two short holds: measuring, then copying.
         CLibrarySnapshot snapshot;
         if (!lockautosave()) return 0;
@@ -406,6 +409,7 @@ void CLibrarySnapshot::write(Xml_Doc &doc)
 
 void librarysnapshot(Xml_Doc &doc)
 {
+    writependingtext();
     CLibrarySnapshot snapshot;
     snapshot.take();
     snapshot.write(doc);
@@ -413,6 +417,7 @@ void librarysnapshot(Xml_Doc &doc)
 
 int doautosave()
 {
+    writependingtext();
     CLibrarySnapshot snapshot;
     setautosaving(1);
     snapshot.measure();
@@ -431,6 +436,7 @@ int crashautosave(int timeoutms)
 
 int crashautosaveto(const std::string &path, int timeoutms)
 {
+    writependingtextoncrash();
     if (!trylockautosave(timeoutms)) {
         seterror("The library was being changed");
         return 0;

@@ -1,4 +1,5 @@
 #include "Library.h"
+#include "PendingText.h"
 
 #include "DbTree.h"
 #include "EditLock.h"
@@ -322,6 +323,8 @@ int CLibrary::savefile(const char *path)
         error_ = "No library file to save to";
         return 0;
     }
+    // Text the card editors hold back goes into its card first.
+    writependingtext();
     // Waits until no autosave is being written, then holds the lock while the file is written.
     CEditLock lock;
     if (!unreadable_.empty() && target == unreadable_ && setasideunreadable().empty()) return 0;
@@ -391,6 +394,7 @@ int CLibrary::startload(const std::string &path)
 
 int CLibrary::startsave(const std::string &path)
 {
+    writependingtext();
     return startjob(path, savejob);
 }
 

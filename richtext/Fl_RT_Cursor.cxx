@@ -38,14 +38,14 @@ void Fl_RT_Cursor::save()
         kind_ = 1;
     } else if (!isrtparend(*obj)) {
         kind_ = 2;
-        saved_ = *obj;
+        saved_ = obj;
     } else if (P.isfirst(obj)) {
         kind_ = 0;
     } else if (P.islast(obj)) {
         kind_ = 1;
     } else {
         kind_ = 3;
-        saved_ = *P.lastreal(obj);
+        saved_ = P.lastreal(obj);
     }
 }
 
@@ -57,11 +57,8 @@ void Fl_RT_Cursor::restore()
     } else if (kind_ == 1) {
         obj = P.last();
     } else {
-        for (obj = P.begin(); obj != P.end() && *obj != saved_; ++obj) {
-        }
-        if (obj == P.end())
-            obj = P.last();
-        else if (kind_ == 3)
-            ++obj;
+        // A layout only drops and makes line ends: the saved object is still where it was.
+        obj = saved_;
+        if (kind_ == 3) ++obj;
     }
 }

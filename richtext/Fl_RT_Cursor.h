@@ -23,7 +23,7 @@ class Fl_RT_Cursor
     bool operator!=(const Fl_RT_Cursor &o) const { return !(*this == o); }
 
   private:
-    Fl_RT_Obj *saved_ = nullptr;
+    ObjPos saved_;
     int kind_ = 0; // 0 paragraph start, 1 paragraph end, 2 the saved object, 3 right after it
 };
 

@@ -155,10 +155,18 @@ void Fl_RT_Engine::readonly(int v)
 
 void Fl_RT_Engine::layoutparagraph(ParPos p)
 {
+    layoutparagraph(p, (*p)->end(), true);
+}
+
+void Fl_RT_Engine::layoutparagraph(ParPos p, Fl_RT_Par::Pos changed, bool whole)
+{
     bool c = caret_.par == p, a = anchor_.par == p;
     if (c) caret_.save();
     if (a) anchor_.save();
-    (*p)->layout(layoutwidth_);
+    if (whole)
+        (*p)->layout(layoutwidth_);
+    else
+        (*p)->relayout(layoutwidth_, changed);
     if (c) caret_.restore();
     if (a) anchor_.restore();
 }
@@ -291,12 +299,12 @@ void Fl_RT_Engine::insertobject(Fl_RT_Obj *o, int undo)
     }
     Fl_RT_Par &P = **caret_.par;
     if (insertmode_ || caret_.obj == P.last()) {
-        P.insert(caret_.obj, o);
-        if (autolayout_) layoutparagraph(caret_.par);
+        Fl_RT_Par::Pos at = P.insert(caret_.obj, o);
+        if (autolayout_) layoutparagraph(caret_.par, at, false);
     } else {
         deletertobj(*caret_.obj);
         *caret_.obj = o;
-        if (autolayout_) layoutparagraph(caret_.par);
+        if (autolayout_) layoutparagraph(caret_.par, caret_.obj, false);
         stepright(caret_);
     }
     f.end();

@@ -90,6 +90,9 @@ class Fl_RT_Engine
     Fl_RT_Undo_History &history() { return history_; }
 
     void layoutparagraph(ParPos p);
+    // After a change inside one paragraph: only the lines it moves are laid out again (`changed`
+    // is the first object after the inserted or removed run), or all of them with `whole`.
+    void layoutparagraph(ParPos p, Fl_RT_Par::Pos changed, bool whole);
     void layoutall();
     void resize(int width, int height, int force);
     int height();

@@ -153,7 +153,11 @@ void Fl_RT_Engine::objectxy(ParPos p, Fl_RT_Par::Pos o, int &x, int &y, int righ
         y += (*q)->height;
     Fl_RT_Par &P = **p;
     if (P.size() <= 1) return;
-    for (int i = 0; i < P.nlines(); i++) {
+    // Straight to the object's line: a paragraph of megabytes is not walked through for a caret.
+    const int from = o == P.end() ? 0 : P.lineof(o);
+    for (int i = 0; i < from; i++)
+        y += P.line(i).height;
+    for (int i = from; i < P.nlines(); i++) {
         const Fl_RT_Par::Line &l = P.line(i);
         x = P.xoffset(l);
         Fl_RT_Par::Pos q = l.first;

@@ -14,7 +14,8 @@ int Fl_RT_Engine::deleteselection(int undo)
     if (undo) recordundo(caret_.par, caret_.obj, 0);
     order();
     Fl_RT_Par &FP = **first_.par;
-    if (first_.par == last_.par) {
+    const bool onepar = first_.par == last_.par;
+    if (onepar) {
         FP.erase(first_.obj, last_.obj, 1);
         caret_.set(last_.par, last_.obj);
     } else {
@@ -33,7 +34,7 @@ int Fl_RT_Engine::deleteselection(int undo)
         caret_.set(first_.par, last_.obj);
     }
     collapse();
-    layoutparagraph(caret_.par);
+    layoutparagraph(caret_.par, last_.obj, !onepar);
     selecting_ = 0;
     return 1;
 }

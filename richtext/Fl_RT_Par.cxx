@@ -120,6 +120,11 @@ int Fl_RT_Par::objwidth(Fl_RT_Obj *o, int x)
 
 int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
 {
+    return wordwidth(p, n, limit, false);
+}
+
+int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, bool overends)
+{
     if (!isrtchar(*p)) {
         n = 1;
         return objwidth(*p, 0);
@@ -130,6 +135,7 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
     for (; p != objs_.end() && isrtchar(*p); ++p) {
         int c = rtcharcode(*p);
         if (c == ' ' || c == 9) break;
+        if (overends && c == 10) continue; // a break of the last layout, dropped as the wrap reaches it
         if (over) { // one object past the limit is all that wrapping can use of a long word
             n++;
             break;
@@ -143,34 +149,57 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
 
 void Fl_RT_Par::wrap(int avail)
 {
+    wrapfrom(objs_.begin(), avail, objs_.end());
+}
+
+Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
+{
     int x = 0;
     int italic;
-    Pos p = objs_.begin();
+    bool passed = false;
+    Pos oldstart = objs_.end(); // an object that began a line in the last layout, past the change
+    auto dropends = [&] {
+        while (p != objs_.end() && isrtparend(*p)) {
+            p = erase(p, 1);
+            if (passed) oldstart = p;
+        }
+        passed = passed || p == changed;
+    };
+    auto step = [&] {
+        ++p;
+        dropends();
+    };
+    dropends();
     while (p != objs_.end()) {
         int n;
-        int w = wordwidth(p, n, avail);
+        int w = wordwidth(p, n, avail, true);
         if (w == 0) w = objwidth(*p, x);
-        // A blank at the end of a line stays there, past the margin if need be: a wrapped line
-        // starts with its first word, never with the blank the break fell on.
-        if (x + w < avail || (n == 0 && isrtchar(*p) && rtcharcode(*p) == ' ')) {
+        // A blank that does not fit starts the next line like any other object: left hanging past
+        // the margin it would push a right-aligned line out at the left and the caret out of view.
+        if (x + w < avail) {
             x += w;
             for (int i = 0; i < n - 1; i++)
-                ++p;
+                step();
         } else {
-            if (w >= avail && x < avail) { // wider than a whole line: fill this line, go on with the next
+            if (w >= avail) { // wider than a whole line: fill this line, go on with the next
                 for (int left = n; left > 1 && p != objs_.end(); left--) {
                     x += objwidth(*p, x);
-                    ++p;
+                    step();
                     if (x > avail - 10) break;
                 }
             }
             if (p != objs_.end() && objwidth(*p, x) < avail) {
+                // A line that starts where it started before, past the change: the rest of the
+                // last layout holds from here.
+                const bool same = passed && p == oldstart;
                 p = objs_.insert(p, newrtparend(rtcurrentsize(this, italic)));
+                if (same) return p;
                 x = 0;
             }
         }
-        if (p != objs_.end()) ++p;
+        if (p != objs_.end()) step();
     }
+    return objs_.end();
 }
 
 void Fl_RT_Par::ensureend()
@@ -182,12 +211,19 @@ void Fl_RT_Par::ensureend()
 void Fl_RT_Par::buildlines()
 {
     lines_.clear();
+    buildlines(objs_.begin(), objs_.end(), lines_);
+    if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
+    sumheights();
+}
+
+void Fl_RT_Par::buildlines(Pos from, Pos to, std::vector<Line> &out)
+{
     Line cur;
-    cur.first = objs_.begin();
-    for (Pos p = objs_.begin(); p != objs_.end(); ++p) {
+    cur.first = from;
+    for (Pos p = from; p != to; ++p) {
         cur.count++;
         if (isrtparend(*p)) {
-            lines_.push_back(cur);
+            out.push_back(cur);
             cur = Line();
             cur.first = std::next(p);
         } else {
@@ -196,7 +232,10 @@ void Fl_RT_Par::buildlines()
             cur.media = cur.media || !isrtchar(*p);
         }
     }
-    if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
+}
+
+void Fl_RT_Par::sumheights()
+{
     height = 0;
     for (const Line &l : lines_)
         height += l.height;
@@ -208,9 +247,63 @@ void Fl_RT_Par::layout(int width)
     for (Pos p = objs_.begin(); p != objs_.end();)
         p = isrtparend(*p) ? erase(p, 1) : std::next(p);
     commonsize_ = scancommonsize();
+    commonstale_ = false;
     wrap(std::max(width - listindent(), 10));
     ensureend();
     buildlines();
+}
+
+void Fl_RT_Par::relayout(int width, Pos changed)
+{
+    // A list's indent follows the sizes of all its characters, and a new width moves every line.
+    if (width != layoutwidth_ || haslist() || nlines() < 4 || !isrtparend(objs_.back())) {
+        layout(width);
+        return;
+    }
+    // The change can move breaks back to where its word starts (a long word's breaks back to its
+    // first lines), and a word may then fit at the end of the line before: the wrap starts there.
+    Pos s = changed == objs_.end() ? last() : changed;
+    for (int ends = 0; s != objs_.begin(); --s) {
+        Fl_RT_Obj *b = *std::prev(s);
+        if (!isrtchar(b) || rtcharcode(b) == ' ' || rtcharcode(b) == 9) break;
+        if (rtcharcode(b) == 10 && ++ends > 3) break;
+    }
+    auto linefrom = [this](Pos p) {
+        while (p != objs_.begin() && !isrtparend(*std::prev(p)))
+            --p;
+        return p;
+    };
+    Pos from = linefrom(s);
+    if (from != objs_.begin()) from = linefrom(std::prev(from));
+    int i = 0;
+    if (from != objs_.begin())
+        while (i < nlines() && lines_[i].first != from)
+            i++;
+    if (i == nlines()) {
+        layout(width);
+        return;
+    }
+    while (changed != objs_.end() && isrtparend(*changed))
+        ++changed;
+    Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed);
+    if (stop == objs_.end()) ensureend();
+    std::vector<Line> redone;
+    buildlines(from, stop == objs_.end() ? objs_.end() : std::next(stop), redone);
+    int j = nlines();
+    if (stop != objs_.end()) {
+        j = i;
+        while (j < nlines() && lines_[j].first != std::next(stop))
+            j++;
+        if (j == nlines()) { // not a line of the last layout after all: count them all again
+            buildlines();
+            commonstale_ = true;
+            return;
+        }
+    }
+    lines_.erase(lines_.begin() + i, lines_.begin() + j);
+    lines_.insert(lines_.begin() + i, redone.begin(), redone.end());
+    sumheights();
+    commonstale_ = true;
 }
 
 int Fl_RT_Par::listindent()
@@ -219,7 +312,16 @@ int Fl_RT_Par::listindent()
     return std::min(layoutwidth_ - 10, rtlistindent(this, listkind_));
 }
 
-int Fl_RT_Par::scancommonsize()
+int Fl_RT_Par::commonsize() const
+{
+    if (commonstale_) {
+        commonsize_ = scancommonsize();
+        commonstale_ = false;
+    }
+    return commonsize_;
+}
+
+int Fl_RT_Par::scancommonsize() const
 {
     int size = -1;
     for (Fl_RT_Obj *o : objs_) {

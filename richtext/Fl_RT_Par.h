@@ -39,7 +39,8 @@ class Fl_RT_Par
     Fl_RT_Engine *engine_ = nullptr;
     int itemno_ = 1;
     int tabwidth_ = 50;
-    int commonsize_ = -1;
+    mutable int commonsize_ = -1;
+    mutable bool commonstale_ = false;
 
   public:
     Pos begin() { return objs_.begin(); }
@@ -85,13 +86,18 @@ class Fl_RT_Par
     int layoutwidth() const { return layoutwidth_; }
 
     void layout(int width);
+    // The layout again after a change at `changed` (the first object after an inserted or removed
+    // run) at the width of the last layout: only the lines from the changed word's on are wrapped,
+    // up to the first one that starts as it did before, so a key costs the same in a paragraph of
+    // megabytes as in a short one.
+    void relayout(int width, Pos changed);
     int xoffset(const Line &l) { return xoffset(l, listindent()); }
     int xoffset(int i) { return validline(i) ? xoffset(lines_[i]) : 0; }
     int listindent();
     // The size shared by every printable character as of the last layout: -1 for none, 0 when
     // they differ. Kept from the layout, since the caret asks for it once per line.
-    int commonsize() const { return commonsize_; }
-    int scancommonsize();
+    int commonsize() const;
+    int scancommonsize() const;
     // Paints the lines that meet the current clip; of the others only pictures and sounds, whose
     // widgets follow the text wherever it is.
     void paint(int x, int y, int ox, int oy);
@@ -106,6 +112,12 @@ class Fl_RT_Par
     void buildlines();
 
   private:
+    int wordwidth(Pos p, int &n, int limit, bool overends);
+    // Wraps from a line's first object; see relayout for `changed`. Gives the line end that the
+    // wrap stopped at, or end() when it went to the end.
+    Pos wrapfrom(Pos p, int avail, Pos changed);
+    void buildlines(Pos from, Pos to, std::vector<Line> &out);
+    void sumheights();
     int xoffset(const Line &l, int indent);
 };
 

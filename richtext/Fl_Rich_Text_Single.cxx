@@ -56,6 +56,7 @@ int Fl_Rich_Text_Single::copy()
 
 int Fl_Rich_Text_Single::cut()
 {
+    changes_++;
     engine_->cut();
     redraw();
     return 1;
@@ -68,6 +69,7 @@ void Fl_Rich_Text_Single::paste()
 
 int Fl_Rich_Text_Single::deletesel()
 {
+    changes_++;
     engine_->del(1);
     redraw();
     return 1;
@@ -75,6 +77,7 @@ int Fl_Rich_Text_Single::deletesel()
 
 int Fl_Rich_Text_Single::undo()
 {
+    changes_++;
     int r = engine_->undo();
     redraw();
     return r;
@@ -82,6 +85,7 @@ int Fl_Rich_Text_Single::undo()
 
 int Fl_Rich_Text_Single::redo()
 {
+    changes_++;
     int r = engine_->redo();
     redraw();
     return r;
@@ -107,6 +111,7 @@ template <class F> static int unlaidout(Fl_RT_Engine &e, F insert)
 
 int Fl_Rich_Text_Single::insertrtf(const char *rtf, int scroll, int undo)
 {
+    changes_++;
     engine_->widgetgroup(parent());
     int r = unlaidout(*engine_, [&] { return engine_->readrtf(rtf ? rtf : "", parent(), undo); });
     engine_->resize(w(), h(), 1);
@@ -125,6 +130,7 @@ const char *Fl_Rich_Text_Single::rtf()
 
 void Fl_Rich_Text_Single::insertutf8(const char *text, int len, int undo, int perobject)
 {
+    changes_++;
     engine_->widgetgroup(parent());
     engine_->inserttext(text, len, undo, perobject);
 }
@@ -144,12 +150,14 @@ int Fl_Rich_Text_Single::inserttext(const char *text, int undo)
 
 void Fl_Rich_Text_Single::text(const char *t)
 {
+    changes_++;
     engine_->clear();
     inserttext(t, 0);
 }
 
 void Fl_Rich_Text_Single::insertimage(const char *path, int relative)
 {
+    changes_++;
     engine_->insertimage(parent(), path, relative, 1);
     redraw();
     scrolltocaret();
@@ -158,6 +166,7 @@ void Fl_Rich_Text_Single::insertimage(const char *path, int relative)
 
 void Fl_Rich_Text_Single::insertsound(const char *path, int relative)
 {
+    changes_++;
     engine_->insertsound(parent(), path, relative, 1);
     redraw();
     scrolltocaret();
@@ -178,6 +187,7 @@ static int wordindex(int attribute)
 
 void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
 {
+    changes_++;
     engine_->saveundo();
     engine_->charformat(attribute, value);
     Fl_RT_Char_Style &cs = engine_->charstyle();
@@ -201,6 +211,7 @@ void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
 
 void Fl_Rich_Text_Single::parformat(int attribute, int value)
 {
+    changes_++;
     engine_->saveundo();
     engine_->parformat(attribute, value);
     Fl_RT_Par_Style &ps = engine_->parstyle();
@@ -477,6 +488,7 @@ int Fl_Rich_Text_Single::handlekey()
             insertutf8(t, len, 1, 1);
         }
     }
+    if (!nav) changes_++;
     engine_->selecting(special && shift ? 1 : 0);
     scrolltocaret();
     redraw();
@@ -486,6 +498,7 @@ int Fl_Rich_Text_Single::handlekey()
 
 void Fl_Rich_Text_Single::handlepaste()
 {
+    changes_++;
     int had = hasselection();
     if (droppending_ && acceptdrop_) {
         engine_->selecting(0);

@@ -23,6 +23,7 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     unsigned char droppending_ = 0;
     int accepttab_ = 1;
     std::string rtf_;
+    unsigned long changes_ = 0;
 
     int handlekey();
     void handlepaste();
@@ -44,6 +45,9 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int value(const char *rtf, int scroll);
     int insertrtf(const char *rtf, int scroll, int undo);
     const char *rtf();
+    // Grows with every operation that may have changed the document (typing, pasting, formatting,
+    // a new value): whoever keeps a copy of the card text writes it again only when this moved.
+    unsigned long changes() const { return changes_; }
     std::string plaintext() { return engine_->plaintext(0); }
     int inserttext(const char *text, int undo);
     void text(const char *text);
@@ -57,8 +61,16 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int imagescale() const { return engine_->imagescale(); }
     void playsound();
     void stopsounds() { engine_->stopsounds(); }
-    void centerall() { engine_->centerall(); }
-    void righttoleft() { engine_->righttoleft(); }
+    void centerall()
+    {
+        changes_++;
+        engine_->centerall();
+    }
+    void righttoleft()
+    {
+        changes_++;
+        engine_->righttoleft();
+    }
     void fallbackfont(int cls, int font) { engine_->fallbackfont(cls, font); }
     void charformat(int attribute, int value, int notify);
     void parformat(int attribute, int value);

@@ -9,6 +9,9 @@
 #include "qzrebar.h"
 #include "qzstats.h"
 
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "files/Autosave.h"
 #include "library/DayClock.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
@@ -21,6 +24,8 @@
 #include "stats/Fl_QZ_Plot.h"
 #include "stats/Qz_Stat.h"
 #include "stats/StatTab.h"
+#include "testsupport/FileText.h"
+#include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -34,6 +39,7 @@
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/VistaTheme.h"
+#include "xml/Xml_Doc.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -42,10 +48,15 @@
 
 #include "testsupport/SyntheticEvents.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -506,6 +517,92 @@ TEST_F(Browser, OnlyAnEditedCardIsWrittenBack)
     EXPECT_TRUE(rtquestion->readonly());
     editwin->hide();
 }
+// A long answer is stored into its card when the typing pauses, not with every key; whatever reads
+// the card before then has the text stored first. Each reader is tried on a word typed just before.
+TEST_F(Browser, ALongSideTypedIsInEverySaveAndInItsRow)
+{
+    TempDir tmp;
+    const std::string folder = basefolder(), user = username();
+    setbasefolder(tmp.path());
+    setusername("user000");
+    makefolder(userfolder());
+    std::string big = "{\\rtf1\\ansi \\par \\ql \\fs28 \\f0 \\col#000000 ";
+    while (big.size() < 200000)
+        big += "house garden tree ";
+    big += "}";
+    sItem *first = l.fulldb->item(0);
+    first->setanswer(big);
+    show(editwin);
+    select(l.full);
+    Fl_List_Single *list = cardlistwidget();
+    update_list2RT(list);
+    ASSERT_EQ(static_cast<sItem *>(list->cell(0, list->selectedrow())->data()), first);
+    rtanswer->take_focus();
+    const std::string file = tmp.path() + "read.qv";
+    std::string word;
+    // Runs the event loop while cond holds, ten seconds at most.
+    auto waitwhile = [](const std::function<bool()> &cond) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (cond() && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.01);
+    };
+    const struct {
+        const char *reader;
+        std::function<std::string()> read; // what the reader saw or wrote
+    } readers[] = {
+        {"save", [&] { return savelibraryfile(file.c_str()) == 1 ? readall(file) : "not saved"; }},
+        {"backup",
+         [&] {
+             Xml_Doc doc;
+             librarysnapshot(doc);
+             return doc.save(file) ? readall(file) : "not written";
+         }},
+        {"autosave, from its thread",
+         [&] {
+             std::atomic<int> done{0};
+             std::thread saver([&] { done = doautosave() + 1; });
+             waitwhile([&] { return !done; });
+             saver.join();
+             return done == 2 ? readall(autosavepath()) : "no autosave";
+         }},
+        {"crash save", [&] { return crashautosaveto(file, 1000) ? readall(file) : "no crash save"; }},
+        {"Ctrl key",
+         [&] {
+             key(editwin, FL_Home, FL_CTRL);
+             return first->itema;
+         }},
+        {"click",
+         [&] {
+             click(editwin, 200, 250);
+             rtanswer->take_focus();
+             return first->itema;
+         }},
+        {"row, once the typing pauses",
+         [&] {
+             waitwhile(
+                 [&] { return !std::strstr(list->cell(3, list->selectedrow())->text(), word.c_str()); });
+             return first->itema + list->cell(3, list->selectedrow())->text();
+         }},
+    };
+    int n = 0;
+    for (const auto &r : readers) {
+        word = "Wz" + std::to_string(n++) + "q";
+        key(editwin, FL_Home, FL_CTRL);
+        for (char c : word + " ") {
+            const char text[2] = {c, 0};
+            key(editwin, (unsigned char)c, 0, text);
+        }
+        ASSERT_EQ(first->itema.find(word), std::string::npos)
+            << r.reader << ": the side is held back while typed";
+        const std::string seen = r.read();
+        EXPECT_NE(seen.find(word), std::string::npos) << r.reader << ": " << seen.substr(0, 300);
+    }
+    EXPECT_NE(std::string(list->cell(3, list->selectedrow())->text()).find("Wz6q"), std::string::npos);
+    editwin->hide();
+    setbasefolder(folder);
+    setusername(user);
+}
+
 TEST_F(Browser, SecondClickOpensPropertiesAndRenamesRefuseSearch)
 {
     Fl_Tree_Single &tree = mainui->treeLib->tree;

@@ -236,6 +236,44 @@ TEST_F(Editor, MouseClicksAndReadOnly)
     EXPECT_EQ(callbacks, before);
 }
 
+// A run of blanks typed where a line ends wraps like the words: every character of a right-aligned
+// or centred line stays inside the editor, and End puts the caret where it can be seen.
+TEST_F(Editor, TypedBlanksWrapInsideTheEditor)
+{
+    const struct {
+        const char *align;
+        int alignment;
+    } cases[] = {{"\\ql", 0}, {"\\qr", 1}, {"\\qc", 2}};
+    const std::string typed = "one two" + std::string(150, ' ') + "three four five six seven eight nine ten";
+    for (const auto &c : cases) {
+        ed().value((std::string("{\\rtf1\\ansi \\par ") + c.align + " \\fs28 \\f0 \\col#000000 }").c_str(),
+                   1);
+        ed().take_focus();
+        for (char ch : typed) {
+            const char text[2] = {ch, 0};
+            synth::key(win, (unsigned char)ch, 0, text);
+        }
+        Fl_RT_Par &P = **e().firstparagraph();
+        ASSERT_EQ(P.alignment, c.alignment);
+        ASSERT_GT(P.nlines(), 2) << c.align << ": " << ed().plaintext();
+        const int W = e().layoutwidth();
+        for (Fl_RT_Par::Pos o = P.begin(); o != P.end(); ++o) {
+            int left, right, y;
+            e().objectxy(e().firstparagraph(), o, left, y, 0);
+            e().objectxy(e().firstparagraph(), o, right, y, 1);
+            EXPECT_GE(left, 0) << c.align << ", character " << P.index(o);
+            EXPECT_LE(right, W) << c.align << ", character " << P.index(o);
+        }
+        synth::key(win, FL_Home, FL_CTRL);
+        synth::key(win, FL_End);
+        int x, y;
+        e().caretxy(x, y);
+        EXPECT_EQ(y, 0) << c.align << ": End stays on the first line";
+        EXPECT_LE(x, W) << c.align << ": the caret after End is in view";
+        EXPECT_LE(x - ed().xposition(), ed().w()) << c.align;
+    }
+}
+
 TEST_F(Editor, ScrollsToTheCaretAndSwitchesTheScrollbar)
 {
     for (int i = 0; i < 40; i++)

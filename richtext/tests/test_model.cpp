@@ -8,6 +8,8 @@
 #include <FL/Fl_Group.H>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -262,26 +264,101 @@ TEST_F(ParTest, LongWordsFillLinesShortOnesMove)
     EXPECT_EQ(linecounts(), (std::vector<int>{3 + 1, 8 + 1}));
 }
 
-// A blank that does not fit stays at the end of its line: the next line starts with a word.
-TEST_F(ParTest, WrappedLinesStartWithAWordNotABlank)
+// A blank that does not fit starts the next line: no line is wider than the space it is laid out
+// in, so right-aligned lines stay inside and a wrapped line may start with the blank.
+TEST_F(ParTest, BlankThatDoesNotFitStartsTheNextLine)
 {
-    struct {
+    const struct {
         const char *text;
-        std::vector<int> counts; // objects per line, its break or end included
+        int width;
+        std::vector<std::string> lines; // characters per line, its break or end left out
     } cases[] = {
-        {"ab cd ef", {2 + 1 + 1, 2 + 1 + 1, 2 + 1}},
-        // A word longer than a line after the blank starts on a line of its own.
-        {"ab abcdefghij", {2 + 1 + 1, 3 + 1, 3 + 1, 3 + 1, 1 + 1}},
+        {"ab cd ef", 60, {"ab cd", " ef"}},
+        {"ab cd ef", 30, {"ab", " ", "cd", " ", "ef"}},
+        {"ab      cd", 60, {"ab   ", "   cd"}},
+        {"abcde fgh", 60, {"abcde", " fgh"}},
+        {"ab cd", 60, {"ab cd"}},
     };
     for (const auto &c : cases) {
         for (Fl_RT_Obj *o : par)
             deletertobj(o);
         par = Fl_RT_Par();
         add(c.text);
-        par.layout(30);
-        EXPECT_EQ(linecounts(), c.counts) << c.text;
-        for (int i = 1; i < par.nlines(); i++)
-            EXPECT_NE(rtcharcode(*par.line(i).first), ' ') << c.text << ", line " << i;
+        par.alignment = 1;
+        par.layout(c.width);
+        std::vector<std::string> lines;
+        for (int i = 0; i < par.nlines(); i++) {
+            std::string l;
+            Fl_RT_Par::Pos p = par.line(i).first;
+            for (int k = 0; k + 1 < par.line(i).count; k++, ++p)
+                l += char(rtcharcode(*p));
+            lines.push_back(l);
+            EXPECT_LT(par.line(i).width, c.width) << c.text << ", line " << i;
+            EXPECT_GT(par.xoffset(i), 0) << c.text << ", right-aligned line " << i;
+        }
+        EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
+    }
+}
+
+// Laying out again only the lines a change moves gives the lines of a whole layout: random edits of
+// words short and longer than a line, runs of blanks and tabs, each compared with a fresh paragraph
+// of the same characters laid out whole.
+TEST_F(ParTest, RelayoutAfterAnEditMatchesAWholeLayout)
+{
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto lines = [](Fl_RT_Par &P) {
+        std::vector<std::string> v;
+        for (int i = 0; i < P.nlines(); i++) {
+            std::string l = std::to_string(P.line(i).width) + ":";
+            Fl_RT_Par::Pos p = P.line(i).first;
+            for (int k = 0; k < P.line(i).count; k++, ++p)
+                l += char(rtcharcode(*p) == 10 ? '|' : rtcharcode(*p) == 9 ? '>' : rtcharcode(*p));
+            v.push_back(l);
+        }
+        return v;
+    };
+    const char *letters = "abcdefghijklmnopqrstuvwxyz   \t";
+    for (int round = 0; round < 30; round++) {
+        for (Fl_RT_Obj *o : par)
+            deletertobj(o);
+        par = Fl_RT_Par();
+        std::string text;
+        while (text.size() < 400) {
+            text += std::string(size_t(pick(8) == 0 ? 12 + pick(30) : 1 + pick(6)), char('a' + pick(26)));
+            text += pick(6) == 0 ? std::string(size_t(1 + pick(12)), ' ') : pick(10) == 0 ? "\t" : " ";
+        }
+        add(text);
+        const int width = 60 + 10 * pick(12);
+        par.layout(width);
+        for (int edit = 0; edit < 60; edit++) {
+            std::vector<Fl_RT_Par::Pos> all, real; // insert anywhere, a line's end included
+            for (Fl_RT_Par::Pos p = par.begin(); p != par.end(); ++p) {
+                all.push_back(p);
+                if (!isrtparend(*p)) real.push_back(p);
+            }
+            Fl_RT_Par::Pos changed;
+            if (pick(2) || real.size() < 20) {
+                const char c = letters[pick(int(strlen(letters)))];
+                Fl_RT_Par::Pos at = all[size_t(pick(int(all.size())))];
+                changed =
+                    par.insert(at, c == '\t' ? (Fl_RT_Obj *)newrttab(50) : (Fl_RT_Obj *)newrtchar(c, 0));
+            } else {
+                changed = par.erase(real[size_t(pick(int(real.size())))], 1);
+            }
+            par.relayout(width, changed);
+            Fl_RT_Par whole;
+            for (Fl_RT_Obj *o : par)
+                if (!isrtparend(o))
+                    whole.append(isrttab(o) ? (Fl_RT_Obj *)newrttab(50)
+                                            : (Fl_RT_Obj *)newrtchar(rtcharcode(o), 0));
+            whole.layout(width);
+            ASSERT_EQ(lines(par), lines(whole))
+                << "round " << round << ", edit " << edit << ", width " << width;
+            EXPECT_EQ(par.height, whole.height);
+            for (Fl_RT_Obj *o : whole)
+                deletertobj(o);
+        }
     }
 }
 

@@ -138,8 +138,9 @@ TEST(AppDialogs, TipComesFromThePackAndCloseStoresTheBox)
     EXPECT_EQ(getsetint(SET_TIPOFDAY), 1);
 }
 
-// Every tip as the dialog lays it out: no wrapped line starts with the blank the break fell on.
-TEST(AppDialogs, WrappedTipLinesStartWithAWord)
+// Every tip as the dialog lays it out: every line fits the tip's box, and a blank that does not fit
+// on a line starts the next one.
+TEST(AppDialogs, WrappedTipLinesFitTheBox)
 {
     CAppDialogs &d = dialogs();
     ASSERT_TRUE(openpackfile());
@@ -148,19 +149,24 @@ TEST(AppDialogs, WrappedTipLinesStartWithAWord)
     showtip();
     synth::settle();
     Fl_Rich_Text_Single &e = d.rtTip->editor;
-    int wrapped = 0;
+    int wrapped = 0, blankfirst = 0;
     for (const std::string &tip : tiplist) {
         e.readonly(0);
         e.value(tip.c_str(), 1);
         e.readonly(1);
         synth::settle();
         for (auto p = e.engine()->firstparagraph(); p != e.engine()->paragraphsend(); ++p)
-            for (int i = 1; i < (*p)->nlines(); i++, wrapped++) {
+            for (int i = 0; i < (*p)->nlines(); i++) {
+                EXPECT_LE((*p)->xoffset(i) + (*p)->line(i).width, e.engine()->layoutwidth())
+                    << "line " << i << " of " << tip;
+                if (i == 0) continue;
+                wrapped++;
                 Fl_RT_Obj *first = *(*p)->line(i).first;
-                EXPECT_FALSE(isrtchar(first) && rtcharcode(first) == ' ') << "line " << i << " of " << tip;
+                blankfirst += isrtchar(first) && rtcharcode(first) == ' ';
             }
     }
     EXPECT_GT(wrapped, 5) << "the tips should wrap in the dialog";
+    EXPECT_GT(blankfirst, 0) << "a wrapped line starts with the blank that did not fit";
     shot(d.winTip, "tip-wrapped");
     d.winTip->hide();
 }
