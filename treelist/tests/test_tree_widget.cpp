@@ -178,6 +178,39 @@ TEST(TreeWidget, APushTakesTheKeyboardFocus)
     }
 }
 
+// Takes every wheel step it is offered, as the card editors do.
+struct WheelCatcher : Fl_Box {
+    int steps = 0;
+    WheelCatcher(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {}
+    int handle(int event) override
+    {
+        if (event == FL_FOCUS || event == FL_UNFOCUS) return 1;
+        if (event != FL_MOUSEWHEEL) return 0;
+        steps++;
+        return 1;
+    }
+};
+
+// The wheel over a tree with nothing to scroll is the tree's: no other view (the focused one
+// included) scrolls under it.
+TEST(TreeWidget, TheWheelOverTheTreeStaysThere)
+{
+    TreeWindow w("F+(a) b");
+    w.win.begin();
+    WheelCatcher catcher(312, 10, 6, 280);
+    w.win.end();
+    Fl::focus(&catcher);
+    for (int dy : {3, -3}) {
+        synth::at(&w.win, 60, 150);
+        Fl::e_dx = 0;
+        Fl::e_dy = dy;
+        EXPECT_EQ(Fl::handle(FL_MOUSEWHEEL, &w.win), 1);
+    }
+    EXPECT_EQ(catcher.steps, 0);
+    EXPECT_EQ(w.box.scrollbar.value(), 0);
+    w.win.remove(catcher);
+}
+
 // A push on a folder's box opens or closes it and is no first click: a push on its label right
 // after is a plain push, not a second click (103); the next one on the label is.
 TEST(TreeWidget, ABoxPushStartsNoSecondClick)
