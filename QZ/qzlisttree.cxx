@@ -259,7 +259,9 @@ int setuptree()
     mainui->treeLib->color(fl_rgb_color(199, 202, 236));
     tree->selectmode(1);
     tree->callback((Fl_Callback *)cbTree);
-    tree->reasonmask(0x487);
+    // Besides push, release, drag, selection change and second click: opening and closing a
+    // folder by its box, which may also make it the current node.
+    tree->reasonmask(0x787);
     tree->bgcolors(fl_rgb_color(243, 243, 243), Fl_Color(-1));
     tree->selbgcolor(fl_rgb_color(194, 191, 255));
     tree->seltextcolor(Fl_Color(56));
@@ -370,7 +372,11 @@ static CDbTree *nodedb(Fl_Tree_Item *node)
 
 void cbTree(Fl_Tree_Single *tree, void *)
 {
-    switch (tree->reason()) {
+    int reason = tree->reason();
+    // A push on the box of another folder than the current one selects that folder too: the
+    // browser and the command states follow it as for any other change of the selection.
+    if ((reason == 101 || reason == 102) && tree->current() != tree->lastcurrent()) reason = 100;
+    switch (reason) {
     case 100: {
         Fl_Window *win = mainui ? mainui->winMain : nullptr;
         if (win) win->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);

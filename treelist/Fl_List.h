@@ -25,6 +25,9 @@ class Fl_List : public Fl_Vista_Single_Scroll
     // Brings the widgets of the rows about to be drawn into the group before the layout pass walks
     // its children.
     void draw() override;
+
+  private:
+    void settlevertical();
 };
 
 #endif

@@ -161,6 +161,7 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     int handleheaderpush(int cx);
     int handledrag();
     int handlerelease(int event);
+    void enddragout();
     int handlemove();
     int handlekey();
     void armdrag(int row);

@@ -218,6 +218,10 @@ int Fl_List_Single::handledrag()
 {
     if (g_dragarmed) {
         Fl::dnd();
+        // The button's release ends the system drag inside Fl::dnd and never reaches us on X11;
+        // a drop back on this list has already ended it as a release. Otherwise the drag ends
+        // here, so the next click's release does not select the row this drag started from.
+        if (g_dragarmed) enddragout();
         return 1;
     }
     docallback(REASON_DRAG);
@@ -341,6 +345,21 @@ int Fl_List_Single::handlerelease(int event)
     return 1;
 }
 
+// The rows went elsewhere: the selection stays as the drop left it (a drop may have refilled the
+// list), and the pointer is not over a row of ours.
+void Fl_List_Single::enddragout()
+{
+    g_pendingrow = -1;
+    g_dragarmed = 0;
+    dragmode_ = 0;
+    bandactive_ = 0;
+    held_ = 0;
+    setcursor(this, FL_CURSOR_DEFAULT);
+    Fl::remove_timeout(autoscroll_cb, this);
+    docallback(FL_RELEASE);
+    redraw();
+}
+
 int Fl_List_Single::handlemove()
 {
     const int cx = Fl::event_x() - viewx() + xposition();
@@ -386,6 +405,8 @@ int Fl_List_Single::handlekey()
 {
     const int key = Fl::event_key();
     if (key != FL_Up && key != FL_Down) return 0;
+    // Arrows with Ctrl, Alt or Meta are the menus' shortcuts (moving cards), not a step.
+    if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;
     // The arrows step by row index, the order in which rows were added, not by screen position.
     const int low = selectedrow();
     if (key == FL_Up)

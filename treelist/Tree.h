@@ -17,6 +17,7 @@ class Fl_Tree : public Fl_Vista_Single_Scroll
     ~Fl_Tree() override;
     Fl_Tree(const Fl_Tree &) = delete;
     Fl_Tree &operator=(const Fl_Tree &) = delete;
+    int handle(int event) override;
 
     Fl_Tree_Single tree;
 };

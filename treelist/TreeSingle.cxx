@@ -458,8 +458,10 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
         if (item != current_) {
             dropitem_ = item;
             // Hovering over a closed folder's box opens it, so that a drag can go deeper.
-            if (item->kind() == 2 && mousex_ >= x - 10 && mousex_ < x + BW + 10)
+            if (item->kind() == 2 && mousex_ >= x - 10 && mousex_ < x + BW + 10) {
                 change([item] { item->kind(1); });
+                hoveropened_.push_back(item);
+            }
         }
     }
     if (y0 + rh_ < yposition()) return;
@@ -594,16 +596,20 @@ void Fl_Tree_Single::stopautoscroll()
 
 int Fl_Tree_Single::handle(int event)
 {
+    int hadkeys = 0;
     switch (event) {
     case FL_PUSH:
         dragging_ = 0;
         dnd_ = 0;
+        hoveropened_.clear();
+        hadkeys = Fl::focus() == this;
         // A push anywhere on the rows ends a rename that is still open, keeping the old name: the
         // editor is a window of its own and would not lose the focus to us otherwise.
         if (renamer_ && renamerwin_->visible()) renamer_->cancel();
         // A click gives us the keys, as it does to a list: left where they were (an editor of what
         // the click is about to replace), they would change what the click has put there.
-        take_focus();
+        // Only gaining the focus is reported, not every push.
+        if (!hadkeys || Fl::focus() != this) take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             leftpush();
         } else if (Fl::event_button() == FL_RIGHT_MOUSE) {
@@ -675,7 +681,9 @@ void Fl_Tree_Single::leftpush()
         lastcurrent_ = old;
         current_ = hit;
     }
-    lastpush = nosecond ? 0 : time(nullptr);
+    // A push that opened or closed a folder is no first click: the push after it, on the label,
+    // would otherwise open the properties of a folder only opened.
+    lastpush = nosecond || !notoggle_ ? 0 : time(nullptr);
     startautoscroll();
     docallback(reason_);
     redraw();
@@ -753,8 +761,11 @@ int Fl_Tree_Single::movedropped()
     rowheight();
     int rowx = 0, rowy = 0;
     // The release acts as a click: on a folder's box it opens or closes the folder, and the move
-    // follows from the kind the folder has then.
-    Fl_Tree_Item *target = finditem(mousex_, mousey_, 1, &rowx, &rowy);
+    // follows from the kind the folder has then. A folder this drag's hover has opened counts as
+    // the closed folder it was: the release opens it, so it stays open.
+    Fl_Tree_Item *target = finditem(mousex_, mousey_, 0, &rowx, &rowy);
+    if (target && std::find(hoveropened_.begin(), hoveropened_.end(), target) == hoveropened_.end())
+        target = finditem(mousex_, mousey_, 1, &rowx, &rowy);
     if (!target) return 0;
     dropitem_ = target;
     int zone = dropzoneat(target, mousey_ - rowy, list);

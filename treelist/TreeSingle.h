@@ -269,7 +269,8 @@ class Fl_Tree_Single : public Fl_Single_Widget
     int mousex_ = 0, mousey_ = 0;
     int autoscrolling_ = 0, notoggle_ = 0, stripecount_ = 0;
     int rh_ = 20, widest_ = 0, totalh_ = 0, fh_ = 0;
-    std::vector<Fl_Tree_Item *> moving_; // selection of the running drag, for its marks
+    std::vector<Fl_Tree_Item *> moving_;            // selection of the running drag, for its marks
+    std::vector<const Fl_Tree_Item *> hoveropened_; // closed folders this drag opened; only compared
 
     Fl_Tree_Input *renamer_ = nullptr;
     Fl_Window *renamerwin_ = nullptr;

@@ -1233,6 +1233,59 @@ flow_splash() {
     wait "$pid" 2>/dev/null || true
 }
 
+# A card dragged out of the list onto another database moves there; the next click on a card
+# selects that card, and what is typed then goes into it and is saved.
+flow_dragcard() {
+    local main u p
+    begin
+    click "$main" 110 161 # German basics
+    click "$main" 518 150 # its second card, "die Katze"
+    xdotool mousemove --window "$main" 518 150 mousedown 1
+    for p in "500 155" "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
+        xdotool mousemove --window "$main" $p
+        sleep 0.1
+    done
+    xdotool mouseup 1
+    click "$main" 518 188 # the fourth card now, "Guten Morgen!"
+    click "$main" 779 604 # its answer
+    xdotool key --delay 20 End z z
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -A4 'Guten Morgen' "$work/after.qv" | grep -q 'Good morning!zz' || die "the typing did not reach the clicked card"
+    [ "$(grep -c zz "$work/after.qv")" = 1 ] || die "the typing reached another card"
+    sed -n '/<db name="French basics"/,/<db name="Japanese/p' "$work/after.qv" | grep -q 'die Katze' ||
+        die "the dragged card did not move"
+}
+
+# Under a window manager: a click on a folder's box and at once on its label opens no "Edit
+# Folder"; a double click on the label does, and after its Cancel the commands still fit the
+# folder (the Session menu stays shut, no "No database selected").
+flow_wmtreebox() {
+    local main u
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    click "$main" 10 243  # the box of Knowledge, which closes it
+    click "$main" 60 243  # its label
+    ! waitfor 2 visible "Edit Folder" || die "a click on the box began a double click"
+    xdotool mousemove --window "$main" 60 243 click --repeat 2 --delay 80 1
+    local e
+    e=$(window "Edit Folder" 10)
+    click "$e" 167 70 # Cancel
+    waitfor 10 gone "Edit Folder" || die "Cancel left Edit Folder open"
+    waitfor 10 mainfocused || die "the main window did not get the keyboard back"
+    xdotool key --delay 150 alt+s l
+    ! waitfor 2 boxfocused || die "after Cancel the commands were those of a database"
+    xdotool key Escape
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+    samelibrary "$u/qv_database.qv" "$expected"
+}
+
 startdisplay
 "flow_$flow"
 ok=1

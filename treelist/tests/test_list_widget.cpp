@@ -8,6 +8,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
 #include <FL/fl_draw.H>
 
 #include <string>
@@ -232,6 +233,42 @@ TEST(ListWidget, PushOnASelectedRowArmsTheDragOutWithTheDragText)
     EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
 }
 
+// The system drag takes the button's release itself, so the list never sees it: once the drag is
+// over, the next click selects what it hits, and only that.
+TEST(ListWidget, AClickAfterADragOutSelectsTheClickedRow)
+{
+    ListWindow w;
+    w.list->dragsource(1);
+    w.list->dragcallback([](Fl_List_Single *) -> const char * { return "6464"; });
+    w.list->selectrow(1);
+    w.list->selectrow(3);
+    w.send(FL_PUSH, 50, ListWindow::rowy(3));
+    ASSERT_EQ(Fl_List_Single::dragarmed(), 1);
+    // The release arrives while the system drag runs, far from the list.
+    // (A timeout is run before the wait for events; the short one after the release ends the wait.)
+    Fl::add_timeout(
+        0.05,
+        [](void *d) {
+            static_cast<ListWindow *>(d)->send(FL_RELEASE, 390, 290);
+            Fl::add_timeout(0.01, [](void *) {});
+        },
+        &w);
+    w.send(FL_DRAG, 50, ListWindow::rowy(6));
+    EXPECT_FALSE(Fl::pushed());
+    EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
+    EXPECT_EQ(Fl_List_Single::pendingrow(), -1);
+    EXPECT_EQ(w.list->dragmode(), 0);
+    EXPECT_EQ(w.selection(), "01010000") << "a drag out leaves the selection as it was";
+    EXPECT_EQ(w.reasons.back(), FL_RELEASE);
+    w.reasons.clear();
+    w.click(50, ListWindow::rowy(5));
+    EXPECT_EQ(w.selection(), "00000100");
+    ASSERT_GE(w.reasons.size(), 3u);
+    EXPECT_EQ(std::vector<int>(w.reasons.begin(), w.reasons.begin() + 3), (std::vector<int>{1, 100, 2}));
+    w.click(50, ListWindow::rowy(5));
+    EXPECT_EQ(w.selection(), "00000100") << "a push that arms a drag and ends at once keeps its row";
+}
+
 TEST(ListWidget, WithoutDragSourceAPushKeepsASelectedGroup)
 {
     ListWindow w;
@@ -259,6 +296,38 @@ TEST(ListWidget, ArrowKeysStepByRowIndex)
     key(FL_Up);
     EXPECT_EQ(w.selection(), "0010");
     EXPECT_EQ(w.reasons, (std::vector<int>{100, 100, 100, 100}));
+}
+
+// Ctrl with an arrow belongs to the window's menu (moving cards), not to the list's selection.
+TEST(ListWidget, CtrlArrowsGoToTheMenu)
+{
+    ListWindow w(4);
+    std::string ran;
+    w.win.begin();
+    Fl_Menu_Bar bar(0, 0, 100, 10);
+    w.win.end();
+    bar.add(
+        "&Items/Move 1 &up", FL_CTRL + FL_Up,
+        [](Fl_Widget *, void *d) { *static_cast<std::string *>(d) += "u"; }, &ran);
+    bar.add(
+        "&Items/Move 1 &down", FL_CTRL + FL_Down,
+        [](Fl_Widget *, void *d) { *static_cast<std::string *>(d) += "d"; }, &ran);
+    w.list->selectrow(1);
+    w.reasons.clear();
+    struct Case {
+        int key, state;
+        const char *ran;
+    } cases[] = {{FL_Down, FL_CTRL, "d"}, {FL_Up, FL_CTRL, "u"}, {FL_Down, FL_ALT, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ran);
+        ran.clear();
+        Fl::focus(w.list);
+        synth::key(&w.win, c.key, c.state);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(w.selection(), "0100");
+    }
+    EXPECT_TRUE(w.reasons.empty());
+    w.win.remove(bar);
 }
 
 TEST(ListWidget, ReasonsOfPushesEnterAndLeave)
@@ -477,6 +546,26 @@ TEST(ListWidget, FittedColumnsFollowTheWidth)
     settle();
     EXPECT_GE(w.list->columnwidth(w.list->columns() - 1), w.list->columnminwidth(w.list->columns() - 1));
     EXPECT_TRUE(w.box->hscrollbar.visible());
+}
+
+// A short list grows long: the first drawing already fits the columns beside the vertical
+// scrollbar, and no horizontal scrollbar covers that one's lower arrow.
+TEST(ListWidget, GrowingLongShowsNoHorizontalScrollbar)
+{
+    ListWindow w(2);
+    w.list->fitcolumns(1);
+    w.win.redraw();
+    settle();
+    ASSERT_FALSE(w.box->scrollbar.visible());
+    w.list->addrows(100, 1);
+    w.box->redraw();
+    Fl::flush();
+    EXPECT_TRUE(w.box->scrollbar.visible());
+    EXPECT_FALSE(w.box->hscrollbar.visible());
+    const Fl_Boxtype b = w.box->box();
+    EXPECT_EQ(w.box->scrollbar.y() + w.box->scrollbar.h(),
+              w.box->y() + Fl::box_dy(b) + w.box->h() - Fl::box_dh(b))
+        << "the vertical scrollbar reaches the bottom";
 }
 
 TEST(ListWidget, RowHeightIsTheScrollStep)

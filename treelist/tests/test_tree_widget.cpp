@@ -14,6 +14,7 @@
 #include <FL/x.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -144,6 +145,8 @@ TEST(TreeWidget, SelectionReasons)
 TEST(TreeWidget, APushTakesTheKeyboardFocus)
 {
     TreeWindow w("F+(a) b");
+    // No rename editor: closed as the focus leaves it, it would hand the focus back to the tree.
+    w.tree.clickrename(0);
     Fl_Tree_Item *a = w["a"], *b = w["b"];
     int wx = 0, wy = 0;
     w.rowpoint(b, 36, 10, wx, wy);
@@ -167,7 +170,66 @@ TEST(TreeWidget, APushTakesTheKeyboardFocus)
         EXPECT_EQ(w.tree.current(), current);
         EXPECT_EQ(a->name(), std::string("a"));
         EXPECT_EQ(Fl::focus(), &w.tree);
+        // Pushing again while it has the keys reports no new focus.
+        w.reasons.clear();
+        w.mouse(FL_PUSH, wx, wy + c.dy, c.button);
+        w.mouse(FL_RELEASE, wx, wy + c.dy, c.button);
+        EXPECT_EQ(std::count(w.reasons.begin(), w.reasons.end(), int(FL_FOCUS)), 0);
     }
+}
+
+// Takes every wheel step it is offered, as the card editors do.
+struct WheelCatcher : Fl_Box {
+    int steps = 0;
+    WheelCatcher(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {}
+    int handle(int event) override
+    {
+        if (event == FL_FOCUS || event == FL_UNFOCUS) return 1;
+        if (event != FL_MOUSEWHEEL) return 0;
+        steps++;
+        return 1;
+    }
+};
+
+// The wheel over a tree with nothing to scroll is the tree's: no other view (the focused one
+// included) scrolls under it.
+TEST(TreeWidget, TheWheelOverTheTreeStaysThere)
+{
+    TreeWindow w("F+(a) b");
+    w.win.begin();
+    WheelCatcher catcher(312, 10, 6, 280);
+    w.win.end();
+    Fl::focus(&catcher);
+    for (int dy : {3, -3}) {
+        synth::at(&w.win, 60, 150);
+        Fl::e_dx = 0;
+        Fl::e_dy = dy;
+        EXPECT_EQ(Fl::handle(FL_MOUSEWHEEL, &w.win), 1);
+    }
+    EXPECT_EQ(catcher.steps, 0);
+    EXPECT_EQ(w.box.scrollbar.value(), 0);
+    w.win.remove(catcher);
+}
+
+// A push on a folder's box opens or closes it and is no first click: a push on its label right
+// after is a plain push, not a second click (103); the next one on the label is.
+TEST(TreeWidget, ABoxPushStartsNoSecondClick)
+{
+    TreeWindow w("F-(x) a");
+    Fl_Tree_Item *f = w["F"];
+    w.tree.clickrename(0);
+    w.click(w["a"]);
+    w.push(f, 0, 10);
+    ASSERT_EQ(w.tree.current(), f);
+    ASSERT_EQ(f->kind(), 1);
+    auto seconds = [&] { return std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)); };
+    w.reasons.clear();
+    w.click(f);
+    EXPECT_EQ(seconds(), 0);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], 1);
+    w.reasons.clear();
+    w.click(f);
+    EXPECT_EQ(seconds(), 1);
 }
 
 TEST(TreeWidget, FixedRootAndCtrlClicks)
@@ -401,7 +463,8 @@ TEST(TreeWidget, DropOnAFoldersBoxTogglesItBeforeTheMove)
         bool clicktoggles;
         const char *after;
     } cases[] = {
-        {"closed, hovered open, closed again: into it", "H-(w) c", 0, 5, false, "root+(H-(w c))"},
+        {"closed, hovered open, stays open: at its end", "H-(w) c", 0, 5, false, "root+(H+(w c))"},
+        {"closed, hovered open, lower third: at its start", "H-(w) c", 0, 15, false, "root+(H+(c w))"},
         {"open, low on the row: closed, so after it", "H+(w) c", 0, 15, false, "root+(H-(w) c)"},
         {"label of a closed folder, clicks toggle: opened, into it", "H-(w) c", 45, 3, true,
          "root+(H+(w c))"},
@@ -568,12 +631,12 @@ TEST(TreeWidget, OwnChangesRunUnderTheChangeLock)
         std::vector<const char *> changes; // the shape after each change, in order
     } cases[] = {
         {"drag into a folder", [](TreeWindow &w) { w.drag(w["c"], w["F"], 3); }, {"root+(F+(a b c) H-(w))"}},
-        {"drag over a closed folder's box, which opens, and a drop there, which closes it, into it",
+        {"drag over a closed folder's box, which opens, and a drop there, into it",
          [](TreeWindow &w) {
              w.click(w["c"]);
              w.dragoverbox(w["c"], w["H"], true);
          },
-         {"root+(F+(a b) H+(w) c)", "root+(F+(a b) H-(w) c)", "root+(F+(a b) H-(w c))"}},
+         {"root+(F+(a b) H+(w) c)", "root+(F+(a b) H+(w c))"}},
         {"click on a closed folder's box",
          [](TreeWindow &w) { w.push(w["H"], 0, 10); },
          {"root+(F+(a b) H+(w) c)"}},
