@@ -121,7 +121,8 @@ TEST(GifCodes, OnlyCodesTheDecoderCanFollowReachIt)
         change(g);
         return g;
     };
-    const Gif full = with(Gif(), [](Gif &g) { g.w = 4096, g.h = 2048, g.codes = filltable({}); });
+    // The codes make more pixels than the picture holds: the decoder drops the rest.
+    const Gif full = with(Gif(), [](Gif &g) { g.w = g.h = 2048, g.codes = filltable({}); });
     const Gif tiny = with(Gif(), [](Gif &g) { g.codes = filltable({}); });
     // Codes 4000 stand for about 3750 pixels each.
     std::vector<int> longruns(8000, 4000);
