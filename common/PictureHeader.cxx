@@ -1,7 +1,9 @@
 #include "common/PictureHeader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -119,27 +121,51 @@ bool bmpok(CHeaderFile &f)
     return colours >= 0 && colours <= 256 && fits(w, h);
 }
 
-// True when every code of a GIF image's compressed data names a table entry that exists when it
-// is read. The toolkit's decoder follows any other code through its table and writes past the
-// end of its stack buffer.
-bool gifcodesvalid(const std::string &data, int codesize)
+// True when the toolkit's decoder can follow every code of a GIF image's compressed data, and does so
+// within GIF_MAX_STEPS. The decoder takes a code below its colour count as a plain colour and
+// follows any other through its prefix table one step per pixel. It counts the colours of the
+// image's own table, else those of the screen's table, else all codes below the clear code; a
+// table larger than the codes can name counts as the codes below the clear code. A code it would
+// follow through an entry nothing filled reads its stack, and once its table is full it keeps
+// rewriting the last entry, which then names itself: either walks past the end of its stack buffer.
+// Pixels beyond the picture are still walked, so the steps, not the picture, bound the time.
+bool gifcodesvalid(const std::string &data, int codesize, int tablebits)
 {
-    const int clear = 1 << codesize, end = clear + 1;
-    int width = codesize + 1, next = clear + 2, prev = -1;
+    const int clear = 1 << codesize, end = clear + 1, first = clear + 2;
+    const int colours = tablebits < 0 ? clear : std::min(2 << tablebits, clear);
+    // The pixels each table entry stands for; 0 marks an entry that names itself.
+    static thread_local std::vector<int> length;
+    length.assign(4096, 0);
+    int width = codesize + 1, next = first, prev = -1;
+    long long steps = 0;
     size_t bit = 0;
+    // The pixels of a code, or 0 for one the decoder cannot follow.
+    auto pixels = [&](int code) { return code < colours ? 1 : code >= first ? length[size_t(code)] : 0; };
     while (bit + size_t(width) <= data.size() * 8) {
         int code = 0;
         for (int i = 0; i < width; i++, bit++)
             code |= ((static_cast<unsigned char>(data[bit / 8]) >> (bit % 8)) & 1) << i;
         if (code == clear) {
-            width = codesize + 1, next = clear + 2, prev = -1;
+            width = codesize + 1, next = first, prev = -1;
             continue;
         }
         if (code == end) break;
-        if (prev < 0 ? code >= clear : code > next) return false;
-        if (prev >= 0 && next < 4096) {
-            next++;
-            if (next == (1 << width) && width < 12) width++;
+        int n;
+        if (code < next)
+            n = pixels(code);
+        else if (code == next && prev >= 0)
+            n = pixels(prev) ? pixels(prev) + 1 : 0;
+        else
+            return false;
+        if (n == 0 || (steps += n) > GIF_MAX_STEPS) return false;
+        if (prev >= 0) {
+            length[size_t(next)] = prev == next ? 0 : pixels(prev) + 1;
+            if (++next == 1 << width) {
+                if (width < 12)
+                    width++;
+                else
+                    next--;
+            }
         }
         prev = code;
     }
@@ -154,7 +180,8 @@ bool gifok(CHeaderFile &f)
     long long w = f.le(2), h = f.le(2);
     int flags = f.byte();
     if (!fits(w, h) || flags == EOF) return false;
-    f.skip(2 + ((flags & 0x80) ? 3l << ((flags & 7) + 1) : 0));
+    int tablebits = (flags & 0x80) ? flags & 7 : -1;
+    f.skip(2 + (tablebits >= 0 ? 3l << (tablebits + 1) : 0));
     // As the reader does: extensions are skipped, and so is any byte that starts no block, up to
     // the first image.
     for (int block; (block = f.byte()) != EOF && block != 0x3b;) {
@@ -166,10 +193,15 @@ bool gifok(CHeaderFile &f)
             f.skip(4);
             long long iw = f.le(2), ih = f.le(2);
             int local = f.byte();
-            if (!fits(iw, ih)) return false;
-            if (local != EOF && (local & 0x80)) f.skip(3l << ((local & 7) + 1));
+            // Every pixel costs the reader more than a dozen bytes on its way to the screen.
+            if (!fits(iw, ih) || iw * ih > GIF_MAX_PIXELS || local == EOF) return false;
+            if (local & 0x80) {
+                tablebits = local & 7;
+                f.skip(3l << (tablebits + 1));
+            }
             // The reader decodes until the data blocks end; cut off, or with a code size outside
-            // 2 to 8, it never gets there.
+            // 2 to 8, it never gets there. With no data block at all it takes the bytes after the
+            // image for its data.
             int codesize = f.byte();
             if (codesize < 2 || codesize > 8) return false;
             std::string codes;
@@ -178,7 +210,7 @@ bool gifok(CHeaderFile &f)
                 if (n == EOF || !f.read(buf, size_t(n))) return false;
                 codes.append(buf, size_t(n));
             }
-            return gifcodesvalid(codes, codesize);
+            return !codes.empty() && gifcodesvalid(codes, codesize, tablebits);
         }
     }
     return false;

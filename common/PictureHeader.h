@@ -14,12 +14,19 @@
 
 // Pictures above this many pixels are refused (the readers size their buffers in int).
 constexpr long long PICTURE_MAX_PIXELS = 64ll * 1024 * 1024;
+// The toolkit's GIF reader keeps a picture three times over on its way to RGB rows and fills every
+// pixel of it whatever the file holds: GIF pictures above this many pixels are refused, and so is
+// compressed data that takes the reader more than GIF_MAX_STEPS steps (one per pixel it produces,
+// also past the picture's end).
+constexpr long long GIF_MAX_PIXELS = 16ll * 1024 * 1024;
+constexpr long long GIF_MAX_STEPS = 2 * GIF_MAX_PIXELS;
 
 // True when the file, read as kind ("png", "bmp" or "gif", lower case), is one the toolkit's reader
 // can be given: sizes within PICTURE_MAX_PIXELS, and
 // - PNG: the signature, an IHDR chunk first, and every chunk's length within the file;
 // - BMP: an info header of a size the format defines that lies within the file, a bit count of 1,
 //   4, 8, 16, 24 or 32 and a palette of at most 256 colours;
-// - GIF: a whole first image whose compressed codes all name table entries.
+// - GIF: a first image within GIF_MAX_PIXELS whose compressed data the reader can follow, code by
+//   code, within GIF_MAX_STEPS.
 // Any other kind is not looked at (true); a file that does not open is false.
 bool pictureheaderok(const std::string &path, const std::string &kind);

@@ -1,13 +1,52 @@
 // Scratch files for fuzz targets whose readers take a path, in TMPDIR (or /tmp) and removed when the
-// process ends: one file per tag and process, or a folder for targets that write several files.
+// process ends, also by a signal or a crash: one file per tag and process, or a folder for targets
+// that write several files.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
+
+// Has path removed once this process is gone, however it ends. libFuzzer ends with _Exit after a
+// crash, a timeout or running out of memory, and a signal's default action ends a process at
+// once: no destructor runs in either case. So a shell, started at the first path, reads the paths
+// over a socket and removes them when the socket closes, which the kernel does when the process
+// ends.
+inline void fuzzreaplater(const std::string &path)
+{
+    static int fd = -1;
+    if (fd < 0) {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            // Only calls that are safe after a fork in a threaded process, up to the exec. Its own
+            // session keeps the shell out of reach of the Ctrl+C that stops the fuzzer.
+            setsid();
+            int null = open("/dev/null", O_RDWR);
+            dup2(ends[1], 0);
+            if (null >= 0) dup2(null, 1), dup2(null, 2);
+            execl("/bin/sh", "sh", "-c",
+                  "while IFS= read -r p; do set -- \"$@\" \"$p\"; done; rm -rf -- \"$@\"", "fuzzreaper",
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        if (pid < 0) {
+            close(ends[0]);
+            return;
+        }
+        fd = ends[0];
+    }
+    const std::string line = path + "\n";
+    // MSG_NOSIGNAL: a shell that is gone must not end the fuzzer with SIGPIPE.
+    (void)!send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+}
 
 // The temporary folder the user asked for with TMPDIR, else fallback.
 inline std::string fuzztmpdir(const char *fallback = "/tmp")
@@ -26,6 +65,7 @@ struct FuzzScratch {
         if (fd >= 0) close(fd);
         std::remove(tmpl.c_str());
         path = tmpl + suffix;
+        fuzzreaplater(path);
     }
     ~FuzzScratch() { std::remove(path.c_str()); }
     // Writes the bytes as the whole file; false when it cannot.
@@ -49,6 +89,7 @@ struct FuzzFolder {
             std::string tmpl = dir + "/fuzz-" + tag + "-XXXXXX";
             if (mkdtemp(tmpl.data())) {
                 path = tmpl;
+                fuzzreaplater(path);
                 return;
             }
         }

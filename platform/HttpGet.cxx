@@ -71,6 +71,10 @@ int fromcurl(CURLcode code)
         return HTTP_INCOMPLETE;
     case CURLE_HTTP_RETURNED_ERROR:
         return HTTP_STATUS;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return HTTP_NOCONNECTION;
     default:
         return HTTP_FAILED;
     }

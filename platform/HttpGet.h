@@ -18,13 +18,14 @@ struct HttpLimits {
 
 enum HttpResult {
     HTTP_OK = 1,
-    HTTP_FAILED = -1,     // bad URL, name not resolved, refused, broken connection
+    HTTP_FAILED = -1,     // bad URL, broken connection
     HTTP_STATUS = -2,     // the server answered with a status outside 200-299
     HTTP_TOOLARGE = -3,   // the body exceeds maxbytes
     HTTP_SINKFAILED = -4, // the sink could not take the bytes (a write error)
     HTTP_TIMEOUT = -5,
-    HTTP_INCOMPLETE = -6, // the connection ended before the announced body did
-    HTTP_CANCELLED = -7,  // the caller's cancel test said stop
+    HTTP_INCOMPLETE = -6,   // the connection ended before the announced body did
+    HTTP_CANCELLED = -7,    // the caller's cancel test said stop
+    HTTP_NOCONNECTION = -8, // the server's name not resolved, or the connection refused: not online
 };
 
 // Receives each piece of the body; returning false stops the transfer with HTTP_SINKFAILED.

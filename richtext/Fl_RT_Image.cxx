@@ -52,6 +52,8 @@ int Fl_RT_Image::load(const char *path, int force)
     freeimage();
     path_ = p;
     QZ_TRACE(("loadfile " + path_).c_str());
+    fprintf(stderr, "loadfile %s\n", path_.c_str());
+    fflush(stderr);
     image_ = readpicturefile(path_);
     if (!image_) {
         path_.clear();

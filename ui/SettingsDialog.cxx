@@ -552,6 +552,8 @@ void cbChooseFont(Fl_Widget *w, void *)
     d.inDefFont->value(getsetstr(SET_DEFFONT).c_str());
     d.inAsianFont->value(getsetstr(SET_DEFFONTASIAN).c_str());
     QZ_TRACE(("font: " + cardfontslot).c_str());
+    fprintf(stderr, "font: %s\n", cardfontslot.c_str());
+    fflush(stderr);
     if (mainui && mainui->winMain) mainui->winMain->redraw();
     Fl::flush();
 }

@@ -280,7 +280,10 @@ int AutoUpdate::check(const std::string &host, const std::string &path, const st
     std::string sigurl =
         makeurl(host, path.substr(0, q) + ".sig" + (q == std::string::npos ? "" : path.substr(q)));
     std::string text, sig;
-    if (fetch(url, text, maxdescription) != HTTP_OK) return 3;
+    // No way to the server is no connection, as when the system reports none.
+    int fetched = fetch(url, text, maxdescription);
+    if (fetched == HTTP_NOCONNECTION) return 1;
+    if (fetched != HTTP_OK) return 3;
     if (fetch(sigurl, sig, 1024) != HTTP_OK) {
         detail_ = "no signature: " + detail_;
         return 4;
@@ -477,10 +480,15 @@ std::string text2rtfbullets(const std::string &text)
         rtf += "\\bullet1 ";
         if (line[0] == '-') line[0] = ' ';
         size_t start = line.find_first_not_of("\r\n \t");
-        // Braces and backslashes of the text are text, not card-text commands.
+        // Braces and backslashes of the text are text, not card-text commands; a backslash is
+        // written as the card-text writer writes it, doubled and with a blank that ends it.
         for (size_t i = start; i < line.size(); i++) {
-            if (line[i] == '\\' || line[i] == '{' || line[i] == '}') rtf += '\\';
-            if (line[i] != '\r') rtf += line[i];
+            if (line[i] == '\\')
+                rtf += "\\\\ ";
+            else if (line[i] == '{' || line[i] == '}')
+                rtf += std::string("\\") + line[i];
+            else if (line[i] != '\r')
+                rtf += line[i];
         }
         rtf += "\\par ";
     }

@@ -15,8 +15,9 @@ Xml_Doc::~Xml_Doc() = default;
 void Xml_Doc::seterror(int code, const std::string &message)
 {
     errorcode_ = code;
-    // A save has no line to point at.
-    if (code == XML_ERR_WRITEOPEN || code == XML_ERR_WRITE)
+    // A save has no line to point at, nor has a file that could not be read: the reader's line
+    // counter still holds the previous load's last line.
+    if (code == XML_ERR_OPEN || code == XML_ERR_WRITEOPEN || code == XML_ERR_WRITE)
         errortext_ = message;
     else
         errortext_ = message + " in line " + reader_.linetext();

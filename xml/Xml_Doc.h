@@ -12,7 +12,8 @@
 //
 // Reading accepts a small XML subset: an "<?xml" prologue, one root element, comments, processing
 // instructions, CDATA sections and named entities. Malformed input gives a negative error code and
-// a text ending in " in line N", both of the first fault found; the reader never reads beyond the
+// a text ending in " in line N", both of the first fault found (a file that cannot be read names
+// no line); the reader never reads beyond the
 // file and bounds how deeply elements nest. Writing replaces the target atomically; a failed write
 // names the system's reason.
 //

@@ -818,7 +818,7 @@ void pickfirstfont(void *)
 }
 } // namespace
 
-TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLog)
+TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLogAndOnStderr)
 {
     Program p(1280, 1024);
     ASSERT_TRUE(p.started);
@@ -830,8 +830,10 @@ TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLog)
         return 1;
     };
     press(rtquestion);
+    testing::internal::CaptureStderr();
     pickmenu(mainui->mbMain, 'e', "insert image ...");
     synth::settle();
+    std::string err = testing::internal::GetCapturedStderr();
     choosemediafile = saved;
     std::string log = tracetext();
     size_t at = log.find(":loadfile ");
@@ -839,16 +841,20 @@ TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLog)
     std::string loaded = log.substr(at + 10, log.find('\n', at) - at - 10);
     EXPECT_EQ(loaded.substr(loaded.size() - 4), ".png");
     EXPECT_TRUE(fs::exists(loaded)) << loaded;
+    EXPECT_NE(err.find("loadfile " + loaded + "\n"), std::string::npos) << err;
 
     presstool(maintool("settings"));
     ASSERT_TRUE(pumpuntil([] { return settingsdialog().win->visible(); }));
     settingsdialog().tabs->value(settingsdialog().btnDefFont->parent()); // the "Cards" page
     synth::settle();
     Fl::add_timeout(0.05, pickfirstfont);
+    testing::internal::CaptureStderr();
     press(settingsdialog().btnDefFont);
+    err = testing::internal::GetCapturedStderr();
     Fl::remove_timeout(pickfirstfont);
     std::string font = getsetstr(SET_DEFFONT);
     ASSERT_FALSE(font.empty());
     EXPECT_NE(tracetext().find(":font: " + font + "\n"), std::string::npos) << tracetext();
+    EXPECT_NE(err.find("font: " + font + "\n"), std::string::npos) << err;
     settingsdialog().win->hide();
 }

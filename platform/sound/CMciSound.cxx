@@ -74,6 +74,7 @@ int CMciSound::open(const std::string &path)
     if (!acquiredevice()) return 0;
     chunk_ = Mix_LoadWAV(path.c_str());
     if (!chunk_) return fail("The sound \"" + path + "\" cannot be read: " + Mix_GetError());
+    open_ = true;
     return 1;
 }
 
@@ -84,6 +85,7 @@ int CMciSound::isplaying() const
 
 int CMciSound::play()
 {
+    if (!open_) return fail("No sound is open.");
     if (!chunk_ && recordedbytes() > 0) {
         // A recording plays from its own samples, converted by the mixer like a file.
         std::string wav;
@@ -118,6 +120,7 @@ int CMciSound::stop()
 int CMciSound::close()
 {
     stop();
+    open_ = false;
     if (chunk_) {
         Mix_FreeChunk(chunk_);
         chunk_ = nullptr;
@@ -127,6 +130,7 @@ int CMciSound::close()
 
 long CMciSound::length()
 {
+    if (!open_) return 0;
     if (chunk_) {
         int freq = 0, channels = 0;
         Uint16 format = 0;
@@ -152,6 +156,7 @@ int CMciSound::newrecording(const std::string &name, int channels, int bitspersa
     channels_ = channels;
     bits_ = bitspersample;
     rate_ = samplespersec;
+    open_ = true;
     return erase();
 }
 

@@ -55,6 +55,9 @@ class CMciSound
     std::string file_;
     std::string error_;
     Mix_Chunk *chunk_ = nullptr;
+    // From a successful open or new recording to the next close: a closed sound neither plays nor
+    // has a length, also when captured samples are left.
+    bool open_ = false;
     int channel_ = -1;
     bool holdsdevice_ = false;
 

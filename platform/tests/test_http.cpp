@@ -100,14 +100,18 @@ TEST(Http, NoServerAndBadUrlsFail)
         LocalHttpServer gone; // a port that was just free and is closed again
         port = gone.port();
     }
-    const std::string urls[] = {
-        "http://127.0.0.1:" + std::to_string(port) + "/ok", "not a url at all",
-        "file:///etc/hostname", // only network schemes are fetched
+    const struct {
+        std::string url;
+        int result;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(port) + "/ok", HTTP_NOCONNECTION},
+        {"not a url at all", HTTP_FAILED},
+        {"file:///etc/hostname", HTTP_FAILED}, // only network schemes are fetched
     };
-    for (const std::string &u : urls) {
+    for (const auto &c : cases) {
         std::string body, error;
-        EXPECT_EQ(fetch(u, body, error), HTTP_FAILED) << u;
-        EXPECT_NE(error, "") << u;
+        EXPECT_EQ(fetch(c.url, body, error), c.result) << c.url;
+        EXPECT_NE(error, "") << c.url;
     }
 }
 

@@ -1286,6 +1286,36 @@ flow_wmtreebox() {
     samelibrary "$u/qv_database.qv" "$expected"
 }
 
+# Hostile GIF files chosen with Edit > "insert image ..." (codes the picture reader would follow off
+# its buffers; 50 bytes that would cost it most of a gigabyte): each is refused with a message that
+# Return closes, the program runs on, and neither the card nor the picture folder gets the file.
+flow_badgif() {
+    local main u chooser f
+    begin
+    click "$main" 110 161 # German basics
+    addcard "$main"
+    typetext "$main" "hostile gifs "
+    for f in gif_codes_past_colours gif_huge_from_50_bytes; do
+        tail -c +2 "$fixtures/../../../fuzz/corpus/fuzz_pictures/$f" >"$work/$f.gif"
+        keys "$main" alt+e
+        click "$main" 130 208 # Edit > insert image ...
+        chooser=$(window "Import image ...")
+        choosepath "$chooser" "$work/$f.gif"
+        waitfor 10 gone "Import image ..." || die "the chooser stayed"
+        waitfor 10 hasbox || die "$f: no message"
+        keys "$(boxes | head -1)" Return
+        waitfor 10 nobox || die "$f: the message stayed"
+        running "$pid" || die "$f ended the program"
+    done
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    grep -qF 'hostile gifs' "$work/after.qv" || die "the card was not saved"
+    ! grep -F 'hostile gifs' "$work/after.qv" | grep -qF '\pict' || die "a picture was saved"
+    ! ls "$u/Imgs" | grep -q '^gif_' || die "a refused file was copied into Imgs"
+}
+
 startdisplay
 "flow_$flow"
 ok=1

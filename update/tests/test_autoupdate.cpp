@@ -131,8 +131,10 @@ TEST_F(AutoUpdateTest, ServerDownOrSlowGivesAClearErrorInTime)
     down.setpublickey(server.publickey());
     down.settimeouts(1000, 1500);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(down.run("http://127.0.0.1:1", "/latest/update.xml", "1.0", version, news, 0), 3);
+    // Nothing listens there: no connection, not a failed download.
+    EXPECT_EQ(down.run("http://127.0.0.1:1", "/latest/update.xml", "1.0", version, news, 0), 1);
     EXPECT_FALSE(down.detail().empty());
+    EXPECT_EQ(AutoUpdate::errortext(1), "connection");
     EXPECT_EQ(down.run(server.host(), "/slow", "1.0", version, news, 0), 3);
     EXPECT_FALSE(down.detail().empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -188,9 +190,11 @@ TEST(AutoUpdate, WhatsNewLinesBecomeBullets)
     EXPECT_EQ(text2rtfbullets("- one\n\ntwo"),
               "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 one\\par \\bullet1 two\\par }");
     EXPECT_EQ(text2rtfbullets(""), "{\\rtf1\\ansi \\par \\ql \\par}");
-    // Braces of the text stay text.
+    // Braces and backslashes of the text stay text.
     EXPECT_EQ(text2rtfbullets("A {braced} line"),
               "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 A \\{braced\\} line\\par }");
+    EXPECT_EQ(text2rtfbullets("back\\slash\\\\"),
+              "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 back\\\\ slash\\\\ \\\\ \\par }");
     EXPECT_EQ(text2rtfbullets("-   word\n--x\n   "),
               "{\\rtf1\\ansi \\par \\ql \\par\\bullet1 word\\par \\bullet1 -x\\par \\bullet1 \\par }");
 }

@@ -581,7 +581,7 @@ void CInternetDialog::fillthumbs()
                 Fl::add_timeout(0.0, thumbpoll, this);
             }
             list->position(x, y);
-            if (list->selected() == nullptr) list->select(1);
+            list->select(1);
             list->redraw();
         });
 }
@@ -638,8 +638,8 @@ void CInternetDialog::showlist()
     imgtoq->show();
     imgtoa->show();
     browser->activate();
+    // Also after the last page: "back" lets the user ask for more again.
     more->activate();
-    if (start_ > 100) more->deactivate();
     viewbutton->activate();
     picturepage->redraw();
 }

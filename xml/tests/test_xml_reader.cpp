@@ -195,7 +195,7 @@ TEST(XmlReader, FilesAndLineOfLaterErrors)
     std::string missing = std::string(TESSARIN_BINARY_DIR) + "/no/such/file.xml";
     EXPECT_FALSE(doc.load(missing));
     EXPECT_EQ(doc.errorcode(), -1);
-    EXPECT_EQ(doc.error(), "Could not open file " + missing + " in line 0");
+    EXPECT_EQ(doc.error(), "Could not open file " + missing);
     // A folder opens for reading but is no file (and its made-up length is never allocated).
     EXPECT_FALSE(doc.load(TESSARIN_BINARY_DIR));
     EXPECT_EQ(doc.errorcode(), -1);
@@ -206,9 +206,9 @@ TEST(XmlReader, FilesAndLineOfLaterErrors)
     }
     EXPECT_TRUE(doc.load(path)) << doc.error();
     EXPECT_EQ(doc.position(), int64_t(P.size() + 15));
-    // The line counter of the last load reaches the next error text.
+    // The line the last load ended on is no line of a file that could not be read.
     EXPECT_FALSE(doc.load(missing));
-    EXPECT_EQ(doc.error(), "Could not open file " + missing + " in line 4");
+    EXPECT_EQ(doc.error(), "Could not open file " + missing);
     // A failed load keeps what the document held, named "root".
     EXPECT_EQ(doc.root()->name(), "r");
     EXPECT_EQ(doc.top()->name(), "root");

@@ -60,6 +60,8 @@ TEST(Sound, LengthOfWavAndMp3)
         EXPECT_FALSE(s.isplaying());
         s.close();
         EXPECT_EQ(s.length(), 0);
+        EXPECT_FALSE(s.play());
+        EXPECT_FALSE(s.isplaying());
         EXPECT_EQ(s.file(), path);
     }
 }
@@ -109,6 +111,14 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
     CMciSound p;
     ASSERT_TRUE(p.open(out)) << p.error();
     EXPECT_NEAR(p.length(), recorded, 50);
+    // Closed, the recording has no length and does not play until the next open, though its
+    // samples stay.
+    r.close();
+    EXPECT_EQ(r.length(), 0);
+    EXPECT_FALSE(r.play());
+    EXPECT_FALSE(r.isplaying());
+    EXPECT_GT(r.recordedbytes(), 0u);
+    ASSERT_TRUE(r.newrecording("take2", 1, 16, 22050));
     r.erase();
     EXPECT_EQ(r.length(), 0);
     EXPECT_FALSE(r.save(programtempdir() + "/no/such/folder/x.wav"));

@@ -4,6 +4,7 @@
 #include "../../tests/UpdateServer.h"
 #include "common/AppFolders.h"
 #include "common/Version.h"
+#include "richtext/Fl_Rich_Text_Single.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "testsupport/SyntheticEvents.h"
@@ -97,6 +98,15 @@ TEST_F(UpdateGui, ACheckThatFindsNothingNewShowsNoDialog)
     ASSERT_TRUE(pumpuntil([] { return updatebusy.load() == 0 && !Fl::has_timeout(checkupdatepoll); }));
     EXPECT_EQ(checkresult, 7);
     EXPECT_FALSE(winUpdateInfo->shown());
+}
+
+TEST_F(UpdateGui, WhatsNewShowsBackslashesAndBracesAsWritten)
+{
+    showupdatewindow("1.3.0", "- back\\slash\nC:\\dir {x}");
+    ASSERT_TRUE(winUpdateInfo->shown());
+    std::string shown = rtUpdateWhatsNew->plaintext();
+    EXPECT_NE(shown.find("back\\slash"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("C:\\dir {x}"), std::string::npos) << shown;
 }
 
 TEST_F(UpdateGui, NoCrashNoQuestion)

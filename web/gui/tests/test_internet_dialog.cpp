@@ -194,6 +194,33 @@ TEST_F(InternetDialog, ThumbnailsArriveInTheirTiles)
     EXPECT_EQ(d->list->tilecount(), 4);
 }
 
+TEST_F(InternetDialog, EachPageSelectsTheFirstTileAndBackWakesMore)
+{
+    searchfor("black cat");
+    auto press = [this](Fl_Widget *w) {
+        synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2);
+        ASSERT_TRUE(idle());
+    };
+    for (int start = 20; start <= 120; start += 20) {
+        press(d->list->tile(2));
+        ASSERT_EQ(d->list->selected(), d->list->tile(2));
+        ASSERT_TRUE(d->more->active()) << start;
+        press(d->more);
+        EXPECT_EQ(d->start(), start);
+        EXPECT_EQ(d->list->selected(), d->list->tile(0)) << start;
+    }
+    EXPECT_FALSE(d->more->active());
+    press(d->viewbutton);
+    ASSERT_TRUE(d->viewmode());
+    EXPECT_STREQ(d->viewbutton->label(), "back");
+    EXPECT_FALSE(d->more->active());
+    press(d->viewbutton);
+    EXPECT_FALSE(d->viewmode());
+    EXPECT_TRUE(d->more->active());
+    press(d->more);
+    EXPECT_EQ(d->start(), 140);
+}
+
 TEST_F(InternetDialog, ANewSearchDropsTheThumbnailsOfTheOldOne)
 {
     fake.mode(FakeWebService::SLOWTHUMBS);
