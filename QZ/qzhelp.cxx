@@ -16,6 +16,7 @@
 #include "ui/SettingsDialog.h"
 #include "web/gui/InternetDialogUI.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/WindowFocus.h"
 #include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
@@ -126,6 +127,7 @@ int setuphandlers()
         Fl::add_handler(h);
     }
     Fl::add_timeout(0.4, hidepopuptimer);
+    Fl::event_dispatch(helpdispatch);
     // The help entries of the menus and tool bars.
     setmenucommand("cbMHelp", cbMHelp);
     setmenucommand("cbShowTutorial", cbShowTutorial);
@@ -222,9 +224,9 @@ int helpdispatch(int event, Fl_Window *window)
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
     if (!viewer || !modal || !top || top == modal || top->user_data() != viewer)
-        return Fl::handle_(event, window);
+        return handlekeepingfocus(event, window);
     Fl::modal_ = top;
-    int used = Fl::handle_(event, window);
+    int used = handlekeepingfocus(event, window);
     if (Fl::modal_ == top) {
         // Hand back to the dialog, or to the modal window still shown should it have gone.
         Fl_Window *back = modal->shown() ? modal : nullptr;
