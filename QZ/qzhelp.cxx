@@ -16,6 +16,7 @@
 #include "ui/SettingsDialog.h"
 #include "web/gui/InternetDialogUI.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/ReturnPress.h"
 #include "widgets/WindowFocus.h"
 #include "widgets/WindowPlace.h"
 
@@ -221,6 +222,7 @@ int helpdispatch(int event, Fl_Window *window)
     // A modal dialog takes every event meant for another window. The help window is the one
     // exception: while the user reads help about the dialog, the help window counts as the modal
     // one for its own events, so its links, buttons, scrolling and close box work.
+    keepreturninwindow(event, window);
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
     if (!viewer || !modal || !top || top == modal || top->user_data() != viewer)

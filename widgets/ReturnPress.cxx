@@ -39,3 +39,10 @@ bool returnkey()
     const int key = Fl::event_key();
     return (key == FL_Enter || key == FL_KP_Enter) && !Fl::event_state(FL_CTRL | FL_ALT | FL_META);
 }
+
+void keepreturninwindow(int event, Fl_Window *window)
+{
+    if (event != FL_KEYBOARD || !window || !returnkey()) return;
+    Fl_Window *top = Fl::modal() ? Fl::modal() : window->top_window();
+    if (top->contains(Fl::belowmouse()) && returnbutton(top)) Fl::belowmouse(nullptr);
+}

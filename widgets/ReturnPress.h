@@ -17,6 +17,12 @@ Fl_Button *returnbutton(Fl_Window *window);
 // Whether the current event is Return or keypad Enter without Ctrl, Alt or Meta.
 bool returnkey();
 
+// For a dispatch function, before FLTK handles the event: a Return that the focused widget leaves
+// to a window with a default button goes to that window as a shortcut. FLTK would offer it first
+// to the widget under the pointer and then to the window listed first, which may be another window
+// of the program that takes it (the dialog stays open, and Return seems dead).
+void keepreturninwindow(int event, Fl_Window *window);
+
 // The button's handling of the event, `handle` being its class's own. Return on the focused button
 // goes to the window's default button when it has one, and is the button's own press by keyboard
 // (run with the key taken for a space) when it has none. The default button takes keypad Enter

@@ -546,7 +546,6 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         if (c.before.click) {
             synth::click(win, c.before.click->x() + 5, c.before.click->y() + 8);
             ASSERT_EQ(Fl::focus(), c.before.click);
-            Fl::belowmouse(nullptr);
         }
         const int ticked = c.untouched ? c.untouched->value() : 0;
         send(c.key);
