@@ -39,8 +39,9 @@ void remember()
         kept.push_back({top, std::make_unique<Fl_Widget_Tracker>(f)});
 }
 
-// Gives the focus back before FLTK looks for a widget to give it to: a widget that got the focus
-// only on the way would see it come and go.
+// Gives the focus back once FLTK has taken the window as the one with the focus: a focus moved
+// to another window before that asks the window manager to bring that window to the front, and a
+// late focus event of the main window would then lift it over a dialog just opened.
 void giveback(Fl_Window *window)
 {
     Fl_Window *top = window ? window->top_window() : nullptr;
@@ -55,8 +56,8 @@ void giveback(Fl_Window *window)
 int handlekeepingfocus(int event, Fl_Window *window)
 {
     remember();
-    if (event == FL_FOCUS) giveback(window);
     const int used = Fl::handle_(event, window);
+    if (event == FL_FOCUS) giveback(window);
     remember();
     return used;
 }
