@@ -129,10 +129,22 @@ void menuifactive(Fl_Widget *button, void (*command)(Fl_Widget *, void *))
 
 // ---- Edit menu: the card editor that has the focus ---------------------------------------------
 
+// An Edit shortcut (Ctrl with a letter, or Delete) that the widget with the focus left unused is
+// that widget's: typed in the tree, the card list or the search field it changes no card. Picked
+// from the open menu, an entry acts on the editor the user was in, or else on the question.
+bool keyoutsideeditors()
+{
+    const bool key = Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD;
+    const bool shortcut = Fl::event_key() == FL_Delete || Fl::event_state(FL_CTRL);
+    Fl_Widget *f = Fl::focus();
+    return key && shortcut && f && f != rtquestion && f != rtanswer;
+}
+
 // The editor reports its own keys and pastes; a change made from the menu is reported here, so
 // that it reaches the card as a typed one does.
 template <class Fn> void editorop(Fn fn)
 {
+    if (keyoutsideeditors()) return;
     Fl_Rich_Text_Single *e = focusrt();
     if (!e) return;
     fn(e);
@@ -157,15 +169,14 @@ void cbMCut(Fl_Widget *, void *)
 }
 void cbMPaste(Fl_Widget *, void *)
 {
+    if (keyoutsideeditors()) return;
     if (Fl_Rich_Text_Single *e = focusrt()) e->paste();
 }
 void cbMDelete(Fl_Widget *, void *)
 {
     // The Delete key comes here only when the widget that has the focus did not use it (a list, the
-    // tree, the end of the search field): it belongs to that widget, not to a card.
-    Fl_Widget *f = Fl::focus();
-    const bool key = Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD;
-    if (key && Fl::event_key() == FL_Delete && f && f != rtquestion && f != rtanswer) return;
+    // tree, the end of the search field).
+    if (keyoutsideeditors()) return;
     // Without a selection the editor would take the letter at its caret, unseen by the user.
     Fl_Rich_Text_Single *e = focusrt();
     if (!e || !e->engine()->hasselection()) return;

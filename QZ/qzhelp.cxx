@@ -16,6 +16,8 @@
 #include "ui/SettingsDialog.h"
 #include "web/gui/InternetDialogUI.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/ReturnPress.h"
+#include "widgets/WindowFocus.h"
 #include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
@@ -62,6 +64,17 @@ std::vector<RegisteredWindow> extrawindows;
 
 Fl_Help_Dialog *viewer = nullptr;
 Fl_Event_Dispatch helpbefore = nullptr;
+
+// Once only, in front of whatever looks at the events already (the card editors do): two
+// dispatchers installed twice would pass each event to one another without end.
+void installhelpdispatch()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    helpbefore = Fl::event_dispatch();
+    Fl::event_dispatch(helpdispatch);
+}
 
 bool shown(Fl_Window *w)
 {
@@ -127,6 +140,7 @@ int setuphandlers()
         Fl::add_handler(h);
     }
     Fl::add_timeout(0.4, hidepopuptimer);
+    installhelpdispatch();
     // The help entries of the menus and tool bars.
     setmenucommand("cbMHelp", cbMHelp);
     setmenucommand("cbShowTutorial", cbShowTutorial);
@@ -203,12 +217,7 @@ Fl_Help_Dialog *helpviewer()
         viewer = new Fl_Help_Dialog;
         viewer->resize(viewer->x(), viewer->y(), 720, 560);
         Fl_Group::current(cur);
-        static bool installed = false;
-        if (!installed) {
-            installed = true;
-            helpbefore = Fl::event_dispatch();
-            Fl::event_dispatch(helpdispatch);
-        }
+        installhelpdispatch();
     }
     return viewer;
 }
@@ -220,10 +229,11 @@ Fl_Window *helpwindow()
     return nullptr;
 }
 
-// Whoever looked at the events before the help window did, and still does.
+// Whoever looked at the events before the help window did, and still does; the toolkit's own
+// handling at the end keeps each window's focused widget.
 static int passon(int event, Fl_Window *window)
 {
-    return helpbefore ? helpbefore(event, window) : Fl::handle_(event, window);
+    return helpbefore ? helpbefore(event, window) : handlekeepingfocus(event, window);
 }
 
 int helpdispatch(int event, Fl_Window *window)
@@ -231,6 +241,7 @@ int helpdispatch(int event, Fl_Window *window)
     // A modal dialog takes every event meant for another window. The help window is the one
     // exception: while the user reads help about the dialog, the help window counts as the modal
     // one for its own events, so its links, buttons, scrolling and close box work.
+    keepreturninwindow(event, window);
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
     if (!viewer || !modal || !top || top == modal || top->user_data() != viewer) return passon(event, window);

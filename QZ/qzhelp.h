@@ -37,8 +37,9 @@ void showhelp(int topic);
 Fl_Help_Dialog *helpviewer();
 // The viewer's window while it is shown, else null.
 Fl_Window *helpwindow();
-// The program's event dispatch (installed with the viewer): events for the help window reach it
-// whatever window is modal; all others go their usual way.
+// The program's event dispatch (installed with the global keys): events for the help window reach
+// it whatever window is modal; all others go their usual way; every window keeps its focused
+// widget while another window has the focus (WindowFocus.h).
 int helpdispatch(int event, Fl_Window *window);
 
 void cbMHelp(Fl_Widget *w, void *data);

@@ -43,6 +43,7 @@
 #include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/ThemeRegistry.h"
+#include "widgets/WindowFocus.h"
 
 // ---- Command states ----------------------------------------------------------------------------
 
@@ -987,7 +988,7 @@ static int cardtextdispatch(int event, Fl_Window *window)
                              event == FL_NO_EVENT || event == FL_MOUSEWHEEL;
         if (!typing && !passing) storeeditors(0);
     }
-    return dispatchbefore ? dispatchbefore(event, window) : Fl::handle_(event, window);
+    return dispatchbefore ? dispatchbefore(event, window) : handlekeepingfocus(event, window);
 }
 
 void cbrt(Fl_Widget *, void *)

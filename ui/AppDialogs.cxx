@@ -153,6 +153,7 @@ void build()
     frame->end();
     dlg.btnAboutOK = new Fl_Button_Theme(245, 281, 90, 25, "OK");
     dlg.btnAboutOK->callback(hidewindow);
+    dlg.btnAboutOK->shortcut(FL_Enter);
     dlg.winAbout->end();
 
     dlg.winUpdateInfo = new Fl_Double_Window(650, 450, "Update Information");
@@ -203,6 +204,7 @@ void build()
     dlg.btnShowTutorial->callback(cbWelcome);
     dlg.btnWelcomeClose = new Fl_Button_Theme(478, 276, 115, 25, "Close");
     dlg.btnWelcomeClose->callback(cbWelcome);
+    dlg.btnWelcomeClose->shortcut(FL_Enter);
     dlg.winWelcome->end();
 
     dlg.winTip = new Fl_Double_Window(565, 310, "Tip of the day");
@@ -220,6 +222,7 @@ void build()
     dlg.btnTipNext->callback(cbNextTip);
     dlg.btnTipClose = new Fl_Button_Theme(440, 277, 115, 25, "Close");
     dlg.btnTipClose->callback(cbTipClose);
+    dlg.btnTipClose->shortcut(FL_Enter);
     dlg.winTip->end();
 
     dlg.winSuggestions = new Fl_Double_Window(500, 420, "Suggestions & Feedback");
@@ -236,9 +239,8 @@ void build()
     built = true;
 }
 
-// A window that only informs opens with the focus on the button that closes it, so that Return
-// closes it instead of reaching its first control (a check box, or About's version field). The
-// window keeps the button as its focus while the window manager takes the focus away and back.
+// A window that only informs closes on Return wherever its focus is (its closing button has Return
+// as its shortcut), and opens with the focus on that button, so that the space bar closes it too.
 // One that is open already is only brought forward: the focus stays where the user has it.
 void showonbutton(Fl_Window *window, Fl_Widget *button)
 {

@@ -8,6 +8,7 @@
 #include "StartProgram.h"
 #include "qzcommands.h"
 #include "qzedit.h"
+#include "qzhelp.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
 
@@ -17,6 +18,8 @@
 #include "library/tests/plaincards.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/tests/PngShot.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
 #include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
@@ -27,6 +30,7 @@
 #include "ui/SettingsDialog.h"
 #include "ui/tests/Shot.h"
 #include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
@@ -38,6 +42,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/x.H>
 
@@ -322,8 +328,8 @@ TEST_F(Keys, OnlyAltWithALetterOpensAMenu)
 }
 
 // The editing keys belong to the widget with the focus: Ctrl+A selects an editor's or the search
-// field's text and adds a card only from the list; Ctrl+Z undoes and Ctrl+Shift+Z redoes, in the
-// editor itself and through the Edit menu from the list; Ctrl+Y redoes in the editor.
+// field's text and adds a card only from the list; Ctrl+Z undoes and Ctrl+Shift+Z and Ctrl+Y redo
+// in the editor itself, and from the list they undo nothing.
 TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
 {
     const Key CTRLA = {'a', FL_CTRL, "\x01"}, CTRLZ = {'z', FL_CTRL, "\x1a"},
@@ -350,7 +356,7 @@ TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
     };
     const Case cases[] = {
         {EDITOR, CTRLSHIFTZ, false}, {EDITOR, CTRLZ, true},     {EDITOR, CTRLY, false},
-        {LIST, CTRLZ, true},         {LIST, CTRLSHIFTZ, false},
+        {LIST, CTRLZ, false},        {LIST, CTRLSHIFTZ, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(PLACE_NAMES[c.where]) +
@@ -464,55 +470,79 @@ int answerwith(const std::function<int()> &ask, const std::function<void()> &key
 }
 } // namespace
 
-// Return and keypad Enter press the focused button of every dialog and question, whichever button
-// that is; Escape closes what has an Escape button, and nothing else.
-TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
+// Return and keypad Enter press the button drawn as the default, whatever the user clicked or moved
+// to with Tab before: OK of the settings, the closing button of the windows that only inform
+// (About, Welcome, Tip), the default of a question. Tab moves only what the space bar presses. The
+// exit question, which has no default button, answers with the focused one. Escape closes what has
+// an Escape button, and nothing else.
+TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
 {
     CAppDialogs &d = appdialogs();
+    CSettingsDialog &sd = settingsdialog();
+    // What the user does in the window before the key: nothing (its first focus), Tab to a button,
+    // or a click on a widget.
+    struct Before {
+        Fl_Widget *tabto = nullptr, *click = nullptr;
+    };
+    const Before FIRST;
+    auto tab = [](Fl_Widget *w) { return Before{w, nullptr}; };
+    auto click = [](Fl_Widget *w) { return Before{nullptr, w}; };
+    const auto settings = [] { type({letter('h', FL_ALT), k(FL_Down), RETURN}); };
+    const auto about = [] { cbAbout(nullptr, nullptr); };
     struct Window {
         const char *name;
         std::function<void()> show;
-        Fl_Widget *button; // focused with Tab before the key; null: the focus the dialog opens with
+        Before before;
         Key key;
         bool closes;
         Fl_Button *untouched; // a check box the key must leave alone
     };
     const Window windows[] = {
-        // Windows that only inform open with the focus on the button that closes them.
-        {"About, Return as it opens", [] { cbAbout(nullptr, nullptr); }, nullptr, RETURN, true, nullptr},
-        {"About, Escape as it opens", [] { cbAbout(nullptr, nullptr); }, nullptr, ESCAPE, false, nullptr},
-        {"Welcome, Return as it opens", [] { showwelcome(); }, nullptr, RETURN, true, d.chkWelcomeHide},
-        {"Welcome, Escape as it opens", [] { showwelcome(); }, nullptr, ESCAPE, false, d.chkWelcomeHide},
-        {"Tip, Return as it opens", [] { showtip(); }, nullptr, RETURN, true, d.chkTipHide},
-        {"Tip, Escape as it opens", [] { showtip(); }, nullptr, ESCAPE, false, d.chkTipHide},
-        {"About, Return on OK", [] { cbAbout(nullptr, nullptr); }, d.btnAboutOK, RETURN, true, nullptr},
-        {"About, Escape", [] { cbAbout(nullptr, nullptr); }, d.btnAboutOK, ESCAPE, false, nullptr},
-        {"Welcome, Return on Close", [] { showwelcome(); }, d.btnWelcomeClose, RETURN, true,
+        // Windows that only inform close on Return wherever their focus is.
+        {"About, Return as it opens", about, FIRST, RETURN, true, nullptr},
+        {"About, Escape as it opens", about, FIRST, ESCAPE, false, nullptr},
+        {"About, Return after a click in the credits", about, click(d.outAboutCredits), RETURN, true,
+         nullptr},
+        {"About, keypad Enter after a click in the version", about, click(d.outAboutVersion), KPENTER, true,
+         nullptr},
+        {"About, Return on OK", about, tab(d.btnAboutOK), RETURN, true, nullptr},
+        {"About, Escape on OK", about, tab(d.btnAboutOK), ESCAPE, false, nullptr},
+        {"Welcome, Return as it opens", [] { showwelcome(); }, FIRST, RETURN, true, d.chkWelcomeHide},
+        {"Welcome, Escape as it opens", [] { showwelcome(); }, FIRST, ESCAPE, false, d.chkWelcomeHide},
+        {"Welcome, Return after a click on the check box", [] { showwelcome(); }, click(d.chkWelcomeHide),
+         RETURN, true, d.chkWelcomeHide},
+        {"Welcome, keypad Enter after a click on the check box", [] { showwelcome(); },
+         click(d.chkWelcomeHide), KPENTER, true, d.chkWelcomeHide},
+        {"Welcome, Return on Show tutorial", [] { showwelcome(); }, tab(d.btnShowTutorial), RETURN, true,
          d.chkWelcomeHide},
-        {"Welcome, keypad Enter on Close", [] { showwelcome(); }, d.btnWelcomeClose, KPENTER, true,
+        {"Welcome, Return on Close", [] { showwelcome(); }, tab(d.btnWelcomeClose), RETURN, true,
          d.chkWelcomeHide},
-        {"Welcome, Escape", [] { showwelcome(); }, d.btnWelcomeClose, ESCAPE, false, d.chkWelcomeHide},
-        {"Tip, Return on Close", [] { showtip(); }, d.btnTipClose, RETURN, true, d.chkTipHide},
-        {"Tip, keypad Enter on Close", [] { showtip(); }, d.btnTipClose, KPENTER, true, d.chkTipHide},
-        {"Settings, Return on Cancel",
-         [] {
-             type({letter('h', FL_ALT), k(FL_Down), RETURN});
-         },
-         settingsdialog().btnCancel, RETURN, true, nullptr},
-        {"Settings, keypad Enter on OK",
-         [] {
-             type({letter('h', FL_ALT), k(FL_Down), RETURN});
-         },
-         settingsdialog().btnOK, KPENTER, true, nullptr},
-        {"Settings, Escape",
-         [] {
-             type({letter('h', FL_ALT), k(FL_Down), RETURN});
-         },
-         nullptr, ESCAPE, false, nullptr},
+        {"Welcome, keypad Enter on Close", [] { showwelcome(); }, tab(d.btnWelcomeClose), KPENTER, true,
+         d.chkWelcomeHide},
+        {"Welcome, Escape on Close", [] { showwelcome(); }, tab(d.btnWelcomeClose), ESCAPE, false,
+         d.chkWelcomeHide},
+        {"Tip, Return as it opens", [] { showtip(); }, FIRST, RETURN, true, d.chkTipHide},
+        {"Tip, Escape as it opens", [] { showtip(); }, FIRST, ESCAPE, false, d.chkTipHide},
+        {"Tip, Return after a click on the check box", [] { showtip(); }, click(d.chkTipHide), RETURN, true,
+         d.chkTipHide},
+        {"Tip, keypad Enter on Next", [] { showtip(); }, tab(d.btnTipNext), KPENTER, true, d.chkTipHide},
+        {"Tip, Return on Close", [] { showtip(); }, tab(d.btnTipClose), RETURN, true, d.chkTipHide},
+        {"Tip, keypad Enter on Close", [] { showtip(); }, tab(d.btnTipClose), KPENTER, true, d.chkTipHide},
+        // The settings: OK is the default button, which reads the dialog and closes it.
+        {"Settings, Return as it opens", settings, FIRST, RETURN, true, nullptr},
+        {"Settings, Return on Apply", settings, tab(sd.btnApply), RETURN, true, nullptr},
+        {"Settings, keypad Enter on OK", settings, tab(sd.btnOK), KPENTER, true, nullptr},
+        {"Settings, Return on Cancel", settings, tab(sd.btnCancel), RETURN, true, nullptr},
+        {"Settings, keypad Enter on Cancel", settings, tab(sd.btnCancel), KPENTER, true, nullptr},
+        {"Settings, Return after a click on a check box", settings, click(sd.chkCenterA), RETURN, true,
+         nullptr},
+        {"Settings, Escape", settings, FIRST, ESCAPE, false, nullptr},
     };
     for (const Window &c : windows) {
         SCOPED_TRACE(c.name);
         SetUp();
+        // A change the settings' OK keeps and their Cancel takes back.
+        const int centred = getsetint(SET_CENTERCARDSQ);
         c.show();
         synth::settle();
         Fl_Window *win = keywindow();
@@ -520,12 +550,24 @@ TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
         // as the window manager gives it the focus, with the pointer over it
         if (!win->contains(Fl::focus())) win->take_focus();
         Fl::belowmouse(nullptr);
-        if (c.button) ASSERT_TRUE(tabto(c.button));
+        const bool settingsshown = win == sd.win;
+        if (settingsshown) synth::click(win, sd.chkCenterQ->x() + 6, sd.chkCenterQ->y() + 6);
+        if (c.before.tabto) ASSERT_TRUE(tabto(c.before.tabto));
+        if (c.before.click) {
+            synth::click(win, c.before.click->x() + 5, c.before.click->y() + 8);
+            ASSERT_EQ(Fl::focus(), c.before.click);
+        }
         const int ticked = c.untouched ? c.untouched->value() : 0;
         send(c.key);
         synth::settle();
         EXPECT_EQ(!win->shown(), c.closes);
         if (c.untouched) EXPECT_EQ(c.untouched->value(), ticked);
+        if (settingsshown && c.closes) {
+            EXPECT_EQ(getsetint(SET_CENTERCARDSQ), !centred) << "not closed with OK";
+        }
+        EXPECT_EQ(helpwindow() && helpwindow()->shown(), false) << "the tutorial opened";
+        if (win == sd.win && win->shown()) synth::click(win, sd.btnCancel->x() + 5, sd.btnCancel->y() + 5);
+        putsetint(SET_CENTERCARDSQ, centred);
         win->hide();
     }
 
@@ -556,8 +598,8 @@ TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
     }
 
     // The question before cards, a database or a folder are deleted offers "Cancel" first: Return,
-    // keypad Enter and the space bar keep the data; "Delete" must be chosen with Tab. The button
-    // drawn as the default is "Cancel", the one Return presses.
+    // keypad Enter and the space bar keep the data. The button drawn as the default is "Cancel",
+    // the one Return presses also after Tab to "Delete"; only the space bar presses "Delete" then.
     sMsgForm form = msgformparts();
     struct Question {
         const char *name;
@@ -566,8 +608,13 @@ TEST_F(Keys, DialogsAnswerWithTheFocusedButton)
         int deletes;
     };
     const Question questions[] = {
-        {"Return", false, RETURN, 0}, {"keypad Enter", false, KPENTER, 0},   {"space", false, SPACE, 0},
-        {"Escape", false, ESCAPE, 0}, {"Return on Delete", true, RETURN, 1},
+        {"Return", false, RETURN, 0},
+        {"keypad Enter", false, KPENTER, 0},
+        {"space", false, SPACE, 0},
+        {"Escape", false, ESCAPE, 0},
+        {"Return on Delete", true, RETURN, 0},
+        {"keypad Enter on Delete", true, KPENTER, 0},
+        {"space on Delete", true, SPACE, 1},
     };
     for (const Question &q : questions) {
         SCOPED_TRACE(q.name);
@@ -815,6 +862,155 @@ TEST_F(CardKeys, OnlyTheCardEditorsChangeACard)
                           (a.answer ? a.answer : kCards[shown].answer);
             EXPECT_EQ(texts(), want);
             if (!a.question && !a.answer) {
+                EXPECT_TRUE(saved() == file) << "the saved library changed";
+            }
+        }
+    }
+}
+
+// The keys come back to the widget that had them when the main window gets the focus back from
+// another window (another program's, the help page F1 opens, About): Delete and letters typed then
+// go where they went before, and outside the editors they change no card. The window manager's
+// focus changes arrive as the server's do, as focus events of the windows.
+TEST_F(CardKeys, TheFocusComesBackWhereItWas)
+{
+    enum Place { TREE, LIST, SEARCH, ANSWER };
+    const char *const PLACES[] = {"tree", "card list", "search field", "answer editor"};
+    enum Away { OTHERPROGRAM, HELP, ABOUT };
+    const char *const AWAY[] = {"another program's window", "the help page of F1",
+                                "About, clicked in its credits"};
+    Fl_Window *main = mainui->winMain;
+    for (Place p : {TREE, LIST, SEARCH, ANSWER}) {
+        for (Away a : {OTHERPROGRAM, HELP, ABOUT}) {
+            SCOPED_TRACE(std::string(PLACES[p]) + ", back from " + AWAY[a]);
+            SetUp();
+            if (!main->contains(Fl::focus())) main->take_focus();
+            Fl_Widget *where = nullptr;
+            switch (p) {
+            case TREE:
+                clicknode(dbof(3));
+                clicknode(dbof(0));
+                where = &mainui->treeLib->tree;
+                break;
+            case LIST:
+                clickrow(0);
+                where = cardlistwidget();
+                break;
+            case SEARCH:
+                ASSERT_TRUE(tabto(searchfield->input()));
+                where = searchfield->input();
+                break;
+            case ANSWER:
+                clickeditor(rtanswer);
+                where = rtanswer;
+                break;
+            }
+            synth::settle();
+            ASSERT_EQ(Fl::focus(), where);
+            const std::vector<std::string> before = texts();
+            const std::string file = saved();
+
+            Fl::handle(FL_UNFOCUS, main);
+            Fl_Window *other = nullptr;
+            if (a == HELP) {
+                synth::key(main, FL_F + 1);
+                other = helpwindow();
+            } else if (a == ABOUT) {
+                cbAbout(nullptr, nullptr);
+                other = appdialogs().winAbout;
+            }
+            if (other) {
+                for (int i = 0; i < 500 && !other->shown(); ++i)
+                    Fl::wait(0.01);
+                ASSERT_TRUE(other->shown());
+                Fl::handle(FL_FOCUS, other);
+                if (a == ABOUT) {
+                    Fl_Widget *credits = appdialogs().outAboutCredits;
+                    synth::click(other, credits->x() + 5, credits->y() + 5);
+                }
+                Fl::handle(FL_UNFOCUS, other);
+            }
+            Fl::handle(FL_FOCUS, main);
+            EXPECT_EQ(Fl::focus(), where) << "the focus went elsewhere";
+            for (const Key &key : {Key{FL_Delete, 0, "\x7f"}, letter('d'), letter('r')})
+                synth::key(main, key.sym, key.state, key.text);
+            synth::settle();
+            std::vector<std::string> want = before;
+            if (p == ANSWER) want[0] = std::string(kCards[0].question) + " | drhe dog";
+            EXPECT_EQ(texts(), want);
+            if (p != ANSWER) {
+                EXPECT_TRUE(saved() == file) << "the saved library changed";
+            }
+            if (other) other->hide();
+        }
+    }
+}
+
+// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Ctrl+X and Ctrl+V typed in the tree, the card list or the search
+// field never reach a card, not even one whose editor holds an edit to undo and a selection to cut
+// or paste over; the search field cuts, pastes and undoes its own text. In the question editor
+// they edit the card.
+TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
+{
+    enum Place { TREE, LIST, SEARCH, QUESTION };
+    const char *const PLACES[] = {"tree", "card list", "search field", "question editor"};
+    const Key SHIFTRIGHT = {FL_Right, FL_SHIFT, ""};
+    struct Shortcut {
+        const char *name;
+        Key key;
+        const char *search;   // the search field's text after the key ("abc" with "b" selected)
+        const char *question; // the question after the key in the question editor
+    };
+    // The question editor holds "xyHund" with "Hu" selected, "xy" typed last.
+    const Shortcut shortcuts[] = {
+        {"Ctrl+Z", {'z', FL_CTRL, "\x1a"}, "abc", "xHund"},
+        {"Ctrl+Shift+Z", {'z', FL_CTRL | FL_SHIFT, "\x1a"}, "abc", "xyHund"},
+        {"Ctrl+Y", {'y', FL_CTRL, "\x19"}, "abc", "xyHund"},
+        {"Ctrl+X", {'x', FL_CTRL, "\x18"}, "ac", "xynd"},
+        {"Ctrl+V", {'v', FL_CTRL, "\x16"}, "aclipc", "xyclipnd"},
+    };
+    Fl_Input *search = searchfield->input();
+    for (Place p : {TREE, LIST, SEARCH, QUESTION}) {
+        for (const Shortcut &s : shortcuts) {
+            SCOPED_TRACE(std::string(PLACES[p]) + ", " + s.name);
+            SetUp();
+            if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+            clickeditor(rtquestion);
+            type({letter('x'), letter('y'), SHIFTRIGHT, SHIFTRIGHT});
+            ASSERT_EQ(rtquestion->plaintext(), "xyHund");
+            Fl::copy("clip", 4, 1);
+            Fl_Widget *where = rtquestion;
+            switch (p) {
+            case TREE:
+                ASSERT_TRUE(tabto(&mainui->treeLib->tree));
+                where = &mainui->treeLib->tree;
+                break;
+            case LIST:
+                // a click on the card's own row, below its controls, keeps the card in the editors
+                clickrow(0);
+                where = cardlistwidget();
+                break;
+            case SEARCH:
+                ASSERT_TRUE(tabto(search));
+                search->value("abc");
+                search->position(1, 2);
+                where = search;
+                break;
+            case QUESTION:
+                break;
+            }
+            synth::settle();
+            ASSERT_EQ(Fl::focus(), where);
+            const std::vector<std::string> before = texts();
+            const std::string file = saved();
+            type({s.key});
+            EXPECT_EQ(menusleftopen, 0);
+            EXPECT_EQ(Fl::focus(), where);
+            if (p == SEARCH) EXPECT_STREQ(search->value(), s.search);
+            std::vector<std::string> want = before;
+            if (p == QUESTION) want[0] = std::string(s.question) + " | " + kCards[0].answer;
+            EXPECT_EQ(texts(), want);
+            if (want == before) {
                 EXPECT_TRUE(saved() == file) << "the saved library changed";
             }
         }

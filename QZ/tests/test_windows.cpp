@@ -468,6 +468,9 @@ std::vector<Row> rows()
          [] { return appdialogs().winUpdateInfo; }, "Updating.htm", hideit},
         {"loading", [] { showdialog(mainui->winLoading, -1, -1); }, [] { return mainui->winLoading; },
          "Introduction.htm", hideit},
+        // the progress of a restore, as File > Restore shows it once the archive is chosen
+        {"restore", [] { showdialog(restoredialog().window, -1, -1); }, [] { return restoredialog().window; },
+         "How to backup your library.htm", hideit},
     };
 }
 

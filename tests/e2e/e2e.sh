@@ -1316,6 +1316,44 @@ flow_badgif() {
     ! ls "$u/Imgs" | grep -q '^gif_' || die "a refused file was copied into Imgs"
 }
 
+# The keys come back to where they were under a window manager: after a click on a card row or on
+# the tree, F1 and a click on the main window's title bar, Delete and letters change no card. Return
+# in the delete question after Tab to "Delete" answers "Cancel"; in the settings after a click on a
+# check box it is OK, which keeps the change.
+flow_wmfocus() {
+    local main u at x y w h s
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    click "$main" 110 161 # German basics
+    for at in "518 131" "120 269"; do # its first card in the list, then "Capitals of Europe" in the tree
+        click "$main" $at
+        xdotool key F1
+        window "The main window" 10 >/dev/null
+        waitfor 10 eval '! mainfocused' || die "the help page did not take the keyboard"
+        read -r x y w h <<<"$(geometry "$main")"
+        xdotool mousemove $((x + w / 2)) $((y - 8)) click 1 # the title bar
+        waitfor 10 mainfocused || die "the main window did not get the keyboard back"
+        xdotool key Delete d r q
+    done
+    keys "$main" alt+d r # Database > Remove
+    waitfor 10 boxfocused || die "the delete question did not take the keyboard"
+    xdotool key Tab Return
+    waitfor 10 mainfocused || die "Return left the delete question open"
+    keys "$(window "The main window")" alt+F4
+    waitfor 10 gone "The main window" || die "the help page stayed"
+    xdotool windowfocus --sync "$main" key --delay 150 alt+h Down Return # Help > Settings
+    s=$(window Settings 10)
+    click "$s" 21 63 # "Center questions"
+    keys "$s" Return
+    waitfor 10 gone Settings || die "Return left the settings open"
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    samelibrary "$u/qv_database.qv" "$expected"
+    [ "$(setting a set.centercardsQ)" = 0 ] || die "Return in the settings was not OK"
+}
+
 startdisplay
 "flow_$flow"
 ok=1
