@@ -98,18 +98,21 @@ class ProgramTest : public ::testing::Test
     {
         endprocesses(home);
         if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (HasFailure()) {
+            std::ifstream in(top + "/output");
+            std::stringstream out;
+            out << in.rdbuf();
+            std::cerr << "--- the program's output\n" << out.str() << "\n";
+        }
+        // The watchdog removes the folder.
         if (watchdogfd >= 0) ::close(watchdogfd);
         if (watchdog > 0) ::waitpid(watchdog, nullptr, 0);
         if (display) XCloseDisplay(display);
-        if (HasFailure()) {
-            std::ifstream out(top + "/output");
-            std::cerr << "--- the program's output\n" << out.rdbuf() << "\n";
-        }
         TempDir::removeall(top);
     }
 
     // The watchdog waits for the end of the test process (the end of a pipe only this process
-    // writes to) and then ends what the test started.
+    // writes to), then ends what the test started and removes its folder.
     void startwatchdog()
     {
         int fds[2];
@@ -127,6 +130,7 @@ class ProgramTest : public ::testing::Test
             while (::read(fds[0], &c, 1) < 0 && errno == EINTR) {
             }
             endprocesses(home);
+            TempDir::removeall(top);
             ::_exit(0);
         }
         ::close(fds[0]);

@@ -287,8 +287,11 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
     ASSERT_EQ(crash(SIGSEGV, again), 255);
     // The helper would be this process's child by now, the crashed program having ended.
     EXPECT_TRUE(children().empty()) << "restarted after a crash at the first question";
-    EXPECT_EQ(slurp(userfile("qv_crashsave.qv")), saved) << "the save of the first crash was replaced";
-    EXPECT_EQ(slurp(datafile("qvdata.log2")), log) << "the log of the first crash was replaced";
+    // (Compared whole but not printed: a library and a scrambled log.)
+    EXPECT_TRUE(slurp(userfile("qv_crashsave.qv")) == saved)
+        << "the save of the first crash was replaced: " << slurp(userfile("qv_crashsave.qv")).size()
+        << " bytes";
+    EXPECT_TRUE(slurp(datafile("qvdata.log2")) == log) << "the log of the first crash was replaced";
 
     // The next start says why it was not started, then asks as after the first crash.
     startfresh();
@@ -360,7 +363,7 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     ASSERT_NE(report, 0u);
     click(report, 455 + 47, 380 + 14);
     ASSERT_TRUE(usable()) << "a question after the report";
-    EXPECT_EQ(slurp(saves[0]), saved);
+    EXPECT_TRUE(slurp(saves[0]) == saved) << "the other library's save was changed";
     ASSERT_EQ(crash(SIGKILL), -1);
 
     // The library file again: its save offered, loaded, and kept as its autosave.
