@@ -399,13 +399,14 @@ void gotostoredplace()
 void poststartup()
 {
     QZ_TRACE("usable");
-    // A crash save that has loaded becomes the autosave (newer than the library file, so it is
-    // offered again should the program end before the library is saved), and a crash from here
-    // on saves the library afresh.
+    // A crash from here on saves the library. A crash save that has loaded becomes the autosave
+    // (newer than the library file, so it is offered again should the program end before the
+    // library is saved); until then it is there, and a crash keeps it for the next start.
+    crashsaveready(1);
     if (!loadingcrashsave.empty() && thelibrary().result() == 1)
         std::rename(loadingcrashsave.c_str(), autosavefile().c_str());
     loadingcrashsave.clear();
-    crashsaveready(1);
+    QZ_TRACE("a crash saves the library");
     holdautosave(0);
     rtsetpath();
     updatemaxinterval();

@@ -106,7 +106,8 @@ class CrashRestart : public ProgramTest
         start(args);
     }
 
-    // Waits until the program started by startfresh has loaded its library and is usable.
+    // Waits until the program started by startfresh has loaded its library and is usable: a crash
+    // from then on saves the library.
     bool usable(std::chrono::seconds within = 40s)
     {
         for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
@@ -114,7 +115,9 @@ class CrashRestart : public ProgramTest
             std::ifstream in(datafile("qvdata.log"));
             std::string line;
             while (std::getline(in, line))
-                if (traceunscrambleline(line).find("poststartup():usable") != std::string::npos) return true;
+                if (traceunscrambleline(line).find("poststartup():a crash saves the library") !=
+                    std::string::npos)
+                    return true;
         }
         return false;
     }
@@ -137,6 +140,15 @@ class CrashRestart : public ProgramTest
             if (windows(p).count(found)) return found;
         }
         return 0;
+    }
+
+    // What process p shows, for a failure's message.
+    std::string shown(pid_t p)
+    {
+        std::string text = ::kill(p, 0) == 0 ? "running; windows:" : "ended; windows:";
+        for (const auto &w : windows(p))
+            text += " \"" + w.second + "\"";
+        return text;
     }
 
     // Keys typed into window w, which gets the keyboard focus first.
@@ -216,9 +228,12 @@ class CrashRestart : public ProgramTest
         EXPECT_NE(main, 0u);
         EXPECT_NE(welcome, 0u);
         if (!main || !welcome) return 0;
+        // The move first: once the program has taken the click that closes the welcome window, it
+        // has taken the move too, and a crash stores where the window is.
+        xdo("windowmove --sync " + std::to_string(main) + " 70 45");
         if (dontshow) click(welcome, 273 + 7, 210 + 7);
         click(welcome, 478 + 50, 276 + 12);
-        xdo("windowmove --sync " + std::to_string(main) + " 70 45");
+        EXPECT_TRUE(gone(welcome, pid));
         return main;
     }
 };
@@ -283,7 +298,7 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
 
     pid_t again = restarted();
     ASSERT_GT(again, 0) << "no new program started";
-    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u);
+    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u) << shown(again);
     ASSERT_EQ(crash(SIGSEGV, again), 255);
     // The helper would be this process's child by now, the crashed program having ended.
     EXPECT_TRUE(children().empty()) << "restarted after a crash at the first question";
@@ -354,7 +369,7 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     ASSERT_GE(args.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end()),
               (std::vector<std::string>{"-nosplash", "-db", mine}));
-    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u);
+    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u) << shown(again);
     ASSERT_EQ(crash(SIGKILL, again), -1); // ended before anything was answered
 
     // The library of the user folder: the report, but not the other library's save.
