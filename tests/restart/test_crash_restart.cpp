@@ -65,16 +65,23 @@ class CrashRestart : public ProgramTest
     }
 
     // The program the restart helper started: a child named after the program; 0 when none comes.
+    // The restart helper itself, until it has started, is a copy of the crashed program with its
+    // name, and may be this process's child by then: the name must last.
     pid_t restarted(std::chrono::seconds within = 30s)
     {
+        auto named = [](pid_t p) {
+            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            return name == "tessarin";
+        };
         auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
-            for (pid_t p : children()) {
-                std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-                std::string name;
-                std::getline(comm, name);
-                if (name == "tessarin") return p;
-            }
+            for (pid_t p : children())
+                if (named(p)) {
+                    std::this_thread::sleep_for(500ms);
+                    if (named(p) && children().count(p)) return p;
+                }
             std::this_thread::sleep_for(100ms);
         }
         return 0;
