@@ -84,6 +84,8 @@ namespace
 CSingleInstance *instance = nullptr;
 // 1 from an early start of the load until postinit takes it over.
 int earlyload = 0;
+// The crash save the start loads, once the user has chosen it.
+std::string loadingcrashsave;
 
 // A second start asked us to come to the front.
 void raiserequest(int, void *)
@@ -327,9 +329,10 @@ int postinit()
     // No autosave while the questions are open: the library is still empty, and an autosave now
     // would write that over the file the questions offer.
     CAutosaveOff autosaveoff;
-    std::string crashsave = askaftercrash(crashreporthost());
-    // The crash save and the autosave are this library's own (see autosavepathof).
-    bool crashloaded = !crashsave.empty() && std::rename(crashsave.c_str(), autosavefile().c_str()) == 0;
+    // The crash save is read where it is: the autosave file stays as it was until the crash save
+    // has loaded (see poststartup).
+    loadingcrashsave = askaftercrash(crashreporthost(), mainui->winMain);
+    const bool crashloaded = !loadingcrashsave.empty();
     if (!hasdatabase() && dbarg.empty() && !crashloaded) {
         gotostoredplace();
         poststartup();
@@ -337,7 +340,7 @@ int postinit()
     }
     curdbpath = dbarg.empty() ? databasefile() : dbarg;
     if (crashloaded) {
-        curdbpath = autosavefile();
+        curdbpath = loadingcrashsave;
     } else if (filedate(curdbpath) < filedate(autosavefile())) {
         std::string question = "Tessarin has detected an autosave-file which is newer than the database\n" +
                                worklibrary() + "\nWould you like to load the autosave-file?";
@@ -374,7 +377,7 @@ int startearlyload()
     setworklibrary(dbarg);
     if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
     std::string path = dbarg.empty() ? databasefile() : dbarg;
-    if (fileexists(crashmarkerpath())) return 0;             // the crash question may offer its save
+    if (fileexists(crashmarkerpath()) || fileexists(crashautosavepath())) return 0; // the crash questions
     if (filedate(path) < filedate(autosavefile())) return 0; // the autosave question may be asked
     curdbpath = path;
     dbsize = filesize(path);
@@ -396,6 +399,14 @@ void gotostoredplace()
 void poststartup()
 {
     QZ_TRACE("usable");
+    // A crash from here on saves the library. A crash save that has loaded becomes the autosave
+    // (newer than the library file, so it is offered again should the program end before the
+    // library is saved); until then it is there, and a crash keeps it for the next start.
+    crashsaveready(1);
+    if (!loadingcrashsave.empty() && thelibrary().result() == 1)
+        std::rename(loadingcrashsave.c_str(), autosavefile().c_str());
+    loadingcrashsave.clear();
+    QZ_TRACE("a crash saves the library");
     holdautosave(0);
     rtsetpath();
     updatemaxinterval();

@@ -62,6 +62,16 @@ void setargs(int argc, char **argv)
     s.user = kUser;
 }
 
+std::vector<std::string> programargs()
+{
+    AppState &s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    std::vector<std::string> args;
+    for (int i = 1; s.argv && i < s.argc && s.argv[i]; i++)
+        args.push_back(s.argv[i]);
+    return args;
+}
+
 const char *programarg0()
 {
     AppState &s = state();

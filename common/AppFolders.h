@@ -11,10 +11,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 void setargs(int argc, char **argv);
 // argv[0] as the program received it ("" before setargs).
 const char *programarg0();
+// The arguments after argv[0], as the program received them.
+std::vector<std::string> programargs();
 // argv[0] after its last '/'.
 std::string programexename();
 // The folder of the running program file, or "./" when it cannot be found.

@@ -1,11 +1,11 @@
 // qvrestart: starts the program again once its old process has ended.
 //
-//   qvrestart GUARD PID PROGRAM
+//   qvrestart GUARD PID PROGRAM [ARGUMENT...]
 //
 // GUARD must be one of the numbers the program draws for a restart (common/RestartGuard.h), so a
 // stray call does nothing. The helper waits for process PID to end (at most two minutes, so a
-// hanging program is never joined by a second copy), then starts PROGRAM with no arguments in a
-// session of its own and exits without waiting for it.
+// hanging program is never joined by a second copy), then starts PROGRAM with the ARGUMENTs (those
+// of the old process) in a session of its own and exits without waiting for it.
 #include "common/RestartGuard.h"
 
 #include <cerrno>
@@ -71,8 +71,8 @@ bool waitforend(pid_t pid)
 int main(int argc, char **argv)
 {
     long guard = 0, pid = 0;
-    if (argc != 4 || !parsenumber(argv[1], guard) || !parsenumber(argv[2], pid) || pid <= 0) {
-        std::fprintf(stderr, "usage: qvrestart GUARD PID PROGRAM\n");
+    if (argc < 4 || !parsenumber(argv[1], guard) || !parsenumber(argv[2], pid) || pid <= 0) {
+        std::fprintf(stderr, "usage: qvrestart GUARD PID PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     if (!isrestartguard(guard)) {
@@ -86,9 +86,8 @@ int main(int argc, char **argv)
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    char *child[] = {argv[3], nullptr};
     pid_t started = 0;
-    int r = posix_spawn(&started, argv[3], nullptr, &attr, child, environ);
+    int r = posix_spawn(&started, argv[3], nullptr, &attr, argv + 3, environ);
     posix_spawnattr_destroy(&attr);
     if (r != 0) {
         std::fprintf(stderr, "qvrestart: cannot start %s\n", argv[3]);

@@ -30,14 +30,25 @@ namespace
 {
 
 // Everything the handler needs, prepared before any crash: it may not allocate.
-char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], savefile[PATH_MAX], savepart[PATH_MAX];
+char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], refusedfile[PATH_MAX], savefile[PATH_MAX],
+    savepart[PATH_MAX];
 CrashSaver saver = nullptr;
 CrashStore storestate = nullptr;
 int savetimeoutms = 5000;
 std::atomic<int> crashcount{0};
+// Until the library is loaded there is nothing of the user's in memory: a save then would be an
+// empty library, and it would stand in for the good one.
+std::atomic<int> saveready{0};
+
+// A run that began while a crash was pending and crashes again within this time is taken for a
+// crash at every start: it is not restarted, or the restarts would never stop.
+const long quickcrashseconds = 60;
+bool startedaftercrash = false;
+struct timespec startedat {
+};
 
 // The restart helper's argument vector, copied before any crash.
-const int maxrestartargs = 8;
+const int maxrestartargs = 32;
 char restartargs[maxrestartargs][PATH_MAX];
 char *restartargv[maxrestartargs + 1];
 
@@ -66,36 +77,52 @@ void copypath(char *to, const std::string &from)
     std::snprintf(to, PATH_MAX, "%s", from.c_str());
 }
 
-size_t length(const char *s)
+// Writes prefix and the decimal number (none when negative) as a line to path, without stdio.
+void writeline(const char *path, const char *prefix, long number)
 {
-    size_t n = 0;
-    while (s[n])
-        n++;
-    return n;
-}
-
-// The marker's text, "signal N" or "terminate", written without stdio.
-void writemarker(int sig)
-{
-    char text[32] = "terminate\n";
-    if (sig > 0) {
-        char digits[12];
+    char text[64];
+    size_t p = 0;
+    for (const char *s = prefix; *s && p < 40; s++)
+        text[p++] = *s;
+    if (number >= 0) {
+        char digits[20];
         int n = 0;
-        for (int v = sig; v > 0 && n < 11; v /= 10)
+        long v = number;
+        do {
             digits[n++] = char('0' + v % 10);
-        size_t p = 0;
-        for (const char *s = "signal "; *s; s++)
-            text[p++] = *s;
+            v /= 10;
+        } while (v > 0 && n < 19);
         while (n > 0)
             text[p++] = digits[--n];
-        text[p++] = '\n';
-        text[p] = 0;
     }
-    int fd = ::open(markerfile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    text[p++] = '\n';
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    ssize_t w = ::write(fd, text, length(text));
+    ssize_t w = ::write(fd, text, p);
     (void)w;
     ::close(fd);
+}
+
+// The marker's text, "signal N" or "terminate".
+void writemarker(int sig)
+{
+    if (sig > 0)
+        writeline(markerfile, "signal ", sig);
+    else
+        writeline(markerfile, "terminate", -1);
+}
+
+bool exists(const char *path)
+{
+    return *path && ::access(path, F_OK) == 0;
+}
+
+long uptimeseconds()
+{
+    struct timespec now {
+    };
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return long(now.tv_sec - startedat.tv_sec);
 }
 
 // The crashed process may hold any lock (also the allocator's, when an abort came from inside
@@ -127,9 +154,11 @@ int savelibrary()
     return saver(savepart) && ::rename(savepart, savefile) == 0;
 }
 
+// A crash save that is there has not been answered yet (the next start offers it): it is the
+// library of an earlier crash, and a later crash never writes over it.
 void crashsave()
 {
-    if (!saver || !*savefile) return;
+    if (!saver || !*savefile || !saveready.load() || exists(savefile)) return;
     if (!inchild(savelibrary)) ::unlink(savepart);
 }
 
@@ -154,12 +183,20 @@ void startrestart()
     tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "");
     const sFatalSignal *kind = fatalsignal(sig);
     if (kind) tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, kind->name);
-    if (*logfile && *keptfile) ::rename(logfile, keptfile);
-    writemarker(sig);
+    // While an earlier crash waits for the user, its log and its reason are the ones to report:
+    // a crash after it (most likely the same fault again) replaces neither.
+    if (!exists(markerfile)) {
+        if (*logfile && *keptfile) ::rename(logfile, keptfile);
+        writemarker(sig);
+    }
     crashsave();
     // std::terminate (sig 0) would have ended in an abort: it restarts as an abort does.
     if (!kind || kind->restarts) {
-        startrestart();
+        const long up = uptimeseconds();
+        if (startedaftercrash && up < quickcrashseconds)
+            writeline(refusedfile, "", up);
+        else
+            startrestart();
         if (storestate) inchild(storestate);
     }
     ::_exit(255);
@@ -192,12 +229,25 @@ std::string crashautosavepath()
     return crashsavepathof(worklibrary());
 }
 
+std::string refusedrestartpath()
+{
+    return basefolder() + dataprefix() + "notrestarted";
+}
+
+void crashsaveready(int ready)
+{
+    saveready.store(ready ? 1 : 0);
+}
+
 void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
                          const std::vector<std::string> &restart)
 {
     copypath(logfile, logpath());
     copypath(keptfile, keptlogpath());
     copypath(markerfile, crashmarkerpath());
+    copypath(refusedfile, refusedrestartpath());
+    startedaftercrash = exists(markerfile);
+    ::clock_gettime(CLOCK_MONOTONIC, &startedat);
     copypath(savefile, crashautosavepath());
     copypath(savepart, crashautosavepath() + ".part");
     saver = save;
@@ -231,7 +281,10 @@ void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
     std::set_terminate(onterminate);
 }
 
-int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path))
+namespace
+{
+// What the marker, the kept log and the note of a refused restart tell; 0 without a marker.
+int crashreport(sCrashReport &report)
 {
     report = sCrashReport();
     std::string marker;
@@ -250,18 +303,34 @@ int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path
             start = end + 1;
         }
     }
+    std::string refused;
+    if (readbytes(refusedrestartpath(), refused)) report.notrestarted = std::atol(refused.c_str());
+    return 1;
+}
+} // namespace
+
+int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path))
+{
+    int crashed = crashreport(report);
     std::string save = crashautosavepath();
     struct stat st;
     if (::stat(save.c_str(), &st) == 0) {
         report.hasautosave = checkload && checkload(save);
         if (!report.hasautosave) std::remove(save.c_str());
     }
-    return 1;
+    return crashed;
 }
 
 void dismisscrash()
 {
     std::remove(crashmarkerpath().c_str());
+    std::remove(refusedrestartpath().c_str());
+}
+
+void discardcrashsave()
+{
+    std::string save = crashautosavepath();
+    std::rename(save.c_str(), (save + ".discarded").c_str());
 }
 
 std::string gzipstring(const std::string &bytes)

@@ -3,12 +3,19 @@
 // A fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGFPE) or an uncaught C++ exception ends the
 // program through one path that does only what is safe inside a signal handler: it notes the
 // signal's name in the trace log, keeps the log under its second name (the log path + "2"), writes
-// a marker file, lets a child process write the library to the crash autosave (a file of its own)
-// within a time limit, and ends with exit code 255. Except after SIGFPE it first starts the restart
-// helper, which starts the program again once this process has ended, and lets a second child
-// store the interface state and the settings. Nothing is asked there. At the next start, in a healthy
-// process, pendingcrash() tells what the crash left; the program shows the kept log, asks whether to send it
-// and offers the crash autosave once it has been checked to load.
+// a marker file, lets a child process write the library to the crash autosave (a file of its own
+// for each library) within a time limit, and ends with exit code 255. Except after SIGFPE it first
+// starts the restart helper, which starts the program again once this process has ended, and lets a
+// second child store the interface state and the settings. Nothing is asked there. At the next
+// start, in a healthy process, pendingcrash() tells what the crash left; the program shows the kept
+// log, asks whether to send it and offers the crash autosave once it has been checked to load.
+//
+// What keeps the user's library safe through crashes that follow each other:
+// - the crash autosave is written only once crashsaveready(1) said the library is loaded;
+// - a crash autosave that is there has not been answered: no later crash writes over it;
+// - while a crash is pending (its marker is there), a later crash keeps the first one's log;
+// - a run that began while a crash was pending and crashes within a minute is not restarted (the
+//   note of that, refusedrestartpath, is for the next start to tell the user).
 //
 //     installcrashhandler(savelibraryto, 5000, storesettings, restartcommand());   // early in main
 //     ...
@@ -31,23 +38,34 @@ using CrashStore = int (*)();
 void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
                          const std::vector<std::string> &restart = {});
 
-// The kept log, the marker of a crash and the crash autosave.
+// The kept log, the marker of a crash, the crash autosave of the library this run works on, and
+// the note of a refused restart (the seconds the run was up).
 std::string keptlogpath();
 std::string crashmarkerpath();
 std::string crashautosavepath();
+std::string refusedrestartpath();
+
+// Nonzero once the library is loaded, so that a crash may save it; 0 (the start) saves nothing.
+void crashsaveready(int ready);
 
 // What the last crash left behind.
 struct sCrashReport {
     std::string reason;       // the marker's text, such as "signal 11"
     std::string logtext;      // the kept log in plain text: what the report would send
     bool haslog = false;      // the kept log exists
-    bool hasautosave = false; // the crash autosave exists and loads
+    bool hasautosave = false; // this library's crash autosave exists and loads
+    long notrestarted = -1;   // the seconds the last run was up when it was not restarted, or -1
 };
 // 1 when a crash marker exists; fills report. checkload tells whether the crash autosave at path
-// loads; an autosave that does not is removed and not offered.
+// loads; an autosave that does not is removed and not offered. hasautosave is filled also without
+// a marker: the crash autosave of a library stays offered until the user answers for it.
 int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path));
-// Forgets the crash: removes the marker (the kept log stays until it is sent or the next crash).
+// Forgets the crash once the user has answered: removes the marker and the note of a refused
+// restart (the kept log stays until it is sent or the next crash).
 void dismisscrash();
+// The user declined the crash autosave: it is no longer offered, and the next crash may save
+// again. It is kept beside, under its name + ".discarded", until the next discard.
+void discardcrashsave();
 
 // The bytes of a gzip file holding bytes.
 std::string gzipstring(const std::string &bytes);

@@ -20,7 +20,7 @@ const std::string helper = std::string(TESSARIN_BINARY_DIR) + "/QZ/qvrestart";
 std::string markerprogram(const TempDir &dir)
 {
     std::string script = dir / "prog.sh";
-    put(script, "#!/bin/sh\necho started > '" + (dir / "marker") + "'\n");
+    put(script, "#!/bin/sh\necho started \"$@\" > '" + (dir / "marker") + "'\n");
     chmod(script.c_str(), 0755);
     return script;
 }
@@ -48,6 +48,16 @@ TEST(Restart, CommandNamesHelperGuardProcessAndProgram)
     EXPECT_EQ(cmd[2], std::to_string(getpid()));
     // The name the program was started under, in the folder of the running file.
     EXPECT_EQ(cmd[3], programfolder() + "tessarin-old");
+
+    // The new program opens the same library with the same options.
+    char db[] = "-db", file[] = "my library.qv", nosplash[] = "-nosplash";
+    char *withargs[] = {arg0, db, file, nosplash, nullptr};
+    setargs(4, withargs);
+    cmd = restartcommand();
+    ASSERT_EQ(cmd.size(), 7u);
+    EXPECT_EQ(
+        std::vector<std::string>(cmd.begin() + 3, cmd.end()),
+        (std::vector<std::string>{programfolder() + "tessarin-old", "-db", "my library.qv", "-nosplash"}));
     setargs(0, nullptr);
 }
 
@@ -70,7 +80,9 @@ TEST(Restart, HelperStartsTheProgramOnlyAfterTheOldProcessEnded)
     std::thread reaper([old] { pf_waitprocess(old); });
 
     int helperpid = 0, code = -1;
-    bool spawned = pf_spawn({helper, std::to_string(restartguard(7)), std::to_string(old), prog}, &helperpid);
+    bool spawned =
+        pf_spawn({helper, std::to_string(restartguard(7)), std::to_string(old), prog, "-db", "a library.qv"},
+                 &helperpid);
     if (spawned) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_FALSE(std::filesystem::exists(dir / "marker")) << "started while the old process ran";
@@ -80,6 +92,10 @@ TEST(Restart, HelperStartsTheProgramOnlyAfterTheOldProcessEnded)
     ASSERT_EQ(pf_waitprocess(helperpid, &code), 1);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(waitforfile(dir / "marker", 3000));
+    // The arguments reach the program as they were given, each one whole.
+    for (int t = 0; t < 3000 && slurp(dir / "marker").empty(); t += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(slurp(dir / "marker"), "started -db a library.qv\n");
 }
 
 TEST(Restart, HelperRefusesStrangeCalls)

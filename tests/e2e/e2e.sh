@@ -34,6 +34,23 @@ stopjobs() {
         kill -9 "$p" 2>/dev/null || true
         wait "$p" 2>/dev/null || true
     done
+    stopstrays
+}
+
+# Ends what the programs of this flow started and left running: the restart helper and the program
+# it starts after a crash run in sessions of their own and are no jobs of this script. Each has the
+# home folder under the work folder in its environment, which no other process has.
+stopstrays() {
+    local round e p found
+    for round in $(seq 50); do
+        found=$(grep -lszF "HOME=$work/" /proc/[0-9]*/environ 2>/dev/null || true)
+        [ -n "$found" ] || return 0
+        for e in $found; do
+            p=${e#/proc/}
+            kill -9 "${p%/environ}" 2>/dev/null || true
+        done
+        sleep 0.1
+    done
 }
 
 cleanup() {

@@ -1,18 +1,31 @@
 // A fixture that runs the real program on the test display with a fresh home folder and drives it
 // with xdotool (installed by scripts/setup.sh): finds its windows by title, clicks into them and
 // reads the settings file it wrote.
+//
+// Every process the test causes carries the fresh home folder in its environment, also those the
+// program starts (the restart helper, and the program it starts in a session of its own, which is
+// no child of the test). They are found by it and ended when the test ends, and, should the test
+// process itself die (killed at its time limit, say), by a watchdog process that outlives it. The
+// program writes its output to a file of the test, so nothing it leaves running can hold the
+// output of the test open.
 #pragma once
 
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -31,35 +44,101 @@ struct sGeometry {
     int x, y, w, h;
 };
 
+// Ends every process whose environment holds HOME=home, and returns once none is left (at most
+// about ten seconds).
+inline void endprocesses(const std::string &home)
+{
+    const std::string mark = "HOME=" + home;
+    for (int round = 0; round < 100; round++) {
+        int found = 0;
+        DIR *d = opendir("/proc");
+        while (dirent *e = d ? readdir(d) : nullptr) {
+            pid_t p = std::atoi(e->d_name);
+            if (p <= 0 || p == getpid()) continue;
+            // A process that has ended (a zombie) shows an empty environment.
+            std::ifstream in("/proc/" + std::string(e->d_name) + "/environ", std::ios::binary);
+            std::string entry;
+            while (std::getline(in, entry, '\0'))
+                if (entry == mark) {
+                    ::kill(p, SIGKILL);
+                    found++;
+                    break;
+                }
+        }
+        if (d) closedir(d);
+        if (!found) return;
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 class ProgramTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
-        // Both are what the test is made of: without them it fails, it never passes by doing nothing.
-        ASSERT_NE(display, nullptr) << "no X display";
-        ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0)
-            << "xdotool missing (scripts/setup.sh installs it)";
         char pattern[] = "/tmp/qzrestartXXXXXX";
         top = mkdtemp(pattern);
         home = top + "/home";
         run = top + "/run";
         ::mkdir(home.c_str(), 0700);
         ::mkdir(run.c_str(), 0700);
+        startwatchdog();
+        // A window of the program may go at any moment (a dialog closes, the program ends): the
+        // error about it is no reason to end the test.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        display = XOpenDisplay(nullptr);
+        // Both are what the test is made of: without them it fails, it never passes by doing nothing.
+        ASSERT_NE(display, nullptr) << "no X display";
+        ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0)
+            << "xdotool missing (scripts/setup.sh installs it)";
     }
     void TearDown() override
     {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
+        endprocesses(home);
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (HasFailure()) {
+            std::ifstream in(top + "/output");
+            std::stringstream out;
+            out << in.rdbuf();
+            std::cerr << "--- the program's output\n" << out.str() << "\n";
         }
+        // The watchdog removes the folder.
+        if (watchdogfd >= 0) ::close(watchdogfd);
+        if (watchdog > 0) ::waitpid(watchdog, nullptr, 0);
         if (display) XCloseDisplay(display);
         TempDir::removeall(top);
     }
 
-    // Starts the program with the fresh home folder.
-    void start()
+    // The watchdog waits for the end of the test process (the end of a pipe only this process
+    // writes to), then ends what the test started and removes its folder.
+    void startwatchdog()
+    {
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        watchdog = ::fork();
+        ASSERT_GE(watchdog, 0);
+        if (watchdog == 0) {
+            ::close(fds[1]);
+            for (int sig : {SIGINT, SIGTERM, SIGHUP})
+                ::signal(sig, SIG_IGN);
+            int null = ::open("/dev/null", O_RDWR);
+            for (int fd : {0, 1, 2})
+                ::dup2(null, fd);
+            char c;
+            while (::read(fds[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            endprocesses(home);
+            TempDir::removeall(top);
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        watchdogfd = fds[1];
+    }
+
+    // Starts the program with the fresh home folder, with "-nosplash" and the arguments given.
+    void start(const std::vector<std::string> &args = {})
     {
         std::vector<std::string> env = {"HOME=" + home, "XDG_RUNTIME_DIR=" + run, "SDL_AUDIODRIVER=dummy"};
         for (char **e = environ; *e; e++) {
@@ -68,13 +147,23 @@ class ProgramTest : public ::testing::Test
                  {"DISPLAY=", "XAUTHORITY=", "PATH=", "ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="})
                 if (v.rfind(kept, 0) == 0) env.push_back(v);
         }
-        std::vector<char *> envp,
-            argv = {const_cast<char *>(TESSARIN_PROGRAM), const_cast<char *>("-nosplash")};
+        std::vector<std::string> words = {TESSARIN_PROGRAM, "-nosplash"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> envp, argv;
         for (std::string &v : env)
             envp.push_back(&v[0]);
         envp.push_back(nullptr);
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid, TESSARIN_PROGRAM, nullptr, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        const std::string output = top + "/output";
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        int r = posix_spawn(&pid, TESSARIN_PROGRAM, &files, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        ASSERT_EQ(r, 0);
     }
 
     // The titles of the shown windows of process p (the program's own by default).
@@ -114,7 +203,7 @@ class ProgramTest : public ::testing::Test
     sGeometry geometry(Window w)
     {
         XSync(display, False);
-        XWindowAttributes a;
+        XWindowAttributes a{};
         XGetWindowAttributes(display, w, &a);
         int x = 0, y = 0;
         Window child;
@@ -152,4 +241,6 @@ class ProgramTest : public ::testing::Test
     Display *display = nullptr;
     std::string top, home, run;
     pid_t pid = -1;
+    pid_t watchdog = -1;
+    int watchdogfd = -1;
 };

@@ -7,6 +7,7 @@
 #include "ProgramTest.h"
 
 #include "common/TraceLog.h"
+#include "testsupport/FileText.h"
 
 #include <cerrno>
 #include <csignal>
@@ -29,15 +30,15 @@ class CrashRestart : public ProgramTest
     }
     void TearDown() override
     {
+        ProgramTest::TearDown();
         for (pid_t p : children())
             ::kill(p, SIGKILL);
         while (::waitpid(-1, nullptr, 0) > 0) {
         }
         prctl(PR_SET_CHILD_SUBREAPER, 0);
-        ProgramTest::TearDown();
     }
 
-    // The living children of this process, those that ended reaped.
+    // The living children of this process but the watchdog, those that ended reaped.
     std::set<pid_t> children()
     {
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -57,45 +58,167 @@ class CrashRestart : public ProgramTest
             char state = 0;
             pid_t ppid = 0;
             rest >> state >> ppid;
-            if (ppid == getpid() && state != 'Z') found.insert(p);
+            if (ppid == getpid() && state != 'Z' && p != watchdog) found.insert(p);
         }
         if (d) closedir(d);
         return found;
     }
 
     // The program the restart helper started: a child named after the program; 0 when none comes.
+    // The restart helper itself, until it has started, is a copy of the crashed program with its
+    // name, and may be this process's child by then: the name must last.
     pid_t restarted(std::chrono::seconds within = 30s)
     {
+        auto named = [](pid_t p) {
+            std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            return name == "tessarin";
+        };
         auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
-            for (pid_t p : children()) {
-                std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-                std::string name;
-                std::getline(comm, name);
-                if (name == "tessarin") return p;
-            }
+            for (pid_t p : children())
+                if (named(p)) {
+                    std::this_thread::sleep_for(500ms);
+                    if (named(p) && children().count(p)) return p;
+                }
             std::this_thread::sleep_for(100ms);
         }
         return 0;
     }
 
-    // Sends sig to the program and waits for its end; its exit status, or -1 after a signal.
-    int crash(int sig)
+    // Sends sig to the program (or to process p, a child of this one) and waits for its end; its
+    // exit status, or -1 after a signal.
+    int crash(int sig, pid_t p = 0)
     {
-        ::kill(pid, sig);
+        const pid_t target = p ? p : pid;
+        ::kill(target, sig);
         int status = 0;
         pid_t ended = 0;
-        for (int i = 0; i < 300 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; i++)
+        for (int i = 0; i < 300 && (ended = ::waitpid(target, &status, WNOHANG)) == 0; i++)
             std::this_thread::sleep_for(100ms);
-        if (ended != pid) return -2;
-        pid = -1;
+        if (ended != target) return -2;
+        if (target == pid) pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The kept trace log of the crashed run, in plain text.
-    std::string keptlog()
+    std::string userfile(const std::string &name) { return home + "/.local/share/Tessarin/user000/" + name; }
+    std::string datafile(const std::string &name) { return home + "/.local/share/Tessarin/data/" + name; }
+
+    // The start of the program: the trace log of an earlier run is removed first, so that the
+    // line of a usable program that usable() waits for is this run's.
+    void startfresh(const std::vector<std::string> &args = {})
     {
-        std::ifstream in(home + "/.local/share/Tessarin/data/qvdata.log2");
+        std::remove(datafile("qvdata.log").c_str());
+        start(args);
+    }
+
+    // Waits until the program started by startfresh has loaded its library and is usable: a crash
+    // from then on saves the library.
+    bool usable(std::chrono::seconds within = 40s)
+    {
+        for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms)) {
+            std::ifstream in(datafile("qvdata.log"));
+            std::string line;
+            while (std::getline(in, line))
+                if (traceunscrambleline(line).find("poststartup():a crash saves the library") !=
+                    std::string::npos)
+                    return true;
+        }
+        return false;
+    }
+
+    // A shown window of process p with that title, waited for. A question comes once the main
+    // window is there and stays; the splash, also without a title, goes as the main window comes.
+    Window question(pid_t p, const std::string &title = "", std::chrono::seconds within = 30s)
+    {
+        for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms)) {
+            std::map<Window, std::string> shown = windows(p);
+            bool main = false;
+            Window found = 0;
+            for (const auto &w : shown) {
+                main = main || w.second == "Tessarin";
+                if (w.second == title) found = w.first;
+            }
+            if (!main || !found) continue;
+            std::this_thread::sleep_for(300ms);
+            if (windows(p).count(found)) return found;
+        }
+        return 0;
+    }
+
+    // What process p shows, for a failure's message.
+    std::string shown(pid_t p)
+    {
+        std::string text = ::kill(p, 0) == 0 ? "running; windows:" : "ended; windows:";
+        for (const auto &w : windows(p))
+            text += " \"" + w.second + "\"";
+        return text;
+    }
+
+    // Keys typed into window w, which gets the keyboard focus first.
+    void keys(Window w, const std::string &names)
+    {
+        xdo("windowfocus --sync " + std::to_string(w) + " key --clearmodifiers " + names);
+    }
+
+    // Waits until window w of process p has gone.
+    bool gone(Window w, pid_t p, std::chrono::seconds within = 20s)
+    {
+        for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(100ms))
+            if (!windows(p).count(w)) return true;
+        return false;
+    }
+
+    // Polls until the file at path holds text.
+    bool holds(const std::string &path, const std::string &text, std::chrono::seconds within = 30s)
+    {
+        for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms))
+            if (slurp(path) == text) return true;
+        return slurp(path) == text;
+    }
+
+    // The names of the databases in a library file, in their order.
+    static std::vector<std::string> databases(const std::string &library)
+    {
+        std::vector<std::string> names;
+        std::regex db("<db name=\"([^\"]*)\"");
+        for (auto it = std::sregex_iterator(library.begin(), library.end(), db); it != std::sregex_iterator();
+             ++it)
+            names.push_back((*it)[1]);
+        return names;
+    }
+
+    // The files of the user folder whose names begin with prefix.
+    std::vector<std::string> userfiles(const std::string &prefix)
+    {
+        std::vector<std::string> found;
+        DIR *d = opendir(userfile("").c_str());
+        while (dirent *e = d ? readdir(d) : nullptr)
+            if (std::string(e->d_name).rfind(prefix, 0) == 0) found.push_back(userfile(e->d_name));
+        if (d) closedir(d);
+        return found;
+    }
+
+    // The command line of process p, one argument a string.
+    static std::vector<std::string> commandline(pid_t p)
+    {
+        std::ifstream in("/proc/" + std::to_string(p) + "/cmdline", std::ios::binary);
+        std::vector<std::string> args;
+        std::string arg;
+        while (std::getline(in, arg, '\0'))
+            args.push_back(arg);
+        return args;
+    }
+
+    // The kept trace log of the crashed run (or another log of the data folder), in plain text.
+    std::string keptlog(const std::string &name = "qvdata.log2")
+    {
+        std::ifstream in(home + "/.local/share/Tessarin/data/" + name);
         std::string line, text;
         while (std::getline(in, line))
             text += traceunscrambleline(line) + "\n";
@@ -112,9 +235,12 @@ class CrashRestart : public ProgramTest
         EXPECT_NE(main, 0u);
         EXPECT_NE(welcome, 0u);
         if (!main || !welcome) return 0;
+        // The move first: once the program has taken the click that closes the welcome window, it
+        // has taken the move too, and a crash stores where the window is.
+        xdo("windowmove --sync " + std::to_string(main) + " 70 45");
         if (dontshow) click(welcome, 273 + 7, 210 + 7);
         click(welcome, 478 + 50, 276 + 12);
-        xdo("windowmove --sync " + std::to_string(main) + " 70 45");
+        EXPECT_TRUE(gone(welcome, pid));
         return main;
     }
 };
@@ -158,10 +284,121 @@ TEST_F(CrashRestart, AnAbortRestartsButAnArithmeticFaultDoesNot)
     ASSERT_NE(report, 0u);
     xdo("windowmove --sync " + std::to_string(window("Tessarin")) + " 90 65");
     ASSERT_EQ(crash(SIGFPE), 255);
-    EXPECT_NE(keptlog().find(":SIGFPE\n"), std::string::npos) << keptlog();
+    // The first crash is not answered yet: its log is the one kept.
+    EXPECT_NE(keptlog().find(":SIGABRT\n"), std::string::npos) << keptlog();
+    EXPECT_NE(keptlog("qvdata.log").find(":SIGFPE\n"), std::string::npos) << keptlog("qvdata.log");
     // Whatever the crashed program started would be this process's child by now.
     EXPECT_TRUE(children().empty()) << "something was started after SIGFPE";
     EXPECT_EQ(settings()["gui.winx"], "70") << "the settings are stored only for a restart";
+}
+
+// The crashed program restarts and asks; it crashes again at its first question, and a program
+// that crashes at every start is not started for ever. Nothing of the library is lost on the way.
+TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestarts)
+{
+    ASSERT_NE(firstrun(true), 0u);
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    const std::string saved = slurp(userfile("qv_crashsave.qv")), log = slurp(datafile("qvdata.log2"));
+    const std::vector<std::string> names = databases(saved);
+    ASSERT_FALSE(names.empty()) << saved;
+    EXPECT_EQ(databases(slurp(userfile("qv_database.qv"))), names);
+
+    pid_t again = restarted();
+    ASSERT_GT(again, 0) << "no new program started";
+    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u) << shown(again);
+    ASSERT_EQ(crash(SIGSEGV, again), 255);
+    // The helper would be this process's child by now, the crashed program having ended.
+    EXPECT_TRUE(children().empty()) << "restarted after a crash at the first question";
+    // (Compared whole but not printed: a library and a scrambled log.)
+    EXPECT_TRUE(slurp(userfile("qv_crashsave.qv")) == saved)
+        << "the save of the first crash was replaced: " << slurp(userfile("qv_crashsave.qv")).size()
+        << " bytes";
+    EXPECT_TRUE(slurp(datafile("qvdata.log2")) == log) << "the log of the first crash was replaced";
+
+    // The next start says why it was not started, then asks as after the first crash.
+    startfresh();
+    Window told = question(pid);
+    ASSERT_NE(told, 0u) << "nothing said about the restart that did not come";
+    for (const auto &w : windows())
+        EXPECT_NE(w.second, "Tessarin Exception Error")
+            << "the report came before the word about the restart";
+    keys(told, "Return");
+    ASSERT_TRUE(gone(told, pid));
+    Window report = question(pid, "Tessarin Exception Error");
+    ASSERT_NE(report, 0u);
+    // The pointer leaves as the report is answered: the question after it stands over the main
+    // window all the same.
+    sGeometry r = geometry(report);
+    xdo("mousemove --sync " + std::to_string(r.x + 455 + 47) + " " + std::to_string(r.y + 380 + 14) +
+        " click 1 mousemove 0 0");
+    Window offer = question(pid);
+    ASSERT_NE(offer, 0u) << "the saved library was not offered";
+    sGeometry q = geometry(offer), m = geometry(window("Tessarin"));
+    EXPECT_NEAR(q.x + q.w / 2, m.x + m.w / 2, 30) << "the question is not centred over the main window";
+    EXPECT_NEAR(q.y + q.h / 2, m.y + m.h / 2, 30) << "the question is not centred over the main window";
+    keys(offer, "Return"); // "load"
+    ASSERT_TRUE(usable());
+    // Loaded, the crash save is the autosave: newer than the library file, offered should the
+    // program end before the library is saved.
+    EXPECT_TRUE(holds(userfile("qv_autosave.qv"), saved));
+    EXPECT_FALSE(std::ifstream(userfile("qv_crashsave.qv")).good());
+    EXPECT_EQ(databases(slurp(userfile("qv_database.qv"))), names);
+
+    // The library in memory is the whole one: a crash now saves it, and is not restarted either.
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(databases(slurp(userfile("qv_crashsave.qv"))), names);
+}
+
+// A run on a library file of its own ("-db") restarts on that file, and each start on it offers
+// its crash save, but a start on another library does not.
+TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
+{
+    ASSERT_NE(firstrun(true), 0u);
+    ASSERT_EQ(crash(SIGKILL), -1);
+    const std::string mine = top + "/my library.qv";
+    std::ofstream(mine, std::ios::binary) << slurp(userfile("qv_database.qv"));
+    const std::vector<std::string> names = databases(slurp(mine));
+    ASSERT_FALSE(names.empty());
+
+    startfresh({"-db", mine});
+    ASSERT_TRUE(usable());
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    std::vector<std::string> saves = userfiles("qv_crashsave-my_library.qv-");
+    ASSERT_EQ(saves.size(), 1u) << "no crash save of the library file";
+    const std::string saved = slurp(saves[0]);
+    EXPECT_EQ(databases(saved), names);
+    EXPECT_FALSE(std::ifstream(userfile("qv_crashsave.qv")).good());
+
+    pid_t again = restarted();
+    ASSERT_GT(again, 0) << "no new program started";
+    std::vector<std::string> args = commandline(again);
+    ASSERT_GE(args.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end()),
+              (std::vector<std::string>{"-nosplash", "-db", mine}));
+    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u) << shown(again);
+    ASSERT_EQ(crash(SIGKILL, again), -1); // ended before anything was answered
+
+    // The library of the user folder: the report, but not the other library's save.
+    startfresh();
+    Window report = question(pid, "Tessarin Exception Error");
+    ASSERT_NE(report, 0u);
+    click(report, 455 + 47, 380 + 14);
+    ASSERT_TRUE(usable()) << "a question after the report";
+    EXPECT_TRUE(slurp(saves[0]) == saved) << "the other library's save was changed";
+    ASSERT_EQ(crash(SIGKILL), -1);
+
+    // The library file again: its save offered, loaded, and kept as its autosave.
+    startfresh({"-db", mine});
+    Window offer = question(pid);
+    ASSERT_NE(offer, 0u) << "the library's own save was not offered";
+    keys(offer, "Return"); // "load"
+    ASSERT_TRUE(usable());
+    std::vector<std::string> autosaves = userfiles("qv_autosave-my_library.qv-");
+    ASSERT_EQ(autosaves.size(), 1u);
+    EXPECT_TRUE(holds(autosaves[0], saved));
+    EXPECT_FALSE(std::ifstream(saves[0]).good());
+    EXPECT_EQ(databases(slurp(mine)), names);
 }
 
 } // namespace

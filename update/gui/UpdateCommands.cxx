@@ -227,16 +227,37 @@ void cbMAutoCheck(Fl_Widget *, void *)
     if (getsetint(autochecksetting)) Fl::add_timeout(1800, autochecktimer);
 }
 
-std::string askaftercrash(const std::string &host)
+namespace
+{
+// A database element under the root, with only folders between.
+bool holdsdatabase(const Xml_Node &node)
+{
+    for (int i = 0; i < node.nchildren(); i++) {
+        const Xml_Node &child = *node.child(i);
+        if (child.nameview() == "db" || (child.nameview() == "folder" && holdsdatabase(child))) return true;
+    }
+    return false;
+}
+
+// A library without a single database has nothing to restore, and loaded it would stand in for
+// the library file at the next save.
+bool restorablelibrary(const std::string &path)
+{
+    Xml_Doc doc;
+    return doc.load(path) && doc.root() && doc.root()->name() == "TessarinDB" && holdsdatabase(*doc.root());
+}
+} // namespace
+
+std::string askaftercrash(const std::string &host, Fl_Widget *over)
 {
     sCrashReport report;
-    if (!pendingcrash(report, [](const std::string &path) {
-            Xml_Doc doc;
-            return doc.load(path) && doc.root() && doc.root()->name() == "TessarinDB";
-        }))
-        return std::string();
-    dismisscrash();
-    if (report.haslog) {
+    const int crashed = pendingcrash(report, restorablelibrary);
+    if (crashed && report.notrestarted >= 0)
+        msgbox("Tessarin ended unexpectedly again within a minute of being started after an earlier "
+               "unexpected end.\nSo that this does not repeat without end, it was not started again "
+               "automatically.",
+               over);
+    if (crashed && report.haslog) {
         Fl_Double_Window win(560, 420, "Tessarin Exception Error");
         win.color(fl_rgb_color(243, 243, 243));
         Fl_Text_Buffer buffer;
@@ -269,9 +290,14 @@ std::string askaftercrash(const std::string &host)
             }
         }
     }
-    if (report.hasautosave &&
-        choicebox("Your library was saved when Tessarin ended unexpectedly. Would you like to load it?",
-                  nullptr, "load", "discard") == 1)
-        return crashautosavepath();
+    // Answered: a crash from here on is a new one, with its own log.
+    if (crashed) dismisscrash();
+    if (!report.hasautosave) return std::string();
+    // Escape and the close box leave the question for the next start: only "discard" gives it up.
+    int answer = choiceboxescape(
+        0, "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?", nullptr,
+        "load", "discard", over);
+    if (answer == 1) return crashautosavepath();
+    if (answer == 2) discardcrashsave();
     return std::string();
 }

@@ -50,7 +50,8 @@ void downloadupdatepoll(void *data);
 void autochecktimer(void *data);
 void cbMAutoCheck(Fl_Widget *w, void *data);
 
-// At start-up: when the last run crashed, shows the kept log and asks whether to send it (sent to
-// host on "Send"), then offers the library saved at the crash. Returns the path of that library
-// when the user wants it loaded, else "".
-std::string askaftercrash(const std::string &host);
+// At start-up: when the last run crashed, tells a refused restart, shows the kept log and asks
+// whether to send it (sent to host on "Send"), then offers the library saved at a crash of this
+// library, centred over `over`. Returns the path of that library when the user wants it loaded,
+// else "".
+std::string askaftercrash(const std::string &host, Fl_Widget *over = nullptr);

@@ -30,9 +30,16 @@ int hangs(const char *)
         pause();
 }
 
+// A library unlike savesfine's, to tell the saves of two crashes apart.
+int savesanother(const char *path)
+{
+    put(path, "<TessarinDB><db/></TessarinDB>");
+    return 1;
+}
+
 bool loads(const std::string &path)
 {
-    return slurp(path) == "<TessarinDB/>";
+    return slurp(path).rfind("<TessarinDB", 0) == 0;
 }
 
 // Where the settings store of the crash writes, set by the test before the crash.
@@ -54,13 +61,14 @@ class CrashTest : public ::testing::Test
     void TearDown() override { setbasefolder(std::string()); }
     // Runs body in a child process with the crash handler installed; returns its exit status.
     int crashchild(CrashSaver saver, const std::function<void()> &body, CrashStore store = nullptr,
-                   const std::vector<std::string> &restart = {})
+                   const std::vector<std::string> &restart = {}, int ready = 1)
     {
         pid_t pid = fork();
         if (pid == 0) {
             opentracelog(logpath().c_str());
             QZ_TRACE("before the crash");
             installcrashhandler(saver, 1000, store, restart);
+            crashsaveready(ready);
             body();
             _exit(0);
         }
@@ -174,6 +182,62 @@ TEST_F(CrashTest, EachSignalIsNamedInTheKeptLogAndAllButSIGFPERestartWithTheSett
         EXPECT_NE(report.logtext.find(std::string(":") + c.name + "\n"), std::string::npos) << report.logtext;
         dismisscrash();
     }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+TEST_F(CrashTest, NothingIsSavedBeforeTheLibraryIsLoaded)
+{
+    EXPECT_EQ(crashchild(
+                  savesfine, [] { raise(SIGSEGV); }, nullptr, {}, 0),
+              255);
+    EXPECT_FALSE(std::filesystem::exists(crashautosavepath()));
+    sCrashReport report;
+    ASSERT_EQ(pendingcrash(report, loads), 1);
+    EXPECT_FALSE(report.hasautosave);
+}
+
+TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRestart)
+{
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string restarted = dir / "restarted";
+    const std::vector<std::string> restart = {"/bin/sh", "-c", "echo restarted >" + restarted};
+    auto crashes = [&](CrashSaver saver, const char *trace, int sig) {
+        std::remove(restarted.c_str());
+        return crashchild(
+            saver,
+            [trace, sig] {
+                QZ_TRACE(trace);
+                raise(sig);
+            },
+            nullptr, restart);
+    };
+    EXPECT_EQ(crashes(savesfine, "the first run", SIGSEGV), 255);
+    EXPECT_EQ(orphanstatus(), 0) << "the first crash restarts";
+
+    // The restarted run crashes at once, while the first crash still waits for the user.
+    EXPECT_EQ(crashes(savesanother, "the second run", SIGBUS), 255);
+    EXPECT_EQ(orphanstatus(), -1) << "a crash at every start would restart for ever";
+    EXPECT_FALSE(std::filesystem::exists(restarted));
+    EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB/>");
+    sCrashReport report;
+    ASSERT_EQ(pendingcrash(report, loads), 1);
+    EXPECT_EQ(report.reason, "signal " + std::to_string(SIGSEGV));
+    EXPECT_NE(report.logtext.find("the first run"), std::string::npos) << report.logtext;
+    EXPECT_EQ(report.logtext.find("the second run"), std::string::npos) << report.logtext;
+    EXPECT_GE(report.notrestarted, 0);
+    EXPECT_LT(report.notrestarted, 60);
+    EXPECT_TRUE(report.hasautosave);
+
+    // Answered (the save declined): the next crash is a new one, with its own log, save and restart.
+    dismisscrash();
+    discardcrashsave();
+    EXPECT_EQ(slurp(crashautosavepath() + ".discarded"), "<TessarinDB/>");
+    EXPECT_EQ(crashes(savesanother, "the third run", SIGSEGV), 255);
+    EXPECT_EQ(orphanstatus(), 0) << "a crash after the questions restarts";
+    EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB><db/></TessarinDB>");
+    ASSERT_EQ(pendingcrash(report, loads), 1);
+    EXPECT_NE(report.logtext.find("the third run"), std::string::npos) << report.logtext;
+    EXPECT_EQ(report.notrestarted, -1);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
