@@ -577,19 +577,28 @@ TEST(UndoStep, GivesBackEveryObjectAsItWas)
     int n = 0;
     for (Fl_RT_Par *P : pars) {
         for (int round = 0; round < 3; round++)
-            for (const auto &st : styles) {
-                Fl_RT_Char *c = newrtchar(n % 3 ? 'a' + n % 26 : 9, st.style);
-                c->size(st.size), c->font(st.font), c->tabwidth(st.tabwidth), c->bgcolor(st.bgcolor);
-                c->color(st.color);
-                c->measure();
-                c->w(c->w() + n++ % 5); // the width is kept as measured, not measured again
-                P->append(c);
-            }
+            for (const auto &st : styles)
+                for (int again = 0; again <= round; again++) { // runs of one style, of 1 to 3
+                    Fl_RT_Char *c = newrtchar(n % 3 ? 'a' + n % 26 : 9, st.style);
+                    c->size(st.size), c->font(st.font), c->tabwidth(st.tabwidth), c->bgcolor(st.bgcolor);
+                    c->color(st.color);
+                    c->measure();
+                    c->w(c->w() + n++ % 5); // the width is kept as measured, not measured again
+                    P->append(c);
+                }
         Fl_RT_Img *img = newrtimage("/u/Imgs\\p.jpg", nullptr);
         img->scale(3);
         P->append(img);
         P->append(newrtsound("/u/Sounds\\s.mp3", nullptr));
         P->append(newrtchar('z', Fl_RT_Char::ITALIC));
+        // Codes and widths beyond what a packed character holds, between ordinary ones.
+        for (int code : {0x1fffff, 0x200000, 0xffffff})
+            for (int w : {1023, 1024, 70000, -3}) {
+                Fl_RT_Char *c = newrtchar(code, 0);
+                c->w(w);
+                P->append(c);
+                P->append(newrtchar('q', 0));
+            }
         P->append(newrtparend(16));
     }
     Fl_RT_Undo_Step s;
