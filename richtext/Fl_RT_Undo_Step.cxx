@@ -1,6 +1,7 @@
 #include "Fl_RT_Undo_Step.h"
 
 #include "Fl_RT_Objects.h"
+#include "platform/MemoryHint.h"
 
 #include <unordered_map>
 
@@ -50,7 +51,12 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
     // A little room to spare, so that the next snapshot of a side that grew by some letters can
     // take this one's memory over as it stands; the memory of a much larger side is given back.
     if (objects.capacity() > 2 * nobjs + 4096) std::vector<uint32_t>().swap(objects);
-    if (objects.capacity() < nobjs) objects.reserve(nobjs + nobjs / 64 + 64);
+    if (objects.capacity() < nobjs) {
+        objects.reserve(nobjs + nobjs / 64 + 64);
+        // Fresh memory is filled whole at once: of a side of megabytes, its page faults would cost
+        // more than the copy.
+        pf_largeblock(objects.data(), objects.capacity() * sizeof(uint32_t));
+    }
     // Written through a pointer and cut to length after: in a side of megabytes the size check of
     // every append is a good part of the copy.
     objects.resize(nobjs);
