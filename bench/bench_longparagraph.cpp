@@ -6,6 +6,7 @@
 // with --benchmark_filter=Show.*/50.
 #include <benchmark/benchmark.h>
 
+#include "richtext/Fl_RT_Engine.h"
 #include "richtext/Fl_Rich_Text.h"
 
 #include <FL/Fl.H>
@@ -95,6 +96,25 @@ BENCHMARK(BM_KeyInLongParagraph)
     ->Args({4, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->UseRealTime();
+
+// A letter typed halfway through the paragraph: whatever walks from an end of the paragraph to the
+// caret shows here, not at its start.
+void BM_LetterInTheMiddleOfALongParagraph(benchmark::State &state)
+{
+    Shown s;
+    s.rt->editor.value(oneparagraph(size_t(state.range(0)) << 20).c_str(), 1);
+    Fl_RT_Engine *e = s.rt->editor.engine();
+    e->setcaretindex(int(size_t(state.range(0)) << 19), 0);
+    Fl::flush();
+    for (auto _ : state)
+        s.key('x', "x");
+    peakmemory(state);
+}
+BENCHMARK(BM_LetterInTheMiddleOfALongParagraph)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->UseRealTime();
 
 // Every typed letter records an undo snapshot of the whole side: twenty letters show what the

@@ -37,6 +37,17 @@ struct StyleHash {
 
 void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, int ap)
 {
+    Place caret, anchor;
+    caret.par = anchor.par = end; // met nowhere
+    store(first, end, caret, anchor);
+    caretobj = co;
+    caretpar = cp;
+    anchorobj = ao;
+    anchorpar = ap;
+}
+
+void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &caret, Place &anchor)
+{
     paragraphs.clear();
     ends.clear();
     runs.clear();
@@ -63,10 +74,19 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
     uint32_t *out = objects.data();
     std::unordered_map<StyleKey, uint32_t, StyleHash> styles;
     const Fl_RT_Char *last = nullptr; // the character whose style the present run has
-    for (ParPos p = first; p != end; ++p) {
+    int parindex = 0;
+    for (ParPos p = first; p != end; ++p, ++parindex) {
         paragraphs.emplace_back();
         paragraphs.back().copystyle(**p);
-        for (Fl_RT_Obj *o : **p) {
+        // Each position is looked for in its own paragraph only, by one comparison per object.
+        Place *a = p == caret.par ? &caret : p == anchor.par ? &anchor : nullptr;
+        Place *b = a == &caret && p == anchor.par ? &anchor : nullptr;
+        Fl_RT_Par::Pos pend = (*p)->end();
+        int objindex = 0;
+        for (Fl_RT_Par::Pos it = (*p)->begin(); it != pend; ++it, ++objindex) {
+            if (a && it == a->obj) a->objindex = objindex, a->parindex = parindex;
+            if (b && it == b->obj) b->objindex = objindex, b->parindex = parindex;
+            Fl_RT_Obj *o = *it;
             uint32_t v = uint32_t(o->value());
             uint32_t type = v & uint32_t(Fl_RT_Obj::TYPEMASK);
             if (type == uint32_t(Fl_RT_Obj::IMAGE) || type == uint32_t(Fl_RT_Obj::SOUND)) {
@@ -94,13 +114,16 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
                 wide.push_back({v, int32_t(c.w())});
             }
         }
+        // A position may stand just past its paragraph's last object.
+        if (a && a->objindex < 0 && a->obj == pend) a->objindex = objindex, a->parindex = parindex;
+        if (b && b->objindex < 0 && b->obj == pend) b->objindex = objindex, b->parindex = parindex;
         ends.push_back(uint32_t(out - objects.data()));
     }
     objects.resize(size_t(out - objects.data()));
-    caretobj = co;
-    caretpar = cp;
-    anchorobj = ao;
-    anchorpar = ap;
+    caretobj = caret.objindex;
+    caretpar = caret.parindex;
+    anchorobj = anchor.objindex;
+    anchorpar = anchor.parindex;
 }
 
 // Indices beyond any card-sized document come from a damaged snapshot: start at the top instead.

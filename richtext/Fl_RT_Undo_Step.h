@@ -45,7 +45,17 @@ class Fl_RT_Undo_Step
     std::vector<Fl_RT_Clipboard_Obj> media;
     int caretobj = 0, caretpar = 0, anchorobj = 0, anchorpar = 0;
 
+    // A position in the document, and its object and paragraph index once the copy has met it
+    // (-1 while not met).
+    struct Place {
+        ParPos par;
+        Fl_RT_Par::Pos obj;
+        int objindex = -1, parindex = -1;
+    };
+
     void store(ParPos first, ParPos end, int co, int cp, int ao, int ap);
+    // As above, the caret and anchor given as positions: the copy finds their indices on its way.
+    void store(ParPos first, ParPos end, Place &caret, Place &anchor);
     void restore(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap) const;
     int paragraphcount() const { return int(paragraphs.size()); }
     // What the snapshot holds, in objects: its paragraph records and their content.
