@@ -98,37 +98,34 @@ BENCHMARK(BM_KeyInLongParagraph)
     ->Iterations(3)
     ->UseRealTime();
 
-// A letter typed halfway through the paragraph: whatever walks from an end of the paragraph to the
-// caret shows here, not at its start.
-void BM_LetterInTheMiddleOfALongParagraph(benchmark::State &state)
+// Every typed letter records an undo snapshot of the whole side: twenty letters show what the
+// history costs in time per letter and in memory (the peak of the process after the twentieth).
+// With a caret halfway through the paragraph, whatever walks from an end of it to the caret shows
+// too, which a caret at its start hides.
+void typetwenty(benchmark::State &state, bool middle)
 {
     Shown s;
     s.rt->editor.value(oneparagraph(size_t(state.range(0)) << 20).c_str(), 1);
-    Fl_RT_Engine *e = s.rt->editor.engine();
-    e->setcaretindex(int(size_t(state.range(0)) << 19), 0);
+    if (middle) s.rt->editor.engine()->setcaretindex(int(size_t(state.range(0)) << 19), 0);
     Fl::flush();
     for (auto _ : state)
         s.key('x', "x");
     peakmemory(state);
 }
-BENCHMARK(BM_LetterInTheMiddleOfALongParagraph)
+void BM_TwentyLettersInLongParagraph(benchmark::State &state)
+{
+    typetwenty(state, false);
+}
+void BM_TwentyLettersInTheMiddleOfALongParagraph(benchmark::State &state)
+{
+    typetwenty(state, true);
+}
+BENCHMARK(BM_TwentyLettersInLongParagraph)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseRealTime();
-
-// Every typed letter records an undo snapshot of the whole side: twenty letters show what the
-// history costs in time per letter and in memory (the peak of the process after the twentieth).
-void BM_TwentyLettersInLongParagraph(benchmark::State &state)
-{
-    Shown s;
-    s.rt->editor.value(oneparagraph(size_t(state.range(0)) << 20).c_str(), 1);
-    Fl::flush();
-    for (auto _ : state)
-        s.key('x', "x");
-    peakmemory(state);
-}
-BENCHMARK(BM_TwentyLettersInLongParagraph)
+BENCHMARK(BM_TwentyLettersInTheMiddleOfALongParagraph)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
