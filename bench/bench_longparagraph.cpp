@@ -6,6 +6,7 @@
 // with --benchmark_filter=Show.*/50.
 #include <benchmark/benchmark.h>
 
+#include "richtext/Fl_RT_Engine.h"
 #include "richtext/Fl_Rich_Text.h"
 
 #include <FL/Fl.H>
@@ -99,16 +100,32 @@ BENCHMARK(BM_KeyInLongParagraph)
 
 // Every typed letter records an undo snapshot of the whole side: twenty letters show what the
 // history costs in time per letter and in memory (the peak of the process after the twentieth).
-void BM_TwentyLettersInLongParagraph(benchmark::State &state)
+// With a caret halfway through the paragraph, whatever walks from an end of it to the caret shows
+// too, which a caret at its start hides.
+void typetwenty(benchmark::State &state, bool middle)
 {
     Shown s;
     s.rt->editor.value(oneparagraph(size_t(state.range(0)) << 20).c_str(), 1);
+    if (middle) s.rt->editor.engine()->setcaretindex(int(size_t(state.range(0)) << 19), 0);
     Fl::flush();
     for (auto _ : state)
         s.key('x', "x");
     peakmemory(state);
 }
+void BM_TwentyLettersInLongParagraph(benchmark::State &state)
+{
+    typetwenty(state, false);
+}
+void BM_TwentyLettersInTheMiddleOfALongParagraph(benchmark::State &state)
+{
+    typetwenty(state, true);
+}
 BENCHMARK(BM_TwentyLettersInLongParagraph)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+BENCHMARK(BM_TwentyLettersInTheMiddleOfALongParagraph)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)

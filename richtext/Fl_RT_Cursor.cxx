@@ -21,12 +21,15 @@ static bool holds(Fl_RT_Par &P, Fl_RT_Par::Pos o)
 
 // A position outside its paragraph would let every later edit write through freed or foreign
 // memory; stopping here names the fault where it happens.
+void Fl_RT_Cursor::outside()
+{
+    std::fputs("rich text: a position was set outside its paragraph\n", stderr);
+    std::abort();
+}
+
 void Fl_RT_Cursor::set(ParPos p, ObjPos o)
 {
-    if (!*p || !holds(**p, o)) {
-        std::fputs("rich text: a position was set outside its paragraph\n", stderr);
-        std::abort();
-    }
+    if (!*p || !holds(**p, o)) outside();
     par = p;
     obj = o;
 }

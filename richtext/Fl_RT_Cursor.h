@@ -17,6 +17,8 @@ class Fl_RT_Cursor
     ObjPos obj;
 
     void set(ParPos p, ObjPos o);
+    // Ends the program for a position found outside its paragraph.
+    [[noreturn]] static void outside();
     void save();
     void restore();
     bool operator==(const Fl_RT_Cursor &o) const { return par == o.par && obj == o.obj; }

@@ -372,15 +372,19 @@ Fl_RT_Snd *Fl_RT_Engine::insertsound(Fl_Group *group, const char *path, int rela
 
 void Fl_RT_Engine::recordundo(ParPos p, Fl_RT_Par::Pos o, int onlyifarmed)
 {
-    Fl_RT_Cursor c;
-    c.set(p, o);
-    int co, cp, ao, ap;
-    indices(c, co, cp);
-    if (anchor_ != c)
-        indices(anchor_, ao, ap);
-    else
-        ao = co, ap = cp;
-    history_.record(pars_.begin(), pars_.end(), co, cp, ao, ap, onlyifarmed);
+    if (!*p) Fl_RT_Cursor::outside();
+    // The snapshot walks every object anyway: meeting the caret and the anchor on its way gives
+    // their indices and proves the caret in its paragraph, where walking to them first would cost
+    // as much again in a paragraph of megabytes.
+    Fl_RT_Undo_Step::Place caret, anchor;
+    caret.par = p, caret.obj = o;
+    anchor.par = anchor_.par, anchor.obj = anchor_.obj;
+    if (history_.record(pars_.begin(), pars_.end(), caret, anchor, onlyifarmed)) {
+        if (caret.objindex < 0 || caret.objindex >= (*p)->size()) Fl_RT_Cursor::outside();
+    } else {
+        Fl_RT_Cursor c;
+        c.set(p, o);
+    }
 }
 
 void Fl_RT_Engine::restored(int co, int cp, int ao, int ap)

@@ -31,9 +31,8 @@ int Fl_RT_Undo_History::redoposition() const
     return std::min(index_ + 1, std::max(n - 1, 0)) + (lastop_ == 1 ? 1 : 0);
 }
 
-void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed)
+Fl_RT_Undo_Step &Fl_RT_Undo_History::makeroom(ParPos first, ParPos end)
 {
-    if (!armed_ && onlyifarmed) return;
     while (canredo())
         dropnewest();
     // Room is made before the new snapshot is taken, so a large side never holds one more than its
@@ -47,11 +46,31 @@ void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao
     while (steps_.size() > 1 && objects_ + incoming > budget_)
         reused = dropoldest();
     steps_.push_back(std::move(reused));
-    steps_.back().store(first, end, co, cp, ao, ap);
+    return steps_.back();
+}
+
+void Fl_RT_Undo_History::recorded()
+{
     objects_ += SNAPSHOT_COST + steps_.back().objectcount();
     index_ = int(steps_.size()) - 1;
     lastop_ = 0;
     armed_ = 1;
+}
+
+void Fl_RT_Undo_History::record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed)
+{
+    if (!armed_ && onlyifarmed) return;
+    makeroom(first, end).store(first, end, co, cp, ao, ap);
+    recorded();
+}
+
+bool Fl_RT_Undo_History::record(ParPos first, ParPos end, Fl_RT_Undo_Step::Place &caret,
+                                Fl_RT_Undo_Step::Place &anchor, int onlyifarmed)
+{
+    if (!armed_ && onlyifarmed) return false;
+    makeroom(first, end).store(first, end, caret, anchor);
+    recorded();
+    return true;
 }
 
 int Fl_RT_Undo_History::undocount() const

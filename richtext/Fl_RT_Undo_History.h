@@ -22,6 +22,9 @@ class Fl_RT_Undo_History
     int redoposition() const;
     Fl_RT_Undo_Step dropoldest();
     void dropnewest();
+    // Makes room for a snapshot of first to end, the last one dropped kept for its memory.
+    Fl_RT_Undo_Step &makeroom(Fl_RT_Undo_Step::ParPos first, Fl_RT_Undo_Step::ParPos end);
+    void recorded();
 
   public:
     typedef Fl_RT_Undo_Step::ParPos ParPos;
@@ -35,6 +38,10 @@ class Fl_RT_Undo_History
     explicit Fl_RT_Undo_History(size_t budget = DEFAULT_BUDGET) : budget_(budget) {}
     void clear();
     void record(ParPos first, ParPos end, int co, int cp, int ao, int ap, int onlyifarmed);
+    // As above, the caret and anchor as positions, whose indices the copy finds (see
+    // Fl_RT_Undo_Step::Place). False when nothing was recorded, so nothing was found either.
+    bool record(ParPos first, ParPos end, Fl_RT_Undo_Step::Place &caret, Fl_RT_Undo_Step::Place &anchor,
+                int onlyifarmed);
     int canundo() const { return !steps_.empty() && index_ >= 0; }
     int canredo() const { return !steps_.empty() && index_ < int(steps_.size()) - 1; }
     int undocount() const;

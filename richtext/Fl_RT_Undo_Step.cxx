@@ -1,6 +1,7 @@
 #include "Fl_RT_Undo_Step.h"
 
 #include "Fl_RT_Objects.h"
+#include "platform/MemoryHint.h"
 
 #include <unordered_map>
 
@@ -36,9 +37,21 @@ struct StyleHash {
 
 void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, int ap)
 {
+    Place caret, anchor;
+    caret.par = anchor.par = end; // met nowhere
+    store(first, end, caret, anchor);
+    caretobj = co;
+    caretpar = cp;
+    anchorobj = ao;
+    anchorpar = ap;
+}
+
+void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &caret, Place &anchor)
+{
     paragraphs.clear();
     ends.clear();
-    objects.clear();
+    runs.clear();
+    wide.clear();
     palette.clear();
     media.clear();
     size_t npars = 0, nobjs = 0;
@@ -48,38 +61,69 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
     ends.reserve(npars);
     // A little room to spare, so that the next snapshot of a side that grew by some letters can
     // take this one's memory over as it stands; the memory of a much larger side is given back.
-    if (objects.capacity() > 2 * nobjs + 4096) std::vector<Obj>().swap(objects);
-    if (objects.capacity() < nobjs) objects.reserve(nobjs + nobjs / 64 + 64);
-    // Neighbouring characters nearly always share their style: the previous one's is tried first.
+    if (objects.capacity() > 2 * nobjs + 4096) std::vector<uint32_t>().swap(objects);
+    if (objects.capacity() < nobjs) {
+        objects.reserve(nobjs + nobjs / 64 + 64);
+        // Fresh memory is filled whole at once: of a side of megabytes, its page faults would cost
+        // more than the copy.
+        pf_largeblock(objects.data(), objects.capacity() * sizeof(uint32_t));
+    }
+    // Written through a pointer and cut to length after: in a side of megabytes the size check of
+    // every append is a good part of the copy.
+    objects.resize(nobjs);
+    uint32_t *out = objects.data();
     std::unordered_map<StyleKey, uint32_t, StyleHash> styles;
-    StyleKey lastkey(Fl_RT_Char{});
-    uint32_t last = 0;
-    for (ParPos p = first; p != end; ++p) {
+    const Fl_RT_Char *last = nullptr; // the character whose style the present run has
+    int parindex = 0;
+    for (ParPos p = first; p != end; ++p, ++parindex) {
         paragraphs.emplace_back();
         paragraphs.back().copystyle(**p);
-        for (Fl_RT_Obj *o : **p) {
-            if (isrtparend(o)) continue;
-            if (isrtimage(o) || isrtsound(o)) {
-                objects.push_back({uint32_t(o->type()), 0, uint32_t(media.size())});
+        // Each position is looked for in its own paragraph only, by one comparison per object.
+        Place *a = p == caret.par ? &caret : p == anchor.par ? &anchor : nullptr;
+        Place *b = a == &caret && p == anchor.par ? &anchor : nullptr;
+        Fl_RT_Par::Pos pend = (*p)->end();
+        int objindex = 0;
+        for (Fl_RT_Par::Pos it = (*p)->begin(); it != pend; ++it, ++objindex) {
+            if (a && it == a->obj) a->objindex = objindex, a->parindex = parindex;
+            if (b && it == b->obj) b->objindex = objindex, b->parindex = parindex;
+            Fl_RT_Obj *o = *it;
+            uint32_t v = uint32_t(o->value());
+            uint32_t type = v & uint32_t(Fl_RT_Obj::TYPEMASK);
+            if (type == uint32_t(Fl_RT_Obj::IMAGE) || type == uint32_t(Fl_RT_Obj::SOUND)) {
+                *out++ = WIDE | uint32_t(wide.size());
+                wide.push_back({type, int32_t(media.size())});
                 media.push_back(rtclipboardobj(o));
                 continue;
             }
+            uint32_t code = v & 0x00ffffffu;
+            if (type == uint32_t(Fl_RT_Obj::CHAR) && code == 10) continue; // a break character
             const Fl_RT_Char &c = *static_cast<const Fl_RT_Char *>(o);
-            StyleKey key(c);
-            if (palette.empty() || !(key == lastkey)) {
-                auto found = styles.emplace(key, uint32_t(palette.size()));
+            if (!last || c.size() != last->size() || c.color() != last->color() ||
+                c.bgcolor() != last->bgcolor() || c.font() != last->font() || c.style() != last->style() ||
+                c.tabwidth() != last->tabwidth() || c.h() != last->h()) {
+                auto found = styles.emplace(StyleKey(c), uint32_t(palette.size()));
                 if (found.second) palette.push_back(c);
-                last = found.first->second;
-                lastkey = key;
+                runs.push_back({uint32_t(out - objects.data()), found.first->second});
+                last = &c;
             }
-            objects.push_back({uint32_t(c.value()), int32_t(c.w()), last});
+            uint32_t w = uint32_t(c.w());
+            if (type == uint32_t(Fl_RT_Obj::CHAR) && code < CODELIMIT && w < WIDTHLIMIT) {
+                *out++ = code | w << 21;
+            } else {
+                *out++ = WIDE | uint32_t(wide.size());
+                wide.push_back({v, int32_t(c.w())});
+            }
         }
-        ends.push_back(uint32_t(objects.size()));
+        // A position may stand just past its paragraph's last object.
+        if (a && a->objindex < 0 && a->obj == pend) a->objindex = objindex, a->parindex = parindex;
+        if (b && b->objindex < 0 && b->obj == pend) b->objindex = objindex, b->parindex = parindex;
+        ends.push_back(uint32_t(out - objects.data()));
     }
-    caretobj = co;
-    caretpar = cp;
-    anchorobj = ao;
-    anchorpar = ap;
+    objects.resize(size_t(out - objects.data()));
+    caretobj = caret.objindex;
+    caretpar = caret.parindex;
+    anchorobj = anchor.objindex;
+    anchorpar = anchor.parindex;
 }
 
 // Indices beyond any card-sized document come from a damaged snapshot: start at the top instead.
@@ -91,14 +135,20 @@ static int sane(int i)
 void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao,
                               int &ap) const
 {
-    size_t i = 0, k = 0;
+    size_t i = 0, k = 0, run = 0;
+    uint32_t style = 0;
     for (ParPos p = first; p != end && i < paragraphs.size(); ++p, ++i) {
         Fl_RT_Par &par = **p;
         par.copystyle(paragraphs[i]);
         for (; k < ends[i]; k++) {
-            const Obj &r = objects[k];
+            uint32_t word = objects[k];
+            Obj r;
+            if (word & WIDE)
+                r = wide[word & ~WIDE];
+            else
+                r = {uint32_t(Fl_RT_Obj::CHAR) | (word & (CODELIMIT - 1)), int32_t(word >> 21)};
             if (r.value == uint32_t(Fl_RT_Obj::IMAGE) || r.value == uint32_t(Fl_RT_Obj::SOUND)) {
-                const Fl_RT_Clipboard_Obj &m = media[r.aux];
+                const Fl_RT_Clipboard_Obj &m = media[size_t(r.w)];
                 if (m.kind == Fl_RT_Clipboard_Obj::PICTURE) {
                     Fl_RT_Img *img = newrtimage(m.path.c_str(), group);
                     img->scale(m.scale);
@@ -107,7 +157,9 @@ void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co
                     par.append(newrtsound(m.path.c_str(), group));
                 }
             } else {
-                Fl_RT_Char *c = new Fl_RT_Char(palette[r.aux]);
+                for (; run < runs.size() && runs[run].first <= k; run++)
+                    style = runs[run].style;
+                Fl_RT_Char *c = new Fl_RT_Char(palette[style]);
                 c->value(int(r.value));
                 c->w(r.w);
                 par.append(c);

@@ -577,19 +577,28 @@ TEST(UndoStep, GivesBackEveryObjectAsItWas)
     int n = 0;
     for (Fl_RT_Par *P : pars) {
         for (int round = 0; round < 3; round++)
-            for (const auto &st : styles) {
-                Fl_RT_Char *c = newrtchar(n % 3 ? 'a' + n % 26 : 9, st.style);
-                c->size(st.size), c->font(st.font), c->tabwidth(st.tabwidth), c->bgcolor(st.bgcolor);
-                c->color(st.color);
-                c->measure();
-                c->w(c->w() + n++ % 5); // the width is kept as measured, not measured again
-                P->append(c);
-            }
+            for (const auto &st : styles)
+                for (int again = 0; again <= round; again++) { // runs of one style, of 1 to 3
+                    Fl_RT_Char *c = newrtchar(n % 3 ? 'a' + n % 26 : 9, st.style);
+                    c->size(st.size), c->font(st.font), c->tabwidth(st.tabwidth), c->bgcolor(st.bgcolor);
+                    c->color(st.color);
+                    c->measure();
+                    c->w(c->w() + n++ % 5); // the width is kept as measured, not measured again
+                    P->append(c);
+                }
         Fl_RT_Img *img = newrtimage("/u/Imgs\\p.jpg", nullptr);
         img->scale(3);
         P->append(img);
         P->append(newrtsound("/u/Sounds\\s.mp3", nullptr));
         P->append(newrtchar('z', Fl_RT_Char::ITALIC));
+        // Codes and widths beyond what a packed character holds, between ordinary ones.
+        for (int code : {0x1fffff, 0x200000, 0xffffff})
+            for (int w : {1023, 1024, 70000, -3}) {
+                Fl_RT_Char *c = newrtchar(code, 0);
+                c->w(w);
+                P->append(c);
+                P->append(newrtchar('q', 0));
+            }
         P->append(newrtparend(16));
     }
     Fl_RT_Undo_Step s;
@@ -630,6 +639,60 @@ TEST(UndoStep, GivesBackEveryObjectAsItWas)
                 deletertobj(o);
             delete P;
         }
+}
+
+// The snapshot finds the caret and the anchor on its way through the document; the indices it keeps
+// must be those a walk to each would give, wherever they stand.
+TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
+{
+    std::list<Fl_RT_Par *> pars{new Fl_RT_Par(), new Fl_RT_Par(), new Fl_RT_Par()};
+    for (Fl_RT_Par *P : pars) {
+        for (int i = 0; i < 5; i++)
+            P->append(newrtchar('a' + i, 0));
+        P->append(newrtparend(16));
+    }
+    auto at = [&](int par, int obj) {
+        Fl_RT_Undo_Step::Place pl;
+        pl.par = std::next(pars.begin(), par);
+        pl.obj = std::next((*pl.par)->begin(), obj);
+        return pl;
+    };
+    const struct {
+        int cp, co, ap, ao;
+    } cases[] = {{0, 0, 0, 0}, {1, 3, 1, 3}, {2, 5, 2, 5}, {2, 6, 2, 6},
+                 {0, 2, 2, 4}, {2, 1, 0, 5}, {1, 0, 1, 5}, {1, 4, 0, 6}};
+    for (const auto &t : cases) {
+        SCOPED_TRACE(std::to_string(t.cp) + "/" + std::to_string(t.co) + " " + std::to_string(t.ap) + "/" +
+                     std::to_string(t.ao));
+        Fl_RT_Undo_Step::Place caret = at(t.cp, t.co), anchor = at(t.ap, t.ao);
+        Fl_RT_Undo_Step s;
+        s.store(pars.begin(), pars.end(), caret, anchor);
+        EXPECT_EQ(caret.parindex, t.cp);
+        EXPECT_EQ(caret.objindex, t.co);
+        int co, cp, ao, ap;
+        std::list<Fl_RT_Par *> back{new Fl_RT_Par(), new Fl_RT_Par(), new Fl_RT_Par()};
+        s.restore(back.begin(), back.end(), nullptr, co, cp, ao, ap);
+        EXPECT_EQ(std::vector<int>({co, cp, ao, ap}), std::vector<int>({t.co, t.cp, t.ao, t.ap}));
+        for (Fl_RT_Par *P : back) {
+            for (Fl_RT_Obj *o : *P)
+                deletertobj(o);
+            delete P;
+        }
+    }
+    Fl_RT_Undo_Step::Place elsewhere = at(0, 0), anchor = at(0, 0);
+    Fl_RT_Par stray;
+    stray.append(newrtchar('z', 0));
+    elsewhere.obj = stray.begin();
+    Fl_RT_Undo_Step s;
+    s.store(pars.begin(), pars.end(), elsewhere, anchor);
+    EXPECT_EQ(elsewhere.objindex, -1) << "an object of another paragraph is not met";
+    EXPECT_EQ(anchor.objindex, 0);
+    deletertobj(*stray.begin());
+    for (Fl_RT_Par *P : pars) {
+        for (Fl_RT_Obj *o : *P)
+            deletertobj(o);
+        delete P;
+    }
 }
 
 TEST(UndoStep, OutOfRangeIndicesStartAtTheTop)
