@@ -129,17 +129,6 @@ void menuifactive(Fl_Widget *button, void (*command)(Fl_Widget *, void *))
 
 // ---- Edit menu: the card editor that has the focus ---------------------------------------------
 
-// An Edit shortcut (Ctrl with a letter, or Delete) that the widget with the focus left unused is
-// that widget's: typed in the tree, the card list or the search field it changes no card. Picked
-// from the open menu, an entry acts on the editor the user was in, or else on the question.
-bool keyoutsideeditors()
-{
-    const bool key = Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD;
-    const bool shortcut = Fl::event_key() == FL_Delete || Fl::event_state(FL_CTRL);
-    Fl_Widget *f = Fl::focus();
-    return key && shortcut && f && f != rtquestion && f != rtanswer;
-}
-
 // The editor reports its own keys and pastes; a change made from the menu is reported here, so
 // that it reaches the card as a typed one does.
 template <class Fn> void editorop(Fn fn)
@@ -288,6 +277,17 @@ Fl_Widget *findcallback(Fl_Group *group, Fl_Callback *cb)
     return nullptr;
 }
 } // namespace
+
+// An Edit shortcut (Ctrl with a letter, or Delete) that the widget with the focus left unused is
+// that widget's: typed in the tree, the card list or the search field it changes no card. Picked
+// from the open menu, an entry acts on the editor the user was in, or else on the question.
+bool keyoutsideeditors()
+{
+    const bool key = Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD;
+    const bool shortcut = Fl::event_key() == FL_Delete || Fl::event_state(FL_CTRL);
+    Fl_Widget *f = Fl::focus();
+    return key && shortcut && f && f != rtquestion && f != rtanswer;
+}
 
 const char *const WEBSITEHOST = "www.tessarin.org";
 

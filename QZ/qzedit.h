@@ -57,4 +57,7 @@ void myupdate(Fl_RT_Engine_State *state);
 // The line under the editors that says how many cards are selected, shown while there are several.
 void showselectedcount();
 void redrawrebar(void *);
+// True for an editing or format shortcut (Ctrl with a letter, or Delete) typed while a widget other
+// than the two card editors has the keyboard focus: such a key changes no card.
+bool keyoutsideeditors();
 extern int updateskip;

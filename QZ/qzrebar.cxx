@@ -153,6 +153,8 @@ int format_handler(int event)
     if (event != FL_SHORTCUT || !(Fl::event_state() & FL_CTRL) || (Fl::event_state() & (FL_ALT | FL_META)))
         return 0;
     if (!mainui || mainui->sessionlayout() == 1 || !mainui->winMain->visible()) return 0;
+    // Typed in the tree, the card list, the search field or a dialog, the key is not the card's.
+    if (keyoutsideeditors()) return 0;
     Fl_Tool_Button *b = nullptr;
     switch (Fl::event_key()) {
     case 'b':

@@ -946,10 +946,10 @@ TEST_F(CardKeys, TheFocusComesBackWhereItWas)
     }
 }
 
-// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Ctrl+X and Ctrl+V typed in the tree, the card list or the search
-// field never reach a card, not even one whose editor holds an edit to undo and a selection to cut
-// or paste over; the search field cuts, pastes and undoes its own text. In the question editor
-// they edit the card.
+// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y, Ctrl+X and Ctrl+V, and the format keys Ctrl+B, Ctrl+I, Ctrl+U
+// and Ctrl+D, typed in the tree, the card list or the search field never reach a card, not even
+// one whose editor holds an edit to undo and a selection to cut, paste over or format; the search
+// field cuts, pastes and undoes its own text. In the question editor they edit the card.
 TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
 {
     enum Place { TREE, LIST, SEARCH, QUESTION };
@@ -958,8 +958,10 @@ TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
     struct Shortcut {
         const char *name;
         Key key;
-        const char *search;   // the search field's text after the key ("abc" with "b" selected)
-        const char *question; // the question after the key in the question editor
+        const char *search;           // the search field's text after the key ("abc" with "b" selected)
+        const char *question;         // the question after the key in the question editor
+        bool format = false;          // formats the selection: the text stays, the card's formatting changes
+        const char *answer = nullptr; // the answer after the key in the question editor, if it changes
     };
     // The question editor holds "xyHund" with "Hu" selected, "xy" typed last.
     const Shortcut shortcuts[] = {
@@ -968,6 +970,10 @@ TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
         {"Ctrl+Y", {'y', FL_CTRL, "\x19"}, "abc", "xyHund"},
         {"Ctrl+X", {'x', FL_CTRL, "\x18"}, "ac", "xynd"},
         {"Ctrl+V", {'v', FL_CTRL, "\x16"}, "aclipc", "xyclipnd"},
+        {"Ctrl+B", {'b', FL_CTRL, "\x02"}, nullptr, "xyHund", true},
+        {"Ctrl+I", {'i', FL_CTRL, "\t"}, nullptr, "xyHund", true},
+        {"Ctrl+U", {'u', FL_CTRL, "\x15"}, nullptr, "xyHund", true},
+        {"Ctrl+D", {'d', FL_CTRL, "\x04"}, nullptr, "xy [...] nd", true, "Huthe dog"},
     };
     Fl_Input *search = searchfield->input();
     for (Place p : {TREE, LIST, SEARCH, QUESTION}) {
@@ -1006,11 +1012,14 @@ TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
             type({s.key});
             EXPECT_EQ(menusleftopen, 0);
             EXPECT_EQ(Fl::focus(), where);
-            if (p == SEARCH) EXPECT_STREQ(search->value(), s.search);
+            if (p == SEARCH && s.search) EXPECT_STREQ(search->value(), s.search);
             std::vector<std::string> want = before;
-            if (p == QUESTION) want[0] = std::string(s.question) + " | " + kCards[0].answer;
+            if (p == QUESTION)
+                want[0] = std::string(s.question) + " | " + (s.answer ? s.answer : kCards[0].answer);
             EXPECT_EQ(texts(), want);
-            if (want == before) {
+            if (p == QUESTION && s.format) {
+                EXPECT_FALSE(saved() == file) << "the selection was not formatted";
+            } else if (want == before) {
                 EXPECT_TRUE(saved() == file) << "the saved library changed";
             }
         }
