@@ -312,6 +312,27 @@ repeatcapitals() {
     waitfor 10 gone Repetition || die "the repetition dialog stayed"
 }
 
+# How many cards of "Capitals of Europe" a repetition asks on the day the flow runs: question sides
+# whose next date (days since 1970) has come. The example's dates are fixed, so the number grows
+# as the days pass.
+duecapitals() {
+    local today=$(($(date +%s) / 86400))
+    sed -n '/<db name="Capitals of Europe"/,/<\/db>/p' "$expected" | grep -o '<side type="QA"[^>]*' |
+        grep -o 'ND="[0-9]*"' | tr -dc '0-9\n' | awk -v t="$today" '$1 > 0 && $1 <= t' | wc -l
+}
+
+# Rates every card of the repetition started by repeatcapitals: the first failed, and asked again
+# in the drill phase, the others known.
+ratecapitals() {
+    local n due
+    due=$(duecapitals)
+    [ "$due" -gt 0 ] || die "no card of Capitals of Europe is due"
+    for n in $(seq 0 "$due"); do
+        keys "$main" space
+        if [ "$n" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
+    done
+}
+
 # The library file at $1 holds what $2 holds, read and written by the program's own code.
 samelibrary() {
     [ -f "$1" ] || die "no library file $1"
@@ -600,12 +621,9 @@ flow_session() {
     local main u n
     begin
     repeatcapitals
-    # Two cards are due: the first is failed, the second known; the drill phase asks the failed one
-    # again. Return closes the summary.
-    for n in 0 1 2; do
-        keys "$main" space
-        if [ "$n" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
-    done
+    # The first card is failed, the others known; the drill phase asks the failed one again.
+    # Return closes the summary.
+    ratecapitals
     keys "$main" Return
     keys "$main" alt+F4
     answerexit yes
@@ -1166,10 +1184,7 @@ flow_framedwindows() {
             repeatcapitals
             # The answer of each card, rated with the buttons at the foot; the first is failed and
             # asked again in the drill.
-            for s in 0 1 2; do
-                keys "$main" space
-                if [ "$s" = 0 ]; then keys "$main" Left space; else keys "$main" Right Right space; fi
-            done
+            ratecapitals
             s=$(window "Session information" 10)
             fits "$s" || die "session summary: $(cat "$work/fits")"
             fits "$main" || die "main window in the session: $(cat "$work/fits")"
