@@ -8,6 +8,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -848,6 +849,15 @@ int editorsloadedfrom(const sItem *card)
     return card && card == editorcard && card->switched() == editorswitched;
 }
 
+// What the card editors show, for the focus's return: their card, the side it is asked from and the
+// layout they stand in (the library's, or a session card's editing).
+static std::uintptr_t editorsshow(Fl_Widget *w)
+{
+    if (!w || (w != rtquestion && w != rtanswer)) return 0;
+    const std::uintptr_t layout = (mainui && mainui->sessionlayout() == 1 ? 2 : 0) + (sessionediting() ? 1 : 0);
+    return reinterpret_cast<std::uintptr_t>(editorcard) * 8 + std::uintptr_t(editorswitched ? 4 : 0) + layout;
+}
+
 void cbList(Fl_List_Single *list, void *)
 {
     if (list->reason() == 100 || list->reason() == 5) update_list2RT(list);
@@ -1013,6 +1023,7 @@ void cbrt(Fl_Widget *, void *)
 void cardtextholdback()
 {
     setpendingtextwriter(storeeditors);
+    focusshown(editorsshow);
     // Once only: the help window puts its own in front of this one and passes events on.
     static bool installed = false;
     if (!installed) {

@@ -152,7 +152,7 @@ int format_handler(int event)
 {
     if (event != FL_SHORTCUT || !(Fl::event_state() & FL_CTRL) || (Fl::event_state() & (FL_ALT | FL_META)))
         return 0;
-    if (!mainui || mainui->sessionlayout() == 1 || !mainui->winMain->visible()) return 0;
+    if (!mainui || !mainui->winMain->visible()) return 0;
     // Typed in the tree, the card list, the search field or a dialog, the key is not the card's.
     if (keyoutsideeditors()) return 0;
     Fl_Tool_Button *b = nullptr;
@@ -172,7 +172,9 @@ int format_handler(int event)
     default:
         return 0;
     }
-    if (!b || !b->active_r()) return 0;
+    // The format band is on screen with the editors: in the library, and in a session only while
+    // a card is edited.
+    if (!b || !b->active_r() || !b->visible_r()) return 0;
     if (b->togglestate()) b->value(!b->value());
     b->do_callback();
     return 1;

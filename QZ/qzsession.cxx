@@ -46,16 +46,19 @@
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowFocus.h"
 #include "widgets/menu/VistaMenuPainter.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,6 +72,45 @@ struct sEditing {
     Fl_Callback *qcb = nullptr, *acb = nullptr;
     void *qdata = nullptr, *adata = nullptr;
 } editing;
+
+// The library as the user left it when the session began: the database node and its selected
+// cards, which the list selects again when the library layout comes back.
+struct sLibraryView {
+    Fl_Tree_Item *node = nullptr;
+    std::vector<sItem *> cards;
+} libraryview;
+
+void notelibraryview()
+{
+    Fl_Tree_Single *tree = libtree();
+    Fl_List_Single *list = cardlistwidget();
+    libraryview.node = tree ? tree->current() : nullptr;
+    libraryview.cards.clear();
+    for (int row = 0; list && row < list->rows(); row++)
+        if (list->selected(row))
+            if (sItem *card = rowcard(list, row)) libraryview.cards.push_back(card);
+}
+
+// The cards selected when the session began are selected again (the refill selects the first row).
+void reselectlibraryview()
+{
+    Fl_Tree_Single *tree = libtree();
+    Fl_List_Single *list = cardlistwidget();
+    if (!tree || !list || !tree->current() || tree->current() != libraryview.node || libraryview.cards.empty())
+        return;
+    std::vector<int> rows;
+    for (int row = 0; row < list->rows(); row++)
+        if (std::find(libraryview.cards.begin(), libraryview.cards.end(), rowcard(list, row)) !=
+            libraryview.cards.end())
+            rows.push_back(row);
+    if (rows.empty()) return;
+    list->deselectall();
+    for (int row : rows)
+        list->selectrow(row);
+    list->scrolltorow(list->firstselected());
+    update_list2RT(list);
+    list->redraw();
+}
 
 void message(const char *text)
 {
@@ -179,6 +221,24 @@ void editorsenabled(int on)
     }
 }
 
+// The library layout after a session: the cards selected before it, and the keys where the user
+// left them there, while that widget still shows what it showed; otherwise in the card list (the
+// tree when the list is empty). With the summary up they go there when it closes.
+void backtolibrary()
+{
+    sessionkind = SESSION_NONE;
+    tbsession(0);
+    updatetree(1);
+    reselectlibraryview();
+    Fl_Window *win = mainui->winMain;
+    if (!keptfocus(win)) {
+        Fl_List_Single *list = cardlistwidget();
+        Fl_Tree_Single *tree = libtree();
+        keepfocus(list && list->rows() > 0 && list->visible_r() ? static_cast<Fl_Widget *>(list) : tree);
+    }
+    givebackfocus(win);
+}
+
 // The record and summary of the ending session; with summary, the "Session information" window.
 void endsession(int summary, CDbTree *next)
 {
@@ -216,9 +276,7 @@ void endsession(int summary, CDbTree *next)
         Fl::add_timeout(0.0, repalltimer);
         return;
     }
-    sessionkind = SESSION_NONE;
-    tbsession(0);
-    updatetree(1);
+    backtolibrary();
 }
 
 void returnfromediting()
@@ -571,11 +629,7 @@ void cbRepOk(Fl_Widget *, void *)
         // Nothing due any more: no session without a card to show.
         repallqueue.clear();
         message("Nothing to repeat in this database");
-        if (sessionkind) {
-            sessionkind = SESSION_NONE;
-            tbsession(0);
-            updatetree(1);
-        }
+        if (sessionkind) backtolibrary();
         return;
     }
     sessionkind = SESSION_REPETITION;
@@ -637,13 +691,24 @@ void tbsession(int on)
 {
     QZ_TRACE("");
     CMainUI *ui = mainui;
+    // Each switch says where the keys go: the session's default button, or back in the library
+    // where the user left them; nothing shown before the switch gets them back.
+    const int switching = (on ? 1 : 0) != ui->sessionlayout();
+    if (on && switching) {
+        notelibraryview();
+        setasidefocus(ui->winMain);
+    } else if (on) {
+        forgetfocus(ui->winMain);
+    } else if (switching) {
+        restorefocus(ui->winMain);
+    }
     showband(on ? 1 : 0);
     ui->layout(on);
     if (on) shownitem = nullptr;
     ui->rebarMain->redraw();
     ui->splClassic->color(FL_WHITE);
     ui->grpSession->color(Fl_Color(panelcolor()));
-    if (cards->visible()) cards->take_focus();
+    if (cards->visible()) givefocus(cards);
     cards->hide();
     ui->splClassic->hide();
     const int classic = getsetint(SET_CARDVIEW) ? 1 : 0;
@@ -733,6 +798,8 @@ void cbSessionInfoOK(Fl_Widget *, void *)
         focusanswer(nullptr);
         std::string text = "Repeat now: " + curdb()->name;
         message(text.c_str());
+    } else if (!sessionkind) {
+        givebackfocus(mainui->winMain);
     }
 }
 
@@ -1101,7 +1168,8 @@ void cbEdit(Fl_Widget *, void *)
     editor->show();
     ui->winMain->redraw();
     rtquestion->do_callback();
-    rtquestion->take_focus();
+    forgetfocus(ui->winMain);
+    givefocus(rtquestion);
 }
 
 void cbReturnToSession(Fl_Widget *, void *)
@@ -1137,6 +1205,7 @@ void cbReturnToSession(Fl_Widget *, void *)
         v->redraw();
     cards->redraw();
     maybecenter();
+    forgetfocus(ui->winMain);
     panel->refresh();
 }
 

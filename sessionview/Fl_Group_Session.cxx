@@ -4,6 +4,7 @@
 #include "Fl_Session_Button.h"
 #include "Fl_View_Button.h"
 #include "SessionImages.h"
+#include "widgets/WindowFocus.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -117,7 +118,7 @@ void Fl_Group_Session::hidegroups()
 
 void Fl_Group_Session::answerfocus()
 {
-    if (answergroup->visible()) answergroup->child(0)->take_focus();
+    if (answergroup->visible()) givefocus(answergroup->child(0));
 }
 
 void Fl_Group_Session::mode(int m)
@@ -131,17 +132,17 @@ void Fl_Group_Session::mode(int m)
     case LEARN:
         learngroup->show();
         controlgroup->show();
-        learngroup->child(0)->take_focus();
+        givefocus(learngroup->child(0));
         break;
     case RATING:
         ratinggroup->show();
         controlgroup->show();
-        ratinggroup->child(2)->take_focus();
+        givefocus(ratinggroup->child(2));
         break;
     case DRILL:
         drillgroup->show();
         controlgroup->show();
-        drillgroup->child(1)->take_focus();
+        givefocus(drillgroup->child(1));
         break;
     default:
         break;
@@ -160,14 +161,14 @@ void Fl_Group_Session::enablegrades()
 {
     for (int i = 0; i < ratinggroup->children(); i++)
         ratinggroup->child(i)->activate();
-    if (mode_ == RATING) ratinggroup->child(2)->take_focus();
+    if (mode_ == RATING) givefocus(ratinggroup->child(2));
 }
 
 void Fl_Group_Session::limitgrades()
 {
     for (int i = 2; i <= 4; i++)
         ratinggroup->child(i)->deactivate();
-    if (mode_ == RATING) ratinggroup->child(1)->take_focus();
+    if (mode_ == RATING) givefocus(ratinggroup->child(1));
 }
 
 void Fl_Group_Session::draw()

@@ -54,6 +54,8 @@ class Fl_Group_Session : public Fl_Group_NoChange
     // The card controls' callbacks: edit, back to unlearned, disable, set to 100% learned.
     void controlcb(Fl_Callback *edit, Fl_Callback *pushback, Fl_Callback *takeout, Fl_Callback *knowwell);
 
+    // Each mode gives its default button the focus, unless a menu or a modal window holds the keys
+    // (a session that starts behind its predecessor's summary).
     void mode(int m);
     int mode() const { return mode_; }
     void refresh() { mode(mode_); }

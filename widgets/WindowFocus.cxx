@@ -9,34 +9,58 @@
 
 namespace
 {
+FocusShown shownby = nullptr;
+
+std::uintptr_t shows(Fl_Widget *w)
+{
+    return shownby ? shownby(w) : 0;
+}
+
 struct Kept {
     Fl_Window *window;
     std::unique_ptr<Fl_Widget_Tracker> widget;
+    std::uintptr_t shown;
 };
-std::vector<Kept> kept;
+std::vector<Kept> kept, aside;
 
-Kept *keptfor(Fl_Window *window)
+Kept *keptfor(std::vector<Kept> &in, Fl_Window *window)
 {
-    for (Kept &k : kept)
+    for (Kept &k : in)
         if (k.window == window) return &k;
     return nullptr;
+}
+
+void drop(std::vector<Kept> &in, Fl_Window *window)
+{
+    in.erase(std::remove_if(in.begin(), in.end(), [window](const Kept &e) { return e.window == window; }),
+             in.end());
+}
+
+void keep(Fl_Window *top, Fl_Widget *f)
+{
+    Kept *k = keptfor(kept, top);
+    if (k && k->widget->widget() == f) {
+        // the user stays in the widget and sees what it shows now
+        k->shown = shows(f);
+        return;
+    }
+    // a window deleted since leaves an entry whose widget has gone with it
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept &e) { return !e.widget->exists(); }),
+               kept.end());
+    k = keptfor(kept, top);
+    if (k) {
+        k->widget = std::make_unique<Fl_Widget_Tracker>(f);
+        k->shown = shows(f);
+    } else {
+        kept.push_back({top, std::make_unique<Fl_Widget_Tracker>(f), shows(f)});
+    }
 }
 
 void remember()
 {
     Fl_Widget *f = Fl::focus();
     Fl_Window *top = f ? f->top_window() : nullptr;
-    if (!top) return;
-    Kept *k = keptfor(top);
-    if (k && k->widget->widget() == f) return;
-    // a window deleted since leaves an entry whose widget has gone with it
-    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept &e) { return !e.widget->exists(); }),
-               kept.end());
-    k = keptfor(top);
-    if (k)
-        k->widget = std::make_unique<Fl_Widget_Tracker>(f);
-    else
-        kept.push_back({top, std::make_unique<Fl_Widget_Tracker>(f)});
+    if (top) keep(top, f);
 }
 
 // Gives the focus back once FLTK has taken the window as the one with the focus: a focus moved
@@ -46,10 +70,7 @@ void giveback(Fl_Window *window)
 {
     Fl_Window *top = window ? window->top_window() : nullptr;
     if (!top || Fl::grab() || (Fl::modal() && Fl::modal() != top)) return;
-    Kept *k = keptfor(top);
-    Fl_Widget *w = k ? k->widget->widget() : nullptr;
-    if (!w || w == Fl::focus() || !top->contains(w) || !w->visible_r() || !w->active_r()) return;
-    w->take_focus();
+    givebackfocus(top);
 }
 } // namespace
 
@@ -60,4 +81,67 @@ int handlekeepingfocus(int event, Fl_Window *window)
     if (event == FL_FOCUS) giveback(window);
     remember();
     return used;
+}
+
+void focusshown(FocusShown shown)
+{
+    shownby = shown;
+}
+
+bool mayfocus(const Fl_Widget *widget)
+{
+    if (!widget || Fl::grab()) return false;
+    Fl_Window *modal = Fl::modal();
+    return !modal || modal == widget->top_window();
+}
+
+int givefocus(Fl_Widget *widget)
+{
+    if (mayfocus(widget)) widget->take_focus();
+    return widget && Fl::focus() == widget;
+}
+
+void forgetfocus(Fl_Window *window)
+{
+    drop(kept, window);
+}
+
+void setasidefocus(Fl_Window *window)
+{
+    drop(aside, window);
+    if (Kept *k = keptfor(kept, window)) {
+        aside.push_back(std::move(*k));
+        drop(kept, window);
+    }
+}
+
+void restorefocus(Fl_Window *window)
+{
+    drop(kept, window);
+    if (Kept *k = keptfor(aside, window)) {
+        kept.push_back(std::move(*k));
+        drop(aside, window);
+    }
+}
+
+void keepfocus(Fl_Widget *widget)
+{
+    Fl_Window *top = widget ? widget->top_window() : nullptr;
+    if (top) keep(top, widget);
+}
+
+Fl_Widget *keptfocus(Fl_Window *window)
+{
+    Fl_Window *top = window ? window->top_window() : nullptr;
+    Kept *k = top ? keptfor(kept, top) : nullptr;
+    Fl_Widget *w = k ? k->widget->widget() : nullptr;
+    if (!w || !top->contains(w) || !w->visible_r() || !w->active_r() || shows(w) != k->shown) return nullptr;
+    return w;
+}
+
+int givebackfocus(Fl_Window *window)
+{
+    Fl_Widget *w = keptfocus(window);
+    if (!w) return 0;
+    return w == Fl::focus() ? 1 : givefocus(w);
 }
