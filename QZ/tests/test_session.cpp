@@ -33,6 +33,7 @@
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
+#include "ui/Qz_Search.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -64,6 +65,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <typeinfo>
 
 namespace fs = std::filesystem;
 using namespace synth;
@@ -838,6 +840,156 @@ TEST_F(Sessions, EditingKeepsTheEditorsOnTheSessionCard)
     ASSERT_NE(cardof(s, plain(other)), nullptr);
     EXPECT_EQ(cardof(s, plain(other))->itemq, otherq);
     EXPECT_EQ(cardof(s, plain(other))->itema, othera);
+}
+
+
+// Where the keys go once a session has ended, with the window manager giving the main window the
+// focus back when the summary closes: never into a card the user did not choose. A card edited
+// in the session (its answer or its question clicked, a letter typed) and the session stopped:
+// the letters typed after the summary closed (by Return or by a click on OK) change no card, and
+// the list selects the card it had before. The same after an abort. In a "Repeat all" chain keys
+// sent to the summary answer the summary, never a card of the next session behind it.
+TEST_F(Sessions, KeysAfterASessionReachOnlyTheChosenCard)
+{
+    enum Edit { NONE, ANSWER, QUESTION };
+    enum Close { RETURN, CLICK };
+    const struct Row {
+        const char *name;
+        Edit edit;
+        Close close;
+    } rows[] = {
+        {"answer edited, summary closed by Return", ANSWER, RETURN},
+        {"answer edited, summary closed by a click", ANSWER, CLICK},
+        {"question edited, summary closed by Return", QUESTION, RETURN},
+        {"question edited, summary closed by a click", QUESTION, CLICK},
+        {"aborted", NONE, CLICK},
+    };
+    const char *const names[] = {"France", "Germany", "Italy", "Spain"};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        std::vector<sCardSpec> specs;
+        for (const char *n : names)
+            specs.push_back({n, -1, 2.5f, 4, 10, 4, 0});
+        start({{"Capitals", specs}});
+        select("Capitals");
+        CDbTree *d = db("Capitals");
+        Fl_Window *win = mainui->winMain;
+        Fl_List_Single *list = cardlistwidget();
+        // The user picks the third card in the list.
+        const int chosen = list->rowat(2);
+        click(win, list->x() + 20, list->y() + list->headerheight() + 2 * list->rowheight() + list->rowheight() / 2);
+        settle();
+        ASSERT_EQ(list->nselected(), 1);
+        ASSERT_TRUE(list->selected(chosen));
+        sItem *selected = rowcard(list, chosen);
+        std::map<sItem *, std::pair<std::string, std::string>> before;
+        for (int i = 0; i < d->count(); i++)
+            before[d->item(i)] = {plain(d->item(i)), sItem::plaintext(d->item(i)->answer(), 0)};
+
+        press(tbRepeat);
+        ok(mainui->winRepetition);
+        ASSERT_EQ(sessionkind, SESSION_REPETITION);
+        sItem *edited = nullptr;
+        if (row.edit != NONE) {
+            // A card other than the one the library shows: the first asked is rated if it is.
+            if (curitem() == selected) {
+                showanswer();
+                rate(4);
+            }
+            edited = curitem();
+            ASSERT_NE(edited, selected);
+            showanswer();
+            press(button(sessiongroup()->controlgroup, 0)); // "Edit the content of this card"
+            ASSERT_TRUE(sessionediting());
+            Fl_Rich_Text_Single *editor = row.edit == ANSWER ? rtanswer : rtquestion;
+            click(win, editor->x() + 3, editor->y() + 3);
+            key(win, 'A', 0, "A");
+            settle();
+        }
+        {
+            Answerer a({1}); // "Yes"
+            if (row.edit == NONE) {
+                press(tbStopSession);
+            } else {
+                // Session > Stop: the stop button is not on the band while a card is edited.
+                MenuDriver driver;
+                driver.schedule({MenuDriver::press(FL_Down), MenuDriver::press(FL_Enter)});
+                MenuDriver::key('s', FL_ALT, "s");
+                settle();
+            }
+            ASSERT_EQ(a.texts.size(), 1u);
+        }
+        ASSERT_TRUE(mainui->winSessionInfo->shown());
+        if (row.close == RETURN)
+            key(mainui->winSessionInfo, FL_Enter, 0, "\r");
+        else
+            ok(mainui->winSessionInfo);
+        settle();
+        ASSERT_FALSE(mainui->winSessionInfo->shown());
+        ASSERT_EQ(sessionkind, SESSION_NONE);
+        // The window manager hands the main window the focus back.
+        Fl::handle(FL_FOCUS, win);
+        settle();
+        EXPECT_NE(Fl::focus(), (Fl_Widget *)rtquestion);
+        EXPECT_NE(Fl::focus(), (Fl_Widget *)rtanswer);
+        EXPECT_NE(Fl::focus(), (Fl_Widget *)searchfield->input()) << "the keys went into the search field";
+        key(win, 'z', 0, "z");
+        key(win, 'z', 0, "z");
+        settle();
+        EXPECT_STREQ(searchfield->input()->value(), "");
+        EXPECT_EQ(list->nselected(), 1);
+        EXPECT_EQ(rowcard(list, list->selectedrow()), selected) << "the list selects another card";
+        for (int i = 0; i < d->count(); i++) {
+            sItem *c = d->item(i);
+            std::string q = before[c].first, a = before[c].second;
+            if (c == edited) (row.edit == ANSWER ? a : q) = "A" + (row.edit == ANSWER ? a : q);
+            EXPECT_EQ(plain(c), q);
+            EXPECT_EQ(sItem::plaintext(c->answer(), 0), a);
+        }
+    }
+}
+
+TEST_F(Sessions, KeysSentToTheSummaryOfAChainRateNoCardBehindIt)
+{
+    start({{"German", {{"der Hund", -1, 2.5f, 4, 10, 4, 0}}}, {"French", {{"la pomme", -1, 2.5f, 4, 10, 4, 0}}}});
+    select("German");
+    CMainUI::cbRepAll(mainui->mbMain, nullptr);
+    ok(mainui->winRepetition);
+    CDbTree *first = curdb();
+    ASSERT_NE(first, nullptr);
+    showanswer();
+    // "good" clicked: the summary opens and the window manager gives it the focus at once; the
+    // next database's session starts behind it.
+    Fl_Widget *good = button(sessiongroup()->ratinggroup, 3);
+    click(mainui->winMain, good->x() + good->w() / 2, good->y() + good->h() / 2);
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    Fl::handle(FL_UNFOCUS, mainui->winMain);
+    Fl::handle(FL_FOCUS, mainui->winSessionInfo);
+    for (int i = 0; i < 30; i++)
+        Fl::wait(0.01);
+    settle();
+    CDbTree *next = curdb();
+    ASSERT_NE(next, first);
+    sItem *card = curitem();
+    ASSERT_NE(card, nullptr);
+    const sRepRecord was = card->currecord();
+    EXPECT_EQ(Fl::focus(), labelled(mainui->winSessionInfo, "OK")) << "the session behind the summary took the keys";
+    // Space on the summary's OK closes it: the question of the next card is shown, "show answer"
+    // takes the keys. The second space shows the answer; nothing is rated.
+    key(mainui->winSessionInfo, ' ', 0, " ");
+    settle();
+    EXPECT_FALSE(mainui->winSessionInfo->shown());
+    EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::QUESTION);
+    EXPECT_EQ(Fl::focus(), button(sessiongroup()->answergroup, 0));
+    key(mainui->winMain, ' ', 0, " ");
+    settle();
+    EXPECT_EQ(sessionkind, SESSION_REPETITION);
+    EXPECT_EQ(curitem(), card);
+    EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::RATING);
+    EXPECT_EQ(card->currecord().NR, was.NR);
+    EXPECT_EQ(card->currecord().ND, was.ND);
 }
 
 } // namespace
