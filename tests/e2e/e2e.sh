@@ -1386,6 +1386,90 @@ flow_wmfocus() {
     [ "$(setting a set.centercardsQ)" = 0 ] || die "Return in the settings was not OK"
 }
 
+# The keys after a session under a window manager, in one run. A card edited in a repetition (its
+# answer clicked, "A" typed), "stop editing", then "stop session" asks at the first click; Yes, the
+# summary closed with Return, "zz" typed: it reaches no card. An aborted repetition with a card
+# clicked in the list first, the summary closed with a click, "zz": no card, not the search field.
+# "Repeat all": the cards of the first database rated, then space, space to its summary: the first
+# closes it, the second shows the next card's answer; no card behind the summary is rated. The
+# saved cards differ from the example's in the edited answer and in the records of the rated cards.
+flow_wmsession() {
+    local main u rated=0 n
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    repeatcapitals
+    keys "$main" space Right Right space # the first card known
+    rated=1
+    keys "$main" space
+    click "$main" $((WIDTH - 198)) $((HEIGHT - 31)) # Edit the content of this card
+    click "$main" $((WIDTH - 200)) 400              # its answer
+    typetext "$main" A
+    click "$main" 28 59 # stop editing
+    click "$main" 28 59 # stop session
+    waitfor 10 boxfocused || die "the first click on stop session after editing asked nothing"
+    keys "$(xdotool getwindowfocus)" Return # Yes
+    window "Session information" 10 >/dev/null
+    waitfor 10 eval '[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Session information" ]' ||
+        die "the summary did not take the keys"
+    xdotool key Return
+    waitfor 10 gone "Session information" || die "Return left the summary open"
+    waitfor 10 mainfocused || die "the main window did not get the keys back"
+    xdotool type --delay 5 zz
+    # An abort: the third card of the list chosen first.
+    click "$main" 518 175
+    keys "$main" alt+s r
+    click "$(window Repetition)" 215 147 # OK
+    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    click "$main" 28 59 # stop session
+    waitfor 10 boxfocused || die "stop session asked nothing"
+    xdotool key Return # Yes
+    n=$(window "Session information" 10)
+    read -r x y w h <<<"$(geometry "$n")"
+    click "$n" 257 365 # OK
+    waitfor 10 gone "Session information" || die "OK left the summary open"
+    waitfor 10 mainfocused || die "the main window did not get the keys back"
+    xdotool type --delay 5 zz
+    # "Repeat all": rated until the first summary shows, then two spaces sent to the summary.
+    openmenu "$main" alt+s
+    keys "$main" a
+    click "$(window Repetition)" 215 147 # OK
+    waitfor 10 gone Repetition || die "the repetition dialog stayed"
+    for n in $(seq 20); do
+        visible "Session information" && break
+        keys "$main" space Right Right space
+        rated=$((rated + 1))
+        waitfor 2 visible "Session information" || true
+    done
+    n=$(window "Session information" 10)
+    waitfor 10 eval '[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Session information" ]' ||
+        die "the summary did not take the keys"
+    sleep 0.3 # the next session starts behind the summary meanwhile
+    xdotool key space
+    waitfor 10 gone "Session information" || die "space left the summary open"
+    xdotool key space
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" csv "$expected" "$work/before.csv"
+    "$tool" csv "$u/qv_database.qv" "$work/after.csv"
+    diff "$work/before.csv" "$work/after.csv" >"$work/cards.diff" || true
+    local was now
+    was=$(grep '^<' "$work/cards.diff" | sed 's/^< //')
+    now=$(grep '^>' "$work/cards.diff" | sed 's/^> //')
+    [ "$(grep -c '^[<>]' "$work/cards.diff")" = 2 ] && [ "${now//A/}" = "${was//A/}" ] &&
+        [ "${#now}" = $((${#was} + 1)) ] || {
+        cat "$work/cards.diff" >&2
+        die "the saved cards are not the example's with an A before the edited answer"
+    }
+    grep -qi zz "$work/after.csv" && die "the letters typed after a session went into a card"
+    "$tool" canon "$expected" "$work/before.qv"
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    [ "$(diff <(grep '<side ' "$work/before.qv") <(grep '<side ' "$work/after.qv") | grep -c '^>')" -le "$rated" ] ||
+        die "more cards rated than the $rated the flow rated"
+}
+
 startdisplay
 "flow_$flow"
 ok=1
