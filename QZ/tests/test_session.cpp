@@ -951,6 +951,46 @@ TEST_F(Sessions, KeysAfterASessionReachOnlyTheChosenCard)
     }
 }
 
+// The format keys work the format band's buttons in a card edited during a session as in the
+// library: Ctrl+B and Ctrl+I on the selected word of either editor store it bold or italic.
+TEST_F(Sessions, FormatKeysInACardEditedInASession)
+{
+    start({{"Words", {{"Wort", -1, 2.5f, 4, 10, 4, 0}}}});
+    select("Words");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    sItem *card = curitem();
+    ASSERT_NE(card, nullptr);
+    showanswer();
+    // Outside editing the keys change nothing.
+    const std::string q0 = card->question(), a0 = card->answer();
+    key(mainui->winMain, 'b', FL_CTRL, "\002");
+    EXPECT_EQ(card->question(), q0);
+    EXPECT_EQ(card->answer(), a0);
+    press(button(sessiongroup()->controlgroup, 0)); // "Edit the content of this card"
+    ASSERT_TRUE(sessionediting());
+    Fl_Window *win = mainui->winMain;
+    const struct {
+        Fl_Rich_Text_Single *editor;
+        char key;
+        const char *code;
+    } rows[] = {{rtquestion, 'b', "\\b"}, {rtquestion, 'i', "\\i"}, {rtanswer, 'b', "\\b"}, {rtanswer, 'i', "\\i"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.editor == rtquestion ? "question" : "answer") + ", Ctrl+" + r.key);
+        click(win, r.editor->x() + 3, r.editor->y() + 3);
+        key(win, FL_Home, FL_CTRL);
+        key(win, FL_End, FL_SHIFT);
+        const std::string before = r.editor == rtquestion ? card->question() : card->answer();
+        const char text[2] = {char(r.key - 'a' + 1), 0};
+        key(win, r.key, FL_CTRL, text);
+        settle();
+        const std::string after = r.editor == rtquestion ? card->question() : card->answer();
+        EXPECT_NE(after, before);
+        EXPECT_NE(after.find(r.code), std::string::npos) << after;
+    }
+    EXPECT_EQ(sItem::plaintext(card->question(), 0).find("Wort"), 0u);
+}
+
 TEST_F(Sessions, KeysSentToTheSummaryOfAChainRateNoCardBehindIt)
 {
     start({{"German", {{"der Hund", -1, 2.5f, 4, 10, 4, 0}}}, {"French", {{"la pomme", -1, 2.5f, 4, 10, 4, 0}}}});
