@@ -854,7 +854,8 @@ int editorsloadedfrom(const sItem *card)
 static std::uintptr_t editorsshow(Fl_Widget *w)
 {
     if (!w || (w != rtquestion && w != rtanswer)) return 0;
-    const std::uintptr_t layout = (mainui && mainui->sessionlayout() == 1 ? 2 : 0) + (sessionediting() ? 1 : 0);
+    const std::uintptr_t layout =
+        (mainui && mainui->sessionlayout() == 1 ? 2 : 0) + (sessionediting() ? 1 : 0);
     return reinterpret_cast<std::uintptr_t>(editorcard) * 8 + std::uintptr_t(editorswitched ? 4 : 0) + layout;
 }
 

@@ -96,7 +96,8 @@ void reselectlibraryview()
 {
     Fl_Tree_Single *tree = libtree();
     Fl_List_Single *list = cardlistwidget();
-    if (!tree || !list || !tree->current() || tree->current() != libraryview.node || libraryview.cards.empty())
+    if (!tree || !list || !tree->current() || tree->current() != libraryview.node ||
+        libraryview.cards.empty())
         return;
     std::vector<int> rows;
     for (int row = 0; row < list->rows(); row++)

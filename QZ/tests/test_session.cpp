@@ -842,7 +842,6 @@ TEST_F(Sessions, EditingKeepsTheEditorsOnTheSessionCard)
     EXPECT_EQ(cardof(s, plain(other))->itema, othera);
 }
 
-
 // Where the keys go once a session has ended, with the window manager giving the main window the
 // focus back when the summary closes: never into a card the user did not choose. A card edited
 // in the session (its answer or its question clicked, a letter typed) and the session stopped:
@@ -879,7 +878,8 @@ TEST_F(Sessions, KeysAfterASessionReachOnlyTheChosenCard)
         Fl_List_Single *list = cardlistwidget();
         // The user picks the third card in the list.
         const int chosen = list->rowat(2);
-        click(win, list->x() + 20, list->y() + list->headerheight() + 2 * list->rowheight() + list->rowheight() / 2);
+        click(win, list->x() + 20,
+              list->y() + list->headerheight() + 2 * list->rowheight() + list->rowheight() / 2);
         settle();
         ASSERT_EQ(list->nselected(), 1);
         ASSERT_TRUE(list->selected(chosen));
@@ -974,7 +974,8 @@ TEST_F(Sessions, FormatKeysInACardEditedInASession)
         Fl_Rich_Text_Single *editor;
         char key;
         const char *code;
-    } rows[] = {{rtquestion, 'b', "\\b"}, {rtquestion, 'i', "\\i"}, {rtanswer, 'b', "\\b"}, {rtanswer, 'i', "\\i"}};
+    } rows[] = {
+        {rtquestion, 'b', "\\b"}, {rtquestion, 'i', "\\i"}, {rtanswer, 'b', "\\b"}, {rtanswer, 'i', "\\i"}};
     for (const auto &r : rows) {
         SCOPED_TRACE(std::string(r.editor == rtquestion ? "question" : "answer") + ", Ctrl+" + r.key);
         click(win, r.editor->x() + 3, r.editor->y() + 3);
@@ -993,7 +994,8 @@ TEST_F(Sessions, FormatKeysInACardEditedInASession)
 
 TEST_F(Sessions, KeysSentToTheSummaryOfAChainRateNoCardBehindIt)
 {
-    start({{"German", {{"der Hund", -1, 2.5f, 4, 10, 4, 0}}}, {"French", {{"la pomme", -1, 2.5f, 4, 10, 4, 0}}}});
+    start({{"German", {{"der Hund", -1, 2.5f, 4, 10, 4, 0}}},
+           {"French", {{"la pomme", -1, 2.5f, 4, 10, 4, 0}}}});
     select("German");
     CMainUI::cbRepAll(mainui->mbMain, nullptr);
     ok(mainui->winRepetition);
@@ -1015,7 +1017,8 @@ TEST_F(Sessions, KeysSentToTheSummaryOfAChainRateNoCardBehindIt)
     sItem *card = curitem();
     ASSERT_NE(card, nullptr);
     const sRepRecord was = card->currecord();
-    EXPECT_EQ(Fl::focus(), labelled(mainui->winSessionInfo, "OK")) << "the session behind the summary took the keys";
+    EXPECT_EQ(Fl::focus(), labelled(mainui->winSessionInfo, "OK"))
+        << "the session behind the summary took the keys";
     // Space on the summary's OK closes it: the question of the next card is shown, "show answer"
     // takes the keys. The second space shows the answer; nothing is rated.
     key(mainui->winSessionInfo, ' ', 0, " ");
