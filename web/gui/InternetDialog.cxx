@@ -248,7 +248,7 @@ void CInternetDialog::build()
         putsetint(SET_INETSAFESEARCH, static_cast<Fl_Check_Button *>(w)->value());
     });
     cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
-    cancelbutton->tooltip("stops the download that runs");
+    cancelbutton->tooltip("stops the download that runs and those waiting for it");
     cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
     cancelbutton->deactivate();
     statusline = new Fl_Box(310, 114, 740, 30);
