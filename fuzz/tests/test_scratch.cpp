@@ -143,7 +143,8 @@ TEST(FuzzScratch, TargetsLeaveNothingInTheHomeOrTemporaryFolder)
             // empty input and waits for this one.
             int fd = -1;
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < until)
+            while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+                   std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_GE(fd, 0) << "the replayer never read its input";
             if (interrupted) {

@@ -115,11 +115,17 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
     struct {
         int id;
         int in, out;
-    } ints[] = {{SET_LEARNMODE, -1, 0}, {SET_LEARNMETHOD, 7, 1}, {SET_STATTIMEFRAME, 30, 4},
-                {SET_TIMER, 1000, 120}, {SET_TIMER, 20, 20},
+    } ints[] = {{SET_LEARNMODE, -1, 0},
+                {SET_LEARNMETHOD, 7, 1},
+                {SET_STATTIMEFRAME, 30, 4},
+                {SET_TIMER, 1000, 120},
+                {SET_TIMER, 20, 20},
                 // Every number has its meaning here: no picture, no cap.
-                {SET_CARDBACKGROUND, -5, -5}, {SET_CARDBACKGROUND, 8, 8}, {SET_CARDBACKGROUND, 10, 10},
-                {SET_MAXINTERVAL, -1, -1}, {SET_MAXINTERVAL, 7, 7}};
+                {SET_CARDBACKGROUND, -5, -5},
+                {SET_CARDBACKGROUND, 8, 8},
+                {SET_CARDBACKGROUND, 10, 10},
+                {SET_MAXINTERVAL, -1, -1},
+                {SET_MAXINTERVAL, 7, 7}};
     for (const auto &c : ints) {
         putsetint(c.id, c.in);
         clampsettings();

@@ -57,8 +57,8 @@ TEST(TreeMove, ZonesByRowAndHeight)
         {"L", 12, TREE_DROP_INTO, 1},  {"L", 14, TREE_DROP_AFTER, 1}, // closed folder, not last
         {"L", 6, TREE_DROP_INTO, 1},   {"L", 13, TREE_DROP_AFTER, 0}, // on the line: moves unmarked
         {"F", 12, TREE_DROP_INTO, 1},  {"F", 14, TREE_DROP_FIRST, 1}, // open folder, not last
-        {"F", 13, TREE_DROP_FIRST, 0},
-        {"G", 5, TREE_DROP_INTO, 1},   {"G", 7, TREE_DROP_AFTER, 1}, // folder, last: thirds
+        {"F", 6, TREE_DROP_INTO, 1},   {"F", 13, TREE_DROP_FIRST, 0}, // rh/3 is inside the upper zone
+        {"G", 5, TREE_DROP_INTO, 1},   {"G", 7, TREE_DROP_AFTER, 1},  // folder, last: thirds
         {"G", 12, TREE_DROP_AFTER, 1}, {"G", 14, TREE_DROP_OUT, 1},
         {"G", 6, TREE_DROP_OUT, 0},    {"G", 13, TREE_DROP_OUT, 0}, // both lines: out, unmarked
     };

@@ -135,8 +135,8 @@ class CInternetDialog
         std::string what;
         CWebTask::Work work;
         std::function<void()> done;
-        int page;         // the dialog page whose status line tells about it
-        bool resultpage;  // a page of picture results
+        int page;        // the dialog page whose status line tells about it
+        bool resultpage; // a page of picture results
     };
     CWebTask task_;
     std::function<void()> done_;
