@@ -6,7 +6,6 @@
 
 #include "common/AppFolders.h"
 #include "common/gui/KeepInFront.h"
-#include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 #include "media/gui/RecordDialog.h"
@@ -167,11 +166,6 @@ void registerhelpwindows()
         "Screenshot.htm");
     registerhelpwindow([]() -> Fl_Window * { return recorddialog() ? recorddialog()->window : nullptr; },
                        "Audio recording.htm");
-    // Backing up and restoring have no page of their own: the how-to page tells both.
-    registerhelpwindow([]() -> Fl_Window * { return backupdialog().window; },
-                       "How to backup your library.htm");
-    registerhelpwindow([]() -> Fl_Window * { return restoredialog().window; },
-                       "How to backup your library.htm");
 }
 
 std::string helppage(int topic)

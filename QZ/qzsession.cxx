@@ -603,8 +603,10 @@ void cbLearnOK(Fl_Widget *, void *)
         db->setlearnmethod(mode);
     }
     // A queue that comes out empty (no new or postponed card among the chosen ones) starts nothing.
+    // From the selected rows that says nothing of the database, which may well have new cards.
     if (db->learnsleft() == 0) {
-        message("No more items to learn in this database");
+        message(ui->radLearnSelected->value() ? "No more items to learn among the selected items"
+                                              : "No more items to learn in this database");
         return;
     }
     sessionkind = SESSION_LEARN;

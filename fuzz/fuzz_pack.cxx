@@ -2,6 +2,8 @@
 // catalogue line that names an entry is read and extracted as the update installer would, and one
 // more range taken from the input's first bytes is tried. Nothing may crash, hang or allocate more
 // than the file holds.
+#include "Scratch.h"
+
 #include "common/ResPack.h"
 
 #include <cstdint>
@@ -10,26 +12,9 @@
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-
-// The two scratch files live as long as the process and are removed when it ends.
-struct Scratch {
-    std::string path;
-    explicit Scratch(const char *tag);
-    ~Scratch() { std::remove(path.c_str()); }
-};
-
-Scratch::Scratch(const char *tag)
-{
-    const char *dir = std::getenv("TMPDIR");
-    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/fuzzpack-" + tag + "-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd >= 0) close(fd);
-    path = tmpl;
-}
 
 void tryrange(long long offset, long long size, const std::string &target)
 {
@@ -41,15 +26,12 @@ void tryrange(long long offset, long long size, const std::string &target)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const Scratch in("in"), out("out");
+    // Removed when the process ends, also when the fuzzer is interrupted or crashes.
+    static const FuzzScratch in("pack-in", ""), out("pack-out", "");
     const std::string &packpath = in.path;
     const std::string &outpath = out.path;
 
-    FILE *fp = std::fopen(packpath.c_str(), "wb");
-    if (!fp) return 0;
-    if (size) std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
-    if (!CResPack::open(packpath.c_str())) return 0;
+    if (!in.write(data, size) || !CResPack::open(packpath.c_str())) return 0;
 
     std::string text;
     if (CResPack::catalogue(text)) {

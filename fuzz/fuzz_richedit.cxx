@@ -2,6 +2,9 @@
 // and without selection, formats, lists, copy, cut, paste, undo, redo, another width). After every
 // action the caret and anchor stand on objects of their paragraphs, every paragraph ends with its
 // line end, and the document still writes card text that reads back.
+#include "Scratch.h"
+
+#include "common/AppFolders.h"
 #include "richtext/Fl_RT_Clipboard.h"
 #include "richtext/Fl_RT_Engine.h"
 #include "richtext/Fl_RT_Objects.h"
@@ -28,6 +31,11 @@ static void check(Fl_RT_Engine &e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // A picture inserted looks for its file in the user folder: one of this run's own, not the
+    // program's in the home of whoever runs the fuzzer.
+    static const FuzzFolder base("richedit");
+    static bool once = (setbasefolder(base.path + "/"), true);
+    (void)once;
     // Every input starts with an empty clipboard, so that a finding replays on its own.
     clip.clear();
     rtclipclear();

@@ -25,14 +25,15 @@ struct DblRange {
     double lo, hi, def;
 };
 
+// Not here, as any number of theirs has a meaning that a corrected one would change: the card
+// background (outside 0 to 7 no picture is chosen), the maximal interval (outside 0 to 3 no cap) and
+// the split ratios (outside its range a splitter stays where it is).
 const IntRange kIntRanges[] = {
     {SET_CARDVIEW, 0, 1, 0},
     {SET_TIMER, 2, 120, 20},
-    {SET_CARDBACKGROUND, 0, 7, 0},
     {SET_LEARNMODE, 0, 1, 0},
     {SET_LEARNMETHOD, 0, 1, 0},
     {SET_STATTIMEFRAME, 0, 4, 1},
-    {SET_MAXINTERVAL, 0, 4, 4},
     {SET_AUTOSAVETIME, 0, 36000, 120},
     // The sizes of the settings dialog's font size list; the sliders' and fields' ranges of the
     // Repetition and Learning dialogs (new cards per session, session minutes up to a day).
@@ -118,8 +119,7 @@ const TextLimit kTextLimits[] = {
 std::map<int, std::string> textdefaults;
 
 const DblRange kDblRanges[] = {
-    {SET_TREESPLIT, 0.02, 0.98, 0.3},  {SET_LISTSPLIT, 0.02, 0.92, 0.6},   {SET_EDITSPLIT, 0.02, 0.98, 0.5},
-    {SET_CLASSICSPLIT, 0.0, 1.0, 0.5}, {SET_REPEFFICIENCY, 0.0, 1.0, 0.9},
+    {SET_REPEFFICIENCY, 0.0, 1.0, 0.9},
 };
 
 } // namespace

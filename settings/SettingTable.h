@@ -83,11 +83,13 @@ void setsettingscreens(const std::vector<sScreenArea> &areas);
 // Brings every setting read from the file into what the program can use: the main window no
 // larger than its screen's work area (and no smaller than the window's least size, 600 x 600,
 // where the screen has room) and at least 100 pixels of it on a screen, centred on its screen when
-// its size changed or none of it was on a screen; split ratios into their splitters' ranges and other
-// fractions into 0 to 1; the two Learning menus to their two entries, the time frame to its five entries, the
-// card background to its eight pictures; the card timer to 2 to 120 seconds and the other counts and sizes
-// into the ranges of the controls that show them. A value that is no number (a NaN from the file) gets its
-// default, and so does a text longer than its setting can sensibly be (kTextSettingMost).
+// its size changed or none of it was on a screen; the repetition efficiency into 0 to 1; the two
+// Learning menus to their two entries, the time frame to its five entries; the card timer to 2 to 120
+// seconds and the other counts and sizes into the ranges of the controls that show them. A value that
+// is no number (a NaN from the file) gets its default, and so does a text longer than its setting can
+// sensibly be (kTextSettingMost). Left as they are, since every number of theirs means something: the
+// card background (outside 0 to 7 no picture is chosen), the maximal interval (outside 0 to 3 no cap)
+// and the split ratios (a splitter keeps its place when given one outside its range).
 void clampsettings();
 // What the last clampsettings found wrong in the file: the id, the value read and the value it now
 // holds; for a text, their lengths in bytes. A window only moved or resized to fit the screens is not

@@ -27,8 +27,16 @@ int treedropzone(const Fl_Tree_Item *target, const Fl_Tree_Item *current, int t,
         return target->isopen() ? TREE_DROP_FIRST : TREE_DROP_AFTER;
     }
     if (t < rh / 3) return TREE_DROP_INTO;
-    if (t < 2 * rh / 3) return TREE_DROP_AFTER;
+    // The line between the upper and the middle third belongs to the lower one.
+    if (t > rh / 3 && t < 2 * rh / 3) return TREE_DROP_AFTER;
     return TREE_DROP_OUT;
+}
+
+int treedropmarked(const Fl_Tree_Item *target, const Fl_Tree_Item *current, int t, int rh)
+{
+    if (!target || target == current || target->isitem()) return 1;
+    if (t == 2 * rh / 3) return 0;
+    return !(treeislast(target) && t == rh / 3);
 }
 
 Fl_Tree_Item *treedropparent(Fl_Tree_Item *target, int zone)

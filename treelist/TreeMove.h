@@ -1,7 +1,8 @@
 // Moving tree items by drag and drop, without any drawing: where a drop lands and the move itself.
 //
 // The zone under the pointer is decided in one place (treedropzone) for both the mark the tree draws
-// while dragging and the move done on release, so what the user sees is what happens. A move takes
+// while dragging and the move done on release, so what the user sees is what happens; only on the
+// exact lines between a folder row's thirds is no mark drawn (treedropmarked). A move takes
 // every item out of its old place before inserting it at the new one, and refuses a destination that
 // lies inside the subtree of a moved item (which would cut that subtree out of the tree).
 #pragma once
@@ -28,6 +29,10 @@ int treeislast(const Fl_Tree_Item *item);
 // The zone of a drop on target, with t the pointer's offset from the row top and rh the row height.
 // current is the tree's current item (the one the drag started from).
 int treedropzone(const Fl_Tree_Item *target, const Fl_Tree_Item *current, int t, int rh);
+
+// 0 where a drop on target moves the items without a mark to show where: on a folder row, exactly
+// at 2*rh/3, and exactly at rh/3 when the folder is the last child; 1 everywhere else.
+int treedropmarked(const Fl_Tree_Item *target, const Fl_Tree_Item *current, int t, int rh);
 
 // The folder that receives the items for a zone, null for TREE_DROP_NONE.
 Fl_Tree_Item *treedropparent(Fl_Tree_Item *target, int zone);

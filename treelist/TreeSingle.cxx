@@ -486,6 +486,7 @@ void Fl_Tree_Single::drawrow(Fl_Tree_Item *item, int x, int y0)
     if (img && img->w() > 0 && img->h() > 0) img->draw(ox + px, sy + (rh_ - img->h()) / 2);
 
     int zone = hovered && !dnd_ ? dropzoneat(item, mousey_ - y0, moving_) : TREE_DROP_NONE;
+    if (!treedropmarked(item, current_, mousey_ - y0, rh_)) zone = TREE_DROP_NONE;
     int intobox = zone == TREE_DROP_INTO || (hovered && dnd_ && item == dropitem_);
     int selected = item->selected() && selectmode_;
     fl_font(boldfolders_ && item->isfolder() ? textfont_ | FL_BOLD : textfont_, textsize_);

@@ -290,9 +290,12 @@ const char *settingname(int id)
         return "card timer";
     case SET_STATTIMEFRAME:
         return "time frame";
+    // Crossed, as the keys are with the Learning dialog's labels: "learn.mode" holds the "method"
+    // menu, "learn.method" the "mode" menu.
     case SET_LEARNMODE:
-    case SET_LEARNMETHOD:
         return "learning method";
+    case SET_LEARNMETHOD:
+        return "learning mode";
     case SET_CARDVIEW:
         return "card view";
     case SET_DEFFONT:
@@ -418,8 +421,16 @@ void cbMSettings(Fl_Widget *, void *)
         (d.*r.member)->value(on(r.id));
     for (const sChooserRow &r : kChoosers)
         (d.*r.input)->value(getsetstr(r.id).c_str());
-    d.chBackground->value(getsetint(SET_CARDBACKGROUND));
-    d.chMaxInterval->value(getsetint(SET_MAXINTERVAL));
+    // A number without an entry of its own keeps its meaning in what the choices show, and so in
+    // what OK stores: no picture chosen (no entry), no cap ("no limit").
+    const int background = getsetint(SET_CARDBACKGROUND), maxinterval = getsetint(SET_MAXINTERVAL);
+    if (background >= 0 && background < d.chBackground->size() - 1)
+        d.chBackground->value(background);
+    else {
+        d.chBackground->value(static_cast<const Fl_Menu_Item *>(nullptr));
+        d.chBackground->redraw();
+    }
+    d.chMaxInterval->value(maxinterval >= 0 && maxinterval < 4 ? maxinterval : 4);
     fontsizechoice(d.chFontSize);
     setfontsizechoice(getsetint(SET_DEFFONTSIZE));
     d.boxClamped->copy_label(clampedsettingstext().c_str());

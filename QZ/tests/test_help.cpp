@@ -2,6 +2,7 @@
 // global Escape key (swallowed in the main window); the format keys are tried with the card editors.
 #include <gtest/gtest.h>
 
+#include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 #include "qzhelp.h"
@@ -86,6 +87,9 @@ TEST(ContextHelp, F1PicksThePageOfTheWindowInFront)
         {"exit", [u] { u->winExit->show(); }, "Exit.htm"},
         {"settings", [] { settingsdialog().win->show(); }, "Settings.htm"},
         {"about only", [] { appdialogs().winAbout->show(); }, "Introduction.htm"},
+        // Backing up and restoring have no page of their own.
+        {"backup over main", [u] { u->winMain->show(), backupdialog().window->show(); }, "Introduction.htm"},
+        {"restore", [] { restoredialog().window->show(); }, "Introduction.htm"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "library/RepRecord.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 #include "richtext/Fl_Rich_Text.h"
@@ -67,6 +68,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -408,6 +410,55 @@ TEST_F(SettingEffects, SeenAtOnceAndAfterQuitAndStart)
         quit();
         start();
         EXPECT_EQ(row.seen(), row.after) << "after quit and start";
+    }
+}
+
+// A settings file edited by hand holds numbers that the dialogs offer no entry for. Each keeps what
+// it means, at the start, after OK in the settings dialog and after quit and start: a card
+// background without a picture of its own leaves the card view's picture (also when a picture file
+// of the user's is named), a maximal interval outside the four caps is none, a split ratio outside
+// its splitter's range leaves the splitter where it is. The note of corrected values names none of
+// them.
+TEST_F(SettingEffects, NumbersWithoutAnEntryKeepTheirMeaning)
+{
+    // The splitter of each row, with the place the window is built with.
+    const struct {
+        const char *background, *maxinterval, *split, *ratio;
+        Fl_Splitter *CMainUI::*splitter;
+        double built;
+    } rows[] = {{"-1", "-1", "gui.treesplit", "2.5", &CMainUI::splEditor, 0.25},
+                {"8", "7", "gui.listsplit", "-3", &CMainUI::splCards, 0.55}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string("background ") + row.background + ", interval " + row.maxinterval);
+        TearDown();
+        SetUp();
+        fs::create_directories(base + "user000");
+        std::ofstream(base + "user000/qv_settings.xml")
+            << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n<databases />\n<settings>\n"
+            << "<set name=\"set.cardbackground\" type=\"i\" value=\"" << row.background << "\" />\n"
+            << "<set name=\"set.cardbguser\" type=\"s\" value=\"" << own << "\" />\n"
+            << "<set name=\"set.maxinterval\" type=\"i\" value=\"" << row.maxinterval << "\" />\n"
+            << "<set name=\"" << row.split << "\" type=\"f\" value=\"" << row.ratio << "\" />\n"
+            << "<set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+            << "<set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+            << "<set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n</settings>\n</Tessarin>\n";
+        auto seen = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(insession([&] { return backgroundseen(own); }), "wood");
+            EXPECT_EQ(maxinterval(), 0); // no cap
+            EXPECT_EQ((mainui->*row.splitter)->position(), row.built);
+            EXPECT_LT(mainui->treeLib->w(), mainui->winMain->w() / 2); // the tree is no more the window
+        };
+        start();
+        seen("at the start");
+        opensettings("Learning");
+        const char *note = settingsdialog().boxClamped->label();
+        EXPECT_TRUE(!note || !*note) << note;
+        settingsok();
+        seen("after OK in the settings dialog");
+        quit();
+        start();
+        seen("after quit and start");
     }
 }
 

@@ -382,7 +382,8 @@ TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
              {"drei", NEW, 2.5f, 0, 0, 0, 0},
              {"vier", 3, 2.2f, 4, 9, 3, 0},
              {"fuenf", 2, 2.2f, 4, 9, 3, 0}}}});
-    // "learn selected items" with only scheduled cards selected: nothing to learn, no session.
+    // "learn selected items" with only scheduled cards selected: nothing to learn among them, no
+    // session; the message does not say the database has none, for it has three.
     select("Words");
     Fl_List_Single *list = cardlistwidget();
     list->deselectall();
@@ -394,10 +395,12 @@ TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
     press(tbLearn);
     ASSERT_TRUE(mainui->winLearning->shown());
     EXPECT_TRUE(mainui->radLearnItems->value()); // no new card among the selected rows
-    mainui->radLearnSelected->setonly();
+    press(mainui->radLearnSelected);
+    ASSERT_TRUE(mainui->radLearnSelected->value());
     ok(mainui->winLearning);
     EXPECT_EQ(sessionkind, SESSION_NONE);
-    EXPECT_TRUE(saidtext("No more items to learn in this database"));
+    EXPECT_TRUE(saidtext("No more items to learn among the selected items"));
+    EXPECT_FALSE(saidtext("No more items to learn in this database"));
     EXPECT_TRUE(mainui->grpEditor->visible());
 
     // Two new cards at one level: each is learned by one right answer.

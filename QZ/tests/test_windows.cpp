@@ -438,8 +438,9 @@ std::vector<Row> rows()
          hideit},
         {"export", [] { presstool(maintool("export")); }, [] { return exportdialog().window; }, "Export.htm",
          hideit},
+        // Backing up and restoring have no page of their own: F1 there opens the introduction.
         {"backup", [] { pickmenu(mainui->mbMain, 'f', "&Backup"); }, [] { return backupdialog().window; },
-         "How to backup your library.htm", hideit},
+         "Introduction.htm", hideit},
         {"record", [] { presstool(tbRecord); },
          []() -> Fl_Window * { return recorddialog() ? recorddialog()->window : nullptr; },
          "Audio recording.htm", hideit},
@@ -470,7 +471,7 @@ std::vector<Row> rows()
          "Introduction.htm", hideit},
         // the progress of a restore, as File > Restore shows it once the archive is chosen
         {"restore", [] { showdialog(restoredialog().window, -1, -1); }, [] { return restoredialog().window; },
-         "How to backup your library.htm", hideit},
+         "Introduction.htm", hideit},
     };
 }
 

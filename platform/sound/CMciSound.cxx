@@ -69,7 +69,9 @@ int CMciSound::open(const std::string &path)
 {
     file_ = path;
     error_.clear();
-    if (chunk_) close();
+    // Whatever the object held before, a file or a recording, is gone: a failed open leaves
+    // nothing to play in the new file's place.
+    close();
     if (devicetype(path) == "none") return fail("\"" + path + "\" is not a wav or mp3 sound.");
     if (!acquiredevice()) return 0;
     chunk_ = Mix_LoadWAV(path.c_str());

@@ -1,6 +1,7 @@
 // One sound file to play, or one recording to make, through SDL audio and SDL_mixer.
 //
-// Playback: open() decodes a wav or mp3 file, play() starts it from the beginning and returns at
+// Playback: open() closes what the object held (a file or a recording, also when the new file then
+// fails to open) and decodes a wav or mp3 file, play() starts it from the beginning and returns at
 // once, stop() halts it, length() says how long it is, close() frees it. Recording: newrecording()
 // sets up a mono or stereo 8- or 16-bit PCM buffer, record() captures from the default input device
 // until stop(), erase() drops what was captured, save() writes it as a WAV file, and play() without

@@ -115,26 +115,38 @@ TEST_F(SettingStoreTest, ValuesThatReachWidgetsAreClamped)
     struct {
         int id;
         int in, out;
-    } ints[] = {{SET_LEARNMODE, -1, 0},      {SET_LEARNMETHOD, 7, 1}, {SET_STATTIMEFRAME, 30, 4},
-                {SET_CARDBACKGROUND, -5, 0}, {SET_TIMER, 1000, 120},  {SET_TIMER, 20, 20}};
+    } ints[] = {{SET_LEARNMODE, -1, 0},
+                {SET_LEARNMETHOD, 7, 1},
+                {SET_STATTIMEFRAME, 30, 4},
+                {SET_TIMER, 1000, 120},
+                {SET_TIMER, 20, 20},
+                // Every number has its meaning here: no picture, no cap.
+                {SET_CARDBACKGROUND, -5, -5},
+                {SET_CARDBACKGROUND, 8, 8},
+                {SET_CARDBACKGROUND, 10, 10},
+                {SET_MAXINTERVAL, -1, -1},
+                {SET_MAXINTERVAL, 7, 7}};
     for (const auto &c : ints) {
         putsetint(c.id, c.in);
         clampsettings();
         EXPECT_EQ(getsetint(c.id), c.out) << c.id;
+        EXPECT_EQ(settingclamps().size(), c.in == c.out ? 0u : 1u) << c.id << " " << c.in;
     }
+    // Split ratios stay as the file has them: a splitter refuses one outside its range and stays
+    // where it is.
     struct {
         int id;
-        double in, out;
-    } dbls[] = {{SET_TREESPLIT, 5.0, 0.98},
-                {SET_LISTSPLIT, 0.95, 0.92},
-                {SET_EDITSPLIT, -1, 0.02},
-                {SET_CLASSICSPLIT, NAN, 0.5},
-                {SET_TREESPLIT, 0.4, 0.4}};
+        double in;
+    } dbls[] = {{SET_TREESPLIT, 5.0}, {SET_LISTSPLIT, 0.95}, {SET_EDITSPLIT, -1}, {SET_TREESPLIT, 0.4}};
     for (const auto &c : dbls) {
         putsetdbl(c.id, c.in);
         clampsettings();
-        EXPECT_EQ(getsetdbl(c.id), c.out) << c.id;
+        EXPECT_EQ(getsetdbl(c.id), c.in) << c.id;
+        EXPECT_TRUE(settingclamps().empty()) << c.id;
     }
+    putsetdbl(SET_CLASSICSPLIT, NAN);
+    clampsettings();
+    EXPECT_TRUE(std::isnan(getsetdbl(SET_CLASSICSPLIT)));
     // Counts and sizes that reach the dialogs' controls.
     struct {
         int id;

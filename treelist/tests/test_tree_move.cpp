@@ -48,18 +48,26 @@ TEST(TreeMove, ZonesByRowAndHeight)
         const char *target;
         int t;
         int zone;
+        int marked; // whether the tree draws a mark for it while dragging
     } cases[] = {
-        {"a", 0, TREE_DROP_AFTER},  {"a", 19, TREE_DROP_AFTER}, // leaf, not last: any height
-        {"z", 9, TREE_DROP_AFTER},  {"z", 10, TREE_DROP_OUT},   // leaf, last: halves
-        {"L", 12, TREE_DROP_INTO},  {"L", 13, TREE_DROP_AFTER}, // closed folder, not last
-        {"F", 12, TREE_DROP_INTO},  {"F", 13, TREE_DROP_FIRST}, // open folder, not last
-        {"G", 5, TREE_DROP_INTO},   {"G", 6, TREE_DROP_AFTER},  // folder, last: thirds
-        {"G", 12, TREE_DROP_AFTER}, {"G", 13, TREE_DROP_OUT},
+        {"a", 0, TREE_DROP_AFTER, 1},  {"a", 19, TREE_DROP_AFTER, 1}, // leaf, not last: any height
+        {"a", 6, TREE_DROP_AFTER, 1},  {"a", 13, TREE_DROP_AFTER, 1}, // a leaf's thirds are no line
+        {"z", 9, TREE_DROP_AFTER, 1},  {"z", 10, TREE_DROP_OUT, 1},   // leaf, last: halves
+        {"z", 6, TREE_DROP_AFTER, 1},  {"z", 13, TREE_DROP_OUT, 1},
+        {"L", 12, TREE_DROP_INTO, 1},  {"L", 14, TREE_DROP_AFTER, 1}, // closed folder, not last
+        {"L", 6, TREE_DROP_INTO, 1},   {"L", 13, TREE_DROP_AFTER, 0}, // on the line: moves unmarked
+        {"F", 12, TREE_DROP_INTO, 1},  {"F", 14, TREE_DROP_FIRST, 1}, // open folder, not last
+        {"F", 6, TREE_DROP_INTO, 1},   {"F", 13, TREE_DROP_FIRST, 0}, // rh/3 is inside the upper zone
+        {"G", 5, TREE_DROP_INTO, 1},   {"G", 7, TREE_DROP_AFTER, 1},  // folder, last: thirds
+        {"G", 12, TREE_DROP_AFTER, 1}, {"G", 14, TREE_DROP_OUT, 1},
+        {"G", 6, TREE_DROP_OUT, 0},    {"G", 13, TREE_DROP_OUT, 0}, // both lines: out, unmarked
     };
     Tree tree(SHAPE);
     Fl_Tree_Item *current = tree["c"];
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(treedropzone(tree[c.target], current, c.t, RH), c.zone) << c.target << " t=" << c.t;
+        EXPECT_EQ(treedropmarked(tree[c.target], current, c.t, RH), c.marked) << c.target << " t=" << c.t;
+    }
     // The dragged row itself: only out, from below the middle of a last row.
     EXPECT_EQ(treedropzone(tree["z"], tree["z"], 10, RH), TREE_DROP_NONE);
     EXPECT_EQ(treedropzone(tree["z"], tree["z"], 11, RH), TREE_DROP_OUT);
@@ -85,6 +93,7 @@ TEST(TreeMove, DropsGiveThePlaceTheMarkShows)
         {"c", "c", "G", 3, "root+(F+(a b L-(x) G+(y z c)) H-(w))"},
         {"c", "c", "G", 9, "root+(F+(a b L-(x) G+(y z) c) H-(w))"},
         {"c", "c", "G", 15, "root+(F+(a b L-(x) G+(y z)) c H-(w))"},
+        {"c", "c", "G", 6, "root+(F+(a b L-(x) G+(y z)) c H-(w))"}, // on the upper line: out too
         // Out one level from a top-level last row: end of the top level.
         {"a", "a", "c", 15, "root+(F+(b L-(x) G+(y z)) H-(w) c a)"},
         // The dragged last row itself moves out of its folder, and only once.

@@ -430,16 +430,23 @@ TEST(TreeWidget, DropPositionsGiveTheMarkedPlace)
         {"z", "z", 5, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"},
         {"F", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"}, // into its own subtree: refused
         {"G", "y", 3, false, "root+(F+(a b L-(x) G+(y z)) H-(w) c)"}, // after its own child: refused
+        // Exactly on the lines between a folder row's thirds (-1: rh/3, -2: 2*rh/3) nothing is
+        // marked; the last folder sends the items out one level from both lines.
+        {"c", "G", -1, false, "root+(F+(a b L-(x) G+(y z)) c H-(w))"},
+        {"c", "G", -2, false, "root+(F+(a b L-(x) G+(y z)) c H-(w))"},
+        {"c", "F", -2, false, "root+(F+(c a b L-(x) G+(y z)) H-(w))"},
+        {"c", "L", -2, false, "root+(F+(a b L-(x) c G+(y z)) H-(w))"},
     };
     for (const Case &c : cases) {
         TreeWindow w(shape);
+        const int rh = w.tree.rowheight(), t = c.t == -1 ? rh / 3 : c.t == -2 ? 2 * rh / 3 : c.t;
         w.click(w[c.from]);
-        w.drag(w[c.from], w[c.to], c.t, false);
-        EXPECT_EQ(redline(w, w[c.to]), c.line) << c.from << " onto " << c.to << " t=" << c.t;
+        w.drag(w[c.from], w[c.to], t, false);
+        EXPECT_EQ(redline(w, w[c.to]), c.line) << c.from << " onto " << c.to << " t=" << t;
         int tx = 0, ty = 0;
-        w.rowpoint(w[c.to], 36, c.t, tx, ty);
+        w.rowpoint(w[c.to], 36, t, tx, ty);
         w.mouse(FL_RELEASE, tx, ty);
-        EXPECT_EQ(treeshape(w.tree.root()), c.after) << c.from << " onto " << c.to << " t=" << c.t;
+        EXPECT_EQ(treeshape(w.tree.root()), c.after) << c.from << " onto " << c.to << " t=" << t;
         EXPECT_EQ(w.tree.dragging(), 0);
     }
 }

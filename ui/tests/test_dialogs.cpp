@@ -186,19 +186,35 @@ TEST(SettingsDialog, OutOfRangeFileValuesAreClampedAndNamed)
     fresh();
     putsetint(SET_MAXINTERVAL, 9);
     putsetint(SET_CARDBACKGROUND, -3);
+    putsetint(SET_LEARNMODE, 7);
+    putsetint(SET_LEARNMETHOD, -2);
     putsetstr(SET_DEFFONT, std::string(300, 'F'));
     clampsettings();
-    EXPECT_EQ(getsetint(SET_MAXINTERVAL), 4);
-    EXPECT_EQ(getsetint(SET_CARDBACKGROUND), 0);
+    // These two keep their numbers, which mean what the nearest entry would not: no cap, no picture.
+    EXPECT_EQ(getsetint(SET_MAXINTERVAL), 9);
+    EXPECT_EQ(getsetint(SET_CARDBACKGROUND), -3);
     cbMSettings(nullptr, nullptr);
     CSettingsDialog &d = settingsdialog();
     std::string note = d.boxClamped->label() ? d.boxClamped->label() : "";
-    EXPECT_NE(note.find("Maximal repetition interval 9 -> 4"), std::string::npos) << note;
-    EXPECT_NE(note.find("Card view background -3 -> 0"), std::string::npos) << note;
+    EXPECT_EQ(note.find("Maximal repetition interval"), std::string::npos) << note;
+    EXPECT_EQ(note.find("Card view background"), std::string::npos) << note;
+    // The Learning dialog's labels, crossed with the keys as they are.
+    EXPECT_NE(note.find("learning method 7 -> 1"), std::string::npos) << note;
+    EXPECT_NE(note.find("learning mode -2 -> 0"), std::string::npos) << note;
     EXPECT_NE(note.find("Default font: a text of 300 bytes -> the default"), std::string::npos) << note;
     EXPECT_STREQ(d.inDefFont->value(), "Helvetica");
+    // What the choices show: no limit, and no picture chosen; OK stores what means the same.
     EXPECT_EQ(d.chMaxInterval->value(), 4);
+    EXPECT_EQ(d.chBackground->value(), -1);
     shot(d.win, "settings");
+    synth::settle();
+    synth::click(d.win, d.btnOK->x() + d.btnOK->w() / 2, d.btnOK->y() + d.btnOK->h() / 2);
+    EXPECT_FALSE(d.win->visible());
+    EXPECT_EQ(maxinterval(), 0);
+    EXPECT_EQ(getsetint(SET_CARDBACKGROUND), -1);
+    putsetint(SET_CARDBACKGROUND, 8); // "1 color": shown, hidden from the list, no picture
+    cbMSettings(nullptr, nullptr);
+    EXPECT_STREQ(d.chBackground->text(), "1 color");
     d.btnCancel->do_callback();
     putsetint(SET_MAXINTERVAL, 2);
     clampsettings();

@@ -248,7 +248,7 @@ void CInternetDialog::build()
         putsetint(SET_INETSAFESEARCH, static_cast<Fl_Check_Button *>(w)->value());
     });
     cancelbutton = new Fl_Button_Theme(676, 81, 70, 23, "cancel");
-    cancelbutton->tooltip("stops the download that runs");
+    cancelbutton->tooltip("stops the download that runs and those waiting for it");
     cancelbutton->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
     cancelbutton->deactivate();
     statusline = new Fl_Box(310, 114, 740, 30);
@@ -460,19 +460,42 @@ void CInternetDialog::inetgo()
         texttospeech();
 }
 
-void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::function<void()> done)
+void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::function<void()> done, bool page)
 {
-    if (!task_.start(std::move(work))) {
-        setstatus("The download could not be started.");
+    waiting_.push_back({what, std::move(work), std::move(done), tab_ - 3, page});
+    startnext();
+}
+
+void CInternetDialog::startnext()
+{
+    while (!task_.busy() && !waiting_.empty()) {
+        sRequest r = std::move(waiting_.front());
+        waiting_.pop_front();
+        donepage_ = r.page;
+        if (!task_.start(std::move(r.work))) {
+            setstatus("The download could not be started.");
+            donepage_ = -1;
+            continue;
+        }
+        done_ = std::move(r.done);
+        taskpage_ = r.page;
+        runningresults_ = r.resultpage;
+        setstatus(r.what);
+        donepage_ = -1;
+        Fl::remove_timeout(taskpoll, this);
+        Fl::add_timeout(0.1, taskpoll, this);
+    }
+    if (task_.busy()) {
+        cancelbutton->activate();
+        window->cursor(FL_CURSOR_WAIT);
         return;
     }
-    done_ = std::move(done);
-    taskpage_ = tab_ - 3;
-    setstatus(what);
-    cancelbutton->activate();
-    window->cursor(FL_CURSOR_WAIT);
-    Fl::remove_timeout(taskpoll, this);
-    Fl::add_timeout(0.1, taskpoll, this);
+    // Thumbnails may still be arriving: they too can be cancelled.
+    if (pendingthumbs_)
+        cancelbutton->activate();
+    else
+        cancelbutton->deactivate();
+    window->cursor(FL_CURSOR_DEFAULT);
 }
 
 void CInternetDialog::taskpoll(void *data)
@@ -482,26 +505,44 @@ void CInternetDialog::taskpoll(void *data)
         if (d->task_.busy()) Fl::repeat_timeout(0.1, taskpoll, data);
         return;
     }
-    d->cancelbutton->activate();
-    if (!d->pendingthumbs_) d->cancelbutton->deactivate();
-    d->window->cursor(FL_CURSOR_DEFAULT);
     std::function<void()> done = std::move(d->done_);
     d->done_ = nullptr;
+    d->runningresults_ = false;
     d->donepage_ = d->taskpage_;
     if (done) done();
     d->donepage_ = -1;
+    d->startnext();
+}
+
+void CInternetDialog::droppages()
+{
+    for (auto r = waiting_.begin(); r != waiting_.end();)
+        r = r->resultpage ? waiting_.erase(r) : r + 1;
+    if (runningresults_) {
+        task_.cancel();
+        done_ = nullptr;
+        runningresults_ = false;
+        Fl::remove_timeout(taskpoll, this);
+    }
 }
 
 void CInternetDialog::cancel()
 {
-    bool running = task_.busy() || pendingthumbs_;
+    bool running = busy() || pendingthumbs_;
+    bool droppedpage = runningresults_;
+    for (const sRequest &r : waiting_)
+        droppedpage = droppedpage || r.resultpage;
     task_.cancel();
     done_ = nullptr;
+    runningresults_ = false;
+    waiting_.clear();
     Fl::remove_timeout(taskpoll, this);
     if (pendingthumbs_) {
         thumbs_.newsearch(); // the tiles keep what arrived so far
         pendingthumbs_ = 0;
     }
+    // Pages that never came are asked for again by the next "more", after the tiles there are.
+    if (droppedpage) start_ = lastpage_;
     cancelbutton->deactivate();
     window->cursor(FL_CURSOR_DEFAULT);
     donepage_ = taskpage_;
@@ -528,9 +569,12 @@ void CInternetDialog::clearpictures()
 
 void CInternetDialog::imagesearch()
 {
+    // The pages of the old search would land among the new tiles.
+    droppages();
     clearpictures();
     more->activate();
     start_ = 0;
+    lastpage_ = -20;
     list->redraw();
     std::srand(unsigned(std::time(nullptr)));
     fillthumbs();
@@ -551,6 +595,7 @@ void CInternetDialog::fillthumbs()
             *ok = searchimages(hosts, text, start, safe, *found, *error, cancelled);
         },
         [=] {
+            lastpage_ = start;
             if (!*ok) {
                 setstatus("The picture search failed: " + *error + ". " + servicehint(SET_INETIMAGEHOST));
                 return;
@@ -583,7 +628,8 @@ void CInternetDialog::fillthumbs()
             list->position(x, y);
             list->select(1);
             list->redraw();
-        });
+        },
+        true);
 }
 
 void CInternetDialog::thumbpoll(void *data)
@@ -605,7 +651,7 @@ void CInternetDialog::thumbpoll(void *data)
     d->list->redraw();
     if (pending) {
         Fl::repeat_timeout(0.3, thumbpoll, data);
-    } else if (!d->task_.busy()) {
+    } else if (!d->busy()) {
         d->cancelbutton->deactivate();
     }
 }

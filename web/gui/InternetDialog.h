@@ -1,8 +1,10 @@
 // The internet dialog: "Internet downloads", a window with three tabs that bring pictures found by
 // a picture search, translations and spoken words from web services into the card being edited.
 //
-// Every request runs on a worker thread; the dialog stays responsive, shows what it waits for in
-// its status line and stops it with "cancel". A picture is downloaded into the private temporary
+// Every request runs on a worker thread, one after another in the order the user asked for them (a
+// page of results follows the tiles there are, a picture is the one that was selected); the dialog
+// stays responsive, shows what it waits for in its status line and stops it, and those still
+// waiting, with "cancel". A picture is downloaded into the private temporary
 // folder and moved into the library's picture folder under a safe, unused name before it is
 // inserted; a spoken word likewise into the sound folder; a translation is inserted as text. A
 // failed download or move inserts nothing and says why in the status line.

@@ -7,6 +7,7 @@
 #include "platform/sound/CMciSound.h"
 #include "web/WebJobs.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ class CInternetDialog
     void texttosearch(int answer);
 
     // State for the main window and tests.
-    bool busy() const { return task_.busy(); }
+    bool busy() const { return task_.busy() || !waiting_.empty(); }
     bool viewmode() const;
     int start() const { return start_; }
     int pendingthumbs() const { return pendingthumbs_; }
@@ -105,9 +106,12 @@ class CInternetDialog
     Fl_Rich_Text_Single *target(int answer) const;
     void setstatus(const std::string &text);
     void showstatus();
-    // Runs work on the worker; done runs on the GUI thread once it has returned, unless the work
-    // was cancelled or replaced first.
-    void run(const std::string &what, CWebTask::Work work, std::function<void()> done);
+    // Runs work on the worker once the requests asked for before it have ended; done runs on the
+    // GUI thread once it has returned, unless it was cancelled first. A page of picture results
+    // says so (page), so that a new search can drop the pages of the old one.
+    void run(const std::string &what, CWebTask::Work work, std::function<void()> done, bool page = false);
+    void startnext();
+    void droppages();
     void fillthumbs();
     void clearpictures();
     void showlist();
@@ -125,8 +129,20 @@ class CInternetDialog
     int taskpage_ = 0;      // the page whose download runs
     int donepage_ = -1;     // while a download's outcome is told: its page
 
+    // One request at a time, in the order the user asked for them, as each answer may build on
+    // the one before (a page of results follows the present tiles, a picture is the one selected).
+    struct sRequest {
+        std::string what;
+        CWebTask::Work work;
+        std::function<void()> done;
+        int page;        // the dialog page whose status line tells about it
+        bool resultpage; // a page of picture results
+    };
     CWebTask task_;
     std::function<void()> done_;
+    bool runningresults_ = false;  // the running request is a page of picture results
+    std::deque<sRequest> waiting_; // asked for while another one ran
+    int lastpage_ = -20;           // start index of the last page of results that arrived
     CThumbJobs thumbs_;
     int pendingthumbs_ = 0;
     std::vector<Fl_Img_Item *> tiles_; // the tiles of the present search, by job number

@@ -5,8 +5,8 @@
 //   /?hl=...             the translation fixture page
 //   /translate_tts?...   a tiny mp3 (silent frames)
 // and, for any of them, what the test asks for instead: a slow answer that never comes (for every
-// path, or for the thumbnails only), an error status or a body far above the size cap. The hosts it stands
-// for are put into the settings.
+// path, or for the thumbnails only), an error status or a body far above the size cap; search pages
+// may also come late. The hosts it stands for are put into the settings.
 #pragma once
 
 #include "platform/tests/LocalHttpServer.h"
@@ -17,7 +17,9 @@
 #include "settings/SettingTable.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 class FakeWebService
@@ -36,6 +38,8 @@ class FakeWebService
     }
 
     void mode(Mode m) { mode_ = m; }
+    // Search pages answer only after ms milliseconds, as a slow service does (0: at once).
+    void searchdelay(int ms) { searchdelay_ = ms; }
     std::string host() const { return server_.host(); }
     std::vector<std::string> paths() { return server_.paths(); }
 
@@ -102,7 +106,15 @@ class FakeWebService
         }
         std::string body, type = "text/html; charset=utf-8";
         if (path.rfind("/images?", 0) == 0) {
+            if (int ms = searchdelay_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             body = m == EMPTY ? "<html><body>No results</body></html>" : imagespage(server_.host());
+            // The pictures and pages of a later page name it ("/pictures/p20-cat.jpg"), so a test
+            // can tell which page a tile came from.
+            size_t start = path.find("&start=");
+            if (start != std::string::npos)
+                for (const char *folder : {"/pictures/", "/pages/"})
+                    replaceall(body, folder,
+                               folder + ("p" + std::to_string(std::atoi(path.c_str() + start + 7)) + "-"));
         } else if (path.rfind("/thumbs/", 0) == 0) {
             int n = std::atoi(path.c_str() + 8);
             body = jpeg(96, 72, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90),
@@ -121,5 +133,6 @@ class FakeWebService
     }
 
     std::atomic<Mode> mode_{NORMAL};
+    std::atomic<int> searchdelay_{0};
     LocalHttpServer server_;
 };

@@ -53,7 +53,8 @@ TEST_F(WebService, PictureSearchAsksTheExactPathAndScrapesTheAnswer)
     std::string error;
     ASSERT_EQ(searchimages(hosts, "black cat", 20, false, found, error), 1) << error;
     ASSERT_EQ(found.size(), 4u);
-    EXPECT_EQ(found[0].image, "http://" + fake.host() + "/pictures/cat.jpg");
+    // The fake names the page it answered in its pictures' addresses.
+    EXPECT_EQ(found[0].image, "http://" + fake.host() + "/pictures/p20-cat.jpg");
     ASSERT_EQ(fake.paths().size(), 1u);
     EXPECT_EQ(fake.paths()[0],
               "/images?hl=en&source=imghp&q=black+cat&safe=off&btnG=Search+Images&start=20&ie=utf8&gbv=1");

@@ -89,6 +89,10 @@ struct Fixture : ::testing::Test {
         ui.floatmessage = [this](const char *text) { messages.push_back(text); };
         ui.gotoitem = [this](Fl_Tree_Item *node) { selected = node; };
         ui.refresh = [this] { ++refreshed; };
+        // The dialog is built once for the whole program and keeps the last file and format from
+        // one opening to the next, as it does for the user: each test starts with no file chosen and
+        // the word-list format, whatever ran before it (an archive leaves "Where to" off).
+        importdialog().setfile("");
     }
     ~Fixture() override
     {

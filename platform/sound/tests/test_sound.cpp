@@ -124,6 +124,37 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
     EXPECT_FALSE(r.save(programtempdir() + "/no/such/folder/x.wav"));
 }
 
+// Opening a file on an object that has just recorded leaves it with that file or with nothing: a
+// failed open never leaves the recording behind to be played in its place.
+TEST(Sound, OpenAfterARecordingGivesTheFileOrNothing)
+{
+    const std::string wav = tone("after recording.wav", 0.5);
+    ASSERT_FALSE(wav.empty());
+    const struct {
+        std::string path;
+        bool opens;
+        long length;
+    } rows[] = {
+        {programtempdir() + "/notes.txt", false, 0},
+        {programtempdir() + "/missing.wav", false, 0},
+        {wav, true, 500},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        CMciSound s;
+        ASSERT_TRUE(s.newrecording("take", 1, 16, 22050));
+        if (!s.record()) GTEST_SKIP() << s.error();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        s.stop();
+        ASSERT_GT(s.length(), 0);
+        EXPECT_EQ(s.open(row.path), row.opens ? 1 : 0);
+        EXPECT_NEAR(s.length(), row.length, 30);
+        EXPECT_EQ(s.play(), row.opens ? 1 : 0);
+        EXPECT_EQ(s.isplaying(), row.opens ? 1 : 0);
+        s.stop();
+    }
+}
+
 } // namespace
 
 namespace

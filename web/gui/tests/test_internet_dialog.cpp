@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -323,21 +324,98 @@ TEST_F(InternetDialog, SlowFailingAndOversizedPicturesInsertNothing)
 
 TEST_F(InternetDialog, CancelStopsAWaitingSearchAndTheDialogStaysResponsive)
 {
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
     fake.mode(FakeWebService::SLOW);
     d->field->value("cat");
-    d->search->do_callback();
+    press(d->search);
     EXPECT_TRUE(d->busy());
     EXPECT_EQ(d->status(), "Searching pictures ...");
     // The event loop runs on while the request waits.
     for (int i = 0; i < 10; i++)
         Fl::wait(0.01);
-    d->tbtranslate->do_callback();
+    press(d->tbtranslate);
     EXPECT_EQ(d->page(), INET_TRANSLATE);
-    d->tbimages->do_callback();
-    d->cancelbutton->do_callback();
+    press(d->tbimages);
+    press(d->cancelbutton);
     EXPECT_FALSE(d->busy());
     EXPECT_EQ(d->status(), "Cancelled.");
     EXPECT_EQ(d->list->tilecount(), 0);
+    EXPECT_FALSE(d->cancelbutton->active());
+}
+
+// Against a slow service, a second button pressed while a page of results is still on its way
+// loses nothing: every page arrives after the tiles already there, in the order asked for, and the
+// next "more" asks for the page after the last one shown.
+TEST_F(InternetDialog, OverlappingRequestsKeepEveryPageInOrder)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    // The page a tile came from: 0, or the start the fake wrote into its addresses.
+    auto pageof = [this](int tile) {
+        d->list->select(tile + 1);
+        const sImgUrls *u = d->selectedurls();
+        if (!u) return -1;
+        for (const std::string &address : {u->image, u->source})
+            for (const char *folder : {"/pictures/p", "/pages/p"}) {
+                size_t at = address.find(folder);
+                if (at != std::string::npos) return std::atoi(address.c_str() + at + std::strlen(folder));
+            }
+        return 0;
+    };
+    auto searches = [this] {
+        std::vector<int> starts;
+        for (const std::string &p : fake.paths())
+            if (p.rfind("/images?", 0) == 0) {
+                size_t at = p.find("&start=");
+                starts.push_back(at == std::string::npos ? 0 : std::atoi(p.c_str() + at + 7));
+            }
+        return starts;
+    };
+    const struct {
+        const char *name;
+        Fl_Button *CInternetDialog::*second;
+        std::vector<int> asked; // the starts of the search requests sent (none: not looked at)
+        std::vector<int> pages; // of the tiles, four to a page, once both requests have ended
+        bool viewed, inserted;
+        int nextstart; // what the next "more" asks for
+    } cases[] = {
+        {"more, more", &CInternetDialog::more, {20, 40}, {0, 20, 40}, false, false, 60},
+        {"more, view img", &CInternetDialog::viewbutton, {20}, {0, 20}, true, false, 40},
+        {"more, insert into the question", &CInternetDialog::imgtoq, {20}, {0, 20}, false, true, 40},
+        // A page that never came is asked for again (cancelled before or after its request left).
+        {"more, cancel", &CInternetDialog::cancelbutton, {}, {0}, false, false, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.searchdelay(0);
+        d->field->value("cat");
+        press(d->search);
+        ASSERT_TRUE(idle());
+        const size_t before = searches().size();
+        const std::string rtf = question->editor.rtf();
+        fake.searchdelay(400);
+        press(d->more);
+        Fl::wait(0.05);
+        press(d->*c.second);
+        ASSERT_TRUE(idle());
+        std::vector<int> asked = searches();
+        asked.erase(asked.begin(), asked.begin() + long(before));
+        if (!c.asked.empty()) EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(d->list->tilecount(), int(4 * c.pages.size()));
+        EXPECT_EQ(d->viewmode(), c.viewed);
+        if (c.viewed) {
+            ASSERT_NE(d->view->image(), nullptr); // the first tile's picture, selected when pressed
+            press(d->viewbutton);
+        }
+        EXPECT_EQ(question->editor.rtf() != rtf, c.inserted);
+        for (int tile = 0; tile < d->list->tilecount(); tile++)
+            EXPECT_EQ(pageof(tile), c.pages[size_t(tile / 4)]) << tile;
+        fake.searchdelay(0);
+        press(d->more);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(searches().back(), c.nextstart);
+        EXPECT_EQ(d->start(), c.nextstart);
+        EXPECT_EQ(pageof(d->list->tilecount() - 1), c.nextstart);
+    }
 }
 
 TEST_F(InternetDialog, TranslationIsInsertedIntoTheCard)
