@@ -828,6 +828,11 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 #include "qzlisttree.h"
 #include "qzrebar.h"
 #include "qzstats.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "stats/Fl_QZ_Plot.h"
+#include "stats/StatTab.h"
+#include "stats/tests/AxisLabels.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/TreeSingle.h"
@@ -835,6 +840,7 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Scroll_KeepWidth_GradBG.h"
 #include "widgets/Fl_Vista_Tabs.h"
 
 #include <FL/Fl_Menu_Item.H>
@@ -1060,6 +1066,52 @@ TEST_F(Shell, StatisticsButtonAndViewMenuShowTheSamePanel)
     CMainUI::cbMStatistics(nullptr, nullptr);
     EXPECT_EQ(tbStatistics->value(), 0);
     EXPECT_EQ(mainui->splEditor->second(), (Fl_Widget *)mainui->splCards);
+}
+
+// In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
+// it), the charts are the statistics page's width less 30, and the past axes of six months and
+// of a year print every day label that fits, no two of them overlapping.
+TEST_F(Shell, StatisticsAxesAtTheDefaultWindowPrintEveryLabelThatFits)
+{
+    selectfirstdb();
+    while (Fl::modal()) {
+        Fl::modal()->hide();
+        synth::settle();
+    }
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    win->resize(win->x(), win->y(), 3 * Fl::w() / 4, 3 * Fl::h() / 4);
+    mainui->splEditor->position(0.3);
+    synth::settle();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+    std::vector<int> left, widths;
+    mainui->tabsStat->tab_positions(left, widths);
+    const size_t at = size_t(mainui->tabsStat->find(mainui->scrRetRate));
+    ASSERT_LT(at, widths.size());
+    synth::click(win, mainui->tabsStat->x() + left[at] + widths[at] / 2, mainui->tabsStat->y() + 5);
+    synth::settle();
+    ASSERT_TRUE(mainui->scrRetRate->visible_r());
+    Fl_QZ_Plot *rate = statwidgets().plots[PLOT_RETENTION];
+    EXPECT_EQ(rate->x(), mainui->scrRetRate->x() + 10);
+    EXPECT_EQ(rate->w(), mainui->scrRetRate->w() - 30);
+    EXPECT_FALSE(mainui->scrRetRate->hscrollbar.visible());
+    for (int entry : {3, 4}) {
+        SCOPED_TRACE(entry == 3 ? "six months" : "a year");
+        putsetint(SET_STATTIMEFRAME, entry);
+        mainui->chTimeFrame->value(entry); // shown as chosen
+        fillstat();
+        synth::settle();
+        const sAxisLabels labels = timeaxislabels(rate);
+        EXPECT_GE(labels.drawn.size(), 10u);
+        EXPECT_EQ(labels.problems, std::vector<std::string>{}) << rate->w() << " pixels wide";
+        screenshot(entry == 3 ? "statistics_half_year.png" : "statistics_year.png");
+    }
+    putsetint(SET_STATTIMEFRAME, 1);
+    fillstat();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    win->resize(win->x(), win->y(), oldw, oldh);
+    synth::settle();
 }
 
 TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
