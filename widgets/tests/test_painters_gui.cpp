@@ -301,16 +301,27 @@ TEST(Primitives, DrawnPointsLandWhereTheyShould)
     EXPECT_RGB(p.at(11, 8), rgbc(0, 0, 91)); // the one diagonally inside
 }
 
+namespace
+{
+// The themed input box at (x, y, w, h): its corner points, four edges and white field; `at`
+// reads a pixel.
+void expectinputbox(const std::function<sTriple(int, int)> &at, int x, int y, int w, int h)
+{
+    EXPECT_RGB(at(x, y), rgbc(175, 198, 217));
+    EXPECT_RGB(at(x + 1, y), rgbc(92, 147, 188));
+    EXPECT_RGB(at(x + 1, y + 1), rgbc(198, 222, 238));
+    EXPECT_RGB(at(x + w / 2, y), rgbc(61, 123, 173));
+    EXPECT_RGB(at(x + w / 2, y + h - 1), rgbc(183, 217, 237));
+    EXPECT_RGB(at(x, y + h / 2), rgbc(181, 207, 231));
+    EXPECT_RGB(at(x + w - 1, y + h / 2), rgbc(164, 201, 227));
+    EXPECT_RGB(at(x + w - 10, y + h / 2), rgbc(255, 255, 255));
+}
+} // namespace
+
 TEST(InputBox, FrameAndField)
 {
     const RenderProbe p = renderoffscreen(60, 22, [] { vistainputbox(0, 0, 60, 22); });
-    EXPECT_RGB(p.at(0, 0), rgbc(175, 198, 217));
-    EXPECT_RGB(p.at(1, 0), rgbc(92, 147, 188));
-    EXPECT_RGB(p.at(30, 0), rgbc(61, 123, 173));
-    EXPECT_RGB(p.at(30, 21), rgbc(183, 217, 237));
-    EXPECT_RGB(p.at(0, 10), rgbc(181, 207, 231));
-    EXPECT_RGB(p.at(59, 10), rgbc(164, 201, 227));
-    EXPECT_RGB(p.at(30, 10), rgbc(255, 255, 255));
+    expectinputbox([&](int x, int y) { return p.at(x, y); }, 0, 0, 60, 22);
 }
 
 TEST_F(PainterTest, ScrollbarFollowsThePointer)
@@ -415,14 +426,7 @@ TEST(InputTheme, PaintsTheFrameOnFullDamageAndNothingWhenHidden)
             in.clear_damage(FL_DAMAGE_ALL);
             in.drawnow();
         });
-        EXPECT_RGB(p.at(0, 0), rgbc(175, 198, 217));
-        EXPECT_RGB(p.at(1, 0), rgbc(92, 147, 188));
-        EXPECT_RGB(p.at(60, 0), rgbc(61, 123, 173));
-        EXPECT_RGB(p.at(60, 21), rgbc(183, 217, 237));
-        EXPECT_RGB(p.at(0, 11), rgbc(181, 207, 231));
-        EXPECT_RGB(p.at(119, 11), rgbc(164, 201, 227));
-        EXPECT_RGB(p.at(1, 1), rgbc(198, 222, 238));
-        EXPECT_RGB(p.at(100, 11), rgbc(255, 255, 255));
+        expectinputbox([&](int x, int y) { return p.at(x, y); }, 0, 0, 120, 22);
         Fl::focus(nullptr);
     }
     ExposedInput in(0, 0, 120, 22);
@@ -455,13 +459,8 @@ TEST(InputTheme, TypingKeepsTheThemedFrame)
         EXPECT_FALSE(in->damage() & FL_DAMAGE_ALL);
     });
     EXPECT_STREQ(in->value(), "wxy");
-    auto rgb = [&](int x, int y) { return rgbc(s.at(x, y)[0], s.at(x, y)[1], s.at(x, y)[2]); };
-    EXPECT_RGB(rgb(100, 20), rgbc(61, 123, 173));
-    EXPECT_RGB(rgb(100, 43), rgbc(183, 217, 237));
-    EXPECT_RGB(rgb(20, 32), rgbc(181, 207, 231));
-    EXPECT_RGB(rgb(179, 32), rgbc(164, 201, 227));
-    EXPECT_RGB(rgb(21, 21), rgbc(198, 222, 238));
-    EXPECT_RGB(rgb(150, 32), rgbc(255, 255, 255));
+    expectinputbox([&](int x, int y) { return rgbc(s.at(x, y)[0], s.at(x, y)[1], s.at(x, y)[2]); }, 20, 20,
+                   160, 24);
     int ink = 0; // the letters
     for (int x = 23; x < 60; x++)
         for (int y = 22; y < 42; y++)
