@@ -1068,10 +1068,26 @@ TEST_F(Shell, StatisticsButtonAndViewMenuShowTheSamePanel)
     EXPECT_EQ(mainui->splEditor->second(), (Fl_Widget *)mainui->splCards);
 }
 
+namespace
+{
+// A page of a tab group brought to the front with a click on its tab.
+void clickpage(Fl_Vista_Tabs *tabs, Fl_Widget *page)
+{
+    std::vector<int> left, widths;
+    tabs->tab_positions(left, widths);
+    const size_t at = size_t(tabs->find(page));
+    ASSERT_LT(at, widths.size());
+    synth::click(mainui->winMain, tabs->x() + left[at] + widths[at] / 2, tabs->y() + 5);
+    synth::settle();
+    ASSERT_TRUE(page->visible_r());
+}
+} // namespace
+
 // In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
-// it), the charts are the statistics page's width less 30, and the past axes of six months and
-// of a year print every day label that fits, no two of them overlapping.
-TEST_F(Shell, StatisticsAxesAtTheDefaultWindowPrintEveryLabelThatFits)
+// it), the charts are their page's width less 30 and end clear of its scrollbar, also on the tall
+// "repetition" page, with no horizontal scrollbar; the past axes of six months and of a year print
+// every day label that fits, no two of them overlapping.
+TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
 {
     selectfirstdb();
     while (Fl::modal()) {
@@ -1085,17 +1101,20 @@ TEST_F(Shell, StatisticsAxesAtTheDefaultWindowPrintEveryLabelThatFits)
     synth::settle();
     synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
     synth::settle();
-    std::vector<int> left, widths;
-    mainui->tabsStat->tab_positions(left, widths);
-    const size_t at = size_t(mainui->tabsStat->find(mainui->scrRetRate));
-    ASSERT_LT(at, widths.size());
-    synth::click(win, mainui->tabsStat->x() + left[at] + widths[at] / 2, mainui->tabsStat->y() + 5);
-    synth::settle();
-    ASSERT_TRUE(mainui->scrRetRate->visible_r());
+    clickpage(mainui->tabsBrowser, mainui->grpStatistics); // an earlier test may have left another in front
+    clickpage(mainui->tabsStat, mainui->scrRepetition);
+    for (Fl_QZ_Plot *p : statwidgets().plots) {
+        EXPECT_EQ(p->x(), p->parent()->x() + 10) << p->title();
+        EXPECT_EQ(p->w(), p->parent()->w() - 30) << p->title();
+    }
+    Fl_Vista_Scroll_KeepWidth_GradBG *page = mainui->scrRepetition;
+    EXPECT_TRUE(page->scrollbar.visible());
+    EXPECT_FALSE(page->hscrollbar.visible());
+    EXPECT_LE(statwidgets().plots[PLOT_SCHEDULE]->x() + statwidgets().plots[PLOT_SCHEDULE]->w(),
+              page->scrollbar.x());
+
+    clickpage(mainui->tabsStat, mainui->scrRetRate);
     Fl_QZ_Plot *rate = statwidgets().plots[PLOT_RETENTION];
-    EXPECT_EQ(rate->x(), mainui->scrRetRate->x() + 10);
-    EXPECT_EQ(rate->w(), mainui->scrRetRate->w() - 30);
-    EXPECT_FALSE(mainui->scrRetRate->hscrollbar.visible());
     for (int entry : {3, 4}) {
         SCOPED_TRACE(entry == 3 ? "six months" : "a year");
         putsetint(SET_STATTIMEFRAME, entry);
@@ -1108,6 +1127,7 @@ TEST_F(Shell, StatisticsAxesAtTheDefaultWindowPrintEveryLabelThatFits)
         screenshot(entry == 3 ? "statistics_half_year.png" : "statistics_year.png");
     }
     putsetint(SET_STATTIMEFRAME, 1);
+    mainui->chTimeFrame->value(1);
     fillstat();
     synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
     win->resize(win->x(), win->y(), oldw, oldh);
