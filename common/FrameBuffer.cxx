@@ -13,7 +13,7 @@ void CFrameBuffer::alloc(int w, int h, int bytesperpixel)
     // No picture of a terabyte fits any machine this runs on. Refused here rather than by new[]:
     // memory checkers abort on such a request instead of throwing.
     if (total > (size_t(1) << 40)) throw std::bad_alloc();
-    pixels = new unsigned char[total > 0 ? total : 1];
+    bits = new unsigned char[total > 0 ? total : 1];
     width = w;
     height = h;
     bpp = bytesperpixel;
@@ -21,7 +21,7 @@ void CFrameBuffer::alloc(int w, int h, int bytesperpixel)
 
 void CFrameBuffer::release()
 {
-    delete[] pixels;
-    pixels = nullptr;
+    delete[] bits;
+    bits = nullptr;
     width = height = bpp = 0;
 }

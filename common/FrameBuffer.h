@@ -13,7 +13,7 @@ class CFrameBuffer
   public:
     int width = 0;
     int height = 0;
-    unsigned char *pixels = nullptr;
+    unsigned char *bits = nullptr;
     int bpp = 0;
 
     // Gives the buffer a new, uncleared pixel block. The byte count is computed in size_t and
@@ -26,14 +26,15 @@ class CFrameBuffer
     // Stores one channel byte of pixel (x, y); the caller keeps x, y and channel inside the buffer.
     void setpixel(int x, int y, unsigned char value, int channel)
     {
-        pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(bpp) + size_t(channel)] = value;
+        bits[(size_t(y) * size_t(width) + size_t(x)) * size_t(bpp) + size_t(channel)] = value;
     }
 
-    unsigned char *data() const { return pixels; }
+    unsigned char *data() const { return bits; }
     int w() const { return width; }
     int h() const { return height; }
     int d() const { return bpp; }
-    // Bytes in one packed row and in the whole block.
+    // Pixels in the picture (width x height), and bytes in one packed row and in the whole block.
+    size_t pixels() const { return size_t(width) * size_t(height); }
     size_t rowbytes() const { return size_t(width) * size_t(bpp); }
     size_t bytes() const { return rowbytes() * size_t(height); }
 };

@@ -17,8 +17,10 @@
 namespace
 {
 
-// An FLTK picture as 3-byte RGB rows; null for a picture the reader could not decode. Transparent
-// pixels (of a GIF or a PNG with alpha) show white.
+// An FLTK picture as 3-byte RGB rows; null for a picture the reader could not decode. An alpha
+// channel is dropped without blending: many programs write 32-bit BMPs with a zero fourth byte,
+// and those pictures would otherwise vanish. A GIF's transparent pixels come from the pixmap
+// conversion onto white, so they show white.
 CFrameBuffer *fromfltk(Fl_Image *img)
 {
     if (!img || img->fail() || img->w() <= 0 || img->h() <= 0) return nullptr;
@@ -36,16 +38,6 @@ CFrameBuffer *fromfltk(Fl_Image *img)
     CFrameBuffer *fb = new CFrameBuffer();
     fb->alloc(rgb->w(), rgb->h(), 3);
     rtpixelstorgb(src, rgb->w(), rgb->h(), d, rgb->ld(), fb->data());
-    if (d == 2 || d == 4) { // blend onto white by the alpha channel
-        int ld = rgb->ld() ? rgb->ld() : rgb->w() * d;
-        for (int y = 0; y < rgb->h(); y++)
-            for (int x = 0; x < rgb->w(); x++) {
-                unsigned a = src[(long)y * ld + (long)x * d + d - 1];
-                unsigned char *p = fb->data() + ((long)y * rgb->w() + x) * 3;
-                for (int c = 0; c < 3; c++)
-                    p[c] = (unsigned char)((p[c] * a + 255 * (255 - a)) / 255);
-            }
-    }
     return fb;
 }
 

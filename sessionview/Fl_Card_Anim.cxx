@@ -11,11 +11,11 @@
 
 void tileimage(const CFrameBuffer *img, int x, int y, int w, int h)
 {
-    if (!img || !img->pixels || img->width <= 0 || img->height <= 0) return;
+    if (!img || !img->data() || img->width <= 0 || img->height <= 0) return;
     fl_push_clip(x, y, w, h);
     for (int ty = y; ty < y + h; ty += img->height)
         for (int tx = x; tx < x + w; tx += img->width)
-            fl_draw_image(img->pixels, tx, ty, img->width, img->height, img->bpp);
+            fl_draw_image(img->data(), tx, ty, img->width, img->height, img->bpp);
     fl_pop_clip();
 }
 
@@ -38,7 +38,7 @@ void Fl_Card_Anim::TileCache::drop()
 
 void Fl_Card_Anim::TileCache::paint(const CFrameBuffer *picture, int x, int y, int width, int height)
 {
-    if (!picture || !picture->pixels || width <= 0 || height <= 0) return;
+    if (!picture || !picture->data() || width <= 0 || height <= 0) return;
     if (!pixmap || picture != img || width > w || height > h) {
         drop();
         w = width;

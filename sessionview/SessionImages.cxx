@@ -17,7 +17,7 @@ Fl_RGB_Image *toimage(CFrameBuffer *fb)
 {
     if (!fb) return nullptr;
     unsigned char *copy = new unsigned char[fb->bytes()];
-    std::memcpy(copy, fb->pixels, fb->bytes());
+    std::memcpy(copy, fb->data(), fb->bytes());
     Fl_RGB_Image *img = new Fl_RGB_Image(copy, fb->width, fb->height, fb->bpp);
     img->alloc_array = 1;
     fb->release();

@@ -200,8 +200,8 @@ float Fl_QZ_Plot::plotxaxis(int x0, int ya, int w, int yt, int mode)
     fl_line_style(FL_SOLID, 1);
     fl_color(FL_BLACK);
     fl_font(FL_HELVETICA, 12);
-    // A narrow chart or a long frame has no room for every day label: every second (third, ...)
-    // one is printed, and none that would run into the closing "0".
+    // A narrow chart or a long frame has no room for every day label: a label that would run into
+    // the one before it, or into the closing "0", is left out.
     std::vector<std::string> names(ticks.size());
     std::vector<int> widths(ticks.size(), 0);
     for (size_t i = 0; i < ticks.size(); i++) {
@@ -220,7 +220,7 @@ float Fl_QZ_Plot::plotxaxis(int x0, int ya, int w, int yt, int mode)
             free = free && !overlaps(box, r);
         if (!free) ticks[i].labelled = 0;
     }
-    thinlabels(ticks, widths, 6, mode < 0);
+    thinlabels(ticks, widths, mode < 0);
     for (size_t i = 0; i < ticks.size(); i++) {
         const sTick &t = ticks[i];
         int xn = x0 + t.pos;

@@ -121,9 +121,7 @@ int setupstat()
     statscroll = view.pages[PAGE_REPETITION];
     const int y0 = view.pages[PAGE_REPETITION]->y();
     const int x0 = view.pages[PAGE_REPETITION]->x() + 10;
-    // As wide as the page keeps its children on every resize, so nothing lies under its
-    // scrollbar from the start.
-    const int W = view.pages[PAGE_REPETITION]->w() - 50;
+    const int W = view.pages[PAGE_REPETITION]->w() - 20;
     int box = 0;
     for (const sPlace &p : kPlaces) {
         Fl_Widget *w;

@@ -131,10 +131,10 @@ bool savedart(const std::string &dir, int id, int art, bool jpeg)
         std::vector<unsigned char> rgb;
         for (size_t i = 0; i < size_t(fb->width) * fb->height; i++)
             for (int k = 0; k < 3; k++)
-                rgb.push_back(fb->pixels[i * fb->bpp + k]);
+                rgb.push_back(fb->data()[i * fb->bpp + k]);
         ok = savejpegfile(path.c_str(), 95, fb->width, fb->height, rgb.data()) == 1;
     } else {
-        ok = writepngfile(path.c_str(), fb->width, fb->height, fb->bpp, fb->pixels) == 1;
+        ok = writepngfile(path.c_str(), fb->width, fb->height, fb->bpp, fb->data()) == 1;
     }
     fb->release();
     delete fb;

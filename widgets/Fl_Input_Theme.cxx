@@ -34,6 +34,8 @@ Fl_Input_Theme::Fl_Input_Theme(int x, int y, int w, int h, const char *label) : 
 void Fl_Input_Theme::draw()
 {
     if (input_type() == FL_HIDDEN_INPUT) return;
-    if (damage() & FL_DAMAGE_ALL) draw_box(box(), color());
+    // The frame is the themed one whatever box the field was given: box() only tells the base
+    // class where to erase behind changed text.
+    if (damage() & FL_DAMAGE_ALL) vistainputbox(x(), y(), w(), h());
     drawtext(x() + 3, y() + 2, w() - 5, h() - 2);
 }

@@ -828,6 +828,11 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 #include "qzlisttree.h"
 #include "qzrebar.h"
 #include "qzstats.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "stats/Fl_QZ_Plot.h"
+#include "stats/StatTab.h"
+#include "stats/tests/AxisLabels.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/TreeSingle.h"
@@ -835,6 +840,7 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Scroll_KeepWidth_GradBG.h"
 #include "widgets/Fl_Vista_Tabs.h"
 
 #include <FL/Fl_Menu_Item.H>
@@ -1060,6 +1066,72 @@ TEST_F(Shell, StatisticsButtonAndViewMenuShowTheSamePanel)
     CMainUI::cbMStatistics(nullptr, nullptr);
     EXPECT_EQ(tbStatistics->value(), 0);
     EXPECT_EQ(mainui->splEditor->second(), (Fl_Widget *)mainui->splCards);
+}
+
+namespace
+{
+// A page of a tab group brought to the front with a click on its tab.
+void clickpage(Fl_Vista_Tabs *tabs, Fl_Widget *page)
+{
+    std::vector<int> left, widths;
+    tabs->tab_positions(left, widths);
+    const size_t at = size_t(tabs->find(page));
+    ASSERT_LT(at, widths.size());
+    synth::click(mainui->winMain, tabs->x() + left[at] + widths[at] / 2, tabs->y() + 5);
+    synth::settle();
+    ASSERT_TRUE(page->visible_r());
+}
+} // namespace
+
+// In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
+// it), the charts are their page's width less 30 and end clear of its scrollbar, also on the tall
+// "repetition" page, with no horizontal scrollbar; the past axes of six months and of a year print
+// every day label that fits, no two of them overlapping.
+TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
+{
+    selectfirstdb();
+    while (Fl::modal()) {
+        Fl::modal()->hide();
+        synth::settle();
+    }
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    win->resize(win->x(), win->y(), 3 * Fl::w() / 4, 3 * Fl::h() / 4);
+    mainui->splEditor->position(0.3);
+    synth::settle();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+    clickpage(mainui->tabsBrowser, mainui->grpStatistics); // an earlier test may have left another in front
+    clickpage(mainui->tabsStat, mainui->scrRepetition);
+    for (Fl_QZ_Plot *p : statwidgets().plots) {
+        EXPECT_EQ(p->x(), p->parent()->x() + 10) << p->title();
+        EXPECT_EQ(p->w(), p->parent()->w() - 30) << p->title();
+    }
+    Fl_Vista_Scroll_KeepWidth_GradBG *page = mainui->scrRepetition;
+    EXPECT_TRUE(page->scrollbar.visible());
+    EXPECT_FALSE(page->hscrollbar.visible());
+    EXPECT_LE(statwidgets().plots[PLOT_SCHEDULE]->x() + statwidgets().plots[PLOT_SCHEDULE]->w(),
+              page->scrollbar.x());
+
+    clickpage(mainui->tabsStat, mainui->scrRetRate);
+    Fl_QZ_Plot *rate = statwidgets().plots[PLOT_RETENTION];
+    for (int entry : {3, 4}) {
+        SCOPED_TRACE(entry == 3 ? "six months" : "a year");
+        putsetint(SET_STATTIMEFRAME, entry);
+        mainui->chTimeFrame->value(entry); // shown as chosen
+        fillstat();
+        synth::settle();
+        const sAxisLabels labels = timeaxislabels(rate);
+        EXPECT_GE(labels.drawn.size(), 10u);
+        EXPECT_EQ(labels.problems, std::vector<std::string>{}) << rate->w() << " pixels wide";
+        screenshot(entry == 3 ? "statistics_half_year.png" : "statistics_year.png");
+    }
+    putsetint(SET_STATTIMEFRAME, 1);
+    mainui->chTimeFrame->value(1);
+    fillstat();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    win->resize(win->x(), win->y(), oldw, oldh);
+    synth::settle();
 }
 
 TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)

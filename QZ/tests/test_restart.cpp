@@ -291,7 +291,7 @@ std::string backgroundseen(const std::string &own)
         for (int dx : {3, 17, 40})
             for (int dy : {3, 9, 30}) {
                 const unsigned char *want =
-                    p->pixels + ((dy % p->height) * p->width + dx % p->width) * p->bpp;
+                    p->data() + ((dy % p->height) * p->width + dx % p->width) * p->bpp;
                 all = all && near(s.at(view->x() + dx, view->y() + dy), want);
             }
         if (all) found = names[c];

@@ -235,11 +235,15 @@ TEST(FrameBuffer, FreshAndReleasedBuffersAreEmpty)
     CFrameBuffer fb;
     fb.release(); // safe before any alloc
     EXPECT_EQ(fb.data(), nullptr);
+    EXPECT_EQ(fb.pixels(), 0u);
     fb.alloc(4, 3, 3);
+    EXPECT_EQ(fb.pixels(), 12u); // width x height, whatever the depth
     EXPECT_EQ(fb.bytes(), 36u);
     fb.alloc(2, 2, 4); // a second alloc replaces the block
+    EXPECT_EQ(fb.pixels(), 4u);
     EXPECT_EQ(fb.bytes(), 16u);
     fb.release();
+    EXPECT_EQ(fb.pixels(), 0u);
     EXPECT_EQ(fb.w(), 0);
     EXPECT_EQ(fb.data(), nullptr);
 }

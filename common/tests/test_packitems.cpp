@@ -70,7 +70,7 @@ double bandmean(const CFrameBuffer &fb, bool rows, int first, int n)
     for (int i = first; i < first + n; i++)
         for (int j = 0; j < along; j++) {
             const unsigned char *p =
-                fb.pixels + (rows ? size_t(i) * fb.width + j : size_t(j) * fb.width + i) * 3;
+                fb.data() + (rows ? size_t(i) * fb.width + j : size_t(j) * fb.width + i) * 3;
             sum += p[0] + p[1] + p[2];
         }
     return double(sum) / (double(n) * along * 3);

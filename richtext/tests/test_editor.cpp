@@ -17,6 +17,7 @@
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
 #include "platform/sound/tests/ToneFile.h"
+#include "tools/PngWrite.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -26,6 +27,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -332,18 +334,73 @@ std::string fixture(const std::string &name)
     return std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/" + name;
 }
 
+// Little-endian bytes of a number.
+std::string le(uint32_t v, int bytes)
+{
+    std::string b;
+    for (int i = 0; i < bytes; i++)
+        b += char(v >> (8 * i));
+    return b;
+}
+
+std::string writebytes(const std::string &name, const std::string &bytes)
+{
+    std::string path = programtempdir() + "/" + name;
+    return writebinfile(path, bytes.data(), bytes.size()) ? path : std::string();
+}
+
+// A 2 x 1 BMP of 32 bits whose fourth byte is 0, as many programs write it: blue, then orange.
+std::string bmp32zero()
+{
+    const std::string pixels = std::string("\xFF\x00\x00\x00\x00\x80\xFF\x00", 8);
+    const std::string info = le(40, 4) + le(2, 4) + le(1, 4) + le(1, 2) + le(32, 2) + le(0, 4) + le(8, 4) +
+                             le(2835, 4) + le(2835, 4) + le(0, 8);
+    return writebytes("zero32.bmp",
+                      "BM" + le(uint32_t(54 + pixels.size()), 4) + le(0, 4) + le(54, 4) + info + pixels);
+}
+
+// A 3 x 1 RGBA PNG: opaque, fully transparent and half transparent.
+std::string rgbapng()
+{
+    const unsigned char px[] = {200, 100, 50, 255, 10, 20, 30, 0, 40, 80, 120, 128};
+    std::string path = programtempdir() + "/alpha.png";
+    return writepngfile(path.c_str(), 3, 1, 4, px) ? path : std::string();
+}
+
+// A 2 x 1 GIF of a red pixel and one in its transparent colour (green in the table).
+std::string transparentgif()
+{
+    const std::string bytes = std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00"
+                                          "\xFF\x00\x00\x00\xFF\x00"                 // red, green
+                                          "\x21\xF9\x04\x01\x00\x00\x01\x00"         // colour 1 transparent
+                                          "\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00" // the image
+                                          "\x02\x02\x44\x0A\x00"                     // clear, 0, 1, end
+                                          "\x3B",
+                                          43);
+    return writebytes("transparent.gif", bytes);
+}
+
+// Every reader and channel layout: three channels are copied, grey is repeated into all three, an
+// alpha channel is dropped without blending (a 32-bit BMP whose fourth byte is 0 keeps its
+// colours, a transparent PNG pixel its own), and only a GIF's transparent pixels show white.
 TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
 {
     fl_open_display();
     struct Case {
         std::string path;
         int w, h;
-        unsigned char r, g, b;
+        std::vector<std::array<int, 3>> pixels; // from the first, left to right
     };
     std::vector<Case> cases = {
-        {writejpeg(32, 16), 32, 16, 250, 10, 5},    {fixture("rgb.png"), 7, 5, 200, 100, 50},
-        {fixture("grey.png"), 6, 4, 120, 120, 120}, {fixture("greyalpha.png"), 5, 3, 80, 80, 80},
-        {fixture("blue.bmp"), 5, 5, 0, 0, 255},     {fixture("red.gif"), 4, 4, 255, 0, 0},
+        {writejpeg(32, 16), 32, 16, {{250, 10, 5}}},
+        {fixture("rgb.png"), 7, 5, {{200, 100, 50}}},
+        {fixture("grey.png"), 6, 4, {{120, 120, 120}}},
+        {fixture("greyalpha.png"), 5, 3, {{80, 80, 80}}},
+        {fixture("blue.bmp"), 5, 5, {{0, 0, 255}}},
+        {fixture("red.gif"), 4, 4, {{255, 0, 0}}},
+        {bmp32zero(), 2, 1, {{0, 0, 255}, {255, 128, 0}}},
+        {rgbapng(), 3, 1, {{200, 100, 50}, {10, 20, 30}, {40, 80, 120}}},
+        {transparentgif(), 2, 1, {{255, 0, 0}, {255, 255, 255}}},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << c.path;
@@ -355,10 +412,10 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
         ASSERT_TRUE(img.image());
         EXPECT_EQ(img.image()->w(), c.w) << c.path;
         EXPECT_EQ(img.image()->h(), c.h) << c.path;
-        const unsigned char *p = img.image()->data();
-        EXPECT_NEAR(p[0], c.r, 6) << c.path;
-        EXPECT_NEAR(p[1], c.g, 6) << c.path;
-        EXPECT_NEAR(p[2], c.b, 6) << c.path;
+        for (size_t i = 0; i < c.pixels.size(); i++)
+            for (int k = 0; k < 3; k++)
+                EXPECT_NEAR(img.image()->data()[i * 3 + size_t(k)], c.pixels[i][size_t(k)], 6)
+                    << c.path << " pixel " << i << " channel " << k;
         EXPECT_STREQ(img.tooltip(), c.path.c_str());
     }
     Fl_RT_Image img(0, 0, 10, 10);
@@ -385,14 +442,6 @@ void put32(std::string &b, size_t at, uint32_t v, bool big)
 {
     for (int i = 0; i < 4; i++)
         b[at + i] = char(v >> (big ? 24 - 8 * i : 8 * i));
-}
-
-std::string le(uint32_t v, int bytes)
-{
-    std::string b;
-    for (int i = 0; i < bytes; i++)
-        b += char(v >> (8 * i));
-    return b;
 }
 
 // A 5 x 5 BMP of 24 bits (blue) with the given info-header size (the fields past the first 40

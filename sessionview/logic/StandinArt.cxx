@@ -17,7 +17,7 @@ CFrameBuffer *canvas(int w, int h)
     CFrameBuffer *fb = new CFrameBuffer;
     fb->alloc(w, h, 4);
     for (size_t i = 0; i < fb->bytes(); i++)
-        fb->pixels[i] = 0;
+        fb->data()[i] = 0;
     return fb;
 }
 
@@ -32,7 +32,7 @@ void paint(CFrameBuffer *fb, const Shape &inside, Rgb c, float opacity = 1.0f)
                     hits += inside(x + (sx + 0.5f) / 4.0f, y + (sy + 0.5f) / 4.0f);
             if (!hits) continue;
             float a = opacity * float(hits) / 16.0f;
-            unsigned char *p = fb->pixels + (size_t(y) * size_t(fb->width) + size_t(x)) * 4;
+            unsigned char *p = fb->data() + (size_t(y) * size_t(fb->width) + size_t(x)) * 4;
             float da = p[3] / 255.0f;
             float oa = a + da * (1.0f - a);
             const int src[3] = {c.r, c.g, c.b};
@@ -172,7 +172,7 @@ CFrameBuffer *padded(CFrameBuffer *glyph)
         for (int x = 0; x < glyph->width; x++)
             for (int k = 0; k < 4; k++)
                 fb->setpixel(x + 6, y + 6,
-                             glyph->pixels[(size_t(y) * size_t(glyph->width) + size_t(x)) * 4 + size_t(k)],
+                             glyph->data()[(size_t(y) * size_t(glyph->width) + size_t(x)) * 4 + size_t(k)],
                              k);
     glyph->release();
     delete glyph;

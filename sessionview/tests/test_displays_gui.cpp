@@ -95,20 +95,20 @@ TEST(DrawTime, BlendByAlpha)
         CFrameBuffer fb;
         fb.alloc(4, 4, 3);
         for (size_t i = 0; i < fb.bytes(); i++)
-            fb.pixels[i] = c.bg;
+            fb.data()[i] = c.bg;
         Fl_RGB_Image *icon = flaticon(2, 2, 4, c.src, c.alpha);
         dt.blend(&fb, icon, 1, 1);
-        EXPECT_EQ(fb.pixels[(1 * 4 + 1) * 3], c.out);
-        EXPECT_EQ(fb.pixels[0], c.bg); // outside the icon
+        EXPECT_EQ(fb.data()[(1 * 4 + 1) * 3], c.out);
+        EXPECT_EQ(fb.data()[0], c.bg); // outside the icon
         delete icon;
         fb.release();
     }
     CFrameBuffer fb;
     fb.alloc(2, 2, 3);
-    fb.pixels[0] = 9;
+    fb.data()[0] = 9;
     Fl_RGB_Image *grey = flaticon(2, 2, 1, 200, 0);
     dt.blend(&fb, grey, 0, 0);
-    EXPECT_EQ(fb.pixels[0], 9); // depth 1 leaves the background
+    EXPECT_EQ(fb.data()[0], 9); // depth 1 leaves the background
     delete grey;
     fb.release();
 }

@@ -60,30 +60,23 @@ std::vector<sTick> timeticks(int days, int w, int mode, float &perday)
     return ticks;
 }
 
-void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, int gap, bool keeplast)
+void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, bool keeplast)
 {
     const size_t n = std::min(ticks.size(), width.size());
-    std::vector<size_t> labels;
-    for (size_t i = 0; i < n; i++)
-        if (ticks[i].labelled && !(keeplast && i + 1 == ticks.size())) labels.push_back(i);
     auto left = [&](size_t i) { return ticks[i].pos - width[i] / 2; };
-    auto apart = [&](size_t a, size_t b) { return left(b) - (left(a) + width[a]) >= gap; };
-    size_t k = 1;
-    for (; k < labels.size(); k++) {
-        bool fits = true;
-        for (size_t j = k; j < labels.size() && fits; j += k)
-            fits = apart(labels[j - k], labels[j]);
-        if (fits) break;
-    }
-    for (size_t j = 0; j < labels.size(); j++)
-        if (j % k) ticks[labels[j]].labelled = 0;
-    if (!keeplast || ticks.empty() || ticks.size() > n) return;
+    auto overlap = [&](size_t a, size_t b) {
+        return left(a) < left(b) + width[b] && left(b) < left(a) + width[a];
+    };
+    // The closing label is printed whatever its own room.
+    const bool fixedlast = keeplast && !ticks.empty() && ticks.size() == n;
     const size_t last = ticks.size() - 1;
-    for (size_t j = labels.size(); j-- > 0;) {
-        size_t i = labels[j];
-        if (!ticks[i].labelled) continue;
-        if (apart(i, last)) break;
-        ticks[i].labelled = 0;
+    size_t kept = n; // none yet
+    for (size_t i = 0; i < n; i++) {
+        if (!ticks[i].labelled || (fixedlast && i == last)) continue;
+        if ((kept < n && overlap(kept, i)) || (fixedlast && overlap(i, last)))
+            ticks[i].labelled = 0;
+        else
+            kept = i;
     }
 }
 

@@ -36,11 +36,11 @@ struct sTick {
 // closes the axis at w's first tick position past the end, labelled 0), mode > 0 counts forward,
 // mode 0 prints nothing. perday receives the pixels per day (0 without a table row).
 std::vector<sTick> timeticks(int days, int w, int mode, float &perday);
-// Leaves labels only where they do not overlap: width[i] is the width of tick i's label (labels
-// are centred on their ticks), gap the least room between two. Every k-th label is kept, for the
-// smallest k at which the kept ones stand apart; with keeplast the last tick keeps its label (the
-// "0" at the right end of a past axis) and the labels it would overlap go.
-void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, int gap, bool keeplast);
+// Drops a label only where it would overlap a label kept before it: width[i] is the width of tick
+// i's label (labels are centred on their ticks), and the labels are taken from left to right, so
+// every label dropped overlaps one that stays. With keeplast the last tick keeps its label (the
+// "0" at the right end of a past axis) and no label that would overlap it is kept.
+void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, bool keeplast);
 // Ticks of a value axis of height h for the scale (none for a zero scale). The bottom value and
 // the top of the scale are not labelled.
 std::vector<sTick> valueticks(const sScale &scale, int h);

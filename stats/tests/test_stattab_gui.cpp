@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+// After the test framework: the drawing header brings the X11 names.
+#include "AxisLabels.h"
+
 namespace
 {
 const Rgb AREA{220, 225, 255}, AREA2{163, 192, 255}, BLUE{0, 0, 255}, RED{255, 0, 0}, GREEN{0, 255, 0};
@@ -83,18 +86,20 @@ TEST(StatTab, EveryPageOfAFixtureDatabase)
     EXPECT_TRUE(near(pixel(s, 225, 556), RED)) << pixel(s, 225, 556);
 
     // The first chart of every other page: the area under its curve next to today's end (the
-    // start for the schedule), the companion's area where the page has one.
+    // start for the schedule), the companion's area where the page has one. Today's end is the
+    // right edge of the plot area, 10 pixels in from the chart's.
+    const int today = v.plots[PLOT_RETENTION]->x() + v.plots[PLOT_RETENTION]->w() - 10;
     struct {
         int page;
         int x, y;
         Rgb color;
         const char *name;
     } probes[] = {{PAGE_REPETITION, 65, 391, AREA, "page-repetition"},
-                  {PAGE_RETENTION, 1000, 391, AREA, "page-retention"},
-                  {PAGE_AVGTIME, 1000, 391, AREA, "page-avgtime"},
-                  {PAGE_SESSIONTIME, 1000, 393, AREA2, "page-sessiontime"},
-                  {PAGE_REPEATED, 1010, 393, AREA2, "page-repeated"},
-                  {PAGE_LEARNED, 1000, 691, AREA, "page-learned"}};
+                  {PAGE_RETENTION, today - 16, 391, AREA, "page-retention"},
+                  {PAGE_AVGTIME, today - 16, 391, AREA, "page-avgtime"},
+                  {PAGE_SESSIONTIME, today - 16, 393, AREA2, "page-sessiontime"},
+                  {PAGE_REPEATED, today - 6, 393, AREA2, "page-repeated"},
+                  {PAGE_LEARNED, today - 16, 691, AREA, "page-learned"}};
     for (auto &p : probes) {
         s = w.page(p.page);
         statshot(p.name, s);
@@ -318,6 +323,9 @@ TEST(StatTab, FiguresAreRealAndTextsFitAtEveryWidth)
                     for (Fl_QZ_Plot *p : v.plots) {
                         if (p->parent() != v.pages[page]) continue;
                         const auto &texts = p->drawntexts();
+                        if (p->type() != Fl_QZ_Plot::GRADES)
+                            for (const std::string &problem : timeaxislabels(p).problems)
+                                ADD_FAILURE() << at << ", " << p->title() << ": " << problem;
                         for (size_t i = 0; i < texts.size(); i++) {
                             const auto &a = texts[i];
                             EXPECT_TRUE(a.x >= p->x() && a.x + a.w <= p->x() + p->w())
@@ -338,4 +346,34 @@ TEST(StatTab, FiguresAreRealAndTextsFitAtEveryWidth)
         }
         currentdb = nullptr;
     }
+}
+
+// A past axis of a year on the page of a 1066-pixel statistics tab labels every major tick,
+// -365, -345, ..., -5, and then 0 at today's end; so do a week, a month, three and six months.
+TEST(StatTab, PastAxisOfAYearLabelsEveryTick)
+{
+    FixedClock clock(statfixture::NOON);
+    TabWindow w(1066);
+    const sStatView &v = statwidgets();
+    CDbTree db;
+    yearofsessions(db);
+    currentdb = &db;
+    const struct {
+        int entry, days;
+    } frames[] = {{4, 365}, {3, 180}, {2, 90}, {1, 30}, {0, 7}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(std::to_string(f.days) + " days");
+        putsetint(SET_STATTIMEFRAME, f.entry);
+        fillstat();
+        w.page(PAGE_RETENTION);
+        const sAxisLabels got = timeaxislabels(v.plots[PLOT_RETENTION]);
+        std::vector<std::string> want;
+        const int step = timeaxisrow(f.days)->step;
+        for (int d = -f.days; d < 0; d += step)
+            want.push_back(std::to_string(d));
+        want.push_back("0");
+        EXPECT_EQ(got.drawn, want);
+        EXPECT_EQ(got.problems, std::vector<std::string>{});
+    }
+    currentdb = nullptr;
 }

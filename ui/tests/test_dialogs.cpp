@@ -23,6 +23,7 @@
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/tests/InputFrames.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -380,8 +381,8 @@ TEST(SettingsDialog, FileAndFontFieldsAreReadOnly)
     EXPECT_FALSE(d.win->shown());
 }
 
-// The window and each page are drawn in the panel colour, not the toolkit's grey; screenshots of
-// the pages for looking at.
+// The window and each page are drawn in the panel colour, not the toolkit's grey, and their text
+// fields in the themed frame; screenshots of the pages for looking at.
 TEST(SettingsDialog, EveryPageIsDrawnInThePanelColour)
 {
     CSettingsDialog &d = opensettings();
@@ -399,9 +400,37 @@ TEST(SettingsDialog, EveryPageIsDrawnInThePanelColour)
             EXPECT_EQ(px[1], 243);
             EXPECT_EQ(px[2], 243);
         }
+        // Every text field of the page in the themed frame, not the toolkit's sunken box.
+        const sInputFrames fields = inputframes(d.win);
+        EXPECT_GT(fields.fields, 0);
+        EXPECT_EQ(fields.wrong, std::vector<std::string>{});
         shot(d.win, p.shotname);
     }
     d.win->hide();
+}
+
+// The text fields of the main window's dialogs (the learning options' items, the Name of adding and
+// editing) are drawn in the themed frame, although built with a sunken box. The learning options'
+// session time lies in a group that is never shown.
+TEST(MainDialogs, TextFieldsShowTheThemedFrame)
+{
+    CMainUI *u = ui();
+    const struct {
+        Fl_Double_Window *win;
+        int fields;
+    } dialogs[] = {{u->winLearning, 1}, {u->winAddDbFolder, 1}, {u->winEditDb, 1}, {u->winEditFolder, 1}};
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.win->label());
+        synth::show(d.win);
+        const sInputFrames fields = inputframes(d.win);
+        EXPECT_EQ(fields.fields, d.fields);
+        EXPECT_EQ(fields.wrong, std::vector<std::string>{});
+        shot(d.win, d.win == u->winLearning      ? "dialog-learning"
+                    : d.win == u->winAddDbFolder ? "dialog-add"
+                                                 : "dialog-edit");
+        d.win->hide();
+        synth::settle();
+    }
 }
 
 TEST(SettingsDialog, InstalledFontsListCoversCjk)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
 #include "testsupport/RenderProbe.h"
+#include "testsupport/SyntheticEvents.h"
 
 #include "Fl_Button_Theme.h"
 #include "Fl_Check_Button_Theme.h"
@@ -17,6 +18,7 @@
 #include "widgets/paint/VistaProgressPainter.h"
 
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Image.H>
 
@@ -299,16 +301,27 @@ TEST(Primitives, DrawnPointsLandWhereTheyShould)
     EXPECT_RGB(p.at(11, 8), rgbc(0, 0, 91)); // the one diagonally inside
 }
 
+namespace
+{
+// The themed input box at (x, y, w, h): its corner points, four edges and white field; `at`
+// reads a pixel.
+void expectinputbox(const std::function<sTriple(int, int)> &at, int x, int y, int w, int h)
+{
+    EXPECT_RGB(at(x, y), rgbc(175, 198, 217));
+    EXPECT_RGB(at(x + 1, y), rgbc(92, 147, 188));
+    EXPECT_RGB(at(x + 1, y + 1), rgbc(198, 222, 238));
+    EXPECT_RGB(at(x + w / 2, y), rgbc(61, 123, 173));
+    EXPECT_RGB(at(x + w / 2, y + h - 1), rgbc(183, 217, 237));
+    EXPECT_RGB(at(x, y + h / 2), rgbc(181, 207, 231));
+    EXPECT_RGB(at(x + w - 1, y + h / 2), rgbc(164, 201, 227));
+    EXPECT_RGB(at(x + w - 10, y + h / 2), rgbc(255, 255, 255));
+}
+} // namespace
+
 TEST(InputBox, FrameAndField)
 {
     const RenderProbe p = renderoffscreen(60, 22, [] { vistainputbox(0, 0, 60, 22); });
-    EXPECT_RGB(p.at(0, 0), rgbc(175, 198, 217));
-    EXPECT_RGB(p.at(1, 0), rgbc(92, 147, 188));
-    EXPECT_RGB(p.at(30, 0), rgbc(61, 123, 173));
-    EXPECT_RGB(p.at(30, 21), rgbc(183, 217, 237));
-    EXPECT_RGB(p.at(0, 10), rgbc(181, 207, 231));
-    EXPECT_RGB(p.at(59, 10), rgbc(164, 201, 227));
-    EXPECT_RGB(p.at(30, 10), rgbc(255, 255, 255));
+    expectinputbox([&](int x, int y) { return p.at(x, y); }, 0, 0, 60, 22);
 }
 
 TEST_F(PainterTest, ScrollbarFollowsThePointer)
@@ -384,27 +397,76 @@ struct ExposedInput : Fl_Input_Theme {
 };
 } // namespace
 
+// The themed frame and white field, whatever box, colour, state or focus the field has; nothing at
+// all for a hidden input.
 TEST(InputTheme, PaintsTheFrameOnFullDamageAndNothingWhenHidden)
 {
     setupvistatheme();
+    const struct {
+        const char *what;
+        Fl_Boxtype box; // FL_NO_BOX: the constructor's
+        Fl_Color color;
+        bool active, focus;
+    } rows[] = {
+        {"as built", FL_NO_BOX, FL_BACKGROUND2_COLOR, true, false},
+        {"sunken box", FL_DOWN_BOX, FL_BACKGROUND2_COLOR, true, false},
+        {"thin sunken box, focused", FL_THIN_DOWN_BOX, FL_BACKGROUND2_COLOR, true, true},
+        {"sunken box, red, inactive", FL_DOWN_BOX, FL_RED, false, false},
+        {"flat box, grey", FL_FLAT_BOX, FL_DARK3, true, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        ExposedInput in(0, 0, 120, 22);
+        in.value("abc");
+        if (r.box != FL_NO_BOX) in.box(r.box);
+        in.color(r.color);
+        if (!r.active) in.deactivate();
+        if (r.focus) Fl::focus(&in);
+        RenderProbe p = renderoffscreen(120, 22, [&] {
+            in.clear_damage(FL_DAMAGE_ALL);
+            in.drawnow();
+        });
+        expectinputbox([&](int x, int y) { return p.at(x, y); }, 0, 0, 120, 22);
+        Fl::focus(nullptr);
+    }
     ExposedInput in(0, 0, 120, 22);
     in.value("abc");
-    EXPECT_EQ(in.box(), vistainputboxtype());
-    EXPECT_EQ(Fl::box_dx(in.box()), 3);
-    EXPECT_EQ(Fl::box_dy(in.box()), 2);
-    RenderProbe p = renderoffscreen(120, 22, [&] {
-        in.clear_damage(FL_DAMAGE_ALL);
-        in.drawnow();
-    });
-    EXPECT_RGB(p.at(60, 0), rgbc(61, 123, 173));
-    EXPECT_RGB(p.at(100, 11), rgbc(255, 255, 255));
     in.type(FL_HIDDEN_INPUT);
-    p = renderoffscreen(120, 22, [&] {
+    RenderProbe p = renderoffscreen(120, 22, [&] {
         in.clear_damage(FL_DAMAGE_ALL);
         in.drawnow();
     });
     EXPECT_RGB(p.at(60, 0), rgbc(255, 0, 255));
     EXPECT_RGB(p.at(100, 11), rgbc(255, 0, 255));
+}
+
+// Typing into a field given a sunken box repaints only the text: the themed frame stays and the
+// field behind the new letters stays white.
+TEST(InputTheme, TypingKeepsTheThemedFrame)
+{
+    setupvistatheme();
+    auto *win = new Fl_Double_Window(200, 60);
+    auto *in = new Fl_Input_Theme(20, 20, 160, 24);
+    in->box(FL_DOWN_BOX);
+    win->end();
+    synth::show(win);
+    synth::click(win, 100, 32);
+    ASSERT_EQ(Fl::focus(), in);
+    // The second pass of the snapshot draws only what the keys damaged.
+    synth::Snapshot s = synth::snapshot(win, [&] {
+        for (const char *c : {"w", "x", "y"})
+            synth::key(win, c[0], 0, c);
+        EXPECT_FALSE(in->damage() & FL_DAMAGE_ALL);
+    });
+    EXPECT_STREQ(in->value(), "wxy");
+    expectinputbox([&](int x, int y) { return rgbc(s.at(x, y)[0], s.at(x, y)[1], s.at(x, y)[2]); }, 20, 20,
+                   160, 24);
+    int ink = 0; // the letters
+    for (int x = 23; x < 60; x++)
+        for (int y = 22; y < 42; y++)
+            ink += s.at(x, y)[0] < 100;
+    EXPECT_GT(ink, 10);
+    synth::discard(win);
 }
 
 TEST_F(PainterTest, EmptyLabelButtonShowsItsImageLowered)

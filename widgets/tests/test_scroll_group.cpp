@@ -180,16 +180,28 @@ TEST_F(ScrollFixture, ResizeOnlyMovesTheContent)
     EXPECT_EQ(a->h(), 60);
 }
 
-TEST(ScrollKeepWidth, ChildrenEndShortOfTheScrollbar)
+// Resized to width 500, a child at the left edge is 460 wide and each pixel of indent adds one:
+// a child indented 10, as the statistics charts are, ends 20 short of the right edge, clear of
+// the scrollbar. Heights and the moved positions are kept.
+TEST(ScrollKeepWidth, ChildrenTakeTheGroupsWidthLessFortyPlusTheirIndent)
 {
     Fl_Vista_Scroll_KeepWidth g(0, 0, 300, 200);
     Fl_Box *edge = new Fl_Box(0, 0, 100, 20);
-    Fl_Box *indented = new Fl_Box(30, 30, 100, 20);
+    Fl_Box *chart = new Fl_Box(10, 30, 100, 25);
+    Fl_Box *deeper = new Fl_Box(30, 60, 100, 20);
     g.end();
     g.resize(0, 0, 500, 200);
     EXPECT_EQ(edge->w(), 460);
-    EXPECT_EQ(indented->w(), 430);
-    EXPECT_LE(indented->x() + indented->w(), g.x() + g.w() - Fl::scrollbar_size());
+    EXPECT_EQ(chart->w(), 470);
+    EXPECT_EQ(deeper->w(), 490);
+    EXPECT_EQ(chart->x() + chart->w(), g.x() + g.w() - 20);
+    EXPECT_LE(chart->x() + chart->w(), g.x() + g.w() - Fl::scrollbar_size());
+    EXPECT_EQ(chart->h(), 25);
+    g.resize(40, 10, 300, 200); // moved as well: the indent is taken after the move
+    EXPECT_EQ(chart->x(), 50);
+    EXPECT_EQ(chart->y(), 40);
+    EXPECT_EQ(edge->w(), 260);
+    EXPECT_EQ(chart->w(), 270);
 }
 
 TEST(ScrollGradient, BackgroundRunsFromWhiteToLavender)

@@ -21,6 +21,7 @@
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/MessageBox.h"
+#include "widgets/tests/InputFrames.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -577,6 +578,10 @@ TEST_F(ImportDialog, LaidOutAsDesignedWithImportRightOfCancel)
     d.setfile(tmp / "v.txt");
     synth::show(d.window);
     shot(d.window, "import");
+    // The text fields, the read-only File among them, in the themed frame.
+    sInputFrames fields = inputframes(d.window);
+    EXPECT_GE(fields.fields, 3);
+    EXPECT_EQ(fields.wrong, std::vector<std::string>{});
     // The button on the left cancels: nothing is imported.
     synth::click(d.window, 337 + 35, 435 + 12);
     synth::settle();
@@ -627,6 +632,9 @@ TEST_F(ExportDialog, LaidOutAsDesignedWithExportRightOfCancel)
     d.file->value((tmp / "all.txt").c_str());
     synth::settle();
     shot(d.window, "export-text");
+    sInputFrames fields = inputframes(d.window);
+    EXPECT_EQ(fields.fields, 1); // File
+    EXPECT_EQ(fields.wrong, std::vector<std::string>{});
     // The button on the left cancels: nothing is written.
     synth::click(d.window, 337 + 35, 403 + 12);
     synth::settle();

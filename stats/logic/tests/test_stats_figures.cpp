@@ -95,6 +95,35 @@ TEST(PlotAxes, TimeTicks)
         EXPECT_FALSE(k.labelled);
 }
 
+// Labels centred on their ticks are taken from left to right: one is left out only where it would
+// overlap the one kept before it, or the closing label of a past axis, which always stays.
+TEST(PlotAxes, LabelsLeftOutOnlyWhereTheyWouldOverlap)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> pos, width;
+        bool keeplast;
+        std::vector<int> kept; // the labelled flags afterwards
+    } cases[] = {
+        {"apart", {0, 30, 60}, {20, 20, 20}, false, {1, 1, 1}},
+        {"touching", {0, 20, 40}, {20, 20, 20}, false, {1, 1, 1}},
+        {"one pixel over", {0, 19, 38}, {20, 20, 20}, false, {1, 0, 1}},
+        {"a wide one drops its neighbour only", {0, 30, 55, 80}, {20, 34, 20, 20}, false, {1, 1, 0, 1}},
+        {"the closing label stays", {0, 30, 60, 70}, {20, 20, 20, 8}, true, {1, 1, 0, 1}},
+        {"without it the last goes", {0, 30, 60, 70}, {20, 20, 20, 8}, false, {1, 1, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        std::vector<sTick> ticks;
+        for (int p : c.pos)
+            ticks.push_back({p, 1, 1, 0});
+        thinlabels(ticks, c.width, c.keeplast);
+        std::vector<int> kept;
+        for (const sTick &t : ticks)
+            kept.push_back(t.labelled);
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
+}
+
 TEST(PlotAxes, ValueTicks)
 {
     std::vector<sTick> t = valueticks(scalefor(10), 250);
