@@ -1,6 +1,6 @@
 // The editor driven by keys sent through the toolkit's dispatch (run under xvfb-run): copy and cut
 // with the system clipboard, list levels by Tab, Delete at wrapped lines, the list marks drawn,
-// selections of wrapped lines deleted or typed over, and long editing sessions.
+// selections of wrapped lines deleted or typed over, long editing sessions, and what undo gives back.
 #include "testsupport/SyntheticEvents.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +266,7 @@ TEST_F(Keys, CircleBulletIsCentredOnItsMarkBox)
     EXPECT_NEAR(ink[1].right - ink[1].left, 8, 1); // radius 4
 }
 
-// ---- selections over wrapped lines, editing sessions ----------------------------------------------
+// ---- selections over wrapped lines, editing sessions, undo ----------------------------------------
 
 struct Wrapped : Keys {
     Wrapped() : Keys(320) {} // an editor 300 pixels wide
@@ -430,6 +430,64 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
                 last += "\n  " + steps[i];
             FAIL() << "after step " << step << ":" << last << "\n" << drift;
         }
+    }
+}
+
+// Undo gives back the text, the caret and the selection as they were before a letter typed, a
+// selection deleted or a selection typed over, in a paragraph of a few words and in long ones,
+// wherever the caret stood. Typing afterwards goes where the caret is shown, and over the
+// selection when one is shown.
+TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
+{
+    for (size_t length : {size_t(30), size_t(25000), size_t(100000)}) {
+        std::string text;
+        while (text.size() < length)
+            text += "the cat sat on a mat ";
+        text.resize(length);
+        for (const char *where : {"start", "middle", "end"})
+            for (const auto &action : {std::make_pair("type", false), std::make_pair("delete a selection", true),
+                                       std::make_pair("type over a selection", true)}) {
+                SCOPED_TRACE(std::to_string(length) + " bytes, caret at the " + where + ", " + action.first);
+                ed().text(text.c_str());
+                if (where[0] == 'e') {
+                    key(FL_End, FL_CTRL);
+                } else {
+                    key(FL_Home, FL_CTRL);
+                    Fl_RT_Par &P = **e().firstparagraph();
+                    while (where[0] == 'm' && P.lineof(e().caret().obj) < P.nlines() / 2)
+                        key(FL_Page_Down);
+                    while (where[0] == 'm' && offset(e().caret()) < length / 2)
+                        key(FL_Right);
+                }
+                const bool selects = action.second;
+                for (int i = 0; selects && i < 3; i++)
+                    key(where[0] == 'e' ? FL_Left : FL_Right, FL_SHIFT);
+                int co, cp, ao, ap;
+                e().indices(e().caret(), co, cp);
+                e().indices(e().anchor(), ao, ap);
+                const size_t caret = offset(e().caret()), anchor = offset(e().anchor());
+                ASSERT_EQ(ed().hasselection() != 0, selects);
+                if (action.first[0] == 'd')
+                    key(FL_Delete);
+                else
+                    type("x");
+                ASSERT_NE(doctext(), text);
+                ctrl('z');
+                EXPECT_TRUE(sametext(doctext(), text));
+                int co2, cp2, ao2, ap2;
+                e().indices(e().caret(), co2, cp2);
+                e().indices(e().anchor(), ao2, ap2);
+                EXPECT_EQ(std::vector<int>({cp2, co2}), std::vector<int>({cp, co})) << "the caret";
+                EXPECT_EQ(std::vector<int>({ap2, ao2}), std::vector<int>({ap, ao})) << "the anchor";
+                EXPECT_EQ(ed().hasselection() != 0, selects);
+                int cx, cy;
+                e().caretxy(cx, cy);
+                EXPECT_GE(cy, ed().yposition()) << "the view shows the caret";
+                EXPECT_LT(cy, ed().yposition() + ed().h()) << "the view shows the caret";
+                type("Q");
+                const size_t a = std::min(caret, anchor), b = std::max(caret, anchor);
+                EXPECT_TRUE(sametext(doctext(), text.substr(0, a) + "Q" + text.substr(b)));
+            }
     }
 }
 
