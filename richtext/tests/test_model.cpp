@@ -701,7 +701,10 @@ TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
 // beyond the few thousand objects of a card of ordinary size.
 TEST_F(EngineTest, UndoBoundsCaretAndAnchorByTheDocumentItGivesBack)
 {
+    e.autolayout(0); // one layout at the end, not one per letter
     type(std::string(30000, 'x') + "\nabc\n" + std::string(1000, 'y'));
+    e.autolayout(1);
+    e.layoutall();
     const struct {
         int co, cp, ao, ap;
         std::vector<int> want; // caret object, caret paragraph, anchor object, anchor paragraph
