@@ -28,7 +28,12 @@ inline std::string rtlinesdescribed(Fl_RT_Par &P, std::string &out)
             const bool last = k == l.count - 1;
             if (isrtparend(o) != last) return "line " + std::to_string(i) + " has a line end inside";
             int code = rtcharcode(o);
-            out += isrtimage(o) ? '#' : isrtsound(o) ? '@' : last ? '|' : code == 9 ? '>' : code < 128 ? char(code) : '~';
+            out += isrtimage(o)   ? '#'
+                   : isrtsound(o) ? '@'
+                   : last         ? '|'
+                   : code == 9    ? '>'
+                   : code < 128   ? char(code)
+                                  : '~';
             if (!last) width += o->w(), height = std::max(height, o->h());
         }
         if (width != l.width) return "line " + std::to_string(i) + " has a stale width";
@@ -69,7 +74,8 @@ inline std::string rtlayoutdrift(Fl_RT_Engine &e)
         if (!fault.empty())
             return "paragraph " + std::to_string(n) + " (list " + std::to_string(P.listkind()) + " level " +
                    std::to_string(P.listlevel()) + ", size " + std::to_string(P.commonsize()) + ", width " +
-                   std::to_string(P.layoutwidth()) + "): " + fault + "\n  has   " + have + "\n  whole " + want;
+                   std::to_string(P.layoutwidth()) + "): " + fault + "\n  has   " + have + "\n  whole " +
+                   want;
     }
     return "";
 }

@@ -92,9 +92,10 @@ struct Keys : ::testing::Test {
         while (i < have.size() && i < want.size() && have[i] == want[i])
             i++;
         const size_t from = i < 20 ? 0 : i - 20;
-        return ::testing::AssertionFailure() << "the text (" << have.size() << " bytes, " << want.size()
-                                             << " wanted) differs at byte " << i << ": \"" << have.substr(from, 40)
-                                             << "\" where \"" << want.substr(from, 40) << "\" was wanted";
+        return ::testing::AssertionFailure()
+               << "the text (" << have.size() << " bytes, " << want.size() << " wanted) differs at byte " << i
+               << ": \"" << have.substr(from, 40) << "\" where \"" << want.substr(from, 40)
+               << "\" was wanted";
     }
     // The card text of paragraphs in the editor's base format, the way the editor writes them.
     std::string cardtext(const std::vector<std::string> &pars)
@@ -308,7 +309,8 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
                  t.key(FL_Right);
              t.key(FL_Down, FL_SHIFT);
          }},
-        {"all the tabs", tabs, [](Wrapped &t) { t.key(FL_Home, FL_CTRL), t.key(FL_End, FL_CTRL | FL_SHIFT); }},
+        {"all the tabs", tabs,
+         [](Wrapped &t) { t.key(FL_Home, FL_CTRL), t.key(FL_End, FL_CTRL | FL_SHIFT); }},
     };
     const struct {
         const char *name;
@@ -345,8 +347,9 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
     std::mt19937 rng(20261214);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    static const char *glyphs[] = {"a", "i", "l", "m", "w", "W", "M", ".", " ", " ", " ",
-                                   "\xc3\xa9", "\xc3\x9f", "\xe6\xbc\xa2", "\xe5\xad\x97"};
+    // Glyphs narrow and wide, blanks, and two- and three-byte characters.
+    static const char *glyphs[] = {"a", "i", "l", "m", "w", "W",  "M", ".",
+                                   " ", " ", " ", "é", "ß", "漢", "字"};
     const int nglyphs = int(sizeof glyphs / sizeof *glyphs);
     auto glyph = [&](const char *g) { key((unsigned char)g[0] < 128 ? g[0] : 0xe9, 0, g); };
     static const int moves[] = {FL_Left, FL_Right, FL_Up, FL_Down, FL_Home, FL_End, FL_Page_Up, FL_Page_Down};
@@ -378,7 +381,8 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
         } else if (op < 75) {
             const int k = moves[pick(8)];
             int state = op < 64 ? 0 : FL_SHIFT;
-            if ((k == FL_Home || k == FL_End || k == FL_Left || k == FL_Right) && pick(3) == 0) state |= FL_CTRL;
+            if ((k == FL_Home || k == FL_End || k == FL_Left || k == FL_Right) && pick(3) == 0)
+                state |= FL_CTRL;
             key(k, state), name = "move " + std::to_string(k) + " state " + std::to_string(state);
         } else if (op < 77) {
             // Whole lines from a line's start to a line's end, then deleted or typed over.
@@ -434,20 +438,30 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 }
 
 // Undo gives back the text, the caret and the selection as they were before a letter typed, a
-// selection deleted or a selection typed over, in a paragraph of a few words and in long ones,
-// wherever the caret stood. Typing afterwards goes where the caret is shown, and over the
-// selection when one is shown.
+// letter taken by BackSpace or Delete, a selection deleted or a selection typed over, in a
+// paragraph of a few words and in long ones, wherever the caret stood. Typing afterwards goes where
+// the caret is shown, and over the selection when one is shown.
 TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
 {
+    const struct {
+        const char *name;
+        bool selects;
+        int key;
+        const char *text;
+    } actions[] = {{"type", false, 'x', "x"},
+                   {"BackSpace", false, FL_BackSpace, "\b"},
+                   {"Delete", false, FL_Delete, ""},
+                   {"delete a selection", true, FL_Delete, ""},
+                   {"type over a selection", true, 'x', "x"}};
     for (size_t length : {size_t(30), size_t(25000), size_t(100000)}) {
         std::string text;
         while (text.size() < length)
             text += "the cat sat on a mat ";
         text.resize(length);
         for (const char *where : {"start", "middle", "end"})
-            for (const auto &action : {std::make_pair("type", false), std::make_pair("delete a selection", true),
-                                       std::make_pair("type over a selection", true)}) {
-                SCOPED_TRACE(std::to_string(length) + " bytes, caret at the " + where + ", " + action.first);
+            for (const auto &action : actions) {
+                if (action.key != 'x' && !action.selects && where[0] != 'm') continue; // one letter is enough
+                SCOPED_TRACE(std::to_string(length) + " bytes, caret at the " + where + ", " + action.name);
                 ed().text(text.c_str());
                 if (where[0] == 'e') {
                     key(FL_End, FL_CTRL);
@@ -459,7 +473,7 @@ TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
                     while (where[0] == 'm' && offset(e().caret()) < length / 2)
                         key(FL_Right);
                 }
-                const bool selects = action.second;
+                const bool selects = action.selects;
                 for (int i = 0; selects && i < 3; i++)
                     key(where[0] == 'e' ? FL_Left : FL_Right, FL_SHIFT);
                 int co, cp, ao, ap;
@@ -467,10 +481,7 @@ TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
                 e().indices(e().anchor(), ao, ap);
                 const size_t caret = offset(e().caret()), anchor = offset(e().anchor());
                 ASSERT_EQ(ed().hasselection() != 0, selects);
-                if (action.first[0] == 'd')
-                    key(FL_Delete);
-                else
-                    type("x");
+                key(action.key, 0, action.text);
                 ASSERT_NE(doctext(), text);
                 ctrl('z');
                 EXPECT_TRUE(sametext(doctext(), text));
