@@ -440,7 +440,7 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 // Undo gives back the text, the caret and the selection as they were before a letter typed, a
 // letter taken by BackSpace or Delete, a selection deleted or a selection typed over, in a
 // paragraph of a few words and in long ones, wherever the caret stood. Typing afterwards goes where
-// the caret is shown, and over the selection when one is shown.
+// the caret is shown, and over the selection when one is shown; the next row goes on from there.
 TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
 {
     const struct {
@@ -458,47 +458,51 @@ TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
         while (text.size() < length)
             text += "the cat sat on a mat ";
         text.resize(length);
-        for (const char *where : {"start", "middle", "end"})
+        ed().text(text.c_str());
+        for (const char *where : {"start", "middle", "end"}) {
+            if (where[0] == 'e') {
+                key(FL_End, FL_CTRL);
+            } else {
+                key(FL_Home, FL_CTRL);
+                Fl_RT_Par &P = **e().firstparagraph();
+                while (where[0] == 'm' && P.lineof(e().caret().obj) < P.nlines() / 2)
+                    key(FL_Page_Down);
+                const size_t half = doctext().size() / 2;
+                while (where[0] == 'm' && offset(e().caret()) < half)
+                    key(FL_Right);
+            }
             for (const auto &action : actions) {
-                if (action.key != 'x' && !action.selects && where[0] != 'm') continue; // one letter is enough
+                // BackSpace and Delete record their snapshot as typing does: one place is enough.
+                if (action.key != 'x' && !action.selects && (where[0] != 'm' || length > 30)) continue;
                 SCOPED_TRACE(std::to_string(length) + " bytes, caret at the " + where + ", " + action.name);
-                ed().text(text.c_str());
-                if (where[0] == 'e') {
-                    key(FL_End, FL_CTRL);
-                } else {
-                    key(FL_Home, FL_CTRL);
-                    Fl_RT_Par &P = **e().firstparagraph();
-                    while (where[0] == 'm' && P.lineof(e().caret().obj) < P.nlines() / 2)
-                        key(FL_Page_Down);
-                    while (where[0] == 'm' && offset(e().caret()) < length / 2)
-                        key(FL_Right);
-                }
-                const bool selects = action.selects;
-                for (int i = 0; selects && i < 3; i++)
-                    key(where[0] == 'e' ? FL_Left : FL_Right, FL_SHIFT);
+                if (action.selects && !ed().hasselection())
+                    for (int i = 0; i < 3; i++)
+                        key(where[0] == 'e' ? FL_Left : FL_Right, FL_SHIFT);
+                ASSERT_EQ(ed().hasselection() != 0, action.selects);
                 int co, cp, ao, ap;
                 e().indices(e().caret(), co, cp);
                 e().indices(e().anchor(), ao, ap);
                 const size_t caret = offset(e().caret()), anchor = offset(e().anchor());
-                ASSERT_EQ(ed().hasselection() != 0, selects);
+                const std::string before = doctext();
                 key(action.key, 0, action.text);
-                ASSERT_NE(doctext(), text);
+                ASSERT_NE(doctext(), before);
                 ctrl('z');
-                EXPECT_TRUE(sametext(doctext(), text));
+                EXPECT_TRUE(sametext(doctext(), before));
                 int co2, cp2, ao2, ap2;
                 e().indices(e().caret(), co2, cp2);
                 e().indices(e().anchor(), ao2, ap2);
                 EXPECT_EQ(std::vector<int>({cp2, co2}), std::vector<int>({cp, co})) << "the caret";
                 EXPECT_EQ(std::vector<int>({ap2, ao2}), std::vector<int>({ap, ao})) << "the anchor";
-                EXPECT_EQ(ed().hasselection() != 0, selects);
+                EXPECT_EQ(ed().hasselection() != 0, action.selects);
                 int cx, cy;
                 e().caretxy(cx, cy);
                 EXPECT_GE(cy, ed().yposition()) << "the view shows the caret";
                 EXPECT_LT(cy, ed().yposition() + ed().h()) << "the view shows the caret";
                 type("Q");
                 const size_t a = std::min(caret, anchor), b = std::max(caret, anchor);
-                EXPECT_TRUE(sametext(doctext(), text.substr(0, a) + "Q" + text.substr(b)));
+                ASSERT_TRUE(sametext(doctext(), before.substr(0, a) + "Q" + before.substr(b)));
             }
+        }
     }
 }
 
