@@ -1,13 +1,15 @@
 // Editing from any bytes: each byte is one action on a document (typing, Enter, deleting, moves with
 // and without selection, formats, lists, copy, cut, paste, undo, redo, another width). After every
 // action the caret and anchor stand on objects of their paragraphs, every paragraph ends with its
-// line end, and the document still writes card text that reads back.
+// line end and is laid out as a whole layout of its objects would lay it out, and the document
+// still writes card text that reads back.
 #include "Scratch.h"
 
 #include "common/AppFolders.h"
 #include "richtext/Fl_RT_Clipboard.h"
 #include "richtext/Fl_RT_Engine.h"
 #include "richtext/Fl_RT_Objects.h"
+#include "richtext/tests/LayoutCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,7 @@ static void check(Fl_RT_Engine &e)
         }
     }
     if (!caret || !anchor || e.notifying() != 1) std::abort();
+    if (!rtlayoutdrift(e).empty()) std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

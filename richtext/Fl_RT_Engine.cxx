@@ -392,6 +392,14 @@ void Fl_RT_Engine::restored(int co, int cp, int ao, int ap)
     layoutall();
     numberlists();
     if (co < 0 || cp < 0) return;
+    // Laid out again, each paragraph holds the line breaks the recorded indices count: an index past
+    // the paragraph's end starts at its first object.
+    auto within = [this](int obj, int par) {
+        ParPos p = paragraph(par);
+        return p != pars_.end() && obj < (*p)->size() ? obj : 0;
+    };
+    co = within(co, cp);
+    ao = within(ao, ap);
     int saved = notifying_;
     notifying_ = 0;
     setcaretindex(ao, ap);

@@ -57,9 +57,12 @@ void Fl_RT_Engine::backspace(int undo)
         // Right after a soft line break the character before the break goes, not the break.
         if (isrtparend(*caret_.obj) && caret_.obj != P.begin()) --caret_.obj;
     }
+    // The snapshot keeps the caret where the user had it, not the one-object selection that the
+    // deletion is made of: undo gives back the caret without selecting anything.
     anchor_ = old;
+    if (undo) recordundo(old.par, old.obj, 0);
     selecting_ = 1;
-    deleteselection(undo);
+    deleteselection(0);
     renumber(pars_.begin(), 0, 1);
     f.end();
 }
@@ -85,8 +88,9 @@ void Fl_RT_Engine::del(int undo)
         ++caret_.obj;
     }
     anchor_ = old;
+    if (undo) recordundo(old.par, old.obj, 0); // the caret as it was, as for BackSpace
     selecting_ = 1;
-    deleteselection(undo);
+    deleteselection(0);
     renumber(pars_.begin(), 0, 1);
     // A caret that stood at the end of a wrapped line stays at the end of that line, if the new
     // wrapping still ends a line there; a caret at the start of a line stays at that start.

@@ -193,7 +193,12 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
                 // last layout holds from here.
                 const bool same = passed && p == oldstart;
                 p = objs_.insert(p, newrtparend(rtcurrentsize(this, italic)));
-                if (same) return p;
+                if (same) {
+                    // Asked for its width here at the end of the line, a tab that starts the next
+                    // line took that width: it gets back the one it has first on a line.
+                    objwidth(*std::next(p), 0);
+                    return p;
+                }
                 x = 0;
             }
         }
@@ -256,7 +261,7 @@ void Fl_RT_Par::layout(int width)
 void Fl_RT_Par::relayout(int width, Pos changed)
 {
     // A list's indent follows the sizes of all its characters, and a new width moves every line.
-    if (width != layoutwidth_ || haslist() || nlines() < 4 || !isrtparend(objs_.back())) {
+    if (width != layoutwidth_ || haslist() || nlines() < 4 || objs_.empty() || !isrtparend(objs_.back())) {
         layout(width);
         return;
     }
@@ -285,6 +290,19 @@ void Fl_RT_Par::relayout(int width, Pos changed)
     }
     while (changed != objs_.end() && isrtparend(*changed))
         ++changed;
+    // A deletion that took a line's objects but not its line end leaves that line end where the
+    // wrap starts: it goes before the wrap, which would drop it and leave `from` on freed memory.
+    if (from == objs_.begin()) {
+        while (from != objs_.end() && isrtparend(*from))
+            from = erase(from, 1);
+        if (from == objs_.end()) { // nothing but line ends was left
+            layout(width);
+            return;
+        }
+    } else if (isrtparend(*from)) {
+        layout(width);
+        return;
+    }
     Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed);
     if (stop == objs_.end()) ensureend();
     std::vector<Line> redone;

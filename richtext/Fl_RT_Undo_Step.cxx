@@ -126,12 +126,6 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &caret, Place &ancho
     anchorpar = anchor.parindex;
 }
 
-// Indices beyond any card-sized document come from a damaged snapshot: start at the top instead.
-static int sane(int i)
-{
-    return i < 0 || i > 20000 ? 0 : i;
-}
-
 void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao,
                               int &ap) const
 {
@@ -166,8 +160,12 @@ void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co
             }
         }
     }
-    co = sane(caretobj);
-    cp = sane(caretpar);
-    ao = sane(anchorobj);
-    ap = sane(anchorpar);
+    // An index outside what was restored starts at the top. Object indices count the line breaks
+    // of the layout the snapshot was taken from, which exist again only once the restored paragraphs
+    // are laid out: the caller bounds those by the paragraph then.
+    const int pars = int(i);
+    cp = caretpar < 0 || caretpar >= pars ? 0 : caretpar;
+    ap = anchorpar < 0 || anchorpar >= pars ? 0 : anchorpar;
+    co = caretobj < 0 ? 0 : caretobj;
+    ao = anchorobj < 0 ? 0 : anchorobj;
 }

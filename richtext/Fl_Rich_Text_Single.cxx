@@ -406,7 +406,7 @@ int Fl_Rich_Text_Single::handlekey()
         engine_->selecting(1);
         engine_->updateselection(0);
     }
-    bool special = true;
+    bool special = true, restores = false;
     switch (key) {
     case FL_Left:
         ctrl ? engine_->wordleft() : engine_->left();
@@ -465,10 +465,10 @@ int Fl_Rich_Text_Single::handlekey()
             break;
         case 26:
             // Ctrl+Shift+Z gives the same character as Ctrl+Z; it is the Edit menu's Redo.
-            shift ? engine_->redo() : engine_->undo();
+            restores = (shift ? engine_->redo() : engine_->undo()) != 0;
             break;
         case 25:
-            engine_->redo();
+            restores = engine_->redo() != 0;
             break;
         case 1:
             // Ctrl+A selects the whole text here, before any shortcut of the window can take it.
@@ -489,7 +489,9 @@ int Fl_Rich_Text_Single::handlekey()
         }
     }
     if (!nav) changes_++;
-    engine_->selecting(special && shift ? 1 : 0);
+    // Undo and redo show the selection of the state they bring back; any other key ends the selection
+    // unless Shift extends it.
+    if (!restores) engine_->selecting(special && shift ? 1 : 0);
     scrolltocaret();
     redraw();
     do_callback();

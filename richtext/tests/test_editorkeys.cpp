@@ -1,16 +1,20 @@
 // The editor driven by keys sent through the toolkit's dispatch (run under xvfb-run): copy and cut
-// with the system clipboard, list levels by Tab, Delete at wrapped lines, and the list marks drawn.
+// with the system clipboard, list levels by Tab, Delete at wrapped lines, the list marks drawn,
+// selections of wrapped lines deleted or typed over, long editing sessions, and what undo gives back.
 #include "testsupport/SyntheticEvents.h"
 
 #include <gtest/gtest.h>
 
 #include "Fl_RT_Objects.h"
 #include "Fl_Rich_Text.h"
+#include "LayoutCheck.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
 #include <climits>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,47 @@ struct Keys : ::testing::Test {
     {
         const char text[2] = {char(c - 'a' + 1), 0};
         key(c, FL_CTRL, text);
+    }
+    // The document's characters, paragraphs ended by '\n' (soft line breaks left out).
+    std::string doctext()
+    {
+        std::string t;
+        for (auto p = e().firstparagraph(); p != e().paragraphsend(); ++p) {
+            if (p != e().firstparagraph()) t += '\n';
+            for (Fl_RT_Obj *o : **p) {
+                if (isrtparend(o)) continue;
+                char buf[8];
+                t.append(buf, size_t(rtutf8(rtcharcode(o), buf)));
+            }
+        }
+        return t;
+    }
+    // Where a position stands in doctext(), in bytes.
+    size_t offset(const Fl_RT_Cursor &c)
+    {
+        size_t n = 0;
+        for (auto p = e().firstparagraph(); p != e().paragraphsend(); ++p) {
+            if (p != e().firstparagraph()) n++;
+            for (auto o = (*p)->begin(); o != (*p)->end(); ++o) {
+                if (p == c.par && o == c.obj) return n;
+                char buf[8];
+                if (!isrtparend(*o)) n += size_t(rtutf8(rtcharcode(*o), buf));
+            }
+        }
+        return n;
+    }
+    // Texts of a hundred thousand bytes compared where they first differ, not printed whole.
+    static ::testing::AssertionResult sametext(const std::string &have, const std::string &want)
+    {
+        if (have == want) return ::testing::AssertionSuccess();
+        size_t i = 0;
+        while (i < have.size() && i < want.size() && have[i] == want[i])
+            i++;
+        const size_t from = i < 20 ? 0 : i - 20;
+        return ::testing::AssertionFailure()
+               << "the text (" << have.size() << " bytes, " << want.size() << " wanted) differs at byte " << i
+               << ": \"" << have.substr(from, 40) << "\" where \"" << want.substr(from, 40)
+               << "\" was wanted";
     }
     // The card text of paragraphs in the editor's base format, the way the editor writes them.
     std::string cardtext(const std::vector<std::string> &pars)
@@ -220,6 +265,245 @@ TEST_F(Keys, CircleBulletIsCentredOnItsMarkBox)
     const int disc = ink[0].left, circle = (ink[1].left + ink[1].right) / 2;
     EXPECT_NEAR(circle, disc + 20, 1);
     EXPECT_NEAR(ink[1].right - ink[1].left, 8, 1); // radius 4
+}
+
+// ---- selections over wrapped lines, editing sessions, undo ----------------------------------------
+
+struct Wrapped : Keys {
+    Wrapped() : Keys(320) {} // an editor 300 pixels wide
+    size_t from() { return std::min(offset(e().caret()), offset(e().anchor())); }
+    size_t to() { return std::max(offset(e().caret()), offset(e().anchor())); }
+};
+
+// A selection over wrapped lines deleted, cut or replaced by any editing key: the text is what was
+// left of it, and the lines laid out again after the edit are those of a whole layout. A selection
+// that ended at a line's end left that line end first in the paragraph, and the layout after the
+// deletion went on through it once it had freed it.
+TEST_F(Wrapped, EditingKeysOverSelectedLines)
+{
+    const std::string words = "the quick brown fox jumps over the lazy dog and runs far away into the dark "
+                              "old woods where nobody can follow it any more, not even the owl that sees "
+                              "everything and tells nobody what it saw\ntail";
+    const std::string tabs(20, '\t');
+    const struct {
+        const char *name;
+        const std::string &text;
+        std::function<void(Wrapped &)> select;
+    } selections[] = {
+        {"first line", words, [](Wrapped &t) { t.key(FL_Home, FL_CTRL), t.key(FL_End, FL_SHIFT); }},
+        {"first two lines", words,
+         [](Wrapped &t) { t.key(FL_Home, FL_CTRL), t.key(FL_Down, FL_SHIFT), t.key(FL_End, FL_SHIFT); }},
+        {"second line", words,
+         [](Wrapped &t) { t.key(FL_Home, FL_CTRL), t.key(FL_Down), t.key(FL_End, FL_SHIFT); }},
+        {"whole paragraph", words,
+         [](Wrapped &t) {
+             t.key(FL_Home, FL_CTRL);
+             for (int i = 1; i < (*t.e().firstparagraph())->nlines(); i++)
+                 t.key(FL_Down, FL_SHIFT);
+             t.key(FL_End, FL_SHIFT);
+         }},
+        {"across a wrap of tabs", tabs,
+         [](Wrapped &t) {
+             t.key(FL_Home, FL_CTRL);
+             for (int i = 0; i < 3; i++)
+                 t.key(FL_Right);
+             t.key(FL_Down, FL_SHIFT);
+         }},
+        {"all the tabs", tabs,
+         [](Wrapped &t) { t.key(FL_Home, FL_CTRL), t.key(FL_End, FL_CTRL | FL_SHIFT); }},
+    };
+    const struct {
+        const char *name;
+        std::function<void(Wrapped &)> press;
+        const char *replacement;
+    } keys[] = {
+        {"Delete", [](Wrapped &t) { t.key(FL_Delete); }, ""},
+        {"BackSpace", [](Wrapped &t) { t.key(FL_BackSpace, 0, "\b"); }, ""},
+        {"a letter", [](Wrapped &t) { t.type("x"); }, "x"},
+        {"Enter", [](Wrapped &t) { t.key(FL_Enter, 0, "\r"); }, "\n"},
+        {"Ctrl+X", [](Wrapped &t) { t.ctrl('x'); }, ""},
+        {"Ctrl+V", [](Wrapped &t) { Fl::copy("pasted", 6, 1), t.ctrl('v'); }, "pasted"},
+    };
+    for (const auto &sel : selections)
+        for (const auto &k : keys) {
+            SCOPED_TRACE(std::string(k.name) + " over " + sel.name);
+            ed().text(sel.text.c_str());
+            ASSERT_GE((*e().firstparagraph())->nlines(), 4);
+            sel.select(*this);
+            ASSERT_TRUE(ed().hasselection());
+            const std::string before = doctext();
+            const size_t a = from(), b = to();
+            k.press(*this);
+            EXPECT_TRUE(sametext(doctext(), before.substr(0, a) + k.replacement + before.substr(b)));
+            EXPECT_EQ(rtlayoutdrift(e()), "");
+        }
+}
+
+// A long session of random editing: letters and words of glyphs of many widths (and words longer
+// than a line), tabs, BackSpace, Delete, Enter, moves, selections deleted or typed over, overwrite,
+// undo and redo, the clipboard, clicks, sizes, alignments, lists and widths. After every step each
+// paragraph's lines are those a whole layout of its objects gives.
+TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
+{
+    std::mt19937 rng(20261214);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    // Glyphs narrow and wide, blanks, and two- and three-byte characters.
+    static const char *glyphs[] = {"a", "i", "l", "m", "w", "W",  "M", ".",
+                                   " ", " ", " ", "é", "ß", "漢", "字"};
+    const int nglyphs = int(sizeof glyphs / sizeof *glyphs);
+    auto glyph = [&](const char *g) { key((unsigned char)g[0] < 128 ? g[0] : 0xe9, 0, g); };
+    static const int moves[] = {FL_Left, FL_Right, FL_Up, FL_Down, FL_Home, FL_End, FL_Page_Up, FL_Page_Down};
+    std::vector<std::string> steps;
+    for (int step = 0; step < 1500; step++) {
+        const int op = pick(100);
+        std::string name;
+        if (op < 28) {
+            const char *g = glyphs[pick(nglyphs)];
+            glyph(g), name = std::string("type ") + g;
+        } else if (op < 34) {
+            const char *g = glyphs[pick(nglyphs - 3)];
+            for (int n = 2 + pick(8); n > 0; n--)
+                glyph(g);
+            name = std::string("word of ") + g;
+        } else if (op < 36) {
+            for (int n = 20 + pick(40); n > 0; n--)
+                glyph("m");
+            name = "long word";
+        } else if (op < 40) {
+            const int c = pick(4) ? 0 : FL_CTRL;
+            key(FL_Tab, c, "\t"), name = c ? "Ctrl+Tab" : "Tab";
+        } else if (op < 45) {
+            key(FL_BackSpace, 0, "\b"), name = "BackSpace";
+        } else if (op < 50) {
+            key(FL_Delete), name = "Delete";
+        } else if (op < 54) {
+            key(FL_Enter, 0, "\r"), name = "Enter";
+        } else if (op < 75) {
+            const int k = moves[pick(8)];
+            int state = op < 64 ? 0 : FL_SHIFT;
+            if ((k == FL_Home || k == FL_End || k == FL_Left || k == FL_Right) && pick(3) == 0)
+                state |= FL_CTRL;
+            key(k, state), name = "move " + std::to_string(k) + " state " + std::to_string(state);
+        } else if (op < 77) {
+            // Whole lines from a line's start to a line's end, then deleted or typed over.
+            key(FL_Home, pick(3) ? 0 : FL_CTRL);
+            for (int n = pick(3); n > 0; n--)
+                key(FL_Down, FL_SHIFT);
+            key(FL_End, FL_SHIFT);
+            const int how = pick(5);
+            if (how == 0) key(FL_Delete);
+            if (how == 1) key(FL_BackSpace, 0, "\b");
+            if (how == 2) glyph("W");
+            if (how == 3) key(FL_Enter, 0, "\r");
+            if (how == 4) ctrl('x');
+            name = "lines replaced " + std::to_string(how);
+        } else if (op < 78) {
+            key(FL_Insert), name = "Insert";
+        } else if (op < 81) {
+            ctrl('z'), name = "Ctrl+Z";
+        } else if (op < 83) {
+            ctrl('y'), name = "Ctrl+Y";
+        } else if (op < 86) {
+            const char c = "cxv"[pick(3)];
+            ctrl(c), name = std::string("Ctrl+") + c;
+        } else if (op < 89) {
+            const int size = 8 + 4 * pick(8);
+            ed().textsize(size), name = "size " + std::to_string(size);
+        } else if (op < 91) {
+            const int align = pick(4);
+            ed().parformat(0, align), name = "alignment " + std::to_string(align);
+        } else if (op < 93) {
+            const int kind = 1 + pick(2);
+            ed().parformat(1, kind), name = "list " + std::to_string(kind);
+        } else if (op < 96) {
+            const int w = 100 + pick(320);
+            rt->resize(0, 0, w, 200), name = "width " + std::to_string(w);
+        } else {
+            const int x = 2 + pick(rt->w() - 24), y = 2 + pick(196);
+            synth::click(win, x, y), name = "click " + std::to_string(x) + "," + std::to_string(y);
+        }
+        steps.push_back(name);
+        if (doctext().size() > 400) { // a fresh start now and then, by deleting everything
+            key(FL_Home, FL_CTRL), key(FL_End, FL_CTRL | FL_SHIFT), key(FL_Delete);
+            steps.push_back("all deleted");
+        }
+        const std::string drift = rtlayoutdrift(e());
+        if (!drift.empty()) {
+            std::string last;
+            for (size_t i = steps.size() > 12 ? steps.size() - 12 : 0; i < steps.size(); i++)
+                last += "\n  " + steps[i];
+            FAIL() << "after step " << step << ":" << last << "\n" << drift;
+        }
+    }
+}
+
+// Undo gives back the text, the caret and the selection as they were before a letter typed, a
+// letter taken by BackSpace or Delete, a selection deleted or a selection typed over, in a
+// paragraph of a few words and in long ones, wherever the caret stood. Typing afterwards goes where
+// the caret is shown, and over the selection when one is shown; the next row goes on from there.
+TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
+{
+    const struct {
+        const char *name;
+        bool selects;
+        int key;
+        const char *text;
+    } actions[] = {{"type", false, 'x', "x"},
+                   {"BackSpace", false, FL_BackSpace, "\b"},
+                   {"Delete", false, FL_Delete, ""},
+                   {"delete a selection", true, FL_Delete, ""},
+                   {"type over a selection", true, 'x', "x"}};
+    for (size_t length : {size_t(30), size_t(25000), size_t(100000)}) {
+        std::string text;
+        while (text.size() < length)
+            text += "the cat sat on a mat ";
+        text.resize(length);
+        ed().text(text.c_str());
+        for (const char *where : {"start", "middle", "end"}) {
+            if (where[0] == 'e') {
+                key(FL_End, FL_CTRL);
+            } else {
+                key(FL_Home, FL_CTRL);
+                Fl_RT_Par &P = **e().firstparagraph();
+                while (where[0] == 'm' && P.lineof(e().caret().obj) < P.nlines() / 2)
+                    key(FL_Page_Down);
+                const size_t half = doctext().size() / 2;
+                while (where[0] == 'm' && offset(e().caret()) < half)
+                    key(FL_Right);
+            }
+            for (const auto &action : actions) {
+                // BackSpace and Delete record their snapshot as typing does: one place is enough.
+                if (action.key != 'x' && !action.selects && (where[0] != 'm' || length > 30)) continue;
+                SCOPED_TRACE(std::to_string(length) + " bytes, caret at the " + where + ", " + action.name);
+                if (action.selects && !ed().hasselection())
+                    for (int i = 0; i < 3; i++)
+                        key(where[0] == 'e' ? FL_Left : FL_Right, FL_SHIFT);
+                ASSERT_EQ(ed().hasselection() != 0, action.selects);
+                int co, cp, ao, ap;
+                e().indices(e().caret(), co, cp);
+                e().indices(e().anchor(), ao, ap);
+                const size_t caret = offset(e().caret()), anchor = offset(e().anchor());
+                const std::string before = doctext();
+                key(action.key, 0, action.text);
+                ASSERT_NE(doctext(), before);
+                ctrl('z');
+                EXPECT_TRUE(sametext(doctext(), before));
+                int co2, cp2, ao2, ap2;
+                e().indices(e().caret(), co2, cp2);
+                e().indices(e().anchor(), ao2, ap2);
+                EXPECT_EQ(std::vector<int>({cp2, co2}), std::vector<int>({cp, co})) << "the caret";
+                EXPECT_EQ(std::vector<int>({ap2, ao2}), std::vector<int>({ap, ao})) << "the anchor";
+                EXPECT_EQ(ed().hasselection() != 0, action.selects);
+                int cx, cy;
+                e().caretxy(cx, cy);
+                EXPECT_GE(cy, ed().yposition()) << "the view shows the caret";
+                EXPECT_LT(cy, ed().yposition() + ed().h()) << "the view shows the caret";
+                type("Q");
+                const size_t a = std::min(caret, anchor), b = std::max(caret, anchor);
+                ASSERT_TRUE(sametext(doctext(), before.substr(0, a) + "Q" + before.substr(b)));
+            }
+        }
+    }
 }
 
 } // namespace

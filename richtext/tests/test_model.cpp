@@ -695,18 +695,40 @@ TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
     }
 }
 
-TEST(UndoStep, OutOfRangeIndicesStartAtTheTop)
+// A snapshot's caret and anchor are bounded by the document it gives back, however long: an index
+// of a paragraph it does not hold starts at the first paragraph, an object past its paragraph's end
+// (line breaks counted) at that paragraph's first object, and any index within is kept, also far
+// beyond the few thousand objects of a card of ordinary size.
+TEST_F(EngineTest, UndoBoundsCaretAndAnchorByTheDocumentItGivesBack)
 {
-    std::list<Fl_RT_Par *> pars{new Fl_RT_Par()};
-    Fl_RT_Undo_Step s;
-    s.store(pars.begin(), pars.end(), -4, 20001, 3, 20000);
-    int co, cp, ao, ap;
-    s.restore(pars.begin(), pars.end(), nullptr, co, cp, ao, ap);
-    EXPECT_EQ(co, 0);
-    EXPECT_EQ(cp, 0);
-    EXPECT_EQ(ao, 3);
-    EXPECT_EQ(ap, 20000);
-    delete pars.front();
+    e.autolayout(0); // one layout at the end, not one per letter
+    type(std::string(30000, 'x') + "\nabc\n" + std::string(1000, 'y'));
+    e.autolayout(1);
+    e.layoutall();
+    const struct {
+        int co, cp, ao, ap;
+        std::vector<int> want; // caret object, caret paragraph, anchor object, anchor paragraph
+    } cases[] = {
+        {25000, 0, 25000, 0, {25000, 0, 25000, 0}},
+        {2, 1, 29999, 0, {2, 1, 29999, 0}},
+        {3, 1, 1000, 2, {3, 1, 1000, 2}},
+        {4, 1, 1001, 2, {0, 1, 0, 2}},
+        {30001, 0, 5, 3, {0, 0, 5, 0}},
+        {-4, 1, 2, -1, {0, 1, 2, 0}},
+        {7, 20001, 20001, 1, {7, 0, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.co) + "/" + std::to_string(c.cp) + " " + std::to_string(c.ao) + "/" +
+                     std::to_string(c.ap));
+        e.history().clear();
+        e.history().record(e.firstparagraph(), e.paragraphsend(), c.co, c.cp, c.ao, c.ap, 0);
+        ASSERT_TRUE(e.undo());
+        int co, cp, ao, ap;
+        e.indices(e.caret(), co, cp);
+        e.indices(e.anchor(), ao, ap);
+        EXPECT_EQ(std::vector<int>({co, cp, ao, ap}), c.want);
+        EXPECT_EQ(e.hasselection() != 0, e.caret() != e.anchor());
+    }
 }
 
 TEST_F(EngineTest, PlainTextHasNoZeroBytes)
