@@ -484,8 +484,11 @@ int isarchive(const std::string &path)
     CArchiveFile file;
     if (!file.open(path)) return 0;
     char magic[5] = {};
-    file.preadall(magic, size_t(file.size() < 5 ? file.size() : 5), 0);
-    return std::memcmp(magic, "qva", 4) == 0 || std::memcmp(magic, "sqza", 5) == 0;
+    const size_t got = size_t(file.size() < 5 ? file.size() : 5);
+    if (!file.preadall(magic, got, 0)) return 0;
+    // The bytes of the magic must be in the file: a file of "qva" alone is no archive.
+    return (got >= 4 && std::memcmp(magic, "qva", 4) == 0) ||
+           (got == 5 && std::memcmp(magic, "sqza", 5) == 0);
 }
 
 int writearchivefile(const std::string &path, const char *magic, const std::vector<sArchiveEntry> &entries,
