@@ -7,6 +7,7 @@
 // it is. A file that lies in the folder already under a plain name is not copied at all. Toolkit-free.
 #pragma once
 
+#include <map>
 #include <string>
 
 // The kinds of file a card can show or play, by extension (letter case ignored).
@@ -22,3 +23,11 @@ std::string medianame(const std::string &path);
 // the full path of the file in the folder in result; 0 with a message in error (nothing written).
 int importmediafile(const std::string &source, const std::string &folder, std::string &result,
                     std::string &error);
+
+// A media name of a card side read from a word list, as the card is to keep it: a full path to a
+// picture or sound file (by its extension) is copied into the folder of its kind as above and
+// named there ("Imgs\\cat.png"); copied remembers each path done, so a file named on many cards is
+// copied once. Any other name stays. When the card cannot show the file of the name returned, why
+// is set ("" when it can).
+std::string importlistmedia(const std::string &name, std::map<std::string, std::string> &copied,
+                            std::string &why);
