@@ -61,7 +61,9 @@ bool dropsearchnames(Fl_Tree_Item *item)
 // show, "" when they show everything.
 std::string importedmedia(CDbTree *db, size_t from)
 {
-    std::map<std::string, std::string> copied, unshown;
+    // Each name is looked at once, however many cards name it: a file is copied once.
+    std::map<std::string, std::pair<std::string, std::string>> done;
+    std::map<std::string, std::string> unshown;
     std::vector<std::string> q, a;
     for (size_t i = from; i < db->items.size(); ++i) {
         sItem *card = db->items[i];
@@ -71,13 +73,19 @@ std::string importedmedia(CDbTree *db, size_t from)
         q.clear();
         a.clear();
         card->medialist(q, a);
+        bool renamed = false;
         for (std::vector<std::string> *names : {&q, &a})
             for (std::string &name : *names) {
-                std::string why;
-                name = importlistmedia(name, copied, why);
-                if (!why.empty()) unshown.emplace(name, why);
+                auto found = done.find(name);
+                if (found == done.end()) {
+                    std::string why, kept = importlistmedia(name, why);
+                    found = done.emplace(name, std::make_pair(kept, why)).first;
+                    if (!why.empty()) unshown.emplace(kept, why);
+                }
+                renamed = renamed || name != found->second.first;
+                name = found->second.first;
             }
-        card->setmedialist(q, a);
+        if (renamed) card->setmedialist(q, a);
     }
     if (unshown.empty()) return std::string();
     std::string text = "The cards show these pictures and sounds as missing:";

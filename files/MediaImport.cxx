@@ -99,18 +99,12 @@ int importmediafile(const std::string &source, const std::string &folder, std::s
     return 1;
 }
 
-std::string importlistmedia(const std::string &name, std::map<std::string, std::string> &copied,
-                            std::string &why)
+std::string importlistmedia(const std::string &name, std::string &why)
 {
     why.clear();
     // Only a full path of this system is a file that can be had; a drive or a leading backslash
     // names a file of another one.
     if (!name.empty() && name[0] == '/') {
-        auto done = copied.find(name);
-        if (done != copied.end()) {
-            if (done->second.empty()) why = "cannot be copied into the library";
-            return done->second.empty() ? name : done->second;
-        }
         const bool sound = issoundfile(name);
         struct stat st;
         std::string stored, error;
@@ -120,10 +114,7 @@ std::string importlistmedia(const std::string &name, std::map<std::string, std::
             why = "cannot be read";
         else if (!importmediafile(name, sound ? soundsfolder() : imgsfolder(), stored, error))
             why = "cannot be copied into the library";
-        std::string kept =
-            why.empty() ? std::string(sound ? "Sounds\\" : "Imgs\\") + afterlast(stored, '/') : "";
-        copied.emplace(name, kept);
-        return kept.empty() ? name : kept;
+        return why.empty() ? std::string(sound ? "Sounds\\" : "Imgs\\") + afterlast(stored, '/') : name;
     }
     const std::string relative = mediarelativename(name);
     if (relative.empty())

@@ -7,7 +7,6 @@
 // it is. A file that lies in the folder already under a plain name is not copied at all. Toolkit-free.
 #pragma once
 
-#include <map>
 #include <string>
 
 // The kinds of file a card can show or play, by extension (letter case ignored).
@@ -26,8 +25,6 @@ int importmediafile(const std::string &source, const std::string &folder, std::s
 
 // A media name of a card side read from a word list, as the card is to keep it: a full path to a
 // picture or sound file (by its extension) is copied into the folder of its kind as above and
-// named there ("Imgs\\cat.png"); copied remembers each path done, so a file named on many cards is
-// copied once. Any other name stays. When the card cannot show the file of the name returned, why
-// is set ("" when it can).
-std::string importlistmedia(const std::string &name, std::map<std::string, std::string> &copied,
-                            std::string &why);
+// named there ("Imgs\\cat.png"). Any other name stays. When the card cannot show the file of the
+// name returned, why is set ("" when it can).
+std::string importlistmedia(const std::string &name, std::string &why);

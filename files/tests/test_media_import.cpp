@@ -109,8 +109,8 @@ TEST(MediaKinds, ByExtension)
 } // namespace
 
 // The names of a word list's pictures and sounds as the imported cards keep them: a full path to a
-// picture or sound is copied into the folder of its kind (once, however many cards name it); every
-// name whose file the card cannot show says why.
+// picture or sound is copied into the folder of its kind (the same file named again is the copy
+// made before); every name whose file the card cannot show says why.
 TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
 {
     put("Imgs/here.png", "here");
@@ -135,10 +135,9 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
         {"/etc/passwd", "/etc/passwd", "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound"},
         {"C:\\pics\\cat.png", "C:\\pics\\cat.png", "lies outside the library's Imgs and Sounds folders"},
     };
-    std::map<std::string, std::string> copied;
     for (const auto &row : rows) {
         std::string why;
-        EXPECT_EQ(importlistmedia(row.name, copied, why), row.kept) << row.name;
+        EXPECT_EQ(importlistmedia(row.name, why), row.kept) << row.name;
         EXPECT_EQ(why, row.why) << row.name;
     }
     EXPECT_EQ(tree(imgsfolder()),
