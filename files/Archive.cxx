@@ -45,6 +45,7 @@ struct sJob {
     std::atomic<int> state{JOB_NONE};
     std::mutex errormutex;
     std::string error;
+    std::string leftout; // what the last read left out
     // The writer's input, prepared on the caller's thread.
     std::string path;
     std::string database;
@@ -192,8 +193,9 @@ class CArchiveFile
 };
 
 // Writes the media entries into the user folder. Files are made new with O_EXCL | O_NOFOLLOW
-// inside the "Imgs" and "Sounds" folders opened without following links; every file made is
-// remembered so that a failed read can take it back.
+// inside the "Imgs" and "Sounds" folders and their subfolders, each folder made and opened below
+// the one before it without following a link; every file and folder made is remembered so that a
+// failed read can take it back.
 class CMediaExtractor
 {
   public:
@@ -201,7 +203,7 @@ class CMediaExtractor
     ~CMediaExtractor()
     {
         for (auto &folder : folders_)
-            if (folder.second >= 0) ::close(folder.second);
+            if (folder.second.fd >= 0) ::close(folder.second.fd);
         if (userfd_ >= 0) ::close(userfd_);
     }
 
@@ -222,52 +224,77 @@ class CMediaExtractor
         return 1;
     }
 
-    // Removes every file this extraction made.
+    // Removes every file and then every folder this extraction made.
     void rollback()
     {
         for (const auto &made : made_)
             ::unlinkat(made.first, made.second.c_str(), 0);
         made_.clear();
+        for (auto folder = madefolders_.rbegin(); folder != madefolders_.rend(); ++folder)
+            ::unlinkat(folder->first, folder->second.c_str(), AT_REMOVEDIR);
+        madefolders_.clear();
     }
 
     std::map<std::string, std::string> renames;
     std::string error;
 
   private:
+    struct sFolder {
+        int fd = -1;
+        int err = 0;
+    };
+
+    // The open folder of a stored folder name ("Imgs\\deep"), made where missing; -1 with errno
+    // set when a step is no folder (a link included) or cannot be made.
     int folderfd(const std::string &folder)
     {
-        auto found = folders_.find(folder);
-        if (found != folders_.end()) return found->second;
-        ::mkdirat(userfd_, folder.c_str(), 0755);
-        int fd = ::openat(userfd_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        folders_[folder] = fd;
-        return fd;
+        int parent = userfd_;
+        for (size_t stop = 0; stop != std::string::npos;) {
+            stop = folder.find('\\', stop + 1);
+            const std::string key = folder.substr(0, stop);
+            auto found = folders_.find(key);
+            if (found == folders_.end()) {
+                const std::string base = key.substr(key.rfind('\\') + 1);
+                sFolder made;
+                if (::mkdirat(parent, base.c_str(), 0755) == 0) madefolders_.emplace_back(parent, base);
+                made.fd = ::openat(parent, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                made.err = made.fd < 0 ? errno : 0;
+                found = folders_.emplace(key, made).first;
+            }
+            if (found->second.fd < 0) {
+                errno = found->second.err;
+                return -1;
+            }
+            parent = found->second.fd;
+        }
+        return parent;
     }
 
     int extract(const sEntryInfo &entry)
     {
         std::string name = entry.name;
         for (int attempt = 0; attempt < 20; ++attempt) {
-            size_t slash = name.find('\\');
+            size_t slash = name.rfind('\\');
             std::string folder = name.substr(0, slash), base = name.substr(slash + 1);
             int dir = folderfd(folder);
             if (dir < 0) {
-                error = systemerror("Cannot open the folder", userfolder() + folder, errno);
+                error = systemerror("Cannot open the folder", userfolder() + nativepath(folder), errno);
                 return 0;
             }
             int fd = ::openat(dir, base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd >= 0) {
                 made_.emplace_back(dir, base);
-                int ok = copy(entry, fd, userfolder() + folder + "/" + base);
+                const std::string target = userfolder() + nativepath(name);
+                int ok = copy(entry, fd, target);
                 if (::close(fd) != 0 && ok) {
-                    error = systemerror("Cannot write", userfolder() + folder + "/" + base, errno);
+                    error = systemerror("Cannot write", target, errno);
                     ok = 0;
                 }
                 if (ok && name != entry.name) renames.emplace(entry.name, name);
                 return ok;
             }
             if (errno != EEXIST) {
-                error = systemerror("Cannot create", userfolder() + folder + "/" + base, errno);
+                error = systemerror("Cannot create", userfolder() + nativepath(name), errno);
                 return 0;
             }
             // A file of the same size is taken to be this one; any other keeps its place and the
@@ -325,16 +352,27 @@ class CMediaExtractor
 
     const CArchiveFile &archive_;
     int userfd_ = -1;
-    std::map<std::string, int> folders_;
-    std::vector<std::pair<int, std::string>> made_;
+    std::map<std::string, sFolder> folders_;
+    std::vector<std::pair<int, std::string>> made_, madefolders_;
     std::set<std::string> taken_;
 };
 
+// What a read passed over, for the finished message.
+struct sLeftOut {
+    std::vector<std::string> outside; // entries named outside the media folders
+    std::vector<std::string> nosize;  // entries whose size is below -1
+    std::string cut;                  // the entry the end of the file cut off; "" when none was
+    bool wascut = false;
+};
+
 // Walks the entries of an opened archive after its table of contents and checks each: a name
-// that is the database or a media name, a size of -1 or one that fits into the bytes left, a sum
-// below the cap, and no truncation.
+// that is the database or a media name, a size of -1 or one that fits into the bytes left, and a
+// sum below the cap. An entry named outside the media folders is passed over, one of a negative
+// size holds nothing. A file that ends inside an entry (its name, its size or its bytes) ends the
+// walk: that entry is left out, as no media file is ever made short, and the entries before it
+// stand.
 int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &database, bool &hasdatabase,
-                std::string &error)
+                sLeftOut &leftout, std::string &error)
 {
     const sArchiveLimits &limits = archivelimits();
     int64_t total = 0;
@@ -348,20 +386,24 @@ int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &
         }
         unsigned char raw[4];
         if (rc == 0 || !file.read(raw, 4)) {
-            error = "The archive is truncated";
+            leftout.cut = entry.name;
+            leftout.wascut = true;
+            break;
+        }
+        const bool isdatabase = entry.name == ARCHIVE_DBNAME || entry.name == ARCHIVE_OLDDBNAME;
+        const int kind = isdatabase ? ENTRY_MEDIA : mediaentryclass(entry.name);
+        if (kind == ENTRY_UNSAFE) {
+            error = "The archive holds a file with an unsafe name (" + entry.name + ")";
             return 0;
         }
         int32_t size = int32_t(uint32_t(raw[0]) | uint32_t(raw[1]) << 8 | uint32_t(raw[2]) << 16 |
                                uint32_t(raw[3]) << 24);
-        if (size < -1) {
-            error = "The archive holds an entry of negative size (" + entry.name + ")";
-            return 0;
-        }
         if (size > file.left()) {
-            error = "The archive is truncated (" + entry.name + ")";
-            return 0;
+            leftout.cut = entry.name;
+            leftout.wascut = true;
+            break;
         }
-        entry.size = size;
+        entry.size = size < 0 ? -1 : size;
         entry.offset = file.pos();
         if (size > 0) {
             total += size;
@@ -371,20 +413,41 @@ int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &
             error = "The archive holds more than can be restored";
             return 0;
         }
-        if (entry.name == ARCHIVE_DBNAME || entry.name == ARCHIVE_OLDDBNAME) {
+        if (size < -1) {
+            leftout.nosize.push_back(entry.name);
+        } else if (isdatabase) {
             if (!hasdatabase && size >= 0) {
                 database = entry;
                 hasdatabase = true;
             }
-            continue;
+        } else if (kind == ENTRY_OTHER) {
+            leftout.outside.push_back(entry.name);
+        } else if (size >= 0) {
+            media.push_back(entry);
         }
-        if (!ismediaentryname(entry.name)) {
-            error = "The archive holds a file with an unsafe name (" + entry.name + ")";
-            return 0;
-        }
-        media.push_back(entry);
     }
     return 1;
+}
+
+// The finished message's addition for what a read left out, naming at most ten of each kind.
+std::string leftouttext(const sLeftOut &leftout)
+{
+    std::string text;
+    auto list = [&](const char *what, const std::vector<std::string> &names) {
+        if (names.empty()) return;
+        if (!text.empty()) text += "\n\n";
+        text += what;
+        const size_t shown = 10;
+        for (size_t i = 0; i < names.size() && i < shown; ++i)
+            text += "\n" + names[i];
+        if (names.size() > shown) text += "\n... and " + std::to_string(names.size() - shown) + " more";
+    };
+    if (leftout.wascut)
+        list("The archive ends early, inside this entry, which was left out:",
+             {leftout.cut.empty() ? std::string("(its name is cut off)") : leftout.cut});
+    list("Left out, since they hold no valid size:", leftout.nosize);
+    list("Passed over, since they would lie outside the library's Imgs and Sounds folders:", leftout.outside);
+    return text;
 }
 
 int readdatabase(CArchiveFile &file, const sEntryInfo &entry, Xml_Doc *doc, std::string &error)
@@ -459,10 +522,7 @@ unsigned readerroutine(void *)
 void preparewrite(const std::string &path, Xml_Doc *doc, int compress)
 {
     sJob &j = job();
-    if (!mediastate().mediarefs.empty()) {
-        mapmedianames();
-        renamemediarefs();
-    }
+    if (!mediastate().mediarefs.empty()) renamemediarefs();
     j.path = path;
     j.compress = compress;
     j.media = mediaentries();
@@ -484,8 +544,11 @@ int isarchive(const std::string &path)
     CArchiveFile file;
     if (!file.open(path)) return 0;
     char magic[5] = {};
-    file.preadall(magic, size_t(file.size() < 5 ? file.size() : 5), 0);
-    return std::memcmp(magic, "qva", 4) == 0 || std::memcmp(magic, "sqza", 5) == 0;
+    const size_t got = size_t(file.size() < 5 ? file.size() : 5);
+    if (!file.preadall(magic, got, 0)) return 0;
+    // The bytes of the magic must be in the file: a file of "qva" alone is no archive.
+    return (got >= 4 && std::memcmp(magic, "qva", 4) == 0) ||
+           (got == 5 && std::memcmp(magic, "sqza", 5) == 0);
 }
 
 int writearchivefile(const std::string &path, const char *magic, const std::vector<sArchiveEntry> &entries,
@@ -552,6 +615,10 @@ int savearchive(const std::string &path, Xml_Doc *doc, int compress, std::string
 int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
 {
     sJob &j = job();
+    {
+        std::lock_guard<std::mutex> lock(j.errormutex);
+        j.leftout.clear();
+    }
     CArchiveFile file;
     if (!file.open(path)) {
         error = "Cannot open " + path;
@@ -583,9 +650,11 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
     std::vector<sEntryInfo> media;
     sEntryInfo database;
     bool hasdatabase = false;
-    if (!scanentries(file, media, database, hasdatabase, error)) return 0;
+    sLeftOut leftout;
+    if (!scanentries(file, media, database, hasdatabase, leftout, error)) return 0;
     if (!hasdatabase) {
-        error = "The archive holds no library";
+        error = leftout.wascut ? "The archive is cut short: it ends before its library does"
+                               : "The archive holds no library";
         return 0;
     }
 
@@ -612,6 +681,10 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
     if (Xml_Node *root = parsed.root()) {
         fixmediapaths(root, extractor.renames);
         doc->top()->append(std::move(*root));
+    }
+    {
+        std::lock_guard<std::mutex> lock(j.errormutex);
+        j.leftout = leftouttext(leftout);
     }
     j.counter.store(int(lines.size()) + 11);
     return 1;
@@ -661,6 +734,13 @@ int archiveprogress()
     int percent = int(int64_t(j.counter.load()) * 100 / (j.entries.load() + 10));
     if (state == JOB_DONE) return percent < 100 ? 100 : percent;
     return percent > 99 ? 99 : percent < 0 ? 0 : percent;
+}
+
+std::string archiveleftout()
+{
+    sJob &j = job();
+    std::lock_guard<std::mutex> lock(j.errormutex);
+    return j.leftout;
 }
 
 std::string archiveerror()

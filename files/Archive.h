@@ -8,11 +8,15 @@
 // "qv_database.qv" (older: "brevalon_database.sqz") holds the library document, gzip-compressed
 // or plain; every other entry is a media file named as ArchiveMedia.h describes.
 //
-// Reading is all or nothing: the whole file is checked (names, sizes against the bytes left and a
-// total cap, truncation) and the library document inflated (capped) and parsed before anything is
-// written into the user folder; media files are created new (never through a link, never over an
-// existing file) and removed again when the read fails after all. Writing replaces the archive
-// atomically and only when every byte was written.
+// Reading checks the whole file (names, sizes against the bytes left and a total cap) and inflates
+// (capped) and parses the library document before it keeps anything written into the user folder;
+// media files and their folders are created new (never through a link, never over an existing
+// file) and removed again when the read fails after all. A name that climbs out of the user folder
+// or starts at a root refuses the whole archive. What cannot be had is left out and the read goes
+// on: an entry named outside the media folders, one of a negative size, and the entry that the end
+// of a file copied short cuts off (no media file is ever made short; the read ends there, with
+// what came before it) - archiveleftout() names them. Writing replaces the archive atomically and
+// only when every byte was written.
 //
 // One archive job runs at a time on a worker thread; the GUI polls archiveprogress() every 0.2 s:
 //
@@ -72,6 +76,8 @@ int loadarchive(const std::string &path, Xml_Doc *doc, int threaded);
 int archiveprogress();
 // Why the last job failed ("" when it did not).
 std::string archiveerror();
+// What the last read that worked left out, for its finished message ("" when nothing).
+std::string archiveleftout();
 // Waits until the running job has ended.
 void waitarchive();
 // Stops a running job (it fails with "cancelled" and leaves nothing behind).

@@ -12,13 +12,6 @@
 namespace
 {
 
-std::string lower(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 bool isplainname(const std::string &base)
 {
     if (base.empty() || base.size() > 255 || base == "." || base == "..") return false;
@@ -103,20 +96,16 @@ int collectmedia(Xml_Node *root)
             if (state.skipped.count(ref)) return;
             if (!state.sources.count(ref)) {
                 std::string source;
-                if (mediasource(ref, folders, source) < 0) {
+                // A name the reader would pass over is not written either.
+                if (!ismediaentryname(mediarelativename(ref)) || mediasource(ref, folders, source) < 0) {
                     state.skipped.insert(ref);
                     return;
                 }
                 state.sources.emplace(ref, source);
             }
-            // A plain name inside a media folder is archived as it stands, one below a subfolder
-            // of it gets an entry name of its own.
-            if (ismediaentryname(tobackslash(ref))) {
-                state.medianames.emplace(ref, tobackslash(ref));
-                return;
-            }
-            state.medianames.emplace(ref, std::string());
-            state.mediarefs[ref].push_back(node);
+            std::string name = mediarelativename(ref);
+            state.medianames.emplace(ref, name);
+            if (name != ref) state.mediarefs[ref].push_back(node);
         });
     });
     return int(state.medianames.size());
@@ -137,13 +126,31 @@ std::string skippedmediatext(const std::set<std::string> &skipped)
     return text;
 }
 
+int mediaentryclass(const std::string &name)
+{
+    if (isabsolutemedianame(name)) return ENTRY_UNSAFE;
+    for (size_t start = 0; start <= name.size();) {
+        size_t stop = name.find_first_of("/\\", start);
+        if (stop == std::string::npos) stop = name.size();
+        if (name.compare(start, stop - start, "..") == 0 && stop - start == 2) return ENTRY_UNSAFE;
+        start = stop + 1;
+    }
+    size_t slash = name.find('\\');
+    if (slash == std::string::npos) return ENTRY_OTHER;
+    std::string folder = name.substr(0, slash);
+    if (folder != "Imgs" && folder != "Sounds") return ENTRY_OTHER;
+    for (size_t start = slash + 1; start <= name.size();) {
+        size_t stop = name.find('\\', start);
+        if (stop == std::string::npos) stop = name.size();
+        if (!isplainname(name.substr(start, stop - start))) return ENTRY_OTHER;
+        start = stop + 1;
+    }
+    return ENTRY_MEDIA;
+}
+
 bool ismediaentryname(const std::string &name)
 {
-    size_t slash = name.find('\\');
-    if (slash == std::string::npos) return false;
-    std::string folder = name.substr(0, slash);
-    if (folder != "Imgs" && folder != "Sounds") return false;
-    return isplainname(name.substr(slash + 1));
+    return mediaentryclass(name) == ENTRY_MEDIA;
 }
 
 std::string uniquemedianame(const std::string &name, const std::set<std::string> &taken)
@@ -163,30 +170,6 @@ std::string uniquemedianame(const std::string &name, const std::set<std::string>
         if (!taken.count(candidate) && !existsinuserfolder(candidate)) return candidate;
     }
     return std::string();
-}
-
-std::string archivemedianame(const std::string &path, const std::set<std::string> &taken)
-{
-    size_t cut = path.find_last_of("/\\");
-    std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (!isplainname(file)) return std::string();
-    std::string ext = lower(afterlast(file, '.'));
-    if (file.find('.') == std::string::npos) ext.clear();
-    std::string folder = ext == "wav" || ext == "mp3" ? "Sounds" : "Imgs";
-    return uniquemedianame(folder + "\\" + file, taken);
-}
-
-void mapmedianames()
-{
-    sMediaState &state = mediastate();
-    std::set<std::string> taken;
-    for (const auto &named : state.medianames)
-        if (!named.second.empty()) taken.insert(named.second);
-    for (const auto &ref : state.mediarefs) {
-        std::string name = archivemedianame(ref.first, taken);
-        state.medianames[ref.first] = name;
-        if (!name.empty()) taken.insert(name);
-    }
 }
 
 void renamemediarefs()

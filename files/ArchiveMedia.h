@@ -2,20 +2,24 @@
 // under which entry names they go into the archive, and how card texts follow renamed files.
 //
 // A card side names a file as {\pict \file "name"} or {\sound \file "name"}, relative to the user
-// folder ("Imgs\cat.jpg"), or anything else a library from elsewhere may hold ("/etc/passwd",
-// "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go into an archive: a
-// library received from someone else must not make the user's archives carry files from anywhere
-// on the disk. That holds for what a name leads to, not only for how it is written: a name is
-// taken when, with its symbolic links resolved, it is a regular file inside one of the two folders
-// (themselves resolved, so media folders kept elsewhere behind a link still count). A card naming
-// any other file, or something that is no regular file, is left as it is and the name is listed as
-// skipped, for the finished message. A name of a media folder where nothing is goes in as a
-// missing file (an entry of size -1). Inside an archive every media entry is named by its folder ("Imgs" or
-// "Sounds"), a backslash and a plain file name; nothing else is ever written or read. References
-// below a subfolder ("Imgs\deep\d.jpg") get such a name when the archive is written, and the card
-// texts of the archived document (never the library in memory) are rewritten to it. Entry names are
-// unique within one archive: two files of one base name from different subfolders get different
-// names.
+// folder ("Imgs\cat.jpg", "Imgs\deep\d.png"), as a bare name that stands for the file in the media
+// folder of its kind ("cat.jpg", see MediaFiles.h), or anything else a library from elsewhere may
+// hold ("/etc/passwd", "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go
+// into an archive: a library received from someone else must not make the user's archives carry
+// files from anywhere on the disk. That holds for what a name leads to, not only for how it is
+// written: a name is taken when, with its symbolic links resolved, it is a regular file inside one
+// of the two folders (themselves resolved, so media folders kept elsewhere behind a link still
+// count). A card naming any other file, or something that is no regular file, is left as it is and
+// the name is listed as skipped, for the finished message. A name of a media folder where nothing
+// is goes in as a missing file (an entry of size -1).
+//
+// Inside an archive a media entry is named by its path below the user folder with backslashes:
+// "Imgs" or "Sounds", then plain folder and file names ("Imgs\deep\d.png"). A reference keeps
+// its name in the archive; one written another way (a bare name, forward slashes) is named so, and
+// the card texts of the archived document (never the library in memory) are rewritten to it. On
+// reading, entries named so are extracted (with their folders), entries named outside the two
+// folders are passed over, and a name that climbs out ("..") or starts at a root makes the
+// archive unsafe.
 //
 //     collectmedia(doc.root());      // or clearmedia() for a backup without media
 //     writearchive(path, &doc, 1);   // names the entries, rewrites the texts, starts the writer
@@ -37,9 +41,9 @@ struct sMediaEntry {
 
 // The media state of the archive writer, filled by collectmedia on the GUI thread.
 struct sMediaState {
-    // Every reference found → its entry name ("" until mapmedianames for references to rename).
+    // Every reference found → its entry name.
     std::map<std::string, std::string> medianames;
-    // References that get a new name → the card texts (CDATA nodes) that hold them.
+    // References whose entry name is written otherwise → the card texts (CDATA nodes) that hold them.
     std::map<std::string, std::vector<Xml_Node *>> mediarefs;
     // References to files outside the media folders: not archived, the cards keep them.
     std::set<std::string> skipped;
@@ -56,19 +60,18 @@ int collectmedia(Xml_Node *root);
 // The finished message's addition for skipped references: what was left out and why, naming at
 // most ten of them; "" when none was skipped.
 std::string skippedmediatext(const std::set<std::string> &skipped);
-// Gives every reference in mediarefs its entry name and rewrites the texts that hold it.
-void mapmedianames();
+// Rewrites the texts that hold a reference in mediarefs to its entry name.
 void renamemediarefs();
 // The entries to archive, in the order of the references: entry name and source file.
 std::vector<sMediaEntry> mediaentries();
 
-// True for "Imgs\" or "Sounds\" followed by a plain file name: no separator, not "." or "..",
-// no control characters, at most 255 bytes.
+// What the reader does with an entry of that name: extract it into the user folder ("Imgs\" or
+// "Sounds\" followed by one or more plain names: no separator inside, not "." or "..", no control
+// characters, at most 255 bytes each), pass it over (any other name that stays below the user
+// folder), or refuse the archive (a ".." step, or a name that starts at a root or a drive).
+enum { ENTRY_MEDIA, ENTRY_OTHER, ENTRY_UNSAFE };
+int mediaentryclass(const std::string &name);
 bool ismediaentryname(const std::string &name);
-// The entry name for a file: "Sounds\" for ".wav" and ".mp3" (any case), else "Imgs\", then the
-// file name, made unique against taken and the files in the user folder. "" when the file name is
-// not plain or no free name was found.
-std::string archivemedianame(const std::string &path, const std::set<std::string> &taken);
 // name itself when neither taken nor a file in the user folder, else name with "_" and five random
 // capitals before its extension; "" when no free name turns up.
 std::string uniquemedianame(const std::string &name, const std::set<std::string> &taken);

@@ -2,6 +2,7 @@
 
 #include "ArchiveGzip.h"
 #include "Backup.h"
+#include "MediaImport.h"
 #include "WordListImport.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
@@ -10,6 +11,7 @@
 #include "xml/Xml_Doc.h"
 
 #include <cstring>
+#include <map>
 
 const char SEARCHNAMEREFUSED[] = "'Search' cannot be used as a data base name";
 
@@ -52,6 +54,49 @@ bool dropsearchnames(Fl_Tree_Item *item)
         }
     }
     return dropped;
+}
+
+// Brings the media that the cards from position from on name into the library (full paths are
+// copied into the media folders, MediaImport.h); the notice names what the cards still cannot
+// show, "" when they show everything.
+std::string importedmedia(CDbTree *db, size_t from)
+{
+    // Each name is looked at once, however many cards name it: a file is copied once.
+    std::map<std::string, std::pair<std::string, std::string>> done;
+    std::map<std::string, std::string> unshown;
+    std::vector<std::string> q, a;
+    for (size_t i = from; i < db->items.size(); ++i) {
+        sItem *card = db->items[i];
+        if (card->itemq.find("\\file \"") == std::string::npos &&
+            card->itema.find("\\file \"") == std::string::npos)
+            continue;
+        q.clear();
+        a.clear();
+        card->medialist(q, a);
+        bool renamed = false;
+        for (std::vector<std::string> *names : {&q, &a})
+            for (std::string &name : *names) {
+                auto found = done.find(name);
+                if (found == done.end()) {
+                    std::string why, kept = importlistmedia(name, why);
+                    found = done.emplace(name, std::make_pair(kept, why)).first;
+                    if (!why.empty()) unshown.emplace(kept, why);
+                }
+                renamed = renamed || name != found->second.first;
+                name = found->second.first;
+            }
+        if (renamed) card->setmedialist(q, a);
+    }
+    if (unshown.empty()) return std::string();
+    std::string text = "The cards show these pictures and sounds as missing:";
+    const size_t shown = 10;
+    size_t n = 0;
+    for (const auto &name : unshown) {
+        if (n++ == shown) break;
+        text += "\n" + name.first + " (" + name.second + ")";
+    }
+    if (unshown.size() > shown) text += "\n... and " + std::to_string(unshown.size() - shown) + " more";
+    return text;
 }
 
 } // namespace
@@ -113,6 +158,7 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     target = job.intodb ? current : addimportdb(root, job.newname);
     CDbTree *db = static_cast<CDbTree *>(target->data());
     const int before = db->count();
+    const size_t first = db->items.size();
     int ok = job.format == IMPORT_CSV
                  ? importcsv(job.path, db, job.swap, job.separator, error)
                  : importtext(job.path, db, job.layout, job.swap, job.marker, job.skipempty, error);
@@ -125,6 +171,10 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
         return 0;
     }
     if (db->count() != before || !job.intodb) thelibrary().changed();
+    if (ok) {
+        error = importedmedia(db, first);
+        if (!error.empty()) return 2;
+    }
     return ok;
 }
 

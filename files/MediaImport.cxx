@@ -3,11 +3,13 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/MediaStore.h"
+#include "library/MediaFiles.h"
 #include "platform/FileInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <sys/stat.h>
 
 namespace
 {
@@ -95,4 +97,29 @@ int importmediafile(const std::string &source, const std::string &folder, std::s
         return 0;
     }
     return 1;
+}
+
+std::string importlistmedia(const std::string &name, std::string &why)
+{
+    why.clear();
+    // Only a full path of this system is a file that can be had; a drive or a leading backslash
+    // names a file of another one.
+    if (!name.empty() && name[0] == '/') {
+        const bool sound = issoundfile(name);
+        struct stat st;
+        std::string stored, error;
+        if (!sound && !ispicturefile(name))
+            why = "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound";
+        else if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            why = "cannot be read";
+        else if (!importmediafile(name, sound ? soundsfolder() : imgsfolder(), stored, error))
+            why = "cannot be copied into the library";
+        return why.empty() ? std::string(sound ? "Sounds\\" : "Imgs\\") + afterlast(stored, '/') : name;
+    }
+    const std::string relative = mediarelativename(name);
+    if (relative.empty())
+        why = "lies outside the library's Imgs and Sounds folders";
+    else if (!fileexists(mediapath(name)))
+        why = "is not in the library's " + relative.substr(0, relative.find('\\')) + " folder";
+    return name;
 }

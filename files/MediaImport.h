@@ -22,3 +22,9 @@ std::string medianame(const std::string &path);
 // the full path of the file in the folder in result; 0 with a message in error (nothing written).
 int importmediafile(const std::string &source, const std::string &folder, std::string &result,
                     std::string &error);
+
+// A media name of a card side read from a word list, as the card is to keep it: a full path to a
+// picture or sound file (by its extension) is copied into the folder of its kind as above and
+// named there ("Imgs\\cat.png"). Any other name stays. When the card cannot show the file of the
+// name returned, why is set ("" when it can).
+std::string importlistmedia(const std::string &name, std::string &why);

@@ -2,6 +2,7 @@
 
 #include "WordListFormat.h"
 #include "library/DbTree.h"
+#include "library/MediaFiles.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 
@@ -76,13 +77,6 @@ size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
     return 0;
 }
 
-bool isabsolutename(const std::string &name)
-{
-    if (name.empty()) return false;
-    if (name[0] == '/' || name[0] == '\\') return true;
-    return name.size() >= 2 && name[1] == ':';
-}
-
 bool climbsout(const std::string &name)
 {
     size_t start = 0;
@@ -95,11 +89,12 @@ bool climbsout(const std::string &name)
     return false;
 }
 
-// A media name from outside data stays inside the library's media folders: an absolute name or
-// one with a ".." step keeps only its file name.
+// A media name of a word list names the file as the card will: a bare name a file of the media
+// folders, a full path the file itself (kept, for the import to bring into the library). A
+// relative name that climbs out with ".." keeps only its file name.
 std::string safemedianame(const std::string &name)
 {
-    if (!isabsolutename(name) && !climbsout(name)) return name;
+    if (isabsolutemedianame(name) || !climbsout(name)) return name;
     size_t cut = name.find_last_of("/\\:");
     std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
     return base == ".." ? std::string() : base;

@@ -1,5 +1,5 @@
 // The archive reader on arbitrary files: it never crashes, never writes outside the user's two
-// media folders, and a read that fails leaves no file behind.
+// media folders, and a read that fails leaves no file or folder behind.
 #include "Scratch.h"
 #include "common/AppFolders.h"
 #include "files/Archive.h"
@@ -31,7 +31,8 @@ const std::string &folder()
     return dir;
 }
 
-// Names in dir other than the expected ones; removes the files of the media folders as it goes.
+// Names in dir other than the expected ones; removes the files and folders of the media folders as
+// it goes.
 int strays(const std::string &dir, bool media)
 {
     int found = 0;
@@ -41,7 +42,13 @@ int strays(const std::string &dir, bool media)
         std::string n = e->d_name, path = dir + n;
         if (n == "." || n == "..") continue;
         if (media) {
-            unlink(path.c_str());
+            struct stat st;
+            if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                found += strays(path + "/", true);
+                rmdir(path.c_str());
+            } else {
+                unlink(path.c_str());
+            }
             ++found;
         } else if (n == "Imgs" || n == "Sounds") {
             found += strays(path + "/", true);

@@ -17,8 +17,7 @@ bool isseparator(char c)
 // "Sounds" folder followed by at least one more component.
 bool insidemediafolder(const std::string &name)
 {
-    if (name.empty() || isseparator(name[0])) return false;
-    if (name.size() >= 2 && name[1] == ':') return false;
+    if (isabsolutemedianame(name)) return false;
     size_t start = 0;
     int index = 0;
     bool mediafolder = false;
@@ -42,7 +41,35 @@ std::string lastcomponent(const std::string &name)
     return pos == std::string::npos ? name : name.substr(pos + 1);
 }
 
+bool isbarename(const std::string &name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           !isabsolutemedianame(name);
+}
+
 } // namespace
+
+bool isabsolutemedianame(const std::string &name)
+{
+    if (name.empty()) return false;
+    return isseparator(name[0]) || (name.size() >= 2 && name[1] == ':');
+}
+
+const char *mediafolderof(const std::string &name)
+{
+    std::string file = lastcomponent(name);
+    size_t dot = file.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+    for (char &c : ext)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return ext == "wav" || ext == "mp3" ? "Sounds" : "Imgs";
+}
+
+std::string mediarelativename(const std::string &name)
+{
+    if (isbarename(name)) return std::string(mediafolderof(name)) + "\\" + name;
+    return insidemediafolder(name) ? tobackslash(name) : std::string();
+}
 
 std::string mediapath(const std::string &name)
 {
@@ -51,8 +78,9 @@ std::string mediapath(const std::string &name)
 
 std::string mediapath(const std::string &name, const std::string &root)
 {
-    if (root.empty() || !insidemediafolder(name)) return std::string();
-    return joinpath(root, nativepath(name));
+    std::string relative = mediarelativename(name);
+    if (root.empty() || relative.empty()) return std::string();
+    return joinpath(root, nativepath(relative));
 }
 
 std::string copymedia(const std::string &source, const std::string &target)

@@ -3,11 +3,20 @@
 // card is duplicated with its media.
 //
 // Names come from card texts, which may come from imported files, so a name is only ever resolved
-// when it stays inside the "Imgs" or "Sounds" folder: absolute names and ".." are refused.
+// when it stays inside the "Imgs" or "Sounds" folder: absolute names and ".." are refused. A bare
+// file name ("cat.jpg", as a word list names a picture) stands for that file in the folder of its
+// kind: "Sounds" for ".wav" and ".mp3" (any case), "Imgs" for anything else.
 #pragma once
 
 #include <string>
 
+// True for a name that starts at a root: "/", "\" or a drive ("C:").
+bool isabsolutemedianame(const std::string &name);
+// The media folder a file of that name belongs in by its kind: "Sounds" or "Imgs".
+const char *mediafolderof(const std::string &name);
+// The name relative to the user folder with backslashes ("Imgs\cat.jpg", "Imgs\a\b.png"), a bare
+// name put into the folder of its kind; "" when the name does not lie inside a media folder.
+std::string mediarelativename(const std::string &name);
 // The file system path of a media name; "" when the name does not lie inside a media folder.
 std::string mediapath(const std::string &name);
 // The same below another folder than the user folder (root ends with a separator).

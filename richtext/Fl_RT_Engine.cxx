@@ -343,7 +343,10 @@ Fl_RT_Obj *Fl_RT_Engine::insertmedia(int type, Fl_Group *group, const char *path
                                      bool checkname)
 {
     std::string name = path ? path : "";
-    if (name.size() > 2 && (name[1] == ':' || name[0] == '\\')) relative = 0;
+    // A name that starts at a root is stored as it stands: putting the folder in front of it would
+    // name another file ("<folder>//pictures/pic.png").
+    if ((name.size() > 2 && (name[1] == ':' || name[0] == '\\')) || (!name.empty() && name[0] == '/'))
+        relative = 0;
     const std::string &folder = type == Fl_RT_Obj::IMAGE ? imagedir_ : sounddir_;
     std::string full = relative ? folder + name : name;
     if (checkname && !rtsafemedianame(relativepath(full, folder))) {

@@ -9,8 +9,9 @@
 #include <string>
 
 // The file that a picture or sound of a document may open: a path inside the picture or sound
-// folder of the user folder, with ".." and absolute names refused; "" for any other path, which
-// shows as a missing picture or sound. The document keeps the name it was given either way.
+// folder of the user folder, or a bare file name there, which stands for the file in the media
+// folder of its kind (mediapath); ".." and names outside the user folder are refused: "" for them,
+// which shows as a missing picture or sound. The document keeps the name it was given either way.
 std::string rtmediafile(const std::string &path);
 
 class Fl_RT_Media_Obj : public Fl_RT_Obj

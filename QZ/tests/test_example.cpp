@@ -71,16 +71,35 @@ TEST_F(ExampleRestore, UnpacksTheLibraryWithItsPicturesAndSounds)
     EXPECT_EQ(slurp(again), slurp(kExpected));
 }
 
+// An archive that cannot be read leaves nothing; one copied short gives the library and the files
+// before the place where it ends, never a file cut short.
 TEST_F(ExampleRestore, AnArchiveThatCannotBeReadLeavesNothing)
 {
-    const std::string damaged = base.path() + "damaged.qva";
-    std::string bytes = slurp(kArchive);
-    put(damaged, bytes.substr(0, bytes.size() / 2));
-    const std::string notarchive = base.path() + "text.qva";
-    put(notarchive, "not an archive at all");
-    for (const std::string &archive : {base.path() + "missing.qva", damaged, notarchive}) {
-        EXPECT_EQ(restoreexample(archive, databasepath()), 0) << archive;
-        EXPECT_EQ(files(), std::vector<std::string>{}) << archive;
+    const std::string bytes = slurp(kArchive);
+    const size_t library = bytes.find(std::string("qv_database.qv\0", 15), 4);
+    ASSERT_NE(library, std::string::npos);
+    const struct {
+        const char *what;
+        std::string bytes; // "" for no file
+        int result;
+        std::vector<std::string> files;
+    } rows[] = {
+        {"missing", "", 0, {}},
+        {"not an archive", "not an archive at all", 0, {}},
+        {"cut inside the library", bytes.substr(0, library + 40), 0, {}},
+        {"cut in half",
+         bytes.substr(0, bytes.size() / 2),
+         1,
+         {"Imgs/apple.png", "Sounds/fifth.wav", "qv_database.qv"}},
+    };
+    for (const auto &row : rows) {
+        const std::string archive = base.path() + "example.qva";
+        fs::remove(archive);
+        if (!row.bytes.empty()) put(archive, row.bytes);
+        EXPECT_EQ(restoreexample(archive, databasepath()), row.result) << row.what;
+        EXPECT_EQ(files(), row.files) << row.what;
+        for (const std::string &file : files())
+            fs::remove(user + file);
     }
 }
 

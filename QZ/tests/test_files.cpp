@@ -10,6 +10,7 @@
 #include "qzrebar.h"
 
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "files/Backup.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
@@ -28,13 +29,24 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Progress.H>
 
+#include "files/gui/ImportExportUi.h"
 #include "library/tests/plaincards.h"
+#include "richtext/Fl_RT_Image.h"
+#include "richtext/Fl_RT_Img.h"
+#include "richtext/Fl_RT_Objects.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "testsupport/FileText.h"
 #include "testsupport/SyntheticEvents.h"
 #include "testsupport/TempDir.h"
+#include "tools/PngWrite.h"
+#include "treelist/tests/TreeEvents.h"
+#include "widgets/Fl_Button_Theme.h"
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -98,6 +110,107 @@ TEST_F(FileCommands, ImportAndExportOpenTheirDialogsFromTheMenu)
     ASSERT_TRUE(exportdialog().window->shown());
     exportdialog().cbcancel();
     EXPECT_FALSE(exportdialog().window->shown());
+}
+
+// A word list names its pictures by a bare name (a file of the picture folder), by a name in the
+// picture folder and by a full path. Imported through Database > Import as a new database, every
+// card shows its picture when the user clicks its row: the picture widget draws the picture, not
+// the box of a missing one. The file of the full path is copied into the picture folder; a full
+// path to no file stays on its card and is named to the user.
+TEST_F(FileCommands, WordListPicturesAreShownOnTheImportedCards)
+{
+    const std::string outside = base->path() + "pictures/";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(imgsfolder());
+    auto png = [](const std::string &path, unsigned char r, unsigned char g, unsigned char b) {
+        std::vector<unsigned char> px;
+        for (int i = 0; i < 40 * 30; ++i)
+            px.insert(px.end(), {r, g, b});
+        ASSERT_EQ(writepngfile(path.c_str(), 40, 30, 3, px.data()), 1) << path;
+    };
+    png(imgsfolder() + "bare.png", 200, 30, 30);
+    png(imgsfolder() + "inimgs.png", 30, 160, 30);
+    png(outside + "full.png", 30, 30, 200);
+    const struct {
+        const char *answer, *named, *stored;
+        unsigned char r, g, b; // the colour drawn; all 0 for a missing picture
+    } rows[] = {
+        {"bare", "bare.png", "bare.png", 200, 30, 30},
+        {"inimgs", "Imgs\\inimgs.png", "Imgs\\inimgs.png", 30, 160, 30},
+        {"full", "<outside>full.png", "Imgs\\full.png", 30, 30, 200},
+        {"none", "<outside>none.png", "<outside>none.png", 0, 0, 0},
+    };
+    auto named = [&](const char *name) {
+        std::string n = name;
+        if (n.rfind("<outside>", 0) == 0) n = outside + n.substr(9);
+        return n;
+    };
+    std::string list;
+    for (const auto &row : rows)
+        list += std::string("img: \"") + named(row.named) + "\"\t" + row.answer + "\n";
+    const std::string listpath = outside + "pictures.txt";
+    writebinfile(listpath, list.data(), list.size());
+
+    static std::vector<std::string> said;
+    said.clear();
+    const sFilesUi savedfiles = filesui();
+    const sImportExportUi savedui = importexportui();
+    filesui().error = [](const char *text) { said.push_back(text); };
+    filesui().notice = [](const char *text, int, int) { said.push_back(text); };
+    static std::string chosen;
+    chosen = listpath;
+    importexportui().choosefile = [](std::string &result, const char *, const char *, const char *, int) {
+        return result = chosen, 1;
+    };
+    // The library's root selected, the import makes a new database.
+    int wx = 0, wy = 0;
+    treerowpoint(mainui->treeLib->tree, thelibrary().root(), 40, 10, wx, wy);
+    synth::click(mainui->winMain, wx, wy);
+    synth::settle();
+    CMainUI::showimport(mainui->winMain, nullptr);
+    CImportDialog &d = importdialog();
+    ASSERT_TRUE(d.window->shown());
+    synth::show(d.window);
+    synth::click(d.window, d.browse->x() + 5, d.browse->y() + 5);
+    synth::settle();
+    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+    synth::settle();
+    filesui() = savedfiles;
+    importexportui() = savedui;
+    EXPECT_EQ(said, std::vector<std::string>{"The cards show these pictures and sounds as missing:\n" +
+                                             outside + "none.png (cannot be read)"});
+    EXPECT_EQ(readall(imgsfolder() + "full.png"), readall(outside + "full.png"));
+
+    Fl_List_Single *cards = cardlistwidget();
+    ASSERT_EQ(cards->rows(), 4);
+    std::map<std::string, int> seen;
+    for (int r = 0; r < 4; ++r) {
+        synth::click(mainui->winMain, cards->x() + 20,
+                     cards->y() + cards->headerheight() + r * cards->rowheight() + cards->rowheight() / 2);
+        synth::settle();
+        const std::string answer = sItem::plaintext(rtanswer->rtf(), 0);
+        SCOPED_TRACE(answer);
+        const auto *row =
+            std::find_if(std::begin(rows), std::end(rows), [&](const auto &x) { return answer == x.answer; });
+        ASSERT_NE(row, std::end(rows));
+        ++seen[answer];
+        EXPECT_NE(std::string(rtquestion->rtf()).find("\\file \"" + named(row->stored) + "\""),
+                  std::string::npos)
+            << rtquestion->rtf();
+        Fl_RT_Obj *o = *(*rtquestion->engine()->firstparagraph())->begin();
+        ASSERT_TRUE(isrtimage(o));
+        auto *view = dynamic_cast<Fl_RT_Image *>(static_cast<Fl_RT_Img *>(o)->widget());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->image() != nullptr, row->r != 0);
+        if (row->r == 0) continue; // the box of a missing picture
+        EXPECT_TRUE(view->visible_r());
+        synth::Snapshot shot = synth::snapshot(mainui->winMain);
+        const unsigned char *px = shot.at(view->x() + view->w() / 2, view->y() + view->h() / 2);
+        const unsigned char want[3] = {row->r, row->g, row->b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(px[c], want[c], 12) << "channel " << c;
+    }
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(FileCommands, RestoreReplacesTheLibraryAndShowsTheRoot)

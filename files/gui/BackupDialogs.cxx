@@ -282,7 +282,13 @@ void restoretimer(void *data)
         if (result != 1) filesui().error(error.c_str());
         if (result == 0) return;
         if (filesui().restored) filesui().restored(kind);
-        filesui().notice(kind == 1 ? "Restoring successful" : "Loading successful", 200, 50);
+        const char *done = kind == 1 ? "Restoring successful" : "Loading successful";
+        // What the archive could not give back is said where the user can read it to the end.
+        const std::string leftout = archiveleftout();
+        if (leftout.empty() || !filesui().report)
+            filesui().notice(done, 200, 50);
+        else
+            filesui().report((std::string(done) + ".\n\n" + leftout).c_str());
         return;
     }
     setcursor(FL_CURSOR_WAIT);

@@ -38,7 +38,7 @@ struct sFilesUi {
     // Called after a restore (kind 1) or an import (kind 0) changed the library.
     void (*restored)(int kind);
     // A finished job's report that the user must be able to read to the end, in a message box
-    // (a backup that left files out names them).
+    // (a backup that left files out names them, so does a restore or an import of an archive).
     void (*report)(const char *text) = nullptr;
     // The painter of the progress bars of the backup, restore and export dialogs (the program's own
     // progress look); null keeps the theme's.

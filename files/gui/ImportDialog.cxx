@@ -257,6 +257,7 @@ void CImportDialog::cbok()
             if (!error.empty()) ui.message(error.c_str());
             ui.floatmessage(IMPORTERROR);
         }
+        if (ok == 2) ui.message(error.c_str());
         if (target && !job.intodb) ui.gotoitem(target);
     } else {
         fl_cursor(FL_CURSOR_WAIT);

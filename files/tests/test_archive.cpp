@@ -1,5 +1,6 @@
 // The archive format: the bytes the writer produces, what the reader accepts, and the hostile
 // archives it must refuse without writing anything.
+#include "ArchiveBytes.h"
 #include "files_fixture.h"
 
 #include "files/Archive.h"
@@ -14,35 +15,9 @@ using namespace std::string_literals;
 namespace
 {
 
-std::string int32le(int32_t v)
-{
-    std::string out;
-    for (int i = 0; i < 4; ++i)
-        out += char((uint32_t(v) >> (8 * i)) & 0xff);
-    return out;
-}
-
-// One entry as raw bytes: name, NUL, size, bytes.
-std::string entry(const std::string &name, const std::string &bytes, int32_t size = INT32_MIN)
-{
-    return name + std::string(1, '\0') + int32le(size == INT32_MIN ? int32_t(bytes.size()) : size) + bytes;
-}
-
-std::string archive(const std::string &toc, const std::string &entries, const std::string &magic = "qva")
-{
-    return magic + std::string(1, '\0') + toc + std::string(1, '\0') + entries;
-}
-
 const char LIBRARYXML[] = "<?xml version=\"1.0\"?>\n<TessarinDB version=\"1.0\"><folder name=\"Library\">"
                           "<db name=\"Words\"><folder name=\"Words\"><item><itemq><![CDATA[{\\pict \\file "
                           "\"Imgs\\a.jpg\"}]]></itemq></item></folder></db></folder></TessarinDB>\n";
-
-std::string gzip(const std::string &text)
-{
-    std::string out;
-    gzipbuffer(text.data(), text.size(), out);
-    return out;
-}
 
 class Archive : public UserFolder
 {
@@ -157,12 +132,6 @@ TEST_F(Archive, HostileArchivesWriteNothing)
         {"dot dot name", archive("x\n", db + entry("Imgs\\..", "evil"))},
         {"absolute", archive("x\n", db + entry("/tmp/evil.txt", "evil"))},
         {"drive", archive("x\n", db + entry("C:\\evil.txt", "evil"))},
-        {"slash", archive("x\n", db + entry("Imgs/evil.txt", "evil"))},
-        {"subfolder", archive("x\n", db + entry("Imgs\\sub\\evil.txt", "evil"))},
-        {"other folder", archive("x\n", db + entry("Docs\\evil.txt", "evil"))},
-        {"control character", archive("x\n", db + entry("Imgs\\ev\nil.txt", "evil"))},
-        {"huge size", archive("x\n", db + entry("Imgs\\big.jpg", "evil", 0x7fffffff))},
-        {"negative size", archive("x\n", db + entry("Imgs\\neg.jpg", "", -5))},
         {"gzip bomb", archive("x\n", entry(ARCHIVE_DBNAME, bomb) + entry("Imgs\\a.jpg", "hello"))},
         {"no library", archive("x\n", entry("Imgs\\a.jpg", "hello"))},
         {"damaged gzip", archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, flipped))},
@@ -173,18 +142,21 @@ TEST_F(Archive, HostileArchivesWriteNothing)
         {"gzip trailer lies", archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, lying))},
         {"damaged library",
          archive("x\n", entry("Imgs\\a.jpg", "hello") + entry(ARCHIVE_DBNAME, "<a><b></a>"))},
+        {"damaged library after pictures in subfolders",
+         archive("x\n", entry("Imgs\\deep\\er\\g.jpg", "hello") + entry("Sounds\\s\\a.wav", "x") +
+                            entry(ARCHIVE_DBNAME, flipped))},
         {"bad entry after good ones",
          archive("x\n", db + entry("Imgs\\a.jpg", "hello") + entry("/etc/x", "e"))},
-        {"too many bytes",
-         archive("x\n", db + entry("Imgs\\a.jpg", "hello") + entry("Imgs\\b.jpg", "e", 0x10000))},
+        {"climbing out below a subfolder",
+         archive("x\n", db + entry("Imgs\\deep\\..\\..\\evil.txt", "evil"))},
         {"long name", archive("x\n", db + entry("Imgs\\" + std::string(5000, 'n'), "e"))},
         {"not an archive", "qvb" + good.substr(3)},
         {"no table end", std::string("qva\0qv_database.qv\t1\n", 21)},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
-    // Truncated in the magic, the table of contents, a name, a size, the library and a media file.
-    for (size_t cut : {2ul, 10ul, good.find("qv_database.qv\0"s) + 5, good.find("Imgs\\a.jpg\0"s) + 12,
-                       good.find("qv_database.qv\0"s) + 25, good.size() - 2})
+    // Cut short in the magic, the table of contents, the library's name and the library: an archive
+    // that ends in a media entry is read up to it (the archive table of the restore and import).
+    for (size_t cut : {2ul, 10ul, good.find("qv_database.qv\0"s) + 5, good.find("qv_database.qv\0"s) + 25})
         all.push_back({"truncated", good.substr(0, cut)});
     archivelimits().maxdatabase = 1 << 20;
     archivelimits().maxtotal = 1 << 20;
@@ -207,6 +179,10 @@ TEST_F(Archive, HostileArchivesWriteNothing)
     archivelimits() = sArchiveLimits();
     ::unlink(path().c_str());
     EXPECT_EQ(tree(top), before);
+    // The folders a failed read made went with its files.
+    struct stat st;
+    EXPECT_NE(::lstat((imgsfolder() + "deep").c_str(), &st), 0);
+    EXPECT_NE(::lstat((soundsfolder() + "s").c_str(), &st), 0);
     // The untouched good archive does read.
     writeraw(good);
     Xml_Doc doc;

@@ -33,8 +33,13 @@ class Backup : public UserFolder
 
 } // namespace
 
+// A picture in a subfolder of Imgs keeps its place and its name through a backup and a restore.
 TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
 {
+    addcard(static_cast<CDbTree *>(thelibrary().root()->child(1)->data()), picture("Imgs\\birds\\owl.png"),
+            "owl");
+    makefolder(imgsfolder() + "birds");
+    put("Imgs\\birds\\owl.png", "owl picture");
     std::string before = librarytext();
     auto media = tree(userfolder());
     std::string error;

@@ -35,6 +35,8 @@ class Media : public UserFolder
 
 } // namespace
 
+// A reference keeps its name in the archive, subfolders included; a bare name and one with forward
+// slashes are named as the folder of their kind and backslashes, and the archived texts follow.
 TEST_F(Media, ReferencesAreCollectedAndNamed)
 {
     put("Imgs\\cat.jpg", "user's cat");
@@ -45,31 +47,25 @@ TEST_F(Media, ReferencesAreCollectedAndNamed)
         {picture("Imgs\\o\\cat.jpg"), picture("Imgs\\cat.jpg")},
         {picture("a.j") + sound("Sounds\\s.wav"), "{\\pict \\file \"Imgs\\open.jpg"},
         {picture("Imgs\\deep\\d.jpg"), ""},
+        {picture("cat.jpg") + sound("talk.WAV"), picture("Imgs/fwd.jpg") + picture("cat.jpg")},
     });
     makefolder(imgsfolder() + "deep/");
     put("Imgs\\deep\\d.jpg", "deep");
-    EXPECT_EQ(collectmedia(root), 10);
+    EXPECT_EQ(collectmedia(root), 13);
     EXPECT_TRUE(mediastate().skipped.empty());
-    mapmedianames();
     renamemediarefs();
 
-    EXPECT_EQ(nameof("Imgs\\deep\\dog.png"), "Imgs\\dog.png");
-    EXPECT_EQ(side(0, 0), picture("Imgs\\dog.png") + picture("Imgs\\dog.png")) << "every place is rewritten";
-    EXPECT_EQ(side(0, 1), picture("Imgs\\dog.png"));
-    // One base name from two folders: two entry names, each card text following its own.
-    EXPECT_NE(nameof("Imgs\\a\\x.jpg"), nameof("Imgs\\b\\x.jpg"));
-    EXPECT_EQ(side(1, 0), picture(nameof("Imgs\\a\\x.jpg")));
-    EXPECT_EQ(side(1, 1), picture(nameof("Imgs\\b\\x.jpg")));
-    EXPECT_EQ(nameof("Sounds\\s\\HELLO.MP3"), "Sounds\\HELLO.MP3");
-    EXPECT_EQ(nameof("Imgs\\n\\noext"), "Imgs\\noext");
-    // The user's own cat keeps its name; the other gets "_" and five capitals.
-    EXPECT_EQ(nameof("Imgs\\cat.jpg"), "Imgs\\cat.jpg");
-    std::string other = nameof("Imgs\\o\\cat.jpg");
-    EXPECT_EQ(other.size(), std::string("Imgs\\cat_ABCDE.jpg").size());
-    EXPECT_EQ(other.substr(0, 9), "Imgs\\cat_");
+    for (const char *same :
+         {"Imgs\\deep\\dog.png", "Imgs\\a\\x.jpg", "Imgs\\b\\x.jpg", "Sounds\\s\\HELLO.MP3", "Imgs\\n\\noext",
+          "Imgs\\o\\cat.jpg", "Imgs\\cat.jpg", "Imgs\\open.jpg", "Imgs\\deep\\d.jpg", "Sounds\\s.wav"})
+        EXPECT_EQ(nameof(same), same);
+    EXPECT_EQ(side(0, 0), picture("Imgs\\deep\\dog.png") + picture("Imgs\\deep\\dog.png"));
     EXPECT_EQ(mediastate().medianames.count("a.j"), 0u);
-    EXPECT_EQ(nameof("Imgs\\open.jpg"), "Imgs\\open.jpg");
-    EXPECT_EQ(nameof("Imgs\\deep\\d.jpg"), "Imgs\\d.jpg");
+    EXPECT_EQ(nameof("cat.jpg"), "Imgs\\cat.jpg");
+    EXPECT_EQ(nameof("talk.WAV"), "Sounds\\talk.WAV");
+    EXPECT_EQ(nameof("Imgs/fwd.jpg"), "Imgs\\fwd.jpg");
+    EXPECT_EQ(side(6, 0), picture("Imgs\\cat.jpg") + sound("Sounds\\talk.WAV"));
+    EXPECT_EQ(side(6, 1), picture("Imgs\\fwd.jpg") + picture("Imgs\\cat.jpg")) << "every place is rewritten";
 
     std::set<std::string> names;
     std::map<std::string, std::string> sources;
@@ -78,11 +74,12 @@ TEST_F(Media, ReferencesAreCollectedAndNamed)
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
         if (!entry.source.empty()) sources[entry.name] = entry.source;
     }
+    EXPECT_EQ(names.size(), 12u) << "the bare cat.jpg is the user's cat";
     // The files that are there are read from the user folder; a missing one has no source (its
     // entry gets the size -1).
     EXPECT_EQ(sources,
               (std::map<std::string, std::string>{{"Imgs\\cat.jpg", userfolder() + "Imgs/cat.jpg"},
-                                                  {"Imgs\\d.jpg", userfolder() + "Imgs/deep/d.jpg"}}));
+                                                  {"Imgs\\deep\\d.jpg", userfolder() + "Imgs/deep/d.jpg"}}));
 }
 
 // A card may name any file (a library from someone else): only files inside the user's media
@@ -91,7 +88,7 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
 {
     const std::vector<std::string> outside = {
         "/etc/passwd",        "C:\\x\\y.jpg", "Imgs\\..\\..\\secret", "..\\Imgs\\z.jpg",
-        "Sounds/../../q.wav", "cat.jpg",      "Other\\a.jpg",
+        "Sounds/../../q.wav", "Other\\a.jpg", "Imgs\\ta\tb.jpg",
     };
     std::vector<std::pair<std::string, std::string>> cards;
     for (const std::string &name : outside)
@@ -100,7 +97,6 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
     EXPECT_EQ(collectmedia(root), 1);
     EXPECT_EQ(mediastate().skipped, std::set<std::string>(outside.begin(), outside.end()));
     EXPECT_TRUE(mediastate().mediarefs.empty());
-    mapmedianames();
     renamemediarefs();
     for (size_t i = 0; i < outside.size(); ++i) {
         EXPECT_EQ(side(int(i), 0), picture(outside[i]));
@@ -125,13 +121,28 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
     EXPECT_TRUE(mediastate().skipped.empty());
 }
 
-TEST_F(Media, EntryNamesAreFolderAndPlainName)
+// An archive's entry names: extracted below the media folders, passed over, or the archive refused.
+TEST_F(Media, EntryNamesAreExtractedPassedOverOrRefused)
 {
-    for (const char *good : {"Imgs\\a.jpg", "Sounds\\b c.wav", "Imgs\\..a", "Imgs\\x"})
-        EXPECT_TRUE(ismediaentryname(good)) << good;
-    for (const char *bad : {"Imgs\\", "Imgs\\..", "Imgs\\.", "Imgs/a.jpg", "Imgs\\a\\b.jpg", "Imgs\\a/b",
-                            "/Imgs\\a", "Other\\a", "a.jpg", "imgs\\a.jpg", "Imgs\\a\tb"})
-        EXPECT_FALSE(ismediaentryname(bad)) << bad;
+    const struct {
+        int kind;
+        std::vector<const char *> names;
+    } rows[] = {
+        {ENTRY_MEDIA,
+         {"Imgs\\a.jpg", "Sounds\\b c.wav", "Imgs\\..a", "Imgs\\x", "Imgs\\deep\\g.jpg",
+          "Sounds\\a\\b\\c.mp3"}},
+        {ENTRY_OTHER,
+         {"", "h.jpg", "Imgs\\", "Imgs\\.", "Imgs/a.jpg", "Imgs\\a/b", "Other\\a", "imgs\\a.jpg",
+          "Imgs\\a\tb", "Imgs\\\\x", "Imgs\\.\\x", "Imgs\\deep\\", "Docs\\deep\\x.jpg"}},
+        {ENTRY_UNSAFE,
+         {"..", "Imgs\\..", "..\\x.jpg", "Imgs\\..\\..\\x", "Imgs/../x", "Imgs\\deep\\..\\x", "/Imgs\\a",
+          "\\Imgs\\a", "C:\\x.jpg", "/tmp/x"}},
+    };
+    for (const auto &row : rows)
+        for (const char *name : row.names) {
+            EXPECT_EQ(mediaentryclass(name), row.kind) << name;
+            EXPECT_EQ(ismediaentryname(name), row.kind == ENTRY_MEDIA) << name;
+        }
 }
 
 // When every name the generator draws is taken, none is handed out.

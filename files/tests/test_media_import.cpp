@@ -4,6 +4,7 @@
 
 #include "files/MediaImport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -106,3 +107,41 @@ TEST(MediaKinds, ByExtension)
 }
 
 } // namespace
+
+// The names of a word list's pictures and sounds as the imported cards keep them: a full path to a
+// picture or sound is copied into the folder of its kind (the same file named again is the copy
+// made before); every name whose file the card cannot show says why.
+TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
+{
+    put("Imgs/here.png", "here");
+    put("Sounds/hi.wav", "RIFF");
+    const std::string cat = outside("cat.png", "cat"), song = outside("song.MP3", "ID3");
+    ::mkfifo((top + "pipe.png").c_str(), 0600);
+    const struct {
+        std::string name, kept, why;
+    } rows[] = {
+        {"here.png", "here.png", ""},
+        {"Imgs\\here.png", "Imgs\\here.png", ""},
+        {"hi.wav", "hi.wav", ""},
+        {cat, "Imgs\\cat.png", ""},
+        {cat, "Imgs\\cat.png", ""},
+        {song, "Sounds\\song.MP3", ""},
+        {"gone.png", "gone.png", "is not in the library's Imgs folder"},
+        {"Sounds\\deep\\gone.mp3", "Sounds\\deep\\gone.mp3", "is not in the library's Sounds folder"},
+        {"pics/cat.png", "pics/cat.png", "lies outside the library's Imgs and Sounds folders"},
+        {top + "none.png", top + "none.png", "cannot be read"},
+        {top + "pipe.png", top + "pipe.png", "cannot be read"},
+        {top, top, "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound"},
+        {"/etc/passwd", "/etc/passwd", "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound"},
+        {"C:\\pics\\cat.png", "C:\\pics\\cat.png", "lies outside the library's Imgs and Sounds folders"},
+    };
+    for (const auto &row : rows) {
+        std::string why;
+        EXPECT_EQ(importlistmedia(row.name, why), row.kept) << row.name;
+        EXPECT_EQ(why, row.why) << row.name;
+    }
+    EXPECT_EQ(tree(imgsfolder()),
+              (std::map<std::string, std::string>{{"here.png", "here"}, {"cat.png", "cat"}}));
+    EXPECT_EQ(tree(soundsfolder()),
+              (std::map<std::string, std::string>{{"hi.wav", "RIFF"}, {"song.MP3", "ID3"}}));
+}

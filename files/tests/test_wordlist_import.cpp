@@ -263,10 +263,13 @@ TEST(WordListImport, TextToCardText)
         {"snd: \"a.wav\"", "{\\sound \\file \"a.wav\"}"},
         {"img: \"Imgs\\cat.jpg\"", "{\\pict \\file \"Imgs\\cat.jpg\"}"},
         {"img: \"a//b.jpg\"", "{\\pict \\file \"a//b.jpg\"}"},
-        // Names from outside stay inside the media folders.
-        {"img: \"/etc/passwd\"", "{\\pict \\file \"passwd\"}"},
-        {"img: \"C:\\pics\\cat.jpg\"", "{\\pict \\file \"cat.jpg\"}"},
+        // A full path is kept (the import brings its file into the library or names it); a
+        // relative name climbing out keeps only its file name.
+        {"img: \"/etc/passwd\"", "{\\pict \\file \"/etc/passwd\"}"},
+        {"img: \"/home/u/cat.jpg\"", "{\\pict \\file \"/home/u/cat.jpg\"}"},
+        {"img: \"C:\\pics\\cat.jpg\"", "{\\pict \\file \"C:\\pics\\cat.jpg\"}"},
         {"snd: \"..\\..\\x.wav\"", "{\\sound \\file \"x.wav\"}"},
+        {"snd: \"a/../../x.wav\"", "{\\sound \\file \"x.wav\"}"},
         {"img: \"open", "img: \"open"},
         {"Img: \"x\"", "Img: \"x\""},
     };

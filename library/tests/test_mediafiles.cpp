@@ -37,13 +37,38 @@ class MediaFolder : public ::testing::Test
     std::string base;
 };
 
+// A name resolves inside the media folders or not at all; a bare file name stands for the file in
+// the folder of its kind.
 TEST_F(MediaFolder, NamesAreConfinedToTheMediaFolders)
 {
-    EXPECT_EQ(mediapath("Imgs\\cat.jpg"), userfolder() + "Imgs/cat.jpg");
-    EXPECT_EQ(mediapath("Sounds/a/b.wav"), userfolder() + "Sounds/a/b.wav");
-    for (const char *bad : {"", "C:\\x\\cat.jpg", "\\etc\\passwd", "/etc/passwd", "Imgs\\..\\..\\x", "Imgs\\",
-                            "cat.jpg", "Other\\cat.jpg", "Imgs\\.\\x", "Imgs\\\\x"})
-        EXPECT_EQ(mediapath(bad), "") << bad;
+    const struct {
+        const char *name, *path;
+    } rows[] = {
+        {"Imgs\\cat.jpg", "Imgs/cat.jpg"},
+        {"Sounds/a/b.wav", "Sounds/a/b.wav"},
+        {"Imgs\\deep\\g.jpg", "Imgs/deep/g.jpg"},
+        {"cat.jpg", "Imgs/cat.jpg"},
+        {"noext", "Imgs/noext"},
+        {"talk.wav", "Sounds/talk.wav"},
+        {"song.MP3", "Sounds/song.MP3"},
+        {"..cat.png", "Imgs/..cat.png"},
+        {"", nullptr},
+        {".", nullptr},
+        {"..", nullptr},
+        {"C:\\x\\cat.jpg", nullptr},
+        {"C:cat.jpg", nullptr},
+        {"\\etc\\passwd", nullptr},
+        {"/etc/passwd", nullptr},
+        {"/cat.jpg", nullptr},
+        {"Imgs\\..\\..\\x", nullptr},
+        {"Imgs\\", nullptr},
+        {"Imgs", "Imgs/Imgs"}, // a bare name, like any other
+        {"Other\\cat.jpg", nullptr},
+        {"Imgs\\.\\x", nullptr},
+        {"Imgs\\\\x", nullptr},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(mediapath(row.name), row.path ? userfolder() + row.path : std::string()) << row.name;
 }
 
 TEST_F(MediaFolder, NewNamesFollowTheExtension)

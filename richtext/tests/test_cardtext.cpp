@@ -1,6 +1,7 @@
 // Card text: the exact written form, the reader's handling of every listed case, and the properties
 // that must hold for any input.
 #include "library/CardScan.h"
+#include "richtext/Fl_RT_Clipboard.h"
 #include "rt_test_support.h"
 
 #include <FL/fl_utf8.h>
@@ -326,16 +327,47 @@ TEST_F(CardText, MediaNamesAreWrittenBackAsRead)
     }
 }
 
+// A media name round trip: a relative name is put behind the picture folder, an absolute one (a
+// drive, a leading backslash, on this system a leading slash) is kept as it stands; written back,
+// each is the name that was read, and the clipboard names the same file with one separator.
 TEST_F(CardText, AbsoluteAndRelativeMediaNames)
 {
+    static std::string clipped;
+    setrtclipsink([](const char *t, int n) { clipped.assign(t, size_t(n)); });
     e.imagedir("/u/");
-    ASSERT_EQ(read("{\\rtf1 {\\pict \\file \"C:\\x.jpg\"}{\\pict \\file \"\\x.jpg\"}{\\pict \\file \"ab\"}"
-                   "{\\pict \\file \"Imgs\\cat.jpg\"}{\\pict \\file \"\"}}"),
-              0);
-    std::vector<std::string> files;
-    for (Fl_RT_Obj *o : **e.firstparagraph())
-        if (isrtimage(o)) files.push_back(static_cast<Fl_RT_Img *>(o)->file());
-    EXPECT_EQ(files, (std::vector<std::string>{"C:\\x.jpg", "\\x.jpg", "/u/ab", "/u/Imgs\\cat.jpg"}));
+    const struct {
+        const char *stored, *file;
+    } rows[] = {
+        {"C:\\x.jpg", "C:\\x.jpg"},
+        {"\\x.jpg", "\\x.jpg"},
+        {"/pictures/pic.png", "/pictures/pic.png"},
+        {"/x", "/x"},
+        {"ab", "/u/ab"},
+        {"cat.png", "/u/cat.png"},
+        {"Imgs\\cat.jpg", "/u/Imgs\\cat.jpg"},
+    };
+    for (const auto &row : rows) {
+        const std::string text =
+            std::string("{\\rtf1\\ansi \\par \\ql {\\pict \\file \"") + row.stored + "\"}}";
+        e.clear();
+        ASSERT_EQ(read(text), 0) << row.stored;
+        Fl_RT_Obj *o = *(*e.firstparagraph())->begin();
+        ASSERT_TRUE(isrtimage(o)) << row.stored;
+        EXPECT_EQ(static_cast<Fl_RT_Img *>(o)->file(), row.file) << row.stored;
+        EXPECT_EQ(std::string(e.writertf()), text) << row.stored;
+        e.dochome();
+        e.collapse();
+        e.updateselection(0); // as Shift held down
+        e.docend();
+        e.copy();
+        EXPECT_EQ(clipped, std::string("<img ") + row.file + "> ") << row.stored;
+        e.selecting(0);
+    }
+    setrtclipsink(nullptr);
+    // An empty name inserts nothing.
+    e.clear();
+    ASSERT_EQ(read("{\\rtf1 {\\pict \\file \"\"}}"), 0);
+    EXPECT_TRUE(std::none_of((*e.firstparagraph())->begin(), (*e.firstparagraph())->end(), isrtimage));
 }
 
 TEST_F(CardText, CharactersAreWrittenAsListed)

@@ -767,9 +767,9 @@ namespace
 {
 
 // Card text names pictures and sounds relative to the user folder. Only names inside its picture
-// and sound folders open a file; any other name (climbing out with "..", absolute, with a drive
-// letter, or a folder of its own) shows as a missing picture or a mute sound, and the text keeps
-// every name as it was written.
+// and sound folders open a file, a bare name the file in the folder of its kind; any other name
+// (climbing out with "..", absolute, with a drive letter, or a folder of its own) shows as a
+// missing picture or a mute sound, and the text keeps every name as it was written.
 TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
 {
     fl_open_display();
@@ -790,10 +790,13 @@ TEST(MediaNames, OnlyFilesInsideTheMediaFoldersOpen)
         {"Imgs/in.jpg", true, true},
         {"Imgs\\..\\out.jpg", true, false},
         {"Imgs\\..\\..\\..\\out.jpg", true, false},
-        {"out.jpg", true, false},
+        {"in.jpg", true, true},
+        {"out.jpg", true, false}, // a bare name is never the file at the top of the user folder
         {outside, true, false},
+        {programtempdir() + "/out.jpg", true, false},
         {"C:" + outside, true, false},
         {"Sounds\\in.wav", false, true},
+        {"in.wav", false, true},
         {"Sounds/../../../out.wav", false, false},
         {outside.substr(0, outside.size() - 3) + "wav", false, false},
     };

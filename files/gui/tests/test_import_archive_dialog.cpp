@@ -1,5 +1,8 @@
 // Importing an archive through the import dialog: the read runs on the archive thread, the restore
 // dialog titled "Loading" follows it, and its databases join the library beside the present ones.
+#include "testsupport/SyntheticEvents.h"
+
+#include "../../tests/ArchiveBytes.h"
 #include "../../tests/files_fixture.h"
 #include "files/Archive.h"
 #include "files/ArchiveMedia.h"
@@ -9,6 +12,7 @@
 #include "files/gui/ImportDialog.h"
 #include "files/gui/ImportExportUi.h"
 #include "library/Search.h"
+#include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
 #include "widgets/Fl_Vista_Choice.h"
@@ -23,7 +27,7 @@
 namespace
 {
 
-std::vector<std::string> notices, errors;
+std::vector<std::string> notices, errors, reports;
 
 class ImportArchive : public UserFolder
 {
@@ -35,9 +39,11 @@ class ImportArchive : public UserFolder
         savedui = importexportui();
         filesui().error = [](const char *text) { errors.push_back(text); };
         filesui().notice = [](const char *text, int, int) { notices.push_back(text); };
+        filesui().report = [](const char *text) { reports.push_back(text); };
         filesui().restored = nullptr;
         notices.clear();
         errors.clear();
+        reports.clear();
     }
     void TearDown() override
     {
@@ -119,6 +125,135 @@ TEST_F(ImportArchive, LeavesTheArchivesSearchOut)
     EXPECT_TRUE(issearchnode(root->child(2)));
     EXPECT_FALSE(issearchnode(root->child(0)) || issearchnode(root->child(1)));
     d.cbcancel();
+}
+
+// Archives as a backup copied short, damaged or made elsewhere leaves them, restored through File >
+// Restore and imported through the import dialog's "..." and "Import". A cut-short archive gives
+// back its library and every file before the cut, and says what it left out; a name that climbs
+// out refuses the archive and changes nothing; a file too short for the magic is no archive.
+TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<TessarinDB version=\"1.0\"><folder name=\"Library\">"
+        "<db name=\"Words\"><folder name=\"Words\"><item type=\"two sided\"><itemq><![CDATA[{\\rtf1 "
+        "{\\pict \\file \"Imgs\\deep\\g.jpg\"}}]]></itemq><itema><![CDATA[{\\rtf1 g}]]>"
+        "</itema></item></folder></db></folder></TessarinDB>\n";
+    const std::string head =
+        archive("qv_database.qv\t1\n", entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\a.jpg", "abc"));
+    enum { DONE, REFUSED, NOTARCHIVE };
+    using Files = std::map<std::string, std::string>;
+    const struct {
+        const char *what;
+        std::string bytes;
+        int result;
+        const char *said; // part of the report or the error; "" for the plain success notice
+        Files files;      // below the user folder afterwards
+    } rows[] = {
+        {"cut in a name", head + "Imgs\\gon", DONE, "ends early, inside this entry", {{"Imgs/a.jpg", "abc"}}},
+        {"cut in a size",
+         head + std::string("Imgs\\gone.jpg\0\x05\0", 16),
+         DONE,
+         "left out:\nImgs\\gone.jpg",
+         {{"Imgs/a.jpg", "abc"}}},
+        {"cut in the bytes",
+         head + entry("Imgs\\b.jpg", "only some", 100),
+         DONE,
+         "left out:\nImgs\\b.jpg",
+         {{"Imgs/a.jpg", "abc"}}},
+        {"size -5",
+         head + entry("Imgs\\neg.jpg", "", -5) + entry("Imgs\\after.jpg", "after"),
+         DONE,
+         "no valid size:\nImgs\\neg.jpg",
+         {{"Imgs/a.jpg", "abc"}, {"Imgs/after.jpg", "after"}}},
+        {"a subfolder",
+         head + entry("Imgs\\deep\\g.jpg", "deep"),
+         DONE,
+         "",
+         {{"Imgs/a.jpg", "abc"}, {"Imgs/deep/g.jpg", "deep"}}},
+        {"outside the media folders",
+         head + entry("h.jpg", "h") + entry("Docs\\x.jpg", "x"),
+         DONE,
+         "outside the library's Imgs and Sounds folders:\nh.jpg\nDocs\\x.jpg",
+         {{"Imgs/a.jpg", "abc"}}},
+        {"..", head + entry("Imgs\\..\\..\\evil.txt", "evil"), REFUSED, "unsafe name", {}},
+        {"3-byte qva", "qva", NOTARCHIVE, "", {}},
+    };
+    const std::string path = top + "hostile.qva";
+    for (const auto &row : rows) {
+        writebinfile(path, row.bytes.data(), row.bytes.size());
+        for (int restoring : {1, 0}) {
+            SCOPED_TRACE(std::string(row.what) + (restoring ? ", restored" : ", imported"));
+            thelibrary().clear();
+            adddatabase(thelibrary().root(), "Mine");
+            TempDir::removeall(imgsfolder());
+            makefolder(imgsfolder());
+            notices.clear();
+            errors.clear();
+            reports.clear();
+            static std::string chosen;
+            chosen = path;
+            if (restoring) {
+                filesui().askrestore = [] { return 1; };
+                filesui().chooseopen = [](std::string &result, const char *, const char *) {
+                    return result = chosen, 1;
+                };
+                cbMRestore(nullptr, nullptr);
+            } else {
+                importexportui().choosefile = [](std::string &result, const char *, const char *,
+                                                 const char *, int) { return result = chosen, 1; };
+                CImportDialog &d = importdialog();
+                d.show(thelibrary().root(), thelibrary().root()->child(0));
+                synth::show(d.window);
+                synth::click(d.window, d.browse->x() + 5, d.browse->y() + 5);
+                synth::settle();
+                ASSERT_EQ(d.format->value(), IMPORT_DATABASE);
+                synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+                synth::settle();
+            }
+            waitrestoredialog();
+            synth::settle();
+
+            const char *done = restoring ? "Restoring successful" : "Loading successful";
+            std::vector<std::string> names;
+            for (int i = 0; i < thelibrary().root()->children(); ++i)
+                names.push_back(thelibrary().root()->child(i)->name());
+            if (row.result == DONE) {
+                EXPECT_EQ(errors, std::vector<std::string>{});
+                if (*row.said) {
+                    EXPECT_TRUE(notices.empty());
+                    ASSERT_EQ(reports.size(), 1u);
+                    EXPECT_EQ(reports[0].rfind(std::string(done) + ".\n\n", 0), 0u) << reports[0];
+                    EXPECT_NE(reports[0].find(row.said), std::string::npos) << reports[0];
+                } else {
+                    EXPECT_EQ(notices, std::vector<std::string>{done});
+                    EXPECT_TRUE(reports.empty());
+                }
+                const std::vector<std::string> want =
+                    restoring ? std::vector<std::string>{"Words"} : std::vector<std::string>{"Mine", "Words"};
+                EXPECT_EQ(names, want);
+                const Fl_Tree_Item *words = thelibrary().root()->child(restoring ? 0 : 1);
+                CDbTree *db = static_cast<CDbTree *>(words->data());
+                ASSERT_EQ(db->count(), 1);
+                EXPECT_NE(db->item(0)->itemq.find("\"Imgs\\deep\\g.jpg\""), std::string::npos)
+                    << db->item(0)->itemq;
+            } else {
+                EXPECT_TRUE(reports.empty());
+                if (row.result == REFUSED) {
+                    ASSERT_EQ(errors.size(), 1u);
+                    EXPECT_EQ(errors[0].rfind("An error occurred: ", 0), 0u) << errors[0];
+                    EXPECT_NE(errors[0].find(row.said), std::string::npos) << errors[0];
+                } else if (restoring) {
+                    EXPECT_EQ(errors, std::vector<std::string>{RESTORE_CORRUPT});
+                } else {
+                    EXPECT_TRUE(errors.empty());
+                    EXPECT_EQ(notices, std::vector<std::string>{"Error importing file"});
+                }
+                EXPECT_EQ(names, std::vector<std::string>{"Mine"});
+            }
+            EXPECT_EQ(tree(userfolder()), row.files);
+            EXPECT_FALSE(restoredialog().window->shown());
+        }
+    }
 }
 
 } // namespace
