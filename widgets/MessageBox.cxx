@@ -102,6 +102,10 @@ bool isanswer(Fl_Widget *w, Fl_Widget *const *answers, int n)
 // A window holding the event grab (an open popup menu) hands it to the form meanwhile.
 Fl_Widget *modalwait(Fl_Widget *const *answers, int n)
 {
+    // What is still queued was pressed before this box was shown (a second quick Return on the
+    // box before it): it answers no question the user has not seen.
+    while (Fl::readqueue()) {
+    }
     g_form->show();
     Fl_Window *grabber = Fl::grab();
     if (grabber) Fl::grab(g_form);

@@ -14,6 +14,7 @@
 #include <FL/Fl_Pixmap.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <functional>
@@ -236,6 +237,52 @@ TEST_F(DialogTest, QuestionTextsOfUpToFourLinesKeepTheFormsOwnSize)
         });
         EXPECT_EQ(choicebox(text, "No", "Yes", nullptr), 1);
         EXPECT_GE(lines, 1);
+    }
+}
+
+// Keys as the server delivers them to the box: pressed and released n times, all in the queue
+// before the program reads any of them, as a quick typist's do.
+void queuekeys(Fl_Window *win, KeySym sym, int n)
+{
+    XEvent e{};
+    e.xkey.display = fl_display;
+    e.xkey.window = fl_xid(win);
+    e.xkey.root = RootWindow(fl_display, fl_screen);
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(fl_display, sym);
+    for (int i = 0; i < n; ++i)
+        for (int type : {KeyPress, KeyRelease}) {
+            e.xkey.type = type;
+            XSendEvent(fl_display, e.xkey.window, True, KeyPressMask | KeyReleaseMask, &e);
+        }
+    XSync(fl_display, False);
+}
+
+// Return pressed twice in quick succession on a box: the first answers it, and the second, which
+// came while the box was still up, is not taken for the answer of the box shown next. That one waits
+// for the user (here a click on "Cancel", its right button).
+TEST_F(DialogTest, AnAnswerLeftOverFromOneBoxDoesNotAnswerTheNext)
+{
+    const struct {
+        const char *name;
+        std::function<int()> first;
+        int firstanswer;
+    } rows[] = {
+        {"a message, then a question", [] { return msgbox("The library was saved."); }, 0},
+        {"a question, then a question", [] { return choicebox("Save the changes?", "Cancel", "Yes", "No"); },
+         1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        whenshown([&] { queuekeys(parts.form, XK_Return, 2); });
+        EXPECT_EQ(r.first(), r.firstanswer);
+        bool seen = false;
+        whenshown([&] {
+            seen = parts.form->shown();
+            click(parts.right);
+        });
+        EXPECT_EQ(choicebox("Delete the database \"Words\"?", "Cancel", "Delete", nullptr), 0);
+        EXPECT_TRUE(seen) << "answered before it was shown";
     }
 }
 
