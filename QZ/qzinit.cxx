@@ -305,6 +305,7 @@ int postinit()
 {
     QZ_TRACE("");
     mainui->winMain->show();
+    keepframeinside(mainui->winMain, kMainMinW, kMainMinH);
     setapplicon();
     if (splashwindow) {
         delete splashwindow;
@@ -315,7 +316,6 @@ int postinit()
     // The first drawing of the window (fonts opened, pictures sent to the server) is done now, not
     // while the worker loads, when it would hold up the progress bar.
     mainui->winMain->wait_for_expose();
-    keepframeinside(mainui->winMain, kMainMinW, kMainMinH);
     Fl::flush();
     if (earlyload) {
         // The load began before the windows: wait for it behind the dialog if it still runs.

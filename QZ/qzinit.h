@@ -79,6 +79,9 @@ void quitwith(int answer);
 // How the process ends after a quit; tests replace it.
 extern void (*qzexit)(int code);
 
+// What the user is told when the library could not be saved to path, after the save: the reason,
+// and whether a file there is kept as it was or no file was written (no full stop at the end).
+std::string savefailuretext(const std::string &path);
 // Saves the library to path on the calling thread; 1 on success. A failure is shown to the user
 // (when a window can show it) and leaves the old file as it was.
 int cbSave(const char *path);

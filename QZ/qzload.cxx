@@ -155,13 +155,19 @@ void drawprogressbar(int w, int h, Fl_Widget *widget)
     fl_pop_clip();
 }
 
+std::string savefailuretext(const std::string &path)
+{
+    // A failed save writes nothing: a file that was there is as it was, and where there was none
+    // (a new library, a folder that is gone) there still is none.
+    const char *kept = isfile(path) == 1 ? "The file on disk is as it was before" : "No file was written";
+    return "The library could not be saved to\n" + path + "\n(" + thelibrary().error() + ").\n" + kept;
+}
+
 int cbSave(const char *path)
 {
     QZ_TRACE("");
     if (savelibraryfile(path) == 1) return 1;
-    std::string text = std::string("The library could not be saved to\n") +
-                       (path ? path : thelibrary().savetarget()) + "\n(" + thelibrary().error() +
-                       ").\nThe file on disk is as it was before.";
+    std::string text = savefailuretext(path ? path : thelibrary().savetarget()) + ".";
     std::fprintf(stderr, "%s\n", text.c_str());
     if (mainui && mainui->winMain->shown()) msgbox(text.c_str(), mainui->winMain);
     return 0;

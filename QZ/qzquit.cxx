@@ -52,9 +52,7 @@ std::string savepath()
 void savefailed()
 {
     setautosaveon(getsetint(SET_AUTOSAVE));
-    std::string text =
-        "The library could not be saved to\n" + savepath() + "\n(" + thelibrary().error() +
-        ").\nThe file on disk is as it was before; Tessarin keeps running so that nothing is lost.";
+    std::string text = savefailuretext(savepath()) + "; Tessarin keeps running so that nothing is lost.";
     std::fprintf(stderr, "%s\n", text.c_str());
     msgbox(text.c_str(), mainui->winMain);
 }

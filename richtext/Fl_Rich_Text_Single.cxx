@@ -315,7 +315,9 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
     int D = engine_->height();
     contentw(W);
     contenth(D);
-    if (Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent()))
+    // A view made without a vertical scrollbar (the update's "What's new") keeps having none.
+    Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent());
+    if (s && (s->type() & Fl_Vista_Scroll::VERTICAL))
         s->type(D > H ? Fl_Vista_Scroll::VERTICAL_ALWAYS : Fl_Vista_Scroll::VERTICAL);
     Fl_Widget::resize(X, Y, W, H);
 }

@@ -13,6 +13,7 @@
 #include "widgets/Fl_Animate.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Vista_Scroll.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -21,7 +22,6 @@
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_PNG_Image.H>
-#include <FL/Fl_Scroll.H>
 #include <FL/fl_draw.H>
 
 #include <cstdio>
@@ -139,8 +139,8 @@ void build()
     frame->color(38);
     frame->labelsize(12);
     frame->align(FL_ALIGN_TOP_LEFT);
-    dlg.scrAboutCredits = new Fl_Scroll(232, 217, 325, 51);
-    dlg.scrAboutCredits->type(Fl_Scroll::VERTICAL_ALWAYS);
+    dlg.scrAboutCredits = new Fl_Vista_Scroll(232, 217, 325, 51);
+    dlg.scrAboutCredits->type(Fl_Vista_Scroll::VERTICAL_ALWAYS);
     dlg.scrAboutCredits->box(FL_FLAT_BOX);
     dlg.scrAboutCredits->color(FL_WHITE);
     dlg.outAboutCredits = new Fl_Multiline_Output(232, 217, 309, 135);
@@ -177,6 +177,8 @@ void build()
     dlg.rtUpdateWhatsNew->align(FL_ALIGN_TOP_LEFT);
     dlg.rtUpdateWhatsNew->box(FL_DOWN_BOX);
     dlg.rtUpdateWhatsNew->color(FL_BACKGROUND2_COLOR);
+    // Always on, in no direction: no scrollbar; a longer text ends at the view's lower edge.
+    dlg.rtUpdateWhatsNew->type(Fl_Vista_Scroll::ALWAYS_ON);
     dlg.rtUpdateWhatsNew->end();
     // "Yes" downloads and installs: the update commands give it its callback (makeupdateinfo).
     dlg.btnUpdateYes = new Fl_Button_Theme(377, 418, 260, 25, "Yes");

@@ -13,7 +13,7 @@ class Fl_Output;
 class Fl_Check_Button;
 class Fl_Rich_Text;
 class Fl_Widget;
-class Fl_Scroll;
+class Fl_Vista_Scroll;
 class Fl_Animate;
 class Fl_Suggestions;
 
@@ -21,7 +21,7 @@ struct CAppDialogs {
     Fl_Double_Window *winAbout;
     Fl_Box *boxAboutImage;
     Fl_Output *outAboutVersion, *outAboutCredits;
-    Fl_Scroll *scrAboutCredits;
+    Fl_Vista_Scroll *scrAboutCredits;
     Fl_Button *btnAboutOK;
 
     Fl_Double_Window *winUpdateInfo;

@@ -240,6 +240,9 @@ void build()
         d.spAutosave->range(0, kMaxSpinMinutes);
         d.spAutosave->step(1);
         d.spAutosave->value(2);
+        // The minutes count as they are typed, so the field has no use for Return: the key goes on
+        // to "OK", which reads them. The toolkit's spinner would take it for itself.
+        static_cast<Fl_Input *>(d.spAutosave->child(0))->when(FL_WHEN_CHANGED);
         auto *minutes = new Fl_Box(144, 106, 341, 19, "minute(s)     0=no autosave (not recommended)");
         minutes->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         buildrows(d, PAGE_GENERAL);

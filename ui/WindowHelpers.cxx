@@ -100,10 +100,15 @@ const int kFramePolls = 60;
 struct sFrameWatch {
     Fl_Widget *window; // cleared by the toolkit when the window is deleted meanwhile
     int minw, minh;
+    // Where the program put the window. While the manager builds the frame, the toolkit may take
+    // the frame's first place (the screen's corner) for the window's own until the frame is moved.
+    int x, y;
     int polls = 0;
 };
 
-// The frame the manager put round the window, and the window with it, inside the work area.
+// The frame the manager put round the window, and the window with it, inside the work area. The
+// place the program chose is fitted, never the passing one the toolkit may hold meanwhile, which
+// would move the window into the corner.
 void fitframe(void *data)
 {
     auto *watch = static_cast<sFrameWatch *>(data);
@@ -114,7 +119,7 @@ void fitframe(void *data)
         return;
     }
     if (w && w->shown() && (e[0] || e[1] || e[2] || e[3])) {
-        sPlaceRect f{w->x() - e[0], w->y() - e[1], w->w() + e[0] + e[2], w->h() + e[1] + e[3]};
+        sPlaceRect f{watch->x - e[0], watch->y - e[1], w->w() + e[0] + e[2], w->h() + e[1] + e[3]};
         sPlaceRect r = placerect(f, f, workareaat(f.x + f.w / 2, f.y + f.h / 2), w->resizable() != nullptr);
         int cw = r.w - e[0] - e[2], ch = r.h - e[1] - e[3];
         // A least size the framed window cannot have on this screen would keep it from shrinking.
@@ -130,7 +135,7 @@ void fitframe(void *data)
 void keepframeinside(Fl_Window *window, int minw, int minh)
 {
     if (!window || !window->border() || window->parent()) return;
-    auto *watch = new sFrameWatch{window, minw, minh};
+    auto *watch = new sFrameWatch{window, minw, minh, window->x(), window->y()};
     Fl::watch_widget_pointer(watch->window);
     Fl::add_timeout(0, fitframe, watch);
 }

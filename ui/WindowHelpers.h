@@ -32,7 +32,8 @@ void showdialogover(Fl_Window *reference, Fl_Window *window, int x, int y);
 // Once the window manager has framed the shown window, moves it (and makes a resizable one
 // smaller) so that the window with its frame lies inside the work area: where the program placed
 // it, the frame can push it partly off the screen. Without a window manager nothing changes. A
-// window with a least size (minw x minh) may become smaller than that where the screen is.
+// window with a least size (minw x minh) may become smaller than that where the screen is. Called
+// right after show(), before the events of the window manager's framing are handled.
 void keepframeinside(Fl_Window *window, int minw = 0, int minh = 0);
 // A status message that slides in at the main window's bottom and goes by itself; wider than w
 // when the text needs it.

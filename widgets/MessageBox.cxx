@@ -30,9 +30,8 @@ Fl_Box *g_resizer = nullptr;
 
 const int FORM_W = 420;
 const int FORM_H = 100;
-// The text box's place and its room at the form's own size; the buttons' row sits 25 pixels below
-// the text.
-const int TEXT_X = 80, TEXT_Y = 25, TEXT_W = 320, TEXT_H = 20, BUTTON_H = 23;
+// The text box's place and its room at the form's own size, and the buttons' row below it.
+const int TEXT_X = 80, TEXT_Y = 25, TEXT_W = 320, TEXT_H = 20, BUTTON_Y = 70, BUTTON_H = 23;
 
 Fl_Button *formbutton(Fl_Button *b, int shortcut)
 {
@@ -52,14 +51,19 @@ void placeform(Fl_Widget *over, Fl_Widget *hotspotbutton, bool centred = false)
     }
 }
 
-// Lays the form out for a text box of tw x th: the form's own 420 x 100 for a text that fits its
-// box, larger for one that does not.
+// Lays the form out for a text box of tw x th: a text no taller than the box of the form's own size
+// stands centred on that box as the toolkit draws it, with the buttons in their row at y 70 of the
+// 420 x 100 form; a taller one starts at the box's top with the buttons 25 pixels below it.
 void layoutform(int tw, int th)
 {
     int w = std::max(FORM_W, TEXT_X + tw + (FORM_W - TEXT_X - TEXT_W));
-    int buttony = TEXT_Y + th + 25;
-    g_form->size(w, buttony + BUTTON_H + 7);
-    g_text->resize(TEXT_X, TEXT_Y, tw, th);
+    int buttony = BUTTON_Y, texty = TEXT_Y + (TEXT_H - th) / 2;
+    if (texty < 0 || texty + th > BUTTON_Y) {
+        texty = TEXT_Y;
+        buttony = TEXT_Y + th + 25;
+    }
+    g_form->size(w, std::max(FORM_H, buttony + BUTTON_H + 7));
+    g_text->resize(TEXT_X, std::min(texty, TEXT_Y), tw, std::max(th, TEXT_H));
     g_icon->resize(5, 12, 65, 62);
     g_resizer->resize(60, 10, 50, 27);
     for (Fl_Button *b : {g_right, g_middle, g_left})
@@ -68,9 +72,8 @@ void layoutform(int tw, int th)
     g_form->init_sizes();
 }
 
-// The text box's size for its text: the form's own box when the text fits it; else as tall as the
-// wrapped text needs, and wider, up to the screen's width, when a word is wider than the box or the
-// text would be taller than the screen.
+// The text box's size for its text: as tall as the wrapped text needs, and wider, up to the
+// screen's width, when a word is wider than the box or the text would be taller than the screen.
 void fittext()
 {
     sPlaceRect area = workareaat(Fl::e_x_root, Fl::e_y_root);
@@ -99,6 +102,10 @@ bool isanswer(Fl_Widget *w, Fl_Widget *const *answers, int n)
 // A window holding the event grab (an open popup menu) hands it to the form meanwhile.
 Fl_Widget *modalwait(Fl_Widget *const *answers, int n)
 {
+    // What is still queued was pressed before this box was shown (a second quick Return on the
+    // box before it): it answers no question the user has not seen.
+    while (Fl::readqueue()) {
+    }
     g_form->show();
     Fl_Window *grabber = Fl::grab();
     if (grabber) Fl::grab(g_form);

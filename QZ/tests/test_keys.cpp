@@ -11,11 +11,15 @@
 #include "qzhelp.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
+#include "qzsession.h"
 
+#include "files/gui/ExportDialog.h"
+#include "library/Commands.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
 #include "library/tests/plaincards.h"
+#include "media/gui/RecordDialog.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/tests/PngShot.h"
 #include "settings/SettingStore.h"
@@ -28,12 +32,17 @@
 #include "ui/AppDialogs.h"
 #include "ui/Qz_Search.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WindowHelpers.h"
 #include "ui/tests/Shot.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Flip_Image_Button.h"
+#include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Return_Button_Theme.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
+#include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/MessageBox.h"
 #include "widgets/menu/MenuPulldown.h"
 #include "widgets/menu/MenuWindow.h"
@@ -45,6 +54,7 @@
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Spinner.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -570,6 +580,128 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         putsetint(SET_CENTERCARDSQ, centred);
         win->hide();
     }
+
+    // A field of a dialog passes Return and keypad Enter on to the dialog's default button, after
+    // a click in it and what was typed there, which the button then reads (the settings' spinner,
+    // the learning dialog's number). A dialog without a default button stays open and does nothing.
+    const auto clickrow = [](Fl_Tree_Item *node) {
+        int x = 0, y = 0;
+        treerowpoint(mainui->treeLib->tree, node, 30, mainui->treeLib->tree.rowheight() / 2, x, y);
+        synth::click(mainui->winMain, x, y);
+        synth::settle();
+    };
+    const std::string dbname = dbnode->name();
+    const int autosavetime = getsetint(SET_AUTOSAVETIME), newitems = getsetint(SET_LEARNNEWITEMS);
+    struct Field {
+        const char *name;
+        std::function<void()> show;
+        const char *tab; // the settings' page the field is on
+        std::function<Fl_Widget *()> field;
+        const char *typed; // what replaces the field's text before the key, or null
+        bool closes;
+        std::function<bool()> applied; // what the default button did with the field
+    };
+    const auto learning = [] { type({letter('s', FL_ALT), letter('l')}); };
+    const Field fields[] = {
+        {"Settings, Autosave", settings, "General", [&] { return sd.spAutosave->child(0); }, "5", true,
+         [] { return getsetint(SET_AUTOSAVETIME) == 5 * 60; }},
+        {"Settings, the library path", settings, "General", [&] { return sd.inLibPath; }, nullptr, true,
+         nullptr},
+        {"Learning, items", learning, nullptr, [] { return mainui->inLearnItems; }, "0", true,
+         [] { return getsetint(SET_LEARNNEWITEMS) == 0 && !sessionrunning(); }},
+        // a second click on the current database opens its properties
+        {"Edit database, its name",
+         [&] {
+             clickrow(dbnode);
+             clickrow(dbnode);
+         },
+         nullptr, [] { return mainui->inEditDbName; }, "Renamed", true,
+         [&] { return std::string(dbnode->name()) == "Renamed"; }},
+        {"Add database/folder, its name",
+         [&] {
+             clickrow(thelibrary().root());
+             synth::click(mainui->winMain, mainui->btnAddFolder->x() + 5, mainui->btnAddFolder->y() + 5);
+         },
+         nullptr, [] { return mainui->inAddName; }, "Neu", true,
+         [] {
+             Fl_Tree_Item *root = thelibrary().root();
+             for (int i = 0; i < root->children(); ++i)
+                 if (std::string(root->child(i)->name()) == "Neu") return true;
+             return false;
+         }},
+        {"No web browser, the address", [] { shownobrowser("http://example.invalid/page"); }, nullptr,
+         []() -> Fl_Widget * {
+             Fl_Window *w = keywindow();
+             for (int i = 0; i < w->children(); ++i)
+                 if (dynamic_cast<Fl_Input *>(w->child(i))) return w->child(i);
+             return nullptr;
+         },
+         nullptr, true, nullptr},
+        // no default button: the key does nothing
+        {"Export, the file name",
+         [] {
+             type({letter('d', FL_ALT), letter('e')});
+         },
+         nullptr, [] { return exportdialog().file; }, "words", false,
+         [] { return !fs::exists("words") && !fs::exists("words.txt"); }},
+        {"Record, the name",
+         [] {
+             Fl_Window *w = tbRecord->window();
+             synth::click(w, tbRecord->x() + tbRecord->w() / 2, tbRecord->y() + tbRecord->h() / 2);
+             synth::settle();
+             // a recording made and stopped: its name may be changed now
+             Fl_Widget *record = recorddialog()->recordbutton;
+             for (int i = 0; i < 2; ++i)
+                 synth::click(recorddialog()->window, record->x() + 10, record->y() + 10);
+         },
+         nullptr, [] { return recorddialog()->name; }, nullptr, false,
+         [] { return std::string(rtquestion->rtf()).find("Sounds") == std::string::npos; }},
+    };
+    for (const Field &f : fields)
+        for (const Key &key : {RETURN, KPENTER}) {
+            SCOPED_TRACE(std::string(f.name) + (key.sym == FL_Enter ? ", Return" : ", keypad Enter"));
+            SetUp();
+            f.show();
+            synth::settle();
+            Fl_Window *win = keywindow();
+            ASSERT_NE(win, mainui->winMain);
+            if (!win->contains(Fl::focus())) win->take_focus();
+            Fl::belowmouse(nullptr);
+            if (f.tab) {
+                for (int x = sd.tabs->x() + 2; x < sd.tabs->x() + sd.tabs->w(); x += 4) {
+                    Fl_Widget *page = sd.tabs->which(x, sd.tabs->y() + 5);
+                    if (page && page->label() && std::strcmp(page->label(), f.tab) == 0) {
+                        synth::click(win, x, sd.tabs->y() + 5);
+                        break;
+                    }
+                }
+                synth::settle();
+            }
+            Fl_Widget *field = f.field();
+            ASSERT_NE(field, nullptr);
+            synth::click(win, field->x() + 5, field->y() + 8);
+            ASSERT_EQ(Fl::focus(), field);
+            if (f.typed) {
+                type({letter('a', FL_CTRL)});
+                std::vector<Key> letters;
+                for (const char *c = f.typed; *c; ++c)
+                    letters.push_back(letter(*c));
+                type(letters);
+            }
+            send(key);
+            synth::settle();
+            EXPECT_EQ(!win->shown(), f.closes);
+            if (f.applied) EXPECT_TRUE(f.applied()) << "the default button did not read the field";
+            win->hide();
+            // What the rows changed goes back.
+            if (sessionrunning()) stopsession(0);
+            putsetint(SET_AUTOSAVETIME, autosavetime);
+            putsetint(SET_LEARNNEWITEMS, newitems);
+            dbnode->name(dbname.c_str());
+            Fl_Tree_Item *root = thelibrary().root();
+            for (int i = root->children() - 1; i >= 0; --i)
+                if (std::string(root->child(i)->name()) == "Neu") rmfolderdb(thelibrary(), root->child(i));
+        }
 
     // The exit question opens with the focus on "Yes": 0 Cancel, 1 No, 2 Yes.
     struct Exit {

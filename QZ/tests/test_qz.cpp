@@ -410,28 +410,46 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     EXPECT_EQ(slurp(library), before);
     EXPECT_FALSE(fs::exists(autosave));
 
-    // "Yes" with a library path that cannot be written (a folder stands there; root may write
-    // anywhere else): the autosave stays, the user is told and the program runs on.
-    exitcode = 0;
-    put(autosave, "autosave");
+    // "Yes" with a library path that cannot be written (root may write anywhere else): the
+    // autosave stays, the user is told what is on the disk now, and the program runs on.
     const std::string blocked = *home / "blocked.qv";
     fs::create_directories(blocked);
     put(blocked + "/inside", "kept");
-    dbarg = blocked;
-    {
-        MessageAnswerer answers;
-        quitwith(2);
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (answers.texts.empty() && std::chrono::steady_clock::now() < until)
-            Fl::wait(0.05);
-        ASSERT_EQ(answers.texts.size(), 1u);
-        EXPECT_NE(answers.texts[0].find("could not be saved"), std::string::npos) << answers.texts[0];
+    // A file whose name leaves no room for the save's temporary file beside it.
+    const std::string longname = *home / (std::string(246, 'n') + ".qv");
+    put(longname, "the library as it was");
+    const struct {
+        const char *name;
+        std::string path;
+        const char *told;
+    } failures[] = {
+        {"a folder at the path", blocked, "No file was written;"},
+        {"a folder that is gone", *home / "gone/library.qv", "No file was written;"},
+        {"a file that cannot be replaced", longname, "The file on disk is as it was before;"},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.name);
+        exitcode = 0;
+        put(autosave, "autosave");
+        dbarg = f.path;
+        {
+            MessageAnswerer answers;
+            quitwith(2);
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (answers.texts.empty() && std::chrono::steady_clock::now() < until)
+                Fl::wait(0.05);
+            ASSERT_EQ(answers.texts.size(), 1u);
+            EXPECT_NE(answers.texts[0].find("could not be saved"), std::string::npos) << answers.texts[0];
+            EXPECT_NE(answers.texts[0].find(f.told), std::string::npos) << answers.texts[0];
+        }
+        EXPECT_EQ(exitcode, 0);
+        EXPECT_EQ(lastsaveok.load(), 0);
+        EXPECT_EQ(slurp(autosave), "autosave");
+        EXPECT_TRUE(mainui->winMain->shown());
     }
-    EXPECT_EQ(exitcode, 0);
-    EXPECT_EQ(lastsaveok.load(), 0);
     EXPECT_EQ(slurp(blocked + "/inside"), "kept");
-    EXPECT_EQ(slurp(autosave), "autosave");
-    EXPECT_TRUE(mainui->winMain->shown());
+    EXPECT_FALSE(fs::exists(*home / "gone"));
+    EXPECT_EQ(slurp(longname), "the library as it was");
 
     // "Yes": the library is written with the change, the autosave file goes.
     dbarg = library;
@@ -759,6 +777,8 @@ TEST_F(Shell, AFailedSaveIsShownAndReturnsZero)
     EXPECT_EQ(cbSave(blocked.c_str()), 0);
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_NE(answers.texts[0].find(blocked), std::string::npos) << answers.texts[0];
+    // A folder stands there, not a file: nothing on the disk is "as it was before".
+    EXPECT_NE(answers.texts[0].find("No file was written."), std::string::npos) << answers.texts[0];
     EXPECT_TRUE(fs::is_directory(blocked));
 }
 

@@ -58,9 +58,11 @@ int defaultaskrestore()
     return choicebox(RESTORE_QUESTION, "Cancel", "Continue", nullptr, mainwindow) == 1;
 }
 
+// A message has no widget to stand over: it opens under the mouse pointer, where the user is
+// looking. Questions are centred over the main window.
 void defaulterror(const char *text)
 {
-    msgbox(text, mainwindow);
+    msgbox(text);
 }
 
 void defaultnotice(const char *text, int w, int h)

@@ -1,6 +1,7 @@
 #include "RecordDialog.h"
 
 #include "ButtonPictures.h"
+#include "StatusLine.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -18,9 +19,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Output.H>
-#include <FL/fl_draw.H>
-
-#include <algorithm>
 
 #include <cstdio>
 #include <ctime>
@@ -105,16 +103,7 @@ CRecordDialog::~CRecordDialog()
 void CRecordDialog::setstatus(const std::string &text)
 {
     status_ = text;
-    statusline->copy_label(text.c_str());
-    // A long message (the audio system's own error) wraps: the line, and the window below it, grow
-    // to show every line of it. The label is drawn 3 pixels in from either side.
-    fl_font(statusline->labelfont(), statusline->labelsize());
-    int tw = statusline->w() - 6, th = 0;
-    fl_measure(statusline->label(), tw, th);
-    int h = std::max(kStatusHeight, th + 4);
-    statusline->size(statusline->w(), h);
-    window->size(window->w(), statusline->y() + h + kStatusBelow);
-    window->redraw();
+    setstatusline(statusline, text, kStatusHeight, kStatusBelow);
 }
 
 void CRecordDialog::enablekeep(bool on)

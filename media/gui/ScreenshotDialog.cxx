@@ -2,6 +2,7 @@
 
 #include "CScreenCapture.h"
 #include "Fl_Screen.h"
+#include "StatusLine.h"
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
@@ -27,6 +28,9 @@ CScreenCapture &screencapture()
 
 namespace
 {
+
+// The status line's height for one line of text, and the window's margin below it.
+const int kStatusHeight = 22, kStatusBelow = 3;
 
 CScreenshotDialog *dialog = nullptr;
 void (*decorator)(CScreenshotDialog &) = nullptr;
@@ -59,7 +63,7 @@ CScreenshotDialog::CScreenshotDialog()
     toa->tooltip("put the picture into the current answer");
     toa->callback([](Fl_Widget *, void *d) { self(d)->insert(1); });
     file = new Fl_Input(55, 10, 382, 25, "File:");
-    statusline = new Fl_Box(22, 92, 415, 22);
+    statusline = new Fl_Box(22, 92, 415, kStatusHeight);
     statusline->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
     statusline->labelsize(12);
     window->end();
@@ -76,8 +80,7 @@ CScreenshotDialog::~CScreenshotDialog()
 void CScreenshotDialog::setstatus(const std::string &text)
 {
     status_ = text;
-    statusline->copy_label(text.c_str());
-    statusline->redraw();
+    setstatusline(statusline, text, kStatusHeight, kStatusBelow);
 }
 
 void CScreenshotDialog::start(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answer,

@@ -1157,7 +1157,7 @@ ROWS
 # screen size the main window and the dialogs lie with their frames inside the work area. On the
 # smallest screen a repetition runs to its summary, its answer buttons at the main window's foot.
 flow_framedwindows() {
-    local size main s user
+    local size main s user n w
     fits() { "$tool" fits "$1" >"$work/fits"; }
     # Help > Settings, sent again until the dialog shows (keys sent while the library loads are lost).
     settingsshows() {
@@ -1181,6 +1181,16 @@ flow_framedwindows() {
         click "$s" 409 372 # Cancel
         waitfor 10 gone Settings || die "the settings stayed"
         if [ "$size" = 1024x600 ]; then
+            # Help > "How do I ...", low in the Help menu: its thirteen entries open whole on the
+            # screen. The menus are nameless windows, as the window manager's frames are.
+            n=$(nameless)
+            keys "$main" alt+h Down Down Down Down Down Down Down Down Right
+            waitfor 10 eval '[ "$(nameless)" -ge $((n + 2)) ]' || die "Help > How do I ... did not open"
+            for w in $(boxes); do
+                fits "$w" || die "a menu leaves the screen: $(cat "$work/fits")"
+            done
+            xdotool key Escape Escape
+            waitfor 10 eval '[ "$(nameless)" = "$n" ]' || die "the menus stayed open"
             repeatcapitals
             # The answer of each card, rated with the buttons at the foot; the first is failed and
             # asked again in the drill.

@@ -15,6 +15,8 @@
 #include "common/Version.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "widgets/Fl_Scrollbar_Theme.h"
+#include "widgets/Fl_Vista_Scroll.h"
 #include "widgets/VistaTheme.h"
 
 #include <FL/Fl.H>
@@ -34,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -266,4 +269,56 @@ TEST(AppDialogs, WhatsNewAndWelcomeAsBuilt)
     EXPECT_EQ(texts,
               std::vector<std::string>{
                   "You can always go back to the tutorial by selecting the menu \"Help->Show Tutorial\""});
+}
+
+// The two scrolling views of the dialogs: the About credits scroll in a themed group whose
+// scrollbar is always there and which the wheel moves; the update's "What's new" shows no
+// scrollbar at all, and a text longer than the view ends at its lower edge.
+TEST(AppDialogs, CreditsScrollAndWhatsNewShowsNoScrollbar)
+{
+    CAppDialogs &d = dialogs();
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 1; i <= 40; ++i)
+        rtf += "line " + std::to_string(i) + "\\par ";
+    rtf += "}";
+    const struct {
+        const char *name;
+        std::function<void()> show;
+        Fl_Widget *view;
+        Fl_Widget *content; // what the view shows
+        bool scrollbar;
+    } rows[] = {
+        {"About credits", [] { cbAbout(nullptr, nullptr); }, d.scrAboutCredits, d.outAboutCredits, true},
+        {"What's new",
+         [&] {
+             d.rtUpdateWhatsNew->editor.value(rtf.c_str(), 1);
+             d.winUpdateInfo->show();
+         },
+         d.rtUpdateWhatsNew, &d.rtUpdateWhatsNew->editor, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        r.show();
+        auto *view = dynamic_cast<Fl_Vista_Scroll *>(r.view);
+        ASSERT_NE(view, nullptr) << "not the themed scroll group";
+        Fl_Window *win = view->window();
+        synth::settle();
+        synth::snapshot(win); // a whole drawing pass lays the view out
+        EXPECT_EQ(view->scrollbar.visible() != 0, r.scrollbar);
+        EXPECT_FALSE(view->hscrollbar.visible());
+        EXPECT_NE(dynamic_cast<Fl_Scrollbar_Theme *>(&view->scrollbar), nullptr);
+        // The wheel over the view moves what a scrollbar moves, and nothing without one.
+        const int top = r.content->y();
+        synth::at(win, view->x() + 20, view->y() + 20);
+        Fl::e_dx = 0;
+        Fl::e_dy = 3;
+        Fl::handle(FL_MOUSEWHEEL, win);
+        synth::snapshot(win);
+        EXPECT_EQ(view->yposition() > 0, r.scrollbar);
+        if (r.scrollbar) EXPECT_LT(r.content->y(), top);
+        shot(win, r.scrollbar ? "about-credits-scrolled" : "whatsnew-long");
+        win->hide();
+    }
+    auto *whatsnew = &d.rtUpdateWhatsNew->editor;
+    EXPECT_GT(whatsnew->contenth(), d.rtUpdateWhatsNew->h()) << "the text fits: nothing is cut";
 }

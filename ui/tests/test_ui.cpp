@@ -21,6 +21,8 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Output.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include "testsupport/SyntheticEvents.h"
 
@@ -84,6 +86,61 @@ TEST(WindowHelpers, DialogsCentreOverTheMainWindow)
     EXPECT_EQ(u->winEditDb->x(), 30);
     EXPECT_EQ(u->winEditDb->y(), 40);
     u->winEditDb->hide();
+}
+
+// Under a window manager the toolkit may first hear of the dialog in its new frame while the frame
+// still stands in the screen's corner, and of the frame's real place only later. The frame is fitted
+// inside the work area from where the program put the dialog: a dialog that fits stays centred over
+// the main window, one whose title bar would leave the screen comes down by as much, and neither
+// goes to the corner.
+TEST(WindowHelpers, ADialogBeingFramedStaysWhereItWasPut)
+{
+    CMainUI *u = ui();
+    u->winMain->resize(100, 50, 1055, 815);
+    Display *d = fl_display;
+    const Window root = RootWindow(d, fl_screen);
+    // A window manager announces itself and the frame it puts round the dialog: 30 pixels of title.
+    Window check = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom supporting = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(d, root, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&check), 1);
+    struct Row {
+        const char *name;
+        int x, y;         // as the dialog is asked for; -1: centred over the main window
+        int wantx, wanty; // where it stands on the screen once framed
+    } rows[] = {
+        {"centred", -1, -1, center(100, 1055, 320), center(50, 815, 185)},
+        {"title above the screen", 40, 20, 40, 30},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Fl_Window *dlg = u->winEditDb;
+        showdialog(dlg, r.x, r.y);
+        const Window xid = fl_xid(dlg);
+        long extents[4] = {1, 1, 30, 1}; // left, right, top, bottom
+        XChangeProperty(d, xid, XInternAtom(d, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(extents), 4);
+        XSync(d, False);
+        // The report of the window taken into a frame that still stands at 0, 0.
+        XEvent e{};
+        e.xreparent.type = ReparentNotify;
+        e.xreparent.display = d;
+        e.xreparent.event = e.xreparent.window = xid;
+        e.xreparent.parent = root;
+        fl_handle(e);
+        for (int i = 0; i < 10; ++i)
+            Fl::wait(0.02);
+        XSync(d, False);
+        int sx = -1, sy = -1;
+        Window child;
+        XTranslateCoordinates(d, xid, root, 0, 0, &sx, &sy, &child);
+        EXPECT_EQ(sx, r.wantx);
+        EXPECT_EQ(sy, r.wanty);
+        dlg->hide();
+    }
+    XDeleteProperty(d, root, supporting);
+    XDestroyWindow(d, check);
+    XSync(d, False);
 }
 
 TEST(WindowHelpers, FontSizeChoice)

@@ -166,6 +166,9 @@ int menuwindow::placey(int Y, int Hp, int H, bool titled) const
         else
             Y += itemheight + Fl::box_dy(box()) - H;
     }
+    // Room neither below nor above (a long submenu low on a small screen): the menu moves up until
+    // it ends at the screen's bottom edge, never past its top.
+    if (Y + H > sy + sh) Y = std::max(sy, sy + sh - H);
     return Y;
 }
 

@@ -86,7 +86,7 @@ class menuwindow : public Fl_Menu_Window
     // shortcutWidth, and returns the widest label (14 more for a submenu's arrow).
     int measureitems();
     // Screen y of a window H high for an area at Y, Hp high: below the area, above it when there is
-    // no room below, or with the selected item over the area.
+    // no room below, else as low as the screen lets it end; or with the selected item over the area.
     int placey(int Y, int Hp, int H, bool titled) const;
     // The owner's colour, or the window's own when there is no owner.
     Fl_Color panelcolor() const;

@@ -13,6 +13,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Pixmap.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <functional>
@@ -171,6 +173,116 @@ TEST_F(DialogTest, TheButtonDrawnAsDefaultIsTheOneReturnPresses)
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_EQ(plain, c.destroying ? "Delete" : "No");
+    }
+}
+
+// A question keeps the form's own size, 420 x 100 with its buttons at y 70, while its text fits
+// above them: centred on its box, texts of up to four lines do. A longer one makes the form taller.
+// Either way every line is drawn inside the form, and the text runs into no button and not into
+// the icon.
+TEST_F(DialogTest, QuestionTextsOfUpToFourLinesKeepTheFormsOwnSize)
+{
+    const char *const texts[] = {
+        "Abort the session?",
+        "The archive could not be read.\nDo you want to try another one?",
+        "Restoring reverts the library to an earlier state. All changes to the current library will "
+        "be lost.",
+        "Restoring reverts the library to an earlier state. All changes to the current library will "
+        "be lost. This process cannot be undone. Do you want to continue?",
+        "One\nTwo\nThree\nFour\nFive",
+        "One\nTwo\nThree\nFour\nFive\nSix",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        int lines = 0;
+        whenshown([&] {
+            Fl_Window *f = parts.form;
+            Fl_Widget *t = parts.text;
+            fl_font(t->labelfont(), t->labelsize());
+            int tw = t->w() - 6, th = 0;
+            fl_measure(t->label(), tw, th);
+            lines = th / fl_height();
+            // where the toolkit draws the text: 3 pixels in, centred on the box's height
+            const int tx = t->x() + 3, ty = t->y() + (t->h() - th) / 2;
+            EXPECT_GE(tx, 0);
+            EXPECT_GE(ty, 0);
+            EXPECT_LE(tx + tw, f->w());
+            EXPECT_LE(ty + th, f->h());
+            auto overlaps = [&](const Fl_Widget *w) {
+                return tx < w->x() + w->w() && w->x() < tx + tw && ty < w->y() + w->h() && w->y() < ty + th;
+            };
+            for (Fl_Button *b : {parts.left, parts.middle, parts.right})
+                if (b->visible()) EXPECT_FALSE(overlaps(b)) << b->label();
+            const Fl_Image *icon = parts.icon->image();
+            ASSERT_NE(icon, nullptr);
+            EXPECT_LT(parts.icon->x() + (parts.icon->w() + icon->w()) / 2, tx);
+            if (lines <= 4) {
+                EXPECT_EQ(f->w(), 420);
+                EXPECT_EQ(f->h(), 100);
+                for (Fl_Button *b : {parts.left, parts.middle, parts.right})
+                    if (b->visible()) EXPECT_EQ(b->y(), 70) << b->label();
+            } else {
+                EXPECT_GT(f->h(), 100);
+            }
+            // The last line is drawn: dark pixels of the text lie as low as its last line, above
+            // the buttons.
+            synth::Snapshot snap = synth::snapshot(f);
+            int lowest = -1;
+            for (int y = 0; y < parts.middle->y(); ++y)
+                for (int x = tx; x < tx + tw; ++x)
+                    if (snap.at(x, y)[0] < 100 && snap.at(x, y)[1] < 100 && snap.at(x, y)[2] < 100)
+                        lowest = y;
+            EXPECT_GE(lowest, ty + th - fl_height()) << "the last line is not drawn";
+            click(parts.middle);
+        });
+        EXPECT_EQ(choicebox(text, "No", "Yes", nullptr), 1);
+        EXPECT_GE(lines, 1);
+    }
+}
+
+// Keys as the server delivers them to the box: pressed and released n times, all in the queue
+// before the program reads any of them, as a quick typist's do.
+void queuekeys(Fl_Window *win, KeySym sym, int n)
+{
+    XEvent e{};
+    e.xkey.display = fl_display;
+    e.xkey.window = fl_xid(win);
+    e.xkey.root = RootWindow(fl_display, fl_screen);
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(fl_display, sym);
+    for (int i = 0; i < n; ++i)
+        for (int type : {KeyPress, KeyRelease}) {
+            e.xkey.type = type;
+            XSendEvent(fl_display, e.xkey.window, True, KeyPressMask | KeyReleaseMask, &e);
+        }
+    XSync(fl_display, False);
+}
+
+// Return pressed twice in quick succession on a box: the first answers it, and the second, which
+// came while the box was still up, is not taken for the answer of the box shown next. That one waits
+// for the user (here a click on "Cancel", its right button).
+TEST_F(DialogTest, AnAnswerLeftOverFromOneBoxDoesNotAnswerTheNext)
+{
+    const struct {
+        const char *name;
+        std::function<int()> first;
+        int firstanswer;
+    } rows[] = {
+        {"a message, then a question", [] { return msgbox("The library was saved."); }, 0},
+        {"a question, then a question", [] { return choicebox("Save the changes?", "Cancel", "Yes", "No"); },
+         1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        whenshown([&] { queuekeys(parts.form, XK_Return, 2); });
+        EXPECT_EQ(r.first(), r.firstanswer);
+        bool seen = false;
+        whenshown([&] {
+            seen = parts.form->shown();
+            click(parts.right);
+        });
+        EXPECT_EQ(choicebox("Delete the database \"Words\"?", "Cancel", "Delete", nullptr), 0);
+        EXPECT_TRUE(seen) << "answered before it was shown";
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "MenuDriver.h"
 
+#include "testsupport/SyntheticEvents.h"
+
 #include "widgets/menu/MenuHooks.h"
 #include "widgets/menu/VistaMenuPainter.h"
 #include "widgets/menu/VistaMenuWindow.h"
@@ -253,6 +255,56 @@ TEST_F(MenuEngineTest, BarPulldownBeyondTheLastTitleReturnsNull)
     EXPECT_EQ(got, nullptr);
     EXPECT_EQ(menuwindow::livecount(), 0);
     EXPECT_EQ(Fl::grab(), nullptr);
+}
+
+// A submenu that has room neither below its item nor above it opens moved up so that it ends at the
+// screen's bottom edge: all of its entries can be seen at once, in the plain and in the themed
+// windows.
+TEST_F(MenuEngineTest, ALongSubmenuLowOnTheScreenIsMovedUpOntoIt)
+{
+    static std::vector<std::string> labels;
+    static std::vector<Fl_Menu_Item> items;
+    if (items.empty()) {
+        for (int i = 1; i <= 30; ++i)
+            labels.push_back("entry " + std::to_string(i));
+        items.push_back({"&Open", 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+        items.push_back({"&Long", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0});
+        for (const std::string &l : labels)
+            items.push_back({l.c_str(), 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+        items.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+        items.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+    }
+    int sx, sy, sw, sh;
+    Fl::screen_xywh(sx, sy, sw, sh, win->x(), win->y());
+    // The menu opens at the screen's middle.
+    win->position(20, sy + sh / 2 - 60);
+    synth::settle();
+    button->menu(items.data());
+    for (auto hook : {(menuwindow * (*)(const Fl_Menu_Item *, int, int, int, int, const Fl_Menu_Item *,
+                                        const Fl_Menu_Item *, int, int, int)) nullptr,
+                      countingfactory}) {
+        SCOPED_TRACE(hook ? "themed" : "plain");
+        g_menuwindowhook = hook;
+        int top = 0, bottom = 0, itemy = 0, shown = 0;
+        run({key(FL_Down), key(FL_Down), key(FL_Right),
+             [&] {
+                 auto open = MenuDriver::shownmenus();
+                 shown = int(open.size());
+                 if (shown < 2) return;
+                 top = open[1]->y();
+                 bottom = open[1]->y() + open[1]->h();
+                 itemy = open[0]->y() + Fl::box_dy(open[0]->box()) + open[0]->itemheight;
+             },
+             key(FL_Escape)});
+        ASSERT_EQ(shown, 2);
+        // The case meant: the submenu fits the screen, but neither below its item nor above it.
+        ASSERT_LT(bottom - top, sh);
+        ASSERT_GT(bottom - top, sy + sh - itemy);
+        ASSERT_GT(bottom - top, itemy - sy);
+        EXPECT_GE(top, sy);
+        EXPECT_EQ(bottom, sy + sh);
+    }
+    button->menu(g_items);
 }
 
 TEST(MenuGlyphs, EveryCodeHasAGlyph)

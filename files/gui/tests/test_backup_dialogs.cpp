@@ -63,6 +63,7 @@ class Dialogs : public UserFolder
     void SetUp() override
     {
         UserFolder::SetUp();
+        saved = filesui();
         filesui() = sFilesUi{choose, choose, askoverwrite, askrestore, error, notice, restored, report};
         errors.clear();
         notices.clear();
@@ -81,6 +82,8 @@ class Dialogs : public UserFolder
     {
         setfilesmainwindow(nullptr);
         delete main;
+        // The tests after these ask the program's own boxes.
+        filesui() = saved;
         UserFolder::TearDown();
     }
     // Runs the event loop until the window is hidden (or 10 s passed).
@@ -94,6 +97,7 @@ class Dialogs : public UserFolder
             Fl::wait(0.01);
     }
     Fl_Double_Window *main = nullptr;
+    sFilesUi saved;
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <cstring>
@@ -462,13 +463,15 @@ TEST_F(ExportDialog, DatabaseRoutesByMedia)
     d.cbformat();
 }
 
-// The media question the program asks after the user pressed "Export" with the mouse opens centred
-// over the main window, wherever the pointer is: here over the export dialog, which the user had
-// moved to the screen's corner.
-TEST_F(ExportDialog, MediaQuestionIsCentredOverTheMainWindow)
+// Where the boxes of the export open after the user pressed "Export" with the mouse, over the
+// export dialog moved to the screen's corner: the media question centred over the main window,
+// wherever the pointer is; a message, which has no widget to stand over, with its "OK" under the
+// pointer.
+TEST_F(ExportDialog, MessagesStandAtThePointerAndQuestionsOverTheMainWindow)
 {
     a->item(0)->itema = "{\\rtf1 {\\pict \\file \"Imgs\\cat.jpg\"}}";
     importexportui().mediaquestion = saved.mediaquestion;
+    importexportui().message = saved.message;
     Fl_Double_Window main(300, 250, 800, 600, "main");
     main.end();
     synth::show(&main);
@@ -477,49 +480,81 @@ TEST_F(ExportDialog, MediaQuestionIsCentredOverTheMainWindow)
         explicit Owner(Fl_Window *w) { setfilesmainwindow(w); }
         ~Owner() { setfilesmainwindow(nullptr); }
     } owner(&main);
-    CExportDialog &d = exportdialog();
-    d.show(dba, a->items, {});
-    d.format->value(2);
-    d.cbformat();
-    d.file->value((tmp / "db.txt").c_str());
-    synth::show(d.window);
-    d.window->position(0, 0);
-    synth::settle();
-    static sMsgForm box;
-    static int centrex, centrey;
-    box = {};
-    struct Look {
-        static void tick(void *)
-        {
-            sMsgForm parts = msgformparts();
-            if (!parts.form->shown()) {
-                Fl::repeat_timeout(0.05, tick);
-                return;
-            }
-            box = parts;
-            centrex = parts.form->x() + parts.form->w() / 2;
-            centrey = parts.form->y() + parts.form->h() / 2;
-            synth::click(parts.form, parts.right->x() + 5, parts.right->y() + 5); // "Cancel"
-        }
+    const struct {
+        const char *name;
+        const char *file; // the name typed into "File"
+        const char *text; // the start of the box's text
+        bool overmain;
+    } rows[] = {
+        {"the media question", "db.txt", MEDIAQUESTION, true},
+        {"a message", "", "no export filename specified", false},
     };
-    Fl::add_timeout(0.05, Look::tick);
-    const int pointerx = d.window->x_root() + d.exportbutton->x() + 10;
-    const int pointery = d.window->y_root() + d.exportbutton->y() + 10;
-    synth::click(d.window, d.exportbutton->x() + 10, d.exportbutton->y() + 10);
-    Fl::remove_timeout(Look::tick);
-    ASSERT_NE(box.form, nullptr) << "no media question";
-    EXPECT_STREQ(box.right->label(), "Cancel");
-    EXPECT_NEAR(centrex, main.x() + main.w() / 2, 2);
-    // The box's frame, title bar included, is what is centred.
-    EXPECT_NEAR(centrey, main.y() + main.h() / 2, 20);
-    // Far from where the user clicked.
-    EXPECT_GT(std::abs(centrex - pointerx) + std::abs(centrey - pointery), 300);
-    // "Cancel" wrote nothing and showed the export dialog again.
-    EXPECT_TRUE(d.window->shown());
-    EXPECT_FALSE(std::filesystem::exists(tmp / "db.qv"));
-    EXPECT_FALSE(std::filesystem::exists(tmp / "db.qva"));
-    d.format->value(0);
-    d.cbformat();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        CExportDialog &d = exportdialog();
+        d.show(dba, a->items, {});
+        d.format->value(2);
+        d.cbformat();
+        d.file->value(*r.file ? (tmp / r.file).c_str() : "");
+        synth::show(d.window);
+        d.window->position(0, 0);
+        synth::settle();
+        static sMsgForm box;
+        static std::string text;
+        static int centrex, centrey, okx, oky;
+        box = {};
+        struct Look {
+            static void tick(void *)
+            {
+                sMsgForm parts = msgformparts();
+                if (!parts.form->shown()) {
+                    Fl::repeat_timeout(0.05, tick);
+                    return;
+                }
+                box = parts;
+                text = parts.text->label();
+                centrex = parts.form->x() + parts.form->w() / 2;
+                centrey = parts.form->y() + parts.form->h() / 2;
+                okx = parts.form->x() + parts.middle->x() + parts.middle->w() / 2;
+                oky = parts.form->y() + parts.middle->y() + parts.middle->h() / 2;
+                // "Cancel" of the question, "OK" of the message
+                Fl_Widget *b = parts.right->visible() ? parts.right : parts.middle;
+                synth::click(parts.form, b->x() + 5, b->y() + 5);
+                // A click made up here brings nothing to the X socket: the box's wait is woken
+                // through the pipe Fl::lock sets up.
+                Fl::awake();
+            }
+        };
+        static const int locked = Fl::lock();
+        (void)locked;
+        Fl::add_timeout(0.05, Look::tick);
+        const int pointerx = d.window->x_root() + d.exportbutton->x() + 10;
+        const int pointery = d.window->y_root() + d.exportbutton->y() + 10;
+        // The pointer itself is there: a box placed at the pointer asks the server where it is.
+        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, pointerx, pointery);
+        XSync(fl_display, False);
+        synth::click(d.window, d.exportbutton->x() + 10, d.exportbutton->y() + 10);
+        Fl::remove_timeout(Look::tick);
+        ASSERT_NE(box.form, nullptr) << "no box";
+        EXPECT_EQ(text.compare(0, std::strlen(r.text), r.text), 0) << text;
+        if (r.overmain) {
+            EXPECT_NEAR(centrex, main.x() + main.w() / 2, 2);
+            // The box's frame, title bar included, is what is centred.
+            EXPECT_NEAR(centrey, main.y() + main.h() / 2, 20);
+            // Far from where the user clicked.
+            EXPECT_GT(std::abs(centrex - pointerx) + std::abs(centrey - pointery), 300);
+        } else {
+            EXPECT_NEAR(okx, pointerx, 2);
+            EXPECT_NEAR(oky, pointery, 2);
+        }
+        // Neither "Cancel" nor "OK" wrote anything; the export dialog is there again.
+        EXPECT_TRUE(d.window->shown());
+        EXPECT_FALSE(std::filesystem::exists(tmp / "db.qv"));
+        EXPECT_FALSE(std::filesystem::exists(tmp / "db.qva"));
+        d.format->value(0);
+        d.cbformat();
+        d.window->hide();
+    }
 }
 
 } // namespace

@@ -267,6 +267,20 @@ TEST_F(ScreenWidget, RightButtonCancels)
     EXPECT_EQ(screen->selection(), nullptr);
 }
 
+// However many lines a dialog's status message wraps to, all of them lie in its line and the line in
+// the window; the window is drawn to a picture under the given name.
+void expectwholestatus(Fl_Box *s, const char *shotname)
+{
+    synth::settle();
+    fl_font(s->labelfont(), s->labelsize());
+    int tw = s->w() - 6, th = 0;
+    fl_measure(s->label(), tw, th);
+    EXPECT_GE(th, 2 * fl_height()) << "a message of one line proves nothing: " << s->label();
+    EXPECT_LE(th, s->h()) << s->label();
+    EXPECT_LE(s->y() + s->h(), s->window()->h());
+    shot(s->window(), shotname);
+}
+
 class Dialogs : public ::testing::Test
 {
   protected:
@@ -369,10 +383,11 @@ TEST_F(Dialogs, ScreenshotWritesTheDraggedRectangleIntoThePictureFolderAndTheCar
     synth::settle();
     synth::drag(cw, 300, 300, 301, 301);
     EXPECT_EQ(screencapture().screen()->selection()->w(), 1);
-    d->file->value("../outside.jpg");
+    d->file->value("../a picture kept outside the pictures folder under a long name of its own.jpg");
     d->toa->do_callback();
     EXPECT_TRUE(d->window->shown());
     EXPECT_NE(d->status().find("nothing was inserted"), std::string::npos);
+    expectwholestatus(d->statusline, "screenshot-error");
     EXPECT_EQ(std::string(answer->editor.rtf()).find("Imgs"), std::string::npos);
     d->cancelbutton->do_callback();
     EXPECT_FALSE(cw->shown());
@@ -397,15 +412,7 @@ TEST_F(Dialogs, RecordingWithoutAMicrophoneSaysSoAndInsertsNothing)
     d->recordbutton->do_callback();
     EXPECT_EQ(d->recordbutton->state(), 0);
     EXPECT_NE(d->status().find("No audio device"), std::string::npos) << d->status();
-    // However many lines the message wraps to, all of them lie in its box and the box in the window.
-    synth::settle();
-    Fl_Box *s = d->statusline;
-    fl_font(s->labelfont(), s->labelsize());
-    int tw = s->w() - 6, th = 0;
-    fl_measure(s->label(), tw, th);
-    EXPECT_LE(th, s->h()) << s->label();
-    EXPECT_LE(s->y() + s->h(), d->window->h());
-    shot(d->window, "record-error");
+    expectwholestatus(d->statusline, "record-error");
     d->insert(0);
     EXPECT_TRUE(filesin(soundsfolder()).empty());
     EXPECT_EQ(std::string(question->editor.rtf()).find("Sounds"), std::string::npos);
