@@ -139,6 +139,24 @@ inline int key(Fl_Window *win, int keysym, int state = 0, const char *text = "")
     return Fl::handle(FL_KEYBOARD, win);
 }
 
+// Keys as the X server delivers them: pressed and released n times, all in the window's queue before
+// the program reads any of them, as a quick typist's are.
+inline void queuekeys(Fl_Window *win, KeySym sym, int n)
+{
+    XEvent e{};
+    e.xkey.display = fl_display;
+    e.xkey.window = fl_xid(win);
+    e.xkey.root = RootWindow(fl_display, fl_screen);
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(fl_display, sym);
+    for (int i = 0; i < n; ++i)
+        for (int type : {KeyPress, KeyRelease}) {
+            e.xkey.type = type;
+            XSendEvent(fl_display, e.xkey.window, True, KeyPressMask | KeyReleaseMask, &e);
+        }
+    XSync(fl_display, False);
+}
+
 // Closes and deletes a test window and leaves no group current for the next test.
 inline void discard(Fl_Window *win)
 {

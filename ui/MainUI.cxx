@@ -608,6 +608,10 @@ int CMainUI::asksaveonexit()
     btnExitIcon->clear_visible_focus();
     Fl_Window *over = winMain;
     winExit->position(over->x() + (over->w() - winExit->w()) / 2, over->y() + (over->h() - winExit->h()) / 2);
+    // A button pressed before the question was up (a quick second press on an earlier box) is
+    // no answer to it.
+    while (Fl::readqueue()) {
+    }
     winExit->show();
     btnExitYes->take_focus();
     int answer = 0;

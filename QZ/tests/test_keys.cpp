@@ -728,6 +728,21 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         EXPECT_EQ(answer, e.answer);
         EXPECT_FALSE(mainui->winExit->shown());
     }
+    // Return pressed twice in quick succession on the exit question: the second press, which came
+    // while the question was still up, does not answer the next one.
+    SetUp();
+    EXPECT_EQ(answerwith([] { return mainui->asksaveonexit(); },
+                         [] { synth::queuekeys(mainui->winExit, XK_Return, 2); }),
+              2);
+    bool seen = false;
+    EXPECT_EQ(answerwith([] { return mainui->asksaveonexit(); },
+                         [&seen] {
+                             seen = mainui->winExit->shown();
+                             tabto(mainui->btnExitNo);
+                             send(RETURN);
+                         }),
+              1);
+    EXPECT_TRUE(seen) << "the exit question was answered before it was shown";
 
     // The question before cards, a database or a folder are deleted offers "Cancel" first: Return,
     // keypad Enter and the space bar keep the data. The button drawn as the default is "Cancel",

@@ -240,24 +240,6 @@ TEST_F(DialogTest, QuestionTextsOfUpToFourLinesKeepTheFormsOwnSize)
     }
 }
 
-// Keys as the server delivers them to the box: pressed and released n times, all in the queue
-// before the program reads any of them, as a quick typist's do.
-void queuekeys(Fl_Window *win, KeySym sym, int n)
-{
-    XEvent e{};
-    e.xkey.display = fl_display;
-    e.xkey.window = fl_xid(win);
-    e.xkey.root = RootWindow(fl_display, fl_screen);
-    e.xkey.same_screen = True;
-    e.xkey.keycode = XKeysymToKeycode(fl_display, sym);
-    for (int i = 0; i < n; ++i)
-        for (int type : {KeyPress, KeyRelease}) {
-            e.xkey.type = type;
-            XSendEvent(fl_display, e.xkey.window, True, KeyPressMask | KeyReleaseMask, &e);
-        }
-    XSync(fl_display, False);
-}
-
 // Return pressed twice in quick succession on a box: the first answers it, and the second, which
 // came while the box was still up, is not taken for the answer of the box shown next. That one waits
 // for the user (here a click on "Cancel", its right button).
@@ -274,7 +256,7 @@ TEST_F(DialogTest, AnAnswerLeftOverFromOneBoxDoesNotAnswerTheNext)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
-        whenshown([&] { queuekeys(parts.form, XK_Return, 2); });
+        whenshown([&] { synth::queuekeys(parts.form, XK_Return, 2); });
         EXPECT_EQ(r.first(), r.firstanswer);
         bool seen = false;
         whenshown([&] {
