@@ -5,6 +5,7 @@
 #include "update/CrashHandler.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -19,10 +20,20 @@
 namespace
 {
 
+// The savers and the store run inside the crash handler, as the program's own do: with system
+// calls only, nothing allocated.
+int writes(const char *path, const char *text)
+{
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    const ssize_t n = ::write(fd, text, std::strlen(text));
+    ::close(fd);
+    return n == ssize_t(std::strlen(text));
+}
+
 int savesfine(const char *path)
 {
-    put(path, "<TessarinDB/>");
-    return 1;
+    return writes(path, "<TessarinDB/>");
 }
 
 int hangs(const char *)
@@ -34,8 +45,7 @@ int hangs(const char *)
 // A library unlike savesfine's, to tell the saves of two crashes apart.
 int savesanother(const char *path)
 {
-    put(path, "<TessarinDB><db/></TessarinDB>");
-    return 1;
+    return writes(path, "<TessarinDB><db/></TessarinDB>");
 }
 
 bool loads(const std::string &path)
@@ -47,8 +57,7 @@ bool loads(const std::string &path)
 std::string storedpath;
 int storesfine()
 {
-    put(storedpath, "stored");
-    return 1;
+    return writes(storedpath.c_str(), "stored");
 }
 
 class CrashTest : public ::testing::Test
@@ -117,12 +126,7 @@ TEST_F(CrashTest, AnUncaughtExceptionAndAHangingAutosaveStillEndWith255)
 
 TEST_F(CrashTest, AnAutosaveThatDoesNotLoadIsNotOffered)
 {
-    EXPECT_EQ(crashchild(
-                  [](const char *path) {
-                      put(path, "<Tessarin");
-                      return 1;
-                  },
-                  [] { raise(SIGBUS); }),
+    EXPECT_EQ(crashchild([](const char *path) { return writes(path, "<Tessarin"); }, [] { raise(SIGBUS); }),
               255);
     sCrashReport report;
     ASSERT_EQ(pendingcrash(report, loads), 1);
@@ -249,8 +253,7 @@ int quietwait = -1;
 void quiets(int timeoutms)
 {
     quietwait = timeoutms;
-    int fd = ::open(quietpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) ::close(fd);
+    writes(quietpath.c_str(), "");
 }
 // Saves only after the quieting: the library written at the crash is the last file of the run.
 int savesafterquiet(const char *path)
