@@ -290,6 +290,7 @@ int initQZ()
         errorbox(text.c_str());
         return 0;
     }
+    setquickcrashseconds(getsetint(SET_QUICKCRASH));
     std::string font = getsetstr(SET_DEFFONT), asian = getsetstr(SET_DEFFONTASIAN);
     setdeffont(font.empty() ? "Helvetica" : font);
     setasianfont(asian.empty() ? "Helvetica" : asian);
@@ -331,16 +332,17 @@ int postinit()
     CAutosaveOff autosaveoff;
     // The crash save is read where it is: the autosave file stays as it was until the crash save
     // has loaded (see poststartup).
-    loadingcrashsave = askaftercrash(crashreporthost(), mainui->winMain);
-    const bool crashloaded = !loadingcrashsave.empty();
-    if (!hasdatabase() && dbarg.empty() && !crashloaded) {
+    const std::string chosen = askaftercrash(crashreporthost(), mainui->winMain);
+    if (chosen == crashautosavepath()) loadingcrashsave = chosen;
+    if (!hasdatabase() && dbarg.empty() && chosen.empty()) {
         gotostoredplace();
         poststartup();
         return 1;
     }
     curdbpath = dbarg.empty() ? databasefile() : dbarg;
-    if (crashloaded) {
-        curdbpath = loadingcrashsave;
+    if (!chosen.empty()) {
+        // The crash save, or the newer autosave the user chose over it: asked for already.
+        curdbpath = chosen;
     } else if (filedate(curdbpath) < filedate(autosavefile())) {
         std::string question = "Tessarin has detected an autosave-file which is newer than the database\n" +
                                worklibrary() + "\nWould you like to load the autosave-file?";
@@ -404,7 +406,7 @@ void poststartup()
     // library is saved); until then it is there, and a crash keeps it for the next start.
     crashsaveready(1);
     if (!loadingcrashsave.empty() && thelibrary().result() == 1)
-        std::rename(loadingcrashsave.c_str(), autosavefile().c_str());
+        adoptcrashsave(loadingcrashsave, autosavefile());
     loadingcrashsave.clear();
     QZ_TRACE("a crash saves the library");
     holdautosave(0);
@@ -437,6 +439,7 @@ int qzmain(int argc, char **argv)
         setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrash, 5000, storeatcrash, restartcommand());
+        setcrashquiet(quietautosave);
         startglobals();
         QZ_TRACE("");
         installtextfallback();

@@ -93,7 +93,12 @@ static const char *flagcodes(sItem *card)
 {
     sRepRecord &r = card->currecord();
     if (r.ND > 0) {
-        r.pr = 0;
+        // A scheduled card has no priority: the flag a row shows goes, as a change of the card,
+        // under the edit lock, since the autosave may be copying the cards meanwhile.
+        if (r.pr != 0) {
+            CEditLock lock;
+            r.pr = 0;
+        }
         if (r.nrs > 6 && r.n <= 4) return "@t@bL";
     } else if (r.pr != 0) {
         return "@t@b!";

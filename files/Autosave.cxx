@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,9 @@ namespace
 
 std::atomic<int> enabled{0};
 std::atomic<int> held{0};
+// 1 while the thread writes the autosave file, raised before its last look at `held`: the crash
+// path raises `held` before it looks at this, so one of the two always sees the other.
+std::atomic<int> writing{0};
 std::atomic<int> interval{20};
 std::atomic<int> written{0};
 std::atomic<time_t (*)()> clockfn{nullptr};
@@ -142,7 +146,13 @@ unsigned autosavethread(void *)
         snapshot.take();
         setautosaving(0);
         notehold(since);
+        writing.store(1);
+        if (held.load()) {
+            writing.store(0);
+            continue;
+        }
         const int ok = writesnapshot(snapshot);
+        writing.store(0);
         stamp = now();
         noteresult(ok);
     }
@@ -184,6 +194,15 @@ void holdautosave(int value)
 {
     held.store(value);
 }
+void quietautosave(int timeoutms)
+{
+    held.store(1);
+    for (int waited = 0; writing.load() && waited < timeoutms; waited += 10) {
+        struct timespec ts = {0, 10 * 1000 * 1000};
+        ::nanosleep(&ts, nullptr);
+    }
+}
+
 void setautosaveclock(time_t (*clock)())
 {
     clockfn.store(clock);

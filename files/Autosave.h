@@ -38,6 +38,9 @@ void (*setautosavetimehook(void (*hook)(int seconds)))(int);
 // until its library is there: the library is empty until then, and an autosave of it would be
 // written over the autosave file that the start is about to offer for loading.
 void holdautosave(int value);
+// The crash path: holds the autosave for good and waits, at most timeoutms, until a write of the
+// autosave file under way has ended; no autosave is written after it returns. Async-signal-safe.
+void quietautosave(int timeoutms);
 
 // A copy of the library's folders, databases and cards, taken quickly while the library is held
 // still and written out as XML afterwards, while commands go on changing the library. The cards

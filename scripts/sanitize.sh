@@ -6,7 +6,8 @@
 # asan: the whole test suite with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/).
 # tsan: the tests that run threads (thread wrapper, load progress read from another thread, reader
 #       position, pack and trace log from several threads, the library tree changed by the user while
-#       the autosave copies it) with ThreadSanitizer (build-tsan/).
+#       the autosave copies it, every test of the autosave and the edit lock, long sides typed while
+#       the autosave and the saves read them, the crash handler) with ThreadSanitizer (build-tsan/).
 # GUI tests run on a virtual display (xvfb-run). Exits non-zero when a test fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat|RacingAutosaves'
+THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat|Autosave|EditLock|LongSide|CrashTest'
 
 linker=
 if command -v ld.lld >/dev/null 2>&1; then linker=-fuse-ld=lld; fi

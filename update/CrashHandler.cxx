@@ -34,6 +34,7 @@ char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], refusedfile[PA
     savepart[PATH_MAX];
 CrashSaver saver = nullptr;
 CrashStore storestate = nullptr;
+std::atomic<CrashQuiet> quietwriters{nullptr};
 int savetimeoutms = 5000;
 std::atomic<int> crashcount{0};
 // Until the library is loaded there is nothing of the user's in memory: a save then would be an
@@ -42,7 +43,7 @@ std::atomic<int> saveready{0};
 
 // A run that began while a crash was pending and crashes again within this time is taken for a
 // crash at every start: it is not restarted, or the restarts would never stop.
-const long quickcrashseconds = 60;
+std::atomic<long> quickcrashseconds{60};
 bool startedaftercrash = false;
 struct timespec startedat {
 };
@@ -189,11 +190,13 @@ void startrestart()
         if (*logfile && *keptfile) ::rename(logfile, keptfile);
         writemarker(sig);
     }
+    // An autosave finished after the crash save would pass for later work at the next start.
+    if (CrashQuiet quiet = quietwriters.load()) quiet(2000);
     crashsave();
     // std::terminate (sig 0) would have ended in an abort: it restarts as an abort does.
     if (!kind || kind->restarts) {
         const long up = uptimeseconds();
-        if (startedaftercrash && up < quickcrashseconds)
+        if (startedaftercrash && up < quickcrashseconds.load())
             writeline(refusedfile, "", up);
         else
             startrestart();
@@ -232,6 +235,16 @@ std::string crashautosavepath()
 std::string refusedrestartpath()
 {
     return basefolder() + dataprefix() + "notrestarted";
+}
+
+void setcrashquiet(CrashQuiet quiet)
+{
+    quietwriters.store(quiet);
+}
+
+void setquickcrashseconds(long seconds)
+{
+    quickcrashseconds.store(seconds);
 }
 
 void crashsaveready(int ready)
@@ -307,6 +320,25 @@ int crashreport(sCrashReport &report)
     if (readbytes(refusedrestartpath(), refused)) report.notrestarted = std::atol(refused.c_str());
     return 1;
 }
+
+bool writtenafter(const struct stat &a, const struct stat &b)
+{
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+// Of the files at paths, the one written last after `than`; "" when none was.
+std::string writtenlast(const struct stat &than, const std::vector<std::string> &paths)
+{
+    std::string found;
+    struct stat last = than, st;
+    for (const std::string &p : paths)
+        if (::stat(p.c_str(), &st) == 0 && writtenafter(st, last)) {
+            found = p;
+            last = st;
+        }
+    return found;
+}
 } // namespace
 
 int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path))
@@ -317,6 +349,8 @@ int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path
     if (::stat(save.c_str(), &st) == 0) {
         report.hasautosave = checkload && checkload(save);
         if (!report.hasautosave) std::remove(save.c_str());
+        // The crashed run wrote nothing after its crash save: a newer file is a later run's.
+        if (report.hasautosave) report.newer = writtenlast(st, {autosavepath(), worklibrary()});
     }
     return crashed;
 }
@@ -331,6 +365,19 @@ void discardcrashsave()
 {
     std::string save = crashautosavepath();
     std::rename(save.c_str(), (save + ".discarded").c_str());
+}
+
+int adoptcrashsave(const std::string &path, const std::string &autosave)
+{
+    struct stat saved, other;
+    if (::stat(path.c_str(), &saved) != 0) return 0;
+    if (::stat(autosave.c_str(), &other) == 0 && writtenafter(other, saved))
+        std::rename(autosave.c_str(), (autosave + ".discarded").c_str());
+    if (std::rename(path.c_str(), autosave.c_str()) != 0) return 0;
+    // Its own date would make it older than a library file saved after the crash: the next start
+    // would not offer it, although the user chose it over that file.
+    ::utimensat(AT_FDCWD, autosave.c_str(), nullptr, 0);
+    return 1;
 }
 
 std::string gzipstring(const std::string &bytes)

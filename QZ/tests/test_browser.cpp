@@ -14,6 +14,7 @@
 #include "files/Autosave.h"
 #include "library/DayClock.h"
 #include "library/DbTree.h"
+#include "library/EditLock.h"
 #include "library/Item.h"
 #include "library/Library.h"
 #include "richtext/Fl_Rich_Text_Single.h"
@@ -473,6 +474,47 @@ TEST(BrowserTip, TextsAsATable)
         delete it;
     }
     EXPECT_EQ(tiplines(nullptr), std::vector<std::string>{"card not learned yet"});
+}
+
+// A scheduled card loses its priority flag as its row is made. That is a change of the card: it
+// waits while the autosave holds the library still to copy the cards, as every change does.
+TEST_F(Browser, AFlagARowDropsWaitsForTheAutosaveCopy)
+{
+    const qzday t = today();
+    l.fulldb->clearlists();
+    for (int i = 0; i < 600; i++) {
+        sItem *c = card("q" + std::to_string(i), "a" + std::to_string(i), t + 1 + i % 40, 10);
+        c->currecord().pr = 1;
+        l.fulldb->pushitem(c);
+    }
+    show(mainui->winMain);
+    auto flagged = [this] {
+        int n = 0;
+        for (int i = 0; i < 600; i++)
+            n += l.fulldb->item(i)->currecord().pr;
+        return n;
+    };
+    std::atomic<int> held{0}, seen{-1};
+    std::thread autosave([&] {
+        setautosaving(1);
+        held = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        seen = flagged();
+        setautosaving(0);
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    select(l.full);
+    settle();
+    autosave.join();
+    EXPECT_EQ(seen, 600) << "cards changed while the autosave copied them";
+    EXPECT_EQ(flagged(), 0);
+    Fl_List_Single *list = cardlistwidget();
+    ASSERT_EQ(list->rows(), 600);
+    for (int row : {0, 599}) {
+        EXPECT_EQ(static_cast<sItem *>(list->cell(0, row)->data())->currecord().pr, 0);
+        EXPECT_STREQ(list->cell(0, row)->text(), "@t@b ");
+    }
 }
 
 TEST_F(Browser, TipSizeFollowsItsLines)

@@ -20,6 +20,7 @@
 #include "library/Library.h"
 #include "library/tests/plaincards.h"
 #include "media/gui/RecordDialog.h"
+#include "platform/tests/LocalHttpServer.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "sessionview/tests/PngShot.h"
 #include "settings/SettingStore.h"
@@ -34,6 +35,8 @@
 #include "ui/SettingsDialog.h"
 #include "ui/WindowHelpers.h"
 #include "ui/tests/Shot.h"
+#include "update/CrashHandler.h"
+#include "update/gui/UpdateCommands.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Flip_Image_Button.h"
@@ -55,6 +58,7 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Spinner.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -787,6 +791,88 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
               1);
     EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(RETURN); }), 0);
     EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(ESCAPE); }), 0);
+
+    // The report of a crash, at the next start: "Send" (the default) takes Return from anywhere in
+    // the window, "Don't send" Escape; Tab moves what the space bar presses, also into the log.
+    LocalHttpServer server([](const std::string &path, std::string &response) {
+        if (path.compare(0, 16, "/crashreport.php") != 0) return int(LocalHttpServer::NOT_MINE);
+        response = LocalHttpServer::answer("200 OK", "");
+        return int(LocalHttpServer::SEND);
+    });
+    static std::string host;
+    host = "http://" + server.host();
+    enum Move { NONE, TABTOKEEP, CLICKLOG };
+    struct Report {
+        const char *name;
+        Move before;
+        Key key;
+        bool sends;
+    };
+    struct Left {
+        static void open(void *win) { static_cast<Fl_Window *>(win)->hide(); }
+    };
+    static Fl_Timeout_Handler leftopen;
+    leftopen = Left::open;
+    const Report reports[] = {
+        {"Return as it opens", NONE, RETURN, true},
+        {"keypad Enter as it opens", NONE, KPENTER, true},
+        {"space as it opens", NONE, SPACE, true},
+        {"Escape as it opens", NONE, ESCAPE, false},
+        {"space on Don't send", TABTOKEEP, SPACE, false},
+        {"Return on Don't send", TABTOKEEP, RETURN, true},
+        {"Escape on Don't send", TABTOKEEP, ESCAPE, false},
+        {"Return after a click in the log", CLICKLOG, RETURN, true},
+        {"Escape after a click in the log", CLICKLOG, ESCAPE, false},
+    };
+    for (const Report &r : reports) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        put(keptlogpath(), "the log of the run that ended\n");
+        put(crashmarkerpath(), "signal 11\n");
+        const size_t before = server.paths().size();
+        static const Report *now;
+        now = &r;
+        answerwith(
+            [] {
+                askaftercrash(host);
+                return 0;
+            },
+            [] {
+                Fl_Window *win = keywindow();
+                // A key that answers nothing fails the row below instead of waiting for ever.
+                Fl::add_timeout(5, leftopen, win);
+                EXPECT_STREQ(win->label(), "Tessarin Exception Error");
+                Fl_Widget *sendbutton = nullptr, *keep = nullptr, *log = nullptr, *text = nullptr;
+                for (int i = 0; i < win->children(); ++i) {
+                    Fl_Widget *c = win->child(i);
+                    const std::string label = c->label() ? c->label() : "";
+                    if (label == "Send") sendbutton = c;
+                    if (label == "Don't send") keep = c;
+                    if (label.find("Would you like to send the report now?") != std::string::npos) text = c;
+                    if (dynamic_cast<Fl_Text_Display *>(c)) log = c;
+                }
+                ASSERT_TRUE(sendbutton && keep && log && text);
+                EXPECT_NE(dynamic_cast<Fl_Return_Button *>(sendbutton), nullptr)
+                    << "Send is not drawn as the default";
+                const std::string said = text->label();
+                EXPECT_NE(said.find("No personal data will be transmitted."), std::string::npos) << said;
+                EXPECT_NE(said.find("\"Help->Bug Report\""), std::string::npos) << said;
+                EXPECT_EQ(Fl::focus(), sendbutton);
+                if (now->before == TABTOKEEP) EXPECT_TRUE(tabto(keep));
+                if (now->before == CLICKLOG) {
+                    synth::click(win, log->x() + 20, log->y() + 20);
+                    EXPECT_EQ(Fl::focus(), log);
+                }
+                if (now->key.sym == FL_Enter && now->before == NONE) shot(win, "crash-report");
+                send(now->key);
+            });
+        Fl::remove_timeout(leftopen);
+        EXPECT_EQ(server.paths().size() - before, r.sends ? 1u : 0u) << "the report was not sent as asked";
+        EXPECT_NE(fs::exists(keptlogpath()), r.sends) << "a sent log goes, one not sent stays";
+        EXPECT_FALSE(fs::exists(crashmarkerpath())) << "not answered";
+        for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+            EXPECT_STRNE(w->label(), "Tessarin Exception Error") << "still open";
+    }
 }
 
 namespace

@@ -505,6 +505,76 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
     setbasefolder(oldbase);
 }
 
+// A crash save that a later run's work is newer than (the user put the crash save off and went
+// on): the start names both with their times, and neither answer loses the other. "the newer"
+// loads the newer file and keeps the crash save beside; "the older" loads the crash save and keeps
+// a newer autosave beside. With nothing newer the question is the plain one.
+TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
+{
+    auto variant = [](const char *name) {
+        std::string text = slurp(kFixture);
+        text.replace(text.find("Languages 1"), 11, name);
+        return text;
+    };
+    const std::string fromcrash = variant("From crash"), fromautosave = variant("From autosave");
+    enum Newer { NONE, AUTOSAVE, LIBRARY };
+    struct Case {
+        const char *name;
+        Newer newer;
+        int button; // 1 the default ("load", "the newer"), 2 the left one ("the older")
+        const char *asked, *loaded;
+        bool crashsavekept, autosavekept;
+    };
+    const Case cases[] = {
+        {"a later autosave, the newer", AUTOSAVE, 1, "the autosave-file of", "From autosave", true, false},
+        {"a later autosave, the older", AUTOSAVE, 2, "the autosave-file of", "From crash", false, true},
+        {"a later library file, the newer", LIBRARY, 1, "the library file of", "Languages 1", true, false},
+        {"a later library file, the older", LIBRARY, 2, "the library file of", "From crash", false, false},
+        {"nothing later", NONE, 1, "Would you like to load it?", "From crash", false, false},
+    };
+    const std::string oldbase = basefolder();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = *home / ("crashsave" + std::to_string(n) + "/");
+        const std::string lib = *home / ("crashsave" + std::to_string(n++) + ".qv");
+        fs::copy_file(kFixture, lib);
+        setbasefolder(base);
+        makeappfolders();
+        const std::string save = crashsavepathof(lib), autosave = autosavepathof(lib);
+        put(save, fromcrash);
+        put(autosave, fromautosave);
+        const auto now = fs::last_write_time(save);
+        fs::last_write_time(save, now - std::chrono::seconds(600));
+        fs::last_write_time(autosave, now - std::chrono::seconds(c.newer == AUTOSAVE ? 60 : 1200));
+        fs::last_write_time(lib, now - std::chrono::seconds(c.newer == LIBRARY ? 30 : 1800));
+        const std::string libtext = slurp(lib);
+        bool started;
+        std::vector<std::string> asked;
+        {
+            MessageAnswerer answers(c.button);
+            started = startprogram(lib, base);
+            asked = answers.texts;
+        }
+        ASSERT_TRUE(started);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
+        if (c.newer != NONE)
+            EXPECT_NE(asked[0].find("ended unexpectedly, at "), std::string::npos) << asked[0];
+        EXPECT_STREQ(thelibrary().root()->child(0)->name(), c.loaded);
+        EXPECT_EQ(fs::exists(save), false) << "offered again at the next start";
+        EXPECT_EQ(slurp(save + ".discarded") == fromcrash, c.crashsavekept);
+        EXPECT_EQ(slurp(autosave + ".discarded") == fromautosave, c.autosavekept);
+        EXPECT_EQ(slurp(lib), libtext) << "the library file is written only by a save";
+        if (std::string(c.loaded) == "From crash") {
+            // Offered again should the program end before the library is saved.
+            EXPECT_EQ(slurp(autosave), fromcrash);
+            EXPECT_GT(fs::last_write_time(autosave), fs::last_write_time(lib));
+        }
+    }
+    setbasefolder(oldbase);
+}
+
 // Until the start has its library, no autosave is written: one written then would put the empty
 // (or the last) library over the autosave file that the start is about to offer, and "load" would
 // then load that.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -54,6 +55,7 @@ class Autosave : public UserFolder
     {
         stopautosave();
         setautosaveon(0);
+        holdautosave(0);
         setautosaveclock(nullptr);
         UserFolder::TearDown();
     }
@@ -253,4 +255,26 @@ TEST_F(Autosave, FailuresAreToldOncePerRunAndTraced)
     EXPECT_GT(told[0].size(), std::string("autosave failed: ").size()) << "the reason is given";
     EXPECT_EQ(told[1], "autosave written again");
     EXPECT_EQ(told[2].rfind("autosave failed: ", 0), 0u) << told[2];
+}
+
+// The crash path quiets the autosave before it saves the library: once quietautosave has returned,
+// a write that was under way has ended and no other begins, so the autosave file is not newer than
+// the library saved at the crash.
+TEST_F(Autosave, NothingIsWrittenOnceTheCrashPathQuietedTheThread)
+{
+    // Large enough that a write takes a while; the interval always over.
+    for (int i = 0; i < 5000; ++i)
+        addcard(words, "a card to make the autosave take its time " + std::to_string(i), "answer");
+    setautosaveclock([] { return fakenow += 1000; });
+    setautosavetime(0);
+    const int start = autosavecount();
+    startautosave();
+    setautosaveon(1);
+    ASSERT_TRUE(within(30000, [&] { return autosavecount() >= start + 1; })) << autosaveerror();
+    quietautosave(5000);
+    const auto written = std::filesystem::last_write_time(autosavepath());
+    const std::string text = get(autosavepath());
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_EQ(std::filesystem::last_write_time(autosavepath()), written);
+    EXPECT_EQ(get(autosavepath()), text);
 }

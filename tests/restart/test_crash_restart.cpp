@@ -225,6 +225,34 @@ class CrashRestart : public ProgramTest
         return text;
     }
 
+    // Items > Add in the main window of process p through its menu, then word typed into the new
+    // card's question. The menu is a window without a title: "a" is pressed once it has opened.
+    void addcard(pid_t p, Window main, const std::string &word)
+    {
+        auto nameless = [&] {
+            int n = 0;
+            for (const auto &w : windows(p))
+                n += w.second.empty();
+            return n;
+        };
+        const int before = nameless();
+        bool open = false;
+        for (int i = 0; i < 10 && !open; i++) {
+            keys(main, "alt+i");
+            for (int t = 0; t < 10 && !(open = nameless() > before); t++)
+                std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(open) << "the Items menu did not open";
+        keys(main, "a");
+        for (int t = 0; t < 50 && nameless() > before; t++)
+            std::this_thread::sleep_for(100ms);
+        xdo("windowfocus --sync " + std::to_string(main) + " type --delay 20 " + word);
+    }
+
+    // The middle of the crash report's "Don't send", the button in its bottom right corner.
+    int dontsendx(Window report) { return geometry(report).w - 10 - 47; }
+    int dontsendy(Window report) { return geometry(report).h - 12 - 14; }
+
     // The first start: the welcome window closed (with its "Don't show" ticked when asked) and the
     // main window moved to (70, 45).
     Window firstrun(bool dontshow)
@@ -261,7 +289,7 @@ TEST_F(CrashRestart, ASegmentationFaultStoresTheSettingsRestartsAndOffersTheSave
     ASSERT_GT(again, 0) << "no new program started";
     Window report = window("Tessarin Exception Error", 30s, again);
     ASSERT_NE(report, 0u);
-    click(report, 455 + 47, 380 + 14);
+    click(report, dontsendx(report), dontsendy(report));
     std::string offered;
     for (auto end = std::chrono::steady_clock::now() + 20s;
          offered.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms))
@@ -329,8 +357,8 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
     // The pointer leaves as the report is answered: the question after it stands over the main
     // window all the same.
     sGeometry r = geometry(report);
-    xdo("mousemove --sync " + std::to_string(r.x + 455 + 47) + " " + std::to_string(r.y + 380 + 14) +
-        " click 1 mousemove 0 0");
+    xdo("mousemove --sync " + std::to_string(r.x + dontsendx(report)) + " " +
+        std::to_string(r.y + dontsendy(report)) + " click 1 mousemove 0 0");
     Window offer = question(pid);
     ASSERT_NE(offer, 0u) << "the saved library was not offered";
     sGeometry q = geometry(offer), m = geometry(window("Tessarin"));
@@ -383,7 +411,7 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     startfresh();
     Window report = question(pid, "Tessarin Exception Error");
     ASSERT_NE(report, 0u);
-    click(report, 455 + 47, 380 + 14);
+    click(report, dontsendx(report), dontsendy(report));
     ASSERT_TRUE(usable()) << "a question after the report";
     EXPECT_TRUE(slurp(saves[0]) == saved) << "the other library's save was changed";
     ASSERT_EQ(crash(SIGKILL), -1);
@@ -399,6 +427,112 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     EXPECT_TRUE(holds(autosaves[0], saved));
     EXPECT_FALSE(std::ifstream(saves[0]).good());
     EXPECT_EQ(databases(slurp(mine)), names);
+}
+
+} // namespace
+
+namespace
+{
+
+// A crash save put off at the start after a crash (its question closed by the close box), while the
+// run goes on with the autosave, adds work that the autosave writes, and crashes: the next start
+// names the crash save and the newer autosave, and Return (the newer) loads the later work. Nothing
+// of either is lost: the crash save is kept beside. Each file is compared at each step. The run that
+// crashes is past the crash-loop time of its settings, so it is started again as after a minute.
+TEST_F(CrashRestart, ACrashSavePutOffIsNamedWithTheNewerWorkAndLosesNothing)
+{
+    const std::string crashsave = userfile("qv_crashsave.qv"), autosave = userfile("qv_autosave.qv"),
+                      library = userfile("qv_database.qv");
+    ::mkdir((home + "/.local").c_str(), 0700);
+    ::mkdir((home + "/.local/share").c_str(), 0700);
+    ::mkdir((home + "/.local/share/Tessarin").c_str(), 0700);
+    ::mkdir(userfile("").c_str(), 0700);
+    std::ofstream(userfile("qv_settings.xml"))
+        << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
+           "        <set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+           "        <set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+           "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n"
+           "        <set name=\"set.autocheckupd\" type=\"i\" value=\"0\" />\n"
+           "        <set name=\"set.autosavetime\" type=\"i\" value=\"1\" />\n"
+           "        <set name=\"update.crashloop\" type=\"i\" value=\"2\" />\n"
+           "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"German basics\" />\n"
+           "    </settings>\n</Tessarin>\n";
+    auto has = [](const std::string &path, const std::string &word) {
+        return slurp(path).find(word) != std::string::npos;
+    };
+    // Waits until the file at path holds word.
+    auto comes = [&](const std::string &path, const std::string &word) {
+        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms))
+            if (has(path, word)) return true;
+        return false;
+    };
+
+    // The first run: a card with "Erstens", autosaved, then the crash.
+    startfresh();
+    ASSERT_TRUE(usable());
+    addcard(pid, window("Tessarin"), "Erstens");
+    ASSERT_TRUE(comes(autosave, "Erstens"));
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    ASSERT_TRUE(has(crashsave, "Erstens"));
+    const std::string first = slurp(crashsave);
+    EXPECT_FALSE(has(library, "Erstens"));
+
+    // The next start: the report not sent, the crash save put off by the close box, the autosave
+    // loaded; "Drittens" is added and autosaved; the crash save stays as it was.
+    pid_t second = restarted();
+    ASSERT_GT(second, 0) << "no new program started";
+    const auto secondstart = std::chrono::steady_clock::now();
+    Window report = question(second, "Tessarin Exception Error");
+    ASSERT_NE(report, 0u) << shown(second);
+    keys(report, "Escape");
+    ASSERT_TRUE(gone(report, second));
+    Window offer = question(second);
+    ASSERT_NE(offer, 0u) << "the crash save was not offered";
+    closebox(offer);
+    ASSERT_TRUE(gone(offer, second));
+    Window newer = question(second);
+    ASSERT_NE(newer, 0u) << "the newer autosave was not offered";
+    keys(newer, "Return"); // "load"
+    ASSERT_TRUE(usable());
+    addcard(second, window("Tessarin", 20s, second), "Drittens");
+    ASSERT_TRUE(comes(autosave, "Drittens"));
+    EXPECT_TRUE(has(autosave, "Erstens"));
+    EXPECT_TRUE(slurp(crashsave) == first) << "the put-off crash save was changed";
+    EXPECT_FALSE(has(library, "Erstens"));
+    std::this_thread::sleep_until(secondstart + 3s); // past the crash-loop time of the settings
+    ASSERT_EQ(crash(SIGSEGV, second), 255);
+    const std::string later = slurp(autosave);
+    EXPECT_TRUE(has(autosave, "Drittens"));
+    EXPECT_TRUE(slurp(crashsave) == first) << "the put-off crash save was changed";
+
+    // The start after it: the question names both; Return loads the newer, which the save at the
+    // exit then writes. The put-off crash save is kept beside, as it was.
+    pid = restarted();
+    ASSERT_GT(pid, 0) << "not started again after a crash past the crash-loop time";
+    report = question(pid, "Tessarin Exception Error");
+    ASSERT_NE(report, 0u) << shown(pid);
+    keys(report, "Escape");
+    ASSERT_TRUE(gone(report, pid));
+    offer = question(pid);
+    ASSERT_NE(offer, 0u) << "neither save was offered";
+    keys(offer, "Return"); // "the newer"
+    ASSERT_TRUE(usable());
+    EXPECT_FALSE(std::ifstream(crashsave).good()) << "offered again";
+    EXPECT_TRUE(slurp(crashsave + ".discarded") == first) << "the crash save was not kept beside";
+    EXPECT_TRUE(slurp(autosave) == later || has(autosave, "Drittens"));
+    Window main = window("Tessarin");
+    keys(main, "alt+F4");
+    Window ask = window("Exit");
+    ASSERT_NE(ask, 0u) << "no save question";
+    keys(ask, "Return"); // "Yes"
+    int status = 0;
+    for (int i = 0; i < 150 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
+        std::this_thread::sleep_for(100ms);
+    pid = -1;
+    EXPECT_TRUE(has(library, "Drittens")) << "the later work is in no file";
+    EXPECT_TRUE(has(library, "Erstens"));
+    EXPECT_FALSE(std::ifstream(autosave).good());
 }
 
 } // namespace

@@ -14,20 +14,6 @@ using namespace std::chrono_literals;
 class RestartGeometry : public ProgramTest
 {
   protected:
-    // What the close box of a window does: the window manager's delete request.
-    void closebox(Window w)
-    {
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, w, False, NoEventMask, &e);
-        XFlush(display);
-    }
-
     // Closes the main window and answers "Yes" to the save question; waits for the end.
     void quit(Window main)
     {

@@ -1,5 +1,6 @@
 #include "UpdateCommands.h"
 
+#include "common/AppFolders.h"
 #include "common/Restart.h"
 #include "common/Thread.h"
 #include "common/Version.h"
@@ -12,7 +13,10 @@
 #include "update/AutoUpdate.h"
 #include "update/CrashHandler.h"
 #include "widgets/Fl_Animate.h"
+#include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ThemeRegistry.h"
 #include "xml/Xml_Doc.h"
 
 #include <FL/Fl.H>
@@ -27,6 +31,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
 #include <thread>
 
 std::string updatehost = "update.tessarin.org", updatepath = "/latest/update.xml";
@@ -248,6 +254,98 @@ bool restorablelibrary(const std::string &path)
 }
 } // namespace
 
+namespace
+{
+// The report of the last run's end, its log shown below the question; true for "Send". The
+// question and its keys are those of every question: "Send" is the default button (Return),
+// "Don't send" takes Escape, Tab moves between the buttons and the log, space presses.
+bool asksend(const sCrashReport &report)
+{
+    const int W = 560, M = 10, BH = 28;
+    const char *text =
+        "Tessarin ended unexpectedly last time.\n\n"
+        "Please consider sending us the log-file below so that we can analyze what happened.\n\n"
+        "No personal data will be transmitted.\n\n"
+        "If this condition happens in a reproducible way, please consider submitting a Bug Report.\n"
+        "You will find all the information on the menu \"Help->Bug Report\".\n\n"
+        "Would you like to send the report now?";
+    Fl_Double_Window win(W, 100, "Tessarin Exception Error");
+    win.color(fl_rgb_color(243, 243, 243));
+    Fl_Box head(M, M, W - 2 * M, 20, text);
+    head.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    int tw = W - 2 * M - 6, th = 0;
+    fl_font(head.labelfont(), head.labelsize());
+    fl_measure(text, tw, th, 0);
+    head.size(W - 2 * M, th + 6);
+    // The buttons come first among the children: "Send" has the focus as the window opens.
+    const int logy = head.y() + head.h() + 5, logh = 200, by = logy + logh + M;
+    Fl_Return_Button_Theme send(W - M - 95 - M - 95, by, 95, BH, "Send");
+    Fl_Button_Theme keep(W - M - 95, by, 95, BH, "Don't send");
+    keep.shortcut(FL_Escape);
+    Fl_Text_Buffer buffer;
+    buffer.text(report.logtext.c_str());
+    Fl_Text_Display view(M, logy, W - 2 * M, logh);
+    view.buffer(&buffer);
+    view.copy_label("");
+    win.size(W, by + BH + 12);
+    // The answer goes through the window's user data: a themed button's own holds its painters.
+    int choice = -1;
+    win.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 0; }, &choice);
+    send.callback([](Fl_Widget *w, void *) { *static_cast<int *>(w->window()->user_data()) = 1; });
+    keep.callback([](Fl_Widget *w, void *) { *static_cast<int *>(w->window()->user_data()) = 0; });
+    win.end();
+    applytheme("Vista", &send);
+    applytheme("Vista", &keep);
+    win.set_modal();
+    showdialog(&win, -1, -1);
+    send.take_focus();
+    while (choice < 0 && win.shown())
+        Fl::wait();
+    win.hide();
+    return choice == 1;
+}
+
+std::string formattime(const std::string &path)
+{
+    struct stat st;
+    char text[64] = "";
+    if (::stat(path.c_str(), &st) == 0) {
+        struct tm local;
+        time_t t = st.st_mtime;
+        if (localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    }
+    return text;
+}
+
+// The library saved at the crash, offered for loading. When a later run went on with other work
+// and saved it (a newer autosave or library file), both are named, so that no answer takes the
+// older for the newer unseen; the one not chosen is kept beside, and Escape and the close box
+// leave both for the next start.
+std::string offercrashsave(const sCrashReport &report, Fl_Widget *over)
+{
+    if (report.newer.empty()) {
+        int answer = choiceboxescape(
+            0, "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?", nullptr,
+            "load", "discard", over);
+        if (answer == 1) return crashautosavepath();
+        if (answer == 2) discardcrashsave();
+        return std::string();
+    }
+    const bool autosave = report.newer == autosavepath();
+    std::string text =
+        "Your library was saved when Tessarin ended unexpectedly, at " + formattime(crashautosavepath()) +
+        ".\nTessarin was used again after that: " + (autosave ? "the autosave-file" : "the library file") +
+        " of " + formattime(report.newer) + " is newer.\nWhich one would you like to load?";
+    int answer = choiceboxescape(0, text.c_str(), nullptr, "the newer", "the older", over);
+    if (answer == 2) return crashautosavepath();
+    if (answer == 1) {
+        discardcrashsave();
+        if (autosave) return report.newer;
+    }
+    return std::string();
+}
+} // namespace
+
 std::string askaftercrash(const std::string &host, Fl_Widget *over)
 {
     sCrashReport report;
@@ -257,47 +355,15 @@ std::string askaftercrash(const std::string &host, Fl_Widget *over)
                "unexpected end.\nSo that this does not repeat without end, it was not started again "
                "automatically.",
                over);
-    if (crashed && report.haslog) {
-        Fl_Double_Window win(560, 420, "Tessarin Exception Error");
-        win.color(fl_rgb_color(243, 243, 243));
-        Fl_Text_Buffer buffer;
-        buffer.text(report.logtext.c_str());
-        Fl_Text_Display view(10, 60, 540, 310);
-        view.buffer(&buffer);
-        view.copy_label("");
-        // The question wraps in its box: two lines at this width.
-        Fl_Box head(10, 10, 540, 45,
-                    "Tessarin ended unexpectedly last time. Would you like to send this log so that we can "
-                    "analyze what happened?");
-        head.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-        Fl_Button send(350, 380, 95, 28, "Send");
-        Fl_Button keep(455, 380, 95, 28, "Don't send");
-        int choice = -1;
-        send.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 1; }, &choice);
-        keep.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 0; }, &choice);
-        win.callback([](Fl_Widget *, void *c) { *static_cast<int *>(c) = 0; }, &choice);
-        win.end();
-        win.set_modal();
-        showdialog(&win, -1, -1);
-        while (choice < 0 && win.shown())
-            Fl::wait();
-        win.hide();
-        if (choice == 1) {
-            std::string error;
-            if (sendcrashreport(keptlogpath(), host, error) != 1) {
-                std::snprintf(updatemsg, sizeof updatemsg, "The report could not be sent: %s", error.c_str());
-                msgbox(updatemsg);
-            }
+    if (crashed && report.haslog && asksend(report)) {
+        std::string error;
+        if (sendcrashreport(keptlogpath(), host, error) != 1) {
+            std::snprintf(updatemsg, sizeof updatemsg, "The report could not be sent: %s", error.c_str());
+            msgbox(updatemsg);
         }
     }
     // Answered: a crash from here on is a new one, with its own log.
     if (crashed) dismisscrash();
     if (!report.hasautosave) return std::string();
-    // Escape and the close box leave the question for the next start: only "discard" gives it up.
-    int answer = choiceboxescape(
-        0, "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?", nullptr,
-        "load", "discard", over);
-    if (answer == 1) return crashautosavepath();
-    if (answer == 2) discardcrashsave();
-    return std::string();
+    return offercrashsave(report, over);
 }

@@ -52,6 +52,7 @@ void cbMAutoCheck(Fl_Widget *w, void *data);
 
 // At start-up: when the last run crashed, tells a refused restart, shows the kept log and asks
 // whether to send it (sent to host on "Send"), then offers the library saved at a crash of this
-// library, centred over `over`. Returns the path of that library when the user wants it loaded,
-// else "".
+// library, centred over `over`; when a later run saved newer work, the question names both.
+// Returns the file the user wants loaded: the crash save (crashautosavepath()) or the newer
+// autosave file; "" to go on as without a crash.
 std::string askaftercrash(const std::string &host, Fl_Widget *over = nullptr);

@@ -5,6 +5,8 @@
 #include "update/CrashHandler.h"
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,10 +20,20 @@
 namespace
 {
 
+// The savers and the store run inside the crash handler, as the program's own do: with system
+// calls only, nothing allocated.
+int writes(const char *path, const char *text)
+{
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    const ssize_t n = ::write(fd, text, std::strlen(text));
+    ::close(fd);
+    return n == ssize_t(std::strlen(text));
+}
+
 int savesfine(const char *path)
 {
-    put(path, "<TessarinDB/>");
-    return 1;
+    return writes(path, "<TessarinDB/>");
 }
 
 int hangs(const char *)
@@ -33,8 +45,7 @@ int hangs(const char *)
 // A library unlike savesfine's, to tell the saves of two crashes apart.
 int savesanother(const char *path)
 {
-    put(path, "<TessarinDB><db/></TessarinDB>");
-    return 1;
+    return writes(path, "<TessarinDB><db/></TessarinDB>");
 }
 
 bool loads(const std::string &path)
@@ -46,8 +57,7 @@ bool loads(const std::string &path)
 std::string storedpath;
 int storesfine()
 {
-    put(storedpath, "stored");
-    return 1;
+    return writes(storedpath.c_str(), "stored");
 }
 
 class CrashTest : public ::testing::Test
@@ -116,12 +126,7 @@ TEST_F(CrashTest, AnUncaughtExceptionAndAHangingAutosaveStillEndWith255)
 
 TEST_F(CrashTest, AnAutosaveThatDoesNotLoadIsNotOffered)
 {
-    EXPECT_EQ(crashchild(
-                  [](const char *path) {
-                      put(path, "<Tessarin");
-                      return 1;
-                  },
-                  [] { raise(SIGBUS); }),
+    EXPECT_EQ(crashchild([](const char *path) { return writes(path, "<Tessarin"); }, [] { raise(SIGBUS); }),
               255);
     sCrashReport report;
     ASSERT_EQ(pendingcrash(report, loads), 1);
@@ -239,6 +244,99 @@ TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRe
     EXPECT_NE(report.logtext.find("the third run"), std::string::npos) << report.logtext;
     EXPECT_EQ(report.notrestarted, -1);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// The crash path stops the autosave before it saves the library: the quieting runs first, in the
+// crashed process, and is bounded.
+std::string quietpath;
+int quietwait = -1;
+void quiets(int timeoutms)
+{
+    quietwait = timeoutms;
+    writes(quietpath.c_str(), "");
+}
+// Saves only after the quieting: the library written at the crash is the last file of the run.
+int savesafterquiet(const char *path)
+{
+    return ::access(quietpath.c_str(), F_OK) == 0 && quietwait > 0 ? savesfine(path) : 0;
+}
+
+TEST_F(CrashTest, TheAutosaveIsQuietedBeforeTheLibraryIsSaved)
+{
+    quietpath = dir / "quieted";
+    EXPECT_EQ(crashchild(savesafterquiet,
+                         [] {
+                             setcrashquiet(quiets);
+                             raise(SIGSEGV);
+                         }),
+              255);
+    EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB/>");
+}
+
+// A crash save is older than a file a later run wrote: the start that offers it names that file
+// (the newer of the autosave and the library file), and only then.
+TEST_F(CrashTest, AFileWrittenAfterTheCrashSaveIsNamedWithIt)
+{
+    namespace fs = std::filesystem;
+    const std::string autosave = autosavepath(), library = worklibrary();
+    struct {
+        const char *name;
+        int autosaveage, libraryage; // seconds before (+) or after (-) the crash save; 0: none
+        std::string newer;
+    } cases[] = {
+        {"nothing after it", 60, 120, ""},
+        {"no other file", 0, 0, ""},
+        {"a later autosave", -30, 120, autosave},
+        {"a later library file", 60, -30, library},
+        {"both later, the autosave last", -60, -30, autosave},
+        {"both later, the library file last", -30, -60, library},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &p : {autosave, library, crashautosavepath()})
+            std::remove(p.c_str());
+        EXPECT_EQ(crashchild(savesfine, [] { raise(SIGSEGV); }), 255);
+        const auto saved = fs::last_write_time(crashautosavepath());
+        if (c.autosaveage) {
+            put(autosave, "<TessarinDB/>");
+            fs::last_write_time(autosave, saved - std::chrono::seconds(c.autosaveage));
+        }
+        if (c.libraryage) {
+            put(library, "<TessarinDB/>");
+            fs::last_write_time(library, saved - std::chrono::seconds(c.libraryage));
+        }
+        sCrashReport report;
+        ASSERT_EQ(pendingcrash(report, loads), 1);
+        ASSERT_TRUE(report.hasautosave);
+        EXPECT_EQ(report.newer, c.newer);
+        dismisscrash();
+    }
+}
+
+// The crash save the user loaded becomes the autosave, dated after the library file; an autosave
+// written after the crash save (the user chose the older) is kept beside, never replaced.
+TEST_F(CrashTest, AnAdoptedCrashSaveKeepsANewerAutosaveBeside)
+{
+    namespace fs = std::filesystem;
+    const std::string autosave = autosavepath(), save = crashautosavepath();
+    for (bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "the autosave is newer" : "the autosave is older");
+        std::remove((autosave + ".discarded").c_str());
+        put(save, "crash save");
+        put(autosave, "autosave");
+        put(worklibrary(), "library");
+        const auto now = fs::last_write_time(save);
+        fs::last_write_time(save, now - std::chrono::seconds(600));
+        fs::last_write_time(autosave, now - std::chrono::seconds(newer ? 60 : 1200));
+        EXPECT_EQ(adoptcrashsave(save, autosave), 1);
+        EXPECT_EQ(slurp(autosave), "crash save");
+        EXPECT_FALSE(fs::exists(save));
+        EXPECT_EQ(fs::exists(autosave + ".discarded"), newer);
+        if (newer) EXPECT_EQ(slurp(autosave + ".discarded"), "autosave");
+        EXPECT_GE(fs::last_write_time(autosave), fs::last_write_time(worklibrary()))
+            << "not offered should the program end before the library is saved";
+    }
+    EXPECT_EQ(adoptcrashsave(save, autosave), 0) << "no crash save to adopt";
 }
 
 std::string gunzip(const std::string &gz)
