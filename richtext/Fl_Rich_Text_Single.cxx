@@ -199,9 +199,7 @@ void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
         cs.setcolor(value);
     else if (wordindex(attribute) >= 0)
         cs.setword(wordindex(attribute), value);
-    Fl_RT_Engine_State s;
-    static_cast<Fl_RT_Char_Style &>(s) = cs;
-    s.par = engine_->parstyle();
+    Fl_RT_Engine_State s = currentstate();
     engine_->resize(w(), h(), 0);
     redraw();
     Fl::flush();
@@ -221,14 +219,20 @@ void Fl_Rich_Text_Single::parformat(int attribute, int value)
         ps.setlistkind(value);
     else if (attribute == 2)
         ps.setlistlevel(value);
-    Fl_RT_Engine_State s;
-    static_cast<Fl_RT_Char_Style &>(s) = engine_->charstyle();
-    s.par = ps;
+    Fl_RT_Engine_State s = currentstate();
     engine_->resize(w(), h(), 0);
     redraw();
     Fl::flush();
     if (engine_->statecallback()) engine_->statecallback()(&s);
     do_callback();
+}
+
+Fl_RT_Engine_State Fl_Rich_Text_Single::currentstate()
+{
+    Fl_RT_Engine_State s;
+    static_cast<Fl_RT_Char_Style &>(s) = engine_->charstyle();
+    s.par = engine_->parstyle();
+    return s;
 }
 
 void Fl_Rich_Text_Single::textfont(Fl_Font f)
@@ -328,6 +332,9 @@ int Fl_Rich_Text_Single::handle(int event)
     int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
     switch (event) {
     case FL_PUSH:
+        // The focus before the caret moves: the style that the move reports goes to the editor
+        // with the focus, which must be this one.
+        take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             engine_->setcaretxy(mx, my);
             engine_->collapse();
@@ -336,7 +343,6 @@ int Fl_Rich_Text_Single::handle(int event)
         } else if (Fl::event_button() == FL_MIDDLE_MOUSE) {
             Fl::paste(*this, 0);
         }
-        take_focus();
         scrolltocaret();
         do_callback();
         return 1;
@@ -369,11 +375,20 @@ int Fl_Rich_Text_Single::handle(int event)
     case FL_LEAVE:
     case FL_MOVE:
         return 1;
-    case FL_FOCUS:
+    case FL_FOCUS: {
         lastfocus_ = this;
-        engine_->notify();
+        // The focus is this editor's from here on, not only once FLTK's take_focus returns: the
+        // report below reaches the editor that has it, and a container that hands its focus on to
+        // the editor does not keep it for itself (the keys would then go nowhere).
+        Fl::focus(this);
+        // Coming back changes no style: the next letters carry what the user picked last (a size
+        // from the list, say), not the style of the character before the caret, and the tool bar
+        // shows that.
+        Fl_RT_Engine_State s = currentstate();
+        if (engine_->statecallback() && engine_->notifying()) engine_->statecallback()(&s);
         redraw();
         return 1;
+    }
     case FL_KEYDOWN:
         return handlekey();
     case FL_SHORTCUT:

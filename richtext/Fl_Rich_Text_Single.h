@@ -28,6 +28,8 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int handlekey();
     void handlepaste();
     void insertutf8(const char *text, int len, int undo, int perobject);
+    // The current character and paragraph styles, as the state callback gets them.
+    Fl_RT_Engine_State currentstate();
 
   public:
     Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label = nullptr);

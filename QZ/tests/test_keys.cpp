@@ -33,6 +33,8 @@
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Return_Button_Theme.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/MessageBox.h"
 #include "widgets/menu/MenuPulldown.h"
@@ -48,6 +50,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -733,6 +736,8 @@ class CardKeys : public Keys
     {
         synth::click(mainui->winMain, editor->x() + 3, editor->y() + 3);
     }
+    enum PickedTool { SIZE, BOLD };
+    void checkpicked(PickedTool tool);
 };
 
 // No key typed outside the card editors changes a card: Delete, Edit > Delete picked from the menu,
@@ -1024,4 +1029,197 @@ TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
             }
         }
     }
+}
+
+// Tab and Shift+Tab move the typing from one card editor to the other: the word typed after the key
+// goes into the side the focus went to, at its caret, which it draws; from the question backwards
+// and from the answer forwards the focus leaves the editors and the word changes no card.
+TEST_F(CardKeys, TabAndShiftTabTakeTheTypingAlong)
+{
+    const Key SHIFTTAB = {FL_Tab, FL_SHIFT, "\t"};
+    const char *const WORD = "LOST1";
+    struct Row {
+        const char *name;
+        Fl_Rich_Text_Single **from;
+        Key key;
+        Fl_Rich_Text_Single **to;      // the editor that gets the word, or null
+        const char *question, *answer; // the card afterwards, "x" typed first where the row started
+    };
+    const Row rows[] = {
+        {"Tab from the question", &rtquestion, TAB, &rtanswer, "xHund", "LOST1the dog"},
+        {"Shift+Tab from the answer", &rtanswer, SHIFTTAB, &rtquestion, "LOST1Hund", "xthe dog"},
+        {"Shift+Tab from the question", &rtquestion, SHIFTTAB, nullptr, "xHund", "the dog"},
+        {"Tab from the answer", &rtanswer, TAB, nullptr, "Hund", "xthe dog"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+        clickeditor(*r.from);
+        type({letter('x')});
+        type({r.key});
+        if (r.to) {
+            EXPECT_EQ(Fl::focus(), *r.to) << "the caret is drawn only in the editor with the focus";
+        } else {
+            EXPECT_NE(Fl::focus(), rtquestion);
+            EXPECT_NE(Fl::focus(), rtanswer);
+        }
+        std::vector<Key> word;
+        for (const char *c = WORD; *c; ++c)
+            word.push_back(letter(*c));
+        type(word);
+        std::vector<std::string> want = texts();
+        want[0] = std::string(r.question) + " | " + r.answer;
+        EXPECT_EQ(texts(), want);
+        const std::string file = saved();
+        EXPECT_EQ(file.find(WORD) != std::string::npos, r.to != nullptr);
+        if (Fl::focus() == searchfield->input()) searchfield->input()->value("");
+    }
+}
+
+namespace
+{
+// Picks an entry of the format band's size list as the user does: a click on the field's arrow
+// opens the list, the arrow keys move to the entry and Return takes it.
+void picksize(const char *size)
+{
+    const Fl_Menu_Item *m = fontsizefield->menubutton()->menu();
+    int index = 0;
+    while (m[index].label() && std::strcmp(m[index].label(), size) != 0)
+        ++index;
+    ASSERT_TRUE(m[index].label()) << size;
+    static int downs;
+    downs = index + 1;
+    struct Tick {
+        static void run(void *)
+        {
+            if (!menusessionrunning()) {
+                Fl::repeat_timeout(0.03, run);
+                return;
+            }
+            // the keys arrive one after the other, as the server would queue them
+            for (; downs > 0; --downs)
+                send(k(FL_Down));
+            send(RETURN);
+        }
+    };
+    Fl::add_timeout(0.05, Tick::run);
+    Fl_Widget *f = fontsizefield;
+    synth::click(mainui->winMain, f->x() + f->w() - 8, f->y() + f->h() / 2);
+    Fl::remove_timeout(Tick::run);
+    synth::settle();
+}
+
+// The value of the last control word `word` (followed by digits) before `text` in a card text.
+int stylebefore(const std::string &card, const char *text, const char *word)
+{
+    const size_t at = card.find(text);
+    if (at == std::string::npos) return -1;
+    int value = -1;
+    for (size_t p = card.find(word); p < at; p = card.find(word, p + 1)) {
+        const size_t d = p + std::strlen(word);
+        if (d < card.size() && std::isdigit(static_cast<unsigned char>(card[d]))) value = std::atoi(&card[d]);
+    }
+    return value;
+}
+} // namespace
+
+// What the user picks in the format band is what the next letters carry: a size from the band's
+// list or bold from its button, in either editor, with only the caret or with a word selected,
+// also once the main window has the focus back from another program's window. The band goes on
+// showing it, and the card stores the letters with it.
+void CardKeys::checkpicked(PickedTool tool)
+{
+    const Key SHIFTRIGHT = {FL_Right, FL_SHIFT, ""};
+    Fl_Window *main = mainui->winMain;
+    {
+        for (Fl_Rich_Text_Single *editor : {rtquestion, rtanswer}) {
+            for (bool word : {false, true}) {
+                for (bool away : {false, true}) {
+                    const bool question = editor == rtquestion;
+                    SCOPED_TRACE(std::string(tool == SIZE ? "size 36 from the list" : "the bold button") +
+                                 ", " + (question ? "question" : "answer") +
+                                 (word ? ", its first word selected" : "") +
+                                 (away ? ", another program's window and back" : ""));
+                    SetUp();
+                    if (!main->contains(Fl::focus())) main->take_focus();
+                    clickeditor(editor);
+                    const std::string text = question ? kCards[0].question : kCards[0].answer;
+                    const size_t wordlength = question ? 4 : 3; // "Hund", "the"
+                    if (word) {
+                        std::vector<Key> select(wordlength, SHIFTRIGHT);
+                        type(select);
+                    }
+                    if (tool == SIZE) {
+                        picksize("36");
+                    } else {
+                        ASSERT_EQ(tbBold->value(), 0);
+                        synth::click(main, tbBold->x() + tbBold->w() / 2, tbBold->y() + tbBold->h() / 2);
+                        synth::settle();
+                    }
+                    if (away) {
+                        Fl::handle(FL_UNFOCUS, main);
+                        Fl::handle(FL_FOCUS, main);
+                        synth::settle();
+                    }
+                    EXPECT_EQ(Fl::focus(), editor);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        SCOPED_TRACE(pass ? "after QQ" : "before typing");
+                        if (tool == SIZE)
+                            EXPECT_STREQ(fontsizefield->value(), "36");
+                        else
+                            EXPECT_EQ(tbBold->value(), 1);
+                        if (!pass) type({letter('Q'), letter('Q')});
+                    }
+                    sItem *c = card(0);
+                    const std::string stored = question ? c->itemq : c->itema;
+                    const std::string rest = word ? text.substr(wordlength) : text;
+                    EXPECT_EQ(sItem::plaintext(stored, 0), "QQ" + rest);
+                    if (tool == SIZE)
+                        EXPECT_EQ(stylebefore(stored, "QQ", "\\fs"), 72) << stored;
+                    else
+                        EXPECT_EQ(stylebefore(stored, "QQ", "\\b"), 1) << stored;
+                    EXPECT_EQ(sItem::plaintext(question ? c->itema : c->itemq, 0),
+                              question ? kCards[0].answer : kCards[0].question);
+                    // the band back as it was for the next row
+                    if (tool == BOLD) {
+                        synth::click(main, tbBold->x() + tbBold->w() / 2, tbBold->y() + tbBold->h() / 2);
+                        synth::settle();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CardKeys, TheNextLettersCarryTheSizePicked)
+{
+    checkpicked(SIZE);
+}
+
+TEST_F(CardKeys, TheNextLettersCarryTheBoldPicked)
+{
+    checkpicked(BOLD);
+}
+
+// A click from one card editor into the other takes the style at the new caret into the editor
+// clicked, not into the one left: after bold letters typed in the answer, a click after the
+// question's plain text types plain letters there, and Tab back into the answer goes on in bold.
+TEST_F(CardKeys, AClickIntoTheOtherEditorTypesInTheStyleAtItsCaret)
+{
+    if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+    clickeditor(rtanswer);
+    type({{'b', FL_CTRL, "\x02"}, letter('B'), letter('B')});
+    ASSERT_EQ(tbBold->value(), 1);
+    synth::click(mainui->winMain, rtquestion->x() + rtquestion->w() - 10, rtquestion->y() + 5);
+    ASSERT_EQ(Fl::focus(), rtquestion);
+    EXPECT_EQ(tbBold->value(), 0);
+    type({letter('Z')});
+    type({TAB});
+    ASSERT_EQ(Fl::focus(), rtanswer);
+    EXPECT_EQ(tbBold->value(), 1);
+    type({letter('C')});
+    EXPECT_EQ(texts()[0], "HundZ | BBCthe dog");
+    EXPECT_LE(stylebefore(card(0)->itemq, "Z", "\\b"), 0) << card(0)->itemq;
+    EXPECT_EQ(stylebefore(card(0)->itema, "BBC", "\\b"), 1) << card(0)->itema;
 }
