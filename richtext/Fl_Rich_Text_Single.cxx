@@ -485,18 +485,6 @@ int Fl_Rich_Text_Single::handlekey()
         case 25:
             engine_->redo();
             break;
-        case 1:
-            // Ctrl+A selects the whole text here, before any shortcut of the window can take it.
-            engine_->dochome();
-            engine_->selecting(0);
-            engine_->selecting(1); // the anchor stays at the start, as with Shift held
-            engine_->updateselection(0);
-            engine_->docend();
-            engine_->selecting(1);
-            scrolltocaret();
-            redraw();
-            do_callback();
-            return 1;
         default:
             if ((state & (FL_CTRL | FL_ALT | FL_META)) || !(std::isprint(c) || c > 126))
                 return Fl_Box::handle(FL_KEYDOWN);

@@ -330,9 +330,9 @@ TEST_F(Keys, OnlyAltWithALetterOpensAMenu)
     }
 }
 
-// The editing keys belong to the widget with the focus: Ctrl+A selects an editor's or the search
-// field's text and adds a card only from the list; Ctrl+Z undoes and Ctrl+Shift+Z and Ctrl+Y redo
-// in the editor itself, and from the list they undo nothing.
+// The editing keys belong to the widget with the focus: Ctrl+A selects the search field's text and
+// is Items > Add everywhere else, in the card editors too; Ctrl+Z undoes and Ctrl+Shift+Z and
+// Ctrl+Y redo in the editor itself, and from the list they undo nothing.
 TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
 {
     const Key CTRLA = {'a', FL_CTRL, "\x01"}, CTRLZ = {'z', FL_CTRL, "\x1a"},
@@ -345,8 +345,8 @@ TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
     type({letter('a'), letter('b')});
     ASSERT_EQ(rtquestion->plaintext(), "ab");
 
-    // Ctrl+A in the editor: the whole text is selected (the next letter replaces it), no card
-    type({CTRLA, letter('x')});
+    // the whole text selected with the keys (the next letter replaces it), no card
+    type({k(FL_Home, FL_CTRL), k(FL_End, FL_CTRL | FL_SHIFT), letter('x')});
     EXPECT_EQ(rtquestion->plaintext(), "x");
     EXPECT_EQ(db()->count(), cards);
     type({CTRLZ});
@@ -388,6 +388,45 @@ TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
     focus(LIST);
     type({CTRLA});
     EXPECT_EQ(db()->count(), before + 1);
+
+    // Ctrl+A in either card editor, with the caret or with a selection, adds one card and leaves
+    // the card that was shown as it was; the letters typed next go into the new card's question.
+    const Key SHIFTRIGHT = {FL_Right, FL_SHIFT, ""};
+    for (Fl_Rich_Text_Single *editor : {rtquestion, rtanswer}) {
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(editor == rtquestion ? "question" : "answer") +
+                         (selected ? ", two letters selected" : ", the caret first"));
+            SetUp();
+            focus(LIST);
+            type({CTRLA});
+            ASSERT_EQ(Fl::focus(), rtquestion);
+            type({letter('q'), letter('r')});
+            synth::click(mainui->winMain, rtanswer->x() + 3, rtanswer->y() + 3);
+            type({letter('a'), letter('b')});
+            sItem *shown = nullptr;
+            for (int i = 0; i < db()->count(); ++i)
+                if (editorsloadedfrom(db()->item(i))) shown = db()->item(i);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(sItem::plaintext(shown->itemq, 0) + " | " + sItem::plaintext(shown->itema, 0),
+                      "qr | ab");
+            synth::click(mainui->winMain, editor->x() + 3, editor->y() + 3);
+            ASSERT_EQ(Fl::focus(), editor);
+            if (selected) type({SHIFTRIGHT, SHIFTRIGHT});
+            const std::string question = shown->itemq, answer = shown->itema;
+            const int count = db()->count();
+            type({CTRLA});
+            EXPECT_EQ(menusleftopen, 0);
+            EXPECT_EQ(db()->count(), count + 1);
+            EXPECT_EQ(shown->itemq, question);
+            EXPECT_EQ(shown->itema, answer);
+            EXPECT_FALSE(editorsloadedfrom(shown)) << "no new card in the editors";
+            EXPECT_EQ(Fl::focus(), rtquestion);
+            type({letter('n')});
+            EXPECT_EQ(rtquestion->plaintext(), "n");
+            EXPECT_EQ(shown->itemq, question);
+            EXPECT_EQ(shown->itema, answer);
+        }
+    }
 }
 
 // Return, keypad Enter and Escape in the main window start nothing: no question, no quit.

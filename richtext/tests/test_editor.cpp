@@ -130,9 +130,10 @@ TEST_F(Editor, KeyTable)
     EXPECT_EQ(ed().plaintext(), "\t cd");
     ed().accepttab(0);
     EXPECT_EQ(key(FL_Tab), 0);
-    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt, keypad Enter. (Ctrl+A
-    // is taken: it selects the whole text, checked with the program's keys in QZ/tests/test_keys.cpp.)
+    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt (Ctrl+A too: it is the
+    // program's shortcut for a new card), keypad Enter.
     int before = callbacks;
+    EXPECT_EQ(key('a', FL_CTRL, "\x01"), 0);
     EXPECT_EQ(key(FL_Up, FL_CTRL), 0);
     EXPECT_EQ(key(FL_Page_Down, FL_CTRL), 0);
     EXPECT_EQ(key('q', FL_ALT, "q"), 0);
