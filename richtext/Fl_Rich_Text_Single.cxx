@@ -5,13 +5,17 @@
 #include "Fl_RT_Objects.h"
 #include "common/helpers.h"
 
+#include "platform/x11/Selection.h"
 #include "widgets/Fl_Vista_Single_Scroll.h"
+#include "widgets/MessageBox.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -64,7 +68,42 @@ int Fl_Rich_Text_Single::cut()
 
 void Fl_Rich_Text_Single::paste()
 {
-    Fl::paste(*this, 1);
+    requestpaste(1);
+}
+
+void Fl_Rich_Text_Single::requestpaste(int clipboard)
+{
+    // The toolkit's own paste takes only the first part of a text that another program hands over
+    // in parts, as large texts are: another program's text is read here, whole.
+    std::string text;
+    const ePfSelection got = pf_readselection(fl_display, clipboard, text);
+    if (got == PF_SELECTION_OWN) {
+        Fl::paste(*this, clipboard);
+        return;
+    }
+    if (got == PF_SELECTION_NONE) return;
+    if (!text.empty()) {
+        char *const keeptext = Fl::e_text;
+        const int keeplength = Fl::e_length;
+        Fl::e_text = &text[0];
+        Fl::e_length = int(text.size());
+        handle(FL_PASTE);
+        Fl::e_text = keeptext;
+        Fl::e_length = keeplength;
+    }
+    if (got == PF_SELECTION_CUT) {
+        char message[200];
+        if (text.empty())
+            std::snprintf(message, sizeof message,
+                          "The text to paste did not arrive from the other program.");
+        else
+            std::snprintf(
+                message, sizeof message,
+                "Only %zu bytes of the text to paste arrived from the other program; the rest of it "
+                "is missing.",
+                text.size());
+        msgbox(message, window());
+    }
 }
 
 int Fl_Rich_Text_Single::deletesel()
@@ -341,7 +380,7 @@ int Fl_Rich_Text_Single::handle(int event)
             engine_->selecting(0);
             redraw();
         } else if (Fl::event_button() == FL_MIDDLE_MOUSE) {
-            Fl::paste(*this, 0);
+            requestpaste(0);
         }
         scrolltocaret();
         do_callback();
@@ -476,7 +515,7 @@ int Fl_Rich_Text_Single::handlekey()
             engine_->cut();
             break;
         case 22:
-            Fl::paste(*this, 1);
+            requestpaste(1);
             break;
         case 26:
             // Ctrl+Shift+Z gives the same character as Ctrl+Z; it is the Edit menu's Redo.

@@ -5,6 +5,7 @@
 // the widget that has the focus.
 #include <gtest/gtest.h>
 
+#include "MessageAnswerer.h"
 #include "StartProgram.h"
 #include "qzcommands.h"
 #include "qzedit.h"
@@ -21,6 +22,7 @@
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "testsupport/FileText.h"
+#include "testsupport/SelectionOwner.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Tree.h"
@@ -55,6 +57,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -1261,4 +1264,137 @@ TEST_F(CardKeys, AClickIntoTheOtherEditorTypesInTheStyleAtItsCaret)
     EXPECT_EQ(texts()[0], "HundZ | BBCthe dog");
     EXPECT_LE(stylebefore(card(0)->itemq, "Z", "\\b"), 0) << card(0)->itemq;
     EXPECT_EQ(stylebefore(card(0)->itema, "BBC", "\\b"), 1) << card(0)->itema;
+}
+
+namespace
+{
+// The offset of the first character of a UTF-8 text that XML 1.0 cannot hold (a control character
+// other than tab, line feed and carriage return, U+FFFE or U+FFFF, or a byte that starts no
+// character), or npos.
+size_t notxml(const std::string &text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        int n = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 0;
+        if (!n || i + n > text.size()) return i;
+        unsigned code = n == 1 ? b : b & (0xff >> (n + 1));
+        for (int k = 1; k < n; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        if ((code < 0x20 && code != 9 && code != 10 && code != 13) || code == 0xfffe || code == 0xffff)
+            return i;
+        i += n;
+    }
+    return std::string::npos;
+}
+
+std::string bigtext(size_t bytes)
+{
+    std::string t;
+    for (int line = 0; t.size() < bytes; ++line)
+        t += "Zeile " + std::to_string(line) +
+             " Gr\xc3\xbc\xc3\x9f"
+             "e aus dem Garten ";
+    return t.substr(0, bytes);
+}
+} // namespace
+
+// A paste into a card: another program's text arrives whole however that program hands it over (in
+// parts, as large texts are), by Ctrl+V and by the middle button; a text it stops sending before the
+// end is pasted as far as it came, and the user is told. Control characters that XML cannot hold
+// are dropped, from another program's text as from the program's own, and the saved library stays
+// well-formed XML.
+TEST_F(CardKeys, APasteArrivesWholeAndKeepsTheLibraryXml)
+{
+    const std::string big = bigtext(60000);
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') controls += c;
+    enum How { CTRLV, MIDDLE, OWNCOPY };
+    struct Row {
+        const char *name;
+        std::string text;
+        How how;
+        SelectionOwner::Setup owner;
+        std::string pasted; // what the answer gains at its start
+        bool told;          // the user is told that the text was cut
+    };
+    const Row rows[] = {
+        {"60 KB from another program in parts, Ctrl+V", big, CTRLV, {1, 4000, 0, true}, big, false},
+        {"60 KB from another program in one piece, Ctrl+V", big, CTRLV, {1, 0, 0, true}, big, false},
+        {"60 KB selected in another program, middle button", big, MIDDLE, {0, 4000, 0, true}, big, false},
+        {"another program stops after three parts",
+         big,
+         CTRLV,
+         {1, 4000, 3, true},
+         big.substr(0, 12000),
+         true},
+        {"VT and FF from another program",
+         "a\x0b"
+         "b\x0c"
+         "c",
+         CTRLV,
+         {1, 0, 0, true},
+         "abc",
+         false},
+        {"VT and FF copied in this program",
+         "a\x0b"
+         "b\x0c"
+         "c",
+         OWNCOPY,
+         {},
+         "abc",
+         false},
+        {"every control character XML forbids, from another program",
+         "x" + controls + std::string(1, '\0') + "y",
+         CTRLV,
+         {1, 0, 0, true},
+         "xy",
+         false},
+        {"every control character XML forbids, copied in this program",
+         "x" + controls + "y",
+         OWNCOPY,
+         {},
+         "xy",
+         false},
+    };
+    Fl_Window *main = mainui->winMain;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        if (!main->contains(Fl::focus())) main->take_focus();
+        clickeditor(rtanswer);
+        std::unique_ptr<SelectionOwner> owner;
+        if (r.how == OWNCOPY) {
+            Fl::copy(r.text.data(), int(r.text.size()), 1);
+        } else {
+            owner = std::make_unique<SelectionOwner>(r.text, r.owner);
+            ASSERT_TRUE(owner->owns());
+        }
+        MessageAnswerer told;
+        if (r.how == MIDDLE) {
+            synth::mouse(main, FL_PUSH, rtanswer->x() + 3, rtanswer->y() + 3, 2);
+            synth::mouse(main, FL_RELEASE, rtanswer->x() + 3, rtanswer->y() + 3, 2);
+        } else {
+            type({{'v', FL_CTRL, "\x16"}});
+        }
+        // a paste that the toolkit hands over later has its time to arrive
+        for (int i = 0; i < 50 && sItem::plaintext(card(0)->itema, 0) == kCards[0].answer; ++i)
+            Fl::wait(0.02);
+        if (r.told) {
+            for (int i = 0; i < 100 && (told.texts.empty() || msgformparts().form->shown()); ++i)
+                Fl::wait(0.02);
+            // the window manager gives the main window the focus back when the box closes
+            Fl::handle(FL_FOCUS, main);
+        }
+        EXPECT_EQ(Fl::focus(), rtanswer);
+        const std::string answer = sItem::plaintext(card(0)->itema, 0);
+        EXPECT_EQ(answer.size(), r.pasted.size() + std::strlen(kCards[0].answer));
+        EXPECT_TRUE(answer == r.pasted + kCards[0].answer) << answer.substr(0, 80);
+        EXPECT_EQ(told.texts.size(), r.told ? 1u : 0u);
+        if (r.told && !told.texts.empty()) {
+            EXPECT_NE(told.texts[0].find("Only 12000 bytes"), std::string::npos) << told.texts[0];
+        }
+        const std::string file = saved();
+        EXPECT_EQ(notxml(file), std::string::npos) << "the saved library is no XML";
+    }
 }
