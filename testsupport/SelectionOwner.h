@@ -9,6 +9,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -16,6 +17,27 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// A text of `bytes` bytes to hand over, different all along (each part of a transfer can be told
+// from the others), with two-byte characters in every line.
+inline std::string longselectiontext(std::size_t bytes)
+{
+    std::string t;
+    for (int line = 0; t.size() < bytes; ++line)
+        t += "line " + std::to_string(line) +
+             " Gr\xc3\xbc\xc3\x9f"
+             "e aus dem Garten\n";
+    return t.substr(0, bytes);
+}
+
+// The first bytes of a UTF-8 text, as many as fit in `bytes` without cutting a character.
+inline std::string selectionprefix(const std::string &text, std::size_t bytes)
+{
+    bytes = std::min(bytes, text.size());
+    while (bytes > 0 && bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xc0) == 0x80)
+        --bytes;
+    return text.substr(0, bytes);
+}
 
 class SelectionOwner
 {

@@ -1287,15 +1287,6 @@ size_t notxml(const std::string &text)
     return std::string::npos;
 }
 
-std::string bigtext(size_t bytes)
-{
-    std::string t;
-    for (int line = 0; t.size() < bytes; ++line)
-        t += "Zeile " + std::to_string(line) +
-             " Gr\xc3\xbc\xc3\x9f"
-             "e aus dem Garten ";
-    return t.substr(0, bytes);
-}
 } // namespace
 
 // A paste into a card: another program's text arrives whole however that program hands it over (in
@@ -1305,7 +1296,7 @@ std::string bigtext(size_t bytes)
 // well-formed XML.
 TEST_F(CardKeys, APasteArrivesWholeAndKeepsTheLibraryXml)
 {
-    const std::string big = bigtext(60000);
+    const std::string big = longselectiontext(60000);
     std::string controls;
     for (char c = 1; c < 0x20; ++c)
         if (c != '\t' && c != '\n' && c != '\r') controls += c;
@@ -1326,7 +1317,7 @@ TEST_F(CardKeys, APasteArrivesWholeAndKeepsTheLibraryXml)
          big,
          CTRLV,
          {1, 4000, 3, true},
-         big.substr(0, 12000),
+         selectionprefix(big, 12000),
          true},
         {"VT and FF from another program",
          "a\x0b"
@@ -1392,7 +1383,8 @@ TEST_F(CardKeys, APasteArrivesWholeAndKeepsTheLibraryXml)
         EXPECT_TRUE(answer == r.pasted + kCards[0].answer) << answer.substr(0, 80);
         EXPECT_EQ(told.texts.size(), r.told ? 1u : 0u);
         if (r.told && !told.texts.empty()) {
-            EXPECT_NE(told.texts[0].find("Only 12000 bytes"), std::string::npos) << told.texts[0];
+            const std::string only = "Only " + std::to_string(r.pasted.size()) + " bytes";
+            EXPECT_NE(told.texts[0].find(only), std::string::npos) << told.texts[0];
         }
         const std::string file = saved();
         EXPECT_EQ(notxml(file), std::string::npos) << "the saved library is no XML";

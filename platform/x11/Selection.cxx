@@ -119,7 +119,6 @@ bool isutf8(const std::string &s)
 std::string stringtoutf8(const std::string &s)
 {
     if (isutf8(s)) return s;
-
     std::string out;
     out.reserve(s.size());
     for (unsigned char c : s) {
@@ -131,6 +130,23 @@ std::string stringtoutf8(const std::string &s)
         }
     }
     return out;
+}
+// A text cut short keeps its whole characters: a character of which only the first bytes came
+// is left out.
+std::string wholecharacters(std::string s)
+{
+    size_t lead = s.size();
+    while (lead > 0 && s.size() - lead < 4 && (static_cast<unsigned char>(s[lead - 1]) & 0xc0) == 0x80)
+        --lead;
+    if (lead == 0) return s;
+    const unsigned char b = static_cast<unsigned char>(s[lead - 1]);
+    const size_t n = b < 0x80             ? 1
+                     : (b & 0xe0) == 0xc0 ? 2
+                     : (b & 0xf0) == 0xe0 ? 3
+                     : (b & 0xf8) == 0xf0 ? 4
+                                          : 1;
+    if (s.size() - (lead - 1) < n) s.resize(lead - 1);
+    return s;
 }
 } // namespace
 
@@ -153,7 +169,8 @@ ePfSelection pf_readselection(void *display, int clipboard, std::string &text, d
         XEvent e;
         bool answered = false;
         // The owner's writes to the property come before its answer.
-        while (!answered && r.next(e, Clock::now() + span))
+        const auto deadline = Clock::now() + span;
+        while (!answered && r.next(e, deadline))
             answered = e.type == SelectionNotify;
         if (!answered) return PF_SELECTION_CUT;      // the owner stopped answering: nothing arrived
         if (e.xselection.property == None) continue; // no text in this form
@@ -173,14 +190,16 @@ ePfSelection pf_readselection(void *display, int clipboard, std::string &text, d
                               e.xproperty.state == PropertyNewValue;
                 const std::size_t before = got.size();
                 if (!written || !r.take(property, type, got, cap, over) || over) {
-                    text = target == XA_STRING ? stringtoutf8(got) : got;
+                    text = wholecharacters(target == XA_STRING ? stringtoutf8(got) : got);
                     return PF_SELECTION_CUT;
                 }
                 if (got.size() == before) break;
             }
         }
         text = target == XA_STRING ? stringtoutf8(got) : got;
-        return over ? PF_SELECTION_CUT : PF_SELECTION_WHOLE;
+        if (!over) return PF_SELECTION_WHOLE;
+        text = wholecharacters(text);
+        return PF_SELECTION_CUT;
     }
     return PF_SELECTION_NONE;
 }

@@ -13,7 +13,8 @@ enum ePfSelection {
     PF_SELECTION_NONE,  // nobody owns it, or the owner gives no text: there is nothing to paste
     PF_SELECTION_OWN,   // a window of this connection owns it: the toolkit hands it over itself
     PF_SELECTION_WHOLE, // text holds the whole text
-    PF_SELECTION_CUT,   // text holds what arrived before the owner stopped answering, or up to the cap
+    PF_SELECTION_CUT,   // text holds the whole characters that arrived before the owner stopped
+                        // answering, or up to the cap
 };
 
 // Reads the selection (clipboard nonzero: CLIPBOARD, else PRIMARY) as UTF-8 text; where the owner

@@ -14,17 +14,6 @@
 
 namespace
 {
-// Text of about `bytes` bytes, different all along, with a multi-byte character in every line.
-std::string longtext(std::size_t bytes)
-{
-    std::string t;
-    for (int line = 0; t.size() < bytes; ++line)
-        t += "line " + std::to_string(line) +
-             " Gr\xc3\xbc\xc3\x9f"
-             "e aus dem Garten\n";
-    return t.substr(0, bytes);
-}
-
 struct Reader : ::testing::Test {
     Display *d = XOpenDisplay(nullptr);
     ~Reader() override
@@ -37,7 +26,7 @@ struct Reader : ::testing::Test {
 TEST_F(Reader, TakesTheWholeTextOrSaysItWasCut)
 {
     ASSERT_NE(d, nullptr);
-    const std::string big = longtext(60000);
+    const std::string big = longselectiontext(60000);
     struct Row {
         const char *name;
         std::string text;
@@ -82,19 +71,19 @@ TEST_F(Reader, TakesTheWholeTextOrSaysItWasCut)
          {1, 4000, 3, true},
          64u << 20,
          PF_SELECTION_CUT,
-         big.substr(0, 12000)},
+         selectionprefix(big, 12000)},
         {"more than the cap, in parts",
          big,
          {1, 4000, 0, true},
          10000,
          PF_SELECTION_CUT,
-         big.substr(0, 10000)},
+         selectionprefix(big, 10000)},
         {"more than the cap, in one piece",
          big,
          {1, 0, 0, true},
          10000,
          PF_SELECTION_CUT,
-         big.substr(0, 10000)},
+         selectionprefix(big, 10000)},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
