@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -346,7 +347,7 @@ TEST_F(Editor, CaretCoversItsLineInEveryFace)
         saved[i] = Fl::get_font(Fl_Font(16 + i));
     const char *const families[] = {"DejaVu Serif", "DejaVu Sans", "DejaVu Sans Mono", "Helvetica"};
     static const char prefix[] = {' ', 'B', 'I', 'P'};
-    static std::vector<std::string> names; // the slots keep the pointers
+    static std::deque<std::string> names; // the slots keep the pointers: no name moves
     for (const char *family : families) {
         for (int i = 0; i < 4; ++i) {
             names.push_back(std::string(1, prefix[i]) + family);
