@@ -54,6 +54,19 @@ void Fl_RT_Char::measure()
         ++h_;
 }
 
+int Fl_RT_Char::descent(int size) const
+{
+    int face = font_ | (style_ & BOLD ? 1 : 0) | (style_ & ITALIC ? 2 : 0);
+    int shift, glyphsize = size;
+    if (size <= 0) supsub(0, shift, glyphsize); // the glyph size alone, as paint takes it
+    return rtmetrics().descent(face, glyphsize);
+}
+
+int Fl_RT_Char::lineheight(int size) const
+{
+    return rtmetrics().height(font_ | (style_ & BOLD ? 1 : 0) | (style_ & ITALIC ? 2 : 0), size);
+}
+
 void Fl_RT_Char::paint(int x, int y, int dx, int h, int ox, int oy)
 {
     CTextMetrics &m = rtmetrics();

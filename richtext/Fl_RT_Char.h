@@ -36,6 +36,10 @@ class Fl_RT_Char final : public Fl_RT_Obj
 
     void measure() override;
     void paint(int x, int y, int dx, int h, int ox, int oy) override;
+    // How far the line of the face this character is drawn in reaches below its baseline, at a
+    // size (at its own, as drawn, when 0); the line height of that face at a size.
+    int descent(int size = 0) const;
+    int lineheight(int size) const;
 
   private:
     // Raise or lower for superscript and subscript: the shift and the glyph size.

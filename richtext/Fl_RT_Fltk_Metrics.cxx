@@ -28,6 +28,12 @@ int Fl_RT_Fltk_Metrics::inkascent(int font, int size, const char *text, int n)
     return h > 0 ? -dy : 0;
 }
 
+int Fl_RT_Fltk_Metrics::descent(int font, int size)
+{
+    fl_font(cardface(font), size > 0 ? size : 1);
+    return fl_descent();
+}
+
 void rtinstallcardfonts()
 {
     static bool done = false;

@@ -11,6 +11,7 @@ class Fl_RT_Fltk_Metrics : public CTextMetrics
     int height(int font, int size) override;
     double width(int font, int size, const char *text, int n) override;
     int inkascent(int font, int size, const char *text, int n) override;
+    int descent(int font, int size) override;
 };
 
 // Puts the card font into FLTK slots 16 to 19 (regular, bold, italic, bold italic), once, before

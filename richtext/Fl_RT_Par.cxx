@@ -409,12 +409,22 @@ void Fl_RT_Par::drawcaret(Pos p, int x, int y)
     int italic = 0;
     int s = rtcurrentsize(this, italic);
     if (s == 0) s = 16;
+    // The caret covers the line of the glyphs it stands beside, from their descent below the
+    // baseline up: faces differ in how much of their line lies below it (a quarter in some, a fifth
+    // in others), and a caret that stopped a quarter line above the bottom would stand above the
+    // text in those.
     if (objs_.size() == 1) {
         int shift;
         supsub(*p, shift, s);
         int slant = italic ? 2 : 0;
-        int X = x + xoffset(0), Y = y + s;
-        fl_line(X - slant, Y - s / 4 + shift, X + slant, Y - s - s / 4 + shift);
+        // the line that the first letter typed here will have
+        int H = s, D = s / 4;
+        if (isrtchar(*p)) {
+            H = static_cast<Fl_RT_Char *>(*p)->lineheight(s);
+            D = static_cast<Fl_RT_Char *>(*p)->descent(s);
+        }
+        int X = x + xoffset(0), Y = y + H - H / 4 + D;
+        fl_line(X - slant, Y + shift, X + slant, Y - H + shift);
         return;
     }
     Pos start = linestart(p);
@@ -428,11 +438,14 @@ void Fl_RT_Par::drawcaret(Pos p, int x, int y)
     int shift, h = ref->h();
     supsub(ref, shift, h);
     int slant = isrtchar(ref) && (static_cast<Fl_RT_Char *>(ref)->style() & Fl_RT_Char::ITALIC) ? 2 : 0;
+    // beside a picture or a sound, the quarter line that text leaves below its baseline
+    const int D = isrtchar(ref) ? static_cast<Fl_RT_Char *>(ref)->descent() : lh / 4;
+    Y += D - lh / 4;
     int dx = xoffset(l);
     Pos q = l.first;
     for (int k = 0; k < l.count && q != objs_.end(); k++, ++q) {
         if (q == p) {
-            fl_line(x + dx - slant, Y - lh / 4 + shift, x + dx + slant, Y - h - lh / 4 + shift);
+            fl_line(x + dx - slant, Y + shift, x + dx + slant, Y - h + shift);
             return;
         }
         dx += (*q)->w();

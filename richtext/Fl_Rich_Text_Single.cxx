@@ -5,13 +5,17 @@
 #include "Fl_RT_Objects.h"
 #include "common/helpers.h"
 
+#include "platform/x11/Selection.h"
 #include "widgets/Fl_Vista_Single_Scroll.h"
+#include "widgets/MessageBox.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -64,7 +68,42 @@ int Fl_Rich_Text_Single::cut()
 
 void Fl_Rich_Text_Single::paste()
 {
-    Fl::paste(*this, 1);
+    requestpaste(1);
+}
+
+void Fl_Rich_Text_Single::requestpaste(int clipboard)
+{
+    // The toolkit's own paste takes only the first part of a text that another program hands over
+    // in parts, as large texts are: another program's text is read here, whole.
+    std::string text;
+    const ePfSelection got = pf_readselection(fl_display, clipboard, text);
+    if (got == PF_SELECTION_OWN) {
+        Fl::paste(*this, clipboard);
+        return;
+    }
+    if (got == PF_SELECTION_NONE) return;
+    if (!text.empty()) {
+        char *const keeptext = Fl::e_text;
+        const int keeplength = Fl::e_length;
+        Fl::e_text = &text[0];
+        Fl::e_length = int(text.size());
+        handle(FL_PASTE);
+        Fl::e_text = keeptext;
+        Fl::e_length = keeplength;
+    }
+    if (got == PF_SELECTION_CUT) {
+        char message[200];
+        if (text.empty())
+            std::snprintf(message, sizeof message,
+                          "The text to paste did not arrive from the other program.");
+        else
+            std::snprintf(
+                message, sizeof message,
+                "Only %zu bytes of the text to paste arrived from the other program; the rest of it "
+                "is missing.",
+                text.size());
+        msgbox(message, window());
+    }
 }
 
 int Fl_Rich_Text_Single::deletesel()
@@ -199,9 +238,7 @@ void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
         cs.setcolor(value);
     else if (wordindex(attribute) >= 0)
         cs.setword(wordindex(attribute), value);
-    Fl_RT_Engine_State s;
-    static_cast<Fl_RT_Char_Style &>(s) = cs;
-    s.par = engine_->parstyle();
+    Fl_RT_Engine_State s = currentstate();
     engine_->resize(w(), h(), 0);
     redraw();
     Fl::flush();
@@ -221,14 +258,20 @@ void Fl_Rich_Text_Single::parformat(int attribute, int value)
         ps.setlistkind(value);
     else if (attribute == 2)
         ps.setlistlevel(value);
-    Fl_RT_Engine_State s;
-    static_cast<Fl_RT_Char_Style &>(s) = engine_->charstyle();
-    s.par = ps;
+    Fl_RT_Engine_State s = currentstate();
     engine_->resize(w(), h(), 0);
     redraw();
     Fl::flush();
     if (engine_->statecallback()) engine_->statecallback()(&s);
     do_callback();
+}
+
+Fl_RT_Engine_State Fl_Rich_Text_Single::currentstate()
+{
+    Fl_RT_Engine_State s;
+    static_cast<Fl_RT_Char_Style &>(s) = engine_->charstyle();
+    s.par = engine_->parstyle();
+    return s;
 }
 
 void Fl_Rich_Text_Single::textfont(Fl_Font f)
@@ -330,15 +373,17 @@ int Fl_Rich_Text_Single::handle(int event)
     int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
     switch (event) {
     case FL_PUSH:
+        // The focus before the caret moves: the style that the move reports goes to the editor
+        // with the focus, which must be this one.
+        take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             engine_->setcaretxy(mx, my);
             engine_->collapse();
             engine_->selecting(0);
             redraw();
         } else if (Fl::event_button() == FL_MIDDLE_MOUSE) {
-            Fl::paste(*this, 0);
+            requestpaste(0);
         }
-        take_focus();
         scrolltocaret();
         do_callback();
         return 1;
@@ -371,11 +416,20 @@ int Fl_Rich_Text_Single::handle(int event)
     case FL_LEAVE:
     case FL_MOVE:
         return 1;
-    case FL_FOCUS:
+    case FL_FOCUS: {
         lastfocus_ = this;
-        engine_->notify();
+        // The focus is this editor's from here on, not only once FLTK's take_focus returns: the
+        // report below reaches the editor that has it, and a container that hands its focus on to
+        // the editor does not keep it for itself (the keys would then go nowhere).
+        Fl::focus(this);
+        // Coming back changes no style: the next letters carry what the user picked last (a size
+        // from the list, say), not the style of the character before the caret, and the tool bar
+        // shows that.
+        Fl_RT_Engine_State s = currentstate();
+        if (engine_->statecallback() && engine_->notifying()) engine_->statecallback()(&s);
         redraw();
         return 1;
+    }
     case FL_KEYDOWN:
         return handlekey();
     case FL_SHORTCUT:
@@ -463,7 +517,7 @@ int Fl_Rich_Text_Single::handlekey()
             engine_->cut();
             break;
         case 22:
-            Fl::paste(*this, 1);
+            requestpaste(1);
             break;
         case 26:
             // Ctrl+Shift+Z gives the same character as Ctrl+Z; it is the Edit menu's Redo.
@@ -472,18 +526,6 @@ int Fl_Rich_Text_Single::handlekey()
         case 25:
             restores = engine_->redo() != 0;
             break;
-        case 1:
-            // Ctrl+A selects the whole text here, before any shortcut of the window can take it.
-            engine_->dochome();
-            engine_->selecting(0);
-            engine_->selecting(1); // the anchor stays at the start, as with Shift held
-            engine_->updateselection(0);
-            engine_->docend();
-            engine_->selecting(1);
-            scrolltocaret();
-            redraw();
-            do_callback();
-            return 1;
         default:
             if ((state & (FL_CTRL | FL_ALT | FL_META)) || !(std::isprint(c) || c > 126))
                 return Fl_Box::handle(FL_KEYDOWN);

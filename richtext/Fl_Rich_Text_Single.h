@@ -27,7 +27,12 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
 
     int handlekey();
     void handlepaste();
+    // Asks for the text of the clipboard (1) or of the text selected last (0); it arrives as a
+    // paste.
+    void requestpaste(int clipboard);
     void insertutf8(const char *text, int len, int undo, int perobject);
+    // The current character and paragraph styles, as the state callback gets them.
+    Fl_RT_Engine_State currentstate();
 
   public:
     Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label = nullptr);

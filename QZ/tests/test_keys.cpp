@@ -5,6 +5,7 @@
 // the widget that has the focus.
 #include <gtest/gtest.h>
 
+#include "MessageAnswerer.h"
 #include "StartProgram.h"
 #include "qzcommands.h"
 #include "qzedit.h"
@@ -26,6 +27,7 @@
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "testsupport/FileText.h"
+#include "testsupport/SelectionOwner.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Tree.h"
@@ -44,6 +46,7 @@
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Return_Button_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/MessageBox.h"
@@ -62,10 +65,12 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -341,9 +346,9 @@ TEST_F(Keys, OnlyAltWithALetterOpensAMenu)
     }
 }
 
-// The editing keys belong to the widget with the focus: Ctrl+A selects an editor's or the search
-// field's text and adds a card only from the list; Ctrl+Z undoes and Ctrl+Shift+Z and Ctrl+Y redo
-// in the editor itself, and from the list they undo nothing.
+// The editing keys belong to the widget with the focus: Ctrl+A selects the search field's text and
+// is Items > Add everywhere else, in the card editors too; Ctrl+Z undoes and Ctrl+Shift+Z and
+// Ctrl+Y redo in the editor itself, and from the list they undo nothing.
 TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
 {
     const Key CTRLA = {'a', FL_CTRL, "\x01"}, CTRLZ = {'z', FL_CTRL, "\x1a"},
@@ -356,8 +361,8 @@ TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
     type({letter('a'), letter('b')});
     ASSERT_EQ(rtquestion->plaintext(), "ab");
 
-    // Ctrl+A in the editor: the whole text is selected (the next letter replaces it), no card
-    type({CTRLA, letter('x')});
+    // the whole text selected with the keys (the next letter replaces it), no card
+    type({k(FL_Home, FL_CTRL), k(FL_End, FL_CTRL | FL_SHIFT), letter('x')});
     EXPECT_EQ(rtquestion->plaintext(), "x");
     EXPECT_EQ(db()->count(), cards);
     type({CTRLZ});
@@ -399,6 +404,45 @@ TEST_F(Keys, EditingKeysDoWhatTheirEntriesSay)
     focus(LIST);
     type({CTRLA});
     EXPECT_EQ(db()->count(), before + 1);
+
+    // Ctrl+A in either card editor, with the caret or with a selection, adds one card and leaves
+    // the card that was shown as it was; the letters typed next go into the new card's question.
+    const Key SHIFTRIGHT = {FL_Right, FL_SHIFT, ""};
+    for (Fl_Rich_Text_Single *editor : {rtquestion, rtanswer}) {
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(editor == rtquestion ? "question" : "answer") +
+                         (selected ? ", two letters selected" : ", the caret first"));
+            SetUp();
+            focus(LIST);
+            type({CTRLA});
+            ASSERT_EQ(Fl::focus(), rtquestion);
+            type({letter('q'), letter('r')});
+            synth::click(mainui->winMain, rtanswer->x() + 3, rtanswer->y() + 3);
+            type({letter('a'), letter('b')});
+            sItem *shown = nullptr;
+            for (int i = 0; i < db()->count(); ++i)
+                if (editorsloadedfrom(db()->item(i))) shown = db()->item(i);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(sItem::plaintext(shown->itemq, 0) + " | " + sItem::plaintext(shown->itema, 0),
+                      "qr | ab");
+            synth::click(mainui->winMain, editor->x() + 3, editor->y() + 3);
+            ASSERT_EQ(Fl::focus(), editor);
+            if (selected) type({SHIFTRIGHT, SHIFTRIGHT});
+            const std::string question = shown->itemq, answer = shown->itema;
+            const int count = db()->count();
+            type({CTRLA});
+            EXPECT_EQ(menusleftopen, 0);
+            EXPECT_EQ(db()->count(), count + 1);
+            EXPECT_EQ(shown->itemq, question);
+            EXPECT_EQ(shown->itema, answer);
+            EXPECT_FALSE(editorsloadedfrom(shown)) << "no new card in the editors";
+            EXPECT_EQ(Fl::focus(), rtquestion);
+            type({letter('n')});
+            EXPECT_EQ(rtquestion->plaintext(), "n");
+            EXPECT_EQ(shown->itemq, question);
+            EXPECT_EQ(shown->itema, answer);
+        }
+    }
 }
 
 // Return, keypad Enter and Escape in the main window start nothing: no question, no quit.
@@ -966,6 +1010,8 @@ class CardKeys : public Keys
     {
         synth::click(mainui->winMain, editor->x() + 3, editor->y() + 3);
     }
+    enum PickedTool { SIZE, BOLD };
+    void checkpicked(PickedTool tool);
 };
 
 // No key typed outside the card editors changes a card: Delete, Edit > Delete picked from the menu,
@@ -1256,5 +1302,323 @@ TEST_F(CardKeys, EditShortcutsOutsideTheEditorsChangeNoCard)
                 EXPECT_TRUE(saved() == file) << "the saved library changed";
             }
         }
+    }
+}
+
+// Tab and Shift+Tab move the typing from one card editor to the other: the word typed after the key
+// goes into the side the focus went to, at its caret, which it draws; from the question backwards
+// and from the answer forwards the focus leaves the editors and the word changes no card.
+TEST_F(CardKeys, TabAndShiftTabTakeTheTypingAlong)
+{
+    const Key SHIFTTAB = {FL_Tab, FL_SHIFT, "\t"};
+    const char *const WORD = "LOST1";
+    struct Row {
+        const char *name;
+        Fl_Rich_Text_Single **from;
+        Key key;
+        Fl_Rich_Text_Single **to;      // the editor that gets the word, or null
+        const char *question, *answer; // the card afterwards, "x" typed first where the row started
+    };
+    const Row rows[] = {
+        {"Tab from the question", &rtquestion, TAB, &rtanswer, "xHund", "LOST1the dog"},
+        {"Shift+Tab from the answer", &rtanswer, SHIFTTAB, &rtquestion, "LOST1Hund", "xthe dog"},
+        {"Shift+Tab from the question", &rtquestion, SHIFTTAB, nullptr, "xHund", "the dog"},
+        {"Tab from the answer", &rtanswer, TAB, nullptr, "Hund", "xthe dog"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+        clickeditor(*r.from);
+        type({letter('x')});
+        type({r.key});
+        if (r.to) {
+            EXPECT_EQ(Fl::focus(), *r.to) << "the caret is drawn only in the editor with the focus";
+        } else {
+            EXPECT_NE(Fl::focus(), rtquestion);
+            EXPECT_NE(Fl::focus(), rtanswer);
+        }
+        std::vector<Key> word;
+        for (const char *c = WORD; *c; ++c)
+            word.push_back(letter(*c));
+        type(word);
+        std::vector<std::string> want = texts();
+        want[0] = std::string(r.question) + " | " + r.answer;
+        EXPECT_EQ(texts(), want);
+        const std::string file = saved();
+        EXPECT_EQ(file.find(WORD) != std::string::npos, r.to != nullptr);
+        if (Fl::focus() == searchfield->input()) searchfield->input()->value("");
+    }
+}
+
+namespace
+{
+// Picks an entry of the format band's size list as the user does: a click on the field's arrow
+// opens the list, the arrow keys move to the entry and Return takes it.
+void picksize(const char *size)
+{
+    const Fl_Menu_Item *m = fontsizefield->menubutton()->menu();
+    int index = 0;
+    while (m[index].label() && std::strcmp(m[index].label(), size) != 0)
+        ++index;
+    ASSERT_TRUE(m[index].label()) << size;
+    static int downs;
+    downs = index + 1;
+    struct Tick {
+        static void run(void *)
+        {
+            if (!menusessionrunning()) {
+                Fl::repeat_timeout(0.03, run);
+                return;
+            }
+            // the keys arrive one after the other, as the server would queue them
+            for (; downs > 0; --downs)
+                send(k(FL_Down));
+            send(RETURN);
+        }
+    };
+    Fl::add_timeout(0.05, Tick::run);
+    Fl_Widget *f = fontsizefield;
+    synth::click(mainui->winMain, f->x() + f->w() - 8, f->y() + f->h() / 2);
+    Fl::remove_timeout(Tick::run);
+    synth::settle();
+}
+
+// The value of the last control word `word` (followed by digits) before `text` in a card text.
+int stylebefore(const std::string &card, const char *text, const char *word)
+{
+    const size_t at = card.find(text);
+    if (at == std::string::npos) return -1;
+    int value = -1;
+    for (size_t p = card.find(word); p < at; p = card.find(word, p + 1)) {
+        const size_t d = p + std::strlen(word);
+        if (d < card.size() && std::isdigit(static_cast<unsigned char>(card[d]))) value = std::atoi(&card[d]);
+    }
+    return value;
+}
+} // namespace
+
+// What the user picks in the format band is what the next letters carry: a size from the band's
+// list or bold from its button, in either editor, with only the caret or with a word selected,
+// also once the main window has the focus back from another program's window. The band goes on
+// showing it, and the card stores the letters with it.
+void CardKeys::checkpicked(PickedTool tool)
+{
+    const Key SHIFTRIGHT = {FL_Right, FL_SHIFT, ""};
+    Fl_Window *main = mainui->winMain;
+    {
+        for (Fl_Rich_Text_Single *editor : {rtquestion, rtanswer}) {
+            for (bool word : {false, true}) {
+                for (bool away : {false, true}) {
+                    const bool question = editor == rtquestion;
+                    SCOPED_TRACE(std::string(tool == SIZE ? "size 36 from the list" : "the bold button") +
+                                 ", " + (question ? "question" : "answer") +
+                                 (word ? ", its first word selected" : "") +
+                                 (away ? ", another program's window and back" : ""));
+                    SetUp();
+                    if (!main->contains(Fl::focus())) main->take_focus();
+                    clickeditor(editor);
+                    const std::string text = question ? kCards[0].question : kCards[0].answer;
+                    const size_t wordlength = question ? 4 : 3; // "Hund", "the"
+                    if (word) {
+                        std::vector<Key> select(wordlength, SHIFTRIGHT);
+                        type(select);
+                    }
+                    if (tool == SIZE) {
+                        picksize("36");
+                    } else {
+                        ASSERT_EQ(tbBold->value(), 0);
+                        synth::click(main, tbBold->x() + tbBold->w() / 2, tbBold->y() + tbBold->h() / 2);
+                        synth::settle();
+                    }
+                    if (away) {
+                        Fl::handle(FL_UNFOCUS, main);
+                        Fl::handle(FL_FOCUS, main);
+                        synth::settle();
+                    }
+                    EXPECT_EQ(Fl::focus(), editor);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        SCOPED_TRACE(pass ? "after QQ" : "before typing");
+                        if (tool == SIZE)
+                            EXPECT_STREQ(fontsizefield->value(), "36");
+                        else
+                            EXPECT_EQ(tbBold->value(), 1);
+                        if (!pass) type({letter('Q'), letter('Q')});
+                    }
+                    sItem *c = card(0);
+                    const std::string stored = question ? c->itemq : c->itema;
+                    const std::string rest = word ? text.substr(wordlength) : text;
+                    EXPECT_EQ(sItem::plaintext(stored, 0), "QQ" + rest);
+                    if (tool == SIZE)
+                        EXPECT_EQ(stylebefore(stored, "QQ", "\\fs"), 72) << stored;
+                    else
+                        EXPECT_EQ(stylebefore(stored, "QQ", "\\b"), 1) << stored;
+                    EXPECT_EQ(sItem::plaintext(question ? c->itema : c->itemq, 0),
+                              question ? kCards[0].answer : kCards[0].question);
+                    // the band back as it was for the next row
+                    if (tool == BOLD) {
+                        synth::click(main, tbBold->x() + tbBold->w() / 2, tbBold->y() + tbBold->h() / 2);
+                        synth::settle();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CardKeys, TheNextLettersCarryTheSizePicked)
+{
+    checkpicked(SIZE);
+}
+
+TEST_F(CardKeys, TheNextLettersCarryTheBoldPicked)
+{
+    checkpicked(BOLD);
+}
+
+// A click from one card editor into the other takes the style at the new caret into the editor
+// clicked, not into the one left: after bold letters typed in the answer, a click after the
+// question's plain text types plain letters there, and Tab back into the answer goes on in bold.
+TEST_F(CardKeys, AClickIntoTheOtherEditorTypesInTheStyleAtItsCaret)
+{
+    if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+    clickeditor(rtanswer);
+    type({{'b', FL_CTRL, "\x02"}, letter('B'), letter('B')});
+    ASSERT_EQ(tbBold->value(), 1);
+    synth::click(mainui->winMain, rtquestion->x() + rtquestion->w() - 10, rtquestion->y() + 5);
+    ASSERT_EQ(Fl::focus(), rtquestion);
+    EXPECT_EQ(tbBold->value(), 0);
+    type({letter('Z')});
+    type({TAB});
+    ASSERT_EQ(Fl::focus(), rtanswer);
+    EXPECT_EQ(tbBold->value(), 1);
+    type({letter('C')});
+    EXPECT_EQ(texts()[0], "HundZ | BBCthe dog");
+    EXPECT_LE(stylebefore(card(0)->itemq, "Z", "\\b"), 0) << card(0)->itemq;
+    EXPECT_EQ(stylebefore(card(0)->itema, "BBC", "\\b"), 1) << card(0)->itema;
+}
+
+namespace
+{
+// The offset of the first character of a UTF-8 text that XML 1.0 cannot hold (a control character
+// other than tab, line feed and carriage return, U+FFFE or U+FFFF, or a byte that starts no
+// character), or npos.
+size_t notxml(const std::string &text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        int n = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 0;
+        if (!n || i + n > text.size()) return i;
+        unsigned code = n == 1 ? b : b & (0xff >> (n + 1));
+        for (int k = 1; k < n; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        if ((code < 0x20 && code != 9 && code != 10 && code != 13) || code == 0xfffe || code == 0xffff)
+            return i;
+        i += n;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+// A paste into a card: another program's text arrives whole however that program hands it over (in
+// parts, as large texts are), by Ctrl+V and by the middle button; a text it stops sending before the
+// end is pasted as far as it came, and the user is told. Control characters that XML cannot hold
+// are dropped, from another program's text as from the program's own, and the saved library stays
+// well-formed XML.
+TEST_F(CardKeys, APasteArrivesWholeAndKeepsTheLibraryXml)
+{
+    const std::string big = longselectiontext(60000);
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') controls += c;
+    enum How { CTRLV, MIDDLE, OWNCOPY };
+    struct Row {
+        const char *name;
+        std::string text;
+        How how;
+        SelectionOwner::Setup owner;
+        std::string pasted; // what the answer gains at its start
+        bool told;          // the user is told that the text was cut
+    };
+    const Row rows[] = {
+        {"60 KB from another program in parts, Ctrl+V", big, CTRLV, {1, 4000, 0, true}, big, false},
+        {"60 KB from another program in one piece, Ctrl+V", big, CTRLV, {1, 0, 0, true}, big, false},
+        {"60 KB selected in another program, middle button", big, MIDDLE, {0, 4000, 0, true}, big, false},
+        {"another program stops after three parts",
+         big,
+         CTRLV,
+         {1, 4000, 3, true},
+         selectionprefix(big, 12000),
+         true},
+        {"VT and FF from another program",
+         "a\x0b"
+         "b\x0c"
+         "c",
+         CTRLV,
+         {1, 0, 0, true},
+         "abc",
+         false},
+        {"VT and FF copied in this program",
+         "a\x0b"
+         "b\x0c"
+         "c",
+         OWNCOPY,
+         {},
+         "abc",
+         false},
+        {"every control character XML forbids, from another program",
+         "x" + controls + std::string(1, '\0') + "y",
+         CTRLV,
+         {1, 0, 0, true},
+         "xy",
+         false},
+        {"every control character XML forbids, copied in this program",
+         "x" + controls + "y",
+         OWNCOPY,
+         {},
+         "xy",
+         false},
+    };
+    Fl_Window *main = mainui->winMain;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        if (!main->contains(Fl::focus())) main->take_focus();
+        clickeditor(rtanswer);
+        std::unique_ptr<SelectionOwner> owner;
+        if (r.how == OWNCOPY) {
+            Fl::copy(r.text.data(), int(r.text.size()), 1);
+        } else {
+            owner = std::make_unique<SelectionOwner>(r.text, r.owner);
+            ASSERT_TRUE(owner->owns());
+        }
+        MessageAnswerer told;
+        if (r.how == MIDDLE) {
+            synth::mouse(main, FL_PUSH, rtanswer->x() + 3, rtanswer->y() + 3, 2);
+            synth::mouse(main, FL_RELEASE, rtanswer->x() + 3, rtanswer->y() + 3, 2);
+        } else {
+            type({{'v', FL_CTRL, "\x16"}});
+        }
+        // a paste that the toolkit hands over later has its time to arrive
+        for (int i = 0; i < 50 && sItem::plaintext(card(0)->itema, 0) == kCards[0].answer; ++i)
+            Fl::wait(0.02);
+        if (r.told) {
+            for (int i = 0; i < 100 && (told.texts.empty() || msgformparts().form->shown()); ++i)
+                Fl::wait(0.02);
+            // the window manager gives the main window the focus back when the box closes
+            Fl::handle(FL_FOCUS, main);
+        }
+        EXPECT_EQ(Fl::focus(), rtanswer);
+        const std::string answer = sItem::plaintext(card(0)->itema, 0);
+        EXPECT_EQ(answer.size(), r.pasted.size() + std::strlen(kCards[0].answer));
+        EXPECT_TRUE(answer == r.pasted + kCards[0].answer) << answer.substr(0, 80);
+        EXPECT_EQ(told.texts.size(), r.told ? 1u : 0u);
+        if (r.told && !told.texts.empty()) {
+            const std::string only = "Only " + std::to_string(r.pasted.size()) + " bytes";
+            EXPECT_NE(told.texts[0].find(only), std::string::npos) << told.texts[0];
+        }
+        const std::string file = saved();
+        EXPECT_EQ(notxml(file), std::string::npos) << "the saved library is no XML";
     }
 }

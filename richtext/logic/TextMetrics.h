@@ -16,6 +16,9 @@ class CTextMetrics
     virtual double width(int font, int size, const char *text, int n) = 0;
     // How far the glyphs of the text reach above their baseline, in pixels; 0 when not known.
     virtual int inkascent(int, int, const char *, int) { return 0; }
+    // How far a face's line reaches below its baseline, in pixels: a quarter of the line unless
+    // the face says otherwise.
+    virtual int descent(int font, int size) { return height(font, size) / 4; }
 };
 
 // Every glyph has the same width. With 0 as character width a glyph is half the size wide; with 0 as

@@ -30,9 +30,12 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -132,9 +135,10 @@ TEST_F(Editor, KeyTable)
     EXPECT_EQ(ed().plaintext(), "\t cd");
     ed().accepttab(0);
     EXPECT_EQ(key(FL_Tab), 0);
-    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt, keypad Enter. (Ctrl+A
-    // is taken: it selects the whole text, checked with the program's keys in QZ/tests/test_keys.cpp.)
+    // Not taken: Ctrl with vertical moves, printable keys with Ctrl or Alt (Ctrl+A too: it is the
+    // program's shortcut for a new card), keypad Enter.
     int before = callbacks;
+    EXPECT_EQ(key('a', FL_CTRL, "\x01"), 0);
     EXPECT_EQ(key(FL_Up, FL_CTRL), 0);
     EXPECT_EQ(key(FL_Page_Down, FL_CTRL), 0);
     EXPECT_EQ(key('q', FL_ALT, "q"), 0);
@@ -287,6 +291,96 @@ TEST_F(Editor, ScrollsToTheCaretAndSwitchesTheScrollbar)
     EXPECT_EQ(rt->type(), Fl_Vista_Scroll::VERTICAL_ALWAYS);
     key(FL_Home, FL_CTRL);
     EXPECT_EQ(ed().yposition(), 0);
+}
+
+namespace
+{
+// The rows the caret takes in the editor's window (those that differ with and without the focus)
+// and the column it stands in; the pixels of the window without the caret.
+struct CaretRows {
+    int x = -1, top = -1, bottom = -1;
+    synth::Snapshot plain;
+};
+CaretRows caretrows(Fl_Window *win, Fl_Widget *editor)
+{
+    CaretRows c;
+    editor->take_focus();
+    editor->redraw();
+    synth::Snapshot with = synth::snapshot(win);
+    Fl::focus(nullptr);
+    editor->redraw();
+    c.plain = synth::snapshot(win);
+    editor->take_focus();
+    for (int y = 0; y < with.h; ++y)
+        for (int x = 0; x < with.w; ++x)
+            if (std::memcmp(with.at(x, y), c.plain.at(x, y), 3) != 0) {
+                if (c.top < 0) c.top = y;
+                c.bottom = y;
+                c.x = x;
+            }
+    return c;
+}
+
+// The runs of rows holding dark pixels in the columns [x0, x1), top to bottom.
+std::vector<std::pair<int, int>> inklines(const synth::Snapshot &s, int x0, int x1)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < s.h; ++y) {
+        bool ink = false;
+        for (int x = std::max(0, x0); x < std::min(s.w, x1) && !ink; ++x)
+            ink = s.at(x, y)[0] < 128;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.push_back({y, y});
+    }
+    return runs;
+}
+} // namespace
+
+// The caret covers the line of the text it stands beside, whatever the card font: from above its
+// capitals to the foot of its descenders, below the line above; in an empty paragraph it stands
+// where it will stand once the first letter is typed there.
+TEST_F(Editor, CaretCoversItsLineInEveryFace)
+{
+    const char *saved[4];
+    for (int i = 0; i < 4; ++i)
+        saved[i] = Fl::get_font(Fl_Font(16 + i));
+    const char *const families[] = {"DejaVu Serif", "DejaVu Sans", "DejaVu Sans Mono", "Helvetica"};
+    static const char prefix[] = {' ', 'B', 'I', 'P'};
+    static std::deque<std::string> names; // the slots keep the pointers: no name moves
+    for (const char *family : families) {
+        for (int i = 0; i < 4; ++i) {
+            names.push_back(std::string(1, prefix[i]) + family);
+            Fl::set_font(Fl_Font(16 + i), names.back().c_str());
+        }
+        for (int size : {14, 20, 36}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(size));
+            ed().textsize(size);
+            ed().text("Hx\nHg");
+            e().docend();
+            CaretRows c = caretrows(win, &ed());
+            ASSERT_GE(c.x, 0) << "no caret drawn";
+            const std::vector<std::pair<int, int>> lines = inklines(c.plain, c.x - size, c.x);
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_LE(c.top, lines[1].first) << "the caret starts below the capital";
+            EXPECT_GE(c.bottom, lines[1].second) << "the caret ends above the descender";
+            EXPECT_GT(c.top, lines[0].second) << "the caret reaches into the line above";
+
+            ed().text("Hx");
+            e().docend();
+            synth::key(win, FL_Enter, 0, "\r");
+            CaretRows empty = caretrows(win, &ed());
+            synth::key(win, 'H', 0, "H");
+            CaretRows typed = caretrows(win, &ed());
+            ASSERT_EQ(ed().plaintext(), "Hx\n\nH");
+            EXPECT_EQ(empty.top, typed.top) << "the first letter moved the caret";
+            EXPECT_EQ(empty.bottom, typed.bottom) << "the first letter moved the caret";
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        Fl::set_font(Fl_Font(16 + i), saved[i]);
 }
 
 TEST_F(Editor, ValueRoundTripsCardText)

@@ -1,0 +1,122 @@
+// Reading a selection that another X client owns, as a paste from another program does: whole also
+// when the owner hands it over in parts, and said to be cut when it stops before the end.
+#include <gtest/gtest.h>
+
+#include "Selection.h"
+
+#include "testsupport/SelectionOwner.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+struct Reader : ::testing::Test {
+    Display *d = XOpenDisplay(nullptr);
+    ~Reader() override
+    {
+        if (d) XCloseDisplay(d);
+    }
+};
+} // namespace
+
+TEST_F(Reader, TakesTheWholeTextOrSaysItWasCut)
+{
+    ASSERT_NE(d, nullptr);
+    const std::string big = longselectiontext(60000);
+    struct Row {
+        const char *name;
+        std::string text;
+        SelectionOwner::Setup setup;
+        std::size_t cap;
+        ePfSelection result;
+        std::string arrived;
+    };
+    const Row rows[] = {
+        {"60 KB in parts of 4000 bytes", big, {1, 4000, 0, true}, 64u << 20, PF_SELECTION_WHOLE, big},
+        {"60 KB in one piece", big, {1, 0, 0, true}, 64u << 20, PF_SELECTION_WHOLE, big},
+        {"60 KB in parts, the text selected last",
+         big,
+         {0, 4000, 0, true},
+         64u << 20,
+         PF_SELECTION_WHOLE,
+         big},
+        {"a short text",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e",
+         {1, 0, 0, true},
+         64u << 20,
+         PF_SELECTION_WHOLE,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e"},
+        {"Latin-1 only",
+         "Gr\xfc\xdf"
+         "e",
+         {1, 0, 0, false},
+         64u << 20,
+         PF_SELECTION_WHOLE,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e"},
+        {"UTF-8 offered as plain text, in parts",
+         big,
+         {1, 4000, 0, false},
+         64u << 20,
+         PF_SELECTION_WHOLE,
+         big},
+        {"the owner stops after three parts",
+         big,
+         {1, 4000, 3, true},
+         64u << 20,
+         PF_SELECTION_CUT,
+         selectionprefix(big, 12000)},
+        {"more than the cap, in parts",
+         big,
+         {1, 4000, 0, true},
+         10000,
+         PF_SELECTION_CUT,
+         selectionprefix(big, 10000)},
+        {"more than the cap, in one piece",
+         big,
+         {1, 0, 0, true},
+         10000,
+         PF_SELECTION_CUT,
+         selectionprefix(big, 10000)},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SelectionOwner owner(r.text, r.setup);
+        ASSERT_TRUE(owner.owns());
+        std::string got = "left over";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(pf_readselection(d, r.setup.clipboard, got, 0.5, r.cap), r.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(got.size(), r.arrived.size());
+        EXPECT_TRUE(got == r.arrived);
+    }
+}
+
+// Without an owner there is nothing to read; a selection this connection owns is the toolkit's to
+// hand over (asking it here would wait for an answer that only the caller's own loop gives).
+TEST_F(Reader, NothingWithoutAnOwnerAndNothingOfItsOwn)
+{
+    ASSERT_NE(d, nullptr);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    XSetSelectionOwner(d, clipboard, None, CurrentTime);
+    XSync(d, False);
+    std::string got = "left over";
+    EXPECT_EQ(pf_readselection(d, 1, got), PF_SELECTION_NONE);
+    EXPECT_EQ(got, "");
+
+    const Window mine = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, clipboard, mine, CurrentTime);
+    XSync(d, False);
+    ASSERT_EQ(XGetSelectionOwner(d, clipboard), mine);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pf_readselection(d, 1, got), PF_SELECTION_OWN);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    XDestroyWindow(d, mine);
+    XSync(d, False);
+}
