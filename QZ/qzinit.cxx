@@ -290,7 +290,6 @@ int initQZ()
         errorbox(text.c_str());
         return 0;
     }
-    setquickcrashseconds(getsetint(SET_QUICKCRASH));
     std::string font = getsetstr(SET_DEFFONT), asian = getsetstr(SET_DEFFONTASIAN);
     setdeffont(font.empty() ? "Helvetica" : font);
     setasianfont(asian.empty() ? "Helvetica" : asian);

@@ -35,7 +35,6 @@ const IntRange kIntRanges[] = {
     {SET_LEARNMETHOD, 0, 1, 0},
     {SET_STATTIMEFRAME, 0, 4, 1},
     {SET_AUTOSAVETIME, 0, 36000, 120},
-    {SET_QUICKCRASH, 0, 3600, 60},
     // The sizes of the settings dialog's font size list; the sliders' and fields' ranges of the
     // Repetition and Learning dialogs (new cards per session, session minutes up to a day).
     {SET_DEFFONTSIZE, 6, 96, 20},
@@ -183,7 +182,6 @@ void registersettings(int W, int H)
     regsetstr(SET_UPDPUBLICKEY, "update.publickey",
               "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391");
     regsetstr(SET_CRASHHOST, "update.crashhost", "update.tessarin.org");
-    regsetint(SET_QUICKCRASH, "update.crashloop", 60);
     for (const TextLimit &t : kTextLimits)
         textdefaults[t.id] = getsetstr(t.id);
 }

@@ -1,7 +1,7 @@
-// The program's 55 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
+// The program's 54 settings: ids, keys, kinds and defaults, and the valid ranges of those whose
 // values reach widgets or index tables.
 //
-// registersettings puts all 55 back to their defaults (kind included). The window geometry
+// registersettings puts all 54 back to their defaults (kind included). The window geometry
 // defaults depend on the screen, which the caller passes in (the GUI passes screenw()/screenh()).
 #pragma once
 
@@ -67,12 +67,9 @@ enum eSettingId {
     SET_UPDPUBLICKEY = 1053,
     // The server that crash reports are sent to (a host name, or "https://name[:port]").
     SET_CRASHHOST = 1054,
-    // Seconds: a run begun while a crash was waiting for the user that ends unexpectedly within
-    // this time is not started again (the crashes would follow each other for ever).
-    SET_QUICKCRASH = 1055,
 };
 
-// Registers the 55 settings with their defaults for a screen of width w and height h.
+// Registers the 54 settings with their defaults for a screen of width w and height h.
 void registersettings(int screenw, int screenh);
 
 // The work area of one screen (the screen less the desktop's panels).

@@ -319,8 +319,6 @@ const char *settingname(int id)
     case SET_UPDPUBLICKEY:
     case SET_CRASHHOST:
         return "update service";
-    case SET_QUICKCRASH:
-        return "restart after a crash";
     case SET_WINX:
         return "window position x";
     case SET_WINY:

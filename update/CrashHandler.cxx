@@ -43,7 +43,7 @@ std::atomic<int> saveready{0};
 
 // A run that began while a crash was pending and crashes again within this time is taken for a
 // crash at every start: it is not restarted, or the restarts would never stop.
-std::atomic<long> quickcrashseconds{60};
+const long quickcrashseconds = 60;
 bool startedaftercrash = false;
 struct timespec startedat {
 };
@@ -196,7 +196,7 @@ void startrestart()
     // std::terminate (sig 0) would have ended in an abort: it restarts as an abort does.
     if (!kind || kind->restarts) {
         const long up = uptimeseconds();
-        if (startedaftercrash && up < quickcrashseconds.load())
+        if (startedaftercrash && up < quickcrashseconds)
             writeline(refusedfile, "", up);
         else
             startrestart();
@@ -240,11 +240,6 @@ std::string refusedrestartpath()
 void setcrashquiet(CrashQuiet quiet)
 {
     quietwriters.store(quiet);
-}
-
-void setquickcrashseconds(long seconds)
-{
-    quickcrashseconds.store(seconds);
 }
 
 void crashsaveready(int ready)

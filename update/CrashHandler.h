@@ -45,9 +45,6 @@ void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nul
 // files (the autosave) and waits, at most timeoutms, for a write under way. Async-signal-safe.
 using CrashQuiet = void (*)(int timeoutms);
 void setcrashquiet(CrashQuiet quiet);
-// A run begun while a crash was waiting for the user that crashes within this many seconds is not
-// started again (60 unless set).
-void setquickcrashseconds(long seconds);
 
 // The kept log, the marker of a crash, the crash autosave of the library this run works on, and
 // the note of a refused restart (the seconds the run was up).

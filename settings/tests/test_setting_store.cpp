@@ -89,7 +89,7 @@ TEST_F(SettingStoreTest, DumpInKeyOrder)
 TEST_F(SettingStoreTest, TableDefaultsFollowTheScreen)
 {
     registersettings(1280, 1024);
-    EXPECT_EQ(settingids.size(), 55u);
+    EXPECT_EQ(settingids.size(), 54u);
     EXPECT_EQ(getsetint(SET_WINX), 160);
     EXPECT_EQ(getsetint(SET_WINY), 128);
     EXPECT_EQ(getsetint(SET_WINW), 960);

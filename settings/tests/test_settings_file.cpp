@@ -58,7 +58,7 @@ TEST_F(SettingsFileTest, FirstStartWritesAllDefaults)
     size_t count = 0;
     for (size_t at = 0; (at = text.find("<set ", at)) != std::string::npos; at++)
         count++;
-    EXPECT_EQ(count, 55u);
+    EXPECT_EQ(count, 54u);
     EXPECT_NE(text.find("<set name=\"stat.timeframe\" type=\"i\" value=\"1\" />\n"), std::string::npos);
     EXPECT_NE(text.find("<set name=\"update.publickey\" type=\"s\" value=\""
                         "bbd4462fda607266225cbf306d790bfd97e5a75aaa4a4dcd63662a444dd5c391\" />\n    "
@@ -103,7 +103,7 @@ TEST_F(SettingsFileTest, PartialFileKeepsDefaultsAndUnknownEntries)
     size_t count = 0;
     for (size_t at = 0; (at = text.find("<set ", at)) != std::string::npos; at++)
         count++;
-    EXPECT_EQ(count, 56u);
+    EXPECT_EQ(count, 55u);
 }
 
 TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
@@ -119,7 +119,7 @@ TEST_F(SettingsFileTest, FileWithoutSettingsElementGetsDefaults)
         ASSERT_TRUE(root);
         ASSERT_TRUE(root->findfirst("databases"));
         ASSERT_TRUE(root->findfirst("settings"));
-        EXPECT_EQ(root->findfirst("settings")->nchildren(), 55);
+        EXPECT_EQ(root->findfirst("settings")->nchildren(), 54);
         EXPECT_EQ(getsetint(SET_AUTOSAVETIME), 120);
         EXPECT_EQ(getsetint(SET_WINW), 960);
     }

@@ -438,7 +438,7 @@ namespace
 // run goes on with the autosave, adds work that the autosave writes, and crashes: the next start
 // names the crash save and the newer autosave, and Return (the newer) loads the later work. Nothing
 // of either is lost: the crash save is kept beside. Each file is compared at each step. The run that
-// crashes is past the crash-loop time of its settings, so it is started again as after a minute.
+// crashes is up for more than a minute, so it is started again.
 TEST_F(CrashRestart, ACrashSavePutOffIsNamedWithTheNewerWorkAndLosesNothing)
 {
     const std::string crashsave = userfile("qv_crashsave.qv"), autosave = userfile("qv_autosave.qv"),
@@ -454,7 +454,6 @@ TEST_F(CrashRestart, ACrashSavePutOffIsNamedWithTheNewerWorkAndLosesNothing)
            "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n"
            "        <set name=\"set.autocheckupd\" type=\"i\" value=\"0\" />\n"
            "        <set name=\"set.autosavetime\" type=\"i\" value=\"1\" />\n"
-           "        <set name=\"update.crashloop\" type=\"i\" value=\"2\" />\n"
            "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"German basics\" />\n"
            "    </settings>\n</Tessarin>\n";
     auto has = [](const std::string &path, const std::string &word) {
@@ -500,7 +499,8 @@ TEST_F(CrashRestart, ACrashSavePutOffIsNamedWithTheNewerWorkAndLosesNothing)
     EXPECT_TRUE(has(autosave, "Erstens"));
     EXPECT_TRUE(slurp(crashsave) == first) << "the put-off crash save was changed";
     EXPECT_FALSE(has(library, "Erstens"));
-    std::this_thread::sleep_until(secondstart + 3s); // past the crash-loop time of the settings
+    // A run begun while a crash waited that crashes within a minute is not started again.
+    std::this_thread::sleep_until(secondstart + 61s);
     ASSERT_EQ(crash(SIGSEGV, second), 255);
     const std::string later = slurp(autosave);
     EXPECT_TRUE(has(autosave, "Drittens"));
@@ -509,7 +509,7 @@ TEST_F(CrashRestart, ACrashSavePutOffIsNamedWithTheNewerWorkAndLosesNothing)
     // The start after it: the question names both; Return loads the newer, which the save at the
     // exit then writes. The put-off crash save is kept beside, as it was.
     pid = restarted();
-    ASSERT_GT(pid, 0) << "not started again after a crash past the crash-loop time";
+    ASSERT_GT(pid, 0) << "not started again after a crash more than a minute after its start";
     report = question(pid, "Tessarin Exception Error");
     ASSERT_NE(report, 0u) << shown(pid);
     keys(report, "Escape");
