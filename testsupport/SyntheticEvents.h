@@ -139,6 +139,25 @@ inline int key(Fl_Window *win, int keysym, int state = 0, const char *text = "")
     return Fl::handle(FL_KEYBOARD, win);
 }
 
+// Leaves the server's keyboard focus out of a test that gives the focus itself (with take_focus,
+// clicks, or FL_FOCUS and FL_UNFOCUS sent as the window manager would). Every test program on the
+// display shares that focus: when a menu's grab ends the server hands it to the window under the
+// pointer, which may be another program's while that program holds its own grab, and the late
+// FocusOut would take the keys from this program's widget at a moment no test can foresee.
+inline void ignoreserverfocus()
+{
+    static const bool installed = [] {
+        Fl::add_system_handler(
+            [](void *event, void *) -> int {
+                const int type = static_cast<XEvent *>(event)->type;
+                return type == FocusIn || type == FocusOut;
+            },
+            nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
 // Closes and deletes a test window and leaves no group current for the next test.
 inline void discard(Fl_Window *win)
 {

@@ -174,11 +174,17 @@ class Keys : public ::testing::Test
         const std::string library = *home / "library.qv";
         fs::copy_file(kFixture, library);
         ASSERT_TRUE(startprogram(library, *home / "base/"));
-        // The real pointer rests in the far corner of the screen, away from every window, so no
-        // real crossing or motion moves a menu's highlight while the keys move it.
+        keepoffserver();
+    }
+    // The real pointer rests in the far corner of the screen, away from every window, so no real
+    // crossing or motion moves a menu's highlight while the keys move it; and the focus is the one
+    // the keys and clicks give, not the server's, which the other programs on the display move.
+    static void keepoffserver()
+    {
         XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
                      Fl::h() - 1);
         XSync(fl_display, False);
+        synth::ignoreserverfocus();
     }
     static void TearDownTestSuite()
     {
@@ -677,9 +683,7 @@ class CardKeys : public Keys
             static_cast<CDbTree *>(node->data())->pushitem(newitem());
         }
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
-        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
-                     Fl::h() - 1);
-        XSync(fl_display, False);
+        keepoffserver();
     }
     void SetUp() override
     {
