@@ -406,7 +406,7 @@ int Fl_Rich_Text_Single::handlekey()
         engine_->selecting(1);
         engine_->updateselection(0);
     }
-    bool special = true;
+    bool special = true, keepselection = false;
     switch (key) {
     case FL_Left:
         ctrl ? engine_->wordleft() : engine_->left();
@@ -461,7 +461,10 @@ int Fl_Rich_Text_Single::handlekey()
             engine_->cut();
             break;
         case 22:
+            // Text copied in another program arrives later, as FL_PASTE, and replaces the
+            // selection then: the selection has to outlast the key.
             Fl::paste(*this, 1);
+            keepselection = true;
             break;
         case 26:
             // Ctrl+Shift+Z gives the same character as Ctrl+Z; it is the Edit menu's Redo.
@@ -489,7 +492,7 @@ int Fl_Rich_Text_Single::handlekey()
         }
     }
     if (!nav) changes_++;
-    engine_->selecting(special && shift ? 1 : 0);
+    if (!keepselection) engine_->selecting(special && shift ? 1 : 0);
     scrolltocaret();
     redraw();
     do_callback();
