@@ -157,6 +157,26 @@ inline void queuekeys(Fl_Window *win, KeySym sym, int n)
     XSync(fl_display, False);
 }
 
+// Leaves the server's keyboard focus out of a test that gives the focus itself (with take_focus,
+// clicks, or FL_FOCUS and FL_UNFOCUS sent as the window manager would). Every test program on the
+// display shares that focus: when a menu's grab ends the server hands it back to the window under
+// the pointer, or leaves it on the root window where a program that ended (a crashed one, say) had
+// it, or another program's grab keeps it; the FocusOut without a FocusIn after it would take the
+// keys from this program's widget at a moment no test can foresee.
+inline void ignoreserverfocus()
+{
+    static const bool installed = [] {
+        Fl::add_system_handler(
+            [](void *event, void *) -> int {
+                const int type = static_cast<XEvent *>(event)->type;
+                return type == FocusIn || type == FocusOut;
+            },
+            nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
 // Closes and deletes a test window and leaves no group current for the next test.
 inline void discard(Fl_Window *win)
 {

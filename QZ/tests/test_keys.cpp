@@ -102,13 +102,26 @@ const Key RETURN = {FL_Enter, 0, "\r"}, KPENTER = {FL_KP_Enter, 0, "\r"}, ESCAPE
 
 // The window the server sends keys to: the window in front that has the focus, or while a menu is
 // open the window that holds the grab (the end-to-end flow "menukeys" sends them through the server
-// to the window it was opened from).
+// to the window it was opened from). In front means on top in the server's stacking order, where a
+// window shown or raised goes; FLTK's own list of windows puts first whichever window had the last
+// event, such as an expose when another program's window closes above the main window.
 Fl_Window *keywindow()
 {
     if (menusessionrunning() && Fl::grab()) return Fl::grab();
-    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w->shown() && !w->menu_window()) return w;
-    return mainui->winMain;
+    auto takeskeys = [](Fl_Window *w) { return w->shown() && !w->menu_window() && !w->tooltip_window(); };
+    Window root = 0, parent = 0, *stack = nullptr;
+    unsigned int count = 0;
+    Fl_Window *front = nullptr;
+    if (XQueryTree(fl_display, RootWindow(fl_display, fl_screen), &root, &parent, &stack, &count)) {
+        for (unsigned int i = count; i-- > 0 && !front;)
+            for (Fl_Window *w = Fl::first_window(); w && !front; w = Fl::next_window(w))
+                if (takeskeys(w) && fl_xid(w) == stack[i]) front = w;
+        XFree(stack);
+    }
+    // under a window manager, whose frames hold the windows, the last window with an event
+    for (Fl_Window *w = Fl::first_window(); w && !front; w = Fl::next_window(w))
+        if (takeskeys(w)) front = w;
+    return front ? front : mainui->winMain;
 }
 
 int send(const Key &key)
@@ -193,11 +206,17 @@ class Keys : public ::testing::Test
         const std::string library = *home / "library.qv";
         fs::copy_file(kFixture, library);
         ASSERT_TRUE(startprogram(library, *home / "base/"));
-        // The real pointer rests in the far corner of the screen, away from every window, so no
-        // real crossing or motion moves a menu's highlight while the keys move it.
+        keepoffserver();
+    }
+    // The real pointer rests in the far corner of the screen, away from every window, so no real
+    // crossing or motion moves a menu's highlight while the keys move it; and the focus is the one
+    // the keys and clicks give, not the server's, which the other programs on the display move.
+    static void keepoffserver()
+    {
         XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
                      Fl::h() - 1);
         XSync(fl_display, False);
+        synth::ignoreserverfocus();
     }
     static void TearDownTestSuite()
     {
@@ -954,9 +973,7 @@ class CardKeys : public Keys
             static_cast<CDbTree *>(node->data())->pushitem(newitem());
         }
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
-        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, Fl::w() - 1,
-                     Fl::h() - 1);
-        XSync(fl_display, False);
+        keepoffserver();
     }
     void SetUp() override
     {
