@@ -8,6 +8,7 @@
 #include "Fl_RT_Objects.h"
 #include "Fl_Rich_Text.h"
 #include "LayoutCheck.h"
+#include "testsupport/SelectionOwner.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -175,74 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"ToTheDocumentEnd", "one|two", {{FL_Home, C}, {FL_End, C | S}}, 'x', {"one", "twoZ"}}),
     [](const ::testing::TestParamInfo<ClipCase> &i) { return std::string(i.param.name); });
 
-// Another program that holds the clipboard with a text, on a connection of its own: a paste then
-// takes its round trips through the server (the list of targets, then the text), as a paste of
-// text copied in another program does.
-class ForeignClipboard
-{
-  public:
-    explicit ForeignClipboard(const std::string &text) : text(text)
-    {
-        dpy = XOpenDisplay(DisplayString(fl_display));
-        win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
-        clipboard = XInternAtom(dpy, "CLIPBOARD", False);
-        targets = XInternAtom(dpy, "TARGETS", False);
-        utf8 = XInternAtom(dpy, "UTF8_STRING", False);
-        XSetSelectionOwner(dpy, clipboard, win, CurrentTime);
-        XSync(dpy, False);
-        Fl::add_fd(ConnectionNumber(dpy), FL_READ, serve, this);
-        // this program hears that its own copy is no longer the clipboard
-        XSync(fl_display, False);
-        synth::settle();
-    }
-    ~ForeignClipboard()
-    {
-        Fl::remove_fd(ConnectionNumber(dpy));
-        XDestroyWindow(dpy, win);
-        XCloseDisplay(dpy);
-    }
-    ForeignClipboard(const ForeignClipboard &) = delete;
-    ForeignClipboard &operator=(const ForeignClipboard &) = delete;
-
-  private:
-    static void serve(int, void *p)
-    {
-        auto *c = static_cast<ForeignClipboard *>(p);
-        while (XPending(c->dpy)) {
-            XEvent ev;
-            XNextEvent(c->dpy, &ev);
-            if (ev.type == SelectionRequest) c->answer(ev.xselectionrequest);
-        }
-    }
-    void answer(const XSelectionRequestEvent &req)
-    {
-        XSelectionEvent reply = {};
-        reply.type = SelectionNotify;
-        reply.requestor = req.requestor;
-        reply.selection = req.selection;
-        reply.target = req.target;
-        reply.time = req.time;
-        reply.property = req.property;
-        if (req.target == targets) {
-            const Atom offered[] = {targets, utf8, XA_STRING};
-            XChangeProperty(dpy, req.requestor, req.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(offered), 3);
-        } else if (req.target == utf8 || req.target == XA_STRING) {
-            XChangeProperty(dpy, req.requestor, req.property, req.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
-        } else {
-            reply.property = None;
-        }
-        XSendEvent(dpy, req.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&reply));
-        XFlush(dpy);
-    }
-
-    std::string text;
-    Display *dpy;
-    Window win;
-    Atom clipboard, targets, utf8;
-};
-
 // Ctrl+V over a selection replaces it also with text copied in another program, which arrives
 // after the key has been handled; without a selection the text goes in at the caret.
 TEST_F(Keys, PasteFromAnotherProgramReplacesTheSelection)
@@ -262,7 +195,7 @@ TEST_F(Keys, PasteFromAnotherProgramReplacesTheSelection)
         type("abcde");
         for (const auto &k : c.select)
             key(k.first, k.second);
-        ForeignClipboard other("clip");
+        SelectionOwner other("clip", SelectionOwner::Setup());
         ctrl('v');
         for (int i = 0; i < 200 && ed().plaintext() == "abcde"; ++i)
             Fl::wait(0.01);
