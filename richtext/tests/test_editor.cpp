@@ -433,7 +433,7 @@ std::string le(uint32_t v, int bytes)
 {
     std::string b;
     for (int i = 0; i < bytes; i++)
-        b += char(v >> (8 * i));
+        b += char(i < 4 ? v >> (8 * i) : 0);
     return b;
 }
 
