@@ -217,6 +217,20 @@ inline void droplast(std::string &s)
 
 // ---- Splitting and tokenising ------------------------------------------------------------------
 
+// A message's list of names: the heading, then the first `shown` names a line each, then how many
+// more there are. Names is any container of strings, walked in its own order.
+template <typename Names> inline std::string namelist(const std::string &heading, const Names &names, size_t shown = 10)
+{
+    std::string text = heading;
+    size_t n = 0;
+    for (const std::string &name : names) {
+        if (n++ == shown) break;
+        text += "\n" + name;
+    }
+    if (names.size() > shown) text += "\n... and " + std::to_string(names.size() - shown) + " more";
+    return text;
+}
+
 inline bool isoneof(char c, const std::string &set)
 {
     return set.find(c) != std::string::npos;

@@ -436,11 +436,7 @@ std::string leftouttext(const sLeftOut &leftout)
     auto list = [&](const char *what, const std::vector<std::string> &names) {
         if (names.empty()) return;
         if (!text.empty()) text += "\n\n";
-        text += what;
-        const size_t shown = 10;
-        for (size_t i = 0; i < names.size() && i < shown; ++i)
-            text += "\n" + names[i];
-        if (names.size() > shown) text += "\n... and " + std::to_string(names.size() - shown) + " more";
+        text += namelist(what, names);
     };
     if (leftout.wascut)
         list("The archive ends early, inside this entry, which was left out:",

@@ -2,6 +2,7 @@
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
+#include "common/helpers.h"
 #include "library/MediaFiles.h"
 #include "platform/FileInfo.h"
 #include "xml/Xml_Node.h"
@@ -114,16 +115,9 @@ int collectmedia(Xml_Node *root)
 std::string skippedmediatext(const std::set<std::string> &skipped)
 {
     if (skipped.empty()) return std::string();
-    std::string text = "Not taken along, since they lie outside the library's Imgs and Sounds folders (the "
-                       "cards still name them):";
-    const size_t shown = 10;
-    size_t n = 0;
-    for (const std::string &name : skipped) {
-        if (n++ == shown) break;
-        text += "\n" + name;
-    }
-    if (skipped.size() > shown) text += "\n... and " + std::to_string(skipped.size() - shown) + " more";
-    return text;
+    return namelist("Not taken along, since they lie outside the library's Imgs and Sounds folders (the "
+                    "cards still name them):",
+                    skipped);
 }
 
 int mediaentryclass(const std::string &name)

@@ -4,6 +4,7 @@
 #include "Backup.h"
 #include "MediaImport.h"
 #include "WordListImport.h"
+#include "common/helpers.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
@@ -88,15 +89,10 @@ std::string importedmedia(CDbTree *db, size_t from)
         if (renamed) card->setmedialist(q, a);
     }
     if (unshown.empty()) return std::string();
-    std::string text = "The cards show these pictures and sounds as missing:";
-    const size_t shown = 10;
-    size_t n = 0;
-    for (const auto &name : unshown) {
-        if (n++ == shown) break;
-        text += "\n" + name.first + " (" + name.second + ")";
-    }
-    if (unshown.size() > shown) text += "\n... and " + std::to_string(unshown.size() - shown) + " more";
-    return text;
+    strlist lines;
+    for (const auto &name : unshown)
+        lines.push_back(name.first + " (" + name.second + ")");
+    return namelist("The cards show these pictures and sounds as missing:", lines);
 }
 
 } // namespace
