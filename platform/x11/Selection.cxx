@@ -96,20 +96,26 @@ struct Requestor {
     }
 };
 
+// The length of the UTF-8 sequence that byte b starts; 0 when b starts none.
+size_t utf8length(char c)
+{
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b < 0x80             ? 1
+           : (b & 0xe0) == 0xc0 ? 2
+           : (b & 0xf0) == 0xe0 ? 3
+           : (b & 0xf8) == 0xf0 ? 4
+                                : 0;
+}
+
 bool isutf8(const std::string &s)
 {
     for (size_t i = 0; i < s.size();) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80             ? 1
-                      : (b & 0xe0) == 0xc0 ? 2
-                      : (b & 0xf0) == 0xe0 ? 3
-                      : (b & 0xf8) == 0xf0 ? 4
-                                           : 0;
+        const size_t n = utf8length(s[i]);
         if (!n) return false;
         // a text cut short may end inside a character
-        for (size_t k = 1; k < size_t(n) && i + k < s.size(); ++k)
+        for (size_t k = 1; k < n && i + k < s.size(); ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
-        i += size_t(n);
+        i += n;
     }
     return true;
 }
@@ -139,12 +145,7 @@ std::string wholecharacters(std::string s)
     while (lead > 0 && s.size() - lead < 4 && (static_cast<unsigned char>(s[lead - 1]) & 0xc0) == 0x80)
         --lead;
     if (lead == 0) return s;
-    const unsigned char b = static_cast<unsigned char>(s[lead - 1]);
-    const size_t n = b < 0x80             ? 1
-                     : (b & 0xe0) == 0xc0 ? 2
-                     : (b & 0xf0) == 0xe0 ? 3
-                     : (b & 0xf8) == 0xf0 ? 4
-                                          : 1;
+    const size_t n = std::max<size_t>(1, utf8length(s[lead - 1]));
     if (s.size() - (lead - 1) < n) s.resize(lead - 1);
     return s;
 }
