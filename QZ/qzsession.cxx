@@ -52,12 +52,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -77,7 +77,7 @@ struct sEditing {
 // cards, which the list selects again when the library layout comes back.
 struct sLibraryView {
     Fl_Tree_Item *node = nullptr;
-    std::vector<sItem *> cards;
+    std::unordered_set<sItem *> cards; // a set: every card of a large database may be selected
 } libraryview;
 
 void notelibraryview()
@@ -88,7 +88,7 @@ void notelibraryview()
     libraryview.cards.clear();
     for (int row = 0; list && row < list->rows(); row++)
         if (list->selected(row))
-            if (sItem *card = rowcard(list, row)) libraryview.cards.push_back(card);
+            if (sItem *card = rowcard(list, row)) libraryview.cards.insert(card);
 }
 
 // The cards selected when the session began are selected again (the refill selects the first row).
@@ -101,9 +101,7 @@ void reselectlibraryview()
         return;
     std::vector<int> rows;
     for (int row = 0; row < list->rows(); row++)
-        if (std::find(libraryview.cards.begin(), libraryview.cards.end(), rowcard(list, row)) !=
-            libraryview.cards.end())
-            rows.push_back(row);
+        if (libraryview.cards.count(rowcard(list, row))) rows.push_back(row);
     if (rows.empty()) return;
     list->deselectall();
     for (int row : rows)
