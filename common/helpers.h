@@ -219,7 +219,8 @@ inline void droplast(std::string &s)
 
 // A message's list of names: the heading, then the first `shown` names a line each, then how many
 // more there are. Names is any container of strings, walked in its own order.
-template <typename Names> inline std::string namelist(const std::string &heading, const Names &names, size_t shown = 10)
+template <typename Names>
+inline std::string namelist(const std::string &heading, const Names &names, size_t shown = 10)
 {
     std::string text = heading;
     size_t n = 0;

@@ -100,11 +100,7 @@ struct Requestor {
 size_t utf8length(char c)
 {
     const unsigned char b = static_cast<unsigned char>(c);
-    return b < 0x80             ? 1
-           : (b & 0xe0) == 0xc0 ? 2
-           : (b & 0xf0) == 0xe0 ? 3
-           : (b & 0xf8) == 0xf0 ? 4
-                                : 0;
+    return b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 0;
 }
 
 bool isutf8(const std::string &s)
