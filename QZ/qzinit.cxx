@@ -35,6 +35,7 @@
 #include "common/Version.h"
 #include "common/helpers.h"
 #include "files/Autosave.h"
+#include "files/RecoveryPlan.h"
 #include "library/Library.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
@@ -67,6 +68,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "platform/SingleInstance.h"
@@ -84,8 +86,25 @@ namespace
 CSingleInstance *instance = nullptr;
 // 1 from an early start of the load until postinit takes it over.
 int earlyload = 0;
-// The crash save the start loads, once the user has chosen it.
-std::string loadingcrashsave;
+// What the start does with the files that hold the user's work, kept from the questions to the end
+// of the load: a crash save that has loaded becomes the autosave then.
+std::unique_ptr<CRecoveryPlan> recovery;
+
+CRecoveryPlan makerecovery(bool crashsaveloads)
+{
+    const std::string library = dbarg.empty() ? databasefile() : dbarg;
+    return CRecoveryPlan(CRecoveryPlan::look(library), CRecoveryPlan::look(autosavefile()),
+                         crashsaveloads ? CRecoveryPlan::look(crashautosavepath()) : sWorkFile(),
+                         worklibrary());
+}
+
+// A question of the start, over the main window: 1 the default button, 2 the other, 0 Escape or
+// the close box.
+int askrecovery(const sRecoveryQuestion &q)
+{
+    if (q.kind == RQ_AUTOSAVE) return choicebox(q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
+    return choiceboxescape(0, q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
+}
 
 // A second start asked us to come to the front.
 void raiserequest(int, void *)
@@ -324,30 +343,23 @@ int postinit()
         Fl::add_timeout(0, guiloaddb, (void *)1);
         return 1;
     }
-    // After a crash: the report question, and the library saved at the crash offered for loading
-    // in place of the autosave.
-    // No autosave while the questions are open: the library is still empty, and an autosave now
-    // would write that over the file the questions offer.
-    CAutosaveOff autosaveoff;
-    // The crash save is read where it is: the autosave file stays as it was until the crash save
-    // has loaded (see poststartup).
-    const std::string chosen = askaftercrash(crashreporthost(), mainui->winMain);
-    if (chosen == crashautosavepath()) loadingcrashsave = chosen;
-    if (!hasdatabase() && dbarg.empty() && chosen.empty()) {
+    // After a crash: the report question. Then the files that hold the user's work: the questions
+    // the plan asks, and what the answers set aside, before anything is loaded. No autosave is
+    // written meanwhile (held since startearlyload): the library is still empty.
+    const bool crashsave = askaftercrash(crashreporthost(), mainui->winMain);
+    recovery.reset(new CRecoveryPlan(makerecovery(crashsave)));
+    for (sRecoveryQuestion q; (q = recovery->question()).kind != RQ_NONE;)
+        recovery->answer(askrecovery(q));
+    recovery->carryout();
+    const std::string told = recovery->message();
+    if (!told.empty()) msgbox(told.c_str(), mainui->winMain);
+    const bool library = recovery->loaded() == CRecoveryPlan::LIBRARY;
+    if (!hasdatabase() && dbarg.empty() && library) {
         gotostoredplace();
         poststartup();
         return 1;
     }
-    curdbpath = dbarg.empty() ? databasefile() : dbarg;
-    if (!chosen.empty()) {
-        // The crash save, or the newer autosave the user chose over it: asked for already.
-        curdbpath = chosen;
-    } else if (filedate(curdbpath) < filedate(autosavefile())) {
-        std::string question = "Tessarin has detected an autosave-file which is newer than the database\n" +
-                               worklibrary() + "\nWould you like to load the autosave-file?";
-        int answer = choicebox(question.c_str(), nullptr, "load", "discard", mainui->winMain);
-        if (answer == 1) curdbpath = autosavefile();
-    }
+    curdbpath = library ? (dbarg.empty() ? databasefile() : dbarg) : recovery->loadpath();
     dbsize = filesize(curdbpath);
     showloading();
     thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
@@ -379,7 +391,7 @@ int startearlyload()
     if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
     std::string path = dbarg.empty() ? databasefile() : dbarg;
     if (fileexists(crashmarkerpath()) || fileexists(crashautosavepath())) return 0; // the crash questions
-    if (filedate(path) < filedate(autosavefile())) return 0; // the autosave question may be asked
+    if (makerecovery(false).question().kind != RQ_NONE) return 0; // the autosave question
     curdbpath = path;
     dbsize = filesize(path);
     thelibrary().setsavetarget(path);
@@ -404,11 +416,14 @@ void poststartup()
     // (newer than the library file, so it is offered again should the program end before the
     // library is saved); until then it is there, and a crash keeps it for the next start.
     crashsaveready(1);
-    if (!loadingcrashsave.empty() && thelibrary().result() == 1)
-        adoptcrashsave(loadingcrashsave, autosavefile());
-    loadingcrashsave.clear();
+    if (recovery && thelibrary().result() == 1) recovery->adopt();
     QZ_TRACE("a crash saves the library");
-    holdautosave(0);
+    // The autosave file holds what was loaded, or what the loaded file holds: the next autosave
+    // comes with the next change. It stays held only when it holds work that could not be kept.
+    markautosaved();
+    if (!recovery || !recovery->keepautosaveheld()) holdautosave(0);
+    recovery.reset();
+    settreeplaceready(1);
     rtsetpath();
     updatemaxinterval();
     Fl::add_timeout(0, seticontimer);
@@ -421,7 +436,7 @@ void poststartup()
 // The crash handler's autosave, written in a child process of the crashed program.
 static int savecrash(const char *path)
 {
-    return crashautosaveto(path, 3000);
+    return crashchildsave(path, crashedthread());
 }
 
 int qzmain(int argc, char **argv)
@@ -445,7 +460,9 @@ int qzmain(int argc, char **argv)
         setupvistatheme();
         prepmsgbox();
         checkpermissions();
-        // The library is read while the splash shows and the windows are built.
+        // The library is read while the splash shows and the windows are built; the tree shows it
+        // from poststartup on.
+        settreeplaceready(0);
         startearlyload();
         dosplash();
         applytheme("Vista");

@@ -16,8 +16,12 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -25,12 +29,19 @@ namespace
 {
 
 std::atomic<int> enabled{0};
+// How long the crash path waits at most for a write of the autosave under way, and for a command
+// of another thread that is changing the library, in milliseconds.
+const int quietwritebound = 60000, quietcommandbound = 3000;
 std::atomic<int> held{0};
 // 1 while the thread writes the autosave file, raised before its last look at `held`: the crash
 // path raises `held` before it looks at this, so one of the two always sees the other.
 std::atomic<int> writing{0};
 std::atomic<int> interval{20};
 std::atomic<int> written{0};
+// The change count of the library the autosave file was last written from; none at first.
+std::atomic<uint64_t> lastcount{UINT64_MAX};
+// The autosave thread's id, for the crash path: a crash on that thread waits for no write of it.
+std::atomic<long> autosavetid{0};
 std::atomic<time_t (*)()> clockfn{nullptr};
 std::atomic<void (*)(int)> timehook{nullptr};
 std::mutex errormutex;
@@ -74,9 +85,12 @@ int noteresult(int ok)
     return ok;
 }
 
-int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosavepath())
+int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosavepath(), bool alone = false)
 {
-    std::lock_guard<std::mutex> lock(writemutex);
+    // In the crashed program's child no other thread runs: the mutex may have been held by one
+    // that is gone there.
+    std::unique_lock<std::mutex> lock(writemutex, std::defer_lock);
+    if (!alone) lock.lock();
     Xml_Doc doc;
     snapshot.write(doc);
     if (!doc.save(path)) {
@@ -123,9 +137,13 @@ bool lockautosave()
 
 unsigned autosavethread(void *)
 {
+    autosavetid.store(long(::syscall(SYS_gettid)));
     time_t stamp = startstamp.load();
     while (!CThread::shouldstop()) {
-        if (!enabled.load() || held.load() || thelibrary().busy.load() || now() - stamp <= interval.load()) {
+        // Nothing is written while the library is as the autosave file has it: a file written
+        // again would only look newer.
+        if (!enabled.load() || held.load() || thelibrary().busy.load() || now() - stamp <= interval.load() ||
+            thelibrary().workcount() == lastcount.load()) {
             if (!nap(1000)) break;
             continue;
         }
@@ -152,6 +170,7 @@ unsigned autosavethread(void *)
             continue;
         }
         const int ok = writesnapshot(snapshot);
+        if (ok) lastcount.store(snapshot.count());
         writing.store(0);
         stamp = now();
         noteresult(ok);
@@ -194,13 +213,23 @@ void holdautosave(int value)
 {
     held.store(value);
 }
-void quietautosave(int timeoutms)
+void quietautosave(long crashedtid)
 {
     held.store(1);
-    for (int waited = 0; writing.load() && waited < timeoutms; waited += 10) {
-        struct timespec ts = {0, 10 * 1000 * 1000};
+    struct timespec ts = {0, 10 * 1000 * 1000};
+    // The write under way runs to its end, unless it is the one that crashed. (Bounded all the
+    // same: a write stuck on a dead disk would keep the crash path from ever saving.)
+    if (crashedtid != autosavetid.load())
+        for (int waited = 0; writing.load() && waited < quietwritebound; waited += 10)
+            ::nanosleep(&ts, nullptr);
+    // A command of another thread that is changing the library finishes its change.
+    for (int waited = 0; !editlockfreebut(crashedtid) && waited < quietcommandbound; waited += 10)
         ::nanosleep(&ts, nullptr);
-    }
+}
+
+void markautosaved()
+{
+    lastcount.store(thelibrary().workcount());
 }
 
 void setautosaveclock(time_t (*clock)())
@@ -253,6 +282,9 @@ void measure(Fl_Tree_Item *item, size_t &cards, size_t &bytes)
 
 struct CLibrarySnapshot::sCopy {
     Fl_Tree_Item root{"Library", nullptr, 1, 1, nullptr, nullptr};
+    // The library's work record and change count when it was copied.
+    std::string stamp;
+    uint64_t count = 0;
     // Every card of every database, back to back, and their texts.
     std::vector<sCardCopy> cards;
     std::string texts;
@@ -397,7 +429,14 @@ void CLibrarySnapshot::reserve()
 void CLibrarySnapshot::take()
 {
     copy_->clear();
+    copy_->stamp = thelibrary().workstamp();
+    copy_->count = thelibrary().workcount();
     copy_->copyitem(&copy_->root, thelibrary().root());
+}
+
+uint64_t CLibrarySnapshot::count() const
+{
+    return copy_->count;
 }
 
 void CLibrarySnapshot::write(Xml_Doc &doc)
@@ -405,6 +444,7 @@ void CLibrarySnapshot::write(Xml_Doc &doc)
     doc.clear();
     Xml_Node *root = doc.top()->addchild("TessarinDB");
     savetreenode(nullptr, root);
+    root->addattribute("work", copy_->stamp);
     Fl_Tree_Item *top = &copy_->root;
     std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> dbs;
     root->reservechildren(top->children());
@@ -445,7 +485,9 @@ int doautosave()
     setautosaving(1);
     snapshot.take();
     setautosaving(0);
-    return noteresult(writesnapshot(snapshot));
+    const int ok = writesnapshot(snapshot);
+    if (ok) lastcount.store(snapshot.count());
+    return noteresult(ok);
 }
 
 int crashautosave(int timeoutms)
@@ -466,6 +508,21 @@ int crashautosaveto(const std::string &path, int timeoutms)
     const int ok = writesnapshot(snapshot, path);
     if (ok) written.fetch_add(1);
     return ok;
+}
+
+int crashchildsave(const std::string &path, long crashedtid)
+{
+    writependingtextoncrash();
+    // Whoever held the edit lock is frozen here: a save of the library file or the autosave only
+    // read it, and the crashed thread itself gets no further with its change. Another thread's
+    // change half made cannot be saved.
+    if (!editlockfreebut(crashedtid)) {
+        seterror("The library was being changed");
+        return 0;
+    }
+    CLibrarySnapshot snapshot;
+    snapshot.take();
+    return writesnapshot(snapshot, path, true);
 }
 
 std::string autosaveerror()

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -38,9 +39,14 @@ void (*setautosavetimehook(void (*hook)(int seconds)))(int);
 // until its library is there: the library is empty until then, and an autosave of it would be
 // written over the autosave file that the start is about to offer for loading.
 void holdautosave(int value);
-// The crash path: holds the autosave for good and waits, at most timeoutms, until a write of the
-// autosave file under way has ended; no autosave is written after it returns. Async-signal-safe.
-void quietautosave(int timeoutms);
+// The crash path, on the crashed thread crashedtid: holds the autosave for good and waits until a
+// write of the autosave file under way has ended (none when the autosave thread itself crashed),
+// and for a command of another thread that is changing the library; no autosave is written after
+// it returns. Async-signal-safe.
+void quietautosave(long crashedtid);
+// The autosave file holds the library as it is now (just loaded from it, or from a file that holds
+// all its work): the thread writes again after the next change.
+void markautosaved();
 
 // A copy of the library's folders, databases and cards, taken quickly while the library is held
 // still and written out as XML afterwards, while commands go on changing the library. The cards
@@ -62,6 +68,8 @@ class CLibrarySnapshot
     void reserve();
     // Fills doc in the layout of the library file (root "TessarinDB").
     void write(Xml_Doc &doc);
+    // The library's change count (CLibrary::workcount) when it was taken.
+    uint64_t count() const;
 
   private:
     struct sCopy;
@@ -78,6 +86,9 @@ int doautosave();
 int crashautosave(int timeoutms);
 // The same into the file at path (the crash handler's own autosave file).
 int crashautosaveto(const std::string &path, int timeoutms);
+// In the crashed program's child process, where only the crashed thread crashedtid runs: writes the
+// library to path without waiting for any lock. 0 when another thread was changing the library.
+int crashchildsave(const std::string &path, long crashedtid);
 // Why the last autosave failed.
 std::string autosaveerror();
 

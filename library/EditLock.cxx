@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <atomic>
 #include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -10,6 +13,25 @@ std::mutex lockmutex;
 std::condition_variable changed;
 int editcount = 0;
 int autosaving = 0;
+std::atomic<unsigned long> generation{0};
+// Holders that may change the library, and the thread of the first of them (-1 when threads
+// share it); kept apart from the mutex so that the crash path reads them without waiting.
+std::atomic<int> changers{0};
+std::atomic<long> changerthread{0};
+
+long thistid()
+{
+    return long(::syscall(SYS_gettid));
+}
+
+void notechanger()
+{
+    const long tid = thistid();
+    if (changers.fetch_add(1) == 0)
+        changerthread.store(tid);
+    else if (changerthread.load() != tid)
+        changerthread.store(-1);
+}
 
 template <class Pred> bool waitfor(std::unique_lock<std::mutex> &lock, int timeoutms, Pred pred)
 {
@@ -19,14 +41,20 @@ template <class Pred> bool waitfor(std::unique_lock<std::mutex> &lock, int timeo
     }
     return changed.wait_for(lock, std::chrono::milliseconds(timeoutms), pred);
 }
-} // namespace
 
-int trylockedit(int timeoutms)
+int takeedit(int timeoutms, int changes)
 {
     std::unique_lock<std::mutex> lock(lockmutex);
     if (!waitfor(lock, timeoutms, [] { return autosaving == 0; })) return 0;
     ++editcount;
+    if (changes) notechanger();
     return 1;
+}
+} // namespace
+
+int trylockedit(int timeoutms)
+{
+    return takeedit(timeoutms, 1);
 }
 
 int trylockautosave(int timeoutms)
@@ -43,11 +71,36 @@ void seteditlock(int value)
         trylockedit(-1);
         return;
     }
+    releaseeditlock(1);
+}
+
+void CEditLock::takeeditlock(int changes)
+{
+    takeedit(-1, changes);
+}
+
+void releaseeditlock(int changes)
+{
     {
         std::lock_guard<std::mutex> lock(lockmutex);
         if (editcount > 0) --editcount;
+        if (changes) {
+            if (changers.load() > 0 && changers.fetch_sub(1) == 1) changerthread.store(0);
+            generation.fetch_add(1);
+        }
     }
     changed.notify_all();
+}
+
+unsigned long editgeneration()
+{
+    return generation.load();
+}
+
+int editlockfreebut(long tid)
+{
+    const int n = changers.load();
+    return n == 0 || (n > 0 && tid > 0 && changerthread.load() == tid);
 }
 
 int geteditlock()

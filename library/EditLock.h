@@ -29,12 +29,30 @@ void waiteditlock();
 int trylockedit(int timeoutms);
 int trylockautosave(int timeoutms);
 
-// Holds the edit lock for one scope.
+// How many times a command let go of the edit lock: every command that changes the library holds
+// it, so the library has changed since this number was last read when it is another now. A holder
+// that only reads (the save of the library file) lets go with releaseeditlock(0) and is not counted.
+unsigned long editgeneration();
+// Lets go of the edit lock; changed 0 for a holder that changed nothing.
+void releaseeditlock(int changed);
+
+// For the crash path, read without waiting (async-signal-safe): 1 when no holder of the edit lock
+// may be changing the library but, perhaps, the thread tid (the one that crashed); a holder that
+// only reads does not count.
+int editlockfreebut(long tid);
+
+// Holds the edit lock for one scope; a reader (changes 0) holds it while it reads the library
+// whole and is not counted as a change.
 class CEditLock
 {
   public:
-    CEditLock() { seteditlock(1); }
-    ~CEditLock() { seteditlock(0); }
+    explicit CEditLock(int changes = 1) : changes_(changes) { takeeditlock(changes); }
+    ~CEditLock() { releaseeditlock(changes_); }
     CEditLock(const CEditLock &) = delete;
     CEditLock &operator=(const CEditLock &) = delete;
+
+  private:
+    // seteditlock(1) for a holder that changes the library, and its reading form.
+    static void takeeditlock(int changes);
+    int changes_;
 };

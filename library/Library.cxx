@@ -194,6 +194,8 @@ int CLibrary::load(const char *path)
     keeponesearch();
     error_.clear();
     changed();
+    if (!readworkstamp(file, loadedstamp_)) loadedstamp_.clear();
+    countatload_ = workcount();
     return 1;
 }
 
@@ -300,9 +302,10 @@ int CLibrary::save(const char *path)
         return true;
     });
     out.declaration();
-    CXmlAttrList::Entry version{"version", "1.0"};
+    const std::string stamp = workstamp();
+    CXmlAttrList::Entry attrs[2] = {{"version", "1.0"}, {"work", stamp}};
     bool empty = root_.children() == 0;
-    out.starttag("TessarinDB", &version, 1, 0, empty);
+    out.starttag("TessarinDB", attrs, 2, 0, empty);
     Xml_Node scratch;
     for (int i = 0; i < root_.children(); ++i)
         writeitem(out, root_.child(i), INDENT, scratch);
@@ -325,8 +328,9 @@ int CLibrary::savefile(const char *path)
     }
     // Text the card editors hold back goes into its card first.
     writependingtext();
-    // Waits until no autosave is being written, then holds the lock while the file is written.
-    CEditLock lock;
+    // Waits until no autosave is being written, then holds the lock while the file is written; it
+    // reads the library and changes nothing of the user's.
+    CEditLock lock(0);
     if (!unreadable_.empty() && target == unreadable_ && setasideunreadable().empty()) return 0;
     rmsearchres(&root_);
     return save(target.c_str());
@@ -448,6 +452,11 @@ int savelibraryfile(const char *path)
 
 std::string setasidelibrary(const std::string &path)
 {
+    return setasidefile(path, "unreadable", false);
+}
+
+std::string setasidefile(const std::string &path, const char *why, bool copy)
+{
     if (path.empty() || isfile(path) != 1) {
         // A folder (or nothing) is never moved.
         errno = isfile(path) == 0 ? EISDIR : ENOENT;
@@ -458,13 +467,27 @@ std::string setasidelibrary(const std::string &path)
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = path + ".unreadable-" + stamp;
+    std::string base = path + "." + why + "-" + stamp;
+    // A copy is made whole under a name of its own first, then given its name like a move.
+    const std::string part = path + ".copying";
+    if (copy && copyfile(path, part) != 1) {
+        std::remove(part.c_str());
+        errno = EIO;
+        return std::string();
+    }
+    const std::string &from = copy ? part : path;
     for (int n = 1; n < 1000; ++n) {
         std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        int moved = pf_renamenew(path, candidate);
+        int moved = pf_renamenew(from, candidate);
         if (moved == 1) return candidate;
-        if (moved < 0) return std::string();
+        if (moved < 0) {
+            const int why = errno;
+            if (copy) std::remove(part.c_str());
+            errno = why;
+            return std::string();
+        }
     }
+    if (copy) std::remove(part.c_str());
     errno = EEXIST;
     return std::string();
 }
@@ -534,4 +557,86 @@ void rmsearchres(Fl_Tree_Item *item)
     }
     for (int i = 0; i < item->children(); ++i)
         rmsearchres(item->child(i));
+}
+
+std::string CLibrary::workstamp() const
+{
+    const uint64_t count = workcount(), base = countatload_.load();
+    if (count <= base) return loadedstamp_;
+    std::string own = runname_ + ":" + std::to_string(count - base);
+    return loadedstamp_.empty() ? own : loadedstamp_ + " " + own;
+}
+
+const std::string &workrunname()
+{
+    static const std::string name = [] {
+        unsigned long long bits = (unsigned long long)std::time(nullptr) << 20 ^ (unsigned long long)::getpid();
+        int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            unsigned long long random = 0;
+            if (::read(fd, &random, sizeof random) == ssize_t(sizeof random)) bits ^= random;
+            ::close(fd);
+        }
+        char text[20];
+        std::snprintf(text, sizeof text, "%012llx", bits & 0xffffffffffffULL);
+        return std::string(text);
+    }();
+    return name;
+}
+
+int readworkstamp(const std::string &path, std::string &stamp)
+{
+    stamp.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    // The root's start tag is near the beginning: after the declaration.
+    char head[8192];
+    ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got <= 0) return 0;
+    std::string_view text(head, size_t(got));
+    size_t at = text.find("<TessarinDB");
+    if (at == std::string_view::npos) return 0;
+    size_t end = text.find('>', at);
+    if (end == std::string_view::npos) return 0;
+    std::string_view tag = text.substr(at, end - at);
+    size_t attr = tag.find(" work=\"");
+    if (attr == std::string_view::npos) return 0;
+    attr += 7;
+    size_t close = tag.find('"', attr);
+    if (close == std::string_view::npos) return 0;
+    stamp.assign(tag.substr(attr, close - attr));
+    return 1;
+}
+
+namespace
+{
+// "name:count" pieces of a record.
+std::vector<std::pair<std::string, unsigned long long>> workpieces(const std::string &stamp)
+{
+    std::vector<std::pair<std::string, unsigned long long>> pieces;
+    size_t at = 0;
+    while (at < stamp.size()) {
+        size_t end = stamp.find(' ', at);
+        if (end == std::string::npos) end = stamp.size();
+        std::string piece = stamp.substr(at, end - at);
+        size_t colon = piece.rfind(':');
+        if (!piece.empty())
+            pieces.emplace_back(piece.substr(0, colon),
+                                colon == std::string::npos ? 0 : std::strtoull(piece.c_str() + colon + 1, nullptr, 10));
+        at = end + 1;
+    }
+    return pieces;
+}
+} // namespace
+
+int holdswork(const std::string &whole, const std::string &part)
+{
+    auto w = workpieces(whole), p = workpieces(part);
+    if (p.empty()) return 1;
+    if (p.size() > w.size()) return 0;
+    for (size_t i = 0; i + 1 < p.size(); i++)
+        if (p[i] != w[i]) return 0;
+    const size_t last = p.size() - 1;
+    return p[last].first == w[last].first && p[last].second <= w[last].second;
 }

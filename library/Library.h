@@ -21,6 +21,7 @@
 #pragma once
 
 #include "common/Thread.h"
+#include "library/EditLock.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 
@@ -31,6 +32,9 @@
 
 class CDbTree;
 class Xml_Node;
+
+// This process's name in work records (CLibrary::workstamp).
+const std::string &workrunname();
 
 class CLibrary
 {
@@ -88,6 +92,17 @@ class CLibrary
     // Counts changes: commands call changed() after they change the library.
     uint64_t changes() const { return changes_.load(); }
     void changed() { changes_.fetch_add(1); }
+    // Grows with every change of the library: changed() and each command that let go of the edit
+    // lock. The autosave writes only when it differs from its last write.
+    uint64_t workcount() const { return changes_.load() + editgeneration(); }
+
+    // What work the library in memory holds, as every file written from it records it (the
+    // attribute "work" of its root): the record of the file it was loaded from, followed by this
+    // run's own name and the number of its changes since the load (none before the first).
+    // holdswork (below) tells from two records whether one file holds all the other's work.
+    std::string workstamp() const;
+    // This run's name in the records (workrunname(); tests give each run they play one of its own).
+    void setrunname(const std::string &name) { runname_ = name; }
 
     // Every database of the library, in tree order (the search results included).
     void databases(std::vector<CDbTree *> &out);
@@ -113,6 +128,9 @@ class CLibrary
     std::atomic<int> result_{0};
     CThread worker_;
     std::atomic<uint64_t> changes_{0};
+    std::string loadedstamp_;
+    std::string runname_ = workrunname();
+    std::atomic<uint64_t> countatload_{0};
 };
 
 // The program's library.
@@ -133,6 +151,9 @@ int savelibraryfile(const char *path);
 // ("<name>.unreadable-YYYYMMDD-HHMMSS", with "-2", "-3" ... when taken); it is never deleted and
 // never replaces another file. The new path, or "" when the file does not exist or cannot be moved.
 std::string setasidelibrary(const std::string &path);
+// The same for any file, named "<name>.<why>-YYYYMMDD-HHMMSS" (the time it was set aside); with
+// copy the file stays where it is and a copy of it gets the new name.
+std::string setasidefile(const std::string &path, const char *why, bool copy);
 
 // Per-node callbacks of the library file (writer and reader).
 void savetreenode(Fl_Tree_Item *item, Xml_Node *element);
@@ -140,3 +161,12 @@ void loadtreenode(Fl_Tree_Item *item, Xml_Node *element);
 void loaddbitems(CDbTree *db, Xml_Node *element);
 // Empties every search database in the subtree (its cards belong to other databases).
 void rmsearchres(Fl_Tree_Item *item);
+
+// The work record of the library file (or autosave, crash save) at path: 1 and its text in stamp
+// when the file's root carries one; 0 for a file without one (written by an older version, or no
+// library file) or one that cannot be read.
+int readworkstamp(const std::string &path, std::string &stamp);
+// 1 when the work of the file recorded as `part` is all in the file recorded as `whole`: part's
+// record is whole's, or an earlier state of one of its runs. An empty record (a library nobody has
+// changed since it was made) is held by every record.
+int holdswork(const std::string &whole, const std::string &part);

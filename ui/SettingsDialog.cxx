@@ -675,6 +675,12 @@ int leadingint(const char *text)
 }
 } // namespace
 
+static int treeplaceready = 1;
+void settreeplaceready(int ready)
+{
+    treeplaceready = ready;
+}
+
 void storeguisettings()
 {
     CMainUI *ui = mainui;
@@ -689,9 +695,11 @@ void storeguisettings()
     regsetdbl(SET_CLASSICSPLIT, "gui.classicsplit", ui->splClassic->position());
     // The session panel's switch holds the view the user chose last.
     regsetint(SET_CARDVIEW, "gui.cardview", getviewswitch ? getviewswitch() : getsetint(SET_CARDVIEW));
+    // What the user set, not the state of the moment: while the start loads the library the tree
+    // is empty, and the autosave is held off at times (the start, the save at quit).
     qz::Fl_Tree_Item *here = ui->treeLib->tree.current();
-    regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
-    regsetint(SET_AUTOSAVE, "set.autosave", getautosaveon());
+    if (treeplaceready) regsetstr(SET_TREELASTLOC, "gui.tree.lastloc", here ? here->name() : "Library");
+    regsetint(SET_AUTOSAVE, "set.autosave", getsetint(SET_AUTOSAVE));
     regsetint(SET_AUTOSAVETIME, "set.autosavetime", getautosavetime());
     // The menu's own value: 4 (its "checked" flag) when on; every reader takes any nonzero as on.
     regsetint(SET_AUTOCHECKUPD, "set.autocheckupd", CMainUI::miAutoCheck->value());

@@ -64,6 +64,9 @@ std::string clampedsettingstext();
 
 // GUI state to settings (at quit) and settings to GUI state (after the file is read).
 void storeguisettings();
+// 0 while the tree does not show the user's library (the start, before it has loaded): the place
+// stored by storeguisettings stays the one of the last run.
+void settreeplaceready(int ready);
 void applyguisettings();
 // Selects the library node of that name (the library browser installs it; may stay null).
 extern void (*treegotohook)(const std::string &name);

@@ -37,6 +37,7 @@ CrashStore storestate = nullptr;
 std::atomic<CrashQuiet> quietwriters{nullptr};
 int savetimeoutms = 5000;
 std::atomic<int> crashcount{0};
+std::atomic<long> crashedtid{0};
 // Until the library is loaded there is nothing of the user's in memory: a save then would be an
 // empty library, and it would stand in for the good one.
 std::atomic<int> saveready{0};
@@ -181,6 +182,7 @@ void startrestart()
 [[noreturn]] void crashpath(int sig)
 {
     if (crashcount.fetch_add(1) != 0) ::_exit(255);
+    crashedtid.store(long(::syscall(SYS_gettid)));
     tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "");
     const sFatalSignal *kind = fatalsignal(sig);
     if (kind) tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, kind->name);
@@ -190,8 +192,8 @@ void startrestart()
         if (*logfile && *keptfile) ::rename(logfile, keptfile);
         writemarker(sig);
     }
-    // An autosave finished after the crash save would pass for later work at the next start.
-    if (CrashQuiet quiet = quietwriters.load()) quiet(2000);
+    // No autosave is begun from here on; one under way ends before the library is saved.
+    if (CrashQuiet quiet = quietwriters.load()) quiet(crashedtid.load());
     crashsave();
     // std::terminate (sig 0) would have ended in an abort: it restarts as an abort does.
     if (!kind || kind->restarts) {
@@ -240,6 +242,11 @@ std::string refusedrestartpath()
 void setcrashquiet(CrashQuiet quiet)
 {
     quietwriters.store(quiet);
+}
+
+long crashedthread()
+{
+    return crashedtid.load();
 }
 
 void crashsaveready(int ready)
@@ -316,24 +323,6 @@ int crashreport(sCrashReport &report)
     return 1;
 }
 
-bool writtenafter(const struct stat &a, const struct stat &b)
-{
-    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
-                                                : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
-}
-
-// Of the files at paths, the one written last after `than`; "" when none was.
-std::string writtenlast(const struct stat &than, const std::vector<std::string> &paths)
-{
-    std::string found;
-    struct stat last = than, st;
-    for (const std::string &p : paths)
-        if (::stat(p.c_str(), &st) == 0 && writtenafter(st, last)) {
-            found = p;
-            last = st;
-        }
-    return found;
-}
 } // namespace
 
 int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path))
@@ -344,8 +333,6 @@ int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path
     if (::stat(save.c_str(), &st) == 0) {
         report.hasautosave = checkload && checkload(save);
         if (!report.hasautosave) std::remove(save.c_str());
-        // The crashed run wrote nothing after its crash save: a newer file is a later run's.
-        if (report.hasautosave) report.newer = writtenlast(st, {autosavepath(), worklibrary()});
     }
     return crashed;
 }
@@ -354,25 +341,6 @@ void dismisscrash()
 {
     std::remove(crashmarkerpath().c_str());
     std::remove(refusedrestartpath().c_str());
-}
-
-void discardcrashsave()
-{
-    std::string save = crashautosavepath();
-    std::rename(save.c_str(), (save + ".discarded").c_str());
-}
-
-int adoptcrashsave(const std::string &path, const std::string &autosave)
-{
-    struct stat saved, other;
-    if (::stat(path.c_str(), &saved) != 0) return 0;
-    if (::stat(autosave.c_str(), &other) == 0 && writtenafter(other, saved))
-        std::rename(autosave.c_str(), (autosave + ".discarded").c_str());
-    if (std::rename(path.c_str(), autosave.c_str()) != 0) return 0;
-    // Its own date would make it older than a library file saved after the crash: the next start
-    // would not offer it, although the user chose it over that file.
-    ::utimensat(AT_FDCWD, autosave.c_str(), nullptr, 0);
-    return 1;
 }
 
 std::string gzipstring(const std::string &bytes)

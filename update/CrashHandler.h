@@ -12,11 +12,10 @@
 //
 // What keeps the user's library safe through crashes that follow each other:
 // - the crash autosave is written only once crashsaveready(1) said the library is loaded;
-// - nothing else of the crashed run (its autosave) is written after the crash autosave, so a file
-//   newer than it was written by a later run;
-// - a crash autosave that is there has not been answered: no later crash writes over it;
-// - a crash autosave put off by a start whose run went on and saved other work is older than that
-//   work: the next start names both (sCrashReport::newer), and no answer loses either;
+// - no autosave of the crashed run begins after the crash autosave, and one under way ends first;
+// - a crash autosave that is there has not been answered: no later crash writes over it (the start
+//   that finds it moves it away whatever the answer, files/RecoveryPlan.h);
+// - the lock its own thread holds (a save of the library file under way) keeps no crash from saving;
 // - while a crash is pending (its marker is there), a later crash keeps the first one's log;
 // - a run that began while a crash was pending and crashes within a minute is not restarted (the
 //   note of that, refusedrestartpath, is for the next start to tell the user).
@@ -41,10 +40,13 @@ using CrashStore = int (*)();
 // first, at most 8 entries); empty: no restart.
 void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
                          const std::vector<std::string> &restart = {});
-// Runs in the crashed process before the library is saved: stops the other writers of the user's
-// files (the autosave) and waits, at most timeoutms, for a write under way. Async-signal-safe.
-using CrashQuiet = void (*)(int timeoutms);
+// Runs in the crashed process before the library is saved, with the crashed thread's id: stops the
+// other writers of the user's files (the autosave) and waits for a write under way that is not the
+// crashed thread's own. Async-signal-safe.
+using CrashQuiet = void (*)(long crashedtid);
 void setcrashquiet(CrashQuiet quiet);
+// The id of the thread that crashed (0 before a crash); the saver's child process is a copy of it.
+long crashedthread();
 
 // The kept log, the marker of a crash, the crash autosave of the library this run works on, and
 // the note of a refused restart (the seconds the run was up).
@@ -62,9 +64,6 @@ struct sCrashReport {
     std::string logtext;      // the kept log in plain text: what the report would send
     bool haslog = false;      // the kept log exists
     bool hasautosave = false; // this library's crash autosave exists and loads
-    // With hasautosave: the autosave or the library file when one of them was written after the
-    // crash autosave (the newer of the two), else "". A later run went on with other work.
-    std::string newer;
     long notrestarted = -1; // the seconds the last run was up when it was not restarted, or -1
 };
 // 1 when a crash marker exists; fills report. checkload tells whether the crash autosave at path
@@ -74,15 +73,6 @@ int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path
 // Forgets the crash once the user has answered: removes the marker and the note of a refused
 // restart (the kept log stays until it is sent or the next crash).
 void dismisscrash();
-// The user declined the crash autosave: it is no longer offered, and the next crash may save
-// again. It is kept beside, under its name + ".discarded", until the next discard.
-void discardcrashsave();
-// The crash autosave at path has loaded: it becomes the autosave file at autosave, dated now so
-// that it is newer than the library file until the library is saved. An autosave written after
-// the crash autosave (the user chose the older of the two) is kept beside, under its name +
-// ".discarded". 1 when the crash autosave was moved.
-int adoptcrashsave(const std::string &path, const std::string &autosave);
-
 // The bytes of a gzip file holding bytes.
 std::string gzipstring(const std::string &bytes);
 // The multipart body that carries the log's bytes, and the header that names its boundary.

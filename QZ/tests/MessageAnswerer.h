@@ -36,11 +36,12 @@ struct MessageAnswerer {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
             if (self->seen) self->seen(parts);
-            Fl_Button *b = self->which == 0          ? parts.right
-                           : self->which == 1        ? parts.middle
-                           : self->which == 2        ? parts.left
-                           : parts.middle->visible() ? parts.middle
-                                                     : parts.right;
+            Fl_Button *b = self->which == 0   ? parts.right
+                           : self->which == 1 ? parts.middle
+                           : self->which == 2 ? parts.left
+                                              : nullptr;
+            // A box without that button (a message after a question) is answered by its own.
+            if (!b || !b->visible()) b = parts.middle->visible() ? parts.middle : parts.right;
             synth::click(parts.form, b->x() + b->w() / 2, b->y() + b->h() / 2);
         }
         Fl::repeat_timeout(0.05, tick, data);

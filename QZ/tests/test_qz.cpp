@@ -71,6 +71,14 @@ namespace
 {
 const std::string kFixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
 
+// A library text with the work record work (what a later run did, CLibrary::workstamp).
+std::string withwork(std::string text, const std::string &work)
+{
+    const std::string root = "<TessarinDB version=\"1.0\"";
+    text.replace(text.find(root), root.size(), root + " work=\"" + work + "\"");
+    return text;
+}
+
 int parse(std::vector<std::string> args)
 {
     resetoptions();
@@ -474,12 +482,14 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
     size_t at = text.find("Languages 1");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 11, "From autosave");
+    // Work of a later run that the library file lacks.
+    text = withwork(text, "r1:2");
     const std::string oldbase = basefolder();
     for (bool own : {true, false}) {
         SCOPED_TRACE(own ? "its own autosave" : "another library's autosave");
         const std::string base = *home / (own ? "base3/" : "base3b/");
         const std::string lib = *home / (own ? "older.qv" : "older-b.qv");
-        fs::copy_file(kFixture, lib);
+        put(lib, withwork(slurp(kFixture), ""));
         setbasefolder(base);
         makeappfolders();
         const std::string autosave = own ? autosavepathof(lib) : autosavepathof(databasepath());
@@ -505,32 +515,43 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
     setbasefolder(oldbase);
 }
 
-// A crash save that a later run's work is newer than (the user put the crash save off and went
-// on): the start names both with their times, and neither answer loses the other. "the newer"
-// loads the newer file and keeps the crash save beside; "the older" loads the crash save and keeps
-// a newer autosave beside. With nothing newer the question is the plain one.
+// A crash save and the files a later run wrote: which is newer is told by the work each file
+// records, not by its time (an autosave written again without a change, a library file dated
+// ahead of the clock). The start names the file with later work beside the crash save, loads the
+// chosen one, and keeps every file not loaded that holds work the loaded one lacks, under a name
+// of its own that the message after the question gives.
 TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
 {
-    auto variant = [](const char *name) {
+    auto variant = [](const char *name, const char *work) {
         std::string text = slurp(kFixture);
         text.replace(text.find("Languages 1"), 11, name);
-        return text;
+        return withwork(text, work);
     };
-    const std::string fromcrash = variant("From crash"), fromautosave = variant("From autosave");
-    enum Newer { NONE, AUTOSAVE, LIBRARY };
     struct Case {
         const char *name;
-        Newer newer;
+        const char *crashwork, *autosavework, *librarywork; // "-": no such file
+        int libraryahead;                                   // seconds the library file's time is ahead
         int button; // 1 the default ("load", "the newer"), 2 the left one ("the older")
         const char *asked, *loaded;
-        bool crashsavekept, autosavekept;
+        bool crashsavekept, autosavekept, librarycopied;
     };
     const Case cases[] = {
-        {"a later autosave, the newer", AUTOSAVE, 1, "the autosave-file of", "From autosave", true, false},
-        {"a later autosave, the older", AUTOSAVE, 2, "the autosave-file of", "From crash", false, true},
-        {"a later library file, the newer", LIBRARY, 1, "the library file of", "Languages 1", true, false},
-        {"a later library file, the older", LIBRARY, 2, "the library file of", "From crash", false, false},
-        {"nothing later", NONE, 1, "Would you like to load it?", "From crash", false, false},
+        {"a later autosave, the newer", "r1:5", "r1:5 r2:3", "", 0, 1, "the autosave-file of", "From autosave",
+         false, false, false},
+        {"a later autosave, the older", "r1:5", "r1:5 r2:3", "", 0, 2, "the autosave-file of", "From crash", false,
+         true, false},
+        {"a later library file, the newer", "r1:5", "r1:4", "r1:5 r2:2", 0, 1, "the library file of",
+         "Languages 1", false, false, false},
+        {"a later library file, the older", "r1:5", "r1:4", "r1:5 r2:2", 0, 2, "the library file of",
+         "From crash", false, false, true},
+        {"nothing later", "r1:5", "r1:4", "", 0, 1, "Would you like to load it?", "From crash", false, false,
+         false},
+        {"an autosave written again without a change", "r1:5", "r1:5", "", 0, 1, "Would you like to load it?",
+         "From crash", false, false, false},
+        {"a library file dated ahead of the clock", "r1:5", "-", "r1:3", 86400, 1, "Would you like to load it?",
+         "From crash", false, false, false},
+        {"the work went two ways", "r1:5", "-", "r2:1", 0, 1, "the library file of", "Languages 1", true, false,
+         false},
     };
     const std::string oldbase = basefolder();
     int n = 0;
@@ -538,16 +559,18 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         SCOPED_TRACE(c.name);
         const std::string base = *home / ("crashsave" + std::to_string(n) + "/");
         const std::string lib = *home / ("crashsave" + std::to_string(n++) + ".qv");
-        fs::copy_file(kFixture, lib);
+        put(lib, variant("Languages 1", c.librarywork));
         setbasefolder(base);
         makeappfolders();
         const std::string save = crashsavepathof(lib), autosave = autosavepathof(lib);
+        const std::string fromcrash = variant("From crash", c.crashwork),
+                          fromautosave = variant("From autosave", c.autosavework);
         put(save, fromcrash);
-        put(autosave, fromautosave);
+        if (std::string(c.autosavework) != "-") put(autosave, fromautosave);
+        // The times say the opposite of the records: the crash save is the file written last.
         const auto now = fs::last_write_time(save);
-        fs::last_write_time(save, now - std::chrono::seconds(600));
-        fs::last_write_time(autosave, now - std::chrono::seconds(c.newer == AUTOSAVE ? 60 : 1200));
-        fs::last_write_time(lib, now - std::chrono::seconds(c.newer == LIBRARY ? 30 : 1800));
+        if (fs::exists(autosave)) fs::last_write_time(autosave, now - std::chrono::seconds(60));
+        fs::last_write_time(lib, now + std::chrono::seconds(c.libraryahead) - std::chrono::seconds(30));
         const std::string libtext = slurp(lib);
         bool started;
         std::vector<std::string> asked;
@@ -557,19 +580,33 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
             asked = answers.texts;
         }
         ASSERT_TRUE(started);
-        ASSERT_EQ(asked.size(), 1u);
+        ASSERT_GE(asked.size(), 1u);
         EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
-        if (c.newer != NONE)
-            EXPECT_NE(asked[0].find("ended unexpectedly, at "), std::string::npos) << asked[0];
         EXPECT_STREQ(thelibrary().root()->child(0)->name(), c.loaded);
         EXPECT_EQ(fs::exists(save), false) << "offered again at the next start";
-        EXPECT_EQ(slurp(save + ".discarded") == fromcrash, c.crashsavekept);
-        EXPECT_EQ(slurp(autosave + ".discarded") == fromautosave, c.autosavekept);
+        // The files kept aside, each named in the message after the question.
+        auto kept = [&](const std::string &path) {
+            std::vector<std::string> found;
+            for (const auto &e : fs::directory_iterator(fs::path(path).parent_path()))
+                if (e.path().string().rfind(path + ".kept-", 0) == 0) found.push_back(e.path().string());
+            return found;
+        };
+        const std::vector<std::string> crashkept = kept(save), autosavekept = kept(autosave), copies = kept(lib);
+        EXPECT_EQ(crashkept.size(), c.crashsavekept ? 1u : 0u);
+        EXPECT_EQ(autosavekept.size(), c.autosavekept ? 1u : 0u);
+        EXPECT_EQ(copies.size(), c.librarycopied ? 1u : 0u);
+        if (c.crashsavekept && !crashkept.empty()) EXPECT_EQ(slurp(crashkept[0]), fromcrash);
+        if (c.autosavekept && !autosavekept.empty()) EXPECT_EQ(slurp(autosavekept[0]), fromautosave);
+        if (c.librarycopied && !copies.empty()) EXPECT_EQ(slurp(copies[0]), libtext);
+        const size_t told = crashkept.size() + autosavekept.size() + copies.size();
+        ASSERT_EQ(asked.size(), told ? 2u : 1u);
+        for (const auto &list : {crashkept, autosavekept, copies})
+            for (const std::string &path : list)
+                EXPECT_NE(asked[1].find(path), std::string::npos) << asked[1];
         EXPECT_EQ(slurp(lib), libtext) << "the library file is written only by a save";
         if (std::string(c.loaded) == "From crash") {
             // Offered again should the program end before the library is saved.
             EXPECT_EQ(slurp(autosave), fromcrash);
-            EXPECT_GT(fs::last_write_time(autosave), fs::last_write_time(lib));
         }
     }
     setbasefolder(oldbase);
@@ -584,9 +621,11 @@ TEST_F(Shell, NoAutosaveIsWrittenBeforeTheStartHasItsLibrary)
     size_t at = text.find("Languages 1");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 11, "From autosave");
+    // Work of a later run that the library file lacks.
+    text = withwork(text, "r1:2");
     const std::string oldbase = basefolder();
     const std::string base = *home / "base5/", lib = *home / "older5.qv";
-    fs::copy_file(kFixture, lib);
+    put(lib, withwork(slurp(kFixture), ""));
     setbasefolder(base);
     makeappfolders();
     const std::string autosave = autosavepathof(lib);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -114,6 +115,7 @@ TEST_F(Autosave, FailedWriteKeepsTheOldAutosave)
 TEST_F(Autosave, ThreadWritesOnceTheIntervalHasPassed)
 {
     int start = autosavecount();
+    thelibrary().changed();
     startautosave();
     setautosaveon(1);
     fakenow = 1000 + 120; // exactly the interval: not yet
@@ -123,7 +125,22 @@ TEST_F(Autosave, ThreadWritesOnceTheIntervalHasPassed)
     EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 1; })) << autosaveerror();
     expectautosaveloads(librarytext());
 
+    // Nothing changed since: no autosave, however long; the file keeps its time.
+    const auto written = std::filesystem::last_write_time(autosavepath());
+    fakenow = 3000;
+    std::this_thread::sleep_for(milliseconds(1300));
+    EXPECT_EQ(autosavecount(), start + 1);
+    EXPECT_EQ(std::filesystem::last_write_time(autosavepath()), written);
+    // A command changed the library: written at the next look.
+    {
+        CEditLock lock;
+        addcard(words, "a change", "x");
+    }
+    EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 2; }));
+    start++;
+
     // Off for longer than the interval: the autosave comes within about a second of switching on.
+    thelibrary().changed();
     setautosaveon(0);
     fakenow = 5000;
     std::this_thread::sleep_for(milliseconds(1200));
@@ -132,6 +149,7 @@ TEST_F(Autosave, ThreadWritesOnceTheIntervalHasPassed)
     EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 2; }));
 
     // While the whole library is being loaded or saved, never.
+    thelibrary().changed();
     thelibrary().busy = 1;
     fakenow = 9000;
     std::this_thread::sleep_for(milliseconds(1500));
@@ -214,6 +232,8 @@ TEST_F(Autosave, FailuresAreToldOncePerRunAndTraced)
 {
     ASSERT_EQ(doautosave(), 1) << "no run of failures goes on from before";
     ASSERT_EQ(::unlink(autosavepath().c_str()), 0);
+    // A change to write; a failed write is tried again without a further one.
+    thelibrary().changed();
     const std::string log = top + "trace.log";
     ASSERT_EQ(opentracelog(log.c_str()), 1);
     const int runs = autosavefailruns(), fails = autosavefailcount(), start = autosavecount();
@@ -233,6 +253,7 @@ TEST_F(Autosave, FailuresAreToldOncePerRunAndTraced)
     EXPECT_TRUE(within(2500, [&] { return autosavecount() == start + 1; }));
     expectautosaveloads(librarytext());
     // A new failure begins a new run.
+    thelibrary().changed();
     ASSERT_EQ(::unlink(autosavepath().c_str()), 0);
     ASSERT_EQ(::mkdir(autosavepath().c_str(), 0755), 0);
     attempt(4000);
@@ -270,11 +291,69 @@ TEST_F(Autosave, NothingIsWrittenOnceTheCrashPathQuietedTheThread)
     const int start = autosavecount();
     startautosave();
     setautosaveon(1);
+    // A command changes the library all the time: the thread would write again and again.
+    std::atomic<bool> stop{false};
+    std::thread changes([&] {
+        while (!stop.load()) {
+            thelibrary().changed();
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+    });
     ASSERT_TRUE(within(30000, [&] { return autosavecount() >= start + 1; })) << autosaveerror();
-    quietautosave(5000);
+    quietautosave(0);
     const auto written = std::filesystem::last_write_time(autosavepath());
     const std::string text = get(autosavepath());
     std::this_thread::sleep_for(milliseconds(1500));
+    stop = true;
+    changes.join();
     EXPECT_EQ(std::filesystem::last_write_time(autosavepath()), written);
     EXPECT_EQ(get(autosavepath()), text);
+}
+
+// The crash save, written in the crashed program's child where only the crashed thread runs, goes
+// on past the edit lock when its own thread held it (a File > Save under way, a command that
+// crashed) or a holder only read the library (the save at quit on the worker); a change half made
+// by another thread is not saved.
+TEST_F(Autosave, TheCrashSaveGoesOnPastALockItsOwnThreadHolds)
+{
+    const long me = long(::syscall(SYS_gettid));
+    const std::string path = top + "crashsave.qv";
+    struct Case {
+        const char *name;
+        bool otherthread, changes;
+        int saved;
+    } cases[] = {
+        {"its own thread changing the library", false, true, 1},
+        {"its own thread saving the library file", false, false, 1},
+        {"another thread saving the library file", true, false, 1},
+        {"another thread changing the library", true, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        std::atomic<int> stage{0};
+        std::thread holder;
+        std::unique_ptr<CEditLock> lock;
+        if (c.otherthread) {
+            holder = std::thread([&] {
+                CEditLock held(c.changes);
+                stage = 1;
+                while (stage.load() != 2)
+                    std::this_thread::sleep_for(milliseconds(5));
+            });
+            ASSERT_TRUE(within(2000, [&] { return stage.load() == 1; }));
+        } else {
+            lock = std::make_unique<CEditLock>(c.changes);
+        }
+        auto before = steady_clock::now();
+        EXPECT_EQ(crashchildsave(path, me), c.saved);
+        EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - before).count(), 1000) << "it waited";
+        if (c.saved) {
+            CLibrary copy;
+            EXPECT_EQ(copy.load(path.c_str()), 1);
+        }
+        stage = 2;
+        if (holder.joinable()) holder.join();
+        lock.reset();
+    }
 }

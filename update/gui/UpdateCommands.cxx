@@ -32,7 +32,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
 #include <thread>
 
 std::string updatehost = "update.tessarin.org", updatepath = "/latest/update.xml";
@@ -305,48 +304,9 @@ bool asksend(const sCrashReport &report)
     return choice == 1;
 }
 
-std::string formattime(const std::string &path)
-{
-    struct stat st;
-    char text[64] = "";
-    if (::stat(path.c_str(), &st) == 0) {
-        struct tm local;
-        time_t t = st.st_mtime;
-        if (localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    }
-    return text;
-}
-
-// The library saved at the crash, offered for loading. When a later run went on with other work
-// and saved it (a newer autosave or library file), both are named, so that no answer takes the
-// older for the newer unseen; the one not chosen is kept beside, and Escape and the close box
-// leave both for the next start.
-std::string offercrashsave(const sCrashReport &report, Fl_Widget *over)
-{
-    if (report.newer.empty()) {
-        int answer = choiceboxescape(
-            0, "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?", nullptr,
-            "load", "discard", over);
-        if (answer == 1) return crashautosavepath();
-        if (answer == 2) discardcrashsave();
-        return std::string();
-    }
-    const bool autosave = report.newer == autosavepath();
-    std::string text =
-        "Your library was saved when Tessarin ended unexpectedly, at " + formattime(crashautosavepath()) +
-        ".\nTessarin was used again after that: " + (autosave ? "the autosave-file" : "the library file") +
-        " of " + formattime(report.newer) + " is newer.\nWhich one would you like to load?";
-    int answer = choiceboxescape(0, text.c_str(), nullptr, "the newer", "the older", over);
-    if (answer == 2) return crashautosavepath();
-    if (answer == 1) {
-        discardcrashsave();
-        if (autosave) return report.newer;
-    }
-    return std::string();
-}
 } // namespace
 
-std::string askaftercrash(const std::string &host, Fl_Widget *over)
+bool askaftercrash(const std::string &host, Fl_Widget *over)
 {
     sCrashReport report;
     const int crashed = pendingcrash(report, restorablelibrary);
@@ -364,6 +324,5 @@ std::string askaftercrash(const std::string &host, Fl_Widget *over)
     }
     // Answered: a crash from here on is a new one, with its own log.
     if (crashed) dismisscrash();
-    if (!report.hasautosave) return std::string();
-    return offercrashsave(report, over);
+    return report.hasautosave;
 }

@@ -51,8 +51,7 @@ void autochecktimer(void *data);
 void cbMAutoCheck(Fl_Widget *w, void *data);
 
 // At start-up: when the last run crashed, tells a refused restart, shows the kept log and asks
-// whether to send it (sent to host on "Send"), then offers the library saved at a crash of this
-// library, centred over `over`; when a later run saved newer work, the question names both.
-// Returns the file the user wants loaded: the crash save (crashautosavepath()) or the newer
-// autosave file; "" to go on as without a crash.
-std::string askaftercrash(const std::string &host, Fl_Widget *over = nullptr);
+// whether to send it (sent to host on "Send"), centred over `over`. True when the library saved at
+// a crash of this library is there and loads (a crash save that does not load is removed): the
+// start then offers it (files/RecoveryPlan.h).
+bool askaftercrash(const std::string &host, Fl_Widget *over = nullptr);

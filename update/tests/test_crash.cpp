@@ -235,8 +235,8 @@ TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRe
 
     // Answered (the save declined): the next crash is a new one, with its own log, save and restart.
     dismisscrash();
-    discardcrashsave();
-    EXPECT_EQ(slurp(crashautosavepath() + ".discarded"), "<TessarinDB/>");
+    // The start moves the crash save away whatever the answer (files/RecoveryPlan.h).
+    ASSERT_EQ(std::rename(crashautosavepath().c_str(), (crashautosavepath() + ".kept").c_str()), 0);
     EXPECT_EQ(crashes(savesanother, "the third run", SIGSEGV), 255);
     EXPECT_EQ(orphanstatus(), 0) << "a crash after the questions restarts";
     EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB><db/></TessarinDB>");
@@ -249,16 +249,16 @@ TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRe
 // The crash path stops the autosave before it saves the library: the quieting runs first, in the
 // crashed process, and is bounded.
 std::string quietpath;
-int quietwait = -1;
-void quiets(int timeoutms)
+long quietwait = -1;
+void quiets(long crashedtid)
 {
-    quietwait = timeoutms;
+    quietwait = crashedtid;
     writes(quietpath.c_str(), "");
 }
 // Saves only after the quieting: the library written at the crash is the last file of the run.
 int savesafterquiet(const char *path)
 {
-    return ::access(quietpath.c_str(), F_OK) == 0 && quietwait > 0 ? savesfine(path) : 0;
+    return ::access(quietpath.c_str(), F_OK) == 0 && quietwait > 0 && quietwait == crashedthread() ? savesfine(path) : 0;
 }
 
 TEST_F(CrashTest, TheAutosaveIsQuietedBeforeTheLibraryIsSaved)
@@ -271,72 +271,6 @@ TEST_F(CrashTest, TheAutosaveIsQuietedBeforeTheLibraryIsSaved)
                          }),
               255);
     EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB/>");
-}
-
-// A crash save is older than a file a later run wrote: the start that offers it names that file
-// (the newer of the autosave and the library file), and only then.
-TEST_F(CrashTest, AFileWrittenAfterTheCrashSaveIsNamedWithIt)
-{
-    namespace fs = std::filesystem;
-    const std::string autosave = autosavepath(), library = worklibrary();
-    struct {
-        const char *name;
-        int autosaveage, libraryage; // seconds before (+) or after (-) the crash save; 0: none
-        std::string newer;
-    } cases[] = {
-        {"nothing after it", 60, 120, ""},
-        {"no other file", 0, 0, ""},
-        {"a later autosave", -30, 120, autosave},
-        {"a later library file", 60, -30, library},
-        {"both later, the autosave last", -60, -30, autosave},
-        {"both later, the library file last", -30, -60, library},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const std::string &p : {autosave, library, crashautosavepath()})
-            std::remove(p.c_str());
-        EXPECT_EQ(crashchild(savesfine, [] { raise(SIGSEGV); }), 255);
-        const auto saved = fs::last_write_time(crashautosavepath());
-        if (c.autosaveage) {
-            put(autosave, "<TessarinDB/>");
-            fs::last_write_time(autosave, saved - std::chrono::seconds(c.autosaveage));
-        }
-        if (c.libraryage) {
-            put(library, "<TessarinDB/>");
-            fs::last_write_time(library, saved - std::chrono::seconds(c.libraryage));
-        }
-        sCrashReport report;
-        ASSERT_EQ(pendingcrash(report, loads), 1);
-        ASSERT_TRUE(report.hasautosave);
-        EXPECT_EQ(report.newer, c.newer);
-        dismisscrash();
-    }
-}
-
-// The crash save the user loaded becomes the autosave, dated after the library file; an autosave
-// written after the crash save (the user chose the older) is kept beside, never replaced.
-TEST_F(CrashTest, AnAdoptedCrashSaveKeepsANewerAutosaveBeside)
-{
-    namespace fs = std::filesystem;
-    const std::string autosave = autosavepath(), save = crashautosavepath();
-    for (bool newer : {false, true}) {
-        SCOPED_TRACE(newer ? "the autosave is newer" : "the autosave is older");
-        std::remove((autosave + ".discarded").c_str());
-        put(save, "crash save");
-        put(autosave, "autosave");
-        put(worklibrary(), "library");
-        const auto now = fs::last_write_time(save);
-        fs::last_write_time(save, now - std::chrono::seconds(600));
-        fs::last_write_time(autosave, now - std::chrono::seconds(newer ? 60 : 1200));
-        EXPECT_EQ(adoptcrashsave(save, autosave), 1);
-        EXPECT_EQ(slurp(autosave), "crash save");
-        EXPECT_FALSE(fs::exists(save));
-        EXPECT_EQ(fs::exists(autosave + ".discarded"), newer);
-        if (newer) EXPECT_EQ(slurp(autosave + ".discarded"), "autosave");
-        EXPECT_GE(fs::last_write_time(autosave), fs::last_write_time(worklibrary()))
-            << "not offered should the program end before the library is saved";
-    }
-    EXPECT_EQ(adoptcrashsave(save, autosave), 0) << "no crash save to adopt";
 }
 
 std::string gunzip(const std::string &gz)

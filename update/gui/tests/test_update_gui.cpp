@@ -111,7 +111,7 @@ TEST_F(UpdateGui, WhatsNewShowsBackslashesAndBracesAsWritten)
 
 TEST_F(UpdateGui, NoCrashNoQuestion)
 {
-    EXPECT_EQ(askaftercrash(server.host()), "");
+    EXPECT_FALSE(askaftercrash(server.host()));
 }
 
 } // namespace
