@@ -444,7 +444,7 @@ void CLibrarySnapshot::write(Xml_Doc &doc)
     doc.clear();
     Xml_Node *root = doc.top()->addchild("TessarinDB");
     savetreenode(nullptr, root);
-    root->addattribute("work", copy_->stamp);
+    if (!copy_->stamp.empty()) root->addattribute("work", copy_->stamp);
     Fl_Tree_Item *top = &copy_->root;
     std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> dbs;
     root->reservechildren(top->children());

@@ -28,6 +28,12 @@ CRecoveryPlan::CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave
     : libraryname_(libraryname)
 {
     files_[LIBRARY] = library;
+    // A library file without a record (the example library, a file of an older version) is where
+    // the records of this library begin: every file with a record was written from it or later.
+    if (library.present && !library.stamped) {
+        files_[LIBRARY].stamped = true;
+        files_[LIBRARY].stamp.clear();
+    }
     files_[AUTOSAVE] = autosave;
     files_[CRASHSAVE] = crashsave;
     stage_ = crashsave.present ? ASKCRASH : ASKAUTOSAVE;

@@ -30,7 +30,8 @@ struct sWorkFile {
 };
 
 // 1 when whole holds every piece of work that part holds (a missing part holds none; a file without
-// a record is held by no other file).
+// a record is held by no other file, but the plan takes a library file without one for the start of
+// every record).
 bool holdsall(const sWorkFile &whole, const sWorkFile &part);
 
 enum eRecoveryQuestion {

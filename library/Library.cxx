@@ -142,6 +142,7 @@ CLibrary::CLibrary()
 {
     root_.parent(&root_);
     root_.name("Library");
+    countatload_ = workcount();
 }
 
 CLibrary::~CLibrary()
@@ -303,9 +304,10 @@ int CLibrary::save(const char *path)
     });
     out.declaration();
     const std::string stamp = workstamp();
+    // A library unchanged since a file without a record was loaded gets none either.
     CXmlAttrList::Entry attrs[2] = {{"version", "1.0"}, {"work", stamp}};
     bool empty = root_.children() == 0;
-    out.starttag("TessarinDB", attrs, 2, 0, empty);
+    out.starttag("TessarinDB", attrs, stamp.empty() ? 1 : 2, 0, empty);
     Xml_Node scratch;
     for (int i = 0; i < root_.children(); ++i)
         writeitem(out, root_.child(i), INDENT, scratch);

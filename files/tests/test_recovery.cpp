@@ -67,15 +67,23 @@ class Recovery : public UserFolder
         return all;
     }
 
-    void begin(bool autosaving)
+    void begin(bool autosaving, bool recorded)
     {
         autosave = autosaving;
-        // The first run's library file holds one word.
+        // The first run's library file holds one word; it may be one without a work record (the
+        // example library, a file of an older version).
         CLibrary first;
         first.setrunname("run0");
         adddatabase(first.root(), "w0");
         first.changed();
         ASSERT_EQ(first.save(L.c_str()), 1);
+        if (!recorded) {
+            std::string text = readall(L);
+            const size_t at = text.find(" work=\"");
+            ASSERT_NE(at, std::string::npos);
+            text.erase(at, text.find('"', at + 7) + 1 - at);
+            writebinfile(L, text.data(), text.size());
+        }
         start();
     }
 
@@ -230,7 +238,8 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
         log.str("");
         runs = typed = 0;
         std::mt19937 random(seed);
-        begin(random() % 4 != 0);
+        const bool autosaving = random() % 4 != 0, recorded = random() % 2;
+        begin(autosaving, recorded);
         owed = filewords();
         for (int i = 0; i < 60 && !HasFailure(); i++) {
             step(random);

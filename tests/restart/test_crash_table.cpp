@@ -1,0 +1,327 @@
+// The real program crashed (SIGSEGV), killed (SIGKILL) and answered at its start in the ways that
+// once lost typed work, one case each. After every step and after Exit > Yes, every word typed
+// before the last crash and every word saved is in some file of the user folder; the autosave stays
+// as the user set it. A crashed run that is not started again (it crashed within a minute of a
+// start after a crash) is started by the test, as the user would.
+#include "CrashRestart.h"
+
+#include "libgen.h"
+
+#include "library/Library.h"
+
+#include <filesystem>
+#include <sys/syscall.h>
+
+namespace
+{
+
+class CrashTable : public CrashRestart
+{
+  protected:
+    // The settings of a user past the first start: no welcome, tips or update checks; the
+    // autosave as given.
+    void presettings(int autosave, int seconds)
+    {
+        std::filesystem::create_directories(userfile(""));
+        std::ofstream(userfile("qv_settings.xml"))
+            << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
+               "        <set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+               "        <set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+               "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n"
+               "        <set name=\"set.autocheckupd\" type=\"i\" value=\"0\" />\n"
+               "        <set name=\"set.autosave\" type=\"i\" value=\""
+            << autosave
+            << "\" />\n"
+               "        <set name=\"set.autosavetime\" type=\"i\" value=\""
+            << seconds
+            << "\" />\n"
+               "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"German basics\" />\n"
+               "    </settings>\n</Tessarin>\n";
+    }
+
+    // Every file of the user folder with its bytes.
+    std::map<std::string, std::string> userfolder()
+    {
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::directory_iterator(userfile("")))
+            if (e.is_regular_file()) files[e.path().filename().string()] = slurp(e.path().string());
+        return files;
+    }
+    // The files of the user folder that hold word.
+    std::vector<std::string> holding(const std::string &word)
+    {
+        std::vector<std::string> found;
+        for (const auto &f : userfolder())
+            if (f.second.find(word) != std::string::npos) found.push_back(f.first);
+        return found;
+    }
+    // Every owed word is in some file; a failure names the step.
+    void check(const std::string &step)
+    {
+        for (const std::string &w : owed)
+            EXPECT_FALSE(holding(w).empty()) << "\"" << w << "\" is in no file after " << step;
+    }
+    // Waits until some file of the user folder (or the one named) holds word.
+    bool comes(const std::string &word, const std::string &file = "")
+    {
+        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms)) {
+            std::vector<std::string> in = holding(word);
+            if (file.empty() ? !in.empty() : std::find(in.begin(), in.end(), file) != in.end()) return true;
+        }
+        return false;
+    }
+
+    // The program after a crash: the one the helper started, or one the test starts when none
+    // comes (a crash within a minute of a start after a crash is not restarted).
+    void next()
+    {
+        pid_t again = restarted(8s);
+        if (again > 0) {
+            pid = again;
+            return;
+        }
+        std::remove(datafile("notrestarted").c_str());
+        startfresh();
+    }
+    // Crashes the program; what it held in memory is owed from here on.
+    void segv(const std::vector<std::string> &typed)
+    {
+        ASSERT_EQ(crash(SIGSEGV), 255);
+        owed.insert(typed.begin(), typed.end());
+        check("the crash");
+    }
+    // The crash report answered "Don't send".
+    void dontsend()
+    {
+        Window report = question(pid, "Tessarin Exception Error");
+        ASSERT_NE(report, 0u) << shown(pid);
+        keys(report, "Escape");
+        ASSERT_TRUE(gone(report, pid));
+    }
+    // The next question or message, answered with keys or by its close box (keys empty).
+    void reply(const std::string &what, const std::string &keysent)
+    {
+        Window w = question(pid);
+        ASSERT_NE(w, 0u) << "no " << what << "; " << shown(pid);
+        if (keysent.empty())
+            closebox(w);
+        else
+            keys(w, keysent);
+        ASSERT_TRUE(gone(w, pid)) << what;
+        check(what);
+    }
+    void type(const std::string &word)
+    {
+        ASSERT_NO_FATAL_FAILURE(addcard(pid, window("Tessarin", 20s, pid), word));
+    }
+    void save(const std::string &word)
+    {
+        keys(window("Tessarin", 20s, pid), "ctrl+s");
+        ASSERT_TRUE(comes(word, "qv_database.qv")) << "Ctrl+S did not save";
+        owed.insert(word);
+    }
+    void exityes()
+    {
+        Window main = window("Tessarin", 20s, pid);
+        keys(main, "alt+F4");
+        Window ask = window("Exit", 20s, pid);
+        ASSERT_NE(ask, 0u) << "no save question";
+        keys(ask, "Return"); // "Yes"
+        int status = 0;
+        for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
+            std::this_thread::sleep_for(100ms);
+        pid = -1;
+        check("Exit > Yes");
+    }
+    // The files of the user folder kept aside ("<name>.kept-<time>").
+    std::vector<std::string> kept(const std::string &name)
+    {
+        std::vector<std::string> found;
+        for (const auto &f : userfolder())
+            if (f.first.rfind(name + ".kept-", 0) == 0) found.push_back(f.first);
+        return found;
+    }
+
+    std::set<std::string> owed;
+};
+
+// Autosave off. A crash, the load question closed by its close box; a card saved with Ctrl+S; a
+// crash; at the start the first button, then Exit > Yes: both cards are in files, the first in the
+// crash save kept aside, which the message after the question named.
+TEST_F(CrashTable, AClosedQuestionThenASavedCardAndACrashLoseNeither)
+{
+    presettings(0, 60);
+    startfresh();
+    ASSERT_TRUE(usable());
+    type("Aeins");
+    segv({"Aeins"});
+    next();
+    dontsend();
+    reply("the load question", "");
+    reply("the message naming the kept crash save", "Return");
+    ASSERT_EQ(kept("qv_crashsave.qv").size(), 1u);
+    ASSERT_TRUE(usable());
+    type("Cdrei");
+    save("Cdrei");
+    segv({"Cdrei"});
+    next();
+    dontsend();
+    reply("the load question", "Return");
+    ASSERT_TRUE(usable());
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Cdrei"), std::string::npos);
+    EXPECT_NE(slurp(userfile(kept("qv_crashsave.qv")[0])).find("Aeins"), std::string::npos);
+}
+
+// Two crash saves set aside one after the other get names of their own: the second replaces
+// nothing.
+TEST_F(CrashTable, TwoSetAsidesKeepTwoFiles)
+{
+    presettings(0, 60);
+    startfresh();
+    ASSERT_TRUE(usable());
+    type("Erster");
+    segv({"Erster"});
+    for (const char *word : {"Zweiter", "Dritter"}) {
+        next();
+        dontsend();
+        reply("the load question", "");
+        reply("the message naming the kept crash save", "Return");
+        ASSERT_TRUE(usable());
+        type(word);
+        segv({word});
+    }
+    next();
+    dontsend();
+    reply("the load question", "");
+    reply("the message naming the kept crash save", "Return");
+    const std::vector<std::string> saves = kept("qv_crashsave.qv");
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(saves.begin(), saves.end()).size(), 3u);
+    ASSERT_TRUE(usable());
+    exityes();
+}
+
+// Autosave every second. A crash; the load question closed; the autosave loaded; a card typed and
+// autosaved; a crash; both questions closed by their close boxes: the library file is loaded and
+// the autosave writes nothing over the files that hold the card.
+TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
+{
+    presettings(1, 1);
+    startfresh();
+    ASSERT_TRUE(usable());
+    type("Erstens");
+    ASSERT_TRUE(comes("Erstens", "qv_autosave.qv"));
+    owed.insert("Erstens");
+    segv({"Erstens"});
+    next();
+    dontsend();
+    reply("the load question", "");
+    reply("the autosave question", "Return"); // "load"
+    reply("the message naming the kept crash save", "Return");
+    ASSERT_TRUE(usable());
+    type("Drittens");
+    ASSERT_TRUE(comes("Drittens", "qv_autosave.qv"));
+    owed.insert("Drittens");
+    segv({"Drittens"});
+    next();
+    dontsend();
+    reply("the load question", "");
+    reply("the autosave question", "");
+    reply("the message naming the kept files", "Return");
+    ASSERT_TRUE(usable());
+    const auto before = userfolder();
+    std::this_thread::sleep_for(3s);
+    check("three autosave intervals");
+    for (const auto &f : before)
+        if (f.first != "qv_settings.xml") EXPECT_TRUE(slurp(userfile(f.first)) == f.second) << f.first << " changed";
+    exityes();
+    EXPECT_FALSE(kept("qv_autosave.qv").empty());
+}
+
+// A run where nothing is typed writes no autosave, and a library file dated ahead of the clock
+// makes nothing newer: the crash save, which holds the last card, is offered alone and Return
+// loads it.
+TEST_F(CrashTable, NewerIsTheWorkNotTheFileTime)
+{
+    presettings(1, 1);
+    startfresh();
+    ASSERT_TRUE(usable());
+    type("Vierte");
+    ASSERT_TRUE(comes("Vierte", "qv_autosave.qv"));
+    owed.insert("Vierte");
+    ASSERT_EQ(crash(SIGKILL), -1);
+    startfresh();
+    reply("the autosave question", "Return"); // "load"
+    ASSERT_TRUE(usable());
+    const auto written = std::filesystem::last_write_time(userfile("qv_autosave.qv"));
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(std::filesystem::last_write_time(userfile("qv_autosave.qv")), written)
+        << "the autosave was written again without a change";
+    segv({"Vierte"});
+    std::filesystem::last_write_time(userfile("qv_database.qv"),
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(24));
+    next();
+    dontsend();
+    Window offer = question(pid);
+    ASSERT_NE(offer, 0u);
+    keys(offer, "Return");
+    ASSERT_TRUE(gone(offer, pid));
+    ASSERT_TRUE(usable());
+    EXPECT_TRUE(kept("qv_crashsave.qv").empty()) << "the crash save was set aside, not loaded";
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Vierte"), std::string::npos);
+}
+
+// A crash while a start-up question is up stores what the user set, not the moment's state: the
+// autosave stays on and the tree's place stays the stored one.
+TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
+{
+    presettings(1, 60);
+    startfresh();
+    ASSERT_TRUE(usable());
+    type("Fuenfte");
+    segv({"Fuenfte"});
+    const std::string place = settings()["gui.tree.lastloc"];
+    next();
+    ASSERT_NE(question(pid, "Tessarin Exception Error"), 0u) << shown(pid);
+    segv({});
+    EXPECT_EQ(settings()["set.autosave"], "1") << "at the crash report";
+    EXPECT_EQ(settings()["gui.tree.lastloc"], place) << "at the crash report";
+    next();
+    dontsend();
+    ASSERT_NE(question(pid), 0u) << "no load question";
+    segv({});
+    EXPECT_EQ(settings()["set.autosave"], "1") << "at the load question";
+    EXPECT_EQ(settings()["gui.tree.lastloc"], place) << "at the load question";
+    next();
+    dontsend();
+    reply("the load question", "Return");
+    ASSERT_TRUE(usable());
+    exityes();
+    EXPECT_EQ(settings()["set.autosave"], "1");
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Fuenfte"), std::string::npos);
+}
+
+// A crash during File > Save of a large library: the crash save is written all the same (the save
+// holds the lock on the thread that crashed), and holds the card added before it.
+TEST_F(CrashTable, ACrashDuringFileSaveWritesACrashSave)
+{
+    const std::string big = librarypath(150000);
+    ASSERT_FALSE(big.empty());
+    const std::string mine = top + "/large.qv";
+    std::filesystem::copy_file(big, mine);
+    presettings(0, 60);
+    startfresh({"-db", mine});
+    ASSERT_TRUE(usable(120s));
+    type("Sechste");
+    keys(window("Tessarin", 20s, pid), "ctrl+s");
+    std::this_thread::sleep_for(100ms);
+    segv({"Sechste"});
+    std::vector<std::string> saves = userfiles("qv_crashsave-large.qv-");
+    ASSERT_EQ(saves.size(), 1u) << "no crash save";
+    EXPECT_NE(slurp(saves[0]).find("Sechste"), std::string::npos);
+}
+
+} // namespace
