@@ -30,9 +30,12 @@ struct MessageAnswerer {
     {
         auto *self = static_cast<MessageAnswerer *>(data);
         sMsgForm parts = msgformparts();
+        const std::string shown = parts.text->label() ? parts.text->label() : "";
+        // A box that follows another at once (a message after a question) may find the form still
+        // shown: its other text tells it apart.
         if (!parts.form->shown()) {
             self->pressed = false;
-        } else if (!self->pressed) {
+        } else if (!self->pressed || (!self->texts.empty() && shown != self->texts.back())) {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
             if (self->seen) self->seen(parts);

@@ -51,6 +51,15 @@ inline std::string librarytext()
     return doc.savetext();
 }
 
+// The same without its work record, which every change moves on (a restore too).
+inline std::string librarycontent()
+{
+    std::string text = librarytext();
+    const size_t at = text.find(" work=\"");
+    if (at != std::string::npos) text.erase(at, text.find('"', at + 7) + 1 - at);
+    return text;
+}
+
 class UserFolder : public ::testing::Test
 {
   protected:

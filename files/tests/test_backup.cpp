@@ -40,7 +40,7 @@ TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
             "owl");
     makefolder(imgsfolder() + "birds");
     put("Imgs\\birds\\owl.png", "owl picture");
-    std::string before = librarytext();
+    std::string before = librarycontent();
     auto media = tree(userfolder());
     std::string error;
     ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
@@ -51,13 +51,13 @@ TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
     makefolder(userfolder());
     thelibrary().clear();
     ASSERT_EQ(restore(archivepath(), error), 1) << error;
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(tree(userfolder()), media);
 
     // Again over the same files: nothing new is written, nothing renamed.
     thelibrary().clear();
     ASSERT_EQ(restore(archivepath(), error), 1) << error;
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(tree(userfolder()), media);
 }
 
@@ -74,7 +74,7 @@ TEST_F(Backup, DatabasesOnlyHoldsOneEntryAndKeepsReferences)
 
 TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)
 {
-    std::string before = librarytext();
+    std::string before = librarycontent();
     std::string error;
     writebinfile(archivepath(), "not an archive", 14);
     EXPECT_EQ(restore(archivepath(), error), 0);
@@ -91,7 +91,7 @@ TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)
         error.clear();
         EXPECT_EQ(restore(archivepath(), error), 0);
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(librarytext(), before);
+        EXPECT_EQ(librarycontent(), before);
     }
     // A backup whose compressed library is damaged, or cut short inside its gzip stream: the
     // pictures it holds are not left behind in the user folder either.
@@ -121,7 +121,7 @@ TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)
         EXPECT_EQ(restore(archivepath(), error), 0);
         EXPECT_EQ(error, "The library in the archive is damaged");
         EXPECT_EQ(tree(userfolder()), empty);
-        EXPECT_EQ(librarytext(), before);
+        EXPECT_EQ(librarycontent(), before);
         setbasefolder(base);
     }
     EXPECT_EQ(tree(userfolder()), media);
@@ -130,12 +130,12 @@ TEST_F(Backup, FailedRestoresLeaveTheLibraryAsItWas)
     ASSERT_EQ(startrestore(archivepath(), error), 1);
     waitarchive();
     EXPECT_LT(archiveprogress(), 0);
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
 }
 
 TEST_F(Backup, ThreadedBackupAndRestoreUnderTheEditLock)
 {
-    std::string before = librarytext();
+    std::string before = librarycontent();
     std::string error;
     ASSERT_EQ(startbackup(archivepath(), 1, error), 1) << error;
     waitarchive();
@@ -145,7 +145,7 @@ TEST_F(Backup, ThreadedBackupAndRestoreUnderTheEditLock)
     waitarchive();
     ASSERT_GE(archiveprogress(), 100) << archiveerror();
     ASSERT_EQ(restoredata(1, error), 1) << error;
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(geteditlock(), 0);
     // An import adds next to what is there.
     ASSERT_EQ(restoredata(0, error), 1) << error;
