@@ -213,6 +213,10 @@ void holdautosave(int value)
 {
     held.store(value);
 }
+int autosaveheld()
+{
+    return held.load();
+}
 void quietautosave(long crashedtid)
 {
     held.store(1);

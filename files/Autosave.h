@@ -39,6 +39,7 @@ void (*setautosavetimehook(void (*hook)(int seconds)))(int);
 // until its library is there: the library is empty until then, and an autosave of it would be
 // written over the autosave file that the start is about to offer for loading.
 void holdautosave(int value);
+int autosaveheld();
 // The crash path, on the crashed thread crashedtid: holds the autosave for good and waits until a
 // write of the autosave file under way has ended (none when the autosave thread itself crashed),
 // and for a command of another thread that is changing the library; no autosave is written after

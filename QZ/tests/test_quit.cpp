@@ -48,6 +48,8 @@ int exitanswer = -1, boxanswer = -1;
 std::string kase, marker;
 // What getautosaveon() said while a message box was shown.
 int autosaveatbox = -1;
+// Answers the message boxes that follow the answered question (what the answer set aside).
+bool thenok = false;
 
 void note(const std::string &text)
 {
@@ -99,8 +101,12 @@ void answer(void *)
         }
     }
     sMsgForm parts = msgformparts();
+    if (parts.form && parts.form->shown() && Fl::modal() == parts.form && boxanswer < 0 && thenok &&
+        autosaveatbox >= 0)
+        presskey(parts.form, FL_Enter, "\r");
     if (parts.form && parts.form->shown() && Fl::modal() == parts.form && boxanswer >= 0) {
-        autosaveatbox = getautosaveon();
+        // Whether an autosave could be written while the box is open.
+        autosaveatbox = getautosaveon() && !autosaveheld();
         const int a = boxanswer;
         boxanswer = -1;
         if (a == 1)
@@ -176,9 +182,11 @@ void play()
         crasheditlockwait = 300;
         doquit(1);
     } else if (kase == "autosave") {
-        // The program's own autosave thread writes once the interval has passed.
+        // The program's own autosave thread writes once the interval has passed after a change.
         setautosavetime(1);
         setautosaveon(1);
+        renamedb(0, "Changed");
+        thelibrary().changed();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (autosavecount() == 0 && std::chrono::steady_clock::now() < until)
             Fl::wait(0.05);
@@ -269,6 +277,7 @@ TEST(QuitChild, Run)
     std::string dir = std::getenv("QZ_QUIT_DIR");
     marker = dir + "/marker";
     boxanswer = std::atoi(std::getenv("QZ_QUIT_BOX"));
+    thenok = kase == "newer";
     std::string library = dir + "/library.qv";
     Fl::add_timeout(0.05, answer);
     Fl::add_timeout(0.05, drive);

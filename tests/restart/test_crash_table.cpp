@@ -308,13 +308,14 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
 // holds the lock on the thread that crashed), and holds the card added before it.
 TEST_F(CrashTable, ACrashDuringFileSaveWritesACrashSave)
 {
-    const std::string big = librarypath(150000);
+    const std::string big = librarypath(60000);
     ASSERT_FALSE(big.empty());
     const std::string mine = top + "/large.qv";
     std::filesystem::copy_file(big, mine);
     presettings(0, 60);
     startfresh({"-db", mine});
     ASSERT_TRUE(usable(120s));
+    std::this_thread::sleep_for(2s); // the tree of the large library drawn
     type("Sechste");
     keys(window("Tessarin", 20s, pid), "ctrl+s");
     std::this_thread::sleep_for(100ms);
