@@ -20,7 +20,7 @@ class CrashTable : public CrashRestart
   protected:
     // The settings of a user past the first start: no welcome, tips or update checks; the
     // autosave as given.
-    void presettings(int autosave, int seconds)
+    void presettings(int autosave, int seconds, const std::string &place = "German basics")
     {
         std::filesystem::create_directories(userfile(""));
         std::ofstream(userfile("qv_settings.xml"))
@@ -35,7 +35,8 @@ class CrashTable : public CrashRestart
                "        <set name=\"set.autosavetime\" type=\"i\" value=\""
             << seconds
             << "\" />\n"
-               "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"German basics\" />\n"
+               "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\""
+            << place << "\" />\n"
                "    </settings>\n</Tessarin>\n";
     }
 
@@ -312,7 +313,11 @@ TEST_F(CrashTable, ACrashDuringFileSaveWritesACrashSave)
     ASSERT_FALSE(big.empty());
     const std::string mine = top + "/large.qv";
     std::filesystem::copy_file(big, mine);
-    presettings(0, 60);
+    // The start goes to the library's first database, where the card is added.
+    std::smatch first;
+    const std::string head = slurp(big).substr(0, 1 << 20);
+    ASSERT_TRUE(std::regex_search(head, first, std::regex("<db name=\"([^\"]*)\"")));
+    presettings(0, 60, first[1]);
     startfresh({"-db", mine});
     ASSERT_TRUE(usable(120s));
     std::this_thread::sleep_for(2s); // the tree of the large library drawn
