@@ -448,7 +448,9 @@ void CLibrarySnapshot::write(Xml_Doc &doc)
     doc.clear();
     Xml_Node *root = doc.top()->addchild("TessarinDB");
     savetreenode(nullptr, root);
-    if (!copy_->stamp.empty()) root->addattribute("work", copy_->stamp);
+    // Always a record, also an empty one (nothing changed since a file without one was loaded):
+    // the start then knows that the file holds nothing that file lacks.
+    root->addattribute("work", copy_->stamp);
     Fl_Tree_Item *top = &copy_->root;
     std::vector<std::pair<Xml_Node *, Fl_Tree_Item *>> dbs;
     root->reservechildren(top->children());

@@ -101,7 +101,7 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
     EXPECT_NEAR(q.x + q.w / 2, m.x + m.w / 2, 30) << "the question is not centred over the main window";
     EXPECT_NEAR(q.y + q.h / 2, m.y + m.h / 2, 30) << "the question is not centred over the main window";
     keys(offer, "Return"); // "load"
-    ASSERT_TRUE(usable());
+    ASSERT_TRUE(usable()) << shown(pid);
     // Loaded, the crash save is the autosave: newer than the library file, offered should the
     // program end before the library is saved.
     EXPECT_TRUE(holds(userfile("qv_autosave.qv"), saved));
@@ -157,7 +157,7 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     Window offer = question(pid);
     ASSERT_NE(offer, 0u) << "the library's own save was not offered";
     keys(offer, "Return"); // "load"
-    ASSERT_TRUE(usable());
+    ASSERT_TRUE(usable()) << shown(pid);
     std::vector<std::string> autosaves = userfiles("qv_autosave-my_library.qv-");
     ASSERT_EQ(autosaves.size(), 1u);
     EXPECT_TRUE(holds(autosaves[0], saved));
