@@ -225,9 +225,14 @@ TEST_F(LibraryTree, DragsAndMovesRacingAutosaves)
             settle();
         }
     }
+    // The autosave writes after changes only: the last one comes within its next look.
+    EXPECT_TRUE(loopuntil(5000, [] {
+        CLibrary file;
+        return file.load(autosavefile().c_str()) && shape(file.root()) == "A[A1 A2] B[B1] C Search";
+    })) << "the last change was not autosaved";
     stopautosave();
     setautosaveon(0);
-    EXPECT_GT(autosavecount(), before + 6) << "the autosave ran while the library changed";
+    EXPECT_GT(autosavecount(), before + 1) << "the autosave ran while the library changed";
     EXPECT_EQ(shape(thelibrary().root()), "A[A1 A2] B[B1] C Search");
     CLibrary autosaved;
     ASSERT_EQ(autosaved.load(autosavefile().c_str()), 1) << autosaved.error();
@@ -281,6 +286,7 @@ TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
     setautosavetime(120);
     setautosaveon(1);
     const int fails = autosavefailcount(), written = autosavecount();
+    thelibrary().changed();
     startautosave();
     manualnow = 1000 + 121;
     ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 1 && boxes.texts.size() == 1; }));
@@ -297,7 +303,8 @@ TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
     ASSERT_TRUE(loopuntil(5000, [&] { return autosavecount() == written + 1; }));
     loopuntil(1500, [] { return false; });
     EXPECT_EQ(boxes.texts.size(), 1u);
-    // A new failure after that is told again.
+    // A new failure after that (of the next change) is told again.
+    thelibrary().changed();
     ASSERT_EQ(::unlink(file.c_str()), 0);
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
     manualnow = 4000;
