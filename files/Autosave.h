@@ -1,6 +1,8 @@
 // The autosave: a background thread that writes the whole library to the autosave file
 // ("qv_autosave.qv" in the user folder, the layout of the library file) once the interval has
-// passed since the last one, while autosave is on and no load or save of the whole library runs.
+// passed since the last one and the library has changed since (CLibrary::workcount), while
+// autosave is on and no load or save of the whole library runs. The file records the work it
+// holds (CLibrary::workstamp), which the start compares (files/RecoveryPlan.h).
 //
 // It shares the library with the commands through the edit lock (library/EditLock.h): it takes
 // the autosaving side only while it turns the library into an XML document in memory, then lets
@@ -14,8 +16,8 @@
 //     ...
 //     stopautosave();             // before exit: the thread ends at its next poll
 //
-// The crash path calls crashautosave(ms), which gives up rather than wait for a command that
-// holds the edit lock (perhaps the one that crashed).
+// The crash path quiets the thread (quietautosave) and writes the crash save in a child process
+// (crashchildsave), which waits for no lock: the crashed thread may hold it.
 #pragma once
 
 #include <cstddef>
