@@ -722,7 +722,7 @@ TEST(StartUp, TheLoadStartsAtOnceOnlyWhenNothingIsAsked)
     struct Case {
         const char *name;
         bool library, dbarg, crashed;
-        int autosave; // 0 none, -1 older than the library, 1 newer
+        int autosave; // 0 none, -1 nothing the library lacks, 1 work the library lacks
         int started;
     };
     const Case cases[] = {
@@ -730,8 +730,8 @@ TEST(StartUp, TheLoadStartsAtOnceOnlyWhenNothingIsAsked)
         {"library file", true, false, false, 0, 1},
         {"-db file", false, true, false, 0, 1},
         {"last run crashed", true, false, true, 0, 0},
-        {"newer autosave", true, false, false, 1, 0},
-        {"older autosave", true, false, false, -1, 1},
+        {"autosave with later work, dated earlier", true, false, false, 1, 0},
+        {"autosave with nothing more, dated later", true, false, false, -1, 1},
     };
     const std::string oldbase = basefolder();
     for (const Case &c : cases) {
@@ -745,9 +745,10 @@ TEST(StartUp, TheLoadStartsAtOnceOnlyWhenNothingIsAsked)
         if (c.dbarg) dbarg = lib;
         if (c.crashed) put(crashmarkerpath(), "SIGSEGV\n");
         if (c.autosave) {
-            put(autosavefile(), slurp(kFixture));
+            // The times say the opposite of the records, which alone count.
+            put(autosavefile(), withwork(slurp(kFixture), c.autosave > 0 ? "r1:2" : ""));
             fs::last_write_time(lib,
-                                fs::last_write_time(autosavefile()) - std::chrono::seconds(60 * c.autosave));
+                                fs::last_write_time(autosavefile()) + std::chrono::seconds(60 * c.autosave));
         }
         curdbpath.clear();
         EXPECT_EQ(startearlyload(), c.started);
