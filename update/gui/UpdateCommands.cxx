@@ -256,9 +256,27 @@ bool restorablelibrary(const std::string &path)
 
 namespace
 {
-// The report of the last run's end, its log shown below the question; true for "Send". The
-// question and its keys are those of every question: "Send" is the default button (Return),
-// "Don't send" takes Escape, Tab moves between the buttons and the log, space presses.
+// "Don't send" takes Return itself while it has the focus: the log leaves the machine only by an
+// answer given on "Send" (or in the log, where Return is the default button's).
+class Fl_Keep_Button : public Fl_Button_Theme
+{
+  public:
+    using Fl_Button_Theme::Fl_Button_Theme;
+    int handle(int event) override
+    {
+        if (event != FL_KEYBOARD || Fl::focus() != this || !returnkey()) return Fl_Button_Theme::handle(event);
+        // pressed as the space bar presses it
+        const int key = Fl::e_keysym;
+        Fl::e_keysym = ' ';
+        const int used = Fl_Themed<Fl_Button>::handle(event);
+        Fl::e_keysym = key;
+        return used;
+    }
+};
+
+// The report of the last run's end, its log shown below the question; true for "Send". "Send" is
+// the default button: Return sends from it and from the log; "Don't send" takes Escape, and Return
+// while it has the focus. Tab moves between the buttons and the log, space presses.
 bool asksend(const sCrashReport &report)
 {
     const int W = 560, M = 10, BH = 28;
@@ -280,7 +298,7 @@ bool asksend(const sCrashReport &report)
     // The buttons come first among the children: "Send" has the focus as the window opens.
     const int logy = head.y() + head.h() + 5, logh = 200, by = logy + logh + M;
     Fl_Return_Button_Theme send(W - M - 95 - M - 95, by, 95, BH, "Send");
-    Fl_Button_Theme keep(W - M - 95, by, 95, BH, "Don't send");
+    Fl_Keep_Button keep(W - M - 95, by, 95, BH, "Don't send");
     keep.shortcut(FL_Escape);
     Fl_Text_Buffer buffer;
     buffer.text(report.logtext.c_str());
@@ -357,7 +375,10 @@ std::string askaftercrash(const std::string &host, Fl_Widget *over)
                over);
     if (crashed && report.haslog && asksend(report)) {
         std::string error;
-        if (sendcrashreport(keptlogpath(), host, error) != 1) {
+        const int sent = sendcrashreport(keptlogpath(), host, error);
+        // Asked to send, the log goes, whatever became of the upload.
+        std::remove(keptlogpath().c_str());
+        if (sent != 1) {
             std::snprintf(updatemsg, sizeof updatemsg, "The report could not be sent: %s", error.c_str());
             msgbox(updatemsg);
         }
