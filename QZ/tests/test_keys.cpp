@@ -931,7 +931,18 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
                 EXPECT_NE(said.find("No personal data will be transmitted."), std::string::npos) << said;
                 EXPECT_NE(said.find("\"Help->Bug Report\""), std::string::npos) << said;
                 EXPECT_EQ(Fl::focus(), sendbutton);
-                if (now->before == TABTOKEEP) EXPECT_TRUE(tabto(keep));
+                if (now->before == TABTOKEEP) {
+                    EXPECT_TRUE(tabto(keep));
+                }
+                // The button drawn as the default, with the glow inside its frame, is the one
+                // Return presses: "Don't send" while it has the focus, "Send" otherwise.
+                synth::Snapshot drawn = synth::snapshot(win);
+                auto glows = [&drawn](Fl_Widget *b) {
+                    const unsigned char *px = drawn.at(b->x() + b->w() / 2, b->y() + 1);
+                    return px[0] == 84 && px[1] == 219 && px[2] == 251;
+                };
+                EXPECT_EQ(glows(keep), now->before == TABTOKEEP);
+                EXPECT_EQ(glows(sendbutton), now->before != TABTOKEEP);
                 if (now->before == CLICKLOG) {
                     synth::click(win, log->x() + 20, log->y() + 20);
                     EXPECT_EQ(Fl::focus(), log);

@@ -34,6 +34,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 std::string updatehost = "update.tessarin.org", updatepath = "/latest/update.xml";
 std::string newversion, whatsnew;
@@ -256,14 +257,29 @@ bool restorablelibrary(const std::string &path)
 
 namespace
 {
-// "Don't send" takes Return itself while it has the focus: the log leaves the machine only by an
-// answer given on "Send" (or in the log, where Return is the default button's).
+// "Don't send" takes Return itself while it has the focus, and is drawn as the default button
+// meanwhile, in place of `other` ("Send"): the log leaves the machine only by an answer given on
+// "Send" (or in the log, where Return is the default button's).
 class Fl_Keep_Button : public Fl_Button_Theme
 {
   public:
-    using Fl_Button_Theme::Fl_Button_Theme;
+    Fl_Keep_Button(int x, int y, int w, int h, const char *label, Fl_Widget *other)
+        : Fl_Button_Theme(x, y, w, h, label), other_(other)
+    {
+    }
     int handle(int event) override
     {
+        if (event == FL_FOCUS || event == FL_UNFOCUS) {
+            const int used = Fl_Button_Theme::handle(event);
+            const bool front = event == FL_FOCUS && used;
+            if (front != isdefault_) {
+                isdefault_ = front;
+                std::swap(theme()->drawhook, themerec(other_)->drawhook);
+                other_->redraw();
+                redraw();
+            }
+            return used;
+        }
         if (event != FL_KEYBOARD || Fl::focus() != this || !returnkey()) return Fl_Button_Theme::handle(event);
         // pressed as the space bar presses it
         const int key = Fl::e_keysym;
@@ -272,6 +288,10 @@ class Fl_Keep_Button : public Fl_Button_Theme
         Fl::e_keysym = key;
         return used;
     }
+
+  private:
+    Fl_Widget *other_;
+    bool isdefault_ = false;
 };
 
 // The report of the last run's end, its log shown below the question; true for "Send". "Send" is
@@ -298,7 +318,7 @@ bool asksend(const sCrashReport &report)
     // The buttons come first among the children: "Send" has the focus as the window opens.
     const int logy = head.y() + head.h() + 5, logh = 200, by = logy + logh + M;
     Fl_Return_Button_Theme send(W - M - 95 - M - 95, by, 95, BH, "Send");
-    Fl_Keep_Button keep(W - M - 95, by, 95, BH, "Don't send");
+    Fl_Keep_Button keep(W - M - 95, by, 95, BH, "Don't send", &send);
     keep.shortcut(FL_Escape);
     Fl_Text_Buffer buffer;
     buffer.text(report.logtext.c_str());
