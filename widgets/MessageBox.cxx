@@ -26,7 +26,8 @@ class MsgForm : public Fl_Window
     int handle(int event) override
     {
         if (Fl_Window::handle(event)) return 1;
-        if (event != FL_SHORTCUT || Fl::event_key() != FL_Escape || Fl::event_state(FL_CTRL | FL_ALT | FL_META))
+        if (event != FL_SHORTCUT || Fl::event_key() != FL_Escape ||
+            Fl::event_state(FL_CTRL | FL_ALT | FL_META))
             return 0;
         do_callback();
         return 1;

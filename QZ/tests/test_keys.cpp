@@ -953,7 +953,8 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         Fl::remove_timeout(leftopen);
         if (told) {
             ASSERT_EQ(told->texts.size(), 1u);
-            EXPECT_NE(told->texts[0].find("The report could not be sent"), std::string::npos) << told->texts[0];
+            EXPECT_NE(told->texts[0].find("The report could not be sent"), std::string::npos)
+                << told->texts[0];
         }
         EXPECT_EQ(server.paths().size() - before, r.sends ? 1u : 0u) << "the report was not sent as asked";
         EXPECT_NE(fs::exists(keptlogpath()), r.sends) << "a sent log goes, one not sent stays";
@@ -1010,8 +1011,9 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
         const int answer = answerwith(
             [] {
                 if (ask == AUTOSAVEQUESTION)
-                    return choicebox("Tessarin has detected an autosave-file which is newer than the database",
-                                     nullptr, "load", "discard", mainui->winMain);
+                    return choicebox(
+                        "Tessarin has detected an autosave-file which is newer than the database", nullptr,
+                        "load", "discard", mainui->winMain);
                 chosen = askaftercrash("http://127.0.0.1:1", mainui->winMain);
                 return -1;
             },

@@ -241,7 +241,8 @@ TEST(TreeWidget, ALabelPushRightAfterABoxPushIsASecondClick)
             w.click(f);
         else
             w.push(f, 0, 10);
-        EXPECT_EQ(std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)), r.second ? 1 : 0);
+        EXPECT_EQ(std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)),
+                  r.second ? 1 : 0);
         EXPECT_EQ(w.tree.current(), f);
     }
 }

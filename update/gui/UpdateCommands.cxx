@@ -280,7 +280,8 @@ class Fl_Keep_Button : public Fl_Button_Theme
             }
             return used;
         }
-        if (event != FL_KEYBOARD || Fl::focus() != this || !returnkey()) return Fl_Button_Theme::handle(event);
+        if (event != FL_KEYBOARD || Fl::focus() != this || !returnkey())
+            return Fl_Button_Theme::handle(event);
         // pressed as the space bar presses it
         const int key = Fl::e_keysym;
         Fl::e_keysym = ' ';

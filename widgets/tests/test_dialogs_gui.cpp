@@ -150,8 +150,9 @@ TEST_F(DialogTest, EscapeAnswersEveryBoxBesideTheProgramsOwnHandler)
             key(parts.form, FL_Escape);
             Fl::add_timeout(0.5, Late::close, parts.form);
         });
-        EXPECT_EQ(choiceboxescape(r.escape, "Would you like to load it?", r.labels[0], r.labels[1], r.labels[2]),
-                  r.answer);
+        EXPECT_EQ(
+            choiceboxescape(r.escape, "Would you like to load it?", r.labels[0], r.labels[1], r.labels[2]),
+            r.answer);
         Fl::remove_timeout(Late::close);
         EXPECT_FALSE(open) << "Escape did nothing";
     }
@@ -165,11 +166,13 @@ TEST_F(DialogTest, EscapeAnswersEveryBoxBesideTheProgramsOwnHandler)
 // asked to keep is the form's own, whichever box the form showed first.
 TEST_F(DialogTest, EachBoxAsksTheWindowManagerForItsOwnSize)
 {
-    const char *const tall = "Your library was saved when Tessarin ended unexpectedly, at 2026-12-14 10:00:00.\n"
-                             "Tessarin was used again after that: the autosave-file of 2026-12-14 10:05:00 is "
-                             "newer.\nWhich one would you like to load?\nOne more line\nAnd one more";
-    const char *const wide = "Averyveryveryveryveryveryveryveryveryveryveryveryveryveryverylongwordthatneedsaw"
-                             "ideformtoshowwhole";
+    const char *const tall =
+        "Your library was saved when Tessarin ended unexpectedly, at 2026-12-14 10:00:00.\n"
+        "Tessarin was used again after that: the autosave-file of 2026-12-14 10:05:00 is "
+        "newer.\nWhich one would you like to load?\nOne more line\nAnd one more";
+    const char *const wide =
+        "Averyveryveryveryveryveryveryveryveryveryveryveryveryveryverylongwordthatneedsaw"
+        "ideformtoshowwhole";
     const char *const shortone = "Would you like to load the autosave-file?";
     struct Row {
         const char *name;
