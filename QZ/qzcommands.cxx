@@ -221,8 +221,8 @@ void cbMSelectAll(Fl_Widget *, void *)
     if (!list || list->rows() == 0) return;
     list->selectall();
     list->redraw();
-    // A new selection, as a click makes one: the editors and the count follow.
-    updatelist();
+    // The editors keep the card they show; only the count of selected cards follows.
+    showselectedcount();
 }
 
 void cbMUnselect(Fl_Widget *, void *)
@@ -231,7 +231,7 @@ void cbMUnselect(Fl_Widget *, void *)
     if (!list || list->rows() == 0) return;
     list->deselectall();
     list->redraw();
-    updatelist();
+    showselectedcount();
 }
 
 void cbMRefresh(Fl_Widget *, void *)

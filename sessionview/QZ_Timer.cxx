@@ -140,18 +140,7 @@ void QZ_Timer::cbDragNum(Fl_Widget *number, void *timer)
 
 int QZ_Timer::handle(int event)
 {
-    switch (event) {
-    case FL_HIDE:
-        // A hidden countdown does not tick; its timer starts again when it shows.
-        Fl::remove_timeout(timertick, this);
-        return Fl_Group::handle(event);
-    case FL_SHOW:
-        Fl::remove_timeout(timertick, this);
-        Fl::add_timeout(0.1, timertick, this);
-        return Fl_Group::handle(event);
-    default:
-        break;
-    }
+    // The tick runs for the widget's whole life: a countdown under a minimised window goes on.
     if (int r = Fl_Group::handle(event)) return r;
     switch (event) {
     case FL_PUSH:

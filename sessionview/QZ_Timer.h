@@ -48,7 +48,7 @@ class QZ_Timer : public Fl_Group
     int dragging() const { return dragging_; }
     void icon(Fl_Image *picture);
 
-    // One step of the countdown; timertick calls it every 0.1 s while the widget is shown.
+    // One step of the countdown; timertick calls it every 0.1 s from construction to destruction.
     void tick();
     static void timertick(void *timer);
     static void cbDragNum(Fl_Widget *number, void *timer);

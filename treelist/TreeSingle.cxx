@@ -682,9 +682,10 @@ void Fl_Tree_Single::leftpush()
         lastcurrent_ = old;
         current_ = hit;
     }
-    // A push that opened or closed a folder is no first click: the push after it, on the label,
-    // would otherwise open the properties of a folder only opened.
-    lastpush = nosecond || !notoggle_ ? 0 : time(nullptr);
+    // A push on the label of the current item within a second of this one is a second click, also
+    // after a push that opened or closed a folder; one left of the label that was a second click
+    // starts none.
+    lastpush = nosecond ? 0 : time(nullptr);
     startautoscroll();
     docallback(reason_);
     redraw();

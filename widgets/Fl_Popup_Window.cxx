@@ -33,6 +33,7 @@ int Fl_Popup_Window::popup(int px, int py)
     position(px, py);
     // The keys go back where they went before once the window has closed.
     Fl_Widget_Tracker hadfocus(Fl::focus());
+    hovered_ = nullptr;
     show();
     // Unmanaged, the window gets pointer and keys only through a grab: Escape and a press outside
     // then reach it, and nothing else of the program does while it is up.
@@ -47,8 +48,21 @@ int Fl_Popup_Window::popup(int px, int py)
     return 0;
 }
 
+void Fl_Popup_Window::trackhover(int event)
+{
+    if (event != FL_ENTER && event != FL_MOVE && event != FL_LEAVE && event != FL_DRAG) return;
+    Fl_Widget *now = nullptr;
+    if (event != FL_LEAVE && containsroot(Fl::event_x_root(), Fl::event_y_root()))
+        for (int i = children(); i-- > 0 && !now;)
+            if (child(i)->visible() && Fl::event_inside(child(i))) now = child(i);
+    Fl_Widget *left = hovered_;
+    hovered_ = now;
+    if (left && left != now) left->handle(FL_LEAVE);
+}
+
 int Fl_Popup_Window::handle(int event)
 {
+    trackhover(event);
     const bool inside = containsroot(Fl::event_x_root(), Fl::event_y_root());
     if (event == FL_FOCUS) return 1;
     const bool held = Fl::event_state(FL_BUTTON1) != 0;

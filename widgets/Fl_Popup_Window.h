@@ -16,4 +16,10 @@ class Fl_Popup_Window : public Fl_Window
 
     // Whether a screen point lies in the window, both edges included.
     bool containsroot(int px, int py) const;
+
+  private:
+    // The child the pointer was last over. Under the window's grab FLTK keeps no track of it (the
+    // widget below the mouse stands still), so the child it leaves is told here.
+    Fl_Widget *hovered_ = nullptr;
+    void trackhover(int event);
 };

@@ -16,6 +16,24 @@
 
 namespace
 {
+// The form answers an Escape that none of its shown buttons carries by closing, as the toolkit
+// closes a modal window: the program's own handler of Escape, which keeps other windows open, is
+// asked before the toolkit would close it.
+class MsgForm : public Fl_Window
+{
+  public:
+    using Fl_Window::Fl_Window;
+    int handle(int event) override
+    {
+        if (Fl_Window::handle(event)) return 1;
+        if (event != FL_SHORTCUT || Fl::event_key() != FL_Escape ||
+            Fl::event_state(FL_CTRL | FL_ALT | FL_META))
+            return 0;
+        do_callback();
+        return 1;
+    }
+};
+
 Fl_Window *g_form = nullptr;
 Fl_Box *g_text = nullptr;
 Fl_Box *g_icon = nullptr;
@@ -62,7 +80,12 @@ void layoutform(int tw, int th)
         texty = TEXT_Y;
         buttony = TEXT_Y + th + 25;
     }
-    g_form->size(w, std::max(FORM_H, buttony + BUTTON_H + 7));
+    const int h = std::max(FORM_H, buttony + BUTTON_H + 7);
+    g_form->size(w, h);
+    // The window manager keeps a window no smaller than its size hints, which the toolkit takes
+    // from the form's first showing: each layout gives its own, so a short text after a long one
+    // gets its own smaller form.
+    g_form->size_range(w, h);
     g_text->resize(TEXT_X, std::min(texty, TEXT_Y), tw, std::max(th, TEXT_H));
     g_icon->resize(5, 12, 65, 62);
     g_resizer->resize(60, 10, 50, 27);
@@ -178,7 +201,7 @@ Fl_Window *makemsgform()
     }
     Fl_Group *current = Fl_Group::current();
     Fl_Group::current(nullptr);
-    g_form = new Fl_Window(FORM_W, FORM_H, "");
+    g_form = new MsgForm(FORM_W, FORM_H, "");
     g_form->color(54);
     g_form->set_modal();
     g_text = new Fl_Box(TEXT_X, TEXT_Y, TEXT_W, TEXT_H);

@@ -14,6 +14,7 @@
 #include "qzrebar.h"
 #include "qzsession.h"
 
+#include "common/AppFolders.h"
 #include "files/gui/ExportDialog.h"
 #include "library/Commands.h"
 #include "library/DbTree.h"
@@ -66,6 +67,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -855,11 +857,13 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
     EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(RETURN); }), 0);
     EXPECT_EQ(answerwith([] { return msgbox("Done."); }, [] { send(ESCAPE); }), 0);
 
-    // The report of a crash, at the next start: "Send" (the default) takes Return from anywhere in
-    // the window, "Don't send" Escape; Tab moves what the space bar presses, also into the log.
+    // The report of a crash, at the next start: "Send" (the default) takes Return on itself and in
+    // the log, "Don't send" Escape, and Return while it has the focus; Tab moves the focus, also
+    // into the log. A log the user chose to send goes, also when the upload fails.
+    static bool uploadfails;
     LocalHttpServer server([](const std::string &path, std::string &response) {
         if (path.compare(0, 16, "/crashreport.php") != 0) return int(LocalHttpServer::NOT_MINE);
-        response = LocalHttpServer::answer("200 OK", "");
+        response = LocalHttpServer::answer(uploadfails ? "500 Internal Server Error" : "200 OK", "");
         return int(LocalHttpServer::SEND);
     });
     static std::string host;
@@ -870,6 +874,7 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         Move before;
         Key key;
         bool sends;
+        bool fails = false; // the server refuses the upload
     };
     struct Left {
         static void open(void *win) { static_cast<Fl_Window *>(win)->hide(); }
@@ -882,7 +887,9 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         {"space as it opens", NONE, SPACE, true},
         {"Escape as it opens", NONE, ESCAPE, false},
         {"space on Don't send", TABTOKEEP, SPACE, false},
-        {"Return on Don't send", TABTOKEEP, RETURN, true},
+        {"Return on Don't send", TABTOKEEP, RETURN, false},
+        {"keypad Enter on Don't send", TABTOKEEP, KPENTER, false},
+        {"Return as it opens, the upload refused", NONE, RETURN, true, true},
         {"Escape on Don't send", TABTOKEEP, ESCAPE, false},
         {"Return after a click in the log", CLICKLOG, RETURN, true},
         {"Escape after a click in the log", CLICKLOG, ESCAPE, false},
@@ -892,6 +899,9 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
         SetUp();
         put(keptlogpath(), "the log of the run that ended\n");
         put(crashmarkerpath(), "signal 11\n");
+        uploadfails = r.fails;
+        // the message that the report could not be sent
+        std::unique_ptr<MessageAnswerer> told(r.fails ? new MessageAnswerer : nullptr);
         const size_t before = server.paths().size();
         static const Report *now;
         now = &r;
@@ -921,7 +931,18 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
                 EXPECT_NE(said.find("No personal data will be transmitted."), std::string::npos) << said;
                 EXPECT_NE(said.find("\"Help->Bug Report\""), std::string::npos) << said;
                 EXPECT_EQ(Fl::focus(), sendbutton);
-                if (now->before == TABTOKEEP) EXPECT_TRUE(tabto(keep));
+                if (now->before == TABTOKEEP) {
+                    EXPECT_TRUE(tabto(keep));
+                }
+                // The button drawn as the default, with the glow inside its frame, is the one
+                // Return presses: "Don't send" while it has the focus, "Send" otherwise.
+                synth::Snapshot drawn = synth::snapshot(win);
+                auto glows = [&drawn](Fl_Widget *b) {
+                    const unsigned char *px = drawn.at(b->x() + b->w() / 2, b->y() + 1);
+                    return px[0] == 84 && px[1] == 219 && px[2] == 251;
+                };
+                EXPECT_EQ(glows(keep), now->before == TABTOKEEP);
+                EXPECT_EQ(glows(sendbutton), now->before != TABTOKEEP);
                 if (now->before == CLICKLOG) {
                     synth::click(win, log->x() + 20, log->y() + 20);
                     EXPECT_EQ(Fl::focus(), log);
@@ -930,11 +951,90 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
                 send(now->key);
             });
         Fl::remove_timeout(leftopen);
+        if (told) {
+            ASSERT_EQ(told->texts.size(), 1u);
+            EXPECT_NE(told->texts[0].find("The report could not be sent"), std::string::npos)
+                << told->texts[0];
+        }
         EXPECT_EQ(server.paths().size() - before, r.sends ? 1u : 0u) << "the report was not sent as asked";
         EXPECT_NE(fs::exists(keptlogpath()), r.sends) << "a sent log goes, one not sent stays";
         EXPECT_FALSE(fs::exists(crashmarkerpath())) << "not answered";
         for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
             EXPECT_STRNE(w->label(), "Tessarin Exception Error") << "still open";
+    }
+}
+
+// The questions at a start after a crash take Escape as their boxes say: the load question and
+// the question that names two files close, and every file stays as it was; the question of a
+// newer autosave answers with its left button, as every question with one does.
+TEST_F(Keys, StartUpQuestionsTakeEscape)
+{
+    enum Ask { LOADQUESTION, TWOFILES, AUTOSAVEQUESTION };
+    struct Row {
+        const char *name;
+        Ask ask;
+        int answer; // the box's answer; -1 for the crash questions, which keep every file
+    };
+    const Row rows[] = {
+        {"the load question", LOADQUESTION, -1},
+        {"the question of two files", TWOFILES, -1},
+        {"the autosave question", AUTOSAVEQUESTION, 2},
+    };
+    const std::string save = crashautosavepath(), autosave = autosavepath();
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        const auto now = fs::file_time_type::clock::now();
+        if (r.ask != AUTOSAVEQUESTION) {
+            fs::copy_file(kFixture, save, fs::copy_options::overwrite_existing);
+            fs::last_write_time(save, now - std::chrono::seconds(20));
+            fs::copy_file(kFixture, autosave, fs::copy_options::overwrite_existing);
+            fs::last_write_time(autosave, now - std::chrono::seconds(r.ask == TWOFILES ? 0 : 40));
+            fs::last_write_time(worklibrary(), now - std::chrono::seconds(40));
+        }
+        static std::string chosen;
+        static Ask ask;
+        static bool open;
+        chosen = "(not asked)";
+        ask = r.ask;
+        open = false;
+        // A question the key left open is closed by its close box a while later, so the case ends.
+        struct Late {
+            static void close(void *)
+            {
+                const sMsgForm form = msgformparts();
+                if (!form.form->shown()) return;
+                open = true;
+                Fl::handle(FL_CLOSE, form.form);
+            }
+        };
+        const int answer = answerwith(
+            [] {
+                if (ask == AUTOSAVEQUESTION)
+                    return choicebox(
+                        "Tessarin has detected an autosave-file which is newer than the database", nullptr,
+                        "load", "discard", mainui->winMain);
+                chosen = askaftercrash("http://127.0.0.1:1", mainui->winMain);
+                return -1;
+            },
+            [] {
+                const sMsgForm form = msgformparts();
+                if (ask == TWOFILES) {
+                    EXPECT_NE(std::string(form.text->label()).find("newer"), std::string::npos);
+                }
+                send(ESCAPE);
+                Fl::add_timeout(1.0, Late::close);
+            });
+        Fl::remove_timeout(Late::close);
+        EXPECT_FALSE(open) << "Escape left the question open";
+        EXPECT_EQ(answer, r.answer);
+        if (r.ask != AUTOSAVEQUESTION) {
+            EXPECT_EQ(chosen, "") << "a file was chosen";
+            EXPECT_TRUE(fs::exists(save)) << "the crash save is gone";
+            EXPECT_FALSE(fs::exists(save + ".discarded"));
+            EXPECT_TRUE(fs::exists(autosave));
+            fs::remove(save);
+        }
     }
 }
 

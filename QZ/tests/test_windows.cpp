@@ -610,7 +610,8 @@ TEST(Windows, HelpTakesClicksWhileAModalDialogIsUp)
 
 // With several cards selected the line under the editors says how many, whole and inside its strip,
 // right after each way of selecting: a Shift-click, Ctrl-clicks, Items > Select All. A click on
-// one card, the arrow keys and Items > Unselect take it away. On every screen size.
+// one card, the arrow keys and Items > Unselect take it away; the two menu entries leave the editors
+// as they are. On every screen size.
 TEST(Windows, TheCountOfSelectedCardsShowsWholeInItsPlace)
 {
     for (auto [w, h] : {std::pair{1280, 1024}, std::pair{800, 600}}) {
@@ -667,12 +668,21 @@ TEST(Windows, TheCountOfSelectedCardsShowsWholeInItsPlace)
         synth::settle();
         EXPECT_EQ(list->nselected(), 1);
         EXPECT_EQ(line(), "");
+        // Select All and Unselect change the count only: the editors keep the card they show.
+        const std::string question = rtquestion->plaintext(), answer = rtanswer->plaintext();
+        ASSERT_FALSE(question.empty());
         pickmenu(mainui->mbMain, 'i', "&Select All");
         synth::settle();
         EXPECT_EQ(line(), std::to_string(all) + " cards selected");
+        EXPECT_EQ(rtquestion->plaintext(), question);
+        EXPECT_EQ(rtanswer->plaintext(), answer);
+        EXPECT_TRUE(rtquestion->active());
         pickmenu(mainui->mbMain, 'i', "U&nselect");
         synth::settle();
         EXPECT_EQ(line(), "");
+        EXPECT_EQ(list->nselected(), 0);
+        EXPECT_EQ(rtquestion->plaintext(), question);
+        EXPECT_EQ(rtanswer->plaintext(), answer);
     }
 }
 

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include <FL/x.H>
 
 namespace
 {
@@ -213,10 +216,6 @@ TEST_F(TimerFixture, PauseStopsEveryClock)
 TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
 {
     Fl::add_timeout(0.1, QZ_Timer::timertick, timer);
-    timer->hide();
-    EXPECT_FALSE(Fl::has_timeout(QZ_Timer::timertick, timer));
-    timer->show();
-    EXPECT_TRUE(Fl::has_timeout(QZ_Timer::timertick, timer));
     QZ_Timer *gone = timer;
     Fl_Drag_Num *num = timer->number();
     timer->number()->value(30); // arms a redraw of the band for the next loop pass
@@ -230,6 +229,52 @@ TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
     EXPECT_FALSE(Fl::has_timeout(QZ_Timer::timertick, gone));
     (void)num;
     Fl::wait(0.2); // nothing may reach the deleted widgets
+}
+
+// The countdown goes on while its window is minimised (the server unmaps it, as a window manager
+// does) and while the band is hidden: only switching off, the holds and pausing stop it.
+TEST_F(TimerFixture, RunsWhateverTheWindowsState)
+{
+    struct Row {
+        const char *name;
+        std::function<void(Fl_Window *, QZ_Timer *)> state;
+    };
+    const Row rows[] = {
+        {"shown", [](Fl_Window *, QZ_Timer *) {}},
+        {"window minimised",
+         [](Fl_Window *w, QZ_Timer *) {
+             XUnmapWindow(fl_display, fl_xid(w));
+             XSync(fl_display, False);
+         }},
+        {"window minimised and back",
+         [](Fl_Window *w, QZ_Timer *) {
+             XUnmapWindow(fl_display, fl_xid(w));
+             XSync(fl_display, False);
+             synth::settle();
+             XMapWindow(fl_display, fl_xid(w));
+             XSync(fl_display, False);
+         }},
+        {"band hidden", [](Fl_Window *, QZ_Timer *t) { t->hide(); }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        switchon();
+        timer->seconds(2); // 5 of 100 a tick
+        timer->full();
+        Fl::remove_timeout(QZ_Timer::timertick, timer);
+        Fl::add_timeout(0.1, QZ_Timer::timertick, timer);
+        r.state(win, timer);
+        synth::settle();
+        for (int i = 0; i < 15; ++i)
+            Fl::wait(0.02);
+        EXPECT_LT(timer->value(), 90.0f) << "the countdown stood still";
+        EXPECT_TRUE(Fl::has_timeout(QZ_Timer::timertick, timer));
+        Fl::remove_timeout(QZ_Timer::timertick, timer);
+        timer->show();
+        if (!win->shown() || !win->visible()) synth::show(win);
+        timer->setoff(1);
+        pointeraway();
+    }
 }
 
 } // namespace

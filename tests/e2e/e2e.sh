@@ -1301,20 +1301,23 @@ flow_dragcard() {
         die "the dragged card did not move"
 }
 
-# Under a window manager: a click on a folder's box and at once on its label opens no "Edit
-# Folder"; a double click on the label does, and after its Cancel the commands still fit the
-# folder (the Session menu stays shut, no "No database selected").
+# Under a window manager: a click on a folder's box and at once on its label is a second click on
+# the folder the box made current, and opens "Edit Folder"; so does a double click on the label, and
+# after its Cancel the commands still fit the folder (the Session menu stays shut, no "No database
+# selected").
 flow_wmtreebox() {
-    local main u
+    local main u e
     openbox >"$work/out.wm" 2>&1 &
     waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
     begin
     click "$main" 110 161 # German basics
     click "$main" 10 243  # the box of Knowledge, which closes it
     click "$main" 60 243  # its label
-    ! waitfor 2 visible "Edit Folder" || die "a click on the box began a double click"
+    e=$(window "Edit Folder" 10)
+    click "$e" 167 70 # Cancel
+    waitfor 10 gone "Edit Folder" || die "Cancel left Edit Folder open"
+    sleep 2 # the double click below starts as a first click
     xdotool mousemove --window "$main" 60 243 click --repeat 2 --delay 80 1
-    local e
     e=$(window "Edit Folder" 10)
     click "$e" 167 70 # Cancel
     waitfor 10 gone "Edit Folder" || die "Cancel left Edit Folder open"

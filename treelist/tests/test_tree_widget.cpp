@@ -211,25 +211,40 @@ TEST(TreeWidget, TheWheelOverTheTreeStaysThere)
     w.win.remove(catcher);
 }
 
-// A push on a folder's box opens or closes it and is no first click: a push on its label right
-// after is a plain push, not a second click (103); the next one on the label is.
-TEST(TreeWidget, ABoxPushStartsNoSecondClick)
+// A push on a folder's box opens or closes it and makes it current: a push on its label within the
+// second is a second click (103); a second push on the box only toggles again. Rows: the push after
+// the box push (0 on the box, 1 on the label) and whether it is a second click.
+TEST(TreeWidget, ALabelPushRightAfterABoxPushIsASecondClick)
 {
-    TreeWindow w("F-(x) a");
-    Fl_Tree_Item *f = w["F"];
-    w.tree.clickrename(0);
-    w.click(w["a"]);
-    w.push(f, 0, 10);
-    ASSERT_EQ(w.tree.current(), f);
-    ASSERT_EQ(f->kind(), 1);
-    auto seconds = [&] { return std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)); };
-    w.reasons.clear();
-    w.click(f);
-    EXPECT_EQ(seconds(), 0);
-    EXPECT_EQ(w.reasons[w.reasons.size() - 2], 1);
-    w.reasons.clear();
-    w.click(f);
-    EXPECT_EQ(seconds(), 1);
+    struct Row {
+        const char *name;
+        bool closedfirst; // the folder is closed before the box push (opened by it)
+        bool onlabel;
+        bool second;
+    };
+    const Row rows[] = {
+        {"box opens, then the label", true, true, true},
+        {"box closes, then the label", false, true, true},
+        {"box opens, then the box again", true, false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TreeWindow w(r.closedfirst ? "F-(x) a" : "F+(x) a");
+        Fl_Tree_Item *f = w["F"];
+        w.tree.clickrename(0);
+        w.click(w["a"]);
+        w.push(f, 0, 10);
+        ASSERT_EQ(w.tree.current(), f);
+        ASSERT_EQ(f->kind(), r.closedfirst ? 1 : 2);
+        w.reasons.clear();
+        if (r.onlabel)
+            w.click(f);
+        else
+            w.push(f, 0, 10);
+        EXPECT_EQ(std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)),
+                  r.second ? 1 : 0);
+        EXPECT_EQ(w.tree.current(), f);
+    }
 }
 
 TEST(TreeWidget, FixedRootAndCtrlClicks)

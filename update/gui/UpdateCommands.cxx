@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 std::string updatehost = "update.tessarin.org", updatepath = "/latest/update.xml";
 std::string newversion, whatsnew;
@@ -255,9 +256,47 @@ bool restorablelibrary(const std::string &path)
 
 namespace
 {
-// The report of the last run's end, its log shown below the question; true for "Send". The
-// question and its keys are those of every question: "Send" is the default button (Return),
-// "Don't send" takes Escape, Tab moves between the buttons and the log, space presses.
+// "Don't send" takes Return itself while it has the focus, and is drawn as the default button
+// meanwhile, in place of `other` ("Send"): the log leaves the machine only by an answer given on
+// "Send" (or in the log, where Return is the default button's).
+class Fl_Keep_Button : public Fl_Button_Theme
+{
+  public:
+    Fl_Keep_Button(int x, int y, int w, int h, const char *label, Fl_Widget *other)
+        : Fl_Button_Theme(x, y, w, h, label), other_(other)
+    {
+    }
+    int handle(int event) override
+    {
+        if (event == FL_FOCUS || event == FL_UNFOCUS) {
+            const int used = Fl_Button_Theme::handle(event);
+            const bool front = event == FL_FOCUS && used;
+            if (front != isdefault_) {
+                isdefault_ = front;
+                std::swap(theme()->drawhook, themerec(other_)->drawhook);
+                other_->redraw();
+                redraw();
+            }
+            return used;
+        }
+        if (event != FL_KEYBOARD || Fl::focus() != this || !returnkey())
+            return Fl_Button_Theme::handle(event);
+        // pressed as the space bar presses it
+        const int key = Fl::e_keysym;
+        Fl::e_keysym = ' ';
+        const int used = Fl_Themed<Fl_Button>::handle(event);
+        Fl::e_keysym = key;
+        return used;
+    }
+
+  private:
+    Fl_Widget *other_;
+    bool isdefault_ = false;
+};
+
+// The report of the last run's end, its log shown below the question; true for "Send". "Send" is
+// the default button: Return sends from it and from the log; "Don't send" takes Escape, and Return
+// while it has the focus. Tab moves between the buttons and the log, space presses.
 bool asksend(const sCrashReport &report)
 {
     const int W = 560, M = 10, BH = 28;
@@ -279,7 +318,7 @@ bool asksend(const sCrashReport &report)
     // The buttons come first among the children: "Send" has the focus as the window opens.
     const int logy = head.y() + head.h() + 5, logh = 200, by = logy + logh + M;
     Fl_Return_Button_Theme send(W - M - 95 - M - 95, by, 95, BH, "Send");
-    Fl_Button_Theme keep(W - M - 95, by, 95, BH, "Don't send");
+    Fl_Keep_Button keep(W - M - 95, by, 95, BH, "Don't send", &send);
     keep.shortcut(FL_Escape);
     Fl_Text_Buffer buffer;
     buffer.text(report.logtext.c_str());
@@ -317,7 +356,10 @@ bool askaftercrash(const std::string &host, Fl_Widget *over)
                over);
     if (crashed && report.haslog && asksend(report)) {
         std::string error;
-        if (sendcrashreport(keptlogpath(), host, error) != 1) {
+        const int sent = sendcrashreport(keptlogpath(), host, error);
+        // Asked to send, the log goes, whatever became of the upload.
+        std::remove(keptlogpath().c_str());
+        if (sent != 1) {
             std::snprintf(updatemsg, sizeof updatemsg, "The report could not be sent: %s", error.c_str());
             msgbox(updatemsg);
         }

@@ -115,6 +115,105 @@ TEST_F(DialogTest, ReturnEscapeAndClose)
     EXPECT_EQ(choicebox("Nothing to answer", nullptr, nullptr, nullptr), 0);
 }
 
+// A program that keeps its windows open on Escape with a handler of its own: Escape still answers
+// every box, with the button that carries it, or closes one where no shown button does.
+TEST_F(DialogTest, EscapeAnswersEveryBoxBesideTheProgramsOwnHandler)
+{
+    auto takesescape = [](int event) { return int(event == FL_SHORTCUT && Fl::event_key() == FL_Escape); };
+    Fl::add_handler(takesescape);
+    struct Row {
+        const char *name;
+        int escape; // 2: the left button carries Escape; 0: the right one or none
+        const char *labels[3];
+        int answer;
+    };
+    const Row rows[] = {
+        {"right hidden, Escape not on the left", 0, {nullptr, "load", "discard"}, 0},
+        {"right hidden, Escape on the left", 2, {nullptr, "load", "discard"}, 2},
+        {"right shown", 0, {"Cancel", "Yes", "No"}, 0},
+        {"no button", 0, {nullptr, nullptr, nullptr}, 0},
+    };
+    // A box the key left open is closed by its close box a while later, so the row ends.
+    static bool open;
+    struct Late {
+        static void close(void *form)
+        {
+            open = true;
+            Fl::handle(FL_CLOSE, static_cast<Fl_Window *>(form));
+            Fl::awake();
+        }
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        open = false;
+        whenshown([&] {
+            key(parts.form, FL_Escape);
+            Fl::add_timeout(0.5, Late::close, parts.form);
+        });
+        EXPECT_EQ(
+            choiceboxescape(r.escape, "Would you like to load it?", r.labels[0], r.labels[1], r.labels[2]),
+            r.answer);
+        Fl::remove_timeout(Late::close);
+        EXPECT_FALSE(open) << "Escape did nothing";
+    }
+    whenshown([&] { key(parts.form, FL_Escape); });
+    EXPECT_EQ(msgbox("Done."), 0);
+    Fl::remove_handler(takesescape);
+}
+
+// A short question shown after a long one, or after one on a wide form, gets a form laid out for
+// its own text, and so does a long one after a short one: the least size the window manager is
+// asked to keep is the form's own, whichever box the form showed first.
+TEST_F(DialogTest, EachBoxAsksTheWindowManagerForItsOwnSize)
+{
+    const char *const tall =
+        "Your library was saved when Tessarin ended unexpectedly, at 2026-12-14 10:00:00.\n"
+        "Tessarin was used again after that: the autosave-file of 2026-12-14 10:05:00 is "
+        "newer.\nWhich one would you like to load?\nOne more line\nAnd one more";
+    const char *const wide =
+        "Averyveryveryveryveryveryveryveryveryveryveryveryveryveryverylongwordthatneedsaw"
+        "ideformtoshowwhole";
+    const char *const shortone = "Would you like to load the autosave-file?";
+    struct Row {
+        const char *name;
+        const char *first, *second;
+    };
+    const Row rows[] = {{"short after tall", tall, shortone},
+                        {"short after wide", wide, shortone},
+                        {"tall after short", shortone, tall}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        int firsth = 0;
+        whenshown([&] {
+            firsth = parts.form->h();
+            click(parts.middle);
+        });
+        choicebox(r.first, nullptr, "load", "discard");
+        static XSizeHints hints;
+        static long supplied;
+        static int formw, formh;
+        whenshown([&] {
+            hints = XSizeHints{};
+            supplied = 0;
+            XGetWMNormalHints(fl_display, fl_xid(parts.form), &hints, &supplied);
+            formw = parts.form->w();
+            formh = parts.form->h();
+            click(parts.middle);
+        });
+        choicebox(r.second, nullptr, "load", "discard");
+        ASSERT_TRUE(hints.flags & PMinSize);
+        // no larger, or the text floats in a blank band; no smaller, or a hand resize cuts the text
+        EXPECT_EQ(hints.min_width, formw);
+        EXPECT_EQ(hints.min_height, formh);
+        if (r.second == shortone) {
+            EXPECT_EQ(formh, 100);
+            EXPECT_EQ(formw, 420);
+        } else {
+            EXPECT_GT(formh, firsth);
+        }
+    }
+}
+
 TEST_F(DialogTest, DeleteQuestionLaysOutTwoButtonsAtTheRight)
 {
     whenshown([&] {

@@ -331,6 +331,62 @@ TEST(ColorPicker, OpensAtThePointerAndPicksOnADraggedInRelease)
     EXPECT_EQ(picker.value(), fl_rgb_color(51, 153, 102));
 }
 
+// The pointer crosses the open picker: only the swatch it is over is drawn with the grey outline,
+// and none once it has left the palette. Each row is a path of pointer positions (row, column of a
+// swatch; -1 off the palette) and the swatch drawn hovered at its end.
+TEST(ColorPicker, OnlyTheSwatchUnderThePointerIsOutlined)
+{
+    struct Path {
+        const char *name;
+        std::vector<std::pair<int, int>> cells;
+        int hovered; // swatch index, -1 none
+    };
+    static const std::vector<Path> paths = {
+        {"along the first row", {{0, 0}, {0, 1}, {0, 2}, {0, 3}}, 3},
+        {"down a column and back up", {{0, 6}, {1, 6}, {2, 6}, {1, 6}}, 8 + 6},
+        {"over a gap between two swatches", {{3, 3}, {-2, -2}}, -1},
+        {"across and out of the picker", {{4, 0}, {4, 1}, {-1, -1}}, -1},
+        {"out and in again", {{2, 2}, {-1, -1}, {2, 4}}, 16 + 4},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        PickerSetup setup;
+        static Fl_Color_Picker *target;
+        static const Path *now;
+        static std::vector<int> outlined, flagged;
+        target = setup.picker.get();
+        now = &path;
+        outlined.clear();
+        flagged.clear();
+        Fl::add_timeout(0.05, [](void *) {
+            for (auto [row, col] : now->cells) {
+                // (-1, -1) lies off the picker; (-2, -2) in the gap right of the swatch last crossed
+                int x = row == -1 ? 200 : row == -2 ? 5 + 18 * 3 + 16 : 5 + 18 * col + 8;
+                int y = row == -1 ? 200 : row == -2 ? 5 + 18 * 3 + 8 : 5 + 18 * row + 8;
+                Fl::e_x = x, Fl::e_y = y;
+                Fl::e_x_root = target->x() + x, Fl::e_y_root = target->y() + y;
+                Fl::e_state = 0;
+                Fl::handle(FL_MOVE, target);
+            }
+            // What the swatches draw: the grey of the hover outline along a swatch's edge.
+            synth::Snapshot shot = synth::snapshot(target);
+            for (int i = 0; i < target->children(); ++i) {
+                Fl_Widget *sw = target->child(i);
+                const unsigned char *px = shot.at(sw->x(), sw->y() + sw->h() / 2);
+                if (px[0] == 128 && px[1] == 128 && px[2] == 128) outlined.push_back(i);
+                if (static_cast<Fl_Color_Button *>(sw)->hover()) flagged.push_back(i);
+            }
+            target->hide();
+            wakeup();
+        });
+        Fl::e_state = 0;
+        setup.picker->popup(100, 100);
+        const std::vector<int> want = path.hovered < 0 ? std::vector<int>{} : std::vector<int>{path.hovered};
+        EXPECT_EQ(outlined, want);
+        EXPECT_EQ(flagged, want);
+    }
+}
+
 TEST(FloatMessage, SlidesCountsAndDeletesItself)
 {
     Fl_Window win(400, 300);
