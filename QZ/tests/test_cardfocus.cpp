@@ -40,6 +40,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/x.H>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -65,13 +66,18 @@ struct CardSpec {
     int due; // days from today; 1 << 30 for a new card
 };
 constexpr int NEWCARD = 1 << 30;
-// "die Katze" stands before the styled card, so that removing it brings the styled card up.
+// Four cards stand before the styled one: each removal of the card right before it brings the
+// styled card up next.
 const CardSpec kCards[] = {
+    {"Deutsch", "{\\rtf1\\ansi eins}", "{\\rtf1\\ansi one}", NEWCARD},
+    {"Deutsch", "{\\rtf1\\ansi zwei}", "{\\rtf1\\ansi two}", NEWCARD},
+    {"Deutsch", "{\\rtf1\\ansi drei}", "{\\rtf1\\ansi three}", NEWCARD},
     {"Deutsch", "{\\rtf1\\ansi die Katze}", "{\\rtf1\\ansi the cat}", -1},
     {"Deutsch", STYLEDQ, STYLEDA, -1},
     {"Deutsch", "{\\rtf1\\ansi das Haus}", "{\\rtf1\\ansi the house}", NEWCARD},
     {"Francais", "{\\rtf1\\ansi le chien}", "{\\rtf1\\ansi the dog}", -1},
 };
+constexpr int STYLEDROW = 4;
 
 struct Key {
     int sym, state;
@@ -200,15 +206,7 @@ class CardFocus : public ::testing::Test
         CLibrary lib;
         for (const CardSpec &c : kCards) {
             sItem *card = newitem();
-            card->settexts(c.question, c.answer);
-            sRepRecord &r = card->currecord();
-            if (c.due != NEWCARD) {
-                r.ND = today() + c.due;
-                r.ef = 2.5f;
-                r.NR = 4;
-                r.In = 10;
-                r.n = 4;
-            }
+            asmade(card, c);
             databasenamed(lib, c.db)->pushitem(card);
         }
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
@@ -217,9 +215,13 @@ class CardFocus : public ::testing::Test
         XSync(fl_display, False);
         synth::ignoreserverfocus();
         if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
-        styledcard = db("Deutsch")->item(1);
+        styledcard = db("Deutsch")->item(STYLEDROW);
+        made.clear();
+        for (const char *name : {"Deutsch", "Francais"})
+            for (int i = 0; i < db(name)->count(); ++i)
+                made[db(name)->item(i)] = &kCards[name[0] == 'D' ? i : STYLEDROW + 2 + i];
         clicknode("Deutsch");
-        clickrow(1);
+        clickrow(STYLEDROW);
         ASSERT_EQ(rtquestion->plaintext(), "der Hund");
     }
     static Fl_Tree_Item *node(const char *db)
@@ -229,7 +231,7 @@ class CardFocus : public ::testing::Test
         return nullptr;
     }
     static CDbTree *db(const char *name) { return static_cast<CDbTree *>(node(name)->data()); }
-    // The card made from kCards[1].
+    // The card made from kCards[STYLEDROW].
     sItem *styled() const { return styledcard; }
     static void clicknode(const char *db)
     {
@@ -286,8 +288,40 @@ class CardFocus : public ::testing::Test
         Fl::handle(FL_FOCUS, mainui->winSessionInfo);
         synth::settle();
     }
+    static void asmade(sItem *card, const CardSpec &c)
+    {
+        card->settexts(c.question, c.answer);
+        sRepRecord &r = card->currecord();
+        r.reset();
+        if (c.due != NEWCARD) {
+            r.ND = today() + c.due;
+            r.ef = 2.5f;
+            r.NR = 4;
+            r.In = 10;
+            r.n = 4;
+        }
+    }
+    // Every card of the start back as it was made, no session, the styled card selected by a click.
+    void reset()
+    {
+        if (sessionkind) stopsession(0);
+        mainui->winSessionInfo->hide();
+        if (Fl_Window *help = helpwindow()) help->hide();
+        synth::settle();
+        for (const char *name : {"Deutsch", "Francais"})
+            for (int i = 0; i < db(name)->count(); ++i)
+                if (made.count(db(name)->item(i))) asmade(db(name)->item(i), *made[db(name)->item(i)]);
+        if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+        clicknode("Francais");
+        clicknode("Deutsch");
+        Fl_List_Single *list = cardlistwidget();
+        for (int row = 0; row < list->rows(); ++row)
+            if (rowcard(list, row) == styledcard) clickrow(row);
+        ASSERT_EQ(rtquestion->plaintext(), "der Hund");
+    }
     TempDir *home = nullptr;
     sItem *styledcard = nullptr;
+    std::map<sItem *, const CardSpec *> made;
 };
 
 } // namespace
@@ -364,4 +398,175 @@ TEST_F(CardFocus, KeysTypedPastTheLastSummaryChangeNoCard)
         ASSERT_EQ(list->nselected(), 1);
         EXPECT_EQ(rowcard(list, list->selectedrow()), styled());
     }
+}
+
+namespace
+{
+// The value of the last size control word before the first S of a card text, or -1.
+int sizebefore(const std::string &card)
+{
+    const size_t at = card.find('S');
+    int value = -1;
+    for (size_t p = card.find("\\fs"); p < at; p = card.find("\\fs", p + 1))
+        value = std::atoi(card.c_str() + p + 3);
+    return value;
+}
+
+enum Road { CLICK, TAB_, SHIFTTAB_, PENCIL, REMOVE, ADD, AFTERKEY, AFTERCLICK, AFTERCLOSE, HELP };
+struct RoadRow {
+    const char *name;
+    Road road;
+};
+// Where a road left the focus: the editor, the place of its caret and the card it edits.
+struct Landing {
+    Fl_Rich_Text_Single *editor = nullptr;
+    Place place = START;
+    sItem *card = nullptr;
+};
+} // namespace
+
+class CardRoads : public CardFocus
+{
+  protected:
+    // Takes the road; the focus ends in a card editor.
+    void take(Road road, Landing &at)
+    {
+        at = {rtquestion, START, styled()};
+        switch (road) {
+        case CLICK:
+            clickat(rtanswer, END);
+            clickat(rtquestion, START);
+            break;
+        case TAB_:
+            clickat(rtquestion, END);
+            typed({TAB});
+            at.editor = rtanswer;
+            break;
+        case SHIFTTAB_:
+            clickat(rtanswer, END);
+            typed({SHIFTTAB});
+            break;
+        case PENCIL:
+            ASSERT_NO_FATAL_FAILURE(repeat());
+            for (int i = 0; i < 4 && curitem() != styled(); ++i)
+                rhythm();
+            ASSERT_EQ(curitem(), styled());
+            typed({SPACE});
+            wait();
+            press(sessiongroup()->controlgroup->child(0)); // "Edit the content of this card"
+            ASSERT_TRUE(sessionediting());
+            break;
+        case REMOVE: {
+            // the card before the styled one, removed from the Items menu
+            Fl_List_Single *list = cardlistwidget();
+            int row = 0;
+            while (row < list->rows() && rowcard(list, row) != styled())
+                ++row;
+            ASSERT_GT(row, 0);
+            clickrow(row - 1);
+            MessageAnswerer remove(1); // "Delete"
+            menu('i', 2);              // Items > Remove
+            wait();
+            break;
+        }
+        case ADD: {
+            const int before = db("Deutsch")->count();
+            menu('i', 1); // Items > Add
+            wait();
+            ASSERT_EQ(db("Deutsch")->count(), before + 1);
+            at.card = db("Deutsch")->item(before);
+            break;
+        }
+        case AFTERKEY:
+        case AFTERCLICK:
+        case AFTERCLOSE:
+            ASSERT_NO_FATAL_FAILURE(repeat());
+            ASSERT_NO_FATAL_FAILURE(untilsummary());
+            if (road == AFTERKEY)
+                typed({SPACE});
+            else if (road == AFTERCLICK)
+                press(labelled(mainui->winSessionInfo, "OK"));
+            else
+                Fl::handle(FL_CLOSE, mainui->winSessionInfo); // its close box
+            wait();
+            ASSERT_FALSE(mainui->winSessionInfo->shown());
+            Fl::handle(FL_FOCUS, mainui->winMain);
+            synth::settle();
+            ASSERT_EQ(Fl::focus(), (Fl_Widget *)cardlistwidget());
+            // the user goes on into the question with Tab
+            for (int i = 0; i < 40 && Fl::focus() != rtquestion; ++i)
+                typed({TAB});
+            break;
+        case HELP: {
+            clickat(rtanswer, END);
+            at = {rtanswer, END, styled()};
+            Fl_Window *main = mainui->winMain;
+            Fl::handle(FL_UNFOCUS, main);
+            synth::key(main, FL_F + 1);
+            Fl_Window *help = helpwindow();
+            for (int i = 0; i < 500 && !(help && help->shown()); ++i, help = helpwindow())
+                Fl::wait(0.01);
+            ASSERT_TRUE(help && help->shown());
+            Fl::handle(FL_FOCUS, help);
+            Fl::handle(FL_UNFOCUS, help);
+            Fl::handle(FL_FOCUS, main);
+            synth::settle();
+            break;
+        }
+        }
+        ASSERT_EQ(Fl::focus(), at.editor);
+    }
+    // Each road twice, then a letter, the second time after a click at the place where the road
+    // left the caret; with a size picked from the band before the letter, or not. The letter is
+    // stored with the same run both times.
+    void check(std::initializer_list<RoadRow> rows)
+    {
+        for (const RoadRow &r : rows) {
+            for (bool size : {false, true}) {
+                SCOPED_TRACE(std::string(r.name) + (size ? ", a size picked" : ", a letter"));
+                std::string stored[2];
+                for (int run = 0; run < 2; ++run) {
+                    SCOPED_TRACE(run ? "with a click" : "as the road left it");
+                    ASSERT_NO_FATAL_FAILURE(reset());
+                    Landing at;
+                    ASSERT_NO_FATAL_FAILURE(take(r.road, at));
+                    if (run) clickat(at.editor, at.place);
+                    if (size) ASSERT_NO_FATAL_FAILURE(picksize("36"));
+                    ASSERT_EQ(Fl::focus(), at.editor);
+                    typed({letter('S')});
+                    stored[run] = at.editor == rtquestion ? at.card->itemq : at.card->itema;
+                    const std::string plain = sItem::plaintext(stored[run], 0);
+                    EXPECT_EQ(plain.find('S'), at.place == START ? 0 : plain.size() - 1) << plain;
+                    if (size) EXPECT_EQ(sizebefore(stored[run]), 72) << stored[run];
+                }
+                EXPECT_EQ(stored[0], stored[1]);
+            }
+        }
+    }
+};
+
+// Letters typed after the focus came by the keyboard or by a command take the style at the caret
+// (or the size the user picked there), as after a click at that place: never a style left over
+// from the other editor or from the card shown before.
+TEST_F(CardRoads, KeysAndCommandsIntoAnEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    check({{"click from the answer into the question", CLICK},
+           {"Tab into the answer", TAB_},
+           {"Shift+Tab into the question", SHIFTTAB_},
+           {"F1 and back to the answer", HELP}});
+}
+
+TEST_F(CardRoads, CommandsThatEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    check({{"the pencil in a session", PENCIL}, {"Items > Remove", REMOVE}, {"Items > Add", ADD}});
+}
+
+TEST_F(CardRoads, AfterASession)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    check({{"summary closed by a key, then Tab", AFTERKEY},
+           {"summary closed by a click, then Tab", AFTERCLICK},
+           {"summary closed by its close box, then Tab", AFTERCLOSE}});
 }
