@@ -72,10 +72,11 @@ const CardSpec kCards[] = {
     {"Deutsch", "{\\rtf1\\ansi eins}", "{\\rtf1\\ansi one}", NEWCARD},
     {"Deutsch", "{\\rtf1\\ansi zwei}", "{\\rtf1\\ansi two}", NEWCARD},
     {"Deutsch", "{\\rtf1\\ansi drei}", "{\\rtf1\\ansi three}", NEWCARD},
-    {"Deutsch", "{\\rtf1\\ansi die Katze}", "{\\rtf1\\ansi the cat}", -1},
+    {"Deutsch", "{\\rtf1\\ansi die Katze}", "{\\rtf1\\ansi the cat}", NEWCARD},
     {"Deutsch", STYLEDQ, STYLEDA, -1},
     {"Deutsch", "{\\rtf1\\ansi das Haus}", "{\\rtf1\\ansi the house}", NEWCARD},
     {"Francais", "{\\rtf1\\ansi le chien}", "{\\rtf1\\ansi the dog}", -1},
+    {"Francais", "{\\rtf1\\ansi le chat}", "{\\rtf1\\ansi the cat}", -1},
 };
 constexpr int STYLEDROW = 4;
 
@@ -344,6 +345,8 @@ TEST_F(CardFocus, KeysTypedPastTheLastSummaryChangeNoCard)
         typed({letter('M')});
         ASSERT_EQ(sItem::plaintext(styled()->itema, 0), "the dogM");
         const std::map<sItem *, std::string> before = library();
+        Fl_List_Single *list = cardlistwidget();
+        sItem *chosen = styled();
         switch (row.rhythm) {
         case REPEAT:
             repeat();
@@ -362,21 +365,25 @@ TEST_F(CardFocus, KeysTypedPastTheLastSummaryChangeNoCard)
             untilsummary();
             break;
         case DRILLNOW: {
+            // two cards due in the other database: the first failed, then "drill now"
+            clicknode("Francais");
+            ASSERT_EQ(list->nselected(), 1);
+            chosen = rowcard(list, list->selectedrow());
             repeat();
             // the first card failed with "no clue"
             typed({SPACE});
             wait();
             press(sessiongroup()->ratinggroup->child(0));
             wait();
-            ASSERT_EQ(db("Deutsch")->drillsleft(), 1);
-            ASSERT_EQ(db("Deutsch")->repsleft(), 1);
+            ASSERT_EQ(db("Francais")->drillsleft(), 1);
+            ASSERT_EQ(db("Francais")->repsleft(), 1);
             {
                 MessageAnswerer yes(1); // "drill now?": Yes
                 press(tbStopSession);
                 ASSERT_EQ(yes.texts.size(), 1u);
             }
             wait();
-            ASSERT_EQ(db("Deutsch")->repsleft(), 0);
+            ASSERT_EQ(db("Francais")->repsleft(), 0);
             untilsummary();
             break;
         }
@@ -394,9 +401,8 @@ TEST_F(CardFocus, KeysTypedPastTheLastSummaryChangeNoCard)
         EXPECT_NE(Fl::focus(), (Fl_Widget *)rtanswer);
         EXPECT_STREQ(searchfield->input()->value(), "");
         EXPECT_EQ(library(), before);
-        Fl_List_Single *list = cardlistwidget();
         ASSERT_EQ(list->nselected(), 1);
-        EXPECT_EQ(rowcard(list, list->selectedrow()), styled());
+        EXPECT_EQ(rowcard(list, list->selectedrow()), chosen);
     }
 }
 
@@ -563,10 +569,14 @@ TEST_F(CardRoads, CommandsThatEdit)
     check({{"the pencil in a session", PENCIL}, {"Items > Remove", REMOVE}, {"Items > Add", ADD}});
 }
 
-TEST_F(CardRoads, AfterASession)
+TEST_F(CardRoads, AfterASessionClosedByAKeyOrAClick)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    check({{"summary closed by a key, then Tab", AFTERKEY},
-           {"summary closed by a click, then Tab", AFTERCLICK},
-           {"summary closed by its close box, then Tab", AFTERCLOSE}});
+    check({{"summary closed by a key, then Tab", AFTERKEY}, {"summary closed by a click, then Tab", AFTERCLICK}});
+}
+
+TEST_F(CardRoads, AfterASessionClosedByTheCloseBox)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    check({{"summary closed by its close box, then Tab", AFTERCLOSE}});
 }
