@@ -580,3 +580,22 @@ TEST_F(CardRoads, AfterASessionClosedByTheCloseBox)
     ASSERT_NO_FATAL_FAILURE(start());
     check({{"summary closed by its close box, then Tab", AFTERCLOSE}});
 }
+
+// The card editors leave the keypad's Enter alone (only Return starts a paragraph), and it moves
+// the focus nowhere: the next letter goes on into the same editor.
+TEST_F(CardFocus, KeypadEnterInAnEditorKeepsTheFocusThere)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (Fl_Rich_Text_Single *editor : {rtquestion, rtanswer}) {
+        SCOPED_TRACE(editor == rtquestion ? "question" : "answer");
+        ASSERT_NO_FATAL_FAILURE(reset());
+        clickat(editor, END);
+        const std::string before = editor->plaintext();
+        typed({KPENTER});
+        EXPECT_EQ(Fl::focus(), editor);
+        EXPECT_EQ(editor->plaintext(), before);
+        typed({letter('x')});
+        EXPECT_EQ(editor->plaintext(), before + "x");
+        EXPECT_STREQ(searchfield->input()->value(), "");
+    }
+}
