@@ -29,7 +29,9 @@
 #include "treelist/tests/TreeEvents.h"
 #include "ui/MainUI.h"
 #include "ui/Qz_Search.h"
+#include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Rebar.h"
+#include "widgets/Fl_Rebar_Band.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Input_Choice.h"
@@ -598,4 +600,108 @@ TEST_F(CardFocus, KeypadEnterInAnEditorKeepsTheFocusThere)
         EXPECT_EQ(editor->plaintext(), before + "x");
         EXPECT_STREQ(searchfield->input()->value(), "");
     }
+}
+
+// Session > Stop while a card is edited, declined: the session stays exactly as it was, the card
+// still edited in the session's place, paused, and the keys go on into it; "stop editing" then
+// returns to the card's answer with the edits. Both questions: the abort question, and "drill
+// now?" with a failed card waiting.
+TEST_F(CardFocus, StopDeclinedWhileEditingLeavesTheEditingOn)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (bool drillwaiting : {false, true}) {
+        SCOPED_TRACE(drillwaiting ? "drill now?" : "abort?");
+        ASSERT_NO_FATAL_FAILURE(reset());
+        if (drillwaiting) clicknode("Francais");
+        ASSERT_NO_FATAL_FAILURE(repeat());
+        if (drillwaiting) {
+            typed({SPACE});
+            wait();
+            press(sessiongroup()->ratinggroup->child(0)); // "no clue"
+            wait();
+        }
+        sItem *card = curitem();
+        typed({SPACE});
+        wait();
+        press(sessiongroup()->controlgroup->child(0)); // "Edit the content of this card"
+        ASSERT_TRUE(sessionediting());
+        clickat(rtanswer, END);
+        typed({letter('A')});
+        {
+            MessageAnswerer cancel(0);
+            menu('s', 1); // Session > Stop
+            ASSERT_EQ(cancel.texts.size(), 1u);
+            EXPECT_EQ(cancel.texts[0], drillwaiting ? "There are still items to drill. Do you want to drill now?"
+                                                    : "Do you really want to abort the session?");
+        }
+        Fl::handle(FL_FOCUS, mainui->winMain);
+        synth::settle();
+        EXPECT_EQ(sessionkind, SESSION_REPETITION);
+        EXPECT_EQ(curitem(), card);
+        EXPECT_TRUE(sessionediting());
+        EXPECT_EQ(mainui->rebarMain->child(0), (Fl_Widget *)bandStopEdit);
+        EXPECT_EQ(mainui->grpEditArea->parent(), mainui->winMain);
+        EXPECT_FALSE(mainui->grpSession->visible());
+        EXPECT_TRUE(tbPause->value());
+        EXPECT_EQ(Fl::focus(), (Fl_Widget *)rtanswer);
+        typed({letter('B')});
+        EXPECT_EQ(sItem::plaintext(card->answer(), 0).substr(sItem::plaintext(card->answer(), 0).size() - 2), "AB");
+        press(labelled(bandStopEdit, "stop editing"));
+        EXPECT_FALSE(sessionediting());
+        EXPECT_TRUE(mainui->grpSession->visible());
+        EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::RATING);
+    }
+}
+
+// A session that ended paused leaves no pause behind: the next session's watch runs with "pause
+// time" up. "Drill now" in a paused session goes on paused, the drill watch and the countdown
+// holding, until the user lets go of "pause time".
+TEST_F(CardFocus, APauseEndsWithItsSessionAndHoldsTheDrillItGoesOnTo)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Paused by editing a card, stopped, summary closed.
+    ASSERT_NO_FATAL_FAILURE(repeat());
+    typed({SPACE});
+    wait();
+    press(sessiongroup()->controlgroup->child(0)); // "Edit the content of this card"
+    press(labelled(bandStopEdit, "stop editing"));
+    ASSERT_TRUE(tbPause->value());
+    {
+        MessageAnswerer yes(1);
+        press(tbStopSession);
+        ASSERT_EQ(yes.texts.size(), 1u);
+    }
+    press(labelled(mainui->winSessionInfo, "OK"));
+    ASSERT_EQ(sessionkind, SESSION_NONE);
+    // The next session, in the other database: running.
+    clicknode("Francais");
+    ASSERT_NO_FATAL_FAILURE(repeat());
+    CStatHistory &stats = db("Francais")->stats;
+    EXPECT_FALSE(tbPause->value());
+    EXPECT_FALSE(cardtimer->paused());
+    fakenow += 10;
+    EXPECT_EQ(stats.reptimer.total(), 10);
+    // Paused with its button, a card failed, then "drill now".
+    press(tbPause);
+    ASSERT_TRUE(tbPause->value());
+    typed({SPACE});
+    wait();
+    press(sessiongroup()->ratinggroup->child(0)); // "no clue", which lets the pause go
+    press(tbPause);
+    ASSERT_TRUE(tbPause->value());
+    {
+        MessageAnswerer drillnow(1);
+        press(tbStopSession);
+        ASSERT_EQ(drillnow.texts.size(), 1u);
+    }
+    ASSERT_EQ(db("Francais")->repsleft(), 0);
+    EXPECT_TRUE(tbPause->value());
+    EXPECT_TRUE(cardtimer->paused());
+    fakenow += 10;
+    EXPECT_EQ(stats.drilltimer.total(), 0);
+    press(tbPause);
+    EXPECT_FALSE(tbPause->value());
+    EXPECT_FALSE(cardtimer->paused());
+    fakenow += 10;
+    EXPECT_EQ(stats.drilltimer.total(), 10);
 }
