@@ -373,8 +373,8 @@ int Fl_Rich_Text_Single::handle(int event)
     int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
     switch (event) {
     case FL_PUSH:
-        // The focus before the caret moves: the style that the move reports goes to the editor
-        // with the focus, which must be this one.
+        // The focus before the caret moves: the tool bar, which shows the style the move reports,
+        // then speaks of the editor that has the keys.
         take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             engine_->setcaretxy(mx, my);
