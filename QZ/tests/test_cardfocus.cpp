@@ -32,7 +32,6 @@
 #include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Rebar_Band.h"
-#include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Input_Choice.h"
 #include "widgets/MessageBox.h"
