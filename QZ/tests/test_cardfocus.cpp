@@ -229,7 +229,8 @@ class CardFocus : public ::testing::Test
     static Fl_Tree_Item *node(const char *db)
     {
         for (int n = 0; n < thelibrary().root()->children(); ++n)
-            if (std::string(thelibrary().root()->child(n)->name()) == db) return thelibrary().root()->child(n);
+            if (std::string(thelibrary().root()->child(n)->name()) == db)
+                return thelibrary().root()->child(n);
         return nullptr;
     }
     static CDbTree *db(const char *name) { return static_cast<CDbTree *>(node(name)->data()); }
@@ -254,8 +255,7 @@ class CardFocus : public ::testing::Test
     {
         std::map<sItem *, std::string> all;
         for (const char *name : {"Deutsch", "Francais"})
-            for (int i = 0; i < db(name)->count(); ++i)
-            {
+            for (int i = 0; i < db(name)->count(); ++i) {
                 sItem *c = db(name)->item(i);
                 all[c] = c->itemq + " | " + c->itema + (c->currecord().act ? "" : " | stalled");
             }
@@ -397,7 +397,8 @@ TEST_F(CardFocus, KeysTypedPastTheLastSummaryChangeNoCard)
         Fl::handle(FL_FOCUS, mainui->winMain);
         synth::settle();
         EXPECT_EQ(Fl::focus(), (Fl_Widget *)cardlistwidget());
-        typed({RIGHT, RIGHT, SPACE, SPACE, RETURN, letter('4'), LEFT, SPACE, RIGHT, SPACE, letter('5'), RETURN});
+        typed({RIGHT, RIGHT, SPACE, SPACE, RETURN, letter('4'), LEFT, SPACE, RIGHT, SPACE, letter('5'),
+               RETURN});
         EXPECT_NE(Fl::focus(), (Fl_Widget *)rtquestion);
         EXPECT_NE(Fl::focus(), (Fl_Widget *)rtanswer);
         EXPECT_STREQ(searchfield->input()->value(), "");
@@ -573,7 +574,8 @@ TEST_F(CardRoads, CommandsThatEdit)
 TEST_F(CardRoads, AfterASessionClosedByAKeyOrAClick)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    check({{"summary closed by a key, then Tab", AFTERKEY}, {"summary closed by a click, then Tab", AFTERCLICK}});
+    check({{"summary closed by a key, then Tab", AFTERKEY},
+           {"summary closed by a click, then Tab", AFTERCLICK}});
 }
 
 TEST_F(CardRoads, AfterASessionClosedByTheCloseBox)
@@ -630,8 +632,9 @@ TEST_F(CardFocus, StopDeclinedWhileEditingLeavesTheEditingOn)
             MessageAnswerer cancel(0);
             menu('s', 1); // Session > Stop
             ASSERT_EQ(cancel.texts.size(), 1u);
-            EXPECT_EQ(cancel.texts[0], drillwaiting ? "There are still items to drill. Do you want to drill now?"
-                                                    : "Do you really want to abort the session?");
+            EXPECT_EQ(cancel.texts[0], drillwaiting
+                                           ? "There are still items to drill. Do you want to drill now?"
+                                           : "Do you really want to abort the session?");
         }
         Fl::handle(FL_FOCUS, mainui->winMain);
         synth::settle();
@@ -644,7 +647,8 @@ TEST_F(CardFocus, StopDeclinedWhileEditingLeavesTheEditingOn)
         EXPECT_TRUE(tbPause->value());
         EXPECT_EQ(Fl::focus(), (Fl_Widget *)rtanswer);
         typed({letter('B')});
-        EXPECT_EQ(sItem::plaintext(card->answer(), 0).substr(sItem::plaintext(card->answer(), 0).size() - 2), "AB");
+        EXPECT_EQ(sItem::plaintext(card->answer(), 0).substr(sItem::plaintext(card->answer(), 0).size() - 2),
+                  "AB");
         press(labelled(bandStopEdit, "stop editing"));
         EXPECT_FALSE(sessionediting());
         EXPECT_TRUE(mainui->grpSession->visible());
