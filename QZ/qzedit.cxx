@@ -318,9 +318,10 @@ void myupdate(Fl_RT_Engine_State *state)
         int values[] = {state->bold(),   state->italic(),      state->underline(),
                         state->strike(), state->superscript(), state->subscript()};
         // An attribute word holds its own bit (italic 2, underline 4, ...), -1 when mixed.
+        // The editor that reports keeps its own style for the next letters: a report is also made
+        // by an editor loaded while the other one has the focus, whose style it must not take.
         for (int i = 0; i < 6; i++)
             if (toggles[i]) toggles[i]->value(values[i] > 0);
-        if (Fl_Rich_Text_Single *e = focusrt()) *e->charstyle() = *state;
     }
     Fl::add_timeout(0.05, redrawrebar);
 }

@@ -220,9 +220,10 @@ void editorsenabled(int on)
     }
 }
 
-// The library layout after a session: the cards selected before it, and the keys where the user
-// left them there, while that widget still shows what it showed; otherwise in the card list (the
-// tree when the list is empty). With the summary up they go there when it closes.
+// The library layout after a session: the cards selected before it, and the keys in the card list
+// (the tree when the list is empty). A card editor gets them only from the user or a command that
+// edits: the keys of the session's rhythm typed on past the summary would land in a card, at the
+// start where its reload put the caret. With the summary up they go there when it closes.
 void backtolibrary()
 {
     sessionkind = SESSION_NONE;
@@ -230,11 +231,9 @@ void backtolibrary()
     updatetree(1);
     reselectlibraryview();
     Fl_Window *win = mainui->winMain;
-    if (!keptfocus(win)) {
-        Fl_List_Single *list = cardlistwidget();
-        Fl_Tree_Single *tree = libtree();
-        keepfocus(list && list->rows() > 0 && list->visible_r() ? static_cast<Fl_Widget *>(list) : tree);
-    }
+    Fl_List_Single *list = cardlistwidget();
+    Fl_Tree_Single *tree = libtree();
+    keepfocus(list && list->rows() > 0 && list->visible_r() ? static_cast<Fl_Widget *>(list) : tree);
     givebackfocus(win);
 }
 
@@ -731,6 +730,8 @@ Fl_SessionInfo *sessioninfo()
 void cbBeginSession(Fl_Widget *, void *)
 {
     QZ_TRACE("");
+    // A session starts running: a pause the last one ended in is released with its watches.
+    resumesession();
     if (cardtimer) cardtimer->seconds(getsetint(SET_TIMER));
     tbsession(1);
     panel->mode(Fl_Group_Session::QUESTION);
@@ -756,15 +757,18 @@ void cbEndSession(Fl_Widget *w, void *)
     CDbTree *db = curdb();
     CDbTree *next = nullptr;
     if (w) {
-        // The card being edited keeps its texts; the session goes on from its answer.
-        returnfromediting();
+        // Declined, either question leaves the session as it was, a card being edited included;
+        // otherwise the editing ends first, the card keeping its texts.
         if (db && sessionkind == SESSION_REPETITION && db->repsleft() && db->drillsleft()) {
             // Escape is "Quit", the box's third answer: the session ends and its record is kept.
             // Closing the box is "Cancel".
             int answer = choicebox("There are still items to drill. Do you want to drill now?", "Cancel",
                                    "Yes", "Quit", mainui->winMain);
             if (answer == 0) return;
+            returnfromediting();
             if (answer == 1) {
+                // A paused session goes on paused: the drill watch and the countdown hold too.
+                const int paused = tbPause && tbPause->value();
                 {
                     CEditLock lock;
                     while (db->repsleft())
@@ -773,11 +777,14 @@ void cbEndSession(Fl_Widget *w, void *)
                 }
                 startdrill();
                 cbBeginSession(nullptr, nullptr);
+                if (paused) pausesession();
                 return;
             }
         } else if (choicebox("Do you really want to abort the session?", "Cancel", "Yes", nullptr,
                              mainui->winMain) != 1) {
             return;
+        } else {
+            returnfromediting();
         }
         repallqueue.clear();
     } else if (!repallqueue.empty()) {

@@ -444,7 +444,7 @@ int Fl_RT_Engine::restorestep(bool back)
 
 void Fl_RT_Engine::notify()
 {
-    if (!statecb_ || !notifying_) return;
+    if (!notifying_) return;
     Fl_RT_Engine_State s;
     s.setproto(state_.proto());
     Fl_RT_Par &P = **caret_.par;
@@ -455,11 +455,15 @@ void Fl_RT_Engine::notify()
             --q;
         if (!isrtparend(*q)) ref = q;
     }
-    if (isrtchar(*ref))
+    if (isrtchar(*ref)) {
         objtostyle(s, *ref);
-    else
+        // The caret moved, or the text around it changed: the next letters take the style of the
+        // character it stands at, whatever was picked or left from elsewhere before.
+        static_cast<Fl_RT_Char_Style &>(state_) = s;
+    } else {
         s.setnone();
-    statecb_(&s);
+    }
+    if (statecb_) statecb_(&s);
 }
 
 std::string Fl_RT_Engine::plaintext(int selectiononly)

@@ -373,8 +373,8 @@ int Fl_Rich_Text_Single::handle(int event)
     int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
     switch (event) {
     case FL_PUSH:
-        // The focus before the caret moves: the style that the move reports goes to the editor
-        // with the focus, which must be this one.
+        // The focus before the caret moves: the tool bar, which shows the style the move reports,
+        // then speaks of the editor that has the keys.
         take_focus();
         if (Fl::event_button() == FL_LEFT_MOUSE) {
             engine_->setcaretxy(mx, my);
@@ -435,7 +435,11 @@ int Fl_Rich_Text_Single::handle(int event)
     case FL_SHORTCUT:
         // FLTK offers keys that the focused widget left to every widget: only the editor that has
         // the focus may type or undo them, or text would land in an editor the user is not in.
-        return Fl::focus() == this ? handlekey() : 0;
+        if (Fl::focus() != this) return 0;
+        // The keypad's Enter is left alone, and kept here: the window would take it, unused, for
+        // a step of the focus down to the next widget, where the next letters would go.
+        if (Fl::event_key() == FL_KP_Enter) return 1;
+        return handlekey();
     case FL_PASTE:
         handlepaste();
         return 1;

@@ -404,9 +404,15 @@ int Fl_List_Single::handlemove()
 int Fl_List_Single::handlekey()
 {
     const int key = Fl::event_key();
-    if (key != FL_Up && key != FL_Down) return 0;
+    const bool kept =
+        key == FL_Left || key == FL_Right || key == ' ' || key == FL_Enter || key == FL_KP_Enter;
+    if (key != FL_Up && key != FL_Down && !kept) return 0;
     // Arrows with Ctrl, Alt or Meta are the menus' shortcuts (moving cards), not a step.
     if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;
+    // Left, Right, space and Return stay in the list, which steps by rows only: passed on, the
+    // arrows would move the focus into a row's check box or a card editor, and space and Return
+    // would toggle a row's check box as a shortcut.
+    if (kept) return 1;
     // The arrows step by row index, the order in which rows were added, not by screen position.
     const int low = selectedrow();
     if (key == FL_Up)

@@ -6,6 +6,7 @@
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
+#include "library/DbTree.h"
 #include "library/Library.h"
 #include "ui/MainUI.h"
 #include "widgets/MessageBox.h"
@@ -18,6 +19,7 @@
 #include <FL/Fl.H>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 inline void resetoptions()
@@ -67,4 +69,24 @@ inline bool startonlibrary(CLibrary &lib, const std::string &path, const std::st
         synth::settle();
     }
     return true;
+}
+
+// The database of that name at the top of lib, made when there is none yet.
+inline CDbTree *databasenamed(CLibrary &lib, const std::string &name)
+{
+    for (int i = 0; i < lib.root()->children(); ++i)
+        if (name == lib.root()->child(i)->name()) return static_cast<CDbTree *>(lib.root()->child(i)->data());
+    auto *db = new CDbTree;
+    db->name = name;
+    lib.root()->addchild(name.c_str(), 3, 4, db, nullptr);
+    return db;
+}
+
+// Noon of today, for a test clock: the minutes a test moves it on never cross midnight.
+inline time_t noontoday()
+{
+    time_t now = std::time(nullptr);
+    struct tm lt;
+    localtime_r(&now, &lt);
+    return now + (12 - lt.tm_hour) * 3600;
 }

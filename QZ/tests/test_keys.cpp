@@ -1061,17 +1061,8 @@ class CardKeys : public Keys
     {
         home = new TempDir;
         CLibrary lib;
-        for (const Card &c : kCards) {
-            Fl_Tree_Item *node = nullptr;
-            for (int i = 0; i < lib.root()->children(); ++i)
-                if (std::string(lib.root()->child(i)->name()) == c.db) node = lib.root()->child(i);
-            if (!node) {
-                auto *db = new CDbTree;
-                db->name = c.db;
-                node = lib.root()->addchild(c.db, 3, 4, db, nullptr);
-            }
-            static_cast<CDbTree *>(node->data())->pushitem(newitem());
-        }
+        for (const Card &c : kCards)
+            databasenamed(lib, c.db)->pushitem(newitem());
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
         keepoffserver();
     }

@@ -183,11 +183,7 @@ class Sessions : public ::testing::Test
   protected:
     void SetUp() override
     {
-        // Noon of today: the test's minutes never cross midnight.
-        time_t now = std::time(nullptr);
-        struct tm lt;
-        localtime_r(&now, &lt);
-        fakenow = now + (12 - lt.tm_hour) * 3600;
+        fakenow = noontoday();
         setclocksource(fakeclock);
         resetdaycache();
         home = new TempDir;
