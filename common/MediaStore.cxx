@@ -44,7 +44,7 @@ std::string newtempfile(const std::string &prefix, const std::string &suffix)
 }
 
 std::string putmediafile(const std::string &temp, const std::string &folder, const std::string &name,
-                         std::string &why, int reusesame)
+                         std::string &why, int reusesame, unsigned maxmode)
 {
     auto fail = [&](const std::string &reason) {
         std::remove(temp.c_str());
@@ -56,7 +56,7 @@ std::string putmediafile(const std::string &temp, const std::string &folder, con
         return fail("\"" + name + "\" cannot be stored in " + folder + ": no plain file name.");
     makefolder(folder); // the media folders are made at start-up; one removed since is made again
     if (isfolder(folder) != 1) return fail("The folder " + folder + " cannot be made.");
-    if (!pf_setnewfilemode(temp))
+    if (!pf_setnewfilemode(temp, maxmode))
         return fail("\"" + name + "\" cannot be stored in " + folder + ": " + std::strerror(errno) + ".");
     const std::string home = nativepath(folder);
     for (int n = 0; n < 1000; n++) {

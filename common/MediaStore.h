@@ -20,8 +20,9 @@ std::string newtempfile(const std::string &prefix, const std::string &suffix);
 
 // Moves the finished file temp into folder (made when missing; its parent must exist) under name,
 // made unique there as above; with reusesame, a taken name whose file holds the same bytes is
-// used as it is instead. name must be a plain file name (no separator, not "." or ".."). Returns
-// the full path the file has in the folder; "" with the reason in why when it failed. temp is gone
-// afterwards in every case.
+// used as it is instead. name must be a plain file name (no separator, not "." or ".."). maxmode
+// narrows the permissions the stored file gets (a copy of another's file gets no wider ones than
+// its source). Returns the full path the file has in the folder; "" with the reason in why when it
+// failed. temp is gone afterwards in every case.
 std::string putmediafile(const std::string &temp, const std::string &folder, const std::string &name,
-                         std::string &why, int reusesame = 0);
+                         std::string &why, int reusesame = 0, unsigned maxmode = 0777);

@@ -57,42 +57,55 @@ bool dropsearchnames(Fl_Tree_Item *item)
     return dropped;
 }
 
-// Brings the media that the cards from position from on name into the library (full paths are
-// copied into the media folders, MediaImport.h); the notice names what the cards still cannot
-// show, "" when they show everything.
-std::string importedmedia(CDbTree *db, size_t from)
+// Brings the media of a word list's markups into the library (full paths are copied into the
+// media folders, MediaImport.h), each markup once however many cards name it, and renames them on
+// the cards from position from on. The notice names every file copied in from outside the library
+// with where it came from, and every name as the list wrote it whose file the cards cannot show or
+// play, with why; "" when there is nothing to tell.
+std::string importedmedia(CDbTree *db, size_t from, const ListMedia &media)
 {
-    // Each name is looked at once, however many cards name it: a file is copied once.
-    std::map<std::string, std::pair<std::string, std::string>> done;
-    std::map<std::string, std::string> unshown;
-    std::vector<std::string> q, a;
-    for (size_t i = from; i < db->items.size(); ++i) {
-        sItem *card = db->items[i];
-        if (card->itemq.find("\\file \"") == std::string::npos &&
-            card->itema.find("\\file \"") == std::string::npos)
-            continue;
-        q.clear();
-        a.clear();
-        card->medialist(q, a);
-        bool renamed = false;
-        for (std::vector<std::string> *names : {&q, &a})
-            for (std::string &name : *names) {
-                auto found = done.find(name);
-                if (found == done.end()) {
-                    std::string why, kept = importlistmedia(name, why);
-                    found = done.emplace(name, std::make_pair(kept, why)).first;
-                    if (!why.empty()) unshown.emplace(kept, why);
-                }
-                renamed = renamed || name != found->second.first;
-                name = found->second.first;
-            }
-        if (renamed) card->setmedialist(q, a);
+    std::map<std::string, std::string> renamed[2]; // per kind: a name the cards hold -> its new one
+    strlist copied, unshown;
+    for (const auto &markup : media) {
+        const int sound = markup.first.first;
+        const std::string &written = markup.first.second, &stored = markup.second;
+        int brought = 0;
+        std::string why, kept = importlistmedia(stored, sound, why, brought);
+        if (brought) copied.push_back(kept + " (from " + written + ")");
+        if (kept != stored) renamed[sound].emplace(stored, kept);
+        // A name that climbs out of the media folders was cut to its file name by the reader.
+        if (written != stored)
+            why = "lies outside the library's Imgs and Sounds folders: the card names " + stored +
+                  (why.empty() ? std::string() : ", which " + why);
+        if (!why.empty()) unshown.push_back(written + " (" + why + ")");
     }
-    if (unshown.empty()) return std::string();
-    strlist lines;
-    for (const auto &name : unshown)
-        lines.push_back(name.first + " (" + name.second + ")");
-    return namelist("The cards show these pictures and sounds as missing:", lines);
+    if (!renamed[0].empty() || !renamed[1].empty()) {
+        std::vector<std::string> names;
+        std::vector<int> sounds;
+        for (size_t i = from; i < db->items.size(); ++i) {
+            sItem *card = db->items[i];
+            for (std::string *side : {&card->itemq, &card->itema}) {
+                if (side->find("\\file \"") == std::string::npos) continue;
+                names.clear();
+                sounds.clear();
+                sItem::collectmedia(*side, names, &sounds);
+                bool changed = false;
+                for (size_t n = 0; n < names.size(); ++n) {
+                    auto found = renamed[sounds[n]].find(names[n]);
+                    if (found == renamed[sounds[n]].end()) continue;
+                    names[n] = found->second;
+                    changed = true;
+                }
+                if (changed) *side = sItem::replacemedia(*side, names);
+            }
+        }
+    }
+    std::string notice;
+    if (!copied.empty()) notice = namelist("These files were copied into the library:", copied);
+    if (!unshown.empty())
+        notice += (notice.empty() ? "" : "\n\n") +
+                  namelist("The cards show these pictures and sounds as missing:", unshown);
+    return notice;
 }
 
 } // namespace
@@ -155,9 +168,10 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     CDbTree *db = static_cast<CDbTree *>(target->data());
     const int before = db->count();
     const size_t first = db->items.size();
+    ListMedia media;
     int ok = job.format == IMPORT_CSV
-                 ? importcsv(job.path, db, job.swap, job.separator, error)
-                 : importtext(job.path, db, job.layout, job.swap, job.marker, job.skipempty, error);
+                 ? importcsv(job.path, db, job.swap, job.separator, error, &media)
+                 : importtext(job.path, db, job.layout, job.swap, job.marker, job.skipempty, error, &media);
     if (!ok && !job.intodb) {
         // The readers add all or nothing; the database made for the cards goes with them.
         target->unlink();
@@ -168,7 +182,7 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     }
     if (db->count() != before || !job.intodb) thelibrary().changed();
     if (ok) {
-        error = importedmedia(db, first);
+        error = importedmedia(db, first, media);
         if (!error.empty()) return 2;
     }
     return ok;

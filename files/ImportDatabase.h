@@ -51,10 +51,12 @@ struct sWordListJob {
 
 // Imports a word list: every card of the file, or none. target is set to the database node that
 // received the cards (null when reading failed: a new database made for them is removed again).
-// A picture or sound named by its full path is copied into the library's media folders and the
-// card names the copy. 1 when the file was read to its end; 2 when it was, with error naming the
-// pictures and sounds the cards show as missing; 0 with error: no database is current for "into
-// database", the new name is "Search", or the reader's error (which line, and why).
+// A picture or sound named by its full path is copied into the library's media folders when it is
+// one (MediaImport.h) and the card names the copy. 1 when the file was read to its end; 2 when it
+// was, with error naming the files copied into the library (and from where) and the pictures and
+// sounds the cards show as missing (as the list wrote them, and why); 0 with error: no database is
+// current for "into database", the new name is "Search", or the reader's error (which line, and
+// why).
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
                    std::string &error);
 

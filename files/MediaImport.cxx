@@ -6,10 +6,14 @@
 #include "library/MediaFiles.h"
 #include "platform/FileInfo.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -99,26 +103,182 @@ int importmediafile(const std::string &source, const std::string &folder, std::s
     return 1;
 }
 
-std::string importlistmedia(const std::string &name, std::string &why)
+namespace
+{
+
+// The format an extension promises ("jpeg" is "jpg"), lower case.
+std::string promisedformat(const std::string &path)
+{
+    for (const char *ext : {"jpg", "png", "bmp", "gif", "mp3", "wav"})
+        if (extequals(path, ext)) return ext;
+    return extequals(path, "jpeg") ? "jpg" : "";
+}
+
+std::string formatname(const std::string &format)
+{
+    if (format == "jpg") return "JPEG picture";
+    if (format == "mp3") return "mp3 sound";
+    if (format == "wav") return "Wave sound";
+    std::string upper = format;
+    for (char &c : upper)
+        c = char(c - 'a' + 'A');
+    return upper + " picture";
+}
+
+std::string errnotext(const char *what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Closes a descriptor when it goes.
+struct sFd {
+    int fd;
+    explicit sFd(int f) : fd(f) {}
+    ~sFd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    sFd(const sFd &) = delete;
+    sFd &operator=(const sFd &) = delete;
+};
+
+// Why the file named by source, or the one open at fd, cannot be brought in; "" when it can.
+std::string refusal(const struct stat &st)
+{
+    if (S_ISLNK(st.st_mode)) return "is a link";
+    if (S_ISDIR(st.st_mode)) return "is a folder";
+    if (!S_ISREG(st.st_mode)) return "is no regular file";
+    if (st.st_size > MEDIAIMPORT_MAXBYTES)
+        return "is larger than " + std::to_string(MEDIAIMPORT_MAXBYTES) + " bytes";
+    return std::string();
+}
+
+// Copies what is left of the open file in into the file at path, at most MEDIAIMPORT_MAXBYTES
+// bytes in all; "" when done.
+std::string copyopen(int in, const std::string &path)
+{
+    sFd out(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    if (out.fd < 0) return errnotext("cannot be copied");
+    static thread_local char buffer[1 << 16];
+    long long total = 0;
+    for (;;) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errnotext("cannot be read");
+        if (got == 0) break;
+        total += got;
+        // It grew while it was copied.
+        if (total > MEDIAIMPORT_MAXBYTES)
+            return "is larger than " + std::to_string(MEDIAIMPORT_MAXBYTES) + " bytes";
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(out.fd, buffer + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return errnotext("cannot be copied");
+            done += put;
+        }
+    }
+    if (::close(out.fd) != 0) {
+        out.fd = -1;
+        return errnotext("cannot be copied");
+    }
+    out.fd = -1;
+    return std::string();
+}
+
+} // namespace
+
+std::string mediaformatof(const unsigned char *head, size_t size)
+{
+    auto starts = [&](const char *magic, size_t n, size_t at = 0) {
+        return size >= at + n && std::memcmp(head + at, magic, n) == 0;
+    };
+    if (starts("\xFF\xD8\xFF", 3)) return "jpg";
+    if (starts("\x89PNG\r\n\x1A\n", 8)) return "png";
+    if (starts("BM", 2)) return "bmp";
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
+    if (starts("RIFF", 4) && starts("WAVE", 4, 8)) return "wav";
+    // An ID3 tag, or the first frame's sync bits with a layer that is not the reserved one.
+    if (starts("ID3", 3) ||
+        (size >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0))
+        return "mp3";
+    return std::string();
+}
+
+int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
+                       std::string &why)
+{
+    stored.clear();
+    copied = 0;
+    why.clear();
+    auto refuse = [&](const std::string &reason) {
+        why = reason;
+        return 0;
+    };
+    const std::string format = promisedformat(source);
+    if (sound ? !issoundfile(source) : !ispicturefile(source))
+        return refuse(sound ? "is no mp3 or Wave sound" : "is no JPEG, PNG, BMP or GIF picture");
+    // The name is looked at without following a link, and only a regular file is opened at all: a
+    // device is never opened, a FIFO never waited for.
+    struct stat named;
+    if (::lstat(source.c_str(), &named) != 0)
+        return refuse(errno == ENOENT ? std::string("does not exist") : errnotext("cannot be read"));
+    std::string reason = refusal(named);
+    if (!reason.empty()) return refuse(reason);
+    sFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.fd < 0) return refuse(errno == ELOOP ? std::string("is a link") : errnotext("cannot be read"));
+    // What was opened decides: the name may lead elsewhere by now.
+    struct stat st;
+    if (::fstat(in.fd, &st) != 0) return refuse(errnotext("cannot be read"));
+    reason = refusal(st);
+    if (!reason.empty()) return refuse(reason);
+    if (st.st_dev != named.st_dev || st.st_ino != named.st_ino) return refuse("changed while it was read");
+    unsigned char head[12];
+    ssize_t got = ::pread(in.fd, head, sizeof head, 0);
+    if (got < 0) return refuse(errnotext("cannot be read"));
+    if (mediaformatof(head, size_t(got)) != format) return refuse("its bytes are no " + formatname(format));
+
+    const std::string folder = sound ? soundsfolder() : imgsfolder();
+    const char *prefix = sound ? "Sounds\\" : "Imgs\\";
+    makefolder(folder);
+    const std::string home = realfolder(folder);
+    if (home.empty()) return refuse("cannot be copied: the folder " + folder + " cannot be made");
+    const std::string own = afterlast(nativepath(source), '/');
+    if (realfolder(dirpart(nativepath(source))) == home && medianame(own) == own) {
+        stored = prefix + own;
+        return 1;
+    }
+    const std::string name = medianame(source);
+    std::string temp = newtempfile("media", "." + fileext(name));
+    if (temp.empty()) return refuse("cannot be copied: no temporary file can be made");
+    reason = copyopen(in.fd, temp);
+    if (!reason.empty()) {
+        std::remove(temp.c_str());
+        return refuse(reason);
+    }
+    std::string result = putmediafile(temp, home, name, reason, 1, unsigned(st.st_mode & 0777));
+    if (result.empty()) return refuse("cannot be copied into the library: " + reason);
+    stored = prefix + afterlast(result, '/');
+    copied = 1;
+    return 1;
+}
+
+std::string importlistmedia(const std::string &name, int sound, std::string &why, int &copied)
 {
     why.clear();
+    copied = 0;
     // Only a full path of this system is a file that can be had; a drive or a leading backslash
     // names a file of another one.
     if (!name.empty() && name[0] == '/') {
-        const bool sound = issoundfile(name);
-        struct stat st;
-        std::string stored, error;
-        if (!sound && !ispicturefile(name))
-            why = "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound";
-        else if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            why = "cannot be read";
-        else if (!importmediafile(name, sound ? soundsfolder() : imgsfolder(), stored, error))
-            why = "cannot be copied into the library";
-        return why.empty() ? std::string(sound ? "Sounds\\" : "Imgs\\") + afterlast(stored, '/') : name;
+        std::string stored, reason;
+        if (importoutsidemedia(name, sound, stored, copied, reason)) return stored;
+        why = "not copied: " + reason;
+        return name;
     }
     const std::string relative = mediarelativename(name);
     if (relative.empty())
         why = "lies outside the library's Imgs and Sounds folders";
+    else if (sound ? !issoundfile(name) : !ispicturefile(name))
+        why = sound ? "is no mp3 or Wave sound" : "is no JPEG, PNG, BMP or GIF picture";
     else if (!fileexists(mediapath(name)))
         why = "is not in the library's " + relative.substr(0, relative.find('\\')) + " folder";
     return name;

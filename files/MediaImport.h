@@ -23,8 +23,26 @@ std::string medianame(const std::string &path);
 int importmediafile(const std::string &source, const std::string &folder, std::string &result,
                     std::string &error);
 
-// A media name of a card side read from a word list, as the card is to keep it: a full path to a
-// picture or sound file (by its extension) is copied into the folder of its kind as above and
-// named there ("Imgs\\cat.png"). Any other name stays. When the card cannot show the file of the
-// name returned, why is set ("" when it can).
-std::string importlistmedia(const std::string &name, std::string &why);
+// The largest file that outside data (a word list) may bring into the library: the most one
+// archive entry can carry, so that every backup can take it along.
+constexpr long long MEDIAIMPORT_MAXBYTES = 2147483647;
+
+// The kind of file the first bytes of one show: "jpg", "png", "bmp", "gif", "mp3" or "wav"; ""
+// when they show none of them.
+std::string mediaformatof(const unsigned char *head, size_t size);
+
+// Brings the file at the full path source into the library for a card's picture (sound 0) or
+// sound (sound 1) that outside data names. Only a regular file is taken (no link, FIFO, device or
+// folder), whose name is one of that kind and whose bytes are what its extension says, of at most
+// MEDIAIMPORT_MAXBYTES bytes; all of it is checked on the opened file before a byte is copied.
+// The copy gets the user's usual permissions, never wider ones than its source. A file that lies
+// in the media folder already under a plain name is used as it is. 1 with the card's name
+// ("Imgs\cat.png") in stored and copied set when a file was copied; 0 with why (without the name).
+int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
+                       std::string &why);
+
+// A media name of a card side read from a word list, as the card is to keep it: a full path is
+// brought in by importoutsidemedia (copied 1 when that copied it) and named in its media folder;
+// any other name stays. When the card cannot show or play the file of the name returned, why is
+// set ("" when it can).
+std::string importlistmedia(const std::string &name, int sound, std::string &why, int &copied);

@@ -77,39 +77,33 @@ size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
     return 0;
 }
 
-bool climbsout(const std::string &name)
-{
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // A media name of a word list names the file as the card will: a bare name a file of the media
 // folders, a full path the file itself (kept, for the import to bring into the library). A
 // relative name that climbs out with ".." keeps only its file name.
 std::string safemedianame(const std::string &name)
 {
-    if (isabsolutemedianame(name) || !climbsout(name)) return name;
+    if (isabsolutemedianame(name) || !climbsoutmedianame(name)) return name;
     size_t cut = name.find_last_of("/\\:");
     std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
     return base == ".." ? std::string() : base;
 }
 
-void appendtexttortf(std::string &out, const std::string &side);
+void appendtexttortf(std::string &out, const std::string &side, ListMedia *media);
+
+// What every side of one import is made with: the prefix, and where the media markups met go.
+struct sSides {
+    const std::string &prefix;
+    ListMedia *media;
+};
 
 // Card text of a side: the prefix, the body and the closing; closing " }" gives an empty side of
 // layout 1 or 2 or an empty CSV field one blank, since right after the prefix's colour a bare
 // brace would be read back as the text "}".
-void sidetext(std::string &out, const std::string &prefix, const std::string &side, const char *emptyclosing)
+void sidetext(std::string &out, const sSides &sides, const std::string &side, const char *emptyclosing)
 {
-    out.reserve(prefix.size() + side.size() + side.size() / 4 + 8);
-    out += prefix;
-    appendtexttortf(out, side);
+    out.reserve(sides.prefix.size() + side.size() + side.size() / 4 + 8);
+    out += sides.prefix;
+    appendtexttortf(out, side, sides.media);
     out += side.empty() ? emptyclosing : "}";
 }
 
@@ -117,13 +111,13 @@ void sidetext(std::string &out, const std::string &prefix, const std::string &si
 // the position index current card by card costs more than the reading; it is rebuilt when next
 // needed. A new card is in no list yet, so the database still knows that none is listed twice and
 // counts its figures without building that index.
-void makecard(CDbTree *db, const std::string &prefix, const std::string &first, const std::string &second,
-              int swap, const char *emptyclosing = " }")
+void makecard(CDbTree *db, const sSides &sides, const std::string &first, const std::string &second, int swap,
+              const char *emptyclosing = " }")
 {
     sItem *card = new sItem;
     card->reset();
-    sidetext(swap ? card->itema : card->itemq, prefix, first, emptyclosing);
-    sidetext(swap ? card->itemq : card->itema, prefix, second, emptyclosing);
+    sidetext(swap ? card->itema : card->itemq, sides, first, emptyclosing);
+    sidetext(swap ? card->itemq : card->itema, sides, second, emptyclosing);
     db->pushnew(card);
 }
 
@@ -159,8 +153,8 @@ int readtextline(CWordListSource &in, std::string &line, const std::string &mark
     }
 }
 
-int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker,
-               const std::string &prefix, std::string &error)
+int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker, const sSides &sides,
+               std::string &error)
 {
     std::string line;
     std::vector<std::string> pieces;
@@ -189,13 +183,13 @@ int readtabbed(CWordListSource &in, CDbTree *db, int swap, const std::string &ma
             error = corruptline(number, "does not hold a question and an answer separated by a TAB");
             return 0;
         }
-        makecard(db, prefix, pieces[0], pieces[1], swap);
+        makecard(db, sides, pieces[0], pieces[1], swap);
     }
     return 1;
 }
 
 int readtwolines(CWordListSource &in, CDbTree *db, int swap, const std::string &marker, int skipempty,
-                 const std::string &prefix)
+                 const sSides &sides)
 {
     std::string question, answer;
     for (;;) {
@@ -204,12 +198,12 @@ int readtwolines(CWordListSource &in, CDbTree *db, int swap, const std::string &
         readtextline(in, question, marker, skipempty);
         if (in.eof()) return 1;
         readtextline(in, answer, marker, skipempty);
-        makecard(db, prefix, question, answer, swap);
+        makecard(db, sides, question, answer, swap);
     }
 }
 
-int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker,
-                 const std::string &prefix, std::string &error)
+int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &marker, const sSides &sides,
+                 std::string &error)
 {
     std::vector<std::string> lines;
     while (!in.eof()) {
@@ -223,7 +217,7 @@ int readprefixed(CWordListSource &in, CDbTree *db, int swap, const std::string &
     int begun = 1; // the line where the pending card began
     auto finish = [&]() {
         if (pending.size() == 2) {
-            makecard(db, prefix, pending[0], pending[1], swap);
+            makecard(db, sides, pending[0], pending[1], swap);
             pending.clear();
             return true;
         }
@@ -295,13 +289,13 @@ std::string texttortf(const std::string &side)
 {
     std::string out;
     out.reserve(side.size() + 8);
-    appendtexttortf(out, side);
+    appendtexttortf(out, side, nullptr);
     return out;
 }
 
 namespace
 {
-void appendtexttortf(std::string &out, const std::string &side)
+void appendtexttortf(std::string &out, const std::string &side, ListMedia *media)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(side.data());
     const unsigned char *end = p + side.size();
@@ -311,9 +305,12 @@ void appendtexttortf(std::string &out, const std::string &side)
             const unsigned char *close = static_cast<const unsigned char *>(memchr(p + 6, '"', left - 6));
             if (close) {
                 out += p[0] == 'i' ? "{\\pict \\file \"" : "{\\sound \\file \"";
-                out +=
-                    safemedianame(std::string(reinterpret_cast<const char *>(p + 6), size_t(close - p - 6)));
+                std::string written(reinterpret_cast<const char *>(p + 6), size_t(close - p - 6));
+                std::string name = safemedianame(written);
+                out += name;
                 out += "\"}";
+                if (media)
+                    media->emplace(std::make_pair(p[0] == 's' ? 1 : 0, std::move(written)), std::move(name));
                 p = close + 1;
                 continue;
             }
@@ -411,28 +408,29 @@ int CWordListSource::readline(std::string &line)
 // ---- Text layouts ----------------------------------------------------------------------------
 
 int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::string &marker, int skipempty,
-                   std::string &error)
+                   std::string &error, ListMedia *media)
 {
     CWordListSource in(file);
     const std::string prefix = importsideprefix();
+    const sSides sides{prefix, media};
     const size_t before = db->items.size();
     int ok = 1;
-    if (layout == WORDLIST_TABBED) ok = readtabbed(in, db, swap, marker, prefix, error);
-    if (layout == WORDLIST_TWOLINES) ok = readtwolines(in, db, swap, marker, skipempty, prefix);
-    if (layout == WORDLIST_PREFIXED) ok = readprefixed(in, db, swap, marker, prefix, error);
+    if (layout == WORDLIST_TABBED) ok = readtabbed(in, db, swap, marker, sides, error);
+    if (layout == WORDLIST_TWOLINES) ok = readtwolines(in, db, swap, marker, skipempty, sides);
+    if (layout == WORDLIST_PREFIXED) ok = readprefixed(in, db, swap, marker, sides, error);
     if (!ok) dropcards(db, before);
     return ok;
 }
 
 int importtext(const std::string &path, CDbTree *db, int layout, int swap, const std::string &marker,
-               int skipempty, std::string &error)
+               int skipempty, std::string &error, ListMedia *media)
 {
     FILE *file = fopen(path.c_str(), "rb");
     if (!file) {
         error = "Could not open file: " + path;
         return 0;
     }
-    int ok = importtextfile(file, db, layout, swap, marker, skipempty, error);
+    int ok = importtextfile(file, db, layout, swap, marker, skipempty, error, media);
     fclose(file);
     return ok;
 }
@@ -469,7 +467,7 @@ int readquoted(CWordListSource &in, std::string &value)
 }
 
 int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
-                  int &quoteline)
+                  int &quoteline, ListMedia *media)
 {
     // Only the first two fields are kept; the buffers are reused from record to record.
     thread_local std::string kept[2], field, quoted;
@@ -518,11 +516,11 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
         field += char(c);
     }
     if (nfields < 2) return 0;
-    makecard(db, prefix, kept[0], kept[1], swap);
+    makecard(db, sSides{prefix, media}, kept[0], kept[1], swap);
     return 1;
 }
 
-int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error)
+int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error, ListMedia *media)
 {
     CWordListSource in(file);
     const std::string prefix = importsideprefix();
@@ -530,7 +528,7 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
     while (!in.eof()) {
         const int line = in.line();
         int quoteline = 0;
-        const int read = importcsvline(in, db, separator, swap, prefix, quoteline);
+        const int read = importcsvline(in, db, separator, swap, prefix, quoteline, media);
         if (read < 0) {
             dropcards(db, before);
             error = "line " + std::to_string(quoteline) +
@@ -549,14 +547,14 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
 }
 
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
-              std::string &error)
+              std::string &error, ListMedia *media)
 {
     FILE *file = fopen(path.c_str(), "rb");
     if (!file) {
         error = "Could not open file: " + path;
         return 0;
     }
-    int ok = importcsvfile(file, db, swap, csvimportseparator(separator), error);
+    int ok = importcsvfile(file, db, swap, csvimportseparator(separator), error, media);
     fclose(file);
     return ok;
 }

@@ -16,9 +16,15 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 class CDbTree;
+
+// The picture and sound markups a reader met, each once: (1 for a sound, 0 for a picture; the name
+// as the list wrote it) -> the name the card text got for it.
+using ListMedia = std::map<std::pair<int, std::string>, std::string>;
 
 // Card text of sides: the prefix that opens every side of an import ("{\rtf1\ansi \par \ql \fs",
 // twice the font size, " \f0 \col#000000 "), then the body made by texttortf, then "}".
@@ -69,24 +75,26 @@ class CWordListSource
 // Reads a text word list in layout 0, 1 or 2. swap makes the first side of each pair the answer;
 // a non-empty marker cuts comments; skipempty drops empty lines of layout 1. 1 when the file was
 // read to its end; 0 with nothing added and error "Could not open file: <path>" or "data file
-// corrupt: line <n> ..." (what is wrong there).
+// corrupt: line <n> ..." (what is wrong there). With media, the markups of the sides are added to
+// it (also those of a file that turns out corrupt).
 int importtext(const std::string &path, CDbTree *db, int layout, int swap, const std::string &marker,
-               int skipempty, std::string &error);
+               int skipempty, std::string &error, ListMedia *media = nullptr);
 int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::string &marker, int skipempty,
-                   std::string &error);
+                   std::string &error, ListMedia *media = nullptr);
 
 // Reads a CSV word list; the separator comes from the import dialog's text (csvimportseparator).
 // Lines that hold nothing but blanks between records are skipped. 1 when the file was read to its
 // end; 0 with nothing added when it cannot be opened, a record has fewer than two fields or a quote
-// never closes, with error saying which line.
+// never closes, with error saying which line. media as for importtext.
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
-              std::string &error);
-int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error);
+              std::string &error, ListMedia *media = nullptr);
+int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error,
+                  ListMedia *media = nullptr);
 // One record: 1 when a card was added, or nothing but a blank line or the end of the file was
 // left; 0 for a record of fewer than two fields; -1 for a quote that never closes, with the line
 // it opens on in quoteline.
 int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
-                  int &quoteline);
+                  int &quoteline, ListMedia *media = nullptr);
 // The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
 // line end becomes "//". 1 when the closing quote was read; 0 when the file ended first (the value
 // then holds the rest of the file).

@@ -344,7 +344,7 @@ std::string sItem::htmltortf(const std::string &html)
     return out;
 }
 
-void sItem::collectmedia(const std::string &text, std::vector<std::string> &names)
+void sItem::collectmedia(const std::string &text, std::vector<std::string> &names, std::vector<int> *sounds)
 {
     const char *p = text.data();
     const char *end = p + text.size();
@@ -354,6 +354,7 @@ void sItem::collectmedia(const std::string &text, std::vector<std::string> &name
             ++p;
             continue;
         }
+        if (sounds) sounds->push_back(cardpictref(ref) ? 0 : 1);
         p += ref;
         const char *q = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
         names.emplace_back(p, q ? q : end);

@@ -71,7 +71,9 @@ struct sItem {
     static std::string plaintext(const std::string &text, int listmode);
     static void appendplaintext(const std::string &text, int listmode, std::string &out);
     static std::string htmltortf(const std::string &html);
-    static void collectmedia(const std::string &text, std::vector<std::string> &names);
+    // The media names of a text in order; with sounds, 1 for each sound and 0 for each picture.
+    static void collectmedia(const std::string &text, std::vector<std::string> &names,
+                             std::vector<int> *sounds = nullptr);
     static std::string replacemedia(const std::string &text, const std::vector<std::string> &names);
     void medialist(std::vector<std::string> &qnames, std::vector<std::string> &anames) const;
     void setmedialist(const std::vector<std::string> &qnames, const std::vector<std::string> &anames);

@@ -55,6 +55,17 @@ bool isabsolutemedianame(const std::string &name)
     return isseparator(name[0]) || (name.size() >= 2 && name[1] == ':');
 }
 
+bool climbsoutmedianame(const std::string &name)
+{
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 const char *mediafolderof(const std::string &name)
 {
     std::string file = lastcomponent(name);

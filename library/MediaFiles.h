@@ -12,6 +12,9 @@
 
 // True for a name that starts at a root: "/", "\" or a drive ("C:").
 bool isabsolutemedianame(const std::string &name);
+// True for a name with a ".." component ("../../x.png", "/u/Imgs\\..\\x.png"): it leaves the
+// folder it is named in, and no media file is ever had through it.
+bool climbsoutmedianame(const std::string &name);
 // The media folder a file of that name belongs in by its kind: "Sounds" or "Imgs".
 const char *mediafolderof(const std::string &name);
 // The name relative to the user folder with backslashes ("Imgs\cat.jpg", "Imgs\a\b.png"), a bare

@@ -83,7 +83,7 @@ unsigned pf_newfilemode()
     return unsigned(0666 & ~mask);
 }
 
-int pf_setnewfilemode(const std::string &path)
+int pf_setnewfilemode(const std::string &path, unsigned cap)
 {
-    return ::chmod(path.c_str(), mode_t(pf_newfilemode())) == 0 ? 1 : 0;
+    return ::chmod(path.c_str(), mode_t(pf_newfilemode() & cap)) == 0 ? 1 : 0;
 }

@@ -26,6 +26,6 @@ int pf_movenew(const std::string &from, const std::string &to);
 // The permission bits a newly created file of the user gets: 0666 less the process's umask (read
 // without changing the umask, so other threads are never affected).
 unsigned pf_newfilemode();
-// Gives the file at path those permissions (a temporary file made above has 0600). 1, or 0 with
-// errno set.
-int pf_setnewfilemode(const std::string &path);
+// Gives the file at path those permissions (a temporary file made above has 0600), less any bit
+// that cap lacks. 1, or 0 with errno set.
+int pf_setnewfilemode(const std::string &path, unsigned cap = 0777);

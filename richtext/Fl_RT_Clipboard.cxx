@@ -2,6 +2,8 @@
 
 #include "Fl_RT_Objects.h"
 
+#include "library/MediaFiles.h"
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -69,10 +71,12 @@ std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items)
 {
     std::string t;
     for (const Fl_RT_Clipboard_Obj &r : items) {
-        if (r.kind == Fl_RT_Clipboard_Obj::PICTURE) {
-            t += "<img " + r.path + "> ";
-        } else if (r.kind == Fl_RT_Clipboard_Obj::SOUND) {
-            t += "<snd " + r.path + "> ";
+        if (r.kind != Fl_RT_Clipboard_Obj::CHARACTER) {
+            t += r.kind == Fl_RT_Clipboard_Obj::PICTURE ? "<img " : "<snd ";
+            // A path with a ".." step leaves the folder it is named in (a card's "../../x.png"
+            // behind the user folder): nothing is loaded from it, and it is not handed on.
+            if (!climbsoutmedianame(r.path)) t += r.path;
+            t += "> ";
         } else {
             int c = r.character.code();
             if (c == 0) continue; // a zero byte would end the text for every C-string consumer

@@ -115,8 +115,8 @@ TEST_F(FileCommands, ImportAndExportOpenTheirDialogsFromTheMenu)
 // A word list names its pictures by a bare name (a file of the picture folder), by a name in the
 // picture folder and by a full path. Imported through Database > Import as a new database, every
 // card shows its picture when the user clicks its row: the picture widget draws the picture, not
-// the box of a missing one. The file of the full path is copied into the picture folder; a full
-// path to no file stays on its card and is named to the user.
+// the box of a missing one. The file of the full path is copied into the picture folder and named
+// to the user with where it came from; a full path to no file stays on its card and is named too.
 TEST_F(FileCommands, WordListPicturesAreShownOnTheImportedCards)
 {
     const std::string outside = base->path() + "pictures/";
@@ -177,8 +177,11 @@ TEST_F(FileCommands, WordListPicturesAreShownOnTheImportedCards)
     synth::settle();
     filesui() = savedfiles;
     importexportui() = savedui;
-    EXPECT_EQ(said, std::vector<std::string>{"The cards show these pictures and sounds as missing:\n" +
-                                             outside + "none.png (cannot be read)"});
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "These files were copied into the library:\nImgs\\full.png (from " + outside +
+                        "full.png)\n\nThe cards show these pictures and sounds "
+                        "as missing:\n" +
+                        outside + "none.png (not copied: does not exist)"});
     EXPECT_EQ(readall(imgsfolder() + "full.png"), readall(outside + "full.png"));
 
     Fl_List_Single *cards = cardlistwidget();

@@ -108,40 +108,89 @@ TEST(MediaKinds, ByExtension)
 
 } // namespace
 
+namespace
+{
+const std::string PNGBYTES("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+const std::string WAVBYTES("RIFF\x24\0\0\0WAVEfmt ", 16);
+const std::string MP3BYTES("ID3\x04\0\0\0\0\0\0", 10);
+} // namespace
+
 // The names of a word list's pictures and sounds as the imported cards keep them: a full path to a
-// picture or sound is copied into the folder of its kind (the same file named again is the copy
-// made before); every name whose file the card cannot show says why.
+// picture or sound of the kind its markup says, whose bytes are what its name says, is copied into
+// the folder of that kind (the same file named again is the copy made before); every name whose
+// file the card cannot show or play says why.
 TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
 {
-    put("Imgs/here.png", "here");
-    put("Sounds/hi.wav", "RIFF");
-    const std::string cat = outside("cat.png", "cat"), song = outside("song.MP3", "ID3");
+    put("Imgs/here.png", PNGBYTES);
+    put("Sounds/hi.wav", WAVBYTES);
+    const std::string cat = outside("cat.png", PNGBYTES), song = outside("song.MP3", MP3BYTES);
+    const std::string fake = outside("fake.mp3", PNGBYTES), text = outside("text.gif", "GIF");
     ::mkfifo((top + "pipe.png").c_str(), 0600);
     const struct {
+        int sound;
         std::string name, kept, why;
+        int copied;
     } rows[] = {
-        {"here.png", "here.png", ""},
-        {"Imgs\\here.png", "Imgs\\here.png", ""},
-        {"hi.wav", "hi.wav", ""},
-        {cat, "Imgs\\cat.png", ""},
-        {cat, "Imgs\\cat.png", ""},
-        {song, "Sounds\\song.MP3", ""},
-        {"gone.png", "gone.png", "is not in the library's Imgs folder"},
-        {"Sounds\\deep\\gone.mp3", "Sounds\\deep\\gone.mp3", "is not in the library's Sounds folder"},
-        {"pics/cat.png", "pics/cat.png", "lies outside the library's Imgs and Sounds folders"},
-        {top + "none.png", top + "none.png", "cannot be read"},
-        {top + "pipe.png", top + "pipe.png", "cannot be read"},
-        {top, top, "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound"},
-        {"/etc/passwd", "/etc/passwd", "is no JPEG, PNG, BMP or GIF picture and no mp3 or Wave sound"},
-        {"C:\\pics\\cat.png", "C:\\pics\\cat.png", "lies outside the library's Imgs and Sounds folders"},
+        {0, "here.png", "here.png", "", 0},
+        {0, "Imgs\\here.png", "Imgs\\here.png", "", 0},
+        {0, imgsfolder() + "here.png", "Imgs\\here.png", "", 0},
+        {1, "hi.wav", "hi.wav", "", 0},
+        {0, cat, "Imgs\\cat.png", "", 1},
+        {0, cat, "Imgs\\cat.png", "", 1},
+        {1, song, "Sounds\\song.MP3", "", 1},
+        {0, "gone.png", "gone.png", "is not in the library's Imgs folder", 0},
+        {1, "Sounds\\deep\\gone.mp3", "Sounds\\deep\\gone.mp3", "is not in the library's Sounds folder", 0},
+        {0, "pics/cat.png", "pics/cat.png", "lies outside the library's Imgs and Sounds folders", 0},
+        {1, "here.png", "here.png", "is no mp3 or Wave sound", 0},
+        {0, "hi.wav", "hi.wav", "is no JPEG, PNG, BMP or GIF picture", 0},
+        // A sound named like a picture stays a sound, and is no sound.
+        {1, cat, cat, "not copied: is no mp3 or Wave sound", 0},
+        {0, song, song, "not copied: is no JPEG, PNG, BMP or GIF picture", 0},
+        {1, fake, fake, "not copied: its bytes are no mp3 sound", 0},
+        {0, text, text, "not copied: its bytes are no GIF picture", 0},
+        {0, top + "none.png", top + "none.png", "not copied: does not exist", 0},
+        {0, top + "pipe.png", top + "pipe.png", "not copied: is no regular file", 0},
+        {0, top, top, "not copied: is no JPEG, PNG, BMP or GIF picture", 0},
+        {0, "/etc/passwd", "/etc/passwd", "not copied: is no JPEG, PNG, BMP or GIF picture", 0},
+        {0, "C:\\pics\\cat.png", "C:\\pics\\cat.png", "lies outside the library's Imgs and Sounds folders",
+         0},
     };
     for (const auto &row : rows) {
         std::string why;
-        EXPECT_EQ(importlistmedia(row.name, why), row.kept) << row.name;
+        int copied = -1;
+        EXPECT_EQ(importlistmedia(row.name, row.sound, why, copied), row.kept) << row.name;
         EXPECT_EQ(why, row.why) << row.name;
+        EXPECT_EQ(copied, row.copied) << row.name;
     }
     EXPECT_EQ(tree(imgsfolder()),
-              (std::map<std::string, std::string>{{"here.png", "here"}, {"cat.png", "cat"}}));
+              (std::map<std::string, std::string>{{"here.png", PNGBYTES}, {"cat.png", PNGBYTES}}));
     EXPECT_EQ(tree(soundsfolder()),
-              (std::map<std::string, std::string>{{"hi.wav", "RIFF"}, {"song.MP3", "ID3"}}));
+              (std::map<std::string, std::string>{{"hi.wav", WAVBYTES}, {"song.MP3", MP3BYTES}}));
+}
+
+// The first bytes decide what a file is, whatever its name.
+TEST(MediaKinds, ByTheirBytes)
+{
+    const struct {
+        std::string head, format;
+    } rows[] = {
+        {"\xFF\xD8\xFF\xE0", "jpg"},
+        {PNGBYTES, "png"},
+        {"BM6\0\0", "bmp"},
+        {"GIF87a", "gif"},
+        {"GIF89a\1", "gif"},
+        {WAVBYTES, "wav"},
+        {MP3BYTES, "mp3"},
+        {"\xFF\xFB\x90\x64", "mp3"},
+        {"\xFF\xE0", ""},
+        {"\x89PNG\r\n\x1A", ""},
+        {"RIFF\0\0\0\0AVI ", ""},
+        {"GIF90a", ""},
+        {"", ""},
+        {"-----BEGIN", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(mediaformatof(reinterpret_cast<const unsigned char *>(row.head.data()), row.head.size()),
+                  row.format)
+            << row.head;
 }

@@ -155,6 +155,32 @@ TEST_F(Editor, KeyTable)
                                 "cd");
 }
 
+// A card may name a picture or sound with ".." steps (a library or list from elsewhere): nothing is
+// shown or played from there, and a copy of the card puts no path that leaves the folder on the
+// clipboard; the names that stay inside it are copied as ever.
+TEST_F(Editor, CopyHandsOnNoPathThatLeavesTheFolder)
+{
+    static std::string clipped;
+    setrtclipsink([](const char *t, int n) { clipped.assign(t, size_t(n)); });
+    ed().imagedir("/u/user000/");
+    ed().sounddir("/u/user000/");
+    ed().value("{\\rtf1\\ansi \\par \\ql a{\\pict \\file \"../../x.png\"}b{\\sound \\file "
+               "\"Sounds\\..\\..\\y.wav\"}{\\pict \\file \"Imgs\\cat.png\"}}",
+               0);
+    synth::click(win, 20, 20);
+    synth::key(win, FL_Home, FL_CTRL);
+    synth::key(win, FL_End, FL_CTRL | FL_SHIFT);
+    synth::key(win, 'c', FL_CTRL, "\x03");
+    EXPECT_EQ(clipped, "a<img > b<snd > <img /u/user000/Imgs\\cat.png> ");
+    // Pasted back in (the clipboard's text is the one copied), the records keep the card's names.
+    synth::key(win, FL_End, FL_CTRL);
+    paste(clipped);
+    const std::string back = ed().rtf();
+    EXPECT_NE(back.find("\\file \"../../x.png\"}b{\\sound \\file \"Sounds\\..\\..\\y.wav\"}"),
+              std::string::npos)
+        << back;
+}
+
 TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
 {
     synth::setkey('q', 0, "q");

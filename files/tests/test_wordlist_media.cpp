@@ -1,0 +1,233 @@
+// The pictures and sounds a word list names by full paths, imported as text and as CSV: only a
+// regular file whose bytes are the picture or sound its markup and name say is copied into the
+// library, with no wider permissions than its source; the message names each file copied in (and
+// from where) and each one left out (and why); a later backup works and carries what was copied.
+#include "files_fixture.h"
+
+#include "files/Archive.h"
+#include "files/ArchiveMedia.h"
+#include "files/Backup.h"
+#include "files/ImportDatabase.h"
+#include "files/MediaImport.h"
+#include "files/WordListImport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const std::string PNGBYTES("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+const std::string WAVBYTES("RIFF\x24\0\0\0WAVEfmt ", 16);
+const std::string KEYBYTES = "-----BEGIN OPENSSH PRIVATE KEY-----\n";
+
+class WordListMedia : public UserFolder
+{
+  protected:
+    void SetUp() override
+    {
+        UserFolder::SetUp();
+        oldmask = ::umask(022);
+        out = top + "outside/";
+        ::mkdir(out.c_str(), 0755);
+        ::mkdir((out + "private").c_str(), 0700);
+    }
+    void TearDown() override
+    {
+        ::umask(oldmask);
+        UserFolder::TearDown();
+    }
+    void file(const std::string &name, const std::string &bytes, mode_t mode)
+    {
+        writebinfile(out + name, bytes.data(), bytes.size());
+        ASSERT_EQ(::chmod((out + name).c_str(), mode), 0);
+    }
+    // Imports the list as a new database: what importwordlist returns, with its message.
+    int import(const std::string &list, int format, std::string &message)
+    {
+        const std::string path = out + (format == IMPORT_CSV ? "list.csv" : "list.txt");
+        writebinfile(path, list.data(), list.size());
+        sWordListJob job;
+        job.format = format;
+        job.path = path;
+        job.newname = "Import";
+        Fl_Tree_Item *target = nullptr;
+        return importwordlist(job, thelibrary().root(), nullptr, target, message);
+    }
+    // The card texts of the imported database, questions joined.
+    std::string questions()
+    {
+        std::string all;
+        for (int i = 0; i < thelibrary().root()->children(); ++i) {
+            const CDbTree *db = static_cast<const CDbTree *>(thelibrary().root()->child(i)->data());
+            if (!db) continue;
+            for (const sItem *card : db->items)
+                all += card->itemq + "\n";
+        }
+        return all;
+    }
+    mode_t mode(const std::string &path)
+    {
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    // The word list: one card per markup, its markup the question, as text (a TAB between the
+    // sides) or as CSV (the question quoted, its quotes doubled).
+    static std::string list(const std::vector<std::string> &markups, int format)
+    {
+        std::string text;
+        for (size_t i = 0; i < markups.size(); ++i) {
+            std::string side = markups[i];
+            if (format == IMPORT_CSV) {
+                std::string quoted;
+                for (char c : side)
+                    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                side = "\"" + quoted + "\"";
+            }
+            text += side + (format == IMPORT_CSV ? "," : "\t") + "card" + std::to_string(i) + "\n";
+        }
+        return text;
+    }
+    mode_t oldmask = 022;
+    std::string out;
+};
+
+} // namespace
+
+TEST_F(WordListMedia, OnlyPicturesAreCopiedAndEachFileIsNamed)
+{
+    for (int format : {IMPORT_TEXT, IMPORT_CSV}) {
+        SCOPED_TRACE(format == IMPORT_CSV ? "CSV" : "text");
+        thelibrary().clear();
+        for (const auto &f : tree(imgsfolder()))
+            std::remove((imgsfolder() + f.first).c_str());
+        std::remove((top + "backup.qva").c_str());
+        put("Imgs/here.png", PNGBYTES);
+
+        // A key named like a picture and a picture of the user's own, both private.
+        file("private/id_rsa.png", KEYBYTES, 0600);
+        file("private/holiday.png", PNGBYTES + "holiday", 0600);
+        ::unlink((out + "link.png").c_str());
+        ASSERT_EQ(::symlink((out + "private/holiday.png").c_str(), (out + "link.png").c_str()), 0);
+        // 2 GiB that take no disk: past what an archive entry can carry.
+        {
+            file("big.png", PNGBYTES, 0644);
+            int fd = ::open((out + "big.png").c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, off_t(MEDIAIMPORT_MAXBYTES) + 1), 0);
+            ::close(fd);
+        }
+        ::unlink((out + "pipe.png").c_str());
+        ASSERT_EQ(::mkfifo((out + "pipe.png").c_str(), 0644), 0);
+        ::mkdir((out + "folder.png").c_str(), 0755);
+        file("cat.png", PNGBYTES + "cat", 0644);
+
+        const struct {
+            std::string name;   // as the list names it
+            std::string stored; // the card's name afterwards
+            std::string copy;   // the file made in Imgs, "" for none
+            mode_t mode;        // the copy's permissions
+            std::string said;   // its line in the message ("" for none)
+        } rows[] = {
+            {out + "big.png", out + "big.png", "", 0,
+             out + "big.png (not copied: is larger than 2147483647 bytes)"},
+            {out + "cat.png", "Imgs\\cat.png", "cat.png", 0644, "Imgs\\cat.png (from " + out + "cat.png)"},
+            {out + "folder.png", out + "folder.png", "", 0, out + "folder.png (not copied: is a folder)"},
+            {out + "link.png", out + "link.png", "", 0, out + "link.png (not copied: is a link)"},
+            {out + "pipe.png", out + "pipe.png", "", 0, out + "pipe.png (not copied: is no regular file)"},
+            {out + "private/holiday.png", "Imgs\\holiday.png", "holiday.png", 0600,
+             "Imgs\\holiday.png (from " + out + "private/holiday.png)"},
+            {out + "private/id_rsa.png", out + "private/id_rsa.png", "", 0,
+             out + "private/id_rsa.png (not copied: its bytes are no PNG picture)"},
+            // A picture the library has already is used where it is, without a word.
+            {imgsfolder() + "here.png", "Imgs\\here.png", "", 0, ""},
+        };
+        std::vector<std::string> markups;
+        std::string copied, missing;
+        for (const auto &row : rows) {
+            markups.push_back("img: \"" + row.name + "\"");
+            if (row.said.empty()) continue;
+            (row.copy.empty() ? missing : copied) += "\n" + row.said;
+        }
+        std::string message;
+        ASSERT_EQ(import(list(markups, format), format, message), 2) << message;
+        EXPECT_EQ(message, "These files were copied into the library:" + copied +
+                               "\n\nThe cards show these pictures and sounds as missing:" + missing);
+
+        const std::string cards = questions();
+        std::map<std::string, std::string> imgs = {{"here.png", PNGBYTES}};
+        for (const auto &row : rows) {
+            EXPECT_NE(cards.find("{\\pict \\file \"" + row.stored + "\"}"), std::string::npos) << row.name;
+            if (row.copy.empty()) continue;
+            imgs[row.copy] = get(row.name);
+            EXPECT_EQ(mode(imgsfolder() + row.copy), row.mode) << row.name;
+        }
+        EXPECT_EQ(tree(imgsfolder()), imgs);
+        EXPECT_TRUE(tree(tempfolder()).empty());
+
+        // The backup works, carries the copies and none of what was left out, and names the full
+        // paths the cards keep as not taken along.
+        std::string error;
+        ASSERT_EQ(backup(top + "backup.qva", 1, error), 1) << error;
+        EXPECT_EQ(get(top + "backup.qva").find(KEYBYTES), std::string::npos);
+        std::set<std::string> skipped;
+        for (const auto &row : rows)
+            if (row.stored == row.name && !row.said.empty()) skipped.insert(row.name);
+        EXPECT_EQ(mediastate().skipped, skipped);
+        const std::string home = base;
+        setbasefolder(top + "fresh/");
+        makefolder(top + "fresh/");
+        makefolder(userfolder());
+        thelibrary().clear();
+        ASSERT_EQ(restore(top + "backup.qva", error), 1) << error;
+        EXPECT_EQ(tree(imgsfolder()), imgs);
+        EXPECT_EQ(questions(), cards);
+        setbasefolder(home);
+    }
+}
+
+// What the list wrote is what the message names; a sound stays a sound, in the sound folder, or is
+// left out when its name or bytes are no sound.
+TEST_F(WordListMedia, NamesAsWrittenAndSoundsStaySounds)
+{
+    file("meow.png", PNGBYTES, 0644);
+    file("bark.wav", WAVBYTES + "bark", 0644);
+    file("fake.mp3", PNGBYTES, 0644);
+    put("Imgs/there.png", PNGBYTES);
+    const struct {
+        std::string markup, card, said;
+    } rows[] = {
+        {"img: \"../../x.png\"", "{\\pict \\file \"x.png\"}",
+         "../../x.png (lies outside the library's Imgs and Sounds folders: the card names x.png, which is "
+         "not in the library's Imgs folder)"},
+        {"img: \"Imgs\\..\\..\\there.png\"", "{\\pict \\file \"there.png\"}",
+         "Imgs\\..\\..\\there.png (lies outside the library's Imgs and Sounds folders: the card names "
+         "there.png)"},
+        {"snd: \"" + out + "bark.wav\"", "{\\sound \\file \"Sounds\\bark.wav\"}",
+         "Sounds\\bark.wav (from " + out + "bark.wav)"},
+        {"snd: \"" + out + "fake.mp3\"", "{\\sound \\file \"" + out + "fake.mp3\"}",
+         out + "fake.mp3 (not copied: its bytes are no mp3 sound)"},
+        {"snd: \"" + out + "meow.png\"", "{\\sound \\file \"" + out + "meow.png\"}",
+         out + "meow.png (not copied: is no mp3 or Wave sound)"},
+        {"snd: \"there.png\"", "{\\sound \\file \"there.png\"}", "there.png (is no mp3 or Wave sound)"},
+    };
+    for (int format : {IMPORT_TEXT, IMPORT_CSV}) {
+        SCOPED_TRACE(format == IMPORT_CSV ? "CSV" : "text");
+        thelibrary().clear();
+        std::vector<std::string> markups;
+        for (const auto &row : rows)
+            markups.push_back(row.markup);
+        std::string message;
+        ASSERT_EQ(import(list(markups, format), format, message), 2) << message;
+        const std::string cards = questions();
+        for (const auto &row : rows) {
+            EXPECT_NE(cards.find(row.card), std::string::npos) << row.markup;
+            EXPECT_NE((message + "\n").find("\n" + row.said + "\n"), std::string::npos) << row.said << "\n"
+                                                                                        << message;
+        }
+        EXPECT_EQ(tree(soundsfolder()),
+                  (std::map<std::string, std::string>{{"bark.wav", WAVBYTES + "bark"}}));
+        EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"there.png", PNGBYTES}}));
+    }
+}
