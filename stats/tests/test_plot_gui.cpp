@@ -171,7 +171,8 @@ TEST(Plot, GradeChartKeepsItsSizesAtAnyWidth)
         const int row = g.yb - 5;
         for (int x = g.px; x <= g.px + g.pw; x++) {
             const Rgb c = pixel(s, x, row);
-            if (c.r < 60 && c.g < 60 && c.b < 60 && (edges.empty() || edges.back() < x - 1)) edges.push_back(x);
+            if (c.r < 60 && c.g < 60 && c.b < 60 && (edges.empty() || edges.back() < x - 1))
+                edges.push_back(x);
         }
         ASSERT_EQ(edges.size(), 8u);
         // Every name drawn whole in size 14, its middle on its bar's middle.
@@ -185,7 +186,8 @@ TEST(Plot, GradeChartKeepsItsSizesAtAnyWidth)
             EXPECT_EQ(drawn->w, int(fl_width(name))) << name;
             // Within the rounding of the bars' edges (to the nearest pixel) and of the names' places
             // (toward zero).
-            EXPECT_NEAR(drawn->x + drawn->w / 2.0, (edges[size_t(i)] + edges[size_t(i) + 1]) / 2.0, 2.0) << name;
+            EXPECT_NEAR(drawn->x + drawn->w / 2.0, (edges[size_t(i)] + edges[size_t(i) + 1]) / 2.0, 2.0)
+                << name;
         }
 
         // The pie and as much of the legend as the chart holds are the same pixels at every width,
@@ -194,7 +196,8 @@ TEST(Plot, GradeChartKeepsItsSizesAtAnyWidth)
         int differ = 0;
         for (int y = g.piey - 5; y < g.piey + g.legendh + 10; y++)
             for (int x = 0; x < width; x++)
-                differ += pixel(s, x, y).r != pixel(widest, x, y).r || pixel(s, x, y).g != pixel(widest, x, y).g ||
+                differ += pixel(s, x, y).r != pixel(widest, x, y).r ||
+                          pixel(s, x, y).g != pixel(widest, x, y).g ||
                           pixel(s, x, y).b != pixel(widest, x, y).b;
         EXPECT_EQ(differ, 0);
         for (int y = 0; y < h; y++)
@@ -231,7 +234,8 @@ TEST(PlotInfo, ALongLineIsCutAtTheBoxNotShrunk)
             for (int x = 0; x < 940; x++) {
                 const Rgb c = pixel(s, x, y);
                 if (x < width)
-                    differ += c.r != pixel(wide, x, y).r || c.g != pixel(wide, x, y).g || c.b != pixel(wide, x, y).b;
+                    differ += c.r != pixel(wide, x, y).r || c.g != pixel(wide, x, y).g ||
+                              c.b != pixel(wide, x, y).b;
                 else
                     outside += !near(c, {255, 255, 255});
             }

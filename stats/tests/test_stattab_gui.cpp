@@ -354,15 +354,16 @@ TEST(StatTab, FiguresAreRealAndTextsFitAtEveryWidth)
                     for (size_t k = 0; k < std::size(v.infos); k++) {
                         Fl_Plot_Info *b = v.infos[k];
                         if (b->parent() != v.pages[page]) continue;
-                        const std::string key = std::string(fx.name) + " " + std::to_string(frame) + " " +
-                                                std::to_string(k);
+                        const std::string key =
+                            std::string(fx.name) + " " + std::to_string(frame) + " " + std::to_string(k);
                         std::vector<int> lengths;
                         for (int end : b->drawnends())
                             lengths.push_back(end - b->x());
                         if (width == 480)
                             narrowlengths[key] = lengths;
                         else
-                            EXPECT_EQ(lengths, narrowlengths[key]) << at << ": a summary line changed its size";
+                            EXPECT_EQ(lengths, narrowlengths[key])
+                                << at << ": a summary line changed its size";
                     }
                 }
             }
