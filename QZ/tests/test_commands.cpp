@@ -30,6 +30,7 @@
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/MessageBox.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/menu/MenuPulldown.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -419,7 +420,16 @@ TEST_F(LibraryCommands, TheKeptNameIsSelectedSoTypingReplacesIt)
              Fl_Widget *b = mainui->btnAddFolder;
              click(mainui->winMain, b->x() + b->w() / 2, b->y() + b->h() / 2);
          }},
-        {"Database > Add", [] { CMainUI::cbMAddFolder(mainui->winMain, nullptr); }},
+        {"Database > Add from the keyboard",
+         [] {
+             // Alt+D opens the menu with an event loop of its own: the A arrives from a timeout.
+             Fl::add_timeout(0.1, [](void *) {
+                 key(menusessionrunning() && Fl::grab() ? Fl::grab() : mainui->winMain, 'a', 0, "a");
+             });
+             key(mainui->winMain, 'd', FL_ALT, "d");
+             for (int i = 0; i < 100 && !mainui->winAddDbFolder->shown(); i++)
+                 Fl::wait(0.01);
+         }},
     };
     name->value("");
     const char *names[] = {"SpanishVerbs", "Irregular", "Nouns"};
