@@ -422,6 +422,8 @@ void cbAddFolder(Fl_Widget *, void *)
     if (!mainui) return;
     showdialog(mainui->winAddDbFolder, -1, -1);
     mainui->inAddName->take_focus();
+    // The name of the last use stays, selected: typing replaces it.
+    mainui->inAddName->position(mainui->inAddName->size(), 0);
 }
 
 void cbAddFolderOK(Fl_Widget *, void *)

@@ -54,6 +54,18 @@ sCardNumber cardnumber(const char *p, const char *end)
     return n;
 }
 
+namespace
+{
+// A number as atoi reads it: white space, then an optional '+' or '-', then digits.
+sCardNumber atoinumber(const char *p, const char *end)
+{
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        p++;
+    if (p + 1 < end && *p == '+' && isasciidigit(p[1])) p++;
+    return cardnumber(p, end);
+}
+} // namespace
+
 // ---- tokens ------------------------------------------------------------------------------------
 
 namespace
@@ -386,10 +398,11 @@ char *cardplaintext(const char *p, const char *end, int listmode, char *out)
             continue;
         }
         if (next == 'u' && !(end - p >= 3 && p[2] == 'l')) {
-            // The number as atoi reads it, held at the 32-bit range; the rest of the run of digits
-            // and '-' is passed with it, then the replacement byte.
-            sCardNumber n = cardnumber(p + 2, end);
-            const char *d = n.next;
+            // The number as atoi reads it (blanks and a sign before it), held at the 32-bit range.
+            // Only the digits and '-' right after the "u" are passed with it, then one more
+            // byte: the replacement character the writer puts there.
+            sCardNumber n = atoinumber(p + 2, end);
+            const char *d = p + 2;
             bool hasnumber = n.digits;
             for (; d < end && (isasciidigit(*d) || *d == '-'); ++d)
                 hasnumber = hasnumber || isasciidigit(*d);

@@ -427,29 +427,40 @@ void Fl_QZ_Plot::plotmulti()
     fl_pop_clip();
 }
 
-int Fl_QZ_Plot::gradenames(int px, int yb, float d, std::vector<sTextBox> &boxes) const
+Fl_QZ_Plot::sGradeLayout Fl_QZ_Plot::gradelayout() const
 {
-    int size = 14;
-    for (; size > 8; size--) {
-        fl_font(FL_HELVETICA, size);
-        int widest = 0;
-        for (const char *name : kGradeNames)
-            widest = std::max(widest, int(fl_width(name)));
-        if (widest <= int(d) - 4) break;
-    }
-    fl_font(FL_HELVETICA, size);
-    boxes.clear();
+    sGradeLayout g;
+    int px, py, pw, ph;
+    px = x() + 50;
+    py = y() + 30;
+    pw = w() - 60;
+    ph = h() / 2 - 110;
+    g.px = px, g.py = py, g.pw = pw, g.ph = ph, g.yb = py + ph - 1;
+    // The bars are as wide as the days of the time axis (the chart keeps seven: one a category).
+    float d = 0.0f;
+    timeticks(ndays, pw, 1, d);
+    g.barwidth = d;
+    fl_font(FL_HELVETICA, 14);
+    g.namebaseline = g.yb + 25;
     int c = px;
     float u = float(px);
-    for (const char *name : kGradeNames) {
+    for (int i = 0; i < 7; i++) {
         u = u + d;
-        const int tw = int(fl_width(name));
-        if (tw <= int(d) - 2)
-            boxes.push_back(
-                {name, c + int((d - tw) / 2), yb + 25 - fl_height() + fl_descent(), tw, fl_height()});
+        const int tw = int(fl_width(kGradeNames[i]));
+        g.names[i] = {kGradeNames[i], c + int((d - tw) / 2), g.namebaseline - fl_height() + fl_descent(), tw,
+                      fl_height()};
         c = int(u);
     }
-    return size;
+    const int D = h() / 2 - 20;
+    g.piex = px;
+    g.piey = y() + h() / 2;
+    g.pied = D;
+    g.piee = int(D * 0.7727272727272727);
+    g.legendx = px + D + 50;
+    g.legendy = g.piey;
+    g.legendw = (3 * D / 2) / 2;
+    g.legendh = 185;
+    return g;
 }
 
 void Fl_QZ_Plot::plotbarpie()
@@ -465,14 +476,10 @@ void Fl_QZ_Plot::plotbarpie()
     const long long sum = total;
     if (empty) total = 1;
     const float p = float(100.0 / double(total));
-    int px, py, pw, ph;
-    plotarea(px, py, pw, ph);
-    plotlabels(px, pw, h() / 2 - 20);
-    // Each name stands centred under its bar; on a narrow chart the names get smaller, and the
-    // month numbers at the bars' ends give way to them.
-    std::vector<sTextBox> names;
-    const int namesize = gradenames(px, py + ph - 1, float(double(pw) / 7), names);
-    reserved = names;
+    const sGradeLayout g = gradelayout();
+    plotlabels(g.px, g.pw, h() / 2 - 20);
+    // Each name stands centred on its bar; the day numbers at the bars' ends give way to them.
+    reserved.assign(std::begin(g.names), std::end(g.names));
     Frame f = plotframe(1);
     reserved.clear();
     ndays = 7;
@@ -508,35 +515,20 @@ void Fl_QZ_Plot::plotbarpie()
         }
     }
     fl_color(FL_BLACK);
-    fl_font(FL_HELVETICA, namesize);
-    for (const sTextBox &n : names)
-        text(n.text.c_str(), n.x, f.yb + 25);
-
-    // The legend's rows, measured first: the pie gives up width so that the legend box beside
-    // it stays inside the chart.
     fl_font(FL_HELVETICA, 14);
+    for (const sTextBox &n : g.names)
+        text(n.text.c_str(), n.x, g.namebaseline);
+
     char rows[8][160];
-    int widest = 0;
     for (int i = 0; i < 7; i++) {
         float v = at(main, size_t(i));
         std::snprintf(rows[i], sizeof rows[i], "%s %d%% (%d)", kGradeNames[i], nearest(v * p), int(v));
-        widest = std::max(widest, 25 + int(fl_width(rows[i])));
     }
     std::snprintf(rows[7], sizeof rows[7], "%s: 100%% (%lld)", "Total", empty ? 0LL : sum);
-    widest = std::max(widest, int(fl_width(rows[7])));
-    const int need = widest + 20;
-    int D = h() / 2 - 20;
-    auto legendwidth = [need](int pie) { return std::max((3 * pie / 2) / 2, need); };
-    if (D + 50 + legendwidth(D) + 5 > f.pw) {
-        D = int((f.pw - 55) / 1.75);
-        if ((3 * D / 2) / 2 < need) D = f.pw - 55 - need;
-        D = std::max(D, 0);
-    }
-    const int L = legendwidth(D);
+    const int D = g.pied, E = g.piee, L = g.legendw;
 
     // The pie: a lower face, the side wall, then the upper face over them.
-    const int yq = y() + h() / 2;
-    const int E = int(D * 0.7727272727272727);
+    const int yq = g.piey;
     const int rx = D / 2, ry = E / 2;
     double from[7], to[7];
     double s = 0;
@@ -547,13 +539,13 @@ void Fl_QZ_Plot::plotbarpie()
     }
     auto P = [&](double deg, int &X, int &Y) {
         double a = deg * kDegToRad;
-        X = int(std::cos(a) * rx + rx + f.px);
+        X = int(std::cos(a) * rx + rx + g.piex);
         Y = int(ry + yq - std::sin(a) * ry);
     };
     for (int i = 0; i < 7; i++)
         if (to[i] - from[i] > 0) {
             fl_color(fl_color_average(gradecolor(i), FL_BLACK, 0.5f));
-            fl_pie(f.px, yq + 15, D, E, from[i], to[i]);
+            fl_pie(g.piex, yq + 15, D, E, from[i], to[i]);
         }
     for (int i = 0; i < 7; i++)
         if (to[i] - from[i] > 0) {
@@ -572,11 +564,11 @@ void Fl_QZ_Plot::plotbarpie()
             fl_line(sx, sy + 14, sx, sy - 1);
             fl_line(ex, ey + 14, ex, ey - 1);
         }
-    if (!empty) fl_arc(f.px, yq + 15, D, E, 0, 360);
+    if (!empty) fl_arc(g.piex, yq + 15, D, E, 0, 360);
     for (int i = 0; i < 7; i++)
         if (to[i] - from[i] > 0) {
             fl_color(gradecolor(i));
-            fl_pie(f.px, yq, D, E, from[i], to[i]);
+            fl_pie(g.piex, yq, D, E, from[i], to[i]);
         }
     fl_color(FL_BLACK);
     for (int i = 0; i < 7; i++)
@@ -584,17 +576,17 @@ void Fl_QZ_Plot::plotbarpie()
             int sx, sy, ex, ey;
             P(from[i], sx, sy);
             P(to[i], ex, ey);
-            fl_arc(f.px, yq, D, E, from[i], to[i]);
-            fl_line(f.px + rx, yq + ry, sx, sy);
-            fl_line(f.px + rx, yq + ry, ex, ey);
+            fl_arc(g.piex, yq, D, E, from[i], to[i]);
+            fl_line(g.piex + rx, yq + ry, sx, sy);
+            fl_line(g.piex + rx, yq + ry, ex, ey);
         }
 
     // The legend box right of the pie.
-    const int lx = f.px + D + 50;
+    const int lx = g.legendx;
     fl_color(FL_WHITE);
-    fl_rectf(lx, yq, L, 185);
+    fl_rectf(lx, yq, L, g.legendh);
     fl_color(FL_BLACK);
-    fl_rect(lx, yq, L, 185);
+    fl_rect(lx, yq, L, g.legendh);
     fl_color(128, 128, 128);
     fl_rectf(lx + L, yq + 10, 5, 180);
     fl_rectf(lx + 10, yq + 185, L - 5, 5);

@@ -46,6 +46,20 @@ class Fl_QZ_Plot : public Fl_Widget
     };
     const std::vector<sTextBox> &drawntexts() const { return drawn; }
 
+    // Where the grade chart (kind 2) puts its parts at the widget's present size: the bars' plot
+    // area, their width, the category names under them, the pie's box and the legend box beside
+    // it. The pie and the legend keep their sizes at any width; what the widget's box does not
+    // hold is cut off.
+    struct sGradeLayout {
+        int px, py, pw, ph, yb; // the bars' plot area and its base line
+        float barwidth;         // the pixels a category's bar takes (0 without a time axis)
+        sTextBox names[7];      // each name in FL_HELVETICA 14, centred on its bar; y is its top
+        int namebaseline;
+        int piex, piey, pied, piee; // the pie's upper face: left, top, width D, height E
+        int legendx, legendy, legendw, legendh;
+    };
+    sGradeLayout gradelayout() const;
+
   protected:
     void draw() override;
 
@@ -68,8 +82,6 @@ class Fl_QZ_Plot : public Fl_Widget
     void text(const char *s, int x, int baseline);
     void turnedtext(const char *s, int x, int baseline);
     void record(const sTextBox &box);
-    // The grade names under the bars of a chart with bars d wide; returns their font size.
-    int gradenames(int px, int yb, float d, std::vector<sTextBox> &boxes) const;
 
     int ndays;
     std::vector<float> main;

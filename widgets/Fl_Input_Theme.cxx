@@ -31,6 +31,20 @@ Fl_Input_Theme::Fl_Input_Theme(int x, int y, int w, int h, const char *label) : 
     box(vistainputboxtype());
 }
 
+int Fl_Input_Theme::handle(int event)
+{
+    // The base class maps clicks to letters by the area its box leaves for the text. The text is
+    // drawn inside the themed frame whatever box the field was built with, so it is told that
+    // frame while it handles the event: a click then lands on the letter it is drawn over.
+    // A callback run by the event may delete the field.
+    const Fl_Boxtype built = box();
+    Fl_Widget_Tracker alive(this);
+    box(vistainputboxtype());
+    const int used = Fl_Input::handle(event);
+    if (!alive.deleted()) box(built);
+    return used;
+}
+
 void Fl_Input_Theme::draw()
 {
     if (input_type() == FL_HIDDEN_INPUT) return;

@@ -9,6 +9,8 @@ class Fl_Input_Theme : public Fl_Input
   public:
     Fl_Input_Theme(int x, int y, int w, int h, const char *label = nullptr);
 
+    int handle(int event) override;
+
   protected:
     void draw() override;
 };

@@ -30,6 +30,7 @@
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/MessageBox.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/menu/MenuPulldown.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -381,6 +382,78 @@ TEST_F(LibraryCommands, AddDatabasesAndFolders)
     select(full);
     CMainUI::cbMAddFolder(w(), nullptr);
     EXPECT_FALSE(mainui->winAddDbFolder->shown());
+}
+
+// The dialog opens with the name of its last use selected, from the button below the tree and
+// from Database > Add: the letters typed next replace the name instead of adding to it.
+TEST_F(LibraryCommands, TheKeptNameIsSelectedSoTypingReplacesIt)
+{
+    Fl_Tree_Item *root = thelibrary().root();
+    Fl_Window *dialog = mainui->winAddDbFolder;
+    Fl_Input_Theme *name = mainui->inAddName;
+    mainui->chAddKind->value(0);
+    auto typename_ = [&](const char *text) {
+        for (const char *c = text; *c; c++) {
+            const char one[2] = {*c, 0};
+            key(dialog, *c, 0, one);
+        }
+        key(dialog, FL_Enter, 0, "\r");
+        settle();
+    };
+    // The field's pixels in the selection colour.
+    auto selectedpixels = [&] {
+        Snapshot s = snapshot(dialog);
+        uchar r, g, b;
+        Fl::get_color(name->selection_color(), r, g, b);
+        int n = 0;
+        for (int y = name->y() + 3; y < name->y() + name->h() - 3; y++)
+            for (int x = name->x() + 3; x < name->x() + name->w() - 3; x++)
+                n += s.at(x, y)[0] == r && s.at(x, y)[1] == g && s.at(x, y)[2] == b;
+        return n;
+    };
+    const struct {
+        const char *how;
+        void (*open)();
+    } roads[] = {
+        {"the button below the tree",
+         [] {
+             Fl_Widget *b = mainui->btnAddFolder;
+             click(mainui->winMain, b->x() + b->w() / 2, b->y() + b->h() / 2);
+         }},
+        {"Database > Add from the keyboard",
+         [] {
+             // Alt+D opens the menu with an event loop of its own: the A arrives from a timeout.
+             Fl::add_timeout(0.1, [](void *) {
+                 key(menusessionrunning() && Fl::grab() ? Fl::grab() : mainui->winMain, 'a', 0, "a");
+             });
+             key(mainui->winMain, 'd', FL_ALT, "d");
+             for (int i = 0; i < 100 && !mainui->winAddDbFolder->shown(); i++)
+                 Fl::wait(0.01);
+         }},
+    };
+    name->value("");
+    const char *names[] = {"SpanishVerbs", "Irregular", "Nouns"};
+    int n = 0;
+    for (const auto &road : roads)
+        for (int twice = 0; twice < 2; twice++, n++) {
+            SCOPED_TRACE(std::string(road.how) + ", name " + std::to_string(n));
+            select(root);
+            road.open();
+            settle();
+            ASSERT_TRUE(dialog->shown());
+            ASSERT_EQ(Fl::focus(), name);
+            if (n == 0)
+                EXPECT_EQ(selectedpixels(), 0);
+            else
+                EXPECT_GT(selectedpixels(), 50) << "the kept name does not show selected";
+            const char *typed = names[n % 3];
+            typename_(typed);
+            EXPECT_FALSE(dialog->shown());
+            Fl_Tree_Item *made = mainui->treeLib->tree.current();
+            ASSERT_NE(made, nullptr);
+            EXPECT_STREQ(made->name(), typed);
+            rmfolderdb(thelibrary(), made);
+        }
 }
 
 TEST_F(LibraryCommands, RemoveFoldersAndDatabases)

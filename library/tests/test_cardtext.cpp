@@ -35,6 +35,14 @@ TEST(CardText, PlainText)
         {"{\\pict \\file \"unterminated", "@iimg@r \"unterminated\" ", " img: \"unterminated\" "},
         {"\\col#FF00", "", ""},
         {"x\\u233", "x\xC3\xA9", "x\xC3\xA9"},
+        // the number is read past blanks and a '+', but only the digits and '-' right after the
+        // "u" go with it, then one byte more
+        {"\\u 65?", "A65?", "A65?"},
+        {"\\u+65?", "A65?", "A65?"},
+        {"\\u\t 66?x", "B 66?x", "B 66?x"},
+        {"\\u +x", "+x", "+x"},
+        {"\\u+-5?", "-5?", "-5?"},
+        {"\\u65 ?", "A?", "A?"},
         {"x\\", "x", "x"},
         {"caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
     };

@@ -139,6 +139,112 @@ TEST(Plot, GradeBarsAndPie)
     EXPECT_TRUE(near(pixel(s, 250, 370), WHITE)) << pixel(s, 250, 370);
 }
 
+// The grade chart keeps its texts and its pie whatever the width: the names in their size centred
+// on their bars (also where they run into each other), the pie as wide as half the chart's height
+// less 20, the legend box beside it as wide as three quarters of that; what the chart's box does not
+// hold is cut off.
+TEST(Plot, GradeChartKeepsItsSizesAtAnyWidth)
+{
+    const int h = 600;
+    std::vector<float> counts(365, 0.0f);
+    for (int i = 0; i < 7; i++)
+        counts[size_t(i)] = 3; // bars of equal height, every pie slice
+    synth::Snapshot widest;
+    for (int width : {900, 660, 480, 360, 300}) {
+        SCOPED_TRACE(std::to_string(width) + " px");
+        auto *win = new Fl_Double_Window(width + 40, h, "grades");
+        win->color(FL_WHITE);
+        Fl_QZ_Plot *plot = new Fl_QZ_Plot(0, 0, width, h, nullptr, Fl_QZ_Plot::GRADES);
+        win->end();
+        plot->labels("completion histogram", "scheduled in [months]", "% items");
+        plot->days(7);
+        plot->values(counts);
+        synth::show(win);
+        synth::Snapshot s = synth::snapshot(win);
+        statshot(("grades-" + std::to_string(width)).c_str(), s);
+        const Fl_QZ_Plot::sGradeLayout g = plot->gradelayout();
+        EXPECT_EQ(g.pied, h / 2 - 20);
+        EXPECT_EQ(g.legendw, (3 * g.pied / 2) / 2);
+
+        // The bars' edges, read from the drawing: black lines through the blue.
+        std::vector<int> edges;
+        const int row = g.yb - 5;
+        for (int x = g.px; x <= g.px + g.pw; x++) {
+            const Rgb c = pixel(s, x, row);
+            if (c.r < 60 && c.g < 60 && c.b < 60 && (edges.empty() || edges.back() < x - 1))
+                edges.push_back(x);
+        }
+        ASSERT_EQ(edges.size(), 8u);
+        // Every name drawn whole in size 14, its middle on its bar's middle.
+        fl_font(FL_HELVETICA, 14);
+        for (int i = 0; i < 7; i++) {
+            const char *name = g.names[i].text.c_str();
+            const Fl_QZ_Plot::sTextBox *drawn = nullptr;
+            for (const auto &t : plot->drawntexts())
+                if (t.text == name) drawn = &t;
+            ASSERT_NE(drawn, nullptr) << name << " is not drawn";
+            EXPECT_EQ(drawn->w, int(fl_width(name))) << name;
+            // Within the rounding of the bars' edges (to the nearest pixel) and of the names' places
+            // (toward zero).
+            EXPECT_NEAR(drawn->x + drawn->w / 2.0, (edges[size_t(i)] + edges[size_t(i) + 1]) / 2.0, 2.0)
+                << name;
+        }
+
+        // The pie and as much of the legend as the chart holds are the same pixels at every width,
+        // and nothing is drawn right of the chart.
+        if (width == 900) widest = s;
+        int differ = 0;
+        for (int y = g.piey - 5; y < g.piey + g.legendh + 10; y++)
+            for (int x = 0; x < width; x++)
+                differ += pixel(s, x, y).r != pixel(widest, x, y).r ||
+                          pixel(s, x, y).g != pixel(widest, x, y).g ||
+                          pixel(s, x, y).b != pixel(widest, x, y).b;
+        EXPECT_EQ(differ, 0);
+        for (int y = 0; y < h; y++)
+            for (int x = width; x < width + 40; x++)
+                if (!near(pixel(s, x, y), {255, 255, 255})) {
+                    ADD_FAILURE() << "drawn right of the chart at " << x << ", " << y;
+                    y = h;
+                    break;
+                }
+        synth::discard(win);
+    }
+}
+
+// A summary line wider than its box keeps its sizes and is cut at the box's edge: the narrow box
+// shows exactly the part of the line a wide box shows there, and nothing right of itself.
+TEST(PlotInfo, ALongLineIsCutAtTheBoxNotShrunk)
+{
+    const char *lines[] = {"@S18@bAverage retention rate (acquainted items): @r@S18 87.50 \xC2\xB1 4.20 %",
+                           "@S18@bCumlated session time (total): @r@S18 60:50 hours", "@S18@bShort:@r@S18 1"};
+    synth::Snapshot wide;
+    for (int width : {900, 420, 200}) {
+        SCOPED_TRACE(std::to_string(width) + " px");
+        auto *win = new Fl_Double_Window(940, 130, "info");
+        win->color(FL_WHITE);
+        Fl_Plot_Info *info = new Fl_Plot_Info(0, 0, width, 120);
+        win->end();
+        for (const char *l : lines)
+            info->add(l, 0);
+        synth::show(win);
+        synth::Snapshot s = synth::snapshot(win);
+        if (width == 900) wide = s;
+        int differ = 0, outside = 0;
+        for (int y = 0; y < 130; y++)
+            for (int x = 0; x < 940; x++) {
+                const Rgb c = pixel(s, x, y);
+                if (x < width)
+                    differ += c.r != pixel(wide, x, y).r || c.g != pixel(wide, x, y).g ||
+                              c.b != pixel(wide, x, y).b;
+                else
+                    outside += !near(c, {255, 255, 255});
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(outside, 0);
+        synth::discard(win);
+    }
+}
+
 TEST(PlotInfo, LinesThirtyPixelsApart)
 {
     Fl_Double_Window win(500, 200, "info");

@@ -323,9 +323,18 @@ TEST(TreeWidget, SecondClickRenames)
     ASSERT_NE(editor, nullptr); // built by the timeout right after construction
     Fl_Window *ewin = w.tree.renamerwindow();
 
+    // The reasons a click gave: its own, whatever the server reports besides (the focus or the
+    // pointer moving to the editor's window, or to another program's window).
+    auto reasonsof = [&](Fl_Tree_Item *item) {
+        const size_t from = w.reasons.size();
+        w.click(item);
+        return std::vector<int>(w.reasons.begin() + long(from), w.reasons.end());
+    };
+    auto gave = [](const std::vector<int> &reasons, int reason) {
+        return std::find(reasons.begin(), reasons.end(), reason) != reasons.end();
+    };
     w.click(db);
-    w.click(db);
-    EXPECT_EQ(w.reasons[w.reasons.size() - 2], FL_TREE_REASON_SECOND);
+    EXPECT_TRUE(gave(reasonsof(db), FL_TREE_REASON_SECOND));
     ASSERT_TRUE(ewin->visible());
     EXPECT_EQ(editor->value(), std::string("db1"));
     int rx = 0, ry = 0;
@@ -373,9 +382,10 @@ TEST(TreeWidget, SecondClickRenames)
     w.reasons.clear();
     w.push(db, 20, 10);
     EXPECT_FALSE(ewin->visible());
-    w.click(db);
+    const std::vector<int> after = reasonsof(db);
     EXPECT_FALSE(ewin->visible());
-    EXPECT_EQ(w.reasons[w.reasons.size() - 2], 1);
+    EXPECT_TRUE(gave(after, 1));
+    EXPECT_FALSE(gave(after, FL_TREE_REASON_SECOND));
 
     // An item deleted while its rename is open is not written to.
     w.click(db);

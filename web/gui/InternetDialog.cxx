@@ -589,6 +589,7 @@ void CInternetDialog::fillthumbs()
     std::string text = field->value();
     int start = start_;
     bool safe = safesearch->value() != 0;
+    const int picks = picks_;
     run(
         "Searching pictures ...",
         [=](const WebCancel &cancelled) {
@@ -610,6 +611,7 @@ void CInternetDialog::fillthumbs()
                 Fl_Img_Item *tile = new Fl_Img_Item(0, 0, 10, 10, "", nullptr);
                 Fl_Group::current(saved);
                 tile->callback([](Fl_Widget *, void *d) {
+                    self(d)->picks_++;
                     // The second press of a double click views the picture.
                     if (Fl::event_clicks() == 1) self(d)->viewpicture();
                 });
@@ -626,7 +628,9 @@ void CInternetDialog::fillthumbs()
                 Fl::add_timeout(0.0, thumbpoll, this);
             }
             list->position(x, y);
-            list->select(1);
+            // The first tile is the chosen one, unless the user picked a tile while the page was
+            // on its way: that one stays chosen.
+            if (!list->selected() || picks_ == picks) list->select(1);
             list->redraw();
         },
         true);

@@ -125,6 +125,7 @@ class CInternetDialog
     Fl_Rich_Text_Single *answer_ = nullptr;
     int tab_ = 3; // position of the active tab's button in the band: 3 pictures, 4 translation, 5 speech
     int start_ = 0;
+    int picks_ = 0;         // presses on tiles so far
     std::string status_[3]; // each page's own status line
     int taskpage_ = 0;      // the page whose download runs
     int donepage_ = -1;     // while a download's outcome is told: its page

@@ -1,5 +1,7 @@
 // The Vista painters, rendered off-screen under a display and probed at the pixels they fix.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h> // before the X11 headers, which define None
 
@@ -467,6 +469,65 @@ TEST(InputTheme, TypingKeepsTheThemedFrame)
             ink += s.at(x, y)[0] < 100;
     EXPECT_GT(ink, 10);
     synth::discard(win);
+}
+
+// A click anywhere across the drawn text puts the caret at the letter boundary nearest to it, the
+// boundaries measured in the drawn text (which starts 3 pixels into the field), whatever box the
+// field was built with: the dialogs' fields are built with a sunken box.
+TEST(InputTheme, ClickPutsTheCaretAtTheNearestDrawnBoundary)
+{
+    setupvistatheme();
+    const struct {
+        const char *what;
+        Fl_Boxtype box; // FL_NO_BOX: the constructor's
+    } rows[] = {{"as built", FL_NO_BOX}, {"sunken box", FL_DOWN_BOX}, {"thin sunken box", FL_THIN_DOWN_BOX}};
+    const char *text = "SpanishVerbs Wohnzimmer";
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        auto *win = new Fl_Double_Window(340, 60);
+        auto *in = new Fl_Input_Theme(20, 20, 297, 25);
+        if (r.box != FL_NO_BOX) in->box(r.box);
+        win->end();
+        in->value(text);
+        synth::show(win);
+        fl_font(in->textfont(), in->textsize());
+        const int n = int(std::strlen(text));
+        std::vector<double> bound(size_t(n) + 1);
+        for (int k = 0; k <= n; k++)
+            bound[size_t(k)] = in->x() + 3 + fl_width(text, k);
+        // The letters are where the boundaries say: the first ink lies right of the text's start.
+        synth::Snapshot s = synth::snapshot(win);
+        int firstink = win->w();
+        for (int x = in->x(); x < in->x() + in->w() && firstink == win->w(); x++)
+            for (int y = in->y() + 4; y < in->y() + in->h() - 4; y++)
+                if (s.at(x, y)[0] < 100) {
+                    firstink = x;
+                    break;
+                }
+        EXPECT_GE(firstink, int(bound[0]));
+        EXPECT_LE(firstink, int(bound[1]));
+        int wrong = 0;
+        for (int x = int(bound[0]); x <= int(bound[size_t(n)]); x++) {
+            // The caret stands on the pixel column of its boundary; a click halfway between two
+            // boundaries may take either.
+            std::vector<int> nearest;
+            double best = 1e9;
+            for (int k = 0; k <= n; k++) {
+                const double gap = std::fabs(bound[size_t(k)] - x);
+                if (gap < best - 1e-9) nearest.clear(), best = gap;
+                if (gap < best + 1e-9) nearest.push_back(k);
+            }
+            synth::click(win, x, in->y() + in->h() / 2);
+            if (std::find(nearest.begin(), nearest.end(), in->position()) == nearest.end()) {
+                wrong++;
+                ADD_FAILURE() << "a click on column " << x << " put the caret at " << in->position()
+                              << " (column " << bound[size_t(in->position())] << "), the nearest boundary is "
+                              << nearest[0] << " (column " << bound[size_t(nearest[0])] << ")";
+            }
+            if (wrong > 5) break;
+        }
+        synth::discard(win);
+    }
 }
 
 TEST_F(PainterTest, EmptyLabelButtonShowsItsImageLowered)

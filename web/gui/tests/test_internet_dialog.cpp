@@ -418,6 +418,61 @@ TEST_F(InternetDialog, OverlappingRequestsKeepEveryPageInOrder)
     }
 }
 
+// A tile clicked while the next page of results is on its way stays the chosen one when the page
+// arrives, and "-> A" inserts that picture; without such a click each page selects its first tile.
+TEST_F(InternetDialog, ATileClickedWhileMoreLoadsStaysChosen)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    const struct {
+        const char *name;
+        int clicked; // the tile clicked while the page loads, or -1
+        int chosen;  // the tile selected once it has arrived
+        const char *inserted;
+    } cases[] = {
+        {"a click on the third tile", 2, 2, "\"Imgs\\_2F.._2Fevil_22_7B_7D.jpg\""},
+        {"a click on the first tile", 0, 0, "\"Imgs\\cat.jpg\""},
+        {"no click", -1, 0, "\"Imgs\\cat.jpg\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &f : filesin(imgsfolder()))
+            std::filesystem::remove(imgsfolder() + "/" + f);
+        const std::string before = answer->editor.rtf();
+        fake.searchdelay(0);
+        d->field->value("cat");
+        press(d->search);
+        ASSERT_TRUE(idle());
+        ASSERT_EQ(d->list->tilecount(), 4);
+        press(d->list->tile(1));
+        ASSERT_EQ(d->list->selected(), d->list->tile(1));
+        fake.searchdelay(400);
+        press(d->more);
+        Fl::wait(0.05);
+        ASSERT_TRUE(d->busy()) << "the page came before the click";
+        if (c.clicked >= 0) {
+            press(d->list->tile(c.clicked));
+            EXPECT_EQ(d->list->selected(), d->list->tile(c.clicked));
+        }
+        ASSERT_TRUE(idle());
+        ASSERT_EQ(d->list->tilecount(), 8);
+        EXPECT_EQ(d->list->selected(), d->list->tile(c.chosen));
+        EXPECT_TRUE(d->list->tile(c.chosen)->selected());
+        fake.searchdelay(0);
+        press(d->imgtoa);
+        ASSERT_TRUE(idle());
+        // One picture more, the one chosen.
+        const std::string rtf = answer->editor.rtf();
+        auto pictures = [](const std::string &t) {
+            int n = 0;
+            for (size_t at = t.find("\\pict"); at != std::string::npos; at = t.find("\\pict", at + 1))
+                n++;
+            return n;
+        };
+        EXPECT_EQ(pictures(rtf), pictures(before) + 1) << rtf;
+        EXPECT_EQ(rtf.find(c.inserted, rtf.rfind("\\pict")), rtf.rfind("\\pict") + 12) << rtf;
+    }
+}
+
 TEST_F(InternetDialog, TranslationIsInsertedIntoTheCard)
 {
     d->showpage(INET_TRANSLATE);
