@@ -8,6 +8,7 @@
 #include "Fl_RT_Objects.h"
 #include "Fl_Rich_Text.h"
 #include "LayoutCheck.h"
+#include "QZ/tests/MessageAnswerer.h"
 #include "testsupport/SelectionOwner.h"
 #include "widgets/Fl_Splitter.h"
 
@@ -19,6 +20,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -234,6 +236,52 @@ TEST_F(Keys, PasteFromAnotherProgramReplacesTheSelection)
         for (int i = 0; i < 200 && ed().plaintext() == "abcde"; ++i)
             Fl::wait(0.01);
         EXPECT_EQ(ed().plaintext(), c.after);
+    }
+}
+
+// A paste larger than a card side takes at once is refused before any of it is read, whoever hands
+// it over, and the box says how large it was; the side stays as it was. Keys typed while the editor
+// waited for another program's text are typed after what was pasted, not taken by the box that says
+// the text was cut.
+TEST_F(Keys, ALargePasteIsRefusedAndKeysTypedMeanwhileAreTyped)
+{
+    const std::string large = longselectiontext(2500000), small = longselectiontext(60000);
+    const struct {
+        const char *name;
+        const std::string &text;
+        bool own; // copied in this program
+        SelectionOwner::Setup setup;
+        std::string gained; // what the side gains after "abc"
+        std::string told;   // a part of the box's text
+    } rows[] = {
+        {"2.5 MB from another program in parts", large, false, {1, 64000, 0, true}, "", "is 2.5 MB"},
+        {"2.5 MB copied in this program", large, true, {}, "", "is 2.5 MB"},
+        {"another program stops after three parts", small, false, {1, 4000, 3, true},
+         selectionprefix(small, 12000) + "xxx",
+         "Only " + std::to_string(selectionprefix(small, 12000).size()) + " bytes"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ed().take_focus(); // back from the last box, as the window manager gives it
+        e().clear();
+        type("abc");
+        std::unique_ptr<SelectionOwner> owner;
+        if (r.own) {
+            Fl::copy(r.text.data(), int(r.text.size()), 1);
+        } else {
+            owner = std::make_unique<SelectionOwner>(r.text, r.setup);
+            ASSERT_TRUE(owner->owns());
+        }
+        MessageAnswerer told;
+        if (!r.own) synth::queuekeys(win, XK_x, 3); // typed while the editor waits
+        ctrl('v');
+        for (int i = 0; i < 100 && told.texts.empty(); ++i)
+            Fl::wait(0.02);
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_NE(told.texts[0].find(r.told), std::string::npos) << told.texts[0];
+        synth::settle();
+        const std::string want = "abc" + (r.own ? "" : r.gained.empty() ? std::string("xxx") : r.gained);
+        EXPECT_TRUE(sametext(doctext(), want));
     }
 }
 
