@@ -1,8 +1,8 @@
 // Pasting another program's text into a card editor of a shown window: the text as it arrives from
 // the other program (Fl::e_text of a paste event), inserted at the caret, laid out and shown. Needs a
-// display (xvfb-run -a build/bench/bench_paste). Reports the time of one paste and, beside it, the
-// memory the paste added to the process at its peak; the goal is 1 MB in under 0.5 s and under
-// 150 MB.
+// display (xvfb-run -a build/bench/bench_paste). Reports the time of one paste of the largest text
+// the editor takes (Fl_Rich_Text_Single::PASTE_LIMIT, 1 MB; a larger one is refused before it is
+// read) and, beside it, the memory the paste added to the process at its peak.
 #include <benchmark/benchmark.h>
 
 #include "richtext/Fl_RT_Engine.h"
@@ -41,7 +41,7 @@ long peakkb()
 void BM_PasteFromAnotherProgram(benchmark::State &state)
 {
     fl_open_display();
-    const std::string text = plaintext(size_t(state.range(0)) << 20);
+    const std::string text = plaintext(Fl_Rich_Text_Single::PASTE_LIMIT);
     Fl_Double_Window *win = new Fl_Double_Window(500, 400);
     Fl_Rich_Text *rt = new Fl_Rich_Text(0, 0, 500, 400);
     win->end();
@@ -65,6 +65,6 @@ void BM_PasteFromAnotherProgram(benchmark::State &state)
     delete win;
     Fl::flush();
 }
-BENCHMARK(BM_PasteFromAnotherProgram)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PasteFromAnotherProgram)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
