@@ -84,8 +84,10 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
         const uint32_t *parstart = out;
         for (Fl_RT_Par::Pos it = (*p)->begin(); it != pend; ++it) {
             Fl_RT_Obj *o = *it;
-            if (a && it == a->obj) a->objindex = int(out - parstart), a->parindex = parindex, a->atbreak = isrtparend(o) != 0;
-            if (b && it == b->obj) b->objindex = int(out - parstart), b->parindex = parindex, b->atbreak = isrtparend(o) != 0;
+            if (a && it == a->obj)
+                a->objindex = int(out - parstart), a->parindex = parindex, a->atbreak = isrtparend(o) != 0;
+            if (b && it == b->obj)
+                b->objindex = int(out - parstart), b->parindex = parindex, b->atbreak = isrtparend(o) != 0;
             uint32_t v = uint32_t(o->value());
             uint32_t type = v & uint32_t(Fl_RT_Obj::TYPEMASK);
             if (type == uint32_t(Fl_RT_Obj::IMAGE) || type == uint32_t(Fl_RT_Obj::SOUND)) {

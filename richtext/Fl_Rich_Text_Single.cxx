@@ -77,7 +77,8 @@ void Fl_Rich_Text_Single::requestpaste(int clipboard)
     // in parts, as large texts are: another program's text is read here, whole.
     std::string text;
     std::size_t size = 0;
-    const ePfSelection got = pf_readselection(fl_display, clipboard, text, 2.0, PASTE_LIMIT, 6.0, true, &size);
+    const ePfSelection got =
+        pf_readselection(fl_display, clipboard, text, 2.0, PASTE_LIMIT, 6.0, true, &size);
     if (got == PF_SELECTION_OWN) {
         Fl::paste(*this, clipboard);
         return;

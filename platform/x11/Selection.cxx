@@ -88,7 +88,8 @@ struct Requestor {
                 return false;
             }
             type = t;
-            if (format == 32 && data && n > 0 && offset == 0) number = reinterpret_cast<const long *>(data)[0];
+            if (format == 32 && data && n > 0 && offset == 0)
+                number = reinterpret_cast<const long *>(data)[0];
             if (format == 8) length += n;
             if (format == 8 && data) {
                 const std::size_t keep = std::min<std::size_t>(n, room - std::min(room, out.size()));
@@ -173,7 +174,8 @@ ePfSelection pf_readselection(void *display, int clipboard, std::string &text, d
     const Atom incr = XInternAtom(d, "INCR", False);
     const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
     // A slow owner cannot keep the window waiting longer than this, however many parts it sends.
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(whole));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(whole));
     auto until = [&] { return std::min(Clock::now() + span, end); };
     auto large = [&](std::size_t n) {
         text.clear();

@@ -26,5 +26,5 @@ enum ePfSelection {
 // cap bytes), with that size in *size. Events of the connection that are not the transfer's (the
 // user's keys among them) stay queued for the toolkit.
 ePfSelection pf_readselection(void *display, int clipboard, std::string &text, double wait = 2.0,
-                              std::size_t cap = std::size_t(64) << 20, double whole = 6.0, bool refuse = false,
-                              std::size_t *size = nullptr);
+                              std::size_t cap = std::size_t(64) << 20, double whole = 6.0,
+                              bool refuse = false, std::size_t *size = nullptr);

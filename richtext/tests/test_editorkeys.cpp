@@ -256,7 +256,10 @@ TEST_F(Keys, ALargePasteIsRefusedAndKeysTypedMeanwhileAreTyped)
     } rows[] = {
         {"2.5 MB from another program in parts", large, false, {1, 64000, 0, true}, "", "is 2.5 MB"},
         {"2.5 MB copied in this program", large, true, {}, "", "is 2.5 MB"},
-        {"another program stops after three parts", small, false, {1, 4000, 3, true},
+        {"another program stops after three parts",
+         small,
+         false,
+         {1, 4000, 3, true},
          selectionprefix(small, 12000) + "xxx",
          "Only " + std::to_string(selectionprefix(small, 12000).size()) + " bytes"},
     };
@@ -482,8 +485,9 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
         // empty list item splits, then joins): where its caret stood, no test can know.
         const auto it = stood.find(e().writertf());
         if (it != stood.end() && !it->second.count(places()))
-            wrongplace = std::string(what) + " gave the caret " + std::to_string(places().first) + " and the anchor " +
-                         std::to_string(places().second) + ", where it did not stand in that text";
+            wrongplace = std::string(what) + " gave the caret " + std::to_string(places().first) +
+                         " and the anchor " + std::to_string(places().second) +
+                         ", where it did not stand in that text";
     };
     for (int step = 0; step < 1500; step++) {
         const int op = pick(100);
