@@ -5,6 +5,7 @@
 #include "library/MediaFiles.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "xml/XmlEntities.h"
 
 #include <cstring>
 #include <vector>
@@ -47,6 +48,8 @@ void appendrtfchar(std::string &out, long code)
         out += "\\{";
     } else if (code == '}') {
         out += "\\}";
+    } else if (!xmlentities::carries(code)) {
+        // dropped: a control character would make the library file unreadable as XML
     } else if (code < 0x80) {
         out += char(code);
     } else {

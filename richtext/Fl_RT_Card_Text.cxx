@@ -2,6 +2,7 @@
 #include "Fl_RT_Engine.h"
 #include "Fl_RT_Objects.h"
 #include "library/CardScan.h"
+#include "xml/XmlEntities.h"
 
 #include <FL/Fl.H>
 
@@ -146,7 +147,9 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
         case Item::CHAR:
         case Item::BACKSLASH:
         case Item::UCHAR:
-            insertchar(it.code, 0, 0);
+            // A control character the library file cannot hold, raw or as a "\u" word, is dropped
+            // here, or the first save after an edit would write a file that no longer loads.
+            if (xmlentities::carries(it.code)) insertchar(it.code, 0, 0);
             break;
         case Item::SYMBOL:
             break;

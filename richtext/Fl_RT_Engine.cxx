@@ -390,24 +390,31 @@ void Fl_RT_Engine::recordundo(ParPos p, Fl_RT_Par::Pos o, int onlyifarmed)
     }
 }
 
-void Fl_RT_Engine::restored(int co, int cp, int ao, int ap)
+Fl_RT_Par::Pos Fl_RT_Engine::textplace(Fl_RT_Par &P, const Fl_RT_Undo_Step::Spot &s)
+{
+    int n = 0;
+    for (Fl_RT_Par::Pos o = P.begin(); o != P.end(); ++o) {
+        if (!isrtparend(*o)) {
+            if (n++ == s.obj) return o;
+        } else if (n == s.obj && (s.atbreak || std::next(o) == P.end())) {
+            return o;
+        }
+    }
+    return P.begin();
+}
+
+void Fl_RT_Engine::restored(bool done, const Fl_RT_Undo_Step::Spot &c, const Fl_RT_Undo_Step::Spot &a)
 {
     layoutall();
     numberlists();
-    if (co < 0 || cp < 0) return;
-    // Laid out again, each paragraph holds the line breaks the recorded indices count: an index past
-    // the paragraph's end starts at its first object.
-    auto within = [this](int obj, int par) {
-        ParPos p = paragraph(par);
-        return p != pars_.end() && obj < (*p)->size() ? obj : 0;
-    };
-    co = within(co, cp);
-    ao = within(ao, ap);
+    if (!done) return;
+    // Laid out again at the present width, each recorded place is looked up by its text index.
+    ParPos cp = paragraph(c.par), ap = paragraph(a.par);
+    if (cp == pars_.end() || ap == pars_.end()) Fl_RT_Cursor::outside();
     int saved = notifying_;
     notifying_ = 0;
-    setcaretindex(ao, ap);
-    anchor_ = caret_;
-    setcaretindex(co, cp);
+    anchor_.set(ap, textplace(**ap, a));
+    caret_.set(cp, textplace(**cp, c));
     notifying_ = saved;
     if (caret_ != anchor_) { // the snapshot's selection is shown again
         selecting_ = 1;
@@ -433,12 +440,10 @@ int Fl_RT_Engine::redo()
 int Fl_RT_Engine::restorestep(bool back)
 {
     rebuild(back ? history_.undocount() : history_.redocount());
-    int co, cp, ao = 0, ap = 0;
-    if (back)
-        history_.undo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
-    else
-        history_.redo(pars_.begin(), pars_.end(), group_, co, cp, ao, ap);
-    restored(co, cp, ao, ap);
+    Fl_RT_Undo_Step::Spot c, a;
+    bool done = back ? history_.undo(pars_.begin(), pars_.end(), group_, c, a)
+                     : history_.redo(pars_.begin(), pars_.end(), group_, c, a);
+    restored(done, c, a);
     return 1;
 }
 

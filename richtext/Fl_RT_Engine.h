@@ -218,7 +218,10 @@ class Fl_RT_Engine
     void destroyall();
     ParPos numberpass(ParPos first, int depth, int start, bool join);
     void joinemptylist(ParPos p);
-    void restored(int co, int cp, int ao, int ap);
+    void restored(bool done, const Fl_RT_Undo_Step::Spot &c, const Fl_RT_Undo_Step::Spot &a);
+    // The object at a text index of a paragraph as laid out now (see Fl_RT_Undo_Step::Spot); an
+    // index past its text gives its first object.
+    Fl_RT_Par::Pos textplace(Fl_RT_Par &P, const Fl_RT_Undo_Step::Spot &s);
     int restorestep(bool back);
     Fl_RT_Obj *insertmedia(int type, Fl_Group *group, const char *path, int relative, int undo,
                            bool checkname);

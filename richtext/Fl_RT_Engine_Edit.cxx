@@ -3,6 +3,7 @@
 
 #include "Fl_RT_Clipboard.h"
 #include "Fl_RT_Objects.h"
+#include "xml/XmlEntities.h"
 
 #include <FL/fl_utf8.h>
 
@@ -271,7 +272,7 @@ void Fl_RT_Engine::inserttext(const char *text, int len, int undo, int perobject
         i += n;
         if (code == '\r') continue; // CR LF line ends give one paragraph, a lone CR none
         // Nor do the other control characters but the tab go in: the library file, XML, cannot hold them.
-        if (code < 0x20 && code != '\t' && code != '\n') continue;
+        if (!xmlentities::carries(long(code))) continue;
         if (code == '\n')
             newparagraph(each);
         else

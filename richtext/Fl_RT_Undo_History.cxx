@@ -85,29 +85,31 @@ int Fl_RT_Undo_History::redocount() const
     return i >= 0 && i < int(steps_.size()) ? steps_[size_t(i)].paragraphcount() : 0;
 }
 
-void Fl_RT_Undo_History::undo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap)
+bool Fl_RT_Undo_History::undo(ParPos first, ParPos end, Fl_Group *group, Fl_RT_Undo_Step::Spot &c,
+                              Fl_RT_Undo_Step::Spot &a)
 {
     int i = undoposition();
-    if (index_ < 0 || i < 0 || i >= int(steps_.size())) {
-        co = cp = -1;
-    } else {
+    bool done = !(index_ < 0 || i < 0 || i >= int(steps_.size()));
+    if (done) {
         index_ = i;
-        steps_[size_t(i)].restore(first, end, group, co, cp, ao, ap);
+        steps_[size_t(i)].restore(first, end, group, c, a);
         index_ = std::max(index_ - 1, -1);
     }
     armed_ = 0;
     lastop_ = 1;
+    return done;
 }
 
-void Fl_RT_Undo_History::redo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap)
+bool Fl_RT_Undo_History::redo(ParPos first, ParPos end, Fl_Group *group, Fl_RT_Undo_Step::Spot &c,
+                              Fl_RT_Undo_Step::Spot &a)
 {
     int i = redoposition();
-    if (index_ >= int(steps_.size()) - 1 || i < 0 || i >= int(steps_.size())) {
-        co = cp = -1;
-    } else {
+    bool done = !(index_ >= int(steps_.size()) - 1 || i < 0 || i >= int(steps_.size()));
+    if (done) {
         index_ = i;
-        steps_[size_t(i)].restore(first, end, group, co, cp, ao, ap);
+        steps_[size_t(i)].restore(first, end, group, c, a);
     }
     armed_ = 0;
     lastop_ = 2;
+    return done;
 }

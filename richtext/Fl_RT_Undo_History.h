@@ -46,8 +46,9 @@ class Fl_RT_Undo_History
     int canredo() const { return !steps_.empty() && index_ < int(steps_.size()) - 1; }
     int undocount() const;
     int redocount() const;
-    void undo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap);
-    void redo(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap);
+    // Restore a snapshot and give its caret and anchor; false when there is none to restore.
+    bool undo(ParPos first, ParPos end, Fl_Group *group, Fl_RT_Undo_Step::Spot &c, Fl_RT_Undo_Step::Spot &a);
+    bool redo(ParPos first, ParPos end, Fl_Group *group, Fl_RT_Undo_Step::Spot &c, Fl_RT_Undo_Step::Spot &a);
     int size() const { return int(steps_.size()); }
     size_t objects() const { return objects_; }
     size_t budget() const { return budget_; }

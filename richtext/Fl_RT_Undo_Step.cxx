@@ -40,13 +40,11 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
     Place caret, anchor;
     caret.par = anchor.par = end; // met nowhere
     store(first, end, caret, anchor);
-    caretobj = co;
-    caretpar = cp;
-    anchorobj = ao;
-    anchorpar = ap;
+    this->caret = {co, cp, false};
+    this->anchor = {ao, ap, false};
 }
 
-void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &caret, Place &anchor)
+void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
 {
     paragraphs.clear();
     ends.clear();
@@ -79,14 +77,17 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &caret, Place &ancho
         paragraphs.emplace_back();
         paragraphs.back().copystyle(**p);
         // Each position is looked for in its own paragraph only, by one comparison per object.
-        Place *a = p == caret.par ? &caret : p == anchor.par ? &anchor : nullptr;
-        Place *b = a == &caret && p == anchor.par ? &anchor : nullptr;
+        // A position's index counts the objects kept before it, so line breaks are not counted.
+        Place *a = p == cp.par ? &cp : p == ap.par ? &ap : nullptr;
+        Place *b = a == &cp && p == ap.par ? &ap : nullptr;
         Fl_RT_Par::Pos pend = (*p)->end();
-        int objindex = 0;
-        for (Fl_RT_Par::Pos it = (*p)->begin(); it != pend; ++it, ++objindex) {
-            if (a && it == a->obj) a->objindex = objindex, a->parindex = parindex;
-            if (b && it == b->obj) b->objindex = objindex, b->parindex = parindex;
+        const uint32_t *parstart = out;
+        for (Fl_RT_Par::Pos it = (*p)->begin(); it != pend; ++it) {
             Fl_RT_Obj *o = *it;
+            if (a && it == a->obj)
+                a->objindex = int(out - parstart), a->parindex = parindex, a->atbreak = isrtparend(o) != 0;
+            if (b && it == b->obj)
+                b->objindex = int(out - parstart), b->parindex = parindex, b->atbreak = isrtparend(o) != 0;
             uint32_t v = uint32_t(o->value());
             uint32_t type = v & uint32_t(Fl_RT_Obj::TYPEMASK);
             if (type == uint32_t(Fl_RT_Obj::IMAGE) || type == uint32_t(Fl_RT_Obj::SOUND)) {
@@ -115,19 +116,16 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &caret, Place &ancho
             }
         }
         // A position may stand just past its paragraph's last object.
-        if (a && a->objindex < 0 && a->obj == pend) a->objindex = objindex, a->parindex = parindex;
-        if (b && b->objindex < 0 && b->obj == pend) b->objindex = objindex, b->parindex = parindex;
+        if (a && a->objindex < 0 && a->obj == pend) a->objindex = int(out - parstart), a->parindex = parindex;
+        if (b && b->objindex < 0 && b->obj == pend) b->objindex = int(out - parstart), b->parindex = parindex;
         ends.push_back(uint32_t(out - objects.data()));
     }
     objects.resize(size_t(out - objects.data()));
-    caretobj = caret.objindex;
-    caretpar = caret.parindex;
-    anchorobj = anchor.objindex;
-    anchorpar = anchor.parindex;
+    caret = {cp.objindex, cp.parindex, cp.atbreak};
+    anchor = {ap.objindex, ap.parindex, ap.atbreak};
 }
 
-void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao,
-                              int &ap) const
+void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, Spot &c, Spot &a) const
 {
     size_t i = 0, k = 0, run = 0;
     uint32_t style = 0;
@@ -160,12 +158,13 @@ void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, int &co
             }
         }
     }
-    // An index outside what was restored starts at the top. Object indices count the line breaks
-    // of the layout the snapshot was taken from, which exist again only once the restored paragraphs
-    // are laid out: the caller bounds those by the paragraph then.
+    // A paragraph outside what was restored starts at the top; the caller bounds the object index
+    // by its paragraph once that is laid out.
     const int pars = int(i);
-    cp = caretpar < 0 || caretpar >= pars ? 0 : caretpar;
-    ap = anchorpar < 0 || anchorpar >= pars ? 0 : anchorpar;
-    co = caretobj < 0 ? 0 : caretobj;
-    ao = anchorobj < 0 ? 0 : anchorobj;
+    c = caret;
+    a = anchor;
+    if (c.par < 0 || c.par >= pars) c.par = 0;
+    if (a.par < 0 || a.par >= pars) a.par = 0;
+    if (c.obj < 0) c.obj = 0;
+    if (a.obj < 0) a.obj = 0;
 }

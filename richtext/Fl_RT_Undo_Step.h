@@ -1,5 +1,7 @@
 // One whole-document snapshot for undo: per paragraph its attributes and its content objects (break
-// characters left out, pictures and sounds by path), and the caret and anchor as indices.
+// characters left out, pictures and sounds by path), and the caret and anchor as places in the text:
+// an index among the objects kept, so that they name the same place whatever width the document is
+// laid out at when it is given back.
 // A snapshot is taken before every typed letter, so it is kept compact: a character is one word
 // holding its code and its width; its style (with its line height) is an index into a small
 // per-snapshot palette, kept once per run of neighbours that share it, which is nearly the whole of a
@@ -43,20 +45,30 @@ class Fl_RT_Undo_Step
     std::vector<Run> runs;           // in the order of objects; pictures and sounds don't end a run
     std::vector<Fl_RT_Char> palette; // each distinct character style, with its measured height
     std::vector<Fl_RT_Clipboard_Obj> media;
-    int caretobj = 0, caretpar = 0, anchorobj = 0, anchorpar = 0;
+    // A place in the text: the paragraph's index, the number of its objects before it (line breaks
+    // not counted), and whether it stood on a soft line break, the end of a visual line, rather than
+    // on the object after it.
+    struct Spot {
+        int obj = 0, par = 0;
+        bool atbreak = false;
+    };
+    Spot caret, anchor;
 
-    // A position in the document, and its object and paragraph index once the copy has met it
-    // (-1 while not met).
+    // A position in the document, and its text index (see Spot) and paragraph index once the copy
+    // has met it (-1 while not met).
     struct Place {
         ParPos par;
         Fl_RT_Par::Pos obj;
         int objindex = -1, parindex = -1;
+        bool atbreak = false;
     };
 
+    // The caret and anchor given as text indices (see Spot).
     void store(ParPos first, ParPos end, int co, int cp, int ao, int ap);
     // As above, the caret and anchor given as positions: the copy finds their indices on its way.
     void store(ParPos first, ParPos end, Place &caret, Place &anchor);
-    void restore(ParPos first, ParPos end, Fl_Group *group, int &co, int &cp, int &ao, int &ap) const;
+    // The caret and anchor come back as text indices, which the caller finds in its new layout.
+    void restore(ParPos first, ParPos end, Fl_Group *group, Spot &c, Spot &a) const;
     int paragraphcount() const { return int(paragraphs.size()); }
     // What the snapshot holds, in objects: its paragraph records and their content.
     size_t objectcount() const { return paragraphs.size() + objects.size(); }

@@ -76,12 +76,18 @@ void Fl_Rich_Text_Single::requestpaste(int clipboard)
     // The toolkit's own paste takes only the first part of a text that another program hands over
     // in parts, as large texts are: another program's text is read here, whole.
     std::string text;
-    const ePfSelection got = pf_readselection(fl_display, clipboard, text);
+    std::size_t size = 0;
+    const ePfSelection got =
+        pf_readselection(fl_display, clipboard, text, 2.0, PASTE_LIMIT, 6.0, true, &size);
     if (got == PF_SELECTION_OWN) {
         Fl::paste(*this, clipboard);
         return;
     }
     if (got == PF_SELECTION_NONE) return;
+    if (got == PF_SELECTION_LARGE) {
+        refusepaste(size);
+        return;
+    }
     if (!text.empty()) {
         char *const keeptext = Fl::e_text;
         const int keeplength = Fl::e_length;
@@ -102,8 +108,25 @@ void Fl_Rich_Text_Single::requestpaste(int clipboard)
                 "Only %zu bytes of the text to paste arrived from the other program; the rest of it "
                 "is missing.",
                 text.size());
+        typewaitingkeys();
         msgbox(message, window());
     }
+}
+
+void Fl_Rich_Text_Single::typewaitingkeys()
+{
+    Fl::check();
+}
+
+void Fl_Rich_Text_Single::refusepaste(size_t size)
+{
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "The text to paste is %.1f MB, more than a card side takes at once (%.0f MB); nothing was "
+                  "pasted. Paste it in smaller parts.",
+                  double(size) / 1e6, double(PASTE_LIMIT) / 1e6);
+    typewaitingkeys();
+    msgbox(message, window());
 }
 
 int Fl_Rich_Text_Single::deletesel()
@@ -564,6 +587,8 @@ void Fl_Rich_Text_Single::handlepaste()
                 insertimage(f.c_str(), 0);
         }
         engine_->selecting(had);
+    } else if (size_t(Fl::event_length()) > PASTE_LIMIT) {
+        refusepaste(size_t(Fl::event_length())); // the program's own text: refused the same way
     } else {
         engine_->widgetgroup(parent());
         engine_->paste(Fl::event_text(), Fl::event_length());

@@ -34,7 +34,17 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     // The current character and paragraph styles, as the state callback gets them.
     Fl_RT_Engine_State currentstate();
 
+    // Keys the user typed while the window waited stay queued for the toolkit: they are typed now,
+    // after the paste, before a box that follows it could take them.
+    void typewaitingkeys();
+    // Tells the user that a text of size bytes is too large to paste.
+    void refusepaste(size_t size);
+
   public:
+    // The largest text one paste takes, in bytes: a card side takes it in a second or two. A larger
+    // one is refused before any of it is read.
+    static const size_t PASTE_LIMIT = 1000000;
+
     Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label = nullptr);
     ~Fl_Rich_Text_Single();
 

@@ -47,6 +47,7 @@ class SelectionOwner
         std::size_t part = 0;    // bytes per part; 0: the whole text at once
         int partsbeforestop = 0; // parts handed over before it stops answering; 0: all of them
         bool utf8 = true;        // offers UTF8_STRING; else only STRING (the text taken as Latin-1)
+        int partdelayms = 0;     // a slow program: the time it takes for each part
     };
 
     SelectionOwner(const std::string &text, Setup setup) : text_(text), setup_(setup)
@@ -173,6 +174,8 @@ class SelectionOwner
                             t.done = true; // gone quiet
                             continue;
                         }
+                        if (setup_.partdelayms)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(setup_.partdelayms));
                         const std::size_t n = std::min(setup_.part, text_.size() - t.offset);
                         XChangeProperty(d, t.requestor, t.property, t.target, 8, PropModeReplace,
                                         reinterpret_cast<const unsigned char *>(text_.data() + t.offset),

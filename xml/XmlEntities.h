@@ -12,6 +12,13 @@
 namespace xmlentities
 {
 
+// Whether XML can hold the character at all: of the control characters only tab, line feed and
+// carriage return; escaping does not help the others, so text bound for an XML file drops them.
+inline bool carries(long code)
+{
+    return code >= 0x20 || code < 0 || code == '\t' || code == '\n' || code == '\r';
+}
+
 // Appends s with the five XML bytes replaced by their entities.
 void encodeappend(std::string &out, std::string_view s);
 std::string encode(std::string_view s);

@@ -2,6 +2,8 @@
 
 #include "files/WordListFormat.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/XmlText.h"
+#include "xml/Xml_Doc.h"
 
 namespace
 {
@@ -357,3 +359,41 @@ TEST(WordListImport, SpreadsheetFile)
 }
 
 } // namespace
+
+// Control characters that XML cannot hold, anywhere in a word list of any layout or a CSV file, are
+// dropped from the cards: the library written afterwards is XML. Tabs inside a side and line breaks
+// inside a quoted CSV field stay as they were.
+TEST(WordListImport, ControlCharactersXmlCannotHoldAreDropped)
+{
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') controls += c;
+    const struct {
+        const char *name;
+        int format;
+        std::string bytes;
+        Pairs cards;
+    } cases[] = {
+        {"layout 0", 0, "Ha" + controls + "us\tho\x0buse\x0c\n", {{"Haus", "house"}}},
+        {"layout 1", 1, "Ha" + controls + "us\nho\x0cuse\n", {{"Haus", "house"}}},
+        {"layout 2", 2, "Q:Ha" + controls + "us\nA:ho\x0buse\n", {{"Haus", "house"}}},
+        {"CSV", 3, "Ha" + controls + "us,\"ho\x0b\nuse\x0c\"\n", {{"Haus", "ho\nuse"}}},
+        {"CSV with a tab in a side", 3, "a\tb\x0b,c\n", {{"a\tb", "c"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CDbTree db;
+        std::string copy = c.bytes, error;
+        FILE *f = fmemopen(&copy[0], copy.size(), "rb");
+        ASSERT_NE(f, nullptr);
+        const int ok = c.format == 3 ? importcsvfile(f, &db, 0, ',', error)
+                                     : importtextfile(f, &db, c.format, 0, "", 0, error);
+        fclose(f);
+        ASSERT_EQ(ok, 1) << error;
+        EXPECT_EQ(plainpairs(db), c.cards);
+        Xml_Doc doc;
+        db.writeitems(doc.top()->addchild("folder"));
+        const std::string written = doc.savetext();
+        EXPECT_EQ(notxml(written), std::string::npos) << written;
+    }
+}

@@ -64,11 +64,19 @@ struct Requestor {
         }
     }
 
+    // The first number of the last value of 32-bit numbers taken (the size an INCR value announces),
+    // and the length of the last value of bytes, also of what was not kept.
+    long number = 0;
+    std::size_t length = 0;
+
     // Takes the whole value of the property and deletes it (which asks an incremental sender for
     // its next part). Bytes past room are not kept; over is set when some were dropped.
-    bool take(Atom property, Atom &type, std::string &out, std::size_t room, bool &over)
+    // A value of type keep is left in place (an incremental sender then sends nothing yet).
+    bool take(Atom property, Atom &type, std::string &out, std::size_t room, bool &over, Atom keep = None)
     {
         long offset = 0;
+        number = 0;
+        length = 0;
         type = None;
         for (;;) {
             Atom t = None;
@@ -80,6 +88,9 @@ struct Requestor {
                 return false;
             }
             type = t;
+            if (format == 32 && data && n > 0 && offset == 0)
+                number = reinterpret_cast<const long *>(data)[0];
+            if (format == 8) length += n;
             if (format == 8 && data) {
                 const std::size_t keep = std::min<std::size_t>(n, room - std::min(room, out.size()));
                 out.append(reinterpret_cast<const char *>(data), keep);
@@ -90,6 +101,7 @@ struct Requestor {
             if (after == 0 || format != 8) break;
             offset += long(n / 4);
         }
+        if (type == keep) return true;
         XDeleteProperty(d, w, property);
         XFlush(d);
         return true;
@@ -147,9 +159,11 @@ std::string wholecharacters(std::string s)
 }
 } // namespace
 
-ePfSelection pf_readselection(void *display, int clipboard, std::string &text, double wait, std::size_t cap)
+ePfSelection pf_readselection(void *display, int clipboard, std::string &text, double wait, std::size_t cap,
+                              double whole, bool refuse, std::size_t *size)
 {
     text.clear();
+    if (size) *size = 0;
     Display *d = static_cast<Display *>(display);
     if (!d) return PF_SELECTION_NONE;
     const Atom selection = clipboard ? XInternAtom(d, "CLIPBOARD", False) : XA_PRIMARY;
@@ -159,6 +173,15 @@ ePfSelection pf_readselection(void *display, int clipboard, std::string &text, d
     const Atom property = XInternAtom(d, "TESSARIN_SELECTION", False);
     const Atom incr = XInternAtom(d, "INCR", False);
     const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+    // A slow owner cannot keep the window waiting longer than this, however many parts it sends.
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(whole));
+    auto until = [&] { return std::min(Clock::now() + span, end); };
+    auto large = [&](std::size_t n) {
+        text.clear();
+        if (size) *size = n;
+        return PF_SELECTION_LARGE;
+    };
     Requestor r(d);
     for (const Atom target : {XInternAtom(d, "UTF8_STRING", False), Atom(XA_STRING)}) {
         XConvertSelection(d, selection, target, property, r.w, CurrentTime);
@@ -166,7 +189,7 @@ ePfSelection pf_readselection(void *display, int clipboard, std::string &text, d
         XEvent e;
         bool answered = false;
         // The owner's writes to the property come before its answer.
-        const auto deadline = Clock::now() + span;
+        const auto deadline = until();
         while (!answered && r.next(e, deadline))
             answered = e.type == SelectionNotify;
         if (!answered) return PF_SELECTION_CUT;      // the owner stopped answering: nothing arrived
@@ -174,25 +197,36 @@ ePfSelection pf_readselection(void *display, int clipboard, std::string &text, d
         Atom type = None;
         bool over = false;
         std::string got;
-        if (!r.take(property, type, got, cap, over)) continue;
+        if (!r.take(property, type, got, refuse ? cap + 1 : cap, over, refuse ? incr : None)) continue;
+        if (refuse && type != incr && r.length > cap) return large(r.length);
         if (type == incr) {
+            // The value of INCR is the size of the whole text, at least: a refused text ends here,
+            // before any of it is sent; otherwise deleting the value asks for the first part.
+            if (refuse && r.number > 0 && std::size_t(r.number) > cap) return large(std::size_t(r.number));
+            if (refuse) {
+                XDeleteProperty(d, r.w, property);
+                XFlush(d);
+            }
             // Its deletion asked for the first part; each part is written when the last is gone, and
             // an empty one ends the text.
             got.clear();
             for (;;) {
                 bool written = false;
-                const auto deadline = Clock::now() + span;
+                const auto deadline = until();
                 while (!written && r.next(e, deadline))
                     written = e.type == PropertyNotify && e.xproperty.atom == property &&
                               e.xproperty.state == PropertyNewValue;
                 const std::size_t before = got.size();
-                if (!written || !r.take(property, type, got, cap, over) || over) {
+                const bool taken = written && r.take(property, type, got, refuse ? cap + 1 : cap, over);
+                if (taken && refuse && got.size() > cap) return large(got.size());
+                if (!taken || over) {
                     text = wholecharacters(target == XA_STRING ? stringtoutf8(got) : got);
                     return PF_SELECTION_CUT;
                 }
                 if (got.size() == before) break;
             }
         }
+        if (refuse && got.size() > cap) return large(got.size());
         text = target == XA_STRING ? stringtoutf8(got) : got;
         if (!over) return PF_SELECTION_WHOLE;
         text = wholecharacters(text);

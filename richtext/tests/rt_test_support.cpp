@@ -78,10 +78,8 @@ static int randomcode(std::mt19937 &rng)
     switch (rng() % 6) {
     case 0:
         return "\\{} abcXYZ09?\"'-"[rng() % 16];
-    case 1: {
-        int c = 11 + int(rng() % 117);
-        return c == 13 ? 14 : c;
-    }
+    case 1: // the rest of ASCII; control characters a document never holds, as the reader drops them
+        return 32 + int(rng() % 96);
     case 2:
         return 128 + int(rng() % 128);
     case 3:

@@ -3,6 +3,7 @@
 #include "library/CardScan.h"
 #include "richtext/Fl_RT_Clipboard.h"
 #include "rt_test_support.h"
+#include "testsupport/XmlText.h"
 
 #include <FL/fl_utf8.h>
 #include <gtest/gtest.h>
@@ -385,6 +386,29 @@ TEST_F(CardText, CharactersAreWrittenAsListed)
         en.insertchar(c.code, 0, 0);
         EXPECT_EQ(en.writertf(), head + c.written + "}") << c.code;
     }
+}
+
+// A control character that XML cannot hold, read from card text as a "\u" word or a raw byte, never
+// reaches the text written after an edit, where it would make the library file unreadable; the tab
+// is kept, and line feeds and carriage returns are read as the format says.
+TEST_F(CardText, ControlCharactersXmlCannotHoldAreDroppedOnReading)
+{
+    const std::string head = "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 ";
+    for (int code = 1; code < 32; code++)
+        for (bool raw : {false, true}) {
+            SCOPED_TRACE((raw ? "byte " : "\\u word ") + std::to_string(code));
+            const std::string c = raw ? std::string(1, char(code)) : "\\u" + std::to_string(code) + "?";
+            Fl_RT_Engine en;
+            en.layoutwidth(1 << 20);
+            ASSERT_EQ(en.readrtf((head + "a" + c + "b}").c_str(), nullptr, 0), 0);
+            en.insertchar('z', 0, 1); // opened and edited
+            const std::string written = en.writertf();
+            EXPECT_EQ(notxml(written), std::string::npos) << written;
+            // A raw line feed or carriage return is a line break of the text and skipped; a tab
+            // stays a tab object, which card text writes as nothing; a "\u" carriage return stays.
+            const bool kept = code == 9 || (code == 13 && !raw);
+            EXPECT_EQ(en.plaintext(0), "a" + (kept ? std::string(1, char(code)) : "") + "bz") << written;
+        }
 }
 
 TEST_F(CardText, ReadingRecordsOneUndoStep)

@@ -8,15 +8,21 @@
 #include "Fl_RT_Objects.h"
 #include "Fl_Rich_Text.h"
 #include "LayoutCheck.h"
+#include "QZ/tests/MessageAnswerer.h"
 #include "testsupport/SelectionOwner.h"
+#include "widgets/Fl_Splitter.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
 
 #include <climits>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,21 +32,39 @@ namespace
 struct Keys : ::testing::Test {
     Fl_Double_Window *win;
     Fl_Rich_Text *rt;
+    Fl_Splitter *split = nullptr;
+    // Called before every key is sent, with the key and its modifiers.
+    std::function<void(int, int)> beforekey;
     Fl_Rich_Text_Single &ed() { return rt->editor; }
     Fl_RT_Engine &e() { return *rt->editor.engine(); }
 
-    explicit Keys(int w = 420)
+    // With a pane beside it, the editor stands right of a splitter's bar, as the card editors do.
+    explicit Keys(int w = 420, int pane = 0)
     {
         fl_open_display();
-        win = new Fl_Double_Window(w, 200);
-        rt = new Fl_Rich_Text(0, 0, w, 200);
+        win = new Fl_Double_Window(pane + w, 200);
+        if (pane) {
+            split = new Fl_Splitter(0, 0, pane + w, 200);
+            new Fl_Box(0, 0, pane, 200);
+        }
+        rt = new Fl_Rich_Text(pane, 0, w, 200);
+        if (split) {
+            split->end();
+            split->position(double(pane) / (pane + w));
+        }
         win->end();
+        if (split) win->resizable(split);
         synth::show(win);
+        if (split) Fl_Splitter::cbRelayout(split);
         ed().take_focus();
     }
     ~Keys() override { synth::discard(win); }
 
-    void key(int k, int state = 0, const char *text = "") { synth::key(win, k, state, text); }
+    void key(int k, int state = 0, const char *text = "")
+    {
+        if (beforekey) beforekey(k, state);
+        synth::key(win, k, state, text);
+    }
     // Letters are typed, '|' is Enter.
     void type(const char *s)
     {
@@ -98,6 +122,18 @@ struct Keys : ::testing::Test {
                << "the text (" << have.size() << " bytes, " << want.size() << " wanted) differs at byte " << i
                << ": \"" << have.substr(from, 40) << "\" where \"" << want.substr(from, 40)
                << "\" was wanted";
+    }
+    // After an undo: the view shows the caret, and Q typed goes where the caret stood in the text
+    // `before`, over the selection from caret to anchor.
+    void typeshown(const std::string &before, size_t caret, size_t anchor)
+    {
+        int cx, cy;
+        e().caretxy(cx, cy);
+        EXPECT_GE(cy, ed().yposition()) << "the view shows the caret";
+        EXPECT_LT(cy, ed().yposition() + ed().h()) << "the view shows the caret";
+        type("Q");
+        const size_t a = std::min(caret, anchor), b = std::max(caret, anchor);
+        EXPECT_TRUE(sametext(doctext(), before.substr(0, a) + "Q" + before.substr(b)));
     }
     // The card text of paragraphs in the editor's base format, the way the editor writes them.
     std::string cardtext(const std::vector<std::string> &pars)
@@ -200,6 +236,55 @@ TEST_F(Keys, PasteFromAnotherProgramReplacesTheSelection)
         for (int i = 0; i < 200 && ed().plaintext() == "abcde"; ++i)
             Fl::wait(0.01);
         EXPECT_EQ(ed().plaintext(), c.after);
+    }
+}
+
+// A paste larger than a card side takes at once is refused before any of it is read, whoever hands
+// it over, and the box says how large it was; the side stays as it was. Keys typed while the editor
+// waited for another program's text are typed after what was pasted, not taken by the box that says
+// the text was cut.
+TEST_F(Keys, ALargePasteIsRefusedAndKeysTypedMeanwhileAreTyped)
+{
+    const std::string large = longselectiontext(2500000), small = longselectiontext(60000);
+    const struct {
+        const char *name;
+        const std::string &text;
+        bool own; // copied in this program
+        SelectionOwner::Setup setup;
+        std::string gained; // what the side gains after "abc"
+        std::string told;   // a part of the box's text
+    } rows[] = {
+        {"2.5 MB from another program in parts", large, false, {1, 64000, 0, true}, "", "is 2.5 MB"},
+        {"2.5 MB copied in this program", large, true, {}, "", "is 2.5 MB"},
+        {"another program stops after three parts",
+         small,
+         false,
+         {1, 4000, 3, true},
+         selectionprefix(small, 12000) + "xxx",
+         "Only " + std::to_string(selectionprefix(small, 12000).size()) + " bytes"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ed().take_focus(); // back from the last box, as the window manager gives it
+        e().clear();
+        type("abc");
+        std::unique_ptr<SelectionOwner> owner;
+        if (r.own) {
+            Fl::copy(r.text.data(), int(r.text.size()), 1);
+        } else {
+            owner = std::make_unique<SelectionOwner>(r.text, r.setup);
+            ASSERT_TRUE(owner->owns());
+        }
+        MessageAnswerer told;
+        if (!r.own) synth::queuekeys(win, XK_x, 3); // typed while the editor waits
+        ctrl('v');
+        for (int i = 0; i < 100 && told.texts.empty(); ++i)
+            Fl::wait(0.02);
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_NE(told.texts[0].find(r.told), std::string::npos) << told.texts[0];
+        synth::settle();
+        const std::string want = "abc" + (r.own ? "" : r.gained.empty() ? std::string("xxx") : r.gained);
+        EXPECT_TRUE(sametext(doctext(), want));
     }
 }
 
@@ -371,7 +456,8 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
 // A long session of random editing: letters and words of glyphs of many widths (and words longer
 // than a line), tabs, BackSpace, Delete, Enter, moves, selections deleted or typed over, overwrite,
 // undo and redo, the clipboard, clicks, sizes, alignments, lists and widths. After every step each
-// paragraph's lines are those a whole layout of its objects gives.
+// paragraph's lines are those a whole layout of its objects gives, and after every undo and redo
+// the caret and anchor stand in the text where they stood at some time it was that text.
 TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
     std::mt19937 rng(20261214);
@@ -383,6 +469,26 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
     auto glyph = [&](const char *g) { key((unsigned char)g[0] < 128 ? g[0] : 0xe9, 0, g); };
     static const int moves[] = {FL_Left, FL_Right, FL_Up, FL_Down, FL_Home, FL_End, FL_Page_Up, FL_Page_Down};
     std::vector<std::string> steps;
+    // Undo and redo give back a document as it was before some edit or undo, at whatever width it is
+    // shown now: with it the caret and anchor where they stood in its text then. Moves record nothing.
+    typedef std::pair<size_t, size_t> Places;
+    std::map<std::string, std::set<Places>> stood;
+    auto places = [&] { return Places(offset(e().caret()), offset(e().anchor())); };
+    auto remember = [&] { stood[e().writertf()].insert(places()); };
+    beforekey = [&](int k, int state) {
+        const bool move = (k >= FL_Home && k <= FL_End) || k == FL_Insert || ((state & FL_CTRL) && k == 'c');
+        if (!move) remember();
+    };
+    std::string wrongplace;
+    auto undone = [&](const char *what) {
+        // A text no key started from is one an edit passed through on its way (Enter on a second
+        // empty list item splits, then joins): where its caret stood, no test can know.
+        const auto it = stood.find(e().writertf());
+        if (it != stood.end() && !it->second.count(places()))
+            wrongplace = std::string(what) + " gave the caret " + std::to_string(places().first) +
+                         " and the anchor " + std::to_string(places().second) +
+                         ", where it did not stand in that text";
+    };
     for (int step = 0; step < 1500; step++) {
         const int op = pick(100);
         std::string name;
@@ -428,21 +534,32 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
             name = "lines replaced " + std::to_string(how);
         } else if (op < 78) {
             key(FL_Insert), name = "Insert";
-        } else if (op < 81) {
-            ctrl('z'), name = "Ctrl+Z";
         } else if (op < 83) {
-            ctrl('y'), name = "Ctrl+Y";
+            // A few undos and redos, half of them at a width other than the one of the edit.
+            for (int n = 1 + pick(4); n > 0; n--) {
+                if (pick(2)) {
+                    const int w = 100 + pick(320);
+                    rt->resize(0, 0, w, 200), name += "width " + std::to_string(w) + ", ";
+                }
+                const bool back = op < 81 ? pick(4) > 0 : pick(4) == 0;
+                const bool can = back ? e().history().canundo() : e().history().canredo();
+                ctrl(back ? 'z' : 'y'), name += back ? "Ctrl+Z, " : "Ctrl+Y, ";
+                if (can) undone(back ? "undo" : "redo");
+            }
         } else if (op < 86) {
             const char c = "cxv"[pick(3)];
             ctrl(c), name = std::string("Ctrl+") + c;
         } else if (op < 89) {
             const int size = 8 + 4 * pick(8);
+            remember();
             ed().textsize(size), name = "size " + std::to_string(size);
         } else if (op < 91) {
             const int align = pick(4);
+            remember();
             ed().parformat(0, align), name = "alignment " + std::to_string(align);
         } else if (op < 93) {
             const int kind = 1 + pick(2);
+            remember();
             ed().parformat(1, kind), name = "list " + std::to_string(kind);
         } else if (op < 96) {
             const int w = 100 + pick(320);
@@ -456,7 +573,7 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
             key(FL_Home, FL_CTRL), key(FL_End, FL_CTRL | FL_SHIFT), key(FL_Delete);
             steps.push_back("all deleted");
         }
-        const std::string drift = rtlayoutdrift(e());
+        const std::string drift = rtlayoutdrift(e()) + wrongplace;
         if (!drift.empty()) {
             std::string last;
             for (size_t i = steps.size() > 12 ? steps.size() - 12 : 0; i < steps.size(); i++)
@@ -523,16 +640,119 @@ TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
                 EXPECT_EQ(std::vector<int>({cp2, co2}), std::vector<int>({cp, co})) << "the caret";
                 EXPECT_EQ(std::vector<int>({ap2, ao2}), std::vector<int>({ap, ao})) << "the anchor";
                 EXPECT_EQ(ed().hasselection() != 0, action.selects);
-                int cx, cy;
-                e().caretxy(cx, cy);
-                EXPECT_GE(cy, ed().yposition()) << "the view shows the caret";
-                EXPECT_LT(cy, ed().yposition() + ed().h()) << "the view shows the caret";
-                type("Q");
-                const size_t a = std::min(caret, anchor), b = std::max(caret, anchor);
-                ASSERT_TRUE(sametext(doctext(), before.substr(0, a) + "Q" + before.substr(b)));
+                typeshown(before, caret, anchor);
             }
         }
     }
+}
+
+struct SplitKeys : Keys {
+    SplitKeys() : Keys(320, 200) {}
+    // The window to a new size, the splitter keeping its proportion, as a window manager does it.
+    void windowsize(int w, int h)
+    {
+        if (w == win->w() && h == win->h()) return;
+        win->size(w, h);
+        synth::settle();
+    }
+};
+
+// Undo after the width changed gives back the caret or the selection where they stood in the text,
+// in the view: whether the window grew wider or narrower, the vertical scrollbar came or went, or the
+// splitter beside the editor moved; in a paragraph of eight lines and in one of 35 KB. Typing then
+// goes where the caret is shown, or over the selection.
+TEST_F(SplitKeys, UndoAfterTheWidthChangedGivesBackCaretAndSelection)
+{
+    std::string eight, big;
+    while (eight.size() < 330)
+        eight += "the cat sat on a mat ";
+    while (big.size() < 35000)
+        big += "jumps over the lazy dog ";
+    const struct Width {
+        const char *name;
+        int height;                              // of the window before the change
+        std::function<void(SplitKeys &)> change; // between the edit and the undo
+    } widths[] = {
+        {"wider", 200, [](SplitKeys &t) { t.windowsize(t.win->w() + 140, t.win->h()); }},
+        {"narrower", 200, [](SplitKeys &t) { t.windowsize(t.win->w() - 90, t.win->h()); }},
+        {"scrollbar shown", 400, [](SplitKeys &t) { t.windowsize(t.win->w(), 80); }},
+        {"scrollbar hidden", 80, [](SplitKeys &t) { t.windowsize(t.win->w(), 400); }},
+        {"splitter moved", 200,
+         [](SplitKeys &t) {
+             const int bar = t.split->barpos() + 2;
+             synth::drag(t.win, bar, 100, bar + 70, 100);
+             Fl::check();
+         }},
+    };
+    const struct Place {
+        const char *name;
+        bool selects, big; // big: also in the paragraph of 35 KB
+        std::function<void(SplitKeys &)> go;
+    } places[] = {
+        {"caret in the fifth line", false, false,
+         [](SplitKeys &t) {
+             t.key(FL_Home, FL_CTRL);
+             for (int i = 0; i < 4; i++)
+                 t.key(FL_Down);
+             for (int i = 0; i < 7; i++)
+                 t.key(FL_Right);
+         }},
+        {"caret at a line's end", false, false,
+         [](SplitKeys &t) {
+             t.key(FL_Home, FL_CTRL);
+             for (int i = 0; i < 5; i++)
+                 t.key(FL_Down);
+             t.key(FL_End);
+         }},
+        {"caret at the end", false, true, [](SplitKeys &t) { t.key(FL_End, FL_CTRL); }},
+        {"selection over a line's end", true, false,
+         [](SplitKeys &t) {
+             t.key(FL_Home, FL_CTRL);
+             for (int i = 0; i < 3; i++)
+                 t.key(FL_Down);
+             t.key(FL_Right);
+             t.key(FL_Down, FL_SHIFT);
+             t.key(FL_Right, FL_SHIFT);
+         }},
+        {"selection before the end", true, true,
+         [](SplitKeys &t) {
+             t.key(FL_End, FL_CTRL);
+             t.key(FL_Left);
+             t.key(FL_Up, FL_SHIFT);
+             t.key(FL_Left, FL_SHIFT);
+         }},
+    };
+    for (const std::string *text : {&eight, &big})
+        for (const Width &w : widths)
+            for (const Place &place : places) {
+                if (text == &big && !place.big) continue;
+                SCOPED_TRACE(std::to_string(text->size()) + " bytes, " + place.name + ", " + w.name);
+                windowsize(520, w.height);
+                split->position(200.0 / 520);
+                Fl_Splitter::cbRelayout(split);
+                ed().text(text->c_str());
+                ed().take_focus();
+                place.go(*this);
+                ASSERT_EQ(ed().hasselection() != 0, place.selects);
+                const std::string before = doctext();
+                const size_t caret = offset(e().caret()), anchor = offset(e().anchor());
+                const int width = e().layoutwidth();
+                type("x");
+                w.change(*this);
+                if (e().layoutwidth() == width) {
+                    // A paragraph of 35 KB never fits the window: the scrollbar is always there.
+                    EXPECT_TRUE(text == &big && std::string(w.name).find("scrollbar") == 0);
+                    continue;
+                }
+                ctrl('z');
+                Fl::check();
+                ASSERT_TRUE(sametext(doctext(), before));
+                EXPECT_EQ(offset(e().caret()), caret) << "the caret";
+                EXPECT_EQ(offset(e().anchor()), anchor) << "the anchor";
+                EXPECT_EQ(ed().hasselection() != 0, place.selects);
+                EXPECT_EQ(rtlayoutdrift(e()), "");
+                typeshown(before, caret, anchor);
+            }
 }
 
 } // namespace

@@ -604,8 +604,8 @@ TEST(UndoStep, GivesBackEveryObjectAsItWas)
     Fl_RT_Undo_Step s;
     s.store(pars.begin(), pars.end(), 1, 1, 0, 0);
     std::list<Fl_RT_Par *> back{new Fl_RT_Par(), new Fl_RT_Par()};
-    int co, cp, ao, ap;
-    s.restore(back.begin(), back.end(), nullptr, co, cp, ao, ap);
+    Fl_RT_Undo_Step::Spot caret, anchor;
+    s.restore(back.begin(), back.end(), nullptr, caret, anchor);
     for (auto p = pars.begin(), q = back.begin(); p != pars.end(); ++p, ++q) {
         std::vector<Fl_RT_Obj *> want, got((*q)->begin(), (*q)->end());
         for (Fl_RT_Obj *o : **p)
@@ -641,14 +641,18 @@ TEST(UndoStep, GivesBackEveryObjectAsItWas)
         }
 }
 
-// The snapshot finds the caret and the anchor on its way through the document; the indices it keeps
-// must be those a walk to each would give, wherever they stand.
+// The snapshot finds the caret and the anchor on its way through the document and keeps them as
+// places in the text: the objects before them in their paragraph, soft line breaks not counted, and
+// whether they stood on a line's end. So they name the same text however it is laid out again.
 TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
 {
+    // Each paragraph: a b | c d e END, with a soft line break after b.
     std::list<Fl_RT_Par *> pars{new Fl_RT_Par(), new Fl_RT_Par(), new Fl_RT_Par()};
     for (Fl_RT_Par *P : pars) {
-        for (int i = 0; i < 5; i++)
+        for (int i = 0; i < 5; i++) {
+            if (i == 2) P->append(newrtparend(16));
             P->append(newrtchar('a' + i, 0));
+        }
         P->append(newrtparend(16));
     }
     auto at = [&](int par, int obj) {
@@ -657,10 +661,15 @@ TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
         pl.obj = std::next((*pl.par)->begin(), obj);
         return pl;
     };
+    // Object index 2 is the soft break, 6 the paragraph end, 7 just past it.
     const struct {
         int cp, co, ap, ao;
-    } cases[] = {{0, 0, 0, 0}, {1, 3, 1, 3}, {2, 5, 2, 5}, {2, 6, 2, 6},
-                 {0, 2, 2, 4}, {2, 1, 0, 5}, {1, 0, 1, 5}, {1, 4, 0, 6}};
+        int ctext, atext;
+        bool cbreak, abreak;
+    } cases[] = {{0, 0, 0, 0, 0, 0, false, false}, {1, 3, 1, 3, 2, 2, false, false},
+                 {1, 2, 1, 3, 2, 2, true, false},  {2, 6, 2, 6, 5, 5, true, true},
+                 {2, 7, 2, 7, 5, 5, false, false}, {0, 1, 2, 5, 1, 4, false, false},
+                 {2, 4, 0, 2, 3, 2, false, true},  {1, 0, 1, 6, 0, 5, false, true}};
     for (const auto &t : cases) {
         SCOPED_TRACE(std::to_string(t.cp) + "/" + std::to_string(t.co) + " " + std::to_string(t.ap) + "/" +
                      std::to_string(t.ao));
@@ -668,11 +677,12 @@ TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
         Fl_RT_Undo_Step s;
         s.store(pars.begin(), pars.end(), caret, anchor);
         EXPECT_EQ(caret.parindex, t.cp);
-        EXPECT_EQ(caret.objindex, t.co);
-        int co, cp, ao, ap;
+        EXPECT_EQ(caret.objindex, t.ctext);
+        Fl_RT_Undo_Step::Spot c, a;
         std::list<Fl_RT_Par *> back{new Fl_RT_Par(), new Fl_RT_Par(), new Fl_RT_Par()};
-        s.restore(back.begin(), back.end(), nullptr, co, cp, ao, ap);
-        EXPECT_EQ(std::vector<int>({co, cp, ao, ap}), std::vector<int>({t.co, t.cp, t.ao, t.ap}));
+        s.restore(back.begin(), back.end(), nullptr, c, a);
+        EXPECT_EQ(std::vector<int>({c.obj, c.par, c.atbreak, a.obj, a.par, a.atbreak}),
+                  std::vector<int>({t.ctext, t.cp, t.cbreak, t.atext, t.ap, t.abreak}));
         for (Fl_RT_Par *P : back) {
             for (Fl_RT_Obj *o : *P)
                 deletertobj(o);
@@ -696,9 +706,9 @@ TEST(UndoStep, FindsTheCaretAndAnchorWhereverTheyStand)
 }
 
 // A snapshot's caret and anchor are bounded by the document it gives back, however long: an index
-// of a paragraph it does not hold starts at the first paragraph, an object past its paragraph's end
-// (line breaks counted) at that paragraph's first object, and any index within is kept, also far
-// beyond the few thousand objects of a card of ordinary size.
+// of a paragraph it does not hold starts at the first paragraph, a place past its paragraph's text
+// at that paragraph's first object, and any place within is kept, also far beyond the few thousand
+// objects of a card of ordinary size.
 TEST_F(EngineTest, UndoBoundsCaretAndAnchorByTheDocumentItGivesBack)
 {
     e.autolayout(0); // one layout at the end, not one per letter

@@ -98,6 +98,56 @@ TEST_F(Reader, TakesTheWholeTextOrSaysItWasCut)
     }
 }
 
+// A slow program that sends its parts each within the wait for an answer still cannot keep the
+// reader waiting beyond the wait for the whole: what came is read, cut.
+TEST_F(Reader, TheWholeWaitIsBounded)
+{
+    ASSERT_NE(d, nullptr);
+    const std::string big = longselectiontext(60000);
+    SelectionOwner owner(big, {1, 2000, 0, true, 250});
+    ASSERT_TRUE(owner.owns());
+    std::string got;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pf_readselection(d, 1, got, 0.5, 64u << 20, 1.5), PF_SELECTION_CUT);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_LT(got.size(), big.size());
+    EXPECT_TRUE(got == selectionprefix(big, got.size()));
+}
+
+// A reader that refuses texts above its cap learns a text's size before any part of it is sent,
+// when the program hands it over in parts, and reads nothing of it; a text in one piece is
+// measured as it comes. A text within the cap is read whole.
+TEST_F(Reader, ARefusedTextIsNotRead)
+{
+    ASSERT_NE(d, nullptr);
+    const std::string big = longselectiontext(60000);
+    const struct {
+        const char *name;
+        SelectionOwner::Setup setup;
+        std::size_t cap;
+        ePfSelection result;
+        int parts; // the parts the program sent
+    } rows[] = {
+        {"in parts", {1, 4000, 0, true}, 50000, PF_SELECTION_LARGE, 0},
+        {"in one piece", {1, 0, 0, true}, 50000, PF_SELECTION_LARGE, 0},
+        {"in parts, within the cap", {1, 4000, 0, true}, 60000, PF_SELECTION_WHOLE, 15},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        SelectionOwner owner(big, r.setup);
+        ASSERT_TRUE(owner.owns());
+        std::string got = "left over";
+        std::size_t size = 1;
+        EXPECT_EQ(pf_readselection(d, 1, got, 0.5, r.cap, 6.0, true, &size), r.result);
+        EXPECT_EQ(size, r.result == PF_SELECTION_LARGE ? big.size() : 0u);
+        EXPECT_EQ(got.size(), r.result == PF_SELECTION_LARGE ? 0u : big.size());
+        EXPECT_EQ(owner.parts(), r.parts);
+    }
+}
+
 // Without an owner there is nothing to read; a selection this connection owns is the toolkit's to
 // hand over (asking it here would wait for an answer that only the caller's own loop gives).
 TEST_F(Reader, NothingWithoutAnOwnerAndNothingOfItsOwn)
