@@ -1224,6 +1224,56 @@ TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
     synth::settle();
 }
 
+// On a small screen's window widths the statistics pages end at the window's right edge (their
+// scroll bar whole), every tab label is whole, and no two labels of a year's axis stand closer
+// than a space (read off what the chart drew).
+TEST_F(Shell, StatisticsFitTheWindowAtEveryWidth)
+{
+    selectfirstdb();
+    while (Fl::modal()) {
+        Fl::modal()->hide();
+        synth::settle();
+    }
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+    clickpage(mainui->tabsBrowser, mainui->grpStatistics);
+    putsetint(SET_STATTIMEFRAME, 4);
+    mainui->chTimeFrame->value(4);
+    fillstat();
+    for (int width : {640, 694, 720, 768, 800, 839, 1024}) {
+        SCOPED_TRACE(std::to_string(width) + " px");
+        win->resize(win->x(), win->y(), width, 568);
+        synth::settle();
+        for (Fl_Widget *page : {static_cast<Fl_Widget *>(mainui->scrRepetition), static_cast<Fl_Widget *>(mainui->scrRetRate)}) {
+            clickpage(mainui->tabsStat, page);
+            auto *scroll = static_cast<Fl_Vista_Scroll_KeepWidth_GradBG *>(page);
+            EXPECT_LE(page->x() + page->w(), win->w()) << page->label();
+            if (scroll->scrollbar.visible())
+                EXPECT_LE(scroll->scrollbar.x() + scroll->scrollbar.w(), win->w()) << page->label();
+        }
+        std::vector<int> p, wp;
+        mainui->tabsStat->tab_positions(p, wp);
+        for (int i = 0; i < mainui->tabsStat->children(); i++) {
+            Fl_Widget *page = mainui->tabsStat->child(i);
+            int lw = 0, lh = 0;
+            page->measure_label(lw, lh);
+            EXPECT_GE(wp[size_t(i)], lw + 10) << page->label() << " is cut";
+            EXPECT_LE(mainui->tabsStat->x() + p[size_t(i)] + wp[size_t(i)], win->w()) << page->label();
+        }
+        const sAxisLabels labels = timeaxislabels(statwidgets().plots[PLOT_RETENTION]);
+        EXPECT_EQ(labels.problems, std::vector<std::string>{});
+        if (width == 768) screenshot("statistics_768.png");
+    }
+    putsetint(SET_STATTIMEFRAME, 1);
+    mainui->chTimeFrame->value(1);
+    fillstat();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    win->resize(win->x(), win->y(), oldw, oldh);
+    synth::settle();
+}
+
 TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
 {
     static std::string target, preset;
