@@ -1173,18 +1173,24 @@ void clickpage(Fl_Vista_Tabs *tabs, Fl_Widget *page)
 }
 } // namespace
 
-// In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
-// it), the charts are their page's width less 30 and end clear of its scrollbar, also on the tall
-// "repetition" page, with no horizontal scrollbar; the past axes of six months and of a year print
-// every day label that fits, no two of them overlapping.
-TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
+// The first database selected, with no dialog left open over the main window.
+static Fl_Double_Window *firstdbnodialog()
 {
     selectfirstdb();
     while (Fl::modal()) {
         Fl::modal()->hide();
         synth::settle();
     }
-    Fl_Double_Window *win = mainui->winMain;
+    return mainui->winMain;
+}
+
+// In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
+// it), the charts are their page's width less 30 and end clear of its scrollbar, also on the tall
+// "repetition" page, with no horizontal scrollbar; the past axes of six months and of a year print
+// every day label that fits, no two of them overlapping.
+TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
+{
+    Fl_Double_Window *win = firstdbnodialog();
     const int oldw = win->w(), oldh = win->h();
     win->resize(win->x(), win->y(), 3 * Fl::w() / 4, 3 * Fl::h() / 4);
     mainui->splEditor->position(0.3);
@@ -1229,12 +1235,7 @@ TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
 // than a space (read off what the chart drew).
 TEST_F(Shell, StatisticsFitTheWindowAtEveryWidth)
 {
-    selectfirstdb();
-    while (Fl::modal()) {
-        Fl::modal()->hide();
-        synth::settle();
-    }
-    Fl_Double_Window *win = mainui->winMain;
+    Fl_Double_Window *win = firstdbnodialog();
     const int oldw = win->w(), oldh = win->h();
     synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
     synth::settle();
