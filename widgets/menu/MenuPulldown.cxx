@@ -9,6 +9,7 @@
 #include <FL/Fl_Menu_.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -317,9 +318,19 @@ bool MenuSession::edgestep(int mx, int my)
             to = idx + 1;
         else if (my <= ay && w->y() < ay)
             to = idx - 1;
-        if (to == idx || to < 0 || to >= w->numitems) return false;
-        select(lvl, to);
-        return true;
+        to = std::max(0, std::min(to, w->numitems - 1));
+        if (to != idx) {
+            select(lvl, to);
+            return true;
+        }
+        // The end entry itself, under the pointer, but the menu's end not yet on the work area.
+        if ((my <= ay && w->y() < ay) || (my >= ay + ah - 1 && w->y() + w->h() > ay + ah)) {
+            select(lvl, idx);
+            w->set_selected(idx);
+            w->autoscroll(idx);
+            return true;
+        }
+        return false;
     }
     return false;
 }

@@ -254,11 +254,13 @@ void menuwindow::autoscroll(int n)
     if (!itemheight || n < 0) return;
     int sx, sy, sw, sh;
     Fl::screen_work_area(sx, sy, sw, sh, x() + w() / 2, std::max(y(), 0));
-    const int top = y() + Fl::box_dy(box()) + n * itemheight;
+    // The first and the last entry bring the menu's own edge onto the work area with them.
+    const int top = n == 0 ? y() : y() + Fl::box_dy(box()) + n * itemheight;
+    const int bottom = n == numitems - 1 ? y() + h() : top + itemheight;
     if (top < sy)
         position(x(), y() + (sy - top));
-    else if (top + itemheight > sy + sh)
-        position(x(), y() - (top + itemheight - sy - sh));
+    else if (bottom > sy + sh)
+        position(x(), y() - (bottom - sy - sh));
 }
 
 void menuwindow::draw()
