@@ -898,6 +898,10 @@ TEST_F(Shell, ProgressPainterClampsItsFraction)
 
 TEST_F(Shell, StatusMessageGrowsToItsText)
 {
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    // Wide enough for the long text in one line.
+    win->resize(win->x(), win->y(), std::min(1200, Fl::w()), oldh);
     showfloatmsg("ok", 200, 50);
     Fl_Widget *msg = mainui->winMain->child(mainui->winMain->children() - 1);
     EXPECT_EQ(msg->w(), 200);
@@ -908,6 +912,34 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
     fl_font(msg->labelfont(), msg->labelsize());
     EXPECT_EQ(msg->w(), (int)fl_width(longtext.c_str()) + 20);
     EXPECT_EQ(msg->h(), 50);
+    win->resize(win->x(), win->y(), oldw, oldh);
+}
+
+// A message wider than a narrow main window stands wholly inside it, its text wrapped to the
+// window's width; shown while the window is narrow, and drawn so.
+TEST_F(Shell, StatusMessageWiderThanTheWindowStandsInsideIt)
+{
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    win->resize(win->x(), win->y(), 640, oldh);
+    synth::settle();
+    static const std::string text = "Error while checking for updates: connection (Failed to connect to the "
+                                    "update server: the connection was refused by 127.0.0.1)";
+    showfloatmsg(text.c_str(), 200, 50);
+    Fl_Widget *msg = win->child(win->children() - 1);
+    for (int i = 0; i < 10; i++) {
+        Fl::wait(0.05); // the message slides up
+        EXPECT_GE(msg->x(), 0);
+        EXPECT_LE(msg->x() + msg->w(), win->w());
+    }
+    Fl_Widget *box = static_cast<Fl_Group *>(msg)->child(0);
+    int tw = box->w(), th = 0;
+    fl_font(box->labelfont(), box->labelsize());
+    fl_measure(text.c_str(), tw, th, 0);
+    EXPECT_LE(tw, box->w());
+    EXPECT_LE(th, box->h()) << "the wrapped text is cut";
+    win->resize(win->x(), win->y(), oldw, oldh);
+    synth::settle();
 }
 
 // ---- schedule tools, statistics panel and statistics export ------------------------------------
