@@ -1371,6 +1371,35 @@ flow_smallscreen() {
     scrolllist "font size"
 }
 
+# The help page "How to move or copy items", step by step: a card dragged from the card list onto
+# another database with Ctrl held at the drop is copied there, and its own database keeps it (the
+# drag without Ctrl, which moves it, is flow_dragcard).
+flow_dragcopy() {
+    local main u p
+    begin
+    click "$main" 110 161 # German basics
+    click "$main" 518 150 # its second card, "die Katze"
+    xdotool mousemove --window "$main" 518 150 mousedown 1
+    xdotool mousemove --window "$main" 500 155
+    sleep 0.1
+    xdotool keydown ctrl
+    for p in "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
+        xdotool mousemove --window "$main" $p
+        sleep 0.1
+    done
+    xdotool mouseup 1
+    xdotool keyup ctrl
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    # (grep reads the whole range: one that quits early would end sed with a broken pipe)
+    sed -n '/<db name="French basics"/,/<db name="Japanese/p' "$work/after.qv" | grep 'die Katze' >/dev/null ||
+        die "the card was not copied"
+    sed -n '/<db name="German basics"/,/<db name="French basics"/p' "$work/after.qv" | grep 'die Katze' >/dev/null ||
+        die "the copied card left its own database"
+}
+
 # Under a window manager: a click on a folder's box and at once on its label opens no "Edit
 # Folder"; a double click on the label does, and after its Cancel the commands still fit the
 # folder (the Session menu stays shut, no "No database selected").
