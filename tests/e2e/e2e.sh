@@ -1275,19 +1275,31 @@ flow_splash() {
     wait "$pid" 2>/dev/null || true
 }
 
-# A card dragged out of the list onto another database moves there; the next click on a card
-# selects that card, and what is typed then goes into it and is saved.
-flow_dragcard() {
-    local main u p
-    begin
+# German basics' second card, "die Katze", dragged from the card list onto French basics; with
+# $1 "ctrl", Ctrl is held from the drag's first step to the drop.
+dragkatze() {
+    local p
     click "$main" 110 161 # German basics
     click "$main" 518 150 # its second card, "die Katze"
     xdotool mousemove --window "$main" 518 150 mousedown 1
-    for p in "500 155" "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
+    xdotool mousemove --window "$main" 500 155
+    sleep 0.1
+    [ "${1:-}" = ctrl ] && xdotool keydown ctrl
+    for p in "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
         xdotool mousemove --window "$main" $p
         sleep 0.1
     done
     xdotool mouseup 1
+    [ "${1:-}" = ctrl ] && xdotool keyup ctrl
+    return 0
+}
+
+# A card dragged out of the list onto another database moves there; the next click on a card
+# selects that card, and what is typed then goes into it and is saved.
+flow_dragcard() {
+    local main u
+    begin
+    dragkatze
     click "$main" 518 188 # the fourth card now, "Guten Morgen!"
     click "$main" 779 604 # its answer
     xdotool key --delay 20 End z z
@@ -1375,20 +1387,9 @@ flow_smallscreen() {
 # another database with Ctrl held at the drop is copied there, and its own database keeps it (the
 # drag without Ctrl, which moves it, is flow_dragcard).
 flow_dragcopy() {
-    local main u p
+    local main u
     begin
-    click "$main" 110 161 # German basics
-    click "$main" 518 150 # its second card, "die Katze"
-    xdotool mousemove --window "$main" 518 150 mousedown 1
-    xdotool mousemove --window "$main" 500 155
-    sleep 0.1
-    xdotool keydown ctrl
-    for p in "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
-        xdotool mousemove --window "$main" $p
-        sleep 0.1
-    done
-    xdotool mouseup 1
-    xdotool keyup ctrl
+    dragkatze ctrl
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
