@@ -1279,7 +1279,8 @@ TEST_F(Shell, StatisticsFitTheWindowAtEveryWidth)
         SCOPED_TRACE(std::to_string(width) + " px");
         win->resize(win->x(), win->y(), width, 568);
         synth::settle();
-        for (Fl_Widget *page : {static_cast<Fl_Widget *>(mainui->scrRepetition), static_cast<Fl_Widget *>(mainui->scrRetRate)}) {
+        for (Fl_Widget *page : {static_cast<Fl_Widget *>(mainui->scrRepetition),
+                                static_cast<Fl_Widget *>(mainui->scrRetRate)}) {
             clickpage(mainui->tabsStat, page);
             auto *scroll = static_cast<Fl_Vista_Scroll_KeepWidth_GradBG *>(page);
             EXPECT_LE(page->x() + page->w(), win->w()) << page->label();

@@ -63,7 +63,8 @@ std::vector<xcb_window_t> candidates(xcb_connection_t *c, xcb_window_t root)
 
 bool viewable(xcb_connection_t *c, xcb_window_t w)
 {
-    xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    xcb_get_window_attributes_reply_t *a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect;
     free(a);
     return v;
@@ -128,7 +129,8 @@ int fitwindows(xcb_connection_t *c, xcb_window_t root, xcb_window_t owner, sScre
     const uint32_t me = uint32_t(getpid());
     int seen = 0;
     for (xcb_window_t w : candidates(c, root)) {
-        if (w == owner || std::find(before.begin(), before.end(), w) != before.end() || !viewable(c, w)) continue;
+        if (w == owner || std::find(before.begin(), before.end(), w) != before.end() || !viewable(c, w))
+            continue;
         const std::vector<uint32_t> parent = xcbproperty(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         const std::vector<uint32_t> pid = xcbproperty(c, w, pidatom, XCB_ATOM_CARDINAL, 1);
         const bool mine = (owner && !parent.empty() && parent[0] == owner) || (!pid.empty() && pid[0] == me);
@@ -224,7 +226,8 @@ CFrontWatch::CFrontWatch(unsigned long owner, sScreenArea area)
         // unheeded: ask again until the window stands in front.
         bool asked = false, raised = !owner, fitted = !fit;
         int insidefor = 0;
-        const std::vector<xcb_window_t> before = fit ? shownwindows(x.c, x.root) : std::vector<xcb_window_t>{};
+        const std::vector<xcb_window_t> before =
+            fit ? shownwindows(x.c, x.root) : std::vector<xcb_window_t>{};
         // The desktop toolkit, loaded by the first chooser, can take its time to show it.
         for (int i = 0; i < (fitted ? 100 : 600) && !stop_ && !(raised && fitted); ++i) {
             if (!raised && i < 100) {

@@ -17,13 +17,25 @@ TEST(WindowFit, TheFramedWindowIsMovedAndCutToTheWorkArea)
         sScreenArea area;
         sScreenArea want; // outer rectangle
     } rows[] = {
-        {"the chooser of a fresh profile: cut to the height", {122, 20, 780, 618}, frame, small, {121, 0, 782, 600}},
+        {"the chooser of a fresh profile: cut to the height",
+         {122, 20, 780, 618},
+         frame,
+         small,
+         {121, 0, 782, 600}},
         {"no window manager: no frame", {0, 0, 780, 618}, none, small, {0, 0, 780, 600}},
         {"inside already: kept", {100, 100, 400, 300}, frame, small, {99, 80, 402, 325}},
-        {"past the right and bottom edges: moved in", {900, 500, 400, 300}, frame, small, {622, 275, 402, 325}},
+        {"past the right and bottom edges: moved in",
+         {900, 500, 400, 300},
+         frame,
+         small,
+         {622, 275, 402, 325}},
         {"above and left of the area: moved in", {-50, -40, 400, 300}, frame, small, {0, 0, 402, 325}},
         {"wider and taller than the area", {0, 0, 2000, 900}, frame, small, {0, 0, 1024, 600}},
-        {"a work area less a panel at the top", {10, 10, 500, 700}, frame, {0, 30, 1024, 570}, {9, 30, 502, 570}},
+        {"a work area less a panel at the top",
+         {10, 10, 500, 700},
+         frame,
+         {0, 30, 1024, 570},
+         {9, 30, 502, 570}},
     };
     for (const Row &r : rows) {
         const sScreenArea got = pf_fitrect(r.window, r.frame, r.area);
