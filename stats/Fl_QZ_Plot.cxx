@@ -220,7 +220,8 @@ float Fl_QZ_Plot::plotxaxis(int x0, int ya, int w, int yt, int mode)
             free = free && !overlaps(box, r);
         if (!free) ticks[i].labelled = 0;
     }
-    thinlabels(ticks, widths, mode < 0);
+    // Labels closer than a space would read as one number ("-5" and "0" as "-50").
+    thinlabels(ticks, widths, mode < 0, int(fl_width(" ")));
     for (size_t i = 0; i < ticks.size(); i++) {
         const sTick &t = ticks[i];
         int xn = x0 + t.pos;

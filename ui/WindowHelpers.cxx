@@ -168,7 +168,20 @@ void showfloatmsg(const char *text, int w, int h)
     mainui->winMain->add(msg);
     fl_font(msg->labelfont(), msg->labelsize());
     int tw = (int)fl_width(kept);
-    if (tw > w) msg->size(tw + 20, h);
+    const int room = mainui->winMain->w();
+    if (tw > w && tw + 20 <= room) {
+        msg->size(tw + 20, h);
+    } else if (tw > w) {
+        // Wider than the window: the text is wrapped to the window's width, in as many lines as it
+        // takes, so that the whole message stands inside the window.
+        Fl_Widget *box = msg->child(0);
+        int mw = room - 20, mh = 0;
+        box->align(FL_ALIGN_CENTER | FL_ALIGN_WRAP | FL_ALIGN_INSIDE);
+        fl_measure(kept, mw, mh, 0);
+        const int th = std::max(h, mh + 20 + fl_descent());
+        msg->size(room, th);
+        box->resize(msg->x() + 10, msg->y() + 10, room - 20, th - 20);
+    }
     msg->show();
 }
 

@@ -45,6 +45,10 @@ void Fl_Float_Info::slideposition(int edge, float offset, int frames, int steps,
     else
         d = (1.0f - p) / 0.2f;
     const int vh = int(h * d), vw = int(w * d);
+    // Along the edge a panel wider (or taller) than its parent starts at the parent's near end, so
+    // that none of it lies before the parent.
+    const float across = W > w ? offset : 0.0f, down = H > h ? offset : 0.0f;
+    offset = edge == FLOAT_TOP || edge == FLOAT_BOTTOM ? across : down;
     switch (edge) {
     case FLOAT_TOP:
         x = X + int((W - w) * offset), y = Y - h + vh;

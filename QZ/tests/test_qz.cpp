@@ -938,6 +938,10 @@ TEST_F(Shell, ProgressPainterClampsItsFraction)
 
 TEST_F(Shell, StatusMessageGrowsToItsText)
 {
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    // Wide enough for the long text in one line.
+    win->resize(win->x(), win->y(), std::min(1200, Fl::w()), oldh);
     showfloatmsg("ok", 200, 50);
     Fl_Widget *msg = mainui->winMain->child(mainui->winMain->children() - 1);
     EXPECT_EQ(msg->w(), 200);
@@ -948,6 +952,34 @@ TEST_F(Shell, StatusMessageGrowsToItsText)
     fl_font(msg->labelfont(), msg->labelsize());
     EXPECT_EQ(msg->w(), (int)fl_width(longtext.c_str()) + 20);
     EXPECT_EQ(msg->h(), 50);
+    win->resize(win->x(), win->y(), oldw, oldh);
+}
+
+// A message wider than a narrow main window stands wholly inside it, its text wrapped to the
+// window's width; shown while the window is narrow, and drawn so.
+TEST_F(Shell, StatusMessageWiderThanTheWindowStandsInsideIt)
+{
+    Fl_Double_Window *win = mainui->winMain;
+    const int oldw = win->w(), oldh = win->h();
+    win->resize(win->x(), win->y(), 640, oldh);
+    synth::settle();
+    static const std::string text = "Error while checking for updates: connection (Failed to connect to the "
+                                    "update server: the connection was refused by 127.0.0.1)";
+    showfloatmsg(text.c_str(), 200, 50);
+    Fl_Widget *msg = win->child(win->children() - 1);
+    for (int i = 0; i < 10; i++) {
+        Fl::wait(0.05); // the message slides up
+        EXPECT_GE(msg->x(), 0);
+        EXPECT_LE(msg->x() + msg->w(), win->w());
+    }
+    Fl_Widget *box = static_cast<Fl_Group *>(msg)->child(0);
+    int tw = box->w(), th = 0;
+    fl_font(box->labelfont(), box->labelsize());
+    fl_measure(text.c_str(), tw, th, 0);
+    EXPECT_LE(tw, box->w());
+    EXPECT_LE(th, box->h()) << "the wrapped text is cut";
+    win->resize(win->x(), win->y(), oldw, oldh);
+    synth::settle();
 }
 
 // ---- schedule tools, statistics panel and statistics export ------------------------------------
@@ -1213,18 +1245,24 @@ void clickpage(Fl_Vista_Tabs *tabs, Fl_Widget *page)
 }
 } // namespace
 
-// In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
-// it), the charts are their page's width less 30 and end clear of its scrollbar, also on the tall
-// "repetition" page, with no horizontal scrollbar; the past axes of six months and of a year print
-// every day label that fits, no two of them overlapping.
-TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
+// The first database selected, with no dialog left open over the main window.
+static Fl_Double_Window *firstdbnodialog()
 {
     selectfirstdb();
     while (Fl::modal()) {
         Fl::modal()->hide();
         synth::settle();
     }
-    Fl_Double_Window *win = mainui->winMain;
+    return mainui->winMain;
+}
+
+// In the main window at its default size (three quarters of the screen, the tree taking 0.3 of
+// it), the charts are their page's width less 30 and end clear of its scrollbar, also on the tall
+// "repetition" page, with no horizontal scrollbar; the past axes of six months and of a year print
+// every day label that fits, no two of them overlapping.
+TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
+{
+    Fl_Double_Window *win = firstdbnodialog();
     const int oldw = win->w(), oldh = win->h();
     win->resize(win->x(), win->y(), 3 * Fl::w() / 4, 3 * Fl::h() / 4);
     mainui->splEditor->position(0.3);
@@ -1255,6 +1293,52 @@ TEST_F(Shell, StatisticsChartsAndAxesAtTheDefaultWindow)
         EXPECT_GE(labels.drawn.size(), 10u);
         EXPECT_EQ(labels.problems, std::vector<std::string>{}) << rate->w() << " pixels wide";
         screenshot(entry == 3 ? "statistics_half_year.png" : "statistics_year.png");
+    }
+    putsetint(SET_STATTIMEFRAME, 1);
+    mainui->chTimeFrame->value(1);
+    fillstat();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    win->resize(win->x(), win->y(), oldw, oldh);
+    synth::settle();
+}
+
+// On a small screen's window widths the statistics pages end at the window's right edge (their
+// scroll bar whole), every tab label is whole, and no two labels of a year's axis stand closer
+// than a space (read off what the chart drew).
+TEST_F(Shell, StatisticsFitTheWindowAtEveryWidth)
+{
+    Fl_Double_Window *win = firstdbnodialog();
+    const int oldw = win->w(), oldh = win->h();
+    synth::click(win, tbStatistics->x() + tbStatistics->w() / 2, tbStatistics->y() + tbStatistics->h() / 2);
+    synth::settle();
+    clickpage(mainui->tabsBrowser, mainui->grpStatistics);
+    putsetint(SET_STATTIMEFRAME, 4);
+    mainui->chTimeFrame->value(4);
+    fillstat();
+    for (int width : {640, 694, 720, 768, 800, 839, 1024}) {
+        SCOPED_TRACE(std::to_string(width) + " px");
+        win->resize(win->x(), win->y(), width, 568);
+        synth::settle();
+        for (Fl_Widget *page : {static_cast<Fl_Widget *>(mainui->scrRepetition),
+                                static_cast<Fl_Widget *>(mainui->scrRetRate)}) {
+            clickpage(mainui->tabsStat, page);
+            auto *scroll = static_cast<Fl_Vista_Scroll_KeepWidth_GradBG *>(page);
+            EXPECT_LE(page->x() + page->w(), win->w()) << page->label();
+            if (scroll->scrollbar.visible())
+                EXPECT_LE(scroll->scrollbar.x() + scroll->scrollbar.w(), win->w()) << page->label();
+        }
+        std::vector<int> p, wp;
+        mainui->tabsStat->tab_positions(p, wp);
+        for (int i = 0; i < mainui->tabsStat->children(); i++) {
+            Fl_Widget *page = mainui->tabsStat->child(i);
+            int lw = 0, lh = 0;
+            page->measure_label(lw, lh);
+            EXPECT_GE(wp[size_t(i)], lw + 10) << page->label() << " is cut";
+            EXPECT_LE(mainui->tabsStat->x() + p[size_t(i)] + wp[size_t(i)], win->w()) << page->label();
+        }
+        const sAxisLabels labels = timeaxislabels(statwidgets().plots[PLOT_RETENTION]);
+        EXPECT_EQ(labels.problems, std::vector<std::string>{});
+        if (width == 768) screenshot("statistics_768.png");
     }
     putsetint(SET_STATTIMEFRAME, 1);
     mainui->chTimeFrame->value(1);

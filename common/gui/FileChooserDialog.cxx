@@ -3,7 +3,9 @@
 #include "common/FileChooser.h"
 #include "platform/x11/WindowFront.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Window.H>
 
 #include <dlfcn.h>
 
@@ -26,9 +28,23 @@ void flushchoosertoolkit()
     }
 }
 
+// The work area of the screen the chooser comes up on: that of the window it comes from, else the
+// one under the pointer.
+sScreenArea chooserarea(Fl_Window *owner)
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    if (owner && owner->shown())
+        Fl::screen_work_area(x, y, w, h, owner->x() + owner->w() / 2, owner->y() + owner->h() / 2);
+    else
+        Fl::screen_work_area(x, y, w, h);
+    return {x, y, w, h};
+}
+
 int showchooser(std::string &result, Fl_Native_File_Chooser &chooser)
 {
-    CFrontWatch front(ownerxid(ownerwindow()));
+    // The desktop chooser opens at a size of its own, on a small screen taller than the screen.
+    Fl_Window *owner = ownerwindow();
+    CFrontWatch front(ownerxid(owner), chooserarea(owner));
     // 0 is a choice, 1 Cancel, -1 an error.
     int answer = chooser.show();
     flushchoosertoolkit();

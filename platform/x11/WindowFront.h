@@ -19,16 +19,32 @@ void pf_abovewithtaskbar(void *display, unsigned long window);
 // How many windows were asked for; 0 with no window manager.
 int pf_raisetransients(unsigned long owner);
 
+// A rectangle of the screen: x, y, width, height.
+struct sScreenArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window's outer rectangle (with the frame the window manager adds) moved and, when it is
+// larger, shrunk to lie wholly inside area. frame: left, right, top, bottom.
+sScreenArea pf_fitrect(sScreenArea window, const int frame[4], sScreenArea area);
+
+// Fits every shown window that is transient for owner, or that belongs to this process (the
+// desktop file chooser), inside area: it is moved and, when larger, made smaller. How many such
+// windows stood inside already.
+int pf_fitwindows(unsigned long owner, sScreenArea area);
+
 #include <atomic>
 #include <thread>
 
-// While it lives, brings up the windows transient for owner that come up below it, polling on a
-// connection of its own: it works while the caller is held in a dialog's own loop (the desktop file
-// chooser runs one in which the toolkit's timers do not run). Stops after a few seconds anyway.
+// While it lives, brings up the windows transient for owner that come up below it and fits the
+// first one that comes up inside area (when it has a size), polling on a connection of its own: it
+// works while the caller is held in a dialog's own loop (the desktop file chooser runs one in which
+// the toolkit's timers do not run, and opens at a size of its own, taller than a small screen).
+// Stops after a few seconds anyway.
 class CFrontWatch
 {
   public:
-    explicit CFrontWatch(unsigned long owner);
+    explicit CFrontWatch(unsigned long owner, sScreenArea area = {});
     ~CFrontWatch();
     CFrontWatch(const CFrontWatch &) = delete;
     CFrontWatch &operator=(const CFrontWatch &) = delete;

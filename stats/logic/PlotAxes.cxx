@@ -60,12 +60,12 @@ std::vector<sTick> timeticks(int days, int w, int mode, float &perday)
     return ticks;
 }
 
-void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, bool keeplast)
+void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, bool keeplast, int gap)
 {
     const size_t n = std::min(ticks.size(), width.size());
     auto left = [&](size_t i) { return ticks[i].pos - width[i] / 2; };
     auto overlap = [&](size_t a, size_t b) {
-        return left(a) < left(b) + width[b] && left(b) < left(a) + width[a];
+        return left(a) < left(b) + width[b] + gap && left(b) < left(a) + width[a] + gap;
     };
     // The closing label is printed whatever its own room.
     const bool fixedlast = keeplast && !ticks.empty() && ticks.size() == n;

@@ -39,8 +39,9 @@ std::vector<sTick> timeticks(int days, int w, int mode, float &perday);
 // Drops a label only where it would overlap a label kept before it: width[i] is the width of tick
 // i's label (labels are centred on their ticks), and the labels are taken from left to right, so
 // every label dropped overlaps one that stays. With keeplast the last tick keeps its label (the
-// "0" at the right end of a past axis) and no label that would overlap it is kept.
-void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, bool keeplast);
+// "0" at the right end of a past axis) and no label that would overlap it is kept. Labels closer
+// than gap pixels count as overlapping: two numbers a pixel apart read as one.
+void thinlabels(std::vector<sTick> &ticks, const std::vector<int> &width, bool keeplast, int gap = 0);
 // Ticks of a value axis of height h for the scale (none for a zero scale). The bottom value and
 // the top of the scale are not labelled.
 std::vector<sTick> valueticks(const sScale &scale, int h);

@@ -1,6 +1,7 @@
 // What a drawn chart printed under its time axis, read back from the texts of its last draw, and
-// what is wrong with it: two labels that overlap, or a tick whose label was left out although it
-// would have overlapped no printed label and stayed inside the chart.
+// what is wrong with it: two labels that overlap or stand closer than a space (they read as one
+// number), or a tick whose label was left out although it would have come no closer than a space
+// to a printed label and stayed inside the chart.
 #pragma once
 
 #include "stats/Fl_QZ_Plot.h"
@@ -29,11 +30,12 @@ inline sAxisLabels timeaxislabels(const Fl_QZ_Plot *p)
     for (const Fl_QZ_Plot::sTextBox &b : p->drawntexts())
         if (b.y == ya + 8) row.push_back(b);
     std::sort(row.begin(), row.end(), [](const auto &a, const auto &b) { return a.x < b.x; });
+    const int space = int(fl_width(" "));
     sAxisLabels out;
     for (size_t i = 0; i < row.size(); i++) {
         out.drawn.push_back(row[i].text);
-        if (i > 0 && row[i - 1].x + row[i - 1].w > row[i].x)
-            out.problems.push_back("\"" + row[i - 1].text + "\" overlaps \"" + row[i].text + "\"");
+        if (i > 0 && row[i - 1].x + row[i - 1].w + space > row[i].x)
+            out.problems.push_back("\"" + row[i - 1].text + "\" runs into \"" + row[i].text + "\"");
     }
     float perday = 0;
     const int mode = p->type() == Fl_QZ_Plot::PAST ? -1 : 1;
@@ -44,7 +46,7 @@ inline sAxisLabels timeaxislabels(const Fl_QZ_Plot *p)
         bool printed = false, blocked = x < p->x() || x + w > p->x() + p->w();
         for (const Fl_QZ_Plot::sTextBox &b : row) {
             printed = printed || (b.text == text && b.x == x);
-            blocked = blocked || (b.x < x + w && x < b.x + b.w);
+            blocked = blocked || (b.x < x + w + space && x < b.x + b.w + space);
         }
         if (!printed && !blocked) out.problems.push_back("\"" + text + "\" fits but is not printed");
     }

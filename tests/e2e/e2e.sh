@@ -1275,19 +1275,31 @@ flow_splash() {
     wait "$pid" 2>/dev/null || true
 }
 
-# A card dragged out of the list onto another database moves there; the next click on a card
-# selects that card, and what is typed then goes into it and is saved.
-flow_dragcard() {
-    local main u p
-    begin
+# German basics' second card, "die Katze", dragged from the card list onto French basics; with
+# $1 "ctrl", Ctrl is held from the drag's first step to the drop.
+dragkatze() {
+    local p
     click "$main" 110 161 # German basics
     click "$main" 518 150 # its second card, "die Katze"
     xdotool mousemove --window "$main" 518 150 mousedown 1
-    for p in "500 155" "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
+    xdotool mousemove --window "$main" 500 155
+    sleep 0.1
+    [ "${1:-}" = ctrl ] && xdotool keydown ctrl
+    for p in "450 165" "300 180" "200 189" "120 189" "110 189"; do # onto French basics
         xdotool mousemove --window "$main" $p
         sleep 0.1
     done
     xdotool mouseup 1
+    [ "${1:-}" = ctrl ] && xdotool keyup ctrl
+    return 0
+}
+
+# A card dragged out of the list onto another database moves there; the next click on a card
+# selects that card, and what is typed then goes into it and is saved.
+flow_dragcard() {
+    local main u
+    begin
+    dragkatze
     click "$main" 518 188 # the fourth card now, "Guten Morgen!"
     click "$main" 779 604 # its answer
     xdotool key --delay 20 End z z
@@ -1299,6 +1311,94 @@ flow_dragcard() {
     [ "$(grep -c zz "$work/after.qv")" = 1 ] || die "the typing reached another card"
     sed -n '/<db name="French basics"/,/<db name="Japanese/p' "$work/after.qv" | grep -q 'die Katze' ||
         die "the dragged card did not move"
+}
+
+# The outer rectangle of window $1 (with the frame the window manager gives it) as "x y width height".
+# (xdotool's position of a framed window is off by the frame; xwininfo's is the window's own).
+outer() {
+    local X Y W H l=0 r=0 t=0 b=0 e
+    X=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+    Y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    W=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
+    H=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
+    e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$e" ] && IFS=, read -r l r t b <<<"$e"
+    echo "$((X - l)) $((Y - t)) $((W + l + r)) $((H + t + b))"
+}
+# Whether window $1 stands wholly on the 1024 x 600 screen.
+onsmallscreen() {
+    local x y w h
+    read -r x y w h <<<"$(outer "$1")"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 600 ]
+}
+# The open list: the nameless window past the window manager (its frames are nameless too).
+listwindow() {
+    local b
+    for b in $(boxes); do
+        xwininfo -id "$b" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$b"
+    done | head -1
+}
+haslist() { [ -n "$(listwindow)" ]; }
+nolist() { ! haslist; }
+# Where the open list stands: "x y width height".
+openlist() { outer "$(listwindow)"; }
+# Whether the open list ends on the 1024 x 600 screen: its last entry can be seen.
+listends() {
+    local x y w h
+    read -r x y w h <<<"$(openlist)"
+    [ "$y" -le 0 ] && [ $((y + h)) -le 600 ] && [ $((y + h)) -ge 590 ]
+}
+# The pointer held at the screen's bottom edge over the open list scrolls it to its end.
+scrolllist() {
+    local x y w h
+    read -r x y w h <<<"$(openlist)"
+    [ "$y" -le 0 ] && [ $((y + h)) -ge 600 ] || die "$1: the list stands at $x $y $w $h, not over the whole screen"
+    xdotool mousemove $((x + 10)) 599
+    waitfor 10 listends || die "$1: held at the bottom edge the list did not scroll to its end ($(openlist))"
+    xdotool key Escape
+    waitfor 10 nolist || die "$1: the list stayed open"
+}
+
+# On a 1024 x 600 screen under a window manager, for a new user with a fresh desktop toolkit
+# profile: the first file chooser (File > Restore) stands wholly on the screen, and the format
+# band's font-size list, taller than the screen, covers it and scrolls to its last entry while the
+# pointer rests at the screen's bottom edge.
+flow_smallscreen() {
+    local main u chooser
+    startdisplay 1024x600
+    openbox >"$work/out.wm" 2>&1 &
+    waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
+    begin
+    keys "$main" alt+f r
+    waitfor 10 hasbox || die "no restore question"
+    keys "$(boxes | head -1)" Return
+    chooser=$(window "Restore backup")
+    waitfor 10 onsmallscreen "$chooser" || die "the chooser stands at $(outer "$chooser") on the 1024 x 600 screen"
+    keys "$chooser" Escape
+    waitfor 10 gone "Restore backup" || die "the chooser stayed"
+    click "$main" 131 161 # German basics: its first card in the editors
+    sleep 0.5
+    click "$main" 522 398 # the font size's arrow in the format band
+    waitfor 10 haslist || die "the font size list did not open"
+    scrolllist "font size"
+}
+
+# The help page "How to move or copy items", step by step: a card dragged from the card list onto
+# another database with Ctrl held at the drop is copied there, and its own database keeps it (the
+# drag without Ctrl, which moves it, is flow_dragcard).
+flow_dragcopy() {
+    local main u
+    begin
+    dragkatze ctrl
+    keys "$main" alt+F4
+    answerexit yes
+    ended "$pid" 1
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    # (grep reads the whole range: one that quits early would end sed with a broken pipe)
+    sed -n '/<db name="French basics"/,/<db name="Japanese/p' "$work/after.qv" | grep 'die Katze' >/dev/null ||
+        die "the card was not copied"
+    sed -n '/<db name="German basics"/,/<db name="French basics"/p' "$work/after.qv" | grep 'die Katze' >/dev/null ||
+        die "the copied card left its own database"
 }
 
 # Under a window manager: a click on a folder's box and at once on its label is a second click on

@@ -9,6 +9,7 @@
 #include <FL/Fl_Menu_.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -42,7 +43,11 @@ class MenuSession
     {
         levels.push_back(top);
     }
-    ~MenuSession() { closeall(); }
+    ~MenuSession()
+    {
+        Fl::remove_timeout(edgetick, this);
+        closeall();
+    }
     MenuSession(const MenuSession &) = delete;
     MenuSession &operator=(const MenuSession &) = delete;
 
@@ -77,6 +82,11 @@ class MenuSession
     void closedeeper(int keep);
     void closeall();
     void lineup(menuwindow *n, int nX, int nY);
+    // The pointer at the top or bottom edge of the work area over a menu that runs past it: the
+    // highlight moves on by one item (and the menu with it), so every item can be reached.
+    bool edgestep(int mx, int my);
+    static void edgetick(void *data);
+    int edgex = 0, edgey = 0;
 
     const Fl_Menu_Item *startup; // item to open the way to, until the first change
     struct {
@@ -294,10 +304,60 @@ int MenuSession::key()
     return 0;
 }
 
+bool MenuSession::edgestep(int mx, int my)
+{
+    for (int lvl = int(levels.size()) - 1; lvl >= 0; --lvl) {
+        menuwindow *w = levels[lvl];
+        if (!w->itemheight) continue;
+        const int idx = w->find_selected(mx, my);
+        if (idx < 0) continue;
+        int ax, ay, aw, ah;
+        Fl::screen_work_area(ax, ay, aw, ah, mx, my);
+        int to = idx;
+        if (my >= ay + ah - 1 && w->y() + w->h() > ay + ah)
+            to = idx + 1;
+        else if (my <= ay && w->y() < ay)
+            to = idx - 1;
+        to = std::max(0, std::min(to, w->numitems - 1));
+        if (to != idx) {
+            select(lvl, to);
+            return true;
+        }
+        // The end entry itself, under the pointer, but the menu's end not yet on the work area.
+        if ((my <= ay && w->y() < ay) || (my >= ay + ah - 1 && w->y() + w->h() > ay + ah)) {
+            select(lvl, idx);
+            w->set_selected(idx);
+            w->autoscroll(idx);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void MenuSession::edgetick(void *data)
+{
+    MenuSession *s = static_cast<MenuSession *>(data);
+    if (s != g_session || s->phase == Phase::Done) return;
+    if (!s->edgestep(s->edgex, s->edgey)) return;
+    s->follow();
+    Fl::repeat_timeout(0.05, edgetick, data);
+}
+
 int MenuSession::mouse(int event)
 {
     const int mx = Fl::event_x_root(), my = Fl::event_y_root();
     const bool press = event == FL_PUSH;
+    if (!press) {
+        edgex = mx;
+        edgey = my;
+        if (edgestep(mx, my)) {
+            // and on, while the pointer rests there
+            Fl::remove_timeout(edgetick, this);
+            Fl::add_timeout(0.05, edgetick, this);
+            return 1;
+        }
+    }
     for (int lvl = int(levels.size()) - 1; lvl >= 0; --lvl) {
         const int idx = levels[lvl]->find_selected(mx, my);
         if (idx < 0) continue;

@@ -89,7 +89,7 @@ menuwindow::menuwindow(const Fl_Menu_Item *m, int X, int Y, int Wp, int Hp, cons
     const int Wt = t ? t->measure(&titleh, owner) + 12 : 0;
 
     int sx, sy, sw, sh;
-    Fl::screen_xywh(sx, sy, sw, sh, Fl::event_x_root(), Fl::event_y_root());
+    Fl::screen_work_area(sx, sy, sw, sh, Fl::event_x_root(), Fl::event_y_root());
 
     const int tx = X, ty = Y;
     if (selected >= 0 && !Wp) X -= W / 2;
@@ -153,9 +153,15 @@ int menuwindow::measureitems()
 
 int menuwindow::placey(int Y, int Hp, int H, bool titled) const
 {
-    if (selected >= 0) return Y + (Hp - itemheight) / 2 - selected * itemheight - Fl::box_dx(box());
     int sx, sy, sw, sh;
-    Fl::screen_xywh(sx, sy, sw, sh, Fl::event_x_root(), Fl::event_y_root());
+    Fl::screen_work_area(sx, sy, sw, sh, Fl::event_x_root(), Fl::event_y_root());
+    if (selected >= 0) {
+        // The chosen item over the area, as far as the menu then stays on the work area; a menu
+        // taller than the work area covers it and scrolls (autoscroll).
+        Y += (Hp - itemheight) / 2 - selected * itemheight - Fl::box_dx(box());
+        if (H <= sh) return std::max(sy, std::min(Y, sy + sh - H));
+        return std::min(sy, std::max(Y, sy + sh - H));
+    }
     Y += Hp;
     if (Y + H > sy + sh && Y - H >= sy) {
         // no room below, but above
@@ -167,7 +173,8 @@ int menuwindow::placey(int Y, int Hp, int H, bool titled) const
             Y += itemheight + Fl::box_dy(box()) - H;
     }
     // Room neither below nor above (a long submenu low on a small screen): the menu moves up until
-    // it ends at the screen's bottom edge, never past its top.
+    // it ends at the work area's bottom edge, never past its top; one taller than the work area
+    // starts at its top and scrolls.
     if (Y + H > sy + sh) Y = std::max(sy, sy + sh - H);
     return Y;
 }
@@ -246,12 +253,14 @@ void menuwindow::autoscroll(int n)
 {
     if (!itemheight || n < 0) return;
     int sx, sy, sw, sh;
-    Fl::screen_xywh(sx, sy, sw, sh, x(), y());
-    const int top = y() + Fl::box_dy(box()) + n * itemheight;
+    Fl::screen_work_area(sx, sy, sw, sh, x() + w() / 2, std::max(y(), 0));
+    // The first and the last entry bring the menu's own edge onto the work area with them.
+    const int top = n == 0 ? y() : y() + Fl::box_dy(box()) + n * itemheight;
+    const int bottom = n == numitems - 1 ? y() + h() : top + itemheight;
     if (top < sy)
         position(x(), y() + (sy - top));
-    else if (top + itemheight > sy + sh)
-        position(x(), y() - (top + itemheight - sy - sh));
+    else if (bottom > sy + sh)
+        position(x(), y() - (bottom - sy - sh));
 }
 
 void menuwindow::draw()

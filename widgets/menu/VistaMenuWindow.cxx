@@ -35,7 +35,7 @@ CVistaMenuWindow::CVistaMenuWindow(const Fl_Menu_Item *m, int X, int Y, int Wp, 
     // The base has made the title window and chosen box and colour; the panel is laid out anew.
     if (menubar) return;
     int sx, sy, sw, sh;
-    Fl::screen_xywh(sx, sy, sw, sh, Fl::event_x_root(), Fl::event_y_root());
+    Fl::screen_work_area(sx, sy, sw, sh, Fl::event_x_root(), Fl::event_y_root());
     const int BW = Fl::box_dx(box());
 
     bool inside = false;

@@ -312,3 +312,79 @@ TEST(MenuGlyphs, EveryCodeHasAGlyph)
     for (unsigned code : {0u, 65u, 0xFFFFFFu})
         EXPECT_EQ(hasglyph(code), 1) << code;
 }
+
+// A list taller than the work area (a choice's list of many sizes or languages) opens covering the
+// work area, no gap left on it. The pointer at the work area's bottom edge scrolls it on, also while
+// the pointer rests there, until its last entry stands whole on the work area, where a click picks
+// it; at the top edge it scrolls back to the first. Plain and themed windows, with and without a
+// chosen entry.
+TEST_F(MenuEngineTest, AListTallerThanTheWorkAreaScrollsToEveryEntry)
+{
+    static std::vector<std::string> labels;
+    static std::vector<Fl_Menu_Item> items;
+    int ax, ay, aw, ah;
+    Fl::screen_work_area(ax, ay, aw, ah, win->x(), win->y());
+    if (items.empty()) {
+        for (int i = 1; i <= ah / 16 + 20; ++i)
+            labels.push_back("language " + std::to_string(i));
+        for (const std::string &l : labels)
+            items.push_back({l.c_str(), 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+        items.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+    }
+    button->menu(items.data());
+    const Fl_Menu_Item *last = &items[items.size() - 2];
+    using Factory = menuwindow *(*)(const Fl_Menu_Item *, int, int, int, int, const Fl_Menu_Item *,
+                                    const Fl_Menu_Item *, int, int, int);
+    const struct {
+        Factory hook;
+        const Fl_Menu_Item *initial;
+    } rows[] = {{nullptr, nullptr}, {countingfactory, nullptr}, {countingfactory, &items[5]}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.hook ? "themed" : "plain") + (row.initial ? ", chosen entry" : ""));
+        g_menuwindowhook = row.hook;
+        int top = 0, bottom = 0, resty = 0, restedy = 0, lasttop = 0, lastbottom = 0, firsttop = 0;
+        menuwindow *m = nullptr;
+        // n motions of the pointer at y, over the list.
+        auto at = [&](int y, int n) {
+            return [&, y, n] {
+                for (int i = 0; i < n && m; ++i)
+                    MenuDriver::mouse(FL_MOVE, m->x() + 10, y);
+            };
+        };
+        const int edge = ay + ah - 1, many = int(items.size());
+        std::vector<MenuDriver::Step> steps{[&] {
+                                                auto open = MenuDriver::shownmenus();
+                                                if (open.empty()) return;
+                                                m = open[0];
+                                                top = m->y();
+                                                bottom = m->y() + m->h();
+                                            },
+                                            at(edge, 1), [&] { resty = m ? m->y() : 0; }};
+        for (int i = 0; i < 10; ++i)
+            steps.push_back([] {}); // the pointer rests
+        steps.push_back([&] { restedy = m ? m->y() : 0; });
+        steps.push_back(at(edge, many));
+        steps.push_back([&] {
+            if (!m) return;
+            lasttop = m->y() + Fl::box_dy(m->box()) + (m->numitems - 1) * m->itemheight;
+            lastbottom = lasttop + m->itemheight;
+        });
+        steps.push_back(at(ay, many));
+        steps.push_back([&] { firsttop = m ? m->y() + Fl::box_dy(m->box()) : 0; });
+        steps.push_back(at(edge, many));
+        steps.push_back([&] {
+            if (!m) return;
+            MenuDriver::mouse(FL_PUSH, m->x() + 10, edge);
+            MenuDriver::mouse(FL_RELEASE, m->x() + 10, edge);
+        });
+        const Fl_Menu_Item *got = run(steps, row.initial);
+        EXPECT_LE(top, ay);
+        EXPECT_GE(bottom, ay + ah);
+        EXPECT_LE(restedy, resty - 2 * 16);
+        EXPECT_GE(lasttop, ay);
+        EXPECT_LE(lastbottom, ay + ah);
+        EXPECT_GE(firsttop, ay);
+        EXPECT_EQ(got, last);
+    }
+    button->menu(g_items);
+}

@@ -104,7 +104,11 @@ TEST(PlotAxes, LabelsLeftOutOnlyWhereTheyWouldOverlap)
         std::vector<int> pos, width;
         bool keeplast;
         std::vector<int> kept; // the labelled flags afterwards
+        int gap = 0;
     } cases[] = {
+        {"closer than a space", {0, 21, 42}, {20, 20, 20}, false, {1, 0, 1}, 4},
+        {"a space apart", {0, 24, 48}, {20, 20, 20}, false, {1, 1, 1}, 4},
+        {"-5 a pixel before the closing 0", {0, 30, 60, 70}, {20, 20, 10, 8}, true, {1, 1, 0, 1}, 4},
         {"apart", {0, 30, 60}, {20, 20, 20}, false, {1, 1, 1}},
         {"touching", {0, 20, 40}, {20, 20, 20}, false, {1, 1, 1}},
         {"one pixel over", {0, 19, 38}, {20, 20, 20}, false, {1, 0, 1}},
@@ -116,7 +120,7 @@ TEST(PlotAxes, LabelsLeftOutOnlyWhereTheyWouldOverlap)
         std::vector<sTick> ticks;
         for (int p : c.pos)
             ticks.push_back({p, 1, 1, 0});
-        thinlabels(ticks, c.width, c.keeplast);
+        thinlabels(ticks, c.width, c.keeplast, c.gap);
         std::vector<int> kept;
         for (const sTick &t : ticks)
             kept.push_back(t.labelled);
