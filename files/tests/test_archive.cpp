@@ -190,7 +190,7 @@ TEST_F(Archive, HostileArchivesWriteNothing)
     EXPECT_EQ(readarchive(path(), &doc, error), 1) << error;
 }
 
-TEST_F(Archive, LinksInTheUserFolderAreNeverFollowed)
+TEST_F(Archive, LinksLeavingTheMediaFoldersAreNeverFollowed)
 {
     writebinfile(top + "target.txt", "precious", 8);
     ASSERT_EQ(::symlink((top + "target.txt").c_str(), (imgsfolder() + "a.jpg").c_str()), 0);
@@ -202,14 +202,28 @@ TEST_F(Archive, LinksInTheUserFolderAreNeverFollowed)
     EXPECT_EQ(get(top + "target.txt"), "precious");
     EXPECT_EQ(doc.savetext().find("\"Imgs\\a.jpg\""), std::string::npos);
 
-    // A media folder that is a link is refused as a whole.
+    // A folder below a media folder that links out of them is not written through: its entry is
+    // passed over and named, the rest is read.
+    ::mkdir((top + "outside").c_str(), 0755);
+    ASSERT_EQ(::symlink((top + "outside").c_str(), (imgsfolder() + "out").c_str()), 0);
+    writeraw(archive("x\n", db + entry("Imgs\\out\\x.png", "escaped") + entry("Imgs\\b.jpg", "kept")));
+    Xml_Doc doc2;
+    ASSERT_EQ(readarchive(path(), &doc2, error), 1) << error;
+    EXPECT_EQ(tree(top + "outside").size(), 0u);
+    EXPECT_EQ(get(imgsfolder() + "b.jpg"), "kept");
+    EXPECT_NE(archiveleftout().find("could not be made:\nImgs\\out\\x.png (its folder cannot be made: "),
+              std::string::npos)
+        << archiveleftout();
+
+    // A media folder the user keeps elsewhere behind a link is the user's own: its entries go
+    // where it leads, as its files went into the archive from there.
     TempDir::removeall(soundsfolder());
     ::mkdir((top + "elsewhere").c_str(), 0755);
     ASSERT_EQ(::symlink((top + "elsewhere").c_str(), (userfolder() + "Sounds").c_str()), 0);
     writeraw(archive("x\n", db + entry("Sounds\\s.wav", "sound")));
-    Xml_Doc doc2;
-    EXPECT_EQ(readarchive(path(), &doc2, error), 0);
-    EXPECT_EQ(tree(top + "elsewhere").size(), 0u);
+    Xml_Doc doc3;
+    ASSERT_EQ(readarchive(path(), &doc3, error), 1) << error;
+    EXPECT_EQ(get(top + "elsewhere/s.wav"), "sound");
 }
 
 TEST_F(Archive, TwoEntriesOfOneNameGetTwoFiles)
