@@ -7,6 +7,7 @@
 #include "files/Backup.h"
 #include "library/EditLock.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -422,4 +423,43 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
         EXPECT_EQ(archiveleftout(), row.leftout);
         TempDir::removeall(top + "disk");
     }
+}
+
+// A picture too large for an archive entry is passed over and named; the backup holds the rest and
+// restores. The writer does the same for a file that grew too large after it was collected.
+TEST_F(Backup, MediaTooLargeForAnArchiveArePassedOverAndNamed)
+{
+    const std::string big = imgsfolder() + "big.png";
+    int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 31), 0); // sparse: takes no room on the disk
+    ::close(fd);
+    addcard(adddatabase(thelibrary().root(), "Large"), picture("Imgs\\big.png"), "big");
+    const std::string before = librarytext();
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    EXPECT_EQ(mediastate().toolarge, std::set<std::string>{"Imgs\\big.png"});
+    EXPECT_EQ(skippedmediatext(mediastate()),
+              "Not taken along, since they are larger than an archive can hold "
+              "(2 GB) (the cards still name them):\nImgs\\big.png");
+    std::map<std::string, long long> got = archiveentries(get(archivepath()));
+    EXPECT_EQ(got.count("Imgs\\big.png"), 0u);
+    EXPECT_EQ(got.count("Imgs\\cat.jpg"), 1u);
+    setbasefolder(top + "other/");
+    makefolder(top + "other/");
+    makefolder(userfolder());
+    thelibrary().clear();
+    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(getuser("Imgs\\cat.jpg"), std::string("\x89PNG\0\1\2", 7));
+
+    // Found too large only when the archive is written.
+    std::string text = "<TessarinDB/>";
+    std::vector<sArchiveEntry> entries = {
+        {ARCHIVE_DBNAME, "", &text}, {"Imgs\\big.png", big, nullptr}, {"Imgs\\small.png", "", &text}};
+    std::vector<std::string> leftout;
+    ASSERT_EQ(writearchivefile(archivepath(), "qva", entries, error, nullptr, &leftout), 1) << error;
+    EXPECT_EQ(leftout, std::vector<std::string>{"Imgs\\big.png (larger than an archive can hold)"});
+    got = archiveentries(get(archivepath()));
+    EXPECT_EQ(got, (std::map<std::string, long long>{{ARCHIVE_DBNAME, 13}, {"Imgs\\small.png", 13}}));
 }
