@@ -327,3 +327,23 @@ TEST_F(Archive, DocumentTextOnThreadsIsTheSame)
     Xml_Doc empty;
     EXPECT_EQ(archivedoctext(empty), empty.savetext());
 }
+
+// What a read passes over is named with the real reason, each name on one line with its control
+// characters written out.
+TEST_F(Archive, PassedOverEntriesAreNamedWithTheirReason)
+{
+    std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
+    const std::string longname = "Imgs\\" + std::string(256, 'n') + ".png";
+    writeraw(archive("x\n", db + entry("Imgs\\y\n.png", "a") + entry(longname, "b") +
+                                entry("Other\\o.png", "c") + entry("Imgs\\ok.png", "d")));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"ok.png", "d"}}));
+    EXPECT_EQ(archiveleftout(),
+              "Passed over, since they would lie outside the library's Imgs and Sounds folders:\n"
+              "Other\\o.png\n\n"
+              "Passed over, since their names hold a control character, a slash, an empty part "
+              "or a part longer than 255 bytes:\nImgs\\y<LF>.png\n" +
+                  longname);
+}
