@@ -143,7 +143,7 @@ int CAtomicFile::open(const std::string &path)
     // A target the user cannot write, or one in a folder the user cannot write, is left alone.
     struct stat old;
     if ((::stat(real_.c_str(), &old) == 0 && !maywrite(real_, old)) ||
-        (::stat(folder.c_str(), &old) == 0 && !maywrite(folder, old))) {
+        (::stat(folder.c_str(), &old) == 0 && S_ISDIR(old.st_mode) && !maywrite(folder, old))) {
         fail("Cannot write", EACCES);
         return 0;
     }
