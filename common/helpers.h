@@ -217,8 +217,26 @@ inline void droplast(std::string &s)
 
 // ---- Splitting and tokenising ------------------------------------------------------------------
 
-// A message's list of names: the heading, then the first `shown` names a line each, then how many
-// more there are. Names is any container of strings, walked in its own order.
+// A name as a message shows it: control characters written out ("<LF>", "<TAB>", "<CR>", others as
+// "<0x1B>"), so that a name holding a line feed reads as one name and not as two.
+inline std::string printablename(const std::string &name)
+{
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += char(c);
+            continue;
+        }
+        static const char hex[] = "0123456789ABCDEF";
+        out += c == '\n' ? "<LF>" : c == '\t' ? "<TAB>" : c == '\r' ? "<CR>" : "";
+        if (c != '\n' && c != '\t' && c != '\r') out += std::string("<0x") + hex[c >> 4] + hex[c & 15] + ">";
+    }
+    return out;
+}
+
+// A message's list of names: the heading, then the first `shown` names a line each (as
+// printablename shows them), then how many more there are. Names is any container of strings,
+// walked in its own order.
 template <typename Names>
 inline std::string namelist(const std::string &heading, const Names &names, size_t shown = 10)
 {
@@ -226,7 +244,7 @@ inline std::string namelist(const std::string &heading, const Names &names, size
     size_t n = 0;
     for (const std::string &name : names) {
         if (n++ == shown) break;
-        text += "\n" + name;
+        text += "\n" + printablename(name);
     }
     if (names.size() > shown) text += "\n... and " + std::to_string(names.size() - shown) + " more";
     return text;

@@ -89,15 +89,10 @@ std::string systemerror(const std::string &what, const std::string &file, int er
     return what + " " + file + ": " + std::strerror(err);
 }
 
-// Copies exactly size bytes of source into out; a file that is shorter now than when its size was
-// taken is an error rather than an entry whose bytes do not match its size.
-int copyexact(const std::string &source, int64_t size, CAtomicFile &out, std::string &error)
+// Copies exactly size bytes of the open source into out; a file that is shorter now than when its
+// size was taken is an error rather than an entry whose bytes do not match its size.
+int copyexact(int fd, const std::string &source, int64_t size, CAtomicFile &out, std::string &error)
 {
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = systemerror("Cannot read", source, errno);
-        return 0;
-    }
     std::string buffer(COPYBLOCK, '\0');
     int64_t left = size;
     while (left > 0) {
@@ -106,14 +101,30 @@ int copyexact(const std::string &source, int64_t size, CAtomicFile &out, std::st
         if (n <= 0) {
             error = n < 0 ? systemerror("Cannot read", source, errno)
                           : source + " changed while the archive was written";
-            ::close(fd);
             return 0;
         }
         if (!out.write(buffer.data(), size_t(n))) break;
         left -= n;
     }
-    ::close(fd);
     return 1;
+}
+
+// Opens a media file to be copied with size bytes; -1 with why set when it cannot be carried (it
+// cannot be read, is no regular file now or has become shorter).
+int openmediasource(const std::string &source, int64_t size, std::string &why)
+{
+    int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < size) {
+        why = "it changed while the archive was written";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // ---- Reading -------------------------------------------------------------------------------------
@@ -192,18 +203,32 @@ class CArchiveFile
     int64_t pos_ = 0;
 };
 
+// The path an open descriptor stands for, as the system names it; "" when it cannot tell.
+std::string descriptorpath(int fd)
+{
+    char buf[PATH_MAX + 1];
+    ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+    if (n <= 0 || size_t(n) >= sizeof buf) return std::string();
+    return std::string(buf, size_t(n));
+}
+
 // Writes the media entries into the user folder. Files are made new with O_EXCL | O_NOFOLLOW
 // inside the "Imgs" and "Sounds" folders and their subfolders, each folder made and opened below
-// the one before it without following a link; every file and folder made is remembered so that a
-// failed read can take it back.
+// the one before it. The two media folders are taken as the user set them up, also when they are
+// links to elsewhere (the writer archives what lies inside them so). Below them a link is followed
+// only when the folder it leads to lies inside one of the two, which is what the writer takes
+// along; any other link, and anything else that keeps an entry's file from being made, passes that
+// entry over (named in leftout) and the read goes on. Only a few folders are kept open at a time,
+// so that any number of subfolders can be restored. Every file and folder made is remembered so
+// that a failed read can take it back.
 class CMediaExtractor
 {
   public:
     CMediaExtractor(const CArchiveFile &archive) : archive_(archive) {}
     ~CMediaExtractor()
     {
-        for (auto &folder : folders_)
-            if (folder.second.fd >= 0) ::close(folder.second.fd);
+        for (auto &folder : open_)
+            ::close(folder.second.fd);
         if (userfd_ >= 0) ::close(userfd_);
     }
 
@@ -213,8 +238,15 @@ class CMediaExtractor
         ::mkdir(user.c_str(), 0755);
         userfd_ = ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (userfd_ < 0) {
-            error = systemerror("Cannot open the folder", user, errno);
+            error = systemerror("Cannot open the folder", printablename(user), errno);
             return 0;
+        }
+        // Both media folders count as inside from the start, as they do for the writer.
+        for (const char *media : {"Imgs", "Sounds"}) {
+            int fd = ::openat(userfd_, media, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) continue;
+            roots_.insert(descriptorpath(fd));
+            ::close(fd);
         }
         for (const sEntryInfo &entry : entries) {
             if (abort.load()) return 0;
@@ -227,64 +259,147 @@ class CMediaExtractor
     // Removes every file and then every folder this extraction made.
     void rollback()
     {
-        for (const auto &made : made_)
-            ::unlinkat(made.first, made.second.c_str(), 0);
+        for (const std::string &made : made_) {
+            size_t slash = made.rfind('\\');
+            int dir = folderfd(made.substr(0, slash), false);
+            if (dir >= 0) ::unlinkat(dir, made.substr(slash + 1).c_str(), 0);
+        }
         made_.clear();
-        for (auto folder = madefolders_.rbegin(); folder != madefolders_.rend(); ++folder)
-            ::unlinkat(folder->first, folder->second.c_str(), AT_REMOVEDIR);
+        for (auto folder = madefolders_.rbegin(); folder != madefolders_.rend(); ++folder) {
+            size_t slash = folder->rfind('\\');
+            int dir = slash == std::string::npos ? userfd_ : folderfd(folder->substr(0, slash), false);
+            if (dir >= 0) ::unlinkat(dir, folder->substr(slash + 1).c_str(), AT_REMOVEDIR);
+        }
         madefolders_.clear();
     }
 
     std::map<std::string, std::string> renames;
     std::string error;
+    // Entries passed over: "name (why)".
+    std::vector<std::string> leftout;
 
   private:
-    struct sFolder {
+    struct sOpenFolder {
         int fd = -1;
-        int err = 0;
+        unsigned long used = 0;
     };
+    enum { KEPTOPEN = 8 };
 
-    // The open folder of a stored folder name ("Imgs\\deep"), made where missing; -1 with errno
-    // set when a step is no folder (a link included) or cannot be made.
-    int folderfd(const std::string &folder)
+    // The open folder of a stored folder name ("Imgs\\deep"), made where missing when make is set;
+    // -1 with errno set when a step cannot be made or opened, or is a link that leads elsewhere.
+    int folderfd(const std::string &folder, bool make = true)
     {
-        int parent = userfd_;
-        for (size_t stop = 0; stop != std::string::npos;) {
-            stop = folder.find('\\', stop + 1);
-            const std::string key = folder.substr(0, stop);
-            auto found = folders_.find(key);
-            if (found == folders_.end()) {
-                const std::string base = key.substr(key.rfind('\\') + 1);
-                sFolder made;
-                if (::mkdirat(parent, base.c_str(), 0755) == 0) madefolders_.emplace_back(parent, base);
-                made.fd = ::openat(parent, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                made.err = made.fd < 0 ? errno : 0;
-                found = folders_.emplace(key, made).first;
+        // Start at the deepest folder on the way that is still open.
+        size_t done = folder.size();
+        int parent = -1;
+        for (;;) {
+            auto found = open_.find(folder.substr(0, done));
+            if (found != open_.end()) {
+                found->second.used = ++clock_;
+                parent = found->second.fd;
+                break;
             }
-            if (found->second.fd < 0) {
-                errno = found->second.err;
+            size_t up = folder.rfind('\\', done - 1);
+            if (done == 0 || up == std::string::npos) {
+                done = 0;
+                parent = userfd_;
+                break;
+            }
+            done = up;
+        }
+        if (done == folder.size()) return parent;
+        // The folders on the way are closed as soon as the next one is open.
+        bool ownparent = false;
+        for (size_t start = done == 0 ? 0 : done + 1;;) {
+            size_t stop = folder.find('\\', start);
+            if (stop == std::string::npos) stop = folder.size();
+            const std::string base = folder.substr(start, stop - start);
+            const bool top = start == 0;
+            if (make && ::mkdirat(parent, base.c_str(), 0755) == 0)
+                madefolders_.push_back(folder.substr(0, stop));
+            int fd = ::openat(parent, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) fd = followlink(parent, base, top);
+            int err = errno;
+            if (ownparent) ::close(parent);
+            if (fd < 0) {
+                errno = err;
                 return -1;
             }
-            parent = found->second.fd;
+            if (top) roots_.insert(descriptorpath(fd));
+            if (stop == folder.size()) {
+                keepopen(folder, fd);
+                return fd;
+            }
+            parent = fd;
+            ownparent = true;
+            start = stop + 1;
         }
-        return parent;
     }
 
+    // A media folder itself is opened wherever the user's link to it leads; a folder below one
+    // only when it is a link whose folder lies inside a media folder. -1 with errno set otherwise.
+    int followlink(int parent, const std::string &base, bool top)
+    {
+        struct stat st;
+        if (::fstatat(parent, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+        if (!S_ISLNK(st.st_mode)) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        int fd = ::openat(parent, base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || top || insideroots(descriptorpath(fd))) return fd;
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+
+    bool insideroots(const std::string &path) const
+    {
+        if (path.empty()) return false;
+        for (const std::string &root : roots_)
+            if (!root.empty() && path.compare(0, root.size(), root) == 0 &&
+                (path.size() == root.size() || path[root.size()] == '/' || root == "/"))
+                return true;
+        return false;
+    }
+
+    void keepopen(const std::string &folder, int fd)
+    {
+        if (open_.size() >= KEPTOPEN) {
+            auto oldest = open_.begin();
+            for (auto it = open_.begin(); it != open_.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            ::close(oldest->second.fd);
+            open_.erase(oldest);
+        }
+        open_[folder] = sOpenFolder{fd, ++clock_};
+    }
+
+    void passover(const std::string &name, const std::string &why)
+    {
+        leftout.push_back(name + " (" + why + ")");
+    }
+
+    // 1 when the entry was stored, found already there or passed over; 0 when the read must fail.
     int extract(const sEntryInfo &entry)
     {
+        if (userfolder().size() + entry.name.size() >= PATH_MAX) {
+            passover(entry.name, "the name is longer than the system allows for a path");
+            return 1;
+        }
         std::string name = entry.name;
         for (int attempt = 0; attempt < 20; ++attempt) {
             size_t slash = name.rfind('\\');
             std::string folder = name.substr(0, slash), base = name.substr(slash + 1);
             int dir = folderfd(folder);
             if (dir < 0) {
-                error = systemerror("Cannot open the folder", userfolder() + nativepath(folder), errno);
-                return 0;
+                passover(entry.name, std::string("its folder cannot be made: ") + std::strerror(errno));
+                return 1;
             }
             int fd = ::openat(dir, base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd >= 0) {
-                made_.emplace_back(dir, base);
-                const std::string target = userfolder() + nativepath(name);
+                made_.push_back(name);
+                const std::string target = printablename(userfolder() + nativepath(name));
                 int ok = copy(entry, fd, target);
                 if (::close(fd) != 0 && ok) {
                     error = systemerror("Cannot write", target, errno);
@@ -294,14 +409,12 @@ class CMediaExtractor
                 return ok;
             }
             if (errno != EEXIST) {
-                error = systemerror("Cannot create", userfolder() + nativepath(name), errno);
-                return 0;
+                passover(entry.name, std::string("it cannot be made: ") + std::strerror(errno));
+                return 1;
             }
             // A file of the same size is taken to be this one; any other keeps its place and the
             // entry goes under a new name.
-            struct stat st;
-            if (::fstatat(dir, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                st.st_size == entry.size) {
+            if (samefile(dir, base, entry.size)) {
                 if (name != entry.name) renames.emplace(entry.name, name);
                 return 1;
             }
@@ -309,8 +422,24 @@ class CMediaExtractor
             name = uniquemedianame(entry.name, taken_);
             if (name.empty()) break;
         }
-        error = "No free name for " + entry.name;
-        return 0;
+        passover(entry.name, "no free name is left for it");
+        return 1;
+    }
+
+    // Whether the file at base in dir is a regular file of size bytes: itself, or through a link
+    // that leads to one inside the media folders.
+    bool samefile(int dir, const std::string &base, int64_t size)
+    {
+        struct stat st;
+        if (::fstatat(dir, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (S_ISLNK(st.st_mode)) {
+            int fd = ::openat(dir, base.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return false;
+            bool inside = ::fstat(fd, &st) == 0 && insideroots(descriptorpath(fd));
+            ::close(fd);
+            if (!inside) return false;
+        }
+        return S_ISREG(st.st_mode) && st.st_size == size;
     }
 
     int copy(const sEntryInfo &entry, int fd, const std::string &target)
@@ -352,14 +481,18 @@ class CMediaExtractor
 
     const CArchiveFile &archive_;
     int userfd_ = -1;
-    std::map<std::string, sFolder> folders_;
-    std::vector<std::pair<int, std::string>> made_, madefolders_;
+    std::map<std::string, sOpenFolder> open_;
+    unsigned long clock_ = 0;
+    std::set<std::string> roots_; // the media folders, where their links lead
+    std::vector<std::string> made_, madefolders_;
     std::set<std::string> taken_;
 };
 
 // What a read passed over, for the finished message.
 struct sLeftOut {
     std::vector<std::string> outside; // entries named outside the media folders
+    std::vector<std::string> badname; // entries in them whose names no file can have here
+    std::vector<std::string> notmade; // entries whose files could not be made: "name (why)"
     std::vector<std::string> nosize;  // entries whose size is below -1
     std::string cut;                  // the entry the end of the file cut off; "" when none was
     bool wascut = false;
@@ -393,7 +526,7 @@ int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &
         const bool isdatabase = entry.name == ARCHIVE_DBNAME || entry.name == ARCHIVE_OLDDBNAME;
         const int kind = isdatabase ? ENTRY_MEDIA : mediaentryclass(entry.name);
         if (kind == ENTRY_UNSAFE) {
-            error = "The archive holds a file with an unsafe name (" + entry.name + ")";
+            error = "The archive holds a file with an unsafe name (" + printablename(entry.name) + ")";
             return 0;
         }
         int32_t size = int32_t(uint32_t(raw[0]) | uint32_t(raw[1]) << 8 | uint32_t(raw[2]) << 16 |
@@ -422,6 +555,8 @@ int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &
             }
         } else if (kind == ENTRY_OTHER) {
             leftout.outside.push_back(entry.name);
+        } else if (kind == ENTRY_BADNAME) {
+            leftout.badname.push_back(entry.name);
         } else if (size >= 0) {
             media.push_back(entry);
         }
@@ -443,6 +578,10 @@ std::string leftouttext(const sLeftOut &leftout)
              {leftout.cut.empty() ? std::string("(its name is cut off)") : leftout.cut});
     list("Left out, since they hold no valid size:", leftout.nosize);
     list("Passed over, since they would lie outside the library's Imgs and Sounds folders:", leftout.outside);
+    list("Passed over, since their names hold a control character, a slash, an empty part or a part longer "
+         "than 255 bytes:",
+         leftout.badname);
+    list("Passed over, since their files could not be made:", leftout.notmade);
     return text;
 }
 
@@ -483,6 +622,15 @@ int readdatabase(CArchiveFile &file, const sEntryInfo &entry, Xml_Doc *doc, std:
     return 1;
 }
 
+// What a write passed over, for its finished message.
+void setwriterleftout(const std::vector<std::string> &leftout)
+{
+    sJob &j = job();
+    std::lock_guard<std::mutex> lock(j.errormutex);
+    j.leftout =
+        leftout.empty() ? std::string() : namelist("Not taken along, since they could not be read:", leftout);
+}
+
 unsigned writerroutine(void *)
 {
     sJob &j = job();
@@ -500,7 +648,9 @@ unsigned writerroutine(void *)
     for (const sMediaEntry &m : j.media)
         entries.push_back({m.name, m.source, nullptr});
     j.counter.store(10);
-    int ok = writearchivefile(j.path, "qva", entries, error, setjobprogress);
+    std::vector<std::string> leftout;
+    int ok = writearchivefile(j.path, "qva", entries, error, setjobprogress, &leftout);
+    setwriterleftout(leftout);
     finishjob(ok, error);
     return 0;
 }
@@ -519,6 +669,7 @@ void preparewrite(const std::string &path, Xml_Doc *doc, int compress)
 {
     sJob &j = job();
     if (!mediastate().mediarefs.empty()) renamemediarefs();
+    setwriterleftout({});
     j.path = path;
     j.compress = compress;
     j.media = mediaentries();
@@ -548,18 +699,24 @@ int isarchive(const std::string &path)
 }
 
 int writearchivefile(const std::string &path, const char *magic, const std::vector<sArchiveEntry> &entries,
-                     std::string &error, void (*progress)(int))
+                     std::string &error, void (*progress)(int), std::vector<std::string> *leftout)
 {
     std::vector<int64_t> sizes;
     std::string contents;
     for (const sArchiveEntry &entry : entries) {
         int64_t size = entry.data ? int64_t(entry.data->size()) : filesize(entry.source);
-        if (size > INT32_MAX) {
-            error = entry.name + " is too large for an archive";
-            return 0;
+        if (size > MAXMEDIAENTRY) {
+            if (entry.data || !leftout) {
+                error = printablename(entry.name) + " is too large for an archive";
+                return 0;
+            }
+            // A media file too large for an entry is passed over, not the reason to fail all.
+            leftout->push_back(entry.name + " (larger than an archive can hold)");
+            size = -2;
+        } else {
+            contents += entry.name + "\t" + std::to_string(size) + "\n";
         }
         sizes.push_back(size);
-        contents += entry.name + "\t" + std::to_string(size) + "\n";
     }
     CAtomicFile out;
     if (!out.open(nativepath(path))) {
@@ -573,14 +730,31 @@ int writearchivefile(const std::string &path, const char *magic, const std::vect
             error = "The archive job was cancelled";
             return 0;
         }
+        if (sizes[i] < -1) continue;
+        int fd = -1;
+        if (!entries[i].data && sizes[i] > 0) {
+            std::string why;
+            fd = openmediasource(entries[i].source, sizes[i], why);
+            if (fd < 0) {
+                if (!leftout) {
+                    error = "Cannot read " + entries[i].source + ": " + why;
+                    return 0;
+                }
+                leftout->push_back(entries[i].name + " (" + why + ")");
+                continue;
+            }
+        }
         std::string head = entries[i].name;
         head += '\0';
         putint32(head, int32_t(sizes[i]));
         out.write(head);
+        int ok = 1;
         if (entries[i].data)
             out.write(*entries[i].data);
-        else if (sizes[i] > 0 && !copyexact(entries[i].source, sizes[i], out, error))
-            return 0;
+        else if (fd >= 0)
+            ok = copyexact(fd, entries[i].source, sizes[i], out, error);
+        if (fd >= 0) ::close(fd);
+        if (!ok) return 0;
         if (progress) progress(int(i));
     }
     if (!out.commit()) {
@@ -603,7 +777,9 @@ int savearchive(const std::string &path, Xml_Doc *doc, int compress, std::string
     entries.push_back({ARCHIVE_DBNAME, std::string(), compress ? &packed : &j.database});
     for (const sMediaEntry &m : j.media)
         entries.push_back({m.name, m.source, nullptr});
-    int ok = writearchivefile(path, "qva", entries, error);
+    std::vector<std::string> leftout;
+    int ok = writearchivefile(path, "qva", entries, error, nullptr, &leftout);
+    setwriterleftout(leftout);
     j.database.clear();
     return ok;
 }
@@ -674,6 +850,7 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
         return 0;
     }
     j.counter.store(int(lines.size()) + 9);
+    leftout.notmade = extractor.leftout;
     if (Xml_Node *root = parsed.root()) {
         fixmediapaths(root, extractor.renames);
         doc->top()->append(std::move(*root));

@@ -13,10 +13,12 @@
 // media files and their folders are created new (never through a link, never over an existing
 // file) and removed again when the read fails after all. A name that climbs out of the user folder
 // or starts at a root refuses the whole archive. What cannot be had is left out and the read goes
-// on: an entry named outside the media folders, one of a negative size, and the entry that the end
-// of a file copied short cuts off (no media file is ever made short; the read ends there, with
-// what came before it) - archiveleftout() names them. Writing replaces the archive atomically and
-// only when every byte was written.
+// on: an entry named outside the media folders, one whose name no file can have, one of a negative
+// size, one whose file cannot be made (its folder is a file, a link leading out of the media
+// folders, its name too long for a path), and the entry that the end of a file copied short cuts
+// off (no media file is ever made short; the read ends there, with what came before it) -
+// archiveleftout() names them. Writing replaces the archive atomically and only when every byte
+// was written; a media file it cannot carry is passed over and named the same way.
 //
 // One archive job runs at a time on a worker thread; the GUI polls archiveprogress() every 0.2 s:
 //
@@ -53,9 +55,12 @@ struct sArchiveEntry {
 int isarchive(const std::string &path);
 
 // Writes an archive with the given magic ("qva" or "sqza"). 1, or 0 with error set and any old file
-// at path untouched. Calls progress(j) after entry j when given.
+// at path untouched. Calls progress(j) after entry j when given. With leftout, a media file that
+// cannot be carried (larger than an entry holds, unreadable, changed) is passed over and named
+// there, "name (why)"; without it, such a file fails the write.
 int writearchivefile(const std::string &path, const char *magic, const std::vector<sArchiveEntry> &entries,
-                     std::string &error, void (*progress)(int) = nullptr);
+                     std::string &error, void (*progress)(int) = nullptr,
+                     std::vector<std::string> *leftout = nullptr);
 
 // On the calling thread: names the media of mediastate() in the archive, rewrites the document's
 // references, and writes the archive. 1, or 0 with error.
@@ -76,7 +81,8 @@ int loadarchive(const std::string &path, Xml_Doc *doc, int threaded);
 int archiveprogress();
 // Why the last job failed ("" when it did not).
 std::string archiveerror();
-// What the last read that worked left out, for its finished message ("" when nothing).
+// What the last job that worked left out, for its finished message ("" when nothing): the entries a
+// read passed over, the media files a write could not carry.
 std::string archiveleftout();
 // Waits until the running job has ended.
 void waitarchive();

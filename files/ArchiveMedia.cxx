@@ -79,6 +79,8 @@ int clearmedia()
     mediastate().medianames.clear();
     mediastate().mediarefs.clear();
     mediastate().skipped.clear();
+    mediastate().badnames.clear();
+    mediastate().toolarge.clear();
     mediastate().sources.clear();
     return 1;
 }
@@ -98,8 +100,15 @@ int collectmedia(Xml_Node *root)
             if (!state.sources.count(ref)) {
                 std::string source;
                 // A name the reader would pass over is not written either.
-                if (!ismediaentryname(mediarelativename(ref)) || mediasource(ref, folders, source) < 0) {
+                const int kind = mediaentryclass(mediarelativename(ref));
+                if (kind != ENTRY_MEDIA || mediasource(ref, folders, source) < 0) {
                     state.skipped.insert(ref);
+                    if (kind == ENTRY_BADNAME) state.badnames.insert(ref);
+                    return;
+                }
+                if (!source.empty() && filesize(source) > MAXMEDIAENTRY) {
+                    state.skipped.insert(ref);
+                    state.toolarge.insert(ref);
                     return;
                 }
                 state.sources.emplace(ref, source);
@@ -112,12 +121,24 @@ int collectmedia(Xml_Node *root)
     return int(state.medianames.size());
 }
 
-std::string skippedmediatext(const std::set<std::string> &skipped)
+std::string skippedmediatext(const std::set<std::string> &skipped, const std::set<std::string> &badnames,
+                             const std::set<std::string> &toolarge)
 {
-    if (skipped.empty()) return std::string();
-    return namelist("Not taken along, since they lie outside the library's Imgs and Sounds folders (the "
-                    "cards still name them):",
-                    skipped);
+    std::vector<std::string> outside;
+    for (const std::string &name : skipped)
+        if (!badnames.count(name) && !toolarge.count(name)) outside.push_back(name);
+    std::string text;
+    auto list = [&](const char *why, const auto &names) {
+        if (names.empty()) return;
+        if (!text.empty()) text += "\n\n";
+        text +=
+            namelist(std::string("Not taken along, since ") + why + " (the cards still name them):", names);
+    };
+    list("they lie outside the library's Imgs and Sounds folders", outside);
+    list("their names hold a control character, a slash, an empty part or a part longer than 255 bytes",
+         badnames);
+    list("they are larger than an archive can hold (2 GB)", toolarge);
+    return text;
 }
 
 int mediaentryclass(const std::string &name)
@@ -136,7 +157,7 @@ int mediaentryclass(const std::string &name)
     for (size_t start = slash + 1; start <= name.size();) {
         size_t stop = name.find('\\', start);
         if (stop == std::string::npos) stop = name.size();
-        if (!isplainname(name.substr(start, stop - start))) return ENTRY_OTHER;
+        if (!isplainname(name.substr(start, stop - start))) return ENTRY_BADNAME;
         start = stop + 1;
     }
     return ENTRY_MEDIA;

@@ -45,8 +45,14 @@ struct sMediaState {
     std::map<std::string, std::string> medianames;
     // References whose entry name is written otherwise → the card texts (CDATA nodes) that hold them.
     std::map<std::string, std::vector<Xml_Node *>> mediarefs;
-    // References to files outside the media folders: not archived, the cards keep them.
+    // References not archived (the cards keep them): files outside the media folders, and those
+    // listed in the two sets below.
     std::set<std::string> skipped;
+    // Skipped references in a media folder whose names no archive entry may have (a control
+    // character, a part longer than 255 bytes, ...).
+    std::set<std::string> badnames;
+    // Skipped references to files larger than an archive entry can hold.
+    std::set<std::string> toolarge;
     // Every reference found → the file its entry is copied from, links resolved ("" when missing).
     std::map<std::string, std::string> sources;
 };
@@ -59,7 +65,14 @@ int clearmedia();
 int collectmedia(Xml_Node *root);
 // The finished message's addition for skipped references: what was left out and why, naming at
 // most ten of them; "" when none was skipped.
-std::string skippedmediatext(const std::set<std::string> &skipped);
+std::string skippedmediatext(const std::set<std::string> &skipped, const std::set<std::string> &badnames = {},
+                             const std::set<std::string> &toolarge = {});
+inline std::string skippedmediatext(const sMediaState &state)
+{
+    return skippedmediatext(state.skipped, state.badnames, state.toolarge);
+}
+// The largest file an archive entry holds.
+const long long MAXMEDIAENTRY = 0x7fffffffLL;
 // Rewrites the texts that hold a reference in mediarefs to its entry name.
 void renamemediarefs();
 // The entries to archive, in the order of the references: entry name and source file.
@@ -67,9 +80,11 @@ std::vector<sMediaEntry> mediaentries();
 
 // What the reader does with an entry of that name: extract it into the user folder ("Imgs\" or
 // "Sounds\" followed by one or more plain names: no separator inside, not "." or "..", no control
-// characters, at most 255 bytes each), pass it over (any other name that stays below the user
-// folder), or refuse the archive (a ".." step, or a name that starts at a root or a drive).
-enum { ENTRY_MEDIA, ENTRY_OTHER, ENTRY_UNSAFE };
+// characters, at most 255 bytes each), pass it over as named outside the media folders (any other
+// name that stays below the user folder) or as a name no file can have (one in a media folder
+// that breaks the rules of plain names), or refuse the archive (a ".." step, or a name that starts
+// at a root or a drive).
+enum { ENTRY_MEDIA, ENTRY_OTHER, ENTRY_UNSAFE, ENTRY_BADNAME };
 int mediaentryclass(const std::string &name);
 bool ismediaentryname(const std::string &name);
 // name itself when neither taken nor a file in the user folder, else name with "_" and five random

@@ -84,6 +84,17 @@ std::string resolvelinks(const std::string &path)
     return path;
 }
 
+// Whether the user may change what st describes. A save never writes into the old file, it renames
+// a new one over it, which the system allows whenever the folder is writable; but a file the user
+// made read-only is meant to stay as it is, so its protection is asked for itself. The superuser
+// passes every access test, so for it a file (or folder) without any write permission counts as
+// protected.
+bool maywrite(const std::string &path, const struct stat &st)
+{
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 } // namespace
 
 void ignorefilesizesignal()
@@ -129,6 +140,13 @@ int CAtomicFile::open(const std::string &path)
     real_ = resolvelinks(path);
     std::string name = real_.substr(real_.rfind('/') == std::string::npos ? 0 : real_.rfind('/') + 1);
     std::string folder = folderof(real_);
+    // A target the user cannot write, or one in a folder the user cannot write, is left alone.
+    struct stat old;
+    if ((::stat(real_.c_str(), &old) == 0 && !maywrite(real_, old)) ||
+        (::stat(folder.c_str(), &old) == 0 && S_ISDIR(old.st_mode) && !maywrite(folder, old))) {
+        fail("Cannot write", EACCES);
+        return 0;
+    }
     std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + name + TEMPMARK + "XXXXXX";
     removeabandoned(folder, name);
     int fd = -1;

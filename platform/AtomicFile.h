@@ -4,7 +4,9 @@
 // here: the data is written to a new temporary file in the target's own folder, every write is
 // checked, the file is flushed and synced to disk, and only then renamed over the target. On any
 // failure the temporary file is removed and the old target stays exactly as it was. A target that
-// is a symbolic link stays one: the file it leads to is replaced, in that file's folder.
+// is a symbolic link stays one: the file it leads to is replaced, in that file's folder. A target
+// that is write-protected, or whose folder is, is refused as an open for writing would refuse it
+// (also for the superuser, for whom a file or folder without any write permission counts so).
 //
 //     CAtomicFile f;
 //     if (!f.open(path)) ...;                 // f.error() says why

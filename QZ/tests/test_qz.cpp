@@ -1381,6 +1381,18 @@ TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
         EXPECT_EQ(yes.texts.size(), 1u);
     }
     EXPECT_EQ(slurp(target), written);
+    // A file the user made read-only is not replaced, even after "Yes", and the export says so.
+    put(target, "read-only");
+    chmod(target.c_str(), 0444);
+    {
+        MessageAnswerer yes(1);
+        CMainUI::exportStats(nullptr, nullptr);
+        ASSERT_EQ(yes.texts.size(), 2u);
+        EXPECT_EQ(yes.texts[1].rfind("File error: statistical data export failed\n", 0), 0u) << yes.texts[1];
+        EXPECT_NE(yes.texts[1].find("Permission denied"), std::string::npos) << yes.texts[1];
+    }
+    chmod(target.c_str(), 0644);
+    EXPECT_EQ(slurp(target), "read-only");
     statsavechooser = choosesavefile;
 }
 

@@ -33,7 +33,7 @@ Fl_Window *mainwindow = nullptr;
 std::string statustext = "Loading";
 int polls = 0;
 // The references the running backup leaves out, for its finished message.
-std::set<std::string> skippedbybackup;
+std::string skippedbybackup; // what the running backup leaves out, as the message says it
 
 int defaultchoosesave(std::string &result, const char *title, const char *filter)
 {
@@ -213,7 +213,7 @@ void cbBackupOK(Fl_Widget *, void *)
         endjob(d.window, error.c_str());
         return;
     }
-    skippedbybackup = mediastate().skipped;
+    skippedbybackup = skippedmediatext(mediastate());
     Fl::add_timeout(0, backuptimer);
 }
 
@@ -228,10 +228,13 @@ void backuptimer(void *)
     d.progress->value(float(value > 100 ? 100 : value));
     if (value >= 100) {
         endjob(d.window, nullptr);
-        if (skippedbybackup.empty() || !filesui().report)
+        std::string leftout = skippedbybackup;
+        const std::string unread = archiveleftout();
+        if (!unread.empty()) leftout += (leftout.empty() ? "" : "\n\n") + unread;
+        if (leftout.empty() || !filesui().report)
             filesui().notice("Backup successful", 200, 50);
         else
-            filesui().report(("Backup successful.\n\n" + skippedmediatext(skippedbybackup)).c_str());
+            filesui().report(("Backup successful.\n\n" + leftout).c_str());
         return;
     }
     setcursor(FL_CURSOR_WAIT);

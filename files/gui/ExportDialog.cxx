@@ -312,7 +312,7 @@ void CExportDialog::exportdatabase()
         return;
     }
     if (archive) {
-        skipped = skippedmediatext(mediastate().skipped);
+        skipped = skippedmediatext(mediastate());
         reopen();
         giveprogresspainter(progress);
         progress->value(0);
@@ -338,10 +338,14 @@ void CExportDialog::exporttimer(void *data)
     dialog->progress->hide();
     fl_cursor(FL_CURSOR_DEFAULT);
     // A writer that failed has left no archive behind; say why.
-    if (percent < 0)
+    if (percent < 0) {
         failed(archiveerror());
-    else if (!dialog->skipped.empty())
-        importexportui().message(("The archive was written.\n\n" + dialog->skipped).c_str());
+        return;
+    }
+    std::string leftout = dialog->skipped;
+    const std::string unread = archiveleftout();
+    if (!unread.empty()) leftout += (leftout.empty() ? "" : "\n\n") + unread;
+    if (!leftout.empty()) importexportui().message(("The archive was written.\n\n" + leftout).c_str());
 }
 
 CExportDialog &exportdialog()

@@ -190,7 +190,7 @@ TEST_F(Archive, HostileArchivesWriteNothing)
     EXPECT_EQ(readarchive(path(), &doc, error), 1) << error;
 }
 
-TEST_F(Archive, LinksInTheUserFolderAreNeverFollowed)
+TEST_F(Archive, LinksLeavingTheMediaFoldersAreNeverFollowed)
 {
     writebinfile(top + "target.txt", "precious", 8);
     ASSERT_EQ(::symlink((top + "target.txt").c_str(), (imgsfolder() + "a.jpg").c_str()), 0);
@@ -202,14 +202,28 @@ TEST_F(Archive, LinksInTheUserFolderAreNeverFollowed)
     EXPECT_EQ(get(top + "target.txt"), "precious");
     EXPECT_EQ(doc.savetext().find("\"Imgs\\a.jpg\""), std::string::npos);
 
-    // A media folder that is a link is refused as a whole.
+    // A folder below a media folder that links out of them is not written through: its entry is
+    // passed over and named, the rest is read.
+    ::mkdir((top + "outside").c_str(), 0755);
+    ASSERT_EQ(::symlink((top + "outside").c_str(), (imgsfolder() + "out").c_str()), 0);
+    writeraw(archive("x\n", db + entry("Imgs\\out\\x.png", "escaped") + entry("Imgs\\b.jpg", "kept")));
+    Xml_Doc doc2;
+    ASSERT_EQ(readarchive(path(), &doc2, error), 1) << error;
+    EXPECT_EQ(tree(top + "outside").size(), 0u);
+    EXPECT_EQ(get(imgsfolder() + "b.jpg"), "kept");
+    EXPECT_NE(archiveleftout().find("could not be made:\nImgs\\out\\x.png (its folder cannot be made: "),
+              std::string::npos)
+        << archiveleftout();
+
+    // A media folder the user keeps elsewhere behind a link is the user's own: its entries go
+    // where it leads, as its files went into the archive from there.
     TempDir::removeall(soundsfolder());
     ::mkdir((top + "elsewhere").c_str(), 0755);
     ASSERT_EQ(::symlink((top + "elsewhere").c_str(), (userfolder() + "Sounds").c_str()), 0);
     writeraw(archive("x\n", db + entry("Sounds\\s.wav", "sound")));
-    Xml_Doc doc2;
-    EXPECT_EQ(readarchive(path(), &doc2, error), 0);
-    EXPECT_EQ(tree(top + "elsewhere").size(), 0u);
+    Xml_Doc doc3;
+    ASSERT_EQ(readarchive(path(), &doc3, error), 1) << error;
+    EXPECT_EQ(get(top + "elsewhere/s.wav"), "sound");
 }
 
 TEST_F(Archive, TwoEntriesOfOneNameGetTwoFiles)
@@ -312,4 +326,24 @@ TEST_F(Archive, DocumentTextOnThreadsIsTheSame)
     EXPECT_EQ(archivedoctext(doc), doc.savetext());
     Xml_Doc empty;
     EXPECT_EQ(archivedoctext(empty), empty.savetext());
+}
+
+// What a read passes over is named with the real reason, each name on one line with its control
+// characters written out.
+TEST_F(Archive, PassedOverEntriesAreNamedWithTheirReason)
+{
+    std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
+    const std::string longname = "Imgs\\" + std::string(256, 'n') + ".png";
+    writeraw(archive("x\n", db + entry("Imgs\\y\n.png", "a") + entry(longname, "b") +
+                                entry("Other\\o.png", "c") + entry("Imgs\\ok.png", "d")));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"ok.png", "d"}}));
+    EXPECT_EQ(archiveleftout(),
+              "Passed over, since they would lie outside the library's Imgs and Sounds folders:\n"
+              "Other\\o.png\n\n"
+              "Passed over, since their names hold a control character, a slash, an empty part "
+              "or a part longer than 255 bytes:\nImgs\\y<LF>.png\n" +
+                  longname);
 }

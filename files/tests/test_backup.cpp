@@ -7,6 +7,9 @@
 #include "files/Backup.h"
 #include "library/EditLock.h"
 
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -18,6 +21,11 @@ class Backup : public UserFolder
     void SetUp() override
     {
         UserFolder::SetUp();
+        makelibrary();
+    }
+    // The library and media files every test starts from.
+    void makelibrary()
+    {
         Fl_Tree_Item *root = thelibrary().root();
         Fl_Tree_Item *folder = root->addfolder("Languages", 1, 1, nullptr, nullptr);
         CDbTree *words = adddatabase(folder, "Words");
@@ -248,4 +256,210 @@ TEST_F(Backup, LinksAreTakenOnlyToRegularFilesInsideTheMediaFolders)
     ASSERT_EQ(restore(archivepath(), error), 1) << error;
     EXPECT_EQ(getuser("Imgs\\alias.png"), std::string("\x89PNG\0\1\2", 7));
     EXPECT_EQ(getuser("Sounds\\dog.wav"), "RIFF....WAVE");
+}
+
+namespace
+{
+
+// One way a user's library can be laid out, backed up by the program and restored.
+struct sRestoreRow {
+    const char *what;
+    // Lays out the library and its files in the user folder and writes the archive; returns the
+    // files a restore into an empty user folder gives ("" for a folder left empty).
+    std::function<std::map<std::string, std::string>(const std::string &archive)> make;
+    // What the restore's message names as passed over ("" when nothing).
+    std::string leftout;
+    // Files a restore over the same folder adds to it.
+    std::map<std::string, std::string> added;
+};
+
+// Soft limit on open files for the life of the object.
+struct sFileLimit {
+    rlimit old{};
+    explicit sFileLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &old);
+        rlimit low = old;
+        low.rlim_cur = limit < old.rlim_max ? limit : old.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~sFileLimit() { ::setrlimit(RLIMIT_NOFILE, &old); }
+};
+
+} // namespace
+
+// Every backup the program writes restores, in the folder it came from and in a fresh one: an entry
+// that cannot be stored is passed over and named, never the reason to refuse the archive.
+TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
+{
+    const std::map<std::string, std::string> usual = {{"Imgs/cat.jpg", std::string("\x89PNG\0\1\2", 7)},
+                                                      {"Sounds/dog.wav", "RIFF....WAVE"}};
+    auto withusual = [&](std::map<std::string, std::string> files) {
+        files.insert(usual.begin(), usual.end());
+        return files;
+    };
+    auto database = [&](const std::string &name) { return adddatabase(thelibrary().root(), name); };
+    auto backupwithmedia = [&](const std::string &archive) {
+        std::string error;
+        EXPECT_EQ(backup(archive, 1, error), 1) << error;
+    };
+    // The program's writer with entries no folder on disk could give.
+    auto writeentries = [&](const std::string &archive,
+                            const std::vector<std::pair<std::string, std::string>> &more) {
+        Xml_Doc doc;
+        makebackupdoc(doc);
+        std::string text = doc.savetext();
+        std::vector<sArchiveEntry> entries = {{ARCHIVE_DBNAME, "", &text},
+                                              {"Imgs\\cat.jpg", imgsfolder() + "cat.jpg", nullptr},
+                                              {"Sounds\\dog.wav", soundsfolder() + "dog.wav", nullptr}};
+        for (const auto &entry : more)
+            entries.push_back({entry.first, "", &entry.second});
+        std::string error;
+        EXPECT_EQ(writearchivefile(archive, "qva", entries, error), 1) << error;
+    };
+    std::string deep = "Imgs\\";
+    for (int i = 0; i < 2040; ++i)
+        deep += "a\\";
+    deep += "x.png";
+
+    const sRestoreRow rows[] = {
+        {"1,100 subfolders under a limit of 1,024 open files",
+         [&](const std::string &archive) {
+             CDbTree *db = database("Lessons");
+             std::map<std::string, std::string> files;
+             for (int i = 0; i < 1100; ++i) {
+                 std::string folder = "lesson" + std::to_string(1000 + i);
+                 addcard(db, picture("Imgs\\" + folder + "\\p.png"), folder);
+                 ::mkdir((imgsfolder() + folder).c_str(), 0755);
+                 FILE *f = std::fopen((imgsfolder() + folder + "/p.png").c_str(), "wb");
+                 EXPECT_NE(f, nullptr);
+                 if (f) std::fputs(folder.c_str(), f);
+                 if (f) std::fclose(f);
+                 files["Imgs/" + folder + "/p.png"] = folder;
+             }
+             backupwithmedia(archive);
+             return withusual(files);
+         },
+         "",
+         {}},
+        {"a folder inside Imgs that is a link to another one",
+         [&](const std::string &archive) {
+             addcard(database("Linked"), picture("Imgs\\lnk\\p.png"), "p");
+             makefolder(imgsfolder() + "real");
+             put("Imgs\\real\\p.png", "linked picture");
+             EXPECT_EQ(::symlink((imgsfolder() + "real").c_str(), (imgsfolder() + "lnk").c_str()), 0);
+             backupwithmedia(archive);
+             return withusual({{"Imgs/lnk/p.png", "linked picture"}});
+         },
+         "",
+         {}},
+        {"Imgs itself a link to another disk",
+         [&](const std::string &archive) {
+             addcard(database("Elsewhere"), picture("Imgs\\far\\q.png"), "q");
+             makefolder(imgsfolder() + "far");
+             put("Imgs\\far\\q.png", "far picture");
+             const std::string imgs = userfolder() + "Imgs";
+             EXPECT_EQ(::rename(imgs.c_str(), (top + "disk").c_str()), 0);
+             EXPECT_EQ(::symlink((top + "disk").c_str(), imgs.c_str()), 0);
+             backupwithmedia(archive);
+             return withusual({{"Imgs/far/q.png", "far picture"}});
+         },
+         "",
+         {}},
+        {"a file and then a folder of the same name",
+         [&](const std::string &archive) {
+             writeentries(archive, {{"Imgs\\a", "a file"}, {"Imgs\\a\\b.png", "in a folder"}});
+             return withusual({{"Imgs/a", "a file"}});
+         },
+         "Passed over, since their files could not be made:\nImgs\\a\\b.png (its folder cannot be made: Not "
+         "a "
+         "directory)",
+         {{"Imgs/a", "a file"}}},
+        {"a name past the path limit",
+         [&](const std::string &archive) {
+             writeentries(archive, {{deep, "too deep"}, {"Imgs\\after.png", "after"}});
+             return withusual({{"Imgs/after.png", "after"}});
+         },
+         "Passed over, since their files could not be made:\n" + deep +
+             " (the name is longer than the system allows for a path)",
+         {{"Imgs/after.png", "after"}}},
+    };
+    int n = 0;
+    for (const sRestoreRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        sFileLimit limit(1024);
+        // Each row starts from a user folder of its own with the usual library.
+        setbasefolder(top + "row" + std::to_string(++n) + "/");
+        makefolder(top + "row" + std::to_string(n) + "/");
+        makefolder(userfolder());
+        makefolder(imgsfolder());
+        makefolder(soundsfolder());
+        thelibrary().clear();
+        makelibrary();
+        const std::string archive = top + "row" + std::to_string(n) + ".qva";
+        const auto fresh = row.make(archive);
+        const std::string before = librarytext();
+        auto files = tree(userfolder());
+        const auto disk = tree(top + "disk");
+
+        // Over the same folder.
+        thelibrary().clear();
+        std::string error;
+        ASSERT_EQ(restore(archive, error), 1) << error;
+        EXPECT_EQ(librarytext(), before);
+        files.insert(row.added.begin(), row.added.end());
+        EXPECT_EQ(tree(userfolder()), files);
+        EXPECT_EQ(tree(top + "disk"), disk);
+        EXPECT_EQ(archiveleftout(), row.leftout);
+
+        // Into a fresh user folder.
+        setbasefolder(top + "fresh" + std::to_string(n) + "/");
+        makefolder(top + "fresh" + std::to_string(n) + "/");
+        makefolder(userfolder());
+        thelibrary().clear();
+        ASSERT_EQ(restore(archive, error), 1) << error;
+        EXPECT_EQ(librarytext(), before);
+        EXPECT_EQ(tree(userfolder()), fresh);
+        EXPECT_EQ(archiveleftout(), row.leftout);
+        TempDir::removeall(top + "disk");
+    }
+}
+
+// A picture too large for an archive entry is passed over and named; the backup holds the rest and
+// restores. The writer does the same for a file that grew too large after it was collected.
+TEST_F(Backup, MediaTooLargeForAnArchiveArePassedOverAndNamed)
+{
+    const std::string big = imgsfolder() + "big.png";
+    int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 31), 0); // sparse: takes no room on the disk
+    ::close(fd);
+    addcard(adddatabase(thelibrary().root(), "Large"), picture("Imgs\\big.png"), "big");
+    const std::string before = librarytext();
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    EXPECT_EQ(mediastate().toolarge, std::set<std::string>{"Imgs\\big.png"});
+    EXPECT_EQ(skippedmediatext(mediastate()),
+              "Not taken along, since they are larger than an archive can hold "
+              "(2 GB) (the cards still name them):\nImgs\\big.png");
+    std::map<std::string, long long> got = archiveentries(get(archivepath()));
+    EXPECT_EQ(got.count("Imgs\\big.png"), 0u);
+    EXPECT_EQ(got.count("Imgs\\cat.jpg"), 1u);
+    setbasefolder(top + "other/");
+    makefolder(top + "other/");
+    makefolder(userfolder());
+    thelibrary().clear();
+    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(getuser("Imgs\\cat.jpg"), std::string("\x89PNG\0\1\2", 7));
+
+    // Found too large only when the archive is written.
+    std::string text = "<TessarinDB/>";
+    std::vector<sArchiveEntry> entries = {
+        {ARCHIVE_DBNAME, "", &text}, {"Imgs\\big.png", big, nullptr}, {"Imgs\\small.png", "", &text}};
+    std::vector<std::string> leftout;
+    ASSERT_EQ(writearchivefile(archivepath(), "qva", entries, error, nullptr, &leftout), 1) << error;
+    EXPECT_EQ(leftout, std::vector<std::string>{"Imgs\\big.png (larger than an archive can hold)"});
+    got = archiveentries(get(archivepath()));
+    EXPECT_EQ(got, (std::map<std::string, long long>{{ARCHIVE_DBNAME, 13}, {"Imgs\\small.png", 13}}));
 }

@@ -1,6 +1,7 @@
 // Which media files go into an archive, under which names, and how the archived texts follow.
 #include "files_fixture.h"
 
+#include "common/helpers.h"
 #include "files/ArchiveMedia.h"
 #include "library/MediaFiles.h"
 
@@ -105,9 +106,14 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
     ASSERT_EQ(mediaentries().size(), 1u);
     EXPECT_EQ(mediaentries()[0].name, "Imgs\\in.jpg");
 
-    std::string text = skippedmediatext(mediastate().skipped);
+    // A name with a control character is listed as such, the character written out.
+    EXPECT_EQ(mediastate().badnames, std::set<std::string>{"Imgs\\ta\tb.jpg"});
+    std::string text = skippedmediatext(mediastate());
     for (const std::string &name : outside)
-        EXPECT_NE(text.find("\n" + name), std::string::npos) << name;
+        EXPECT_NE(text.find("\n" + printablename(name)), std::string::npos) << name;
+    EXPECT_NE(text.find("a part longer than 255 bytes (the cards still name them):\nImgs\\ta<TAB>b.jpg"),
+              std::string::npos)
+        << text;
     // A long list names ten and counts the rest.
     std::set<std::string> many;
     for (int i = 0; i < 25; ++i)
@@ -116,7 +122,7 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
     EXPECT_NE(text.find("/x/109.jpg"), std::string::npos);
     EXPECT_EQ(text.find("/x/110.jpg"), std::string::npos);
     EXPECT_NE(text.find("... and 15 more"), std::string::npos);
-    EXPECT_EQ(skippedmediatext({}), "");
+    EXPECT_EQ(skippedmediatext(std::set<std::string>()), "");
     clearmedia();
     EXPECT_TRUE(mediastate().skipped.empty());
 }
@@ -124,6 +130,7 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
 // An archive's entry names: extracted below the media folders, passed over, or the archive refused.
 TEST_F(Media, EntryNamesAreExtractedPassedOverOrRefused)
 {
+    const std::string longname = "Imgs\\" + std::string(252, 'n') + ".png";
     const struct {
         int kind;
         std::vector<const char *> names;
@@ -131,9 +138,10 @@ TEST_F(Media, EntryNamesAreExtractedPassedOverOrRefused)
         {ENTRY_MEDIA,
          {"Imgs\\a.jpg", "Sounds\\b c.wav", "Imgs\\..a", "Imgs\\x", "Imgs\\deep\\g.jpg",
           "Sounds\\a\\b\\c.mp3"}},
-        {ENTRY_OTHER,
-         {"", "h.jpg", "Imgs\\", "Imgs\\.", "Imgs/a.jpg", "Imgs\\a/b", "Other\\a", "imgs\\a.jpg",
-          "Imgs\\a\tb", "Imgs\\\\x", "Imgs\\.\\x", "Imgs\\deep\\", "Docs\\deep\\x.jpg"}},
+        {ENTRY_OTHER, {"", "h.jpg", "Imgs/a.jpg", "Other\\a", "imgs\\a.jpg", "Docs\\deep\\x.jpg"}},
+        {ENTRY_BADNAME,
+         {"Imgs\\", "Imgs\\.", "Imgs\\a/b", "Imgs\\a\tb", "Imgs\\y\n.png", "Imgs\\\\x", "Imgs\\.\\x",
+          "Imgs\\deep\\", longname.c_str()}},
         {ENTRY_UNSAFE,
          {"..", "Imgs\\..", "..\\x.jpg", "Imgs\\..\\..\\x", "Imgs/../x", "Imgs\\deep\\..\\x", "/Imgs\\a",
           "\\Imgs\\a", "C:\\x.jpg", "/tmp/x"}},

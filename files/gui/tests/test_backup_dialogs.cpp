@@ -290,3 +290,49 @@ TEST_F(Dialogs, BackupAndRestoreShowThePanelColour)
     d.window->hide();
     restoredialog().window->hide();
 }
+
+// A picture too large for an archive, or named so that no archive may carry it, does not fail the
+// backup: the finished message names it, control characters written out. A restore over a user
+// folder where a picture's folder cannot be made restores the rest and names that picture.
+TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
+{
+    const std::string big = imgsfolder() + "big.png";
+    writebinfile(big, "x", 1);
+    ASSERT_EQ(::truncate(big.c_str(), off_t(1) << 31), 0); // sparse
+    makefolder(imgsfolder() + "sub");
+    put("Imgs\\sub\\p.png", "in a folder");
+    CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
+    addcard(db, picture("Imgs\\big.png") + picture("Imgs\\y\n.png"), picture("Imgs\\sub\\p.png"));
+    const std::string before = librarytext();
+
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    synth::show(d.window);
+    synth::click(d.window, d.everything->x() + 8, d.everything->y() + d.everything->h() / 2);
+    chosenpath = top + "all.qva";
+    synth::click(d.window, d.ok->x() + 10, d.ok->y() + 10);
+    runwhileshown(d.window);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "Backup successful.\n\n"
+              "Not taken along, since their names hold a control character, a slash, an empty part or "
+              "a part longer than 255 bytes (the cards still name them):\nImgs\\y<LF>.png\n\n"
+              "Not taken along, since they are larger than an archive can hold (2 GB) (the cards "
+              "still name them):\nImgs\\big.png");
+
+    // The folder's name is a file now: the picture in it cannot be restored there.
+    TempDir::removeall(imgsfolder() + "sub");
+    writebinfile(imgsfolder() + "sub", "a file", 6);
+    ::unlink(big.c_str());
+    thelibrary().clear();
+    chosenpath = top + "all.qva";
+    cbMRestore(nullptr, nullptr);
+    runwhileshown(restoredialog().window);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], "Restoring successful.\n\nPassed over, since their files could not be made:\n"
+                          "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)");
+    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(getuser("Imgs\\cat.jpg"), "picture");
+}
