@@ -98,14 +98,6 @@ CRecoveryPlan makerecovery(bool crashsaveloads)
                          worklibrary());
 }
 
-// A question of the start, over the main window: 1 the default button, 2 the other, 0 Escape or
-// the close box.
-int askrecovery(const sRecoveryQuestion &q)
-{
-    if (q.kind == RQ_AUTOSAVE) return choicebox(q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
-    return choiceboxescape(0, q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
-}
-
 // A second start asked us to come to the front.
 void raiserequest(int, void *)
 {
@@ -117,6 +109,12 @@ void closewindow()
     qz_quit();
 }
 } // namespace
+
+int askrecovery(const sRecoveryQuestion &q)
+{
+    if (q.kind == RQ_AUTOSAVE) return choicebox(q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
+    return choiceboxescape(0, q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
+}
 
 int parsecmdline(int argc, char **argv)
 {
@@ -391,7 +389,7 @@ int startearlyload()
     if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
     std::string path = dbarg.empty() ? databasefile() : dbarg;
     if (fileexists(crashmarkerpath()) || fileexists(crashautosavepath())) return 0; // the crash questions
-    if (makerecovery(false).question().kind != RQ_NONE) return 0; // the autosave question
+    if (makerecovery(false).question().kind != RQ_NONE) return 0;                   // the autosave question
     curdbpath = path;
     dbsize = filesize(path);
     thelibrary().setsavetarget(path);

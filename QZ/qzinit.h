@@ -11,6 +11,7 @@
 #include <string>
 
 class Fl_Widget;
+struct sRecoveryQuestion;
 
 // Options of the command line.
 extern int nosplash;
@@ -37,6 +38,11 @@ void releaseinstance();
 // Returns only when the resource pack reads and the trace log writes; otherwise a message and
 // exit(1).
 void checkpermissions();
+
+// Shows a question of the start about the files that hold the user's work, over the main window:
+// 1 the default button, 2 the other, 0 Escape or the close box (the autosave question's Escape
+// answers with its left button, 2).
+int askrecovery(const sRecoveryQuestion &q);
 
 int splashdone();
 int setup();

@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sys/syscall.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace

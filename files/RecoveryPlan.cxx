@@ -150,8 +150,8 @@ int CRecoveryPlan::carryout()
         return 0;
     }
     // The autosave is written over by the autosave of whatever is loaded.
-    if (load_ != AUTOSAVE && has(AUTOSAVE) && (discarded_[AUTOSAVE] || !holdsall(files_[load_], files_[AUTOSAVE])) &&
-        !keep(AUTOSAVE, false)) {
+    if (load_ != AUTOSAVE && has(AUTOSAVE) &&
+        (discarded_[AUTOSAVE] || !holdsall(files_[load_], files_[AUTOSAVE])) && !keep(AUTOSAVE, false)) {
         ok = 0;
         holdautosave_ = true;
     }

@@ -1,8 +1,8 @@
 #include "EditLock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <atomic>
 #include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -572,7 +572,8 @@ std::string CLibrary::workstamp() const
 const std::string &workrunname()
 {
     static const std::string name = [] {
-        unsigned long long bits = (unsigned long long)std::time(nullptr) << 20 ^ (unsigned long long)::getpid();
+        unsigned long long bits =
+            (unsigned long long)std::time(nullptr) << 20 ^ (unsigned long long)::getpid();
         int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             unsigned long long random = 0;
@@ -624,8 +625,9 @@ std::vector<std::pair<std::string, unsigned long long>> workpieces(const std::st
         std::string piece = stamp.substr(at, end - at);
         size_t colon = piece.rfind(':');
         if (!piece.empty())
-            pieces.emplace_back(piece.substr(0, colon),
-                                colon == std::string::npos ? 0 : std::strtoull(piece.c_str() + colon + 1, nullptr, 10));
+            pieces.emplace_back(
+                piece.substr(0, colon),
+                colon == std::string::npos ? 0 : std::strtoull(piece.c_str() + colon + 1, nullptr, 10));
         at = end + 1;
     }
     return pieces;

@@ -64,7 +64,7 @@ struct sCrashReport {
     std::string logtext;      // the kept log in plain text: what the report would send
     bool haslog = false;      // the kept log exists
     bool hasautosave = false; // this library's crash autosave exists and loads
-    long notrestarted = -1; // the seconds the last run was up when it was not restarted, or -1
+    long notrestarted = -1;   // the seconds the last run was up when it was not restarted, or -1
 };
 // 1 when a crash marker exists; fills report. checkload tells whether the crash autosave at path
 // loads; an autosave that does not is removed and not offered. hasautosave is filled also without

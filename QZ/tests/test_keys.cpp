@@ -15,6 +15,7 @@
 #include "qzsession.h"
 
 #include "common/AppFolders.h"
+#include "files/RecoveryPlan.h"
 #include "files/gui/ExportDialog.h"
 #include "library/Commands.h"
 #include "library/DbTree.h"
@@ -966,38 +967,42 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
 }
 
 // The questions at a start after a crash take Escape as their boxes say: the load question and
-// the question that names two files close, and every file stays as it was; the question of a
-// newer autosave answers with its left button, as every question with one does.
+// the question that names two files close, decide nothing, and the crash save is then kept aside
+// (named in the message after them), never discarded; the question of a newer autosave answers
+// with its left button, as every question with one does.
 TEST_F(Keys, StartUpQuestionsTakeEscape)
 {
-    enum Ask { LOADQUESTION, TWOFILES, AUTOSAVEQUESTION };
     struct Row {
         const char *name;
-        Ask ask;
-        int answer; // the box's answer; -1 for the crash questions, which keep every file
+        const char *crashwork, *autosavework; // work records; nullptr: no such file
+        eRecoveryQuestion asked;
+        int answer;
     };
     const Row rows[] = {
-        {"the load question", LOADQUESTION, -1},
-        {"the question of two files", TWOFILES, -1},
-        {"the autosave question", AUTOSAVEQUESTION, 2},
+        {"the load question", "r1:5", nullptr, RQ_CRASHSAVE, 0},
+        {"the question of two files", "r1:5", "r1:5 r2:3", RQ_TWOFILES, 0},
+        {"the autosave question", nullptr, "r1:5", RQ_AUTOSAVE, 2},
     };
     const std::string save = crashautosavepath(), autosave = autosavepath();
+    auto stamped = [](const char *work) {
+        std::string text = slurp(kFixture);
+        const std::string root = "<TessarinDB version=\"1.0\"";
+        text.replace(text.find(root), root.size(), root + " work=\"" + work + "\"");
+        return text;
+    };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        const auto now = fs::file_time_type::clock::now();
-        if (r.ask != AUTOSAVEQUESTION) {
-            fs::copy_file(kFixture, save, fs::copy_options::overwrite_existing);
-            fs::last_write_time(save, now - std::chrono::seconds(20));
-            fs::copy_file(kFixture, autosave, fs::copy_options::overwrite_existing);
-            fs::last_write_time(autosave, now - std::chrono::seconds(r.ask == TWOFILES ? 0 : 40));
-            fs::last_write_time(worklibrary(), now - std::chrono::seconds(40));
-        }
-        static std::string chosen;
-        static Ask ask;
+        fs::remove(save);
+        fs::remove(autosave);
+        if (r.crashwork) put(save, stamped(r.crashwork));
+        if (r.autosavework) put(autosave, stamped(r.autosavework));
+        CRecoveryPlan plan(CRecoveryPlan::look(worklibrary()), CRecoveryPlan::look(autosave),
+                           r.crashwork ? CRecoveryPlan::look(save) : sWorkFile(), worklibrary());
+        static sRecoveryQuestion q;
+        q = plan.question();
+        ASSERT_EQ(q.kind, r.asked);
         static bool open;
-        chosen = "(not asked)";
-        ask = r.ask;
         open = false;
         // A question the key left open is closed by its close box a while later, so the case ends.
         struct Late {
@@ -1009,33 +1014,34 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
                 Fl::handle(FL_CLOSE, form.form);
             }
         };
-        const int answer = answerwith(
-            [] {
-                if (ask == AUTOSAVEQUESTION)
-                    return choicebox(
-                        "Tessarin has detected an autosave-file which is newer than the database", nullptr,
-                        "load", "discard", mainui->winMain);
-                chosen = askaftercrash("http://127.0.0.1:1", mainui->winMain);
-                return -1;
-            },
-            [] {
-                const sMsgForm form = msgformparts();
-                if (ask == TWOFILES) {
-                    EXPECT_NE(std::string(form.text->label()).find("newer"), std::string::npos);
-                }
-                send(ESCAPE);
-                Fl::add_timeout(1.0, Late::close);
-            });
+        const int answer = answerwith([] { return askrecovery(q); },
+                                      [] {
+                                          send(ESCAPE);
+                                          Fl::add_timeout(1.0, Late::close);
+                                      });
         Fl::remove_timeout(Late::close);
         EXPECT_FALSE(open) << "Escape left the question open";
         EXPECT_EQ(answer, r.answer);
-        if (r.ask != AUTOSAVEQUESTION) {
-            EXPECT_EQ(chosen, "") << "a file was chosen";
-            EXPECT_TRUE(fs::exists(save)) << "the crash save is gone";
-            EXPECT_FALSE(fs::exists(save + ".discarded"));
-            EXPECT_TRUE(fs::exists(autosave));
-            fs::remove(save);
-        }
+        if (!r.crashwork) continue;
+        // Escape decided nothing: what the start then does keeps the crash save, under a name
+        // of its own, and discards nothing.
+        plan.answer(answer);
+        while (!plan.done())
+            plan.answer(0);
+        ASSERT_EQ(plan.carryout(), 1);
+        // Every file's text is still in some file of the folder, and none is called discarded.
+        auto infolder = [&](const std::string &text) {
+            bool found = false;
+            for (const auto &e : fs::directory_iterator(fs::path(save).parent_path())) {
+                const std::string name = e.path().string();
+                EXPECT_EQ(name.find(".discarded"), std::string::npos) << name;
+                if (fs::is_regular_file(e.path()) && slurp(name) == text) found = true;
+            }
+            return found;
+        };
+        EXPECT_TRUE(infolder(stamped(r.crashwork))) << "the crash save is in no file";
+        if (r.autosavework) EXPECT_TRUE(infolder(stamped(r.autosavework))) << "the autosave is in no file";
+        EXPECT_NE(plan.message().find(save + ".kept-"), std::string::npos) << plan.message();
     }
 }
 

@@ -536,10 +536,10 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         bool crashsavekept, autosavekept, librarycopied;
     };
     const Case cases[] = {
-        {"a later autosave, the newer", "r1:5", "r1:5 r2:3", "", 0, 1, "the autosave-file of", "From autosave",
-         false, false, false},
-        {"a later autosave, the older", "r1:5", "r1:5 r2:3", "", 0, 2, "the autosave-file of", "From crash", false,
-         true, false},
+        {"a later autosave, the newer", "r1:5", "r1:5 r2:3", "", 0, 1, "the autosave-file of",
+         "From autosave", false, false, false},
+        {"a later autosave, the older", "r1:5", "r1:5 r2:3", "", 0, 2, "the autosave-file of", "From crash",
+         false, true, false},
         {"a later library file, the newer", "r1:5", "r1:4", "r1:5 r2:2", 0, 1, "the library file of",
          "Languages 1", false, false, false},
         {"a later library file, the older", "r1:5", "r1:4", "r1:5 r2:2", 0, 2, "the library file of",
@@ -548,10 +548,10 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
          false},
         {"an autosave written again without a change", "r1:5", "r1:5", "", 0, 1, "Would you like to load it?",
          "From crash", false, false, false},
-        {"a library file dated ahead of the clock", "r1:5", "-", "r1:3", 86400, 1, "Would you like to load it?",
-         "From crash", false, false, false},
-        {"the work went two ways", "r1:5", "-", "r2:1", 0, 1, "the library file of", "Languages 1", true, false,
-         false},
+        {"a library file dated ahead of the clock", "r1:5", "-", "r1:3", 86400, 1,
+         "Would you like to load it?", "From crash", false, false, false},
+        {"the work went two ways", "r1:5", "-", "r2:1", 0, 1, "the library file of", "Languages 1", true,
+         false, false},
     };
     const std::string oldbase = basefolder();
     int n = 0;
@@ -591,7 +591,8 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
                 if (e.path().string().rfind(path + ".kept-", 0) == 0) found.push_back(e.path().string());
             return found;
         };
-        const std::vector<std::string> crashkept = kept(save), autosavekept = kept(autosave), copies = kept(lib);
+        const std::vector<std::string> crashkept = kept(save), autosavekept = kept(autosave),
+                                       copies = kept(lib);
         EXPECT_EQ(crashkept.size(), c.crashsavekept ? 1u : 0u);
         EXPECT_EQ(autosavekept.size(), c.autosavekept ? 1u : 0u);
         EXPECT_EQ(copies.size(), c.librarycopied ? 1u : 0u);

@@ -200,8 +200,8 @@ class Recovery : public UserFolder
             const std::string &file = random() % 2 ? A : L;
             log << " time-ahead";
             if (fileexists(file))
-                std::filesystem::last_write_time(file,
-                                                 std::filesystem::last_write_time(file) + std::chrono::hours(30));
+                std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) +
+                                                           std::chrono::hours(30));
             break;
         }
         case 9:

@@ -36,7 +36,8 @@ class CrashTable : public CrashRestart
             << seconds
             << "\" />\n"
                "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\""
-            << place << "\" />\n"
+            << place
+            << "\" />\n"
                "    </settings>\n</Tessarin>\n";
     }
 
@@ -236,7 +237,8 @@ TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
     std::this_thread::sleep_for(3s);
     check("three autosave intervals");
     for (const auto &f : before)
-        if (f.first != "qv_settings.xml") EXPECT_TRUE(slurp(userfile(f.first)) == f.second) << f.first << " changed";
+        if (f.first != "qv_settings.xml")
+            EXPECT_TRUE(slurp(userfile(f.first)) == f.second) << f.first << " changed";
     exityes();
     EXPECT_FALSE(kept("qv_autosave.qv").empty());
 }

@@ -258,7 +258,9 @@ void quiets(long crashedtid)
 // Saves only after the quieting: the library written at the crash is the last file of the run.
 int savesafterquiet(const char *path)
 {
-    return ::access(quietpath.c_str(), F_OK) == 0 && quietwait > 0 && quietwait == crashedthread() ? savesfine(path) : 0;
+    return ::access(quietpath.c_str(), F_OK) == 0 && quietwait > 0 && quietwait == crashedthread()
+               ? savesfine(path)
+               : 0;
 }
 
 TEST_F(CrashTest, TheAutosaveIsQuietedBeforeTheLibraryIsSaved)

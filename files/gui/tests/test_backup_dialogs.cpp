@@ -104,7 +104,7 @@ class Dialogs : public UserFolder
 
 TEST_F(Dialogs, BackupThenRestore)
 {
-    std::string before = librarytext();
+    std::string before = librarycontent();
     cbMBackup(nullptr, nullptr);
     sBackupDialog &d = backupdialog();
     ASSERT_TRUE(d.window->shown());
@@ -128,7 +128,7 @@ TEST_F(Dialogs, BackupThenRestore)
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_EQ(notices.back(), "Restoring successful");
     EXPECT_EQ(refreshes, std::vector<int>{1});
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
 }
 
 TEST_F(Dialogs, CancelledStepsChangeNothing)
