@@ -398,7 +398,7 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
         makelibrary();
         const std::string archive = top + "row" + std::to_string(n) + ".qva";
         const auto fresh = row.make(archive);
-        const std::string before = librarytext();
+        const std::string before = librarycontent();
         auto files = tree(userfolder());
         const auto disk = tree(top + "disk");
 
@@ -406,7 +406,7 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
         thelibrary().clear();
         std::string error;
         ASSERT_EQ(restore(archive, error), 1) << error;
-        EXPECT_EQ(librarytext(), before);
+        EXPECT_EQ(librarycontent(), before);
         files.insert(row.added.begin(), row.added.end());
         EXPECT_EQ(tree(userfolder()), files);
         EXPECT_EQ(tree(top + "disk"), disk);
@@ -418,7 +418,7 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
         makefolder(userfolder());
         thelibrary().clear();
         ASSERT_EQ(restore(archive, error), 1) << error;
-        EXPECT_EQ(librarytext(), before);
+        EXPECT_EQ(librarycontent(), before);
         EXPECT_EQ(tree(userfolder()), fresh);
         EXPECT_EQ(archiveleftout(), row.leftout);
         TempDir::removeall(top + "disk");
@@ -435,7 +435,7 @@ TEST_F(Backup, MediaTooLargeForAnArchiveArePassedOverAndNamed)
     ASSERT_EQ(::ftruncate(fd, off_t(1) << 31), 0); // sparse: takes no room on the disk
     ::close(fd);
     addcard(adddatabase(thelibrary().root(), "Large"), picture("Imgs\\big.png"), "big");
-    const std::string before = librarytext();
+    const std::string before = librarycontent();
     std::string error;
     ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
     EXPECT_EQ(mediastate().toolarge, std::set<std::string>{"Imgs\\big.png"});
@@ -450,7 +450,7 @@ TEST_F(Backup, MediaTooLargeForAnArchiveArePassedOverAndNamed)
     makefolder(userfolder());
     thelibrary().clear();
     ASSERT_EQ(restore(archivepath(), error), 1) << error;
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(getuser("Imgs\\cat.jpg"), std::string("\x89PNG\0\1\2", 7));
 
     // Found too large only when the archive is written.

@@ -303,7 +303,7 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
     put("Imgs\\sub\\p.png", "in a folder");
     CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
     addcard(db, picture("Imgs\\big.png") + picture("Imgs\\y\n.png"), picture("Imgs\\sub\\p.png"));
-    const std::string before = librarytext();
+    const std::string before = librarycontent();
 
     cbMBackup(nullptr, nullptr);
     sBackupDialog &d = backupdialog();
@@ -333,6 +333,6 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], "Restoring successful.\n\nPassed over, since their files could not be made:\n"
                           "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)");
-    EXPECT_EQ(librarytext(), before);
+    EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(getuser("Imgs\\cat.jpg"), "picture");
 }
