@@ -1060,7 +1060,7 @@ flow_unreadable() {
 # library of the user folder (which a start and a save leave byte for byte as it was), is left
 # where it is, and is offered to its own library at its next start.
 flow_autosaveowner() {
-    local u own main
+    local u own main add
     newuser a
     u=$(userfolder a)
     settings a set.autosavetime=1
@@ -1068,7 +1068,13 @@ flow_autosaveowner() {
     cp "$fixtures/autosave.qv" "$work/other.qv"
     touch -d '-1 hour' "$work/other.qv" "$u/qv_database.qv"
     start a -db "$work/other.qv"
-    window Tessarin >/dev/null
+    main=$(window Tessarin)
+    # A change: the autosave writes only a library that changed since its last write.
+    keys "$main" alt+d a
+    add=$(window "Add database/folder")
+    typetext "$add" "Neu"
+    keys "$add" Return
+    waitfor 10 gone "Add database/folder" || die "the Add dialog stayed"
     waitfor 30 bash -c "ls '$u'/qv_autosave-other.qv-*.qv >/dev/null 2>&1" || die "no autosave of the -db library"
     kill -9 "$pid"
     ended "$pid" 137

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex.h>
 #include <string>
 #include <unistd.h>
@@ -201,6 +202,24 @@ int windowfits(const char *id)
 }
 } // namespace
 
+// The canonical form leaves out the work record: every load and save moves it on, and the flows
+// compare what the library holds.
+bool dropworkrecord(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t root = text.find("<TessarinDB");
+    const size_t end = text.find('>', root);
+    const size_t at = text.find(" work=\"", root);
+    if (root == std::string::npos || at == std::string::npos || at > end) return true;
+    text.erase(at, text.find('"', at + 7) + 1 - at);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
 int main(int argc, char **argv)
 {
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "windows")
@@ -237,5 +256,7 @@ int main(int argc, char **argv)
     if (!ok) return fail(std::string(argv[2]) + ": " + error);
     if ((command == "canon" || command == "restore") && !lib.save(argv[3]))
         return fail(std::string(argv[3]) + ": " + lib.error());
+    if ((command == "canon" || command == "restore") && !dropworkrecord(argv[3]))
+        return fail(std::string(argv[3]) + ": cannot be read back");
     return 0;
 }
