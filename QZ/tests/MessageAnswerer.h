@@ -30,12 +30,14 @@ struct MessageAnswerer {
     {
         auto *self = static_cast<MessageAnswerer *>(data);
         sMsgForm parts = msgformparts();
-        const std::string shown = parts.text->label() ? parts.text->label() : "";
         // A box that follows another at once (a message after a question) may find the form still
-        // shown: its other text tells it apart.
+        // shown: its other text tells it apart. The text is read only while a box shows it: the
+        // label of a box that has closed points at its caller's string, which may be gone.
         if (!parts.form->shown()) {
             self->pressed = false;
-        } else if (!self->pressed || (!self->texts.empty() && shown != self->texts.back())) {
+        } else if (!self->pressed ||
+                   (!self->texts.empty() &&
+                    std::string(parts.text->label() ? parts.text->label() : "") != self->texts.back())) {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
             if (self->seen) self->seen(parts);
