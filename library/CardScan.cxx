@@ -399,13 +399,16 @@ char *cardplaintext(const char *p, const char *end, int listmode, char *out)
         }
         if (next == 'u' && !(end - p >= 3 && p[2] == 'l')) {
             // The number as atoi reads it (blanks and a sign before it), held at the 32-bit range.
-            // Only the digits and '-' right after the "u" are passed with it, then one more
-            // byte: the replacement character the writer puts there.
+            // The digits and '-' right after the "u" are passed with it, and so is everything
+            // the number was read from (a character written for digits that were then copied
+            // again would make the text longer than the card text), then one more byte: the
+            // replacement character the writer puts there.
             sCardNumber n = atoinumber(p + 2, end);
             const char *d = p + 2;
             bool hasnumber = n.digits;
             for (; d < end && (isasciidigit(*d) || *d == '-'); ++d)
                 hasnumber = hasnumber || isasciidigit(*d);
+            if (n.digits && n.next > d) d = n.next;
             if (hasnumber) {
                 long long v = n.value;
                 if (v < -0x7FFFFFFFLL) v = -0x7FFFFFFFLL;

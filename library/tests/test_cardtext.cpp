@@ -35,11 +35,12 @@ TEST(CardText, PlainText)
         {"{\\pict \\file \"unterminated", "@iimg@r \"unterminated\" ", " img: \"unterminated\" "},
         {"\\col#FF00", "", ""},
         {"x\\u233", "x\xC3\xA9", "x\xC3\xA9"},
-        // the number is read past blanks and a '+', but only the digits and '-' right after the
-        // "u" go with it, then one byte more
-        {"\\u 65?", "A65?", "A65?"},
-        {"\\u+65?", "A65?", "A65?"},
-        {"\\u\t 66?x", "B 66?x", "B 66?x"},
+        // the number is read past blanks and a '+' and passed with them, then one byte more
+        {"\\u 65?", "A", "A"},
+        {"\\u+65?", "A", "A"},
+        {"\\u\t 66?x", "Bx", "Bx"},
+        {"\\u 65536?", "\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},
+        {"\\u-5-5?", "\xE8\x80\x85", "\xE8\x80\x85"},
         {"\\u +x", "+x", "+x"},
         {"\\u+-5?", "-5?", "-5?"},
         {"\\u65 ?", "A?", "A?"},

@@ -108,6 +108,100 @@ TEST(Item, ListTextNeverSplitsACharacter)
     EXPECT_EQ(card.listtext(0, 200), std::string(198, 'x') + "\xC3\xA9...");
 }
 
+// A "\u" word whose number comes after blanks or a sign: the character is written once, and the
+// digits it was read from are not copied again, so no plain text outgrows its card text. The card
+// list (200 and 1000 bytes), the search and the exports each get the exact text, one character and
+// fifty.
+TEST(Item, CharacterCodesAfterABlankOrASignNeverOutgrowTheirCardText)
+{
+    struct Form {
+        const char *word;
+        const char *character; // its UTF-8
+        const char *digits;    // the digits it was read from, never found as text
+    } forms[] = {
+        {"\\u 65536?", "\xF0\x90\x80\x80", "65536"},
+        {"\\u+65536?", "\xF0\x90\x80\x80", "653"},
+        {"\\u -99999?", "\xF0\xA0\x9A\x9F", "99999"},
+        {"\\u 1114111?", "\xF4\x8F\xBF\xBF", "1114111"},
+    };
+    auto repeated = [](const std::string &piece, int n, const char *between) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += (i ? between : "") + piece;
+        return out;
+    };
+    for (const Form &f : forms) {
+        for (int words : {1, 50}) {
+            SCOPED_TRACE(std::string(f.word) + " x " + std::to_string(words));
+            const std::string side = "{\\rtf1\\ansi " + repeated(f.word, words, " ") + "}";
+            const std::string plain = repeated(f.character, words, " ");
+            sItem card;
+            card.settexts(side, "{\\rtf1\\ansi " + repeated(f.word, words, "\\par ") + "}");
+            EXPECT_EQ(sItem::plaintext(side, 1), plain);
+            EXPECT_EQ(sItem::plaintext(side, 0), plain);
+            EXPECT_EQ(sItem::plaintext(card.itema, 1), repeated(f.character, words, " / "));
+            EXPECT_EQ(sItem::plaintext(card.itema, 0), repeated(f.character, words, "\n"));
+            std::string out = "x";
+            sItem::appendplaintext(side, 1, out);
+            EXPECT_EQ(out, "x" + plain);
+            // 50 words are 249 bytes: the card list cuts them after 40 and marks the cut.
+            EXPECT_EQ(card.listtext(0, 200),
+                      words == 1 ? plain : repeated(std::string(f.character) + " ", 40, "") + "...");
+            EXPECT_EQ(card.listtext(0, 1000), plain);
+            EXPECT_EQ(card.contains(f.character), 1);
+            EXPECT_EQ(card.contains(plain), 1);
+            EXPECT_EQ(card.contains(plain + "?"), 0);
+            EXPECT_EQ(card.contains(f.digits), 0);
+            EXPECT_EQ(card.contains(std::string(f.character) + f.digits), 0);
+        }
+    }
+}
+
+// Whatever bytes a card text from another library holds, its plain text is never longer: the list
+// text, the search and the exports size their buffers by that.
+TEST(Item, NoPlainTextIsLongerThanItsCardText)
+{
+    static const char *const PIECES[] = {"\\u",
+                                         "\\u",
+                                         "\\u",
+                                         " ",
+                                         " ",
+                                         "\t",
+                                         "+",
+                                         "-",
+                                         "1",
+                                         "6",
+                                         "5536",
+                                         "99999",
+                                         "1114111",
+                                         "0",
+                                         "?",
+                                         "x",
+                                         "\\par ",
+                                         "{",
+                                         "}",
+                                         "\\\\ ",
+                                         "\\{",
+                                         "\\col#FF0000 ",
+                                         "\\b1 ",
+                                         "{\\pict \\file \"a.png\"}",
+                                         "\\sound \\file \"s",
+                                         "\xC3\xA9",
+                                         "\\ul"};
+    std::mt19937 rng(67);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = 1 + int(rng() % 40); n > 0; --n)
+            text += PIECES[rng() % (sizeof PIECES / sizeof *PIECES)];
+        for (int mode : {0, 1})
+            ASSERT_LE(sItem::plaintext(text, mode).size(), text.size()) << mode << " " << text;
+        sItem card;
+        card.settexts(text, text);
+        card.listtext(0, 200);
+        card.contains("6");
+    }
+}
+
 TEST(Item, SearchUsesListTexts)
 {
     sItem card;
