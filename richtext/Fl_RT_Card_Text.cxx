@@ -118,7 +118,11 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
     autolayout_ = 0;
     StyleStack stack;
     state_.fromproto();
-    (*caret_.par)->alignment = 0;
+    // An empty paragraph's end is what the caret reports there: read into one (a cleared editor), it
+    // starts in the base format too, not in the style the text shown before left in it.
+    Fl_RT_Par &P = **caret_.par;
+    if (P.size() == 1 && isrtparend(*P.begin())) styletochar(state_, *static_cast<Fl_RT_Char *>(*P.begin()));
+    P.alignment = 0;
     bool firstingroup = false;
 
     p = skipblank(skipprefix(skipblank(p, stop), stop, "\\ansi"), stop);

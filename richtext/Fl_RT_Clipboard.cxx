@@ -1,5 +1,6 @@
 #include "Fl_RT_Clipboard.h"
 
+#include "Fl_RT_Engine.h"
 #include "Fl_RT_Objects.h"
 
 #include "library/MediaFiles.h"
@@ -67,15 +68,19 @@ Fl_RT_Clipboard_Obj rtclipitem(int index)
     return rtclipitems[size_t(index)];
 }
 
-std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items)
+std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items, const std::string &imagedir,
+                         const std::string &sounddir)
 {
     std::string t;
     for (const Fl_RT_Clipboard_Obj &r : items) {
         if (r.kind != Fl_RT_Clipboard_Obj::CHARACTER) {
-            t += r.kind == Fl_RT_Clipboard_Obj::PICTURE ? "<img " : "<snd ";
-            // A path with a ".." step leaves the folder it is named in (a card's "../../x.png"
-            // behind the user folder): nothing is loaded from it, and it is not handed on.
-            if (!climbsoutmedianame(r.path)) t += r.path;
+            const bool picture = r.kind == Fl_RT_Clipboard_Obj::PICTURE;
+            t += picture ? "<img " : "<snd ";
+            // A name with a ".." step leaves the folder it is named in (a card's "../../x.png"
+            // behind the user folder): nothing is loaded from it, and it is not handed on. The
+            // name is the one the card holds: a ".." in the folder's own path leaves nothing.
+            const std::string name = Fl_RT_Engine::relativepath(r.path, picture ? imagedir : sounddir);
+            if (!climbsoutmedianame(name)) t += r.path;
             t += "> ";
         } else {
             int c = r.character.code();
@@ -87,9 +92,9 @@ std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items)
     return t;
 }
 
-void rtclipexport()
+void rtclipexport(const std::string &imagedir, const std::string &sounddir)
 {
-    rtcliptext = rtcliptextof(rtclipitems);
+    rtcliptext = rtcliptextof(rtclipitems, imagedir, sounddir);
     clip_sink(rtcliptext.c_str(), int(rtcliptext.size()));
 }
 

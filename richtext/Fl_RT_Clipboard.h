@@ -22,12 +22,17 @@ void rtclipaddimage(const Fl_RT_Img &img);
 void rtclipaddsound(const Fl_RT_Snd &snd);
 int rtclipcount();
 Fl_RT_Clipboard_Obj rtclipitem(int index);
-void rtclipexport();
+// The picture and sound folders are those of the editor that copied: a card names its files
+// behind them.
+void rtclipexport(const std::string &imagedir = std::string(), const std::string &sounddir = std::string());
 int rtclipissame(const char *text, int len);
 
 // The clipboard text of a run of records: UTF-8 characters, "\n" per paragraph end, and
-// "<img path> " or "<snd path> " per picture or sound.
-std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items);
+// "<img path> " or "<snd path> " per picture or sound. A path is handed on only when the name a card
+// holds for it (the path less the picture or sound folder) stays inside that folder.
+std::string rtcliptextof(const std::vector<Fl_RT_Clipboard_Obj> &items,
+                         const std::string &imagedir = std::string(),
+                         const std::string &sounddir = std::string());
 
 // Where rtclipexport hands its text: FLTK's system clipboard unless replaced.
 typedef void (*Fl_RT_Clip_Sink)(const char *text, int len);

@@ -447,10 +447,8 @@ int Fl_RT_Engine::restorestep(bool back)
     return 1;
 }
 
-void Fl_RT_Engine::notify()
+void Fl_RT_Engine::caretstyle(Fl_RT_Engine_State &s)
 {
-    if (!notifying_) return;
-    Fl_RT_Engine_State s;
     s.setproto(state_.proto());
     Fl_RT_Par &P = **caret_.par;
     Fl_RT_Par::Pos ref = caret_.obj;
@@ -467,7 +465,21 @@ void Fl_RT_Engine::notify()
         static_cast<Fl_RT_Char_Style &>(state_) = s;
     } else {
         s.setnone();
+        // Beside a picture or a sound nothing is left to take over: the next letters start in the
+        // editor's base font and size, black and without attributes, as the tool bar shows the
+        // undetermined state (every button off), not in a style picked or left somewhere else.
+        state_.fromproto();
+        state_.setattributes(0);
+        state_.setcolor(FL_BLACK);
+        state_.setbgcolor(-1);
     }
+}
+
+void Fl_RT_Engine::notify()
+{
+    if (!notifying_) return;
+    Fl_RT_Engine_State s;
+    caretstyle(s);
     if (statecb_) statecb_(&s);
 }
 

@@ -178,6 +178,10 @@ class Fl_RT_Engine
     static std::string relativepath(const std::string &path, const std::string &folder);
 
   private:
+    // The style at the caret into s (the report's character part); the current style, which the
+    // next letters take, follows it.
+    void caretstyle(Fl_RT_Engine_State &s);
+
     Paragraphs pars_;
     Fl_RT_Cursor caret_, anchor_;
     Fl_RT_Engine_State state_;

@@ -207,7 +207,7 @@ void Fl_RT_Engine::copy()
             rtclipaddchar(*static_cast<Fl_RT_Char *>(o));
     });
     deletertobj(parend);
-    rtclipexport();
+    rtclipexport(imagedir_, sounddir_);
 }
 
 void Fl_RT_Engine::cut()
@@ -245,6 +245,10 @@ void Fl_RT_Engine::paste(const char *text, int len)
     collapse();
     renumber(pars_.begin(), 0, 1);
     notifying_ = saved;
+    // Nothing is reported, but the letters typed next take the style of what was pasted before the
+    // caret, as after a click at the same place.
+    Fl_RT_Engine_State s;
+    caretstyle(s);
 }
 
 void Fl_RT_Engine::inserttext(const char *text, int len, int undo, int perobject)

@@ -155,6 +155,9 @@ int Fl_Rich_Text_Single::redo()
 
 int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
 {
+    // A new text starts in the base format, also one that is empty or no card text at all (a new
+    // card's side): the style the text before left at the caret is not the new text's.
+    engine_->charstyle().fromproto();
     engine_->clear();
     return insertrtf(rtf, scroll, 0);
 }
@@ -381,6 +384,15 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
     int D = engine_->height();
     contentw(W);
     contenth(D);
+    // A relayout that made the text shorter (a wider pane) may leave the view below its end, and
+    // the pane blank: the view is held at the text's last screenful, and the scrollbar with it,
+    // whose position the container hands the widget when it draws.
+    const int most = std::max(0, D - H);
+    if (yposition() > most) {
+        yposition(most);
+        if (Fl_Vista_Single_Scroll *c = dynamic_cast<Fl_Vista_Single_Scroll *>(parent()))
+            c->scrollbar.value(most);
+    }
     // A view made without a vertical scrollbar (the update's "What's new") keeps having none.
     Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent());
     if (s && (s->type() & Fl_Vista_Scroll::VERTICAL))

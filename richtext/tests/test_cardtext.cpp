@@ -42,6 +42,8 @@ TEST_F(CardText, GoldenTextIsWrittenByteForByte)
     e.newparagraph(0);
     (*e.caret().par)->alignment = 2;
     ASSERT_NE(e.insertimage(nullptr, "Imgs\\cat.jpg", 1, 0), nullptr);
+    // beside the picture the letters start in the base format: the size is picked again
+    e.charstyle().setsize(12);
     e.charstyle().setbold(0);
     e.insertchar(233, 0, 0);
 

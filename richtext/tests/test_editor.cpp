@@ -157,28 +157,180 @@ TEST_F(Editor, KeyTable)
 
 // A card may name a picture or sound with ".." steps (a library or list from elsewhere): nothing is
 // shown or played from there, and a copy of the card puts no path that leaves the folder on the
-// clipboard; the names that stay inside it are copied as ever.
+// clipboard; the names that stay inside it are copied as ever, also when the user folder is reached
+// through a ".." of its own.
 TEST_F(Editor, CopyHandsOnNoPathThatLeavesTheFolder)
 {
     static std::string clipped;
     setrtclipsink([](const char *t, int n) { clipped.assign(t, size_t(n)); });
-    ed().imagedir("/u/user000/");
-    ed().sounddir("/u/user000/");
-    ed().value("{\\rtf1\\ansi \\par \\ql a{\\pict \\file \"../../x.png\"}b{\\sound \\file "
-               "\"Sounds\\..\\..\\y.wav\"}{\\pict \\file \"Imgs\\cat.png\"}}",
-               0);
-    synth::click(win, 20, 20);
-    synth::key(win, FL_Home, FL_CTRL);
-    synth::key(win, FL_End, FL_CTRL | FL_SHIFT);
-    synth::key(win, 'c', FL_CTRL, "\x03");
-    EXPECT_EQ(clipped, "a<img > b<snd > <img /u/user000/Imgs\\cat.png> ");
-    // Pasted back in (the clipboard's text is the one copied), the records keep the card's names.
-    synth::key(win, FL_End, FL_CTRL);
-    paste(clipped);
-    const std::string back = ed().rtf();
-    EXPECT_NE(back.find("\\file \"../../x.png\"}b{\\sound \\file \"Sounds\\..\\..\\y.wav\"}"),
-              std::string::npos)
-        << back;
+    for (const char *folder : {"/u/user000/", "/u/x/../user000/", "/u/../u/user000/"}) {
+        SCOPED_TRACE(folder);
+        clipped.clear();
+        ed().imagedir(folder);
+        ed().sounddir(folder);
+        ed().value(
+            "{\\rtf1\\ansi \\par \\ql a{\\pict \\file \"../../x.png\"}b{\\sound \\file "
+            "\"Sounds\\..\\..\\y.wav\"}{\\pict \\file \"Imgs\\cat.png\"}{\\sound \\file \"Sounds\\s.wav\"}}",
+            0);
+        synth::click(win, 20, 20);
+        synth::key(win, FL_Home, FL_CTRL);
+        synth::key(win, FL_End, FL_CTRL | FL_SHIFT);
+        synth::key(win, 'c', FL_CTRL, "\x03");
+        EXPECT_EQ(clipped, std::string("a<img > b<snd > <img ") + folder + "Imgs\\cat.png> <snd " + folder +
+                               "Sounds\\s.wav> ");
+        // Pasted back in (the clipboard's text is the one copied), the records keep the card's names.
+        synth::key(win, FL_End, FL_CTRL);
+        paste(clipped);
+        const std::string back = ed().rtf();
+        EXPECT_NE(back.find("\\file \"../../x.png\"}b{\\sound \\file \"Sounds\\..\\..\\y.wav\"}"),
+                  std::string::npos)
+            << back;
+        // the picture copied in comes back under the name the card holds, twice now
+        const std::string cat = "\\file \"Imgs\\cat.png\"}";
+        const size_t first = back.find(cat);
+        ASSERT_NE(first, std::string::npos) << back;
+        EXPECT_NE(back.find(cat, first + 1), std::string::npos) << back;
+    }
+    setrtclipsink(nullptr);
+}
+
+// The letters typed next take the style at the caret, with no state callback to carry it: beside
+// a picture or a sound (the editor's base format, black, no attributes), after what was pasted
+// from the editor's own copy (its style), and in a text read empty after a styled one (the base
+// format, not the size the text before left at the caret).
+TEST_F(Editor, NextLettersTakeTheStyleAtTheCaret)
+{
+    static std::string clipped;
+    setrtclipsink([](const char *t, int n) { clipped.assign(t, size_t(n)); });
+    const Fl_Color blue = fl_rgb_color(0x1F, 0x4E, 0x9A), red = fl_rgb_color(0xFF, 0, 0);
+    const int base = ed().textsize();
+    // The first three letters copied with the keys, pasted at the end.
+    auto copyfirstthree = [](Editor &t) {
+        t.key(FL_Home, FL_CTRL);
+        for (int i = 0; i < 3; ++i)
+            t.key(FL_Right, FL_SHIFT);
+        t.key('c', FL_CTRL, "\x03");
+        t.key(FL_End, FL_CTRL);
+        t.paste(clipped);
+    };
+    ASSERT_NE(base, 30);
+    struct Row {
+        const char *name;
+        const char *before; // shown first; the caret is left at its end
+        std::function<void(Editor &)> road;
+        int size, style;
+        Fl_Color color;
+    } rows[] = {
+        {"Ctrl+End after a picture at the end",
+         "{\\rtf1\\ansi \\col#1F4E9A \\b der {\\pict \\file \"Imgs\\\\p.png\"}}",
+         [](Editor &t) { t.key(FL_Home, FL_CTRL), t.key(FL_End, FL_CTRL); }, base, 0, FL_BLACK},
+        {"Ctrl+End after a sound at the end",
+         "{\\rtf1\\ansi \\col#1F4E9A \\b der {\\sound \\file \"s.wav\"}}",
+         [](Editor &t) { t.key(FL_Home, FL_CTRL), t.key(FL_End, FL_CTRL); }, base, 0, FL_BLACK},
+        {"Ctrl+Home before a picture at the start",
+         "{\\rtf1\\ansi {\\pict \\file \"Imgs\\\\p.png\"}\\col#1F4E9A \\b der}",
+         [](Editor &t) { t.key(FL_End, FL_CTRL), t.key(FL_Home, FL_CTRL); }, base, 0, FL_BLACK},
+        {"red copied and pasted after underlined", "{\\rtf1\\ansi \\col#FF0000 red\\col#000000 \\ul  under}",
+         copyfirstthree, base, 0, red},
+        {"a blue bold word pasted after a picture",
+         "{\\rtf1\\ansi \\col#1F4E9A \\b der {\\pict \\file \"Imgs\\\\p.png\"}}", copyfirstthree, base, 1,
+         blue},
+        {"an empty card text read", "{\\rtf1\\ansi \\fs60 \\b big}",
+         [](Editor &t) { t.ed().value("{\\rtf1\\ansi }", 0); }, base, 0, FL_BLACK},
+        {"an empty side read", "{\\rtf1\\ansi \\fs60 \\b big}", [](Editor &t) { t.ed().value("", 0); }, base,
+         0, FL_BLACK},
+        {"the engine: cleared, an empty card text read", "{\\rtf1\\ansi \\fs60 \\b big}",
+         [](Editor &t) {
+             // read as the editor reads, laid out once afterwards
+             t.e().clear();
+             t.e().autolayout(0);
+             ASSERT_EQ(t.e().readrtf("{\\rtf1\\ansi }", 12, nullptr, 0), 0);
+             t.e().autolayout(1);
+             t.e().resize(t.ed().w(), t.ed().h(), 1);
+         },
+         base, 0, FL_BLACK},
+    };
+    ASSERT_EQ(e().statecallback(), nullptr);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ed().value(r.before, 0);
+        key(FL_End, FL_CTRL);
+        r.road(*this);
+        // the letter typed, and the same letter after a click where the caret stands
+        for (int run = 0; run < 2; ++run) {
+            if (run) {
+                key(FL_BackSpace);
+                int cx, cy;
+                e().caretxy(cx, cy);
+                synth::click(win, ed().x() + cx - ed().xposition() + 1, ed().y() + cy - ed().yposition() + 3);
+            }
+            type("X");
+            int o, p;
+            e().indices(e().caret(), o, p);
+            ASSERT_GT(o, 0);
+            const Fl_RT_Obj *x = *std::next((*e().paragraph(p))->begin(), o - 1);
+            ASSERT_TRUE(isrtchar(x));
+            const Fl_RT_Char &c = *static_cast<const Fl_RT_Char *>(x);
+            ASSERT_EQ(c.code(), 'X');
+            EXPECT_EQ(c.size(), r.size) << run;
+            EXPECT_EQ(c.style(), r.style) << run;
+            EXPECT_EQ(c.color(), r.color) << run;
+        }
+    }
+    setrtclipsink(nullptr);
+}
+
+// The caret at the end of a long answer, the window widened by the server: the text wraps into
+// fewer lines, and the pane shows its last screenful, not the empty space below its end.
+TEST_F(Editor, WideningKeepsTheEndOfALongTextInView)
+{
+    win->resizable(rt);
+    std::string text = "{\\rtf1\\ansi ";
+    while (text.size() < 35000)
+        text += "lorem ipsum dolor sit amet ";
+    text += "}";
+    ed().value(text.c_str(), 0);
+    key(FL_End, FL_CTRL);
+    Fl::flush();
+    ASSERT_GT(ed().yposition(), 0);
+    // where the container puts the editor when it draws (it moves it while it scrolls)
+    const int ex = rt->x() + Fl::box_dx(rt->box()), ey = rt->y() + Fl::box_dy(rt->box());
+    for (int width : {700, 1100}) {
+        SCOPED_TRACE(width);
+        XResizeWindow(fl_display, fl_xid(win), unsigned(width), unsigned(win->h()));
+        XSync(fl_display, False);
+        for (int i = 0; i < 500 && win->w() != width; ++i)
+            Fl::wait(0.01);
+        ASSERT_EQ(win->w(), width);
+        Fl::flush();
+        // the container keeps a view at the end one pixel further down
+        const int most = std::max(0, e().height() - ed().h());
+        EXPECT_LE(ed().yposition(), most + 1);
+        EXPECT_LE(int(rt->scrollbar.value()), most + 1);
+        // what the pane shows: the editor drawn where it stands
+        ed().Fl_Widget::resize(ex, ey, ed().w(), ed().h());
+        ASSERT_LE(ed().x() + ed().w(), win->w());
+        ASSERT_LE(ed().y() + ed().h(), win->h());
+        win->make_current();
+        Fl_Offscreen off = fl_create_offscreen(win->w(), win->h());
+        fl_begin_offscreen(off);
+        fl_color(FL_WHITE);
+        fl_rectf(0, 0, win->w(), win->h());
+        ed().draw();
+        std::vector<uchar> px(size_t(win->w()) * size_t(win->h()) * 3);
+        fl_read_image(px.data(), 0, 0, win->w(), win->h());
+        fl_end_offscreen();
+        fl_delete_offscreen(off);
+        ASSERT_LE(ed().x() + ed().w(), win->w());
+        ASSERT_LE(ed().y() + ed().h(), win->h());
+        int dark = 0;
+        for (int y = ed().y(); y < ed().y() + ed().h(); ++y)
+            for (int x = ed().x(); x < ed().x() + ed().w(); ++x) {
+                const uchar *q = &px[(size_t(y) * size_t(win->w()) + size_t(x)) * 3];
+                dark += q[0] < 100 && q[1] < 100 && q[2] < 100;
+            }
+        EXPECT_GT(dark, 500);
+    }
 }
 
 TEST_F(Editor, ShortcutsReachOnlyTheFocusedEditor)
