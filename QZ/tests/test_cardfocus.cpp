@@ -19,6 +19,9 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "richtext/Fl_RT_Char.h"
+#include "richtext/Fl_RT_Engine.h"
+#include "richtext/Fl_RT_Objects.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/QZ_Timer.h"
@@ -78,7 +81,15 @@ const CardSpec kCards[] = {
     {"Deutsch", "{\\rtf1\\ansi das Haus}", "{\\rtf1\\ansi the house}", NEWCARD},
     {"Francais", "{\\rtf1\\ansi le chien}", "{\\rtf1\\ansi the dog}", -1},
     {"Francais", "{\\rtf1\\ansi le chat}", "{\\rtf1\\ansi the cat}", -1},
+    // Blue and bold words with a picture or a sound after them, or a picture before them.
+    {"Bilder", "{\\rtf1\\ansi \\col#1F4E9A \\b der Apfel {\\pict \\file \"Imgs\\apple.png\"}}",
+     "{\\rtf1\\ansi the apple}", NEWCARD},
+    {"Bilder", "{\\rtf1\\ansi \\col#1F4E9A \\b der Hahn {\\sound \\file \"hahn.wav\"}}",
+     "{\\rtf1\\ansi the cock}", NEWCARD},
+    {"Bilder", "{\\rtf1\\ansi {\\pict \\file \"Imgs\\apple.png\"}\\col#1F4E9A \\b der Apfel}",
+     "{\\rtf1\\ansi the apple}", NEWCARD},
 };
+const char *const DATABASES[] = {"Deutsch", "Francais", "Bilder"};
 constexpr int STYLEDROW = 4;
 
 struct Key {
@@ -93,7 +104,9 @@ Key letter(char c)
 }
 const Key SPACE = {' ', 0, " "}, RIGHT = {FL_Right, 0, ""}, LEFT = {FL_Left, 0, ""}, UP = {FL_Up, 0, ""},
           DOWN = {FL_Down, 0, ""}, RETURN = {FL_Enter, 0, "\r"}, TAB = {FL_Tab, 0, "\t"},
-          SHIFTTAB = {FL_Tab, FL_SHIFT, "\t"}, KPENTER = {FL_KP_Enter, 0, "\r"};
+          SHIFTTAB = {FL_Tab, FL_SHIFT, "\t"}, KPENTER = {FL_KP_Enter, 0, "\r"},
+          CTRLEND = {FL_End, FL_CTRL, ""}, SHIFTRIGHT = {FL_Right, FL_SHIFT, ""},
+          CTRLC = {'c', FL_CTRL, "\x03"}, CTRLV = {'v', FL_CTRL, "\x16"}, CTRLD = {'d', FL_CTRL, "\x04"};
 
 // The window the user types into: a modal dialog or the summary in front, else the main window.
 Fl_Window *front()
@@ -219,9 +232,11 @@ class CardFocus : public ::testing::Test
         if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
         styledcard = db("Deutsch")->item(STYLEDROW);
         made.clear();
-        for (const char *name : {"Deutsch", "Francais"})
-            for (int i = 0; i < db(name)->count(); ++i)
-                made[db(name)->item(i)] = &kCards[name[0] == 'D' ? i : STYLEDROW + 2 + i];
+        for (const char *name : DATABASES) {
+            int i = 0;
+            for (const CardSpec &c : kCards)
+                if (std::strcmp(c.db, name) == 0) made[db(name)->item(i++)] = &c;
+        }
         clicknode("Deutsch");
         clickrow(STYLEDROW);
         ASSERT_EQ(rtquestion->plaintext(), "der Hund");
@@ -310,7 +325,7 @@ class CardFocus : public ::testing::Test
         mainui->winSessionInfo->hide();
         if (Fl_Window *help = helpwindow()) help->hide();
         synth::settle();
-        for (const char *name : {"Deutsch", "Francais"})
+        for (const char *name : DATABASES)
             for (int i = 0; i < db(name)->count(); ++i)
                 if (made.count(db(name)->item(i))) asmade(db(name)->item(i), *made[db(name)->item(i)]);
         if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
@@ -420,11 +435,44 @@ int sizebefore(const std::string &card)
     return value;
 }
 
-enum Road { CLICK, TAB_, SHIFTTAB_, PENCIL, REMOVE, ADD, AFTERKEY, AFTERCLICK, AFTERCLOSE, HELP };
+enum Road {
+    CLICK,
+    TAB_,
+    SHIFTTAB_,
+    PENCIL,
+    REMOVE,
+    ADD,
+    AFTERKEY,
+    AFTERCLICK,
+    AFTERCLOSE,
+    HELP,
+    PICTUREEND,
+    SOUNDEND,
+    PICTURESTART,
+    OWNPASTE,
+    CLOZE
+};
+// The style the letter must have, beyond the one a click at its place gives: any, the editor's base
+// format (beside a picture or a sound), or the blue bold of "der" (pasted before the caret).
+enum Style { ANY, BASE, BLUEBOLD };
 struct RoadRow {
     const char *name;
     Road road;
+    Style style = ANY;
 };
+// The first S of a card text as the editor reads it back.
+Fl_RT_Char letterS(const std::string &card)
+{
+    Fl_RT_Engine e;
+    e.layoutwidth(400);
+    e.readrtf(card.c_str(), card.size(), nullptr, 0);
+    for (auto p = e.firstparagraph(); p != e.paragraphsend(); ++p)
+        for (Fl_RT_Obj *o : **p)
+            if (isrtchar(o) && static_cast<Fl_RT_Char *>(o)->code() == 'S')
+                return *static_cast<Fl_RT_Char *>(o);
+    ADD_FAILURE() << "no S in " << card;
+    return Fl_RT_Char();
+}
 // Where a road left the focus: the editor, the place of its caret and the card it edits.
 struct Landing {
     Fl_Rich_Text_Single *editor = nullptr;
@@ -505,6 +553,36 @@ class CardRoads : public CardFocus
             for (int i = 0; i < 40 && Fl::focus() != rtquestion; ++i)
                 typed({TAB});
             break;
+        case PICTUREEND:
+        case SOUNDEND:
+            // from the blue bold words, Ctrl+End to the end of the card, after the picture or sound
+            clicknode("Bilder");
+            clickrow(road == PICTUREEND ? 0 : 1);
+            at = {rtquestion, END, db("Bilder")->item(road == PICTUREEND ? 0 : 1)};
+            clickat(rtquestion, START);
+            typed({CTRLEND});
+            break;
+        case PICTURESTART:
+            // into a card that begins with a picture, from its answer with Shift+Tab
+            clicknode("Bilder");
+            clickrow(2);
+            at = {rtquestion, START, db("Bilder")->item(2)};
+            clickat(rtanswer, END);
+            typed({SHIFTTAB});
+            break;
+        case OWNPASTE:
+        case CLOZE:
+            // "der" (blue, bold) selected in the question, then copied and pasted at the end of
+            // the answer (underlined, 20 points), or moved there by the cloze
+            clickat(rtquestion, START);
+            typed({SHIFTRIGHT, SHIFTRIGHT, SHIFTRIGHT});
+            if (road == OWNPASTE) typed({CTRLC});
+            clickat(rtanswer, END);
+            typed({road == OWNPASTE ? CTRLV : CTRLD});
+            EXPECT_EQ(rtanswer->plaintext(), "the dogder");
+            if (road == CLOZE) EXPECT_EQ(rtquestion->plaintext(), " [...]  Hund");
+            at = {rtanswer, END, styled()};
+            break;
         case HELP: {
             clickat(rtanswer, END);
             at = {rtanswer, END, styled()};
@@ -546,6 +624,15 @@ class CardRoads : public CardFocus
                     const std::string plain = sItem::plaintext(stored[run], 0);
                     EXPECT_EQ(plain.find('S'), at.place == START ? 0 : plain.size() - 1) << plain;
                     if (size) EXPECT_EQ(sizebefore(stored[run]), 72) << stored[run];
+                    const Fl_RT_Char S = letterS(stored[run]);
+                    if (r.style == BASE) {
+                        EXPECT_EQ(S.style(), 0) << stored[run];
+                        EXPECT_EQ(S.color(), FL_BLACK) << stored[run];
+                        EXPECT_EQ(S.size(), size ? 36 : at.editor->textsize()) << stored[run];
+                    } else if (r.style == BLUEBOLD) {
+                        EXPECT_EQ(S.style(), 1) << stored[run];
+                        EXPECT_EQ(S.color(), fl_rgb_color(0x1F, 0x4E, 0x9A)) << stored[run];
+                    }
                 }
                 EXPECT_EQ(stored[0], stored[1]);
             }
@@ -576,6 +663,24 @@ TEST_F(CardRoads, AfterASessionClosedByAKeyOrAClick)
     ASSERT_NO_FATAL_FAILURE(start());
     check({{"summary closed by a key, then Tab", AFTERKEY},
            {"summary closed by a click, then Tab", AFTERCLICK}});
+}
+
+// Beside a picture or a sound the tool bar shows no style: the letters typed there start in the
+// editor's base format, whatever was picked or left elsewhere before.
+TEST_F(CardRoads, BesidePicturesAndSounds)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    check({{"Ctrl+End after a picture at the card's end", PICTUREEND, BASE},
+           {"Ctrl+End after a sound at the card's end", SOUNDEND, BASE},
+           {"Shift+Tab to the start of a card that begins with a picture", PICTURESTART, BASE}});
+}
+
+// What was pasted before the caret gives the style of the next letters, as a click there does.
+TEST_F(CardRoads, AfterAPasteOfTheProgramsOwnCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    check({{"Ctrl+C, a click into the answer, Ctrl+V", OWNPASTE, BLUEBOLD},
+           {"a click into the answer, the cloze (Ctrl+D)", CLOZE, BLUEBOLD}});
 }
 
 TEST_F(CardRoads, AfterASessionClosedByTheCloseBox)
