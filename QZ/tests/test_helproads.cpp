@@ -18,8 +18,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/fl_ask.H>
-#include <FL/x.H>
-#include <X11/keysym.h>
 
 #include <filesystem>
 #include <functional>
