@@ -75,6 +75,19 @@ void installhelpdispatch()
     Fl::event_dispatch(helpdispatch);
 }
 
+// The window the user works in: the first the toolkit lists, which is normally the one that got
+// the last event. The list holds subwindows too (the card tooltip is one), which their own events
+// put first: each stands for its window. Menus, tooltips and popups come and go by themselves, and
+// the help viewer is not what the user asks about.
+Fl_Window *frontwindow()
+{
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        Fl_Window *top = w->top_window();
+        if (!top->override() && !(viewer && top->user_data() == viewer)) return top;
+    }
+    return nullptr;
+}
+
 bool shown(Fl_Window *w)
 {
     return w && w->visible();
@@ -172,10 +185,7 @@ std::string helppage(int topic)
 {
     if (topic >= 0 && topic < 14) return kTopics[topic];
     if (!mainui) return "Introduction.htm";
-    // The help viewer itself never counts as the window in front.
-    Fl_Window *first = Fl::first_window();
-    while (first && viewer && first->user_data() == viewer)
-        first = Fl::next_window(first);
+    Fl_Window *first = frontwindow();
     if (first == mainui->winMain) {
         if (sessionrunninghook && sessionrunninghook()) return "Session View.htm";
         if (statisticsshownhook && statisticsshownhook()) return "Statistics.htm";

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // clang-format off
 Fl_Menu_Item CMainUI::menu_mbMain[] = {
@@ -363,4 +364,33 @@ int attachmenuicons()
         attached++;
     }
     return attached;
+}
+
+std::vector<std::string> menupaths(const Fl_Menu_Item *table)
+{
+    std::vector<std::string> paths, open;
+    auto shown = [](const char *label) {
+        // Without the access-key marks ("&&" shows one '&') and the blanks at the ends.
+        std::string text;
+        for (const char *c = label; *c; ++c) {
+            if (*c == '&' && *++c == 0) break;
+            text += *c;
+        }
+        size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first, last + 1 - first);
+    };
+    for (const Fl_Menu_Item *m = table; m; ++m) {
+        if (!m->label()) {
+            if (open.empty()) break;
+            open.pop_back();
+            continue;
+        }
+        std::string path;
+        for (const std::string &o : open)
+            path += o + " > ";
+        path += shown(m->label());
+        paths.push_back(path);
+        if (m->flags & FL_SUBMENU) open.push_back(shown(m->label()));
+    }
+    return paths;
 }

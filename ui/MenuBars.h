@@ -9,6 +9,9 @@
 
 #include <FL/Fl_Widget.H>
 
+#include <string>
+#include <vector>
+
 class Fl_Image;
 struct Fl_Menu_Item;
 
@@ -61,3 +64,8 @@ void setmenucommand(const char *name, Fl_Callback *command);
 // Runs the command installed under that name (nothing when none is); tool buttons and the search
 // field reach the commands of other modules this way too.
 void runmenucommand(const char *name, Fl_Widget *w, void *data);
+
+// Every entry of a menu table as the user finds it, the titles of the submenus it is in first,
+// parted by " > " and without the access-key marks: "Help > How do I ... > Add a new card?". The
+// help pages name menu entries this way.
+std::vector<std::string> menupaths(const Fl_Menu_Item *table);

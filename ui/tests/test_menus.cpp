@@ -2,6 +2,8 @@
 // which bar's shortcuts act in which layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MainUI.h"
 
 #include "widgets/Fl_Menu_Bar_Theme.h"
@@ -267,4 +269,26 @@ TEST(MenuBars, OnlyTheVisibleBarTakesShortcuts)
     ui->onclose = nullptr;
     ui->winMain->hide();
     mainui = saved;
+}
+
+// The paths the help pages name entries by: submenu titles first, access-key marks and end blanks
+// gone, "&&" a single '&'.
+TEST(MenuBars, PathsAsTheHelpPagesNameThem)
+{
+    std::vector<std::string> paths = menupaths(CMainUI::menu_mbMain);
+    for (const char *p :
+         {"File > Backup", "Edit > insert image ...", "Items > Add", "Database > Import",
+          "Help > How do I ... > Add a new card?", "Help > Show tutorial...", "View > Statistics"})
+        EXPECT_NE(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
+    for (const char *p : {"&File > &Backup", "Help > Add a new card?", "Show tutorial..."})
+        EXPECT_EQ(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
+    std::vector<std::string> session = menupaths(CMainUI::menu_mbSession);
+    EXPECT_NE(std::find(session.begin(), session.end(), "Session > Pause"), session.end());
+    EXPECT_NE(std::find(session.begin(), session.end(), "View > Classic"), session.end());
+    const Fl_Menu_Item table[] = {{"A&&B", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+                                  {" x&y ", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+                                  {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+                                  {"&Last&", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+                                  {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+    EXPECT_EQ(menupaths(table), (std::vector<std::string>{"A&B", "A&B > xy", "Last"}));
 }

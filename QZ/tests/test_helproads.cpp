@@ -1,0 +1,230 @@
+// F1 in the running program, on the roads a user takes to it: the page the help viewer shows after
+// a real F1 key, with the card tooltip up, after a file chooser was cancelled, with the statistics
+// shown, in the learning dialog and during a session.
+#include "StartProgram.h"
+#include "qzhelp.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+
+#include "common/FileUtils.h"
+#include "files/gui/ImportDialog.h"
+#include "sessionview/logic/SessionState.h"
+#include "testsupport/TempDir.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "widgets/Fl_Button_Theme.h"
+
+#include "widgets/Fl_Tool_Button.h"
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/fl_ask.H>
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kFixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
+
+Fl_Button *findbutton(Fl_Group *g, const char *label)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        Fl_Widget *w = g->child(i);
+        if (Fl_Button *b = dynamic_cast<Fl_Button *>(w))
+            if (b->label() && std::string(b->label()) == label) return b;
+        if (Fl_Button *b = findbutton(w->as_group(), label)) return b;
+    }
+    return nullptr;
+}
+
+// A click in the middle of a widget, sent to its window.
+void clickon(Fl_Widget *w)
+{
+    ASSERT_NE(w, nullptr);
+    Fl_Window *win = w->top_window();
+    ASSERT_NE(win, nullptr);
+    int x = w->x() + w->w() / 2, y = w->y() + w->h() / 2;
+    for (Fl_Window *sub = w->window(); sub && sub != win; sub = sub->window())
+        x += sub->x(), y += sub->y();
+    synth::click(win, x, y);
+    synth::settle();
+}
+
+bool waitfor(const std::function<bool()> &state)
+{
+    for (int i = 0; i < 500 && !state(); ++i)
+        Fl::wait(0.01);
+    return state();
+}
+
+// The heading of a page.
+std::string heading(const std::string &text)
+{
+    size_t a = text.find("<h2>"), b = text.find("</h2>");
+    return a == std::string::npos || b == std::string::npos ? "" : text.substr(a + 4, b - a - 4);
+}
+std::string pageheading(const std::string &page)
+{
+    std::string text;
+    readtextfile(helpfolder() + page, text);
+    return heading(text);
+}
+
+// The heading of the page the viewer shows after F1 pressed in win. The key reaches the program as
+// the server's key does under the window manager: the toolkit's list of windows stays as the last
+// events left it (with the card tooltip first after its expose, say).
+std::string f1page(Fl_Window *win)
+{
+    Fl_Help_Dialog *v = helpviewer();
+    synth::setkey(FL_F + 1);
+    Fl::handle(FL_KEYBOARD, win);
+    if (!waitfor([v] { return v->visible() != 0; })) return "no help shown";
+    synth::settle();
+    return heading(v->value() ? v->value() : "");
+}
+
+// A file chooser opened from the import dialog's "..." button and cancelled with its Cancel button.
+void cancelachooser()
+{
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+    CImportDialog &d = importdialog();
+    d.window->show();
+    synth::settle();
+    static int cancelled;
+    cancelled = 0;
+    struct Chooser {
+        // Cancel, once the chooser is up.
+        static void cancel(void *)
+        {
+            Fl_Window *w = Fl::first_window();
+            Fl_Button *b = w && w != importdialog().window ? findbutton(w, fl_cancel) : nullptr;
+            if (!b) {
+                Fl::repeat_timeout(0.05, cancel);
+                return;
+            }
+            clickon(b);
+            cancelled = 1;
+        }
+    };
+    Fl::add_timeout(0.1, Chooser::cancel);
+    clickon(d.browse);
+    Fl::remove_timeout(Chooser::cancel);
+    EXPECT_TRUE(waitfor([] { return cancelled == 1; })) << "no chooser came up";
+    clickon(d.cancelbutton);
+}
+
+class HelpRoads : public ::testing::Test
+{
+  protected:
+    static TempDir *home;
+    static void SetUpTestSuite()
+    {
+        home = new TempDir;
+        const std::string library = *home / "library.qv";
+        fs::copy_file(kFixture, library);
+        ASSERT_TRUE(startprogram(library, *home / "base/"));
+        // The welcome of a first start goes, as the user closes it.
+        for (int i = 0; i < 10 && Fl::modal(); i++) {
+            clickon(findbutton(Fl::modal(), "Close"));
+            synth::settle();
+        }
+        ASSERT_EQ(Fl::modal(), nullptr);
+        synth::ignoreserverfocus();
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+};
+TempDir *HelpRoads::home = nullptr;
+
+Fl_Tree_Item *firstdb(Fl_Tree_Item *node)
+{
+    if (node->isitem()) return node;
+    for (int i = 0; i < node->children(); ++i)
+        if (Fl_Tree_Item *d = firstdb(node->child(i))) return d;
+    return nullptr;
+}
+
+// The card list's first row, clicked in its question column.
+void clickcard()
+{
+    Fl_List_Single *list = cardlistwidget();
+    Fl_Widget *bar = list->cell(1, list->rowat(0))->widget();
+    ASSERT_NE(bar, nullptr);
+    synth::click(mainui->winMain, bar->x() + bar->w() + 30, bar->y() + bar->h() / 2);
+    synth::settle();
+}
+
+// The pointer onto the first card's progress bar: the card tooltip comes up. (The list draws its
+// cells' bars itself and passes them no crossing of its own, so the bar is told.)
+void pointattooltip()
+{
+    Fl_List_Single *list = cardlistwidget();
+    Fl_Widget *bar = list->cell(1, list->rowat(0))->widget();
+    ASSERT_NE(bar, nullptr);
+    synth::at(mainui->winMain, bar->x() + 5, bar->y() + bar->h() / 2);
+    bar->handle(FL_ENTER);
+    EXPECT_TRUE(waitfor([] { return tipinfo()->visible() != 0; })) << "no card tooltip";
+    // Under a window manager its expose comes after the main window's events, and the toolkit puts
+    // the window of the last event first in its list, as here.
+    Fl::first_window(tipinfo());
+}
+} // namespace
+
+TEST_F(HelpRoads, F1OpensThePageOfTheWindowOnEveryRoad)
+{
+    Fl_Tree_Item *db = firstdb(thelibrary().root());
+    struct Row {
+        const char *name;
+        std::function<void()> road;
+        std::function<Fl_Window *()> keywindow;
+        const char *page;
+    };
+    auto main = [] { return mainui->winMain; };
+    const Row rows[] = {
+        {"a card clicked", [] { clickcard(); }, main, "Main View.htm"},
+        {"the card tooltip up", [] { pointattooltip(); }, main, "Main View.htm"},
+        {"a file chooser cancelled, then a card clicked",
+         [] {
+             cancelachooser();
+             clickcard();
+         },
+         main, "Main View.htm"},
+        {"a file chooser cancelled with the tooltip up",
+         [] {
+             pointattooltip();
+             cancelachooser();
+             pointattooltip();
+         },
+         main, "Main View.htm"},
+        {"the statistics shown", [] { clickon(tbStatistics); }, main, "Statistics.htm"},
+        {"the statistics shown and the tooltip up", [] { pointattooltip(); }, main, "Statistics.htm"},
+        {"the statistics hidden again", [] { clickon(tbStatistics); }, main, "Main View.htm"},
+        {"the statistics shown again", [] { clickon(tbStatistics); }, main, "Statistics.htm"},
+        {"the learning dialog", [] { clickon(tbLearn); }, [] { return mainui->winLearning; }, "Learning.htm"},
+        {"a learning session, the statistics on",
+         [] {
+             clickon(findbutton(mainui->winLearning, "OK"));
+             EXPECT_TRUE(waitfor([] { return sessionkind != 0; })) << "no session";
+         },
+         main, "Session View.htm"},
+    };
+    synth::show(mainui->winMain);
+    ASSERT_NE(db, nullptr);
+    mainui->treeLib->tree.selectitem(db, 1);
+    updatetree(1);
+    synth::settle();
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        helpviewer()->hide();
+        synth::settle();
+        r.road();
+        EXPECT_EQ(f1page(r.keywindow()), pageheading(r.page)) << r.page;
+    }
+    helpviewer()->hide();
+}
