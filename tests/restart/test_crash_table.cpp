@@ -314,7 +314,8 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
 // writes being away from its default.
 TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
 {
-    // Key, value, and whether the value is a split ratio (stored as the splitter can place it).
+    // Key, value, and whether the value is a split ratio (stored as the splitter can place it). The
+    // info panel is built collapsed: its setting is on, the state the start has to apply.
     struct Away {
         const char *key, *value;
         bool ratio;
@@ -331,7 +332,7 @@ TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
         {"gui.cardview", "1", false},
         {"gui.tree.lastloc", "German basics", false},
         {"gui.showstat", "1", false},
-        {"gui.showinfo", "0", false},
+        {"gui.showinfo", "1", false},
         {"gui.timer", "45", false},
         {"set.autosave", "0", false},
         {"set.autosavetime", "300", false},
