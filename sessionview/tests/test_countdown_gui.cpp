@@ -8,12 +8,21 @@
 #include "testsupport/SyntheticEvents.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 
+#include "widgets/WindowFocus.h"
+
 #include <FL/Fl_Double_Window.H>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char **environ;
 
 #include <FL/x.H>
 
@@ -231,13 +240,91 @@ TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
     Fl::wait(0.2); // nothing may reach the deleted widgets
 }
 
+// A window manager (openbox, installed by scripts/setup.sh) on the test's display for the life of
+// the object, and what it says of the windows.
+struct WindowManager {
+    pid_t pid = -1;
+    WindowManager()
+    {
+        const char *argv[] = {"openbox", nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid, "openbox", &files, nullptr, const_cast<char **>(argv), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+        // It is up once it names itself on the root window.
+        for (int i = 0; pid > 0 && i < 200 && !property(root(), "_NET_SUPPORTING_WM_CHECK"); i++)
+            Fl::wait(0.05);
+    }
+    ~WindowManager()
+    {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        synth::settle();
+    }
+    bool up() const { return pid > 0 && property(root(), "_NET_SUPPORTING_WM_CHECK"); }
+    static Window root() { return RootWindow(fl_display, fl_screen); }
+    // The first 32-bit value of a property of w (0 when it has none).
+    static unsigned long property(Window w, const char *name)
+    {
+        Atom type;
+        int format;
+        unsigned long n = 0, after;
+        unsigned char *data = nullptr;
+        unsigned long value = 0;
+        if (XGetWindowProperty(fl_display, w, XInternAtom(fl_display, name, False), 0, 1, False,
+                               AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+            data && n > 0 && format == 32)
+            value = reinterpret_cast<unsigned long *>(data)[0];
+        if (data) XFree(data);
+        return value;
+    }
+    static Window active() { return property(root(), "_NET_ACTIVE_WINDOW"); }
+    static bool iconic(Fl_Window *w) { return property(fl_xid(w), "WM_STATE") == IconicState; }
+    // What a task bar does when the user picks a window.
+    static void activate(Fl_Window *w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = fl_xid(w);
+        e.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(fl_display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(fl_display);
+    }
+    // Waits, bounded, until what holds.
+    static bool until(const std::function<bool()> &what)
+    {
+        for (int i = 0; i < 200; i++) {
+            if (what()) return true;
+            Fl::wait(0.05);
+        }
+        return what();
+    }
+};
+
+int graded = 0;
+Fl_Group_Session *runoutpanel = nullptr;
+
 // The countdown goes on while its window is minimised (the server unmaps it, as a window manager
-// does) and while the band is hidden: only switching off, the holds and pausing stop it.
+// does) and while the band is hidden: only switching off, the holds and pausing stop it. Under a
+// window manager, its run-out in a minimised window while another window is active neither brings
+// the window back nor takes the keys: a space typed for the other window rates nothing, and the
+// rating the run-out chose has the keys once the user comes back to the window.
 TEST_F(TimerFixture, RunsWhateverTheWindowsState)
 {
+    std::unique_ptr<WindowManager> wm;
+    std::unique_ptr<Fl_Double_Window> other;
+    Fl_Group_Session *panel = nullptr;
+    auto dispatchbefore = Fl::event_dispatch();
     struct Row {
         const char *name;
         std::function<void(Fl_Window *, QZ_Timer *)> state;
+        std::function<void()> after = nullptr;
     };
     const Row rows[] = {
         {"shown", [](Fl_Window *, QZ_Timer *) {}},
@@ -255,6 +342,65 @@ TEST_F(TimerFixture, RunsWhateverTheWindowsState)
              XSync(fl_display, False);
          }},
         {"band hidden", [](Fl_Window *, QZ_Timer *t) { t->hide(); }},
+        {"window minimised and another window active (window manager)",
+         [&](Fl_Window *w, QZ_Timer *t) {
+             // The program's dispatch, which follows the server's focus events.
+             Fl::event_dispatch(handlekeepingfocus);
+             // The countdown stands still while the windows are set up; the row runs it out by hand.
+             Fl::remove_timeout(QZ_Timer::timertick, t);
+             wm = std::make_unique<WindowManager>();
+             ASSERT_TRUE(wm->up()) << "openbox missing (scripts/setup.sh installs it)";
+             panel = new Fl_Group_Session(0, 50, 400, 50);
+             panel->end();
+             w->add(panel);
+             panel->gradecb([](Fl_Widget *, void *) { graded++; });
+             panel->mode(Fl_Group_Session::QUESTION);
+             runoutpanel = panel;
+             // What the session does when the countdown runs out.
+             t->callback([](Fl_Widget *, void *code) {
+                 if (reinterpret_cast<intptr_t>(code) != TIMER_RANOUT) return;
+                 Fl_Group_Session *p = runoutpanel;
+                 p->enablegrades();
+                 p->mode(Fl_Group_Session::RATING);
+                 p->limitgrades();
+             });
+             other = std::make_unique<Fl_Double_Window>(300, 120, 200, 100, "other program");
+             other->end();
+             synth::show(other.get());
+             XIconifyWindow(fl_display, fl_xid(w), fl_screen);
+             WindowManager::activate(other.get());
+             ASSERT_TRUE(WindowManager::until([&] { return WindowManager::iconic(w); }));
+             ASSERT_TRUE(
+                 WindowManager::until([&] { return WindowManager::active() == fl_xid(other.get()); }));
+             Fl::add_timeout(0.1, QZ_Timer::timertick, t);
+         },
+         [&] {
+             Fl_Window *w = panel->window();
+             for (int i = 0; i < 40 && panel->mode() != Fl_Group_Session::RATING; i++)
+                 timer->tick();
+             ASSERT_EQ(panel->mode(), int(Fl_Group_Session::RATING)) << "the countdown did not run out";
+             synth::settle();
+             for (int i = 0; i < 10; i++)
+                 Fl::wait(0.05);
+             EXPECT_TRUE(WindowManager::iconic(w)) << "the run-out brought the window back";
+             EXPECT_EQ(WindowManager::active(), fl_xid(other.get())) << "the run-out took the active window";
+             graded = 0;
+             ASSERT_EQ(std::system("xdotool key space"), 0);
+             for (int i = 0; i < 10; i++)
+                 Fl::wait(0.05);
+             EXPECT_EQ(graded, 0) << "a space typed for the other window rated the card";
+             // Back in the window, the keys go to the rating the run-out chose.
+             WindowManager::activate(w);
+             EXPECT_TRUE(WindowManager::until([&] { return Fl::focus() == panel->ratinggroup->child(1); }));
+             wm.reset();
+             Fl::event_dispatch(dispatchbefore);
+             forgetwindowfocus();
+             other.reset();
+             w->remove(panel);
+             delete panel;
+             panel = nullptr;
+             timer->callback(cbTimer);
+         }},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -270,6 +416,7 @@ TEST_F(TimerFixture, RunsWhateverTheWindowsState)
         EXPECT_LT(timer->value(), 90.0f) << "the countdown stood still";
         EXPECT_TRUE(Fl::has_timeout(QZ_Timer::timertick, timer));
         Fl::remove_timeout(QZ_Timer::timertick, timer);
+        if (r.after) r.after();
         timer->show();
         if (!win->shown() || !win->visible()) synth::show(win);
         timer->setoff(1);
