@@ -6,6 +6,7 @@
 #include "library/SessionTimer.h"
 #include "testsupport/FixedClock.h"
 #include "testsupport/SyntheticEvents.h"
+#include "testsupport/WindowManager.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
 
 #include "widgets/WindowFocus.h"
@@ -14,15 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 #include <FL/x.H>
 
@@ -239,73 +234,6 @@ TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
     (void)num;
     Fl::wait(0.2); // nothing may reach the deleted widgets
 }
-
-// A window manager (openbox, installed by scripts/setup.sh) on the test's display for the life of
-// the object, and what it says of the windows.
-struct WindowManager {
-    pid_t pid = -1;
-    WindowManager()
-    {
-        const char *argv[] = {"openbox", nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "openbox", &files, nullptr, const_cast<char **>(argv), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&files);
-        // It is up once it names itself on the root window.
-        for (int i = 0; pid > 0 && i < 200 && !property(root(), "_NET_SUPPORTING_WM_CHECK"); i++)
-            Fl::wait(0.05);
-    }
-    ~WindowManager()
-    {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        synth::settle();
-    }
-    bool up() const { return pid > 0 && property(root(), "_NET_SUPPORTING_WM_CHECK"); }
-    static Window root() { return RootWindow(fl_display, fl_screen); }
-    // The first 32-bit value of a property of w (0 when it has none).
-    static unsigned long property(Window w, const char *name)
-    {
-        Atom type;
-        int format;
-        unsigned long n = 0, after;
-        unsigned char *data = nullptr;
-        unsigned long value = 0;
-        if (XGetWindowProperty(fl_display, w, XInternAtom(fl_display, name, False), 0, 1, False,
-                               AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
-            data && n > 0 && format == 32)
-            value = reinterpret_cast<unsigned long *>(data)[0];
-        if (data) XFree(data);
-        return value;
-    }
-    static Window active() { return property(root(), "_NET_ACTIVE_WINDOW"); }
-    static bool iconic(Fl_Window *w) { return property(fl_xid(w), "WM_STATE") == IconicState; }
-    // What a task bar does when the user picks a window.
-    static void activate(Fl_Window *w)
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = fl_xid(w);
-        e.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 2;
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(fl_display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XFlush(fl_display);
-    }
-    // Waits, bounded, until what holds.
-    static bool until(const std::function<bool()> &what)
-    {
-        for (int i = 0; i < 200; i++) {
-            if (what()) return true;
-            Fl::wait(0.05);
-        }
-        return what();
-    }
-};
 
 int graded = 0;
 Fl_Group_Session *runoutpanel = nullptr;
