@@ -457,6 +457,7 @@ int qzmain(int argc, char **argv)
         installtextfallback();
         setupvistatheme();
         prepmsgbox();
+        msgboxtitle("Tessarin");
         checkpermissions();
         // The library is read while the splash shows and the windows are built; the tree shows it
         // from poststartup on.

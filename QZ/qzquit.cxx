@@ -92,8 +92,12 @@ Xml_Node *settingselement()
 
 bool storestate(Xml_Node *settings)
 {
-    storestatpanel();
-    storepanelstate();
+    // The panels get their state from the settings only at the end of the start (after its
+    // questions and the load): before that they show their defaults, not what the user set.
+    if (startupdone) {
+        storestatpanel();
+        storepanelstate();
+    }
     updatesettings(settings);
     return settingsfile.save();
 }

@@ -51,9 +51,8 @@ int Fl_RT_Image::load(const char *path, int force)
     if (p == path_ && !force) return 1;
     freeimage();
     path_ = p;
+    // Only the trace log hears of it: a picture is loaded again at every redraw of its card.
     QZ_TRACE(("loadfile " + path_).c_str());
-    fprintf(stderr, "loadfile %s\n", path_.c_str());
-    fflush(stderr);
     image_ = readpicturefile(path_);
     if (!image_) {
         path_.clear();
@@ -126,7 +125,7 @@ int Fl_RT_Image::handle(int event)
     case FL_ENTER:
         selected_ = 1;
         Fl_Widget::redraw();
-        fprintf(stderr, "enter %s\n", path_.c_str());
+        QZ_TRACE(("enter " + path_).c_str());
         return 1;
     case FL_LEAVE:
         selected_ = 0;

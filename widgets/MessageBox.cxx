@@ -45,6 +45,8 @@ Fl_Button *g_left = nullptr;
 Fl_Button *g_default = nullptr;
 Fl_Button *g_plain = nullptr;
 Fl_Box *g_resizer = nullptr;
+// The title of a box that stands over no window of the program (see msgboxtitle).
+const char *g_alonetitle = "";
 
 const int FORM_W = 420;
 const int FORM_H = 100;
@@ -82,10 +84,12 @@ void layoutform(int tw, int th)
     }
     const int h = std::max(FORM_H, buttony + BUTTON_H + 7);
     g_form->size(w, h);
-    // The window manager keeps a window no smaller than its size hints, which the toolkit takes
-    // from the form's first showing: each layout gives its own, so a short text after a long one
-    // gets its own smaller form.
-    g_form->size_range(w, h);
+    // The window manager keeps a window to its size hints, which the toolkit takes from the form's
+    // first showing: each layout gives its own, so a short text after a long one gets its own
+    // smaller form. The form is laid out for its text and fixed at that size, as every dialog of the
+    // program is: a window the user may resize gets the window manager's resize handle, a bar with
+    // grips under the buttons.
+    g_form->size_range(w, h, w, h);
     g_text->resize(TEXT_X, std::min(texty, TEXT_Y), tw, std::max(th, TEXT_H));
     g_icon->resize(5, 12, 65, 62);
     g_resizer->resize(60, 10, 50, 27);
@@ -129,6 +133,11 @@ Fl_Widget *modalwait(Fl_Widget *const *answers, int n)
     // box before it): it answers no question the user has not seen.
     while (Fl::readqueue()) {
     }
+    // Over a window of the program the box belongs to it and goes untitled; alone it is a window
+    // of its own, which the window manager would list as "Unnamed Window".
+    Fl_Window *shown = Fl::first_window();
+    if (shown == g_form) shown = Fl::next_window(g_form);
+    g_form->label(shown ? "" : g_alonetitle);
     g_form->show();
     Fl_Window *grabber = Fl::grab();
     if (grabber) Fl::grab(g_form);
@@ -226,6 +235,11 @@ Fl_Window *makemsgform()
 Fl_Window *prepmsgbox()
 {
     return makemsgform();
+}
+
+void msgboxtitle(const char *title)
+{
+    g_alonetitle = title ? title : "";
 }
 
 sMsgForm msgformparts()

@@ -37,6 +37,9 @@ int choiceboxsafe(const char *text, const char *label0, const char *label1, cons
 
 // Builds the form ahead of time.
 Fl_Window *prepmsgbox();
+// The title of a box shown while no other window of the program is (the program's name); a box
+// over a window of the program has none. The text is not copied.
+void msgboxtitle(const char *title);
 // The form, built on the first call; later calls put it back to 420 x 100 at its position.
 Fl_Window *makemsgform();
 

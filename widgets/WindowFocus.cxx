@@ -23,6 +23,30 @@ struct Kept {
 };
 std::vector<Kept> kept, aside;
 
+// The top-level window that holds the keyboard focus, as the server's focus events passing the
+// dispatch tell it: none while another program has it. Unknown until the first of them (no
+// dispatch of ours, or no event yet): the focus is then given as asked.
+bool focusknown = false;
+std::unique_ptr<Fl_Widget_Tracker> focuswindow;
+
+void notefocus(int event, Fl_Window *window)
+{
+    if (!window || (event != FL_FOCUS && event != FL_UNFOCUS)) return;
+    focusknown = true;
+    focuswindow = std::make_unique<Fl_Widget_Tracker>(event == FL_FOCUS ? window->top_window() : nullptr);
+}
+
+// Whether the widget's window holds the keyboard focus (or nothing is known of it), or a window of
+// the program that had it has just been closed, which hands it back. A widget of another window
+// takes the focus through FLTK by asking the window manager to activate its window, which raises
+// it, brings it back from minimised and takes the keys from the window the user works in.
+bool windowholdsfocus(const Fl_Widget *widget)
+{
+    if (!focusknown) return true;
+    Fl_Window *holder = static_cast<Fl_Window *>(focuswindow->widget());
+    return holder && (holder == widget->top_window() || !holder->shown());
+}
+
 Kept *keptfor(std::vector<Kept> &in, Fl_Window *window)
 {
     for (Kept &k : in)
@@ -76,6 +100,7 @@ void giveback(Fl_Window *window)
 
 int handlekeepingfocus(int event, Fl_Window *window)
 {
+    notefocus(event, window);
     remember();
     const int used = Fl::handle_(event, window);
     if (event == FL_FOCUS) giveback(window);
@@ -90,15 +115,24 @@ void focusshown(FocusShown shown)
 
 bool mayfocus(const Fl_Widget *widget)
 {
-    if (!widget || Fl::grab()) return false;
+    if (!widget || Fl::grab() || !windowholdsfocus(widget)) return false;
     Fl_Window *modal = Fl::modal();
     return !modal || modal == widget->top_window();
 }
 
 int givefocus(Fl_Widget *widget)
 {
-    if (mayfocus(widget)) widget->take_focus();
+    if (mayfocus(widget))
+        widget->take_focus();
+    else if (widget && !windowholdsfocus(widget))
+        keepfocus(widget); // its window gives it the focus when the user comes back to it
     return widget && Fl::focus() == widget;
+}
+
+void forgetwindowfocus()
+{
+    focusknown = false;
+    focuswindow.reset();
 }
 
 void forgetfocus(Fl_Window *window)

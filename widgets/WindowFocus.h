@@ -24,10 +24,17 @@ using FocusShown = std::uintptr_t (*)(Fl_Widget *widget);
 void focusshown(FocusShown shown);
 
 // Whether code may move the keyboard focus to the widget now: not while a menu (a grab) is open,
-// nor while a modal window other than the widget's own is up, whose keys it would take.
+// nor while a modal window other than the widget's own is up, whose keys it would take, nor while
+// the widget's window does not hold the keyboard focus (minimised, or another window active): a
+// timer or callback must never raise the program over another or take its keys. The window's focus
+// is known from the server's focus events that pass handlekeepingfocus.
 bool mayfocus(const Fl_Widget *widget);
 // The widget's take_focus when mayfocus allows it; 1 when the widget has the focus afterwards.
+// While its window does not hold the focus the widget becomes the one the window gives it back to.
 int givefocus(Fl_Widget *widget);
+// Forgets which window holds the keyboard focus, as before the first focus event (for a test that
+// ends its window manager).
+void forgetwindowfocus();
 
 // The window's layout changed: it remembers nothing to give back.
 void forgetfocus(Fl_Window *window);

@@ -832,7 +832,7 @@ void pickfirstfont(void *)
 }
 } // namespace
 
-TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLogAndOnStderr)
+TEST(Windows, APictureLoadedIsNamedInTheTraceLogAndAFontChosenAlsoOnStderr)
 {
     Program p(1280, 1024);
     ASSERT_TRUE(p.started);
@@ -855,7 +855,8 @@ TEST(Windows, APictureLoadedAndAFontChosenAreNamedInTheTraceLogAndOnStderr)
     std::string loaded = log.substr(at + 10, log.find('\n', at) - at - 10);
     EXPECT_EQ(loaded.substr(loaded.size() - 4), ".png");
     EXPECT_TRUE(fs::exists(loaded)) << loaded;
-    EXPECT_NE(err.find("loadfile " + loaded + "\n"), std::string::npos) << err;
+    // Only the trace log: the picture is loaded again at every redraw of its card.
+    EXPECT_EQ(err.find("loadfile"), std::string::npos) << err;
 
     presstool(maintool("settings"));
     ASSERT_TRUE(pumpuntil([] { return settingsdialog().win->visible(); }));

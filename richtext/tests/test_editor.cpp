@@ -16,6 +16,7 @@
 #include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
+#include "common/TraceLog.h"
 #include "platform/sound/tests/ToneFile.h"
 #include "tools/PngWrite.h"
 
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -674,12 +676,25 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
         {rgbapng(), 3, 1, {{200, 100, 50}, {10, 20, 30}, {40, 80, 120}}},
         {transparentgif(), 2, 1, {{255, 0, 0}, {255, 255, 255}}},
     };
+    // A load is told in the trace log, never on the standard error stream (a card's pictures are
+    // loaded again at every redraw).
+    const std::string trace = programtempdir() + "/pictures.log";
+    ASSERT_EQ(opentracelog(trace.c_str()), 1);
+    auto lasttrace = [&trace] {
+        std::ifstream in(trace);
+        std::string line, last;
+        while (std::getline(in, line))
+            last = traceunscrambleline(line);
+        return last;
+    };
     for (const Case &c : cases) {
         ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << c.path;
         Fl_RT_Image img(0, 0, 10, 10);
         testing::internal::CaptureStderr();
         int loaded = img.load(c.path.c_str(), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "loadfile " + c.path + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string told = lasttrace();
+        EXPECT_EQ(told.substr(told.rfind(':') + 1), "loadfile " + c.path);
         ASSERT_EQ(loaded, 1) << c.path;
         ASSERT_TRUE(img.image());
         EXPECT_EQ(img.image()->w(), c.w) << c.path;
@@ -690,6 +705,21 @@ TEST(PictureWidget, LoadsEveryFormatAndChannelLayout)
                     << c.path << " pixel " << i << " channel " << k;
         EXPECT_STREQ(img.tooltip(), c.path.c_str());
     }
+    // Nor is the pointer entering a picture.
+    {
+        Fl_Double_Window win(60, 40);
+        Fl_RT_Image *shown = new Fl_RT_Image(10, 10, 20, 20);
+        win.end();
+        ASSERT_EQ(shown->load(cases[0].path.c_str(), 1), 1);
+        synth::show(&win);
+        testing::internal::CaptureStderr();
+        synth::move(&win, 15, 15);
+        synth::settle();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string told = lasttrace();
+        EXPECT_EQ(told.substr(told.rfind(':') + 1), "enter " + cases[0].path);
+    }
+    closetracelog();
     Fl_RT_Image img(0, 0, 10, 10);
     EXPECT_EQ(img.load((programtempdir() + "/missing.png").c_str(), 1), 0);
     EXPECT_EQ(img.load((programtempdir() + "/notes.txt").c_str(), 1), 0);

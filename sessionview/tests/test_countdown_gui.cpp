@@ -6,13 +6,17 @@
 #include "library/SessionTimer.h"
 #include "testsupport/FixedClock.h"
 #include "testsupport/SyntheticEvents.h"
+#include "testsupport/WindowManager.h"
 #include "widgets/Fl_Col_Progress_Theme.h"
+
+#include "widgets/WindowFocus.h"
 
 #include <FL/Fl_Double_Window.H>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <FL/x.H>
@@ -231,13 +235,24 @@ TEST_F(TimerFixture, NoTimerOutlivesTheWidget)
     Fl::wait(0.2); // nothing may reach the deleted widgets
 }
 
+int graded = 0;
+Fl_Group_Session *runoutpanel = nullptr;
+
 // The countdown goes on while its window is minimised (the server unmaps it, as a window manager
-// does) and while the band is hidden: only switching off, the holds and pausing stop it.
+// does) and while the band is hidden: only switching off, the holds and pausing stop it. Under a
+// window manager, its run-out in a minimised window while another window is active neither brings
+// the window back nor takes the keys: a space typed for the other window rates nothing, and the
+// rating the run-out chose has the keys once the user comes back to the window.
 TEST_F(TimerFixture, RunsWhateverTheWindowsState)
 {
+    std::unique_ptr<WindowManager> wm;
+    std::unique_ptr<Fl_Double_Window> other;
+    Fl_Group_Session *panel = nullptr;
+    auto dispatchbefore = Fl::event_dispatch();
     struct Row {
         const char *name;
         std::function<void(Fl_Window *, QZ_Timer *)> state;
+        std::function<void()> after = nullptr;
     };
     const Row rows[] = {
         {"shown", [](Fl_Window *, QZ_Timer *) {}},
@@ -255,6 +270,65 @@ TEST_F(TimerFixture, RunsWhateverTheWindowsState)
              XSync(fl_display, False);
          }},
         {"band hidden", [](Fl_Window *, QZ_Timer *t) { t->hide(); }},
+        {"window minimised and another window active (window manager)",
+         [&](Fl_Window *w, QZ_Timer *t) {
+             // The program's dispatch, which follows the server's focus events.
+             Fl::event_dispatch(handlekeepingfocus);
+             // The countdown stands still while the windows are set up; the row runs it out by hand.
+             Fl::remove_timeout(QZ_Timer::timertick, t);
+             wm = std::make_unique<WindowManager>();
+             ASSERT_TRUE(wm->up()) << "openbox missing (scripts/setup.sh installs it)";
+             panel = new Fl_Group_Session(0, 50, 400, 50);
+             panel->end();
+             w->add(panel);
+             panel->gradecb([](Fl_Widget *, void *) { graded++; });
+             panel->mode(Fl_Group_Session::QUESTION);
+             runoutpanel = panel;
+             // What the session does when the countdown runs out.
+             t->callback([](Fl_Widget *, void *code) {
+                 if (reinterpret_cast<intptr_t>(code) != TIMER_RANOUT) return;
+                 Fl_Group_Session *p = runoutpanel;
+                 p->enablegrades();
+                 p->mode(Fl_Group_Session::RATING);
+                 p->limitgrades();
+             });
+             other = std::make_unique<Fl_Double_Window>(300, 120, 200, 100, "other program");
+             other->end();
+             synth::show(other.get());
+             XIconifyWindow(fl_display, fl_xid(w), fl_screen);
+             WindowManager::activate(other.get());
+             ASSERT_TRUE(WindowManager::until([&] { return WindowManager::iconic(w); }));
+             ASSERT_TRUE(
+                 WindowManager::until([&] { return WindowManager::active() == fl_xid(other.get()); }));
+             Fl::add_timeout(0.1, QZ_Timer::timertick, t);
+         },
+         [&] {
+             Fl_Window *w = panel->window();
+             for (int i = 0; i < 40 && panel->mode() != Fl_Group_Session::RATING; i++)
+                 timer->tick();
+             ASSERT_EQ(panel->mode(), int(Fl_Group_Session::RATING)) << "the countdown did not run out";
+             synth::settle();
+             for (int i = 0; i < 10; i++)
+                 Fl::wait(0.05);
+             EXPECT_TRUE(WindowManager::iconic(w)) << "the run-out brought the window back";
+             EXPECT_EQ(WindowManager::active(), fl_xid(other.get())) << "the run-out took the active window";
+             graded = 0;
+             ASSERT_EQ(std::system("xdotool key space"), 0);
+             for (int i = 0; i < 10; i++)
+                 Fl::wait(0.05);
+             EXPECT_EQ(graded, 0) << "a space typed for the other window rated the card";
+             // Back in the window, the keys go to the rating the run-out chose.
+             WindowManager::activate(w);
+             EXPECT_TRUE(WindowManager::until([&] { return Fl::focus() == panel->ratinggroup->child(1); }));
+             wm.reset();
+             Fl::event_dispatch(dispatchbefore);
+             forgetwindowfocus();
+             other.reset();
+             w->remove(panel);
+             delete panel;
+             panel = nullptr;
+             timer->callback(cbTimer);
+         }},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -270,6 +344,7 @@ TEST_F(TimerFixture, RunsWhateverTheWindowsState)
         EXPECT_LT(timer->value(), 90.0f) << "the countdown stood still";
         EXPECT_TRUE(Fl::has_timeout(QZ_Timer::timertick, timer));
         Fl::remove_timeout(QZ_Timer::timertick, timer);
+        if (r.after) r.after();
         timer->show();
         if (!win->shown() || !win->visible()) synth::show(win);
         timer->setoff(1);

@@ -916,8 +916,8 @@ askexit() {
 }
 
 # A settings file that cannot be read (cut short, binary, nested 100,000 deep) ends the start with
-# status 255 after a message box that names the file and the reader's reason (the same text goes to
-# the output, where the flow reads it); the file stays as it was.
+# status 255 after a message box titled with the program's name that names the file and the reader's
+# reason (the same text goes to the output, where the flow reads it); the file stays as it was.
 unreadablesettings() {
     local what f reason user bx by bw bh
     for what in cut binary deep; do
@@ -943,16 +943,17 @@ unreadablesettings() {
         start "$user"
         # The splash is a nameless window too: the box is the one shown after the text.
         waitfor 30 grep -qF "$f" "$work/out.$run" || die "$user: the message does not name the file"
-        waitfor 30 hasbox || die "$user: no message"
+        # Standing alone (no main window yet), the box carries the program's name.
+        waitfor 30 visible Tessarin || die "$user: no message"
         grep -qF "Repair or remove the settings file" "$work/out.$run" || die "$user: the message says not what to do"
         grep -Eq "^\(.*($reason)" "$work/out.$run" || die "$user: the message lacks the reason ($reason)"
         running "$pid" || die "$user: the program ended before the message was answered"
         # The box stands in the middle of the screen (1280 x 1024), not where the pointer happens to be.
-        read -r bx by bw bh <<<"$(geometry "$(boxes | head -1)")"
+        read -r bx by bw bh <<<"$(geometry "$(window Tessarin)")"
         [ $((bx + bw / 2 - 640)) -ge -1 ] && [ $((bx + bw / 2 - 640)) -le 1 ] &&
             [ $((by + bh / 2 - 512)) -ge -1 ] && [ $((by + bh / 2 - 512)) -le 1 ] ||
             die "$user: the message stands at $bx,$by (${bw}x$bh), not in the middle of the screen"
-        keys "$(boxes | head -1)" Return
+        keys "$(window Tessarin)" Return
         ended "$pid" 255
         cmp -s "$f" "$work/before" || die "$user: the settings file was changed"
     done

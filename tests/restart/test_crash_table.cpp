@@ -9,6 +9,7 @@
 
 #include "library/Library.h"
 
+#include <cctype>
 #include <filesystem>
 #include <sys/syscall.h>
 
@@ -305,6 +306,108 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
     exityes();
     EXPECT_EQ(settings()["set.autosave"], "1");
     EXPECT_NE(slurp(userfile("qv_database.qv")).find("Fuenfte"), std::string::npos);
+}
+
+// A crash while the start asks its questions or loads the library stores nothing the start has not
+// applied yet: at the crash report, at the load question and behind the loading dialog (of a large
+// library) the settings file stays as the last usable run stored it, every setting the crash path
+// writes being away from its default.
+TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
+{
+    // Key, value, and whether the value is a split ratio (stored as the splitter can place it). The
+    // info panel is built collapsed: its setting is on, the state the start has to apply.
+    struct Away {
+        const char *key, *value;
+        bool ratio;
+    };
+    const Away away[] = {
+        {"gui.winx", "70", false},
+        {"gui.winy", "45", false},
+        {"gui.winw", "900", false},
+        {"gui.winh", "700", false},
+        {"gui.treesplit", "0.25", true},
+        {"gui.listsplit", "0.5", true},
+        {"gui.editsplit", "0.4", true},
+        {"gui.classicsplit", "0.6", true},
+        {"gui.cardview", "1", false},
+        {"gui.tree.lastloc", "German basics", false},
+        {"gui.showstat", "1", false},
+        {"gui.showinfo", "1", false},
+        {"gui.timer", "45", false},
+        {"set.autosave", "0", false},
+        {"set.autosavetime", "300", false},
+        {"set.autocheckupd", "0", false},
+        {"rep.shuffle", "1", false},
+        {"rep.drillsession", "0", false},
+        {"rep.drillrep", "3", false},
+        {"drill.shuffle", "1", false},
+        {"learn.mode", "1", false},
+        {"learn.method", "1", false},
+        {"learn.shuffle", "1", false},
+        {"learn.newitemrep", "5", false},
+        {"learn.newitemfail", "7", false},
+        {"learn.newitems", "15", false},
+        {"learn.adaptive", "1", false},
+        {"learn.adaptivetime", "45", false},
+        {"learn.adaptivelearnmore", "1", false},
+        {"stat.timeframe", "3", false},
+        {"inet.safesearch", "0", false},
+    };
+    std::filesystem::create_directories(userfile(""));
+    {
+        std::ofstream out(userfile("qv_settings.xml"));
+        out << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
+               "        <set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+               "        <set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+               "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n";
+        for (const Away &a : away)
+            out << "        <set name=\"" << a.key << "\" type=\""
+                << (a.ratio                                                ? "f"
+                    : std::isdigit(static_cast<unsigned char>(a.value[0])) ? "i"
+                                                                           : "s")
+                << "\" value=\"" << a.value << "\" />\n";
+        out << "    </settings>\n</Tessarin>\n";
+    }
+    // A usable run stores them as it shows them.
+    startfresh();
+    ASSERT_TRUE(usable());
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    const std::string stored = slurp(userfile("qv_settings.xml"));
+    std::map<std::string, std::string> values = settings();
+    for (const Away &a : away)
+        if (a.ratio)
+            EXPECT_NEAR(std::atof(values[a.key].c_str()), std::atof(a.value), 0.02) << a.key;
+        else
+            EXPECT_EQ(values[a.key], a.value) << a.key;
+    auto unchanged = [&](const char *at) {
+        ASSERT_EQ(crash(SIGSEGV), 255) << at;
+        if (slurp(userfile("qv_settings.xml")) == stored) return;
+        std::map<std::string, std::string> now = settings();
+        for (const auto &v : values)
+            EXPECT_EQ(now[v.first], v.second) << v.first << " at " << at;
+        ADD_FAILURE() << "the settings file changed at " << at;
+    };
+
+    next();
+    ASSERT_NE(question(pid, "Tessarin Exception Error"), 0u) << shown(pid);
+    unchanged("the crash report");
+
+    next();
+    dontsend();
+    ASSERT_NE(question(pid), 0u) << "no load question; " << shown(pid);
+    unchanged("the load question");
+
+    if (pid_t again = restarted(8s)) crash(SIGKILL, again);
+    const std::string big = librarypath(60000);
+    ASSERT_FALSE(big.empty());
+    std::remove(datafile("notrestarted").c_str());
+    startfresh({"-db", big});
+    dontsend();
+    ASSERT_NE(question(pid, "Loading database"), 0u) << shown(pid);
+    unchanged("the loading dialog");
+    // (The log of this run: an earlier crash still waits for its answer.)
+    EXPECT_EQ(keptlog("qvdata.log").find("a crash saves the library"), std::string::npos)
+        << "the load ended before the crash";
 }
 
 // A crash during File > Save of a large library: the crash save is written all the same (the save

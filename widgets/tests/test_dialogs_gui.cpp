@@ -7,6 +7,7 @@
 #include "MessageIcons.h"
 #include "VistaTheme.h"
 #include "testsupport/SyntheticEvents.h"
+#include "testsupport/WindowManager.h"
 #include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl.H>
@@ -473,4 +474,52 @@ TEST(MessageIcons, AreFortyEightSquareAndPartlyTransparent)
         EXPECT_EQ(icon->data()[1][0], ' '); // first colour is the transparent one
         EXPECT_NE(strstr(icon->data()[1], "None"), nullptr);
     }
+}
+// Under a window manager every box has a frame without a resize handle (no bar with grips under
+// its buttons): the form is fixed at the size laid out for its text. A box over a window of the
+// program belongs to it and goes untitled; one that stands alone (the settings file that cannot be
+// read, before the main window exists) carries the program's name, not "Unnamed Window".
+TEST_F(DialogTest, UnderAWindowManagerABoxHasNoResizeHandleAndAloneTheProgramsTitle)
+{
+    WindowManager wm;
+    ASSERT_TRUE(wm.up()) << "openbox missing (scripts/setup.sh installs it)";
+    msgboxtitle("Tessarin");
+    struct Row {
+        const char *name;
+        bool over; // a window of the program is up
+        bool question;
+        const char *text;
+        const char *title; // as the window manager shows it
+    } rows[] = {
+        {"message alone", false, false, "The settings could not be read.", "Tessarin"},
+        {"question alone", false, true, "Save the changes?", "Tessarin"},
+        {"long message alone", false, false, "One\nTwo\nThree\nFour\nFive\nSix", "Tessarin"},
+        {"message over the main window", true, false, "The library was saved.", ""},
+        {"question over the main window", true, true, "Save the changes?", ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Fl_Window main(100, 100, 500, 400, "main");
+        if (r.over) synth::show(&main);
+        std::string title;
+        std::vector<long> frame;
+        whenshown([&] {
+            Window form = fl_xid(parts.form);
+            WindowManager::until([&] { return WindowManager::frame(form).size() == 4; });
+            frame = WindowManager::frame(form);
+            WindowManager::until(
+                [&] { return !WindowManager::text(form, "_NET_WM_VISIBLE_NAME").empty() || r.over; });
+            title = WindowManager::text(form, "_NET_WM_VISIBLE_NAME");
+            key(parts.form, FL_Escape);
+        });
+        if (r.question)
+            choicebox(r.text, "Cancel", "Yes", "No", r.over ? &main : nullptr);
+        else
+            msgbox(r.text, r.over ? &main : nullptr);
+        EXPECT_EQ(title, r.title);
+        ASSERT_EQ(frame.size(), 4u);
+        EXPECT_EQ(frame[3], frame[0]) << "a bar below the box's buttons";
+        main.hide();
+    }
+    msgboxtitle("");
 }
