@@ -164,19 +164,28 @@ std::string skippedmediatext(const std::set<std::string> &skipped, const std::se
     const std::string BADNAME =
         "their names hold a control character, a slash, an empty part or a part longer than 255 bytes";
     const std::string TOOLARGE = "they are larger than an archive can hold (2 GB)";
-    // The reasons in the order they are listed: outside first, the others as they come.
+    // Outside first, then what was found in the media folders as it comes, then bad names and
+    // files too large.
     std::vector<std::pair<std::string, std::vector<std::string>>> groups = {{OUTSIDE, {}}};
+    std::vector<std::string> bad, large;
     for (const std::string &name : skipped) {
+        if (badnames.count(name)) {
+            bad.push_back(name);
+            continue;
+        }
+        if (toolarge.count(name)) {
+            large.push_back(name);
+            continue;
+        }
         auto own = reasons.find(name);
-        const std::string why = badnames.count(name)   ? BADNAME
-                                : toolarge.count(name) ? TOOLARGE
-                                : own != reasons.end() ? own->second
-                                                       : std::string(OUTSIDE);
+        const std::string why = own != reasons.end() ? own->second : std::string(OUTSIDE);
         auto group =
             std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == why; });
         if (group == groups.end()) group = groups.insert(groups.end(), {why, {}});
         group->second.push_back(name);
     }
+    groups.push_back({BADNAME, bad});
+    groups.push_back({TOOLARGE, large});
     std::string text;
     for (const auto &group : groups) {
         if (group.second.empty()) continue;
