@@ -7,6 +7,8 @@
 #include "platform/FileInfo.h"
 #include "xml/Xml_Node.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -39,18 +41,48 @@ struct sMediaFolders {
     }
 };
 
+const char OUTSIDE[] = "they lie outside the library's Imgs and Sounds folders";
+
+// Why what is at a media folder's place is not taken along, by its kind.
+std::string notafile(unsigned mode)
+{
+    if (S_ISDIR(mode)) return "they are folders, not files";
+    if (S_ISFIFO(mode)) return "they are FIFOs (named pipes), not files";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "they are devices, not files";
+    if (S_ISSOCK(mode)) return "they are sockets, not files";
+    return "they are no regular files";
+}
+
 // The file to archive for a reference: 1 with source set to the regular file it leads to inside a
-// media folder, 0 when nothing is at its place (source ""), -1 when it is not to be taken along.
-// The writer copies from the resolved source, so no link is followed after this decision.
-int mediasource(const std::string &ref, const sMediaFolders &folders, std::string &source)
+// media folder, 0 when nothing is at its place (source ""), -1 when it is not to be taken along,
+// with why in why. The writer copies from the resolved source, so no link is followed after this
+// decision.
+int mediasource(const std::string &ref, const sMediaFolders &folders, std::string &source, std::string &why)
 {
     source.clear();
+    why = OUTSIDE;
     std::string path = mediapath(ref);
     if (path.empty()) return -1;
     if (!pf_pathtaken(path)) return 0;
+    if (path.size() >= PATH_MAX) {
+        why = "their paths are longer than the system allows (" + std::to_string(PATH_MAX) + " bytes)";
+        return -1;
+    }
     std::string real = pf_resolvedpath(path);
+    if (real.empty()) {
+        why = "they are links that lead nowhere, or their folders cannot be read";
+        return -1;
+    }
+    if (!folders.holds(real)) return -1;
     PfFileInfo info;
-    if (real.empty() || !folders.holds(real) || !pf_fileinfo(real, info) || !S_ISREG(info.mode)) return -1;
+    if (!pf_fileinfo(real, info)) {
+        why = "they cannot be read";
+        return -1;
+    }
+    if (!S_ISREG(info.mode)) {
+        why = notafile(info.mode);
+        return -1;
+    }
     source = real;
     return 1;
 }
@@ -81,6 +113,7 @@ int clearmedia()
     mediastate().skipped.clear();
     mediastate().badnames.clear();
     mediastate().toolarge.clear();
+    mediastate().reasons.clear();
     mediastate().sources.clear();
     return 1;
 }
@@ -98,12 +131,15 @@ int collectmedia(Xml_Node *root)
             std::string ref = text.substr(start, length);
             if (state.skipped.count(ref)) return;
             if (!state.sources.count(ref)) {
-                std::string source;
+                std::string source, why = OUTSIDE;
                 // A name the reader would pass over is not written either.
                 const int kind = mediaentryclass(mediarelativename(ref));
-                if (kind != ENTRY_MEDIA || mediasource(ref, folders, source) < 0) {
+                if (kind != ENTRY_MEDIA || mediasource(ref, folders, source, why) < 0) {
                     state.skipped.insert(ref);
-                    if (kind == ENTRY_BADNAME) state.badnames.insert(ref);
+                    if (kind == ENTRY_BADNAME)
+                        state.badnames.insert(ref);
+                    else if (why != OUTSIDE)
+                        state.reasons.emplace(ref, why);
                     return;
                 }
                 if (!source.empty() && filesize(source) > MAXMEDIAENTRY) {
@@ -122,22 +158,41 @@ int collectmedia(Xml_Node *root)
 }
 
 std::string skippedmediatext(const std::set<std::string> &skipped, const std::set<std::string> &badnames,
-                             const std::set<std::string> &toolarge)
+                             const std::set<std::string> &toolarge,
+                             const std::map<std::string, std::string> &reasons)
 {
-    std::vector<std::string> outside;
-    for (const std::string &name : skipped)
-        if (!badnames.count(name) && !toolarge.count(name)) outside.push_back(name);
+    const std::string BADNAME =
+        "their names hold a control character, a slash, an empty part or a part longer than 255 bytes";
+    const std::string TOOLARGE = "they are larger than an archive can hold (2 GB)";
+    // Outside first, then what was found in the media folders as it comes, then bad names and
+    // files too large.
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups = {{OUTSIDE, {}}};
+    std::vector<std::string> bad, large;
+    for (const std::string &name : skipped) {
+        if (badnames.count(name)) {
+            bad.push_back(name);
+            continue;
+        }
+        if (toolarge.count(name)) {
+            large.push_back(name);
+            continue;
+        }
+        auto own = reasons.find(name);
+        const std::string why = own != reasons.end() ? own->second : std::string(OUTSIDE);
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto &g) { return g.first == why; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {why, {}});
+        group->second.push_back(name);
+    }
+    groups.push_back({BADNAME, bad});
+    groups.push_back({TOOLARGE, large});
     std::string text;
-    auto list = [&](const char *why, const auto &names) {
-        if (names.empty()) return;
+    for (const auto &group : groups) {
+        if (group.second.empty()) continue;
         if (!text.empty()) text += "\n\n";
         text +=
-            namelist(std::string("Not taken along, since ") + why + " (the cards still name them):", names);
-    };
-    list("they lie outside the library's Imgs and Sounds folders", outside);
-    list("their names hold a control character, a slash, an empty part or a part longer than 255 bytes",
-         badnames);
-    list("they are larger than an archive can hold (2 GB)", toolarge);
+            namelist("Not taken along, since " + group.first + " (the cards still name them):", group.second);
+    }
     return text;
 }
 

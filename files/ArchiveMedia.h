@@ -53,6 +53,9 @@ struct sMediaState {
     std::set<std::string> badnames;
     // Skipped references to files larger than an archive entry can hold.
     std::set<std::string> toolarge;
+    // Skipped references in a media folder whose place holds no file to take along, with why
+    // ("they are FIFOs", "they are folders", "their paths are longer than the system allows", ...).
+    std::map<std::string, std::string> reasons;
     // Every reference found → the file its entry is copied from, links resolved ("" when missing).
     std::map<std::string, std::string> sources;
 };
@@ -65,11 +68,14 @@ int clearmedia();
 int collectmedia(Xml_Node *root);
 // The finished message's addition for skipped references: what was left out and why, naming at
 // most ten of them; "" when none was skipped.
+// Each reason is listed apart; a skipped name in none of the sets and not in reasons lies outside
+// the media folders.
 std::string skippedmediatext(const std::set<std::string> &skipped, const std::set<std::string> &badnames = {},
-                             const std::set<std::string> &toolarge = {});
+                             const std::set<std::string> &toolarge = {},
+                             const std::map<std::string, std::string> &reasons = {});
 inline std::string skippedmediatext(const sMediaState &state)
 {
-    return skippedmediatext(state.skipped, state.badnames, state.toolarge);
+    return skippedmediatext(state.skipped, state.badnames, state.toolarge, state.reasons);
 }
 // The largest file an archive entry holds.
 const long long MAXMEDIAENTRY = 0x7fffffffLL;

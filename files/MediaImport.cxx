@@ -142,40 +142,50 @@ struct sFd {
     sFd &operator=(const sFd &) = delete;
 };
 
+std::string toolarge()
+{
+    return "is larger than " + std::string(MEDIAIMPORT_MAXTEXT) + " (" +
+           std::to_string(MEDIAIMPORT_MAXBYTES) + " bytes), more than a card's picture or sound may be";
+}
+
 // Why the file named by source, or the one open at fd, cannot be brought in; "" when it can.
 std::string refusal(const struct stat &st)
 {
     if (S_ISLNK(st.st_mode)) return "is a link";
     if (S_ISDIR(st.st_mode)) return "is a folder";
     if (!S_ISREG(st.st_mode)) return "is no regular file";
-    if (st.st_size > MEDIAIMPORT_MAXBYTES)
-        return "is larger than " + std::to_string(MEDIAIMPORT_MAXBYTES) + " bytes";
+    if (st.st_size > MEDIAIMPORT_MAXBYTES) return toolarge();
     return std::string();
 }
 
-// Copies what is left of the open file in into the file at path, at most MEDIAIMPORT_MAXBYTES
-// bytes in all; "" when done.
-std::string copyopen(int in, const std::string &path)
+// Reads all of the open file in (of size bytes when it was looked at) into bytes; "" when done.
+std::string readopen(int in, long long size, std::string &bytes)
 {
-    sFd out(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-    if (out.fd < 0) return errnotext("cannot be copied");
-    static thread_local char buffer[1 << 16];
-    long long total = 0;
-    for (;;) {
-        ssize_t got = ::read(in, buffer, sizeof buffer);
+    // One byte more than it said, to see whether it grew meanwhile.
+    bytes.resize(size_t(size) + 1);
+    size_t total = 0;
+    while (total < bytes.size()) {
+        ssize_t got = ::read(in, &bytes[total], bytes.size() - total);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errnotext("cannot be read");
         if (got == 0) break;
-        total += got;
-        // It grew while it was copied.
-        if (total > MEDIAIMPORT_MAXBYTES)
-            return "is larger than " + std::to_string(MEDIAIMPORT_MAXBYTES) + " bytes";
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(out.fd, buffer + done, size_t(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return errnotext("cannot be copied");
-            done += put;
-        }
+        total += size_t(got);
+    }
+    if (total != size_t(size)) return "changed while it was read";
+    bytes.resize(total);
+    return std::string();
+}
+
+// Writes bytes into the file at path; "" when done.
+std::string writeto(const std::string &path, const std::string &bytes)
+{
+    sFd out(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    if (out.fd < 0) return errnotext("cannot be copied");
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t put = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return errnotext("cannot be copied");
+        done += size_t(put);
     }
     if (::close(out.fd) != 0) {
         out.fd = -1;
@@ -186,23 +196,6 @@ std::string copyopen(int in, const std::string &path)
 }
 
 } // namespace
-
-std::string mediaformatof(const unsigned char *head, size_t size)
-{
-    auto starts = [&](const char *magic, size_t n, size_t at = 0) {
-        return size >= at + n && std::memcmp(head + at, magic, n) == 0;
-    };
-    if (starts("\xFF\xD8\xFF", 3)) return "jpg";
-    if (starts("\x89PNG\r\n\x1A\n", 8)) return "png";
-    if (starts("BM", 2)) return "bmp";
-    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
-    if (starts("RIFF", 4) && starts("WAVE", 4, 8)) return "wav";
-    // An ID3 tag, or the first frame's sync bits with a layer that is not the reserved one.
-    if (starts("ID3", 3) ||
-        (size >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0))
-        return "mp3";
-    return std::string();
-}
 
 int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
                        std::string &why)
@@ -232,10 +225,12 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     reason = refusal(st);
     if (!reason.empty()) return refuse(reason);
     if (st.st_dev != named.st_dev || st.st_ino != named.st_ino) return refuse("changed while it was read");
-    unsigned char head[12];
-    ssize_t got = ::pread(in.fd, head, sizeof head, 0);
-    if (got < 0) return refuse(errnotext("cannot be read"));
-    if (mediaformatof(head, size_t(got)) != format) return refuse("its bytes are no " + formatname(format));
+    // Read once: the bytes looked at are the bytes copied.
+    std::string bytes;
+    reason = readopen(in.fd, st.st_size, bytes);
+    if (!reason.empty()) return refuse(reason);
+    if (mediaformatof(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()) != format)
+        return refuse("its bytes are no " + formatname(format));
 
     const std::string folder = sound ? soundsfolder() : imgsfolder();
     const char *prefix = sound ? "Sounds\\" : "Imgs\\";
@@ -250,7 +245,7 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     const std::string name = medianame(source);
     std::string temp = newtempfile("media", "." + fileext(name));
     if (temp.empty()) return refuse("cannot be copied: no temporary file can be made");
-    reason = copyopen(in.fd, temp);
+    reason = writeto(temp, bytes);
     if (!reason.empty()) {
         std::remove(temp.c_str());
         return refuse(reason);

@@ -23,18 +23,26 @@ std::string medianame(const std::string &path);
 int importmediafile(const std::string &source, const std::string &folder, std::string &result,
                     std::string &error);
 
-// The largest file that outside data (a word list) may bring into the library: the most one
-// archive entry can carry, so that every backup can take it along.
-constexpr long long MEDIAIMPORT_MAXBYTES = 2147483647;
+// The largest file that outside data (a word list) may bring into the library: a card's picture
+// or sound has no need of more, and a larger file would make every backup carry it. Checked on the
+// file's size before a byte of it is read.
+constexpr long long MEDIAIMPORT_MAXBYTES = 32LL << 20;
+// The limit in words, for messages.
+constexpr const char *MEDIAIMPORT_MAXTEXT = "32 MB";
 
-// The kind of file the first bytes of one show: "jpg", "png", "bmp", "gif", "mp3" or "wav"; ""
-// when they show none of them.
-std::string mediaformatof(const unsigned char *head, size_t size);
+// The kind of picture or sound the whole content of a file (size bytes) is: "jpg", "png", "bmp",
+// "gif", "mp3" or "wav"; "" when it is none of them. It is recognised by its structure, not by its
+// first bytes: a JPEG or PNG picture decodes; a BMP's headers agree with each other and with its
+// size; a GIF holds a picture in its chain of blocks; an mp3 is frame after frame where each frame
+// says the next one starts (after an ID3 tag of the size it states); a Wave file holds a format
+// chunk that describes a sound and the data chunk after it, all inside its RIFF chunk.
+std::string mediaformatof(const unsigned char *data, size_t size);
 
 // Brings the file at the full path source into the library for a card's picture (sound 0) or
 // sound (sound 1) that outside data names. Only a regular file is taken (no link, FIFO, device or
-// folder), whose name is one of that kind and whose bytes are what its extension says, of at most
-// MEDIAIMPORT_MAXBYTES bytes; all of it is checked on the opened file before a byte is copied.
+// folder), whose name is one of that kind and whose content is what its extension says
+// (mediaformatof), of at most MEDIAIMPORT_MAXBYTES bytes; the size is checked before a byte is
+// read, and the bytes checked are the bytes copied.
 // The copy gets the user's usual permissions, never wider ones than its source. A file that lies
 // in the media folder already under a plain name is used as it is. 1 with the card's name
 // ("Imgs\cat.png") in stored and copied set when a file was copied; 0 with why (without the name).

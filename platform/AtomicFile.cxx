@@ -95,6 +95,15 @@ bool maywrite(const std::string &path, const struct stat &st)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether a save may put a new file at path: 1 when nothing is there or a regular file, 0 for
+// anything else, -1 for a folder (which a rename would refuse by itself).
+int isreplaceable(const std::string &path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return 1; // nothing there, or the save fails on its own
+    return S_ISREG(st.st_mode) ? 1 : S_ISDIR(st.st_mode) ? -1 : 0;
+}
+
 } // namespace
 
 void ignorefilesizesignal()
@@ -123,6 +132,19 @@ void CAtomicFile::fail(const char *what, int err)
     failed_ = true;
 }
 
+int CAtomicFile::checktarget()
+{
+    const int kind = isreplaceable(real_);
+    if (kind < 0) fail("Cannot replace", EISDIR);
+    if (kind == 0 && !failed_) {
+        reason_ = "it is not a regular file";
+        error_ = "\"" + target_ + "\" is not a regular file";
+        if (real_ != target_) error_ += " (it leads to \"" + real_ + "\")";
+    }
+    if (kind <= 0) failed_ = true;
+    return kind > 0;
+}
+
 int CAtomicFile::open(const std::string &path)
 {
     abort();
@@ -140,6 +162,10 @@ int CAtomicFile::open(const std::string &path)
     real_ = resolvelinks(path);
     std::string name = real_.substr(real_.rfind('/') == std::string::npos ? 0 : real_.rfind('/') + 1);
     std::string folder = folderof(real_);
+    // Only a regular file is ever replaced: a FIFO, a device, a folder or a socket at the target's
+    // place is something else's, which a rename would throw away (for the superuser even
+    // /dev/null). So is a link left that leads on too far to be followed.
+    if (!checktarget()) return 0;
     // A target the user cannot write, or one in a folder the user cannot write, is left alone.
     struct stat old;
     if ((::stat(real_.c_str(), &old) == 0 && !maywrite(real_, old)) ||
@@ -215,6 +241,8 @@ int CAtomicFile::commit()
     int closerc = std::fclose(file_);
     file_ = nullptr;
     if (!failed_ && closerc != 0) fail("Cannot write", errno ? errno : EIO);
+    // What came to the target's place meanwhile is looked at again just before the rename.
+    if (!failed_) checktarget();
     if (!failed_ && ::rename(temp_.c_str(), real_.c_str()) != 0) fail("Cannot replace", errno);
     if (failed_) {
         ::unlink(temp_.c_str());

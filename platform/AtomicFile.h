@@ -7,6 +7,8 @@
 // is a symbolic link stays one: the file it leads to is replaced, in that file's folder. A target
 // that is write-protected, or whose folder is, is refused as an open for writing would refuse it
 // (also for the superuser, for whom a file or folder without any write permission counts so).
+// Only a regular file is replaced: a target (or the end of its links) that is a FIFO, a device,
+// a folder or anything else is refused as "... is not a regular file" and stays as it is.
 //
 //     CAtomicFile f;
 //     if (!f.open(path)) ...;                 // f.error() says why
@@ -59,6 +61,8 @@ class CAtomicFile
 
   private:
     void fail(const char *what, int err);
+    // 1 when the target may be replaced; 0 (failed) when something else than a regular file is there.
+    int checktarget();
     void unlock();
 
     FILE *file_ = nullptr;

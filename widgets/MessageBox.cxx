@@ -13,6 +13,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -99,12 +100,59 @@ void layoutform(int tw, int th)
     g_form->init_sizes();
 }
 
+// The text as the box shows it (its own copy, so the caller's text may go at any time).
+std::string g_shown;
+
+// Bytes of the UTF-8 character that starts with byte c.
+size_t charlength(unsigned char c)
+{
+    return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+}
+
+// text with a line break put into every word (a run without blanks or line ends) that is wider
+// than room pixels in the current font, between whole characters, so that a long file name is
+// shown whole on lines of its own instead of running past the screen's edge.
+std::string breaklongwords(const std::string &text, int room)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of(" \n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (fl_width(word.c_str(), int(word.size())) <= room) {
+            out += word;
+        } else {
+            size_t start = 0;
+            for (size_t k = 0; k < word.size();) {
+                const size_t next =
+                    std::min(word.size(), k + charlength(static_cast<unsigned char>(word[k])));
+                if (k > start && fl_width(word.c_str() + start, int(next - start)) > room) {
+                    out += word.substr(start, k - start) + "\n";
+                    start = k;
+                }
+                k = next;
+            }
+            out += word.substr(start);
+        }
+        if (end < text.size()) out += text[end];
+        at = end + 1;
+    }
+    return out;
+}
+
 // The text box's size for its text: as tall as the wrapped text needs, and wider, up to the
 // screen's width, when a word is wider than the box or the text would be taller than the screen.
-void fittext()
+// A word wider than the screen allows is broken into lines that fit.
+void fittext(const char *text)
 {
     sPlaceRect area = workareaat(Fl::e_x_root, Fl::e_y_root);
     int maxw = std::max(TEXT_W, area.w - (FORM_W - TEXT_W) - 20);
+    fl_font(g_text->labelfont(), g_text->labelsize());
+    // The label keeps 3 pixels clear at each side of the box.
+    g_shown = breaklongwords(text ? text : "", maxw - 6);
+    g_text->label(g_shown.c_str());
     int maxh = std::max(TEXT_H, area.h - (FORM_H - TEXT_H) - 40);
     int tw = TEXT_W, th = TEXT_H;
     for (int room = TEXT_W;; room = std::min(maxw, room * 3 / 2)) {
@@ -183,10 +231,9 @@ void centerokbutton(Fl_Button *b, int width)
 
 void settext(const char *text, Fl_Image *icon)
 {
-    g_text->label(text);
     g_icon->label("");
     g_icon->image(icon);
-    fittext();
+    fittext(text);
 }
 } // namespace
 

@@ -1394,6 +1394,21 @@ TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
     }
     chmod(target.c_str(), 0644);
     EXPECT_EQ(slurp(target), "read-only");
+    // A FIFO of that name is no file to replace: it stays, and the export says why.
+    std::remove(target.c_str());
+    ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+    {
+        MessageAnswerer yes(1);
+        CMainUI::exportStats(nullptr, nullptr);
+        ASSERT_EQ(yes.texts.size(), 2u);
+        EXPECT_NE(yes.texts[0].find("File exists already"), std::string::npos) << yes.texts[0];
+        EXPECT_EQ(yes.texts[1],
+                  "File error: statistical data export failed\n\"" + target + "\" is not a regular file");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::remove(target.c_str());
     statsavechooser = choosesavefile;
 }
 

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -462,4 +464,56 @@ TEST_F(Backup, MediaTooLargeForAnArchiveArePassedOverAndNamed)
     EXPECT_EQ(leftout, std::vector<std::string>{"Imgs\\big.png (larger than an archive can hold)"});
     got = archiveentries(get(archivepath()));
     EXPECT_EQ(got, (std::map<std::string, long long>{{ARCHIVE_DBNAME, 13}, {"Imgs\\small.png", 13}}));
+}
+
+// Every picture or sound a backup passes over is listed under its own reason: what is at its place
+// in a media folder (a FIFO, a folder, a device, a link leading nowhere), a path longer than the
+// system takes, a file outside the media folders. The backup holds the rest and says it is done.
+TEST_F(Backup, PassedOverMediaAreListedWithTheirOwnReasons)
+{
+    ASSERT_EQ(::mkfifo((imgsfolder() + "a.png").c_str(), 0644), 0);
+    makefolder(imgsfolder() + "b.png");
+    ASSERT_EQ(::symlink("gone.png", (imgsfolder() + "c.png").c_str()), 0);
+    const bool device = ::mknod((soundsfolder() + "d.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    writebinfile(top + "secret.png", "secret", 6);
+    ASSERT_EQ(::symlink((top + "secret.png").c_str(), (imgsfolder() + "e.png").c_str()), 0);
+    std::string deep = "Imgs";
+    for (int part = 0; part < 16; ++part)
+        deep += "\\" + std::string(250, char('a' + part));
+    deep += "\\" + std::string(246, 'q') + ".png"; // 17 parts of 250 bytes below Imgs
+    const struct {
+        std::string name, reason;
+    } rows[] = {
+        {"Imgs\\a.png", "they are FIFOs (named pipes), not files"},
+        {"Imgs\\b.png", "they are folders, not files"},
+        {"Imgs\\c.png", "they are links that lead nowhere, or their folders cannot be read"},
+        {"Sounds\\d.wav", "they are devices, not files"},
+        {"Imgs\\e.png", "they lie outside the library's Imgs and Sounds folders"},
+        {deep, "their paths are longer than the system allows (4096 bytes)"},
+    };
+    CDbTree *db = adddatabase(thelibrary().root(), "Passed over");
+    for (const auto &row : rows)
+        if (row.name != "Sounds\\d.wav" || device) addcard(db, picture(row.name), "q");
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    const std::string text = skippedmediatext(mediastate());
+    for (const auto &row : rows) {
+        if (row.name == "Sounds\\d.wav" && !device) continue;
+        SCOPED_TRACE(row.reason);
+        // Its reason heads a list that names it.
+        const size_t heading =
+            text.find("Not taken along, since " + row.reason + " (the cards still name them):");
+        ASSERT_NE(heading, std::string::npos) << text;
+        const size_t end = text.find("\n\n", heading);
+        EXPECT_NE(text.substr(heading, end - heading).find("\n" + row.name), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("secret"), std::string::npos);
+    const std::map<std::string, long long> got = archiveentries(get(archivepath()));
+    EXPECT_EQ(got.count("Imgs\\cat.jpg"), 1u);
+    EXPECT_EQ(got.size(), 3u) << "the database, the picture and the sound of the library";
+    struct stat st;
+    ASSERT_EQ(::lstat((imgsfolder() + "a.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (!device)
+        GTEST_SKIP() << "device nodes cannot be made here (mknod needs CAP_MKNOD); the other rows ran";
 }

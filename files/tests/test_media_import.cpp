@@ -2,6 +2,7 @@
 // replacing a file there.
 #include "files_fixture.h"
 
+#include "MediaBytes.h"
 #include "files/MediaImport.h"
 
 #include <sys/stat.h>
@@ -110,9 +111,9 @@ TEST(MediaKinds, ByExtension)
 
 namespace
 {
-const std::string PNGBYTES("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
-const std::string WAVBYTES("RIFF\x24\0\0\0WAVEfmt ", 16);
-const std::string MP3BYTES("ID3\x04\0\0\0\0\0\0", 10);
+const std::string PNGBYTES = mediabytes::png();
+const std::string WAVBYTES = mediabytes::wav();
+const std::string MP3BYTES = mediabytes::mp3();
 } // namespace
 
 // The names of a word list's pictures and sounds as the imported cards keep them: a full path to a
@@ -168,29 +169,74 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
               (std::map<std::string, std::string>{{"hi.wav", WAVBYTES}, {"song.MP3", MP3BYTES}}));
 }
 
-// The first bytes decide what a file is, whatever its name.
+// The whole content decides what a file is, whatever its name: real pictures and sounds of every
+// kind are taken, and a file whose first bytes only look like one is none.
 TEST(MediaKinds, ByTheirBytes)
 {
+    using namespace mediabytes;
+    const std::string source = std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/";
+    const std::string png = mediabytes::png(), jpeg = mediabytes::jpeg(), bmp = mediabytes::bmp(),
+                      gif = mediabytes::gif(), wav = mediabytes::wav(), mp3 = mediabytes::mp3();
+    auto with = [](std::string bytes, size_t at, const std::string &put) {
+        return bytes.replace(at, put.size(), put);
+    };
+    auto le32 = [](uint32_t v) {
+        std::string s;
+        put32(s, v);
+        return s;
+    };
+    // A private text whose first bytes are what the old check of two or three bytes took.
+    const std::string utf16("\xFF\xFE"
+                            "H\0e\0l\0l\0o\0,\0 \0s\0e\0c\0r\0e\0t\0\n\0",
+                            30);
     const struct {
-        std::string head, format;
+        const char *what;
+        std::string bytes, format;
     } rows[] = {
-        {"\xFF\xD8\xFF\xE0", "jpg"},
-        {PNGBYTES, "png"},
-        {"BM6\0\0", "bmp"},
-        {"GIF87a", "gif"},
-        {"GIF89a\1", "gif"},
-        {WAVBYTES, "wav"},
-        {MP3BYTES, "mp3"},
-        {"\xFF\xFB\x90\x64", "mp3"},
-        {"\xFF\xE0", ""},
-        {"\x89PNG\r\n\x1A", ""},
-        {"RIFF\0\0\0\0AVI ", ""},
-        {"GIF90a", ""},
-        {"", ""},
-        {"-----BEGIN", ""},
+        {"a JPEG picture", jpeg, "jpg"},
+        {"a JPEG picture of other pixels", mediabytes::jpeg(90), "jpg"},
+        {"a PNG picture", png, "png"},
+        {"a PNG picture with bytes after its end", png + "holiday", "png"},
+        {"a BMP picture", bmp, "bmp"},
+        {"a BMP picture checked in", readall(source + "blue.bmp"), "bmp"},
+        {"a GIF picture", gif, "gif"},
+        {"a GIF picture without its trailer", mediabytes::gif(false), "gif"},
+        {"a GIF picture checked in", readall(source + "red.gif"), "gif"},
+        {"a Wave sound", wav, "wav"},
+        {"an mp3 sound after an ID3 tag", mp3, "mp3"},
+        {"an mp3 sound without a tag", mediabytes::mp3(8, false), "mp3"},
+        {"an mp3 sound with a tag at its end", mp3 + "TAG" + std::string(125, ' '), "mp3"},
+        {"an mp3 sound whose last frame is cut", mp3.substr(0, mp3.size() - 100), "mp3"},
+
+        {"a text starting \"BM\"", "BM secret: password=hunter2 and the rest of the notes\n", ""},
+        {"a text starting \"ID3\"", "ID3 secret token=0123456789abcdef\n", ""},
+        {"a UTF-16 text (FF FE)", utf16, ""},
+        {"a BMP stating another size", with(bmp, 2, le32(uint32_t(bmp.size() + 1))), ""},
+        {"a BMP of two planes", with(bmp, 26, std::string("\x02\x00", 2)), ""},
+        {"a BMP of 7 bits a pixel", with(bmp, 28, std::string("\x07\x00", 2)), ""},
+        {"a BMP with an unknown header size", with(bmp, 14, le32(41)), ""},
+        {"a BMP whose pixels lie past its end", with(bmp, 10, le32(60)), ""},
+        {"an ID3 tag stating another size", with(mp3, 9, std::string(1, char(mp3[9] + 1))), ""},
+        {"an ID3 tag followed by text", mp3.substr(0, 25) + "secret token=0123456789abcdef and more text\n",
+         ""},
+        {"one frame header, then text", std::string("\xFF\xFB\x90\xC0", 4) + std::string(413, 'x') + "secret",
+         ""},
+        {"a frame of another stream kind in between",
+         mp3.substr(0, 25 + 417) + with(mp3.substr(25 + 417), 2, "\x94"), ""},
+        {"a PNG whose picture is damaged", with(png, 45, "\x01\x02"), ""},
+        {"a PNG signature and text", std::string("\x89PNG\r\n\x1A\n", 8) + "secret", ""},
+        {"a JPEG start and text", std::string("\xFF\xD8\xFF\xE0", 4) + "secret token=0123456789", ""},
+        {"a GIF header and text", "GIF89a secret: password=hunter2\n", ""},
+        {"a GIF without a picture", gif.substr(0, 27) + ";", ""},
+        {"a Wave file without a format chunk", "RIFF" + le32(12) + "WAVEdata" + le32(0), ""},
+        {"a Wave file stating more than it holds", with(wav, 4, le32(uint32_t(wav.size()))), ""},
+        {"a Wave file of an unknown format", with(wav, 20, std::string("\x99\x00", 2)), ""},
+        {"a RIFF file of another form", with(wav, 8, "AVI "), ""},
+        {"a key", "-----BEGIN OPENSSH PRIVATE KEY-----\n", ""},
+        {"nothing", "", ""},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(mediaformatof(reinterpret_cast<const unsigned char *>(row.head.data()), row.head.size()),
+        EXPECT_EQ(mediaformatof(reinterpret_cast<const unsigned char *>(row.bytes.data()), row.bytes.size()),
                   row.format)
-            << row.head;
+            << row.what;
 }

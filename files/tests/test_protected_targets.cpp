@@ -10,7 +10,12 @@
 #include "files/WordListExport.h"
 #include "files/WordListFormat.h"
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <set>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace
 {
@@ -25,47 +30,66 @@ class ProtectedTargets : public UserFolder
         addcard(db, "question", "answer");
     }
     CDbTree *db = nullptr;
+
+    // Every kind of whole-file write the user can start, each writing to the path given.
+    struct sWrite {
+        const char *what;
+        std::function<int(const std::string &path, std::string &error)> write;
+    };
+    std::vector<sWrite> everywrite()
+    {
+        return {
+            {"library",
+             [](const std::string &path, std::string &error) {
+                 CLibrary &library = thelibrary();
+                 int ok = library.savefile(path.c_str());
+                 error = library.error();
+                 return ok;
+             }},
+            {"settings",
+             [](const std::string &path, std::string &) {
+                 Xml_Doc settings;
+                 settings.top()->addchild("Tessarin");
+                 return settings.save(path) ? 1 : 0;
+             }},
+            {"statistics export",
+             [&](const std::string &path, std::string &error) { return db->exportstats(path, &error); }},
+            {"word-list export",
+             [&](const std::string &path, std::string &error) {
+                 return exporttextnode(path, thelibrary().root()->child(0), WORDLIST_TABBED, error);
+             }},
+            {"CSV export",
+             [&](const std::string &path, std::string &error) {
+                 return exportcsvnode(path, thelibrary().root()->child(0), ',', error);
+             }},
+            {"database export",
+             [](const std::string &path, std::string &error) {
+                 Xml_Doc doc;
+                 makebackupdoc(doc);
+                 return savedbfile(path, &doc, 1, &error);
+             }},
+            {"backup", [](const std::string &path, std::string &error) { return backup(path, 1, error); }},
+        };
+    }
 };
+
+// The names in a folder, without opening anything.
+std::set<std::string> names(const std::string &folder)
+{
+    std::set<std::string> found;
+    if (DIR *d = ::opendir(folder.c_str())) {
+        while (dirent *e = ::readdir(d))
+            found.insert(e->d_name);
+        ::closedir(d);
+    }
+    return found;
+}
 
 } // namespace
 
 TEST_F(ProtectedTargets, AreRefusedByEveryWrite)
 {
-    const struct {
-        const char *what;
-        std::function<int(const std::string &path, std::string &error)> write;
-    } writes[] = {
-        {"library",
-         [](const std::string &path, std::string &error) {
-             CLibrary &library = thelibrary();
-             int ok = library.savefile(path.c_str());
-             error = library.error();
-             return ok;
-         }},
-        {"settings",
-         [](const std::string &path, std::string &) {
-             Xml_Doc settings;
-             settings.top()->addchild("Tessarin");
-             return settings.save(path) ? 1 : 0;
-         }},
-        {"statistics export",
-         [&](const std::string &path, std::string &error) { return db->exportstats(path, &error); }},
-        {"word-list export",
-         [&](const std::string &path, std::string &error) {
-             return exporttextnode(path, thelibrary().root()->child(0), WORDLIST_TABBED, error);
-         }},
-        {"CSV export",
-         [&](const std::string &path, std::string &error) {
-             return exportcsvnode(path, thelibrary().root()->child(0), ',', error);
-         }},
-        {"database export",
-         [](const std::string &path, std::string &error) {
-             Xml_Doc doc;
-             makebackupdoc(doc);
-             return savedbfile(path, &doc, 1, &error);
-         }},
-        {"backup", [](const std::string &path, std::string &error) { return backup(path, 1, error); }},
-    };
+    const std::vector<sWrite> writes = everywrite();
     const struct {
         const char *what;
         mode_t file, folder;
@@ -97,4 +121,79 @@ TEST_F(ProtectedTargets, AreRefusedByEveryWrite)
             EXPECT_EQ(write.write(path, error), 1) << error;
             EXPECT_NE(get(path), "kept as it was");
         }
+}
+
+// A save or export chosen onto a FIFO, a device node or a link to one leaves the node as it was
+// and says why; the same write onto a link to a regular file goes through to that file.
+TEST_F(ProtectedTargets, SpecialFilesAreNeverReplaced)
+{
+    const struct {
+        const char *what;
+        std::function<int(const std::string &folder, std::string &node)> make;
+    } nodes[] = {
+        {"a FIFO",
+         [](const std::string &folder, std::string &node) {
+             node = folder + "/fifo.csv";
+             return ::mkfifo(node.c_str(), 0644);
+         }},
+        {"a character device",
+         [](const std::string &folder, std::string &node) {
+             // The numbers of the system's null device, made in the test's own folder.
+             node = folder + "/null.csv";
+             return ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3));
+         }},
+        {"a link to a FIFO",
+         [](const std::string &folder, std::string &node) {
+             node = folder + "/link.csv";
+             return ::mkfifo((folder + "/pipe").c_str(), 0644) || ::symlink("pipe", node.c_str());
+         }},
+    };
+    bool devices = true;
+    int n = 0;
+    for (const sWrite &write : everywrite())
+        for (const auto &kind : nodes) {
+            SCOPED_TRACE(std::string(write.what) + " onto " + kind.what);
+            const std::string folder = top + "special" + std::to_string(++n);
+            makefolder(folder + "/");
+            std::string node;
+            if (kind.make(folder, node) != 0) {
+                ASSERT_EQ(errno, EPERM) << std::strerror(errno);
+                devices = false;
+                continue;
+            }
+            struct stat before, beforeend, after, afterend;
+            ASSERT_EQ(::lstat(node.c_str(), &before), 0);
+            ASSERT_EQ(::stat(node.c_str(), &beforeend), 0);
+            const std::set<std::string> entries = names(folder);
+            std::string error;
+            EXPECT_EQ(write.write(node, error), 0);
+            if (std::string(write.what) != "settings") {
+                EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+            }
+            ASSERT_EQ(::lstat(node.c_str(), &after), 0);
+            ASSERT_EQ(::stat(node.c_str(), &afterend), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(afterend.st_mode, beforeend.st_mode);
+            EXPECT_EQ(afterend.st_ino, beforeend.st_ino);
+            EXPECT_EQ(afterend.st_rdev, beforeend.st_rdev);
+            EXPECT_EQ(names(folder), entries); // nothing left beside it
+        }
+    if (!devices)
+        GTEST_SKIP() << "device nodes cannot be made here (mknod needs CAP_MKNOD); the FIFO rows ran";
+
+    // A link to a regular file is followed: the file gets the new content, the link stays.
+    for (const sWrite &write : everywrite()) {
+        SCOPED_TRACE(std::string(write.what) + " onto a link to a file");
+        const std::string folder = top + "linked" + std::to_string(++n);
+        makefolder(folder + "/");
+        writebinfile(folder + "/real.csv", "old", 3);
+        ASSERT_EQ(::symlink("real.csv", (folder + "/link.csv").c_str()), 0);
+        std::string error;
+        EXPECT_EQ(write.write(folder + "/link.csv", error), 1) << error;
+        EXPECT_NE(get(folder + "/real.csv"), "old");
+        struct stat st;
+        ASSERT_EQ(::lstat((folder + "/link.csv").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
 }

@@ -2,6 +2,7 @@
 // regular file whose bytes are the picture or sound its markup and name say is copied into the
 // library, with no wider permissions than its source; the message names each file copied in (and
 // from where) and each one left out (and why); a later backup works and carries what was copied.
+#include "MediaBytes.h"
 #include "files_fixture.h"
 
 #include "files/Archive.h"
@@ -18,8 +19,8 @@
 namespace
 {
 
-const std::string PNGBYTES("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
-const std::string WAVBYTES("RIFF\x24\0\0\0WAVEfmt ", 16);
+const std::string PNGBYTES = mediabytes::png();
+const std::string WAVBYTES = mediabytes::wav();
 const std::string KEYBYTES = "-----BEGIN OPENSSH PRIVATE KEY-----\n";
 
 class WordListMedia : public UserFolder
@@ -89,6 +90,21 @@ class WordListMedia : public UserFolder
         }
         return text;
     }
+    // Imports the markups of rows (each row's .markup) as a new database of an emptied library,
+    // as import does.
+    template <class Rows> int importmarkups(const Rows &rows, int format, std::string &message)
+    {
+        std::vector<std::string> markups;
+        for (const auto &row : rows)
+            markups.push_back(row.markup);
+        thelibrary().clear();
+        return import(list(markups, format), format, message);
+    }
+    // Whether line is one of the message's lines.
+    static bool says(const std::string &message, const std::string &line)
+    {
+        return (message + "\n").find("\n" + line + "\n") != std::string::npos;
+    }
     mode_t oldmask = 022;
     std::string out;
 };
@@ -110,12 +126,14 @@ TEST_F(WordListMedia, OnlyPicturesAreCopiedAndEachFileIsNamed)
         file("private/holiday.png", PNGBYTES + "holiday", 0600);
         ::unlink((out + "link.png").c_str());
         ASSERT_EQ(::symlink((out + "private/holiday.png").c_str(), (out + "link.png").c_str()), 0);
-        // 2 GiB that take no disk: past what an archive entry can carry.
-        {
-            file("big.png", PNGBYTES, 0644);
-            int fd = ::open((out + "big.png").c_str(), O_WRONLY);
+        // 2,000,000,000 bytes that take no disk, and a file one byte past the limit: far more than a
+        // card's picture, refused by their size alone.
+        for (const auto &big : {std::make_pair("big.png", off_t(2000000000)),
+                                std::make_pair("over.png", off_t(MEDIAIMPORT_MAXBYTES) + 1)}) {
+            file(big.first, PNGBYTES, 0644);
+            int fd = ::open((out + big.first).c_str(), O_WRONLY);
             ASSERT_GE(fd, 0);
-            ASSERT_EQ(::ftruncate(fd, off_t(MEDIAIMPORT_MAXBYTES) + 1), 0);
+            ASSERT_EQ(::ftruncate(fd, big.second), 0);
             ::close(fd);
         }
         ::unlink((out + "pipe.png").c_str());
@@ -131,10 +149,16 @@ TEST_F(WordListMedia, OnlyPicturesAreCopiedAndEachFileIsNamed)
             std::string said;   // its line in the message ("" for none)
         } rows[] = {
             {out + "big.png", out + "big.png", "", 0,
-             out + "big.png (not copied: is larger than 2147483647 bytes)"},
+             out +
+                 "big.png (not copied: is larger than 32 MB (33554432 bytes), more than a card's picture or "
+                 "sound may be)"},
             {out + "cat.png", "Imgs\\cat.png", "cat.png", 0644, "Imgs\\cat.png (from " + out + "cat.png)"},
             {out + "folder.png", out + "folder.png", "", 0, out + "folder.png (not copied: is a folder)"},
             {out + "link.png", out + "link.png", "", 0, out + "link.png (not copied: is a link)"},
+            {out + "over.png", out + "over.png", "", 0,
+             out +
+                 "over.png (not copied: is larger than 32 MB (33554432 bytes), more than a card's picture or "
+                 "sound may be)"},
             {out + "pipe.png", out + "pipe.png", "", 0, out + "pipe.png (not copied: is no regular file)"},
             {out + "private/holiday.png", "Imgs\\holiday.png", "holiday.png", 0600,
              "Imgs\\holiday.png (from " + out + "private/holiday.png)"},
@@ -214,20 +238,60 @@ TEST_F(WordListMedia, NamesAsWrittenAndSoundsStaySounds)
     };
     for (int format : {IMPORT_TEXT, IMPORT_CSV}) {
         SCOPED_TRACE(format == IMPORT_CSV ? "CSV" : "text");
-        thelibrary().clear();
-        std::vector<std::string> markups;
-        for (const auto &row : rows)
-            markups.push_back(row.markup);
         std::string message;
-        ASSERT_EQ(import(list(markups, format), format, message), 2) << message;
+        ASSERT_EQ(importmarkups(rows, format, message), 2) << message;
         const std::string cards = questions();
         for (const auto &row : rows) {
             EXPECT_NE(cards.find(row.card), std::string::npos) << row.markup;
-            EXPECT_NE((message + "\n").find("\n" + row.said + "\n"), std::string::npos) << row.said << "\n"
-                                                                                        << message;
+            EXPECT_TRUE(says(message, row.said)) << row.said << "\n" << message;
         }
         EXPECT_EQ(tree(soundsfolder()),
                   (std::map<std::string, std::string>{{"bark.wav", WAVBYTES + "bark"}}));
         EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"there.png", PNGBYTES}}));
+    }
+}
+
+// Private files whose first bytes look like a picture or a sound (a note starting "BM", a text
+// starting "ID3", a UTF-16 text starting FF FE) in a private folder: none is copied, each is named
+// as no picture or sound, and a backup afterwards carries none of their bytes.
+TEST_F(WordListMedia, PrivateFilesThatOnlyStartLikeMediaStayOut)
+{
+    const std::string notes = "BM secret: password=hunter2\n";
+    const std::string voice = "ID3 secret token=0123456789abcdef\n";
+    const std::string memo("\xFF\xFE"
+                           "m\0e\0m\0o\0:\0 \0p\0i\0n\0=\0"
+                           "4\0"
+                           "2\0\n\0",
+                           28);
+    file("private/notes.bmp", notes, 0600);
+    file("private/voice.mp3", voice, 0600);
+    file("private/memo.mp3", memo, 0600);
+    const struct {
+        std::string markup, said;
+    } rows[] = {
+        {"img: \"" + out + "private/notes.bmp\"",
+         out + "private/notes.bmp (not copied: its bytes are no BMP picture)"},
+        {"snd: \"" + out + "private/voice.mp3\"",
+         out + "private/voice.mp3 (not copied: its bytes are no mp3 sound)"},
+        {"snd: \"" + out + "private/memo.mp3\"",
+         out + "private/memo.mp3 (not copied: its bytes are no mp3 sound)"},
+    };
+    for (int format : {IMPORT_TEXT, IMPORT_CSV}) {
+        SCOPED_TRACE(format == IMPORT_CSV ? "CSV" : "text");
+        std::string message;
+        ASSERT_EQ(importmarkups(rows, format, message), 2) << message;
+        EXPECT_EQ(message.find("copied into the library"), std::string::npos) << message;
+        for (const auto &row : rows)
+            EXPECT_TRUE(says(message, row.said)) << row.said << "\n" << message;
+        EXPECT_TRUE(tree(imgsfolder()).empty());
+        EXPECT_TRUE(tree(soundsfolder()).empty());
+        EXPECT_TRUE(tree(tempfolder()).empty());
+
+        std::string error;
+        std::remove((top + "backup.qva").c_str());
+        ASSERT_EQ(backup(top + "backup.qva", 1, error), 1) << error;
+        const std::string archive = get(top + "backup.qva");
+        for (const std::string &secret : {notes, voice, memo})
+            EXPECT_EQ(archive.find(secret), std::string::npos);
     }
 }

@@ -17,8 +17,12 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -402,7 +406,7 @@ TEST_F(DialogTest, OutsideTextIsShownAsItStands)
 {
     const char *name = "File @circle & Co.txt could not be read";
     whenshown([&] {
-        EXPECT_EQ(parts.text->label(), name);
+        EXPECT_STREQ(parts.text->label(), name);
         EXPECT_EQ(parts.text->labeltype(), rawlabeltype());
         click(parts.middle);
     });
@@ -522,4 +526,64 @@ TEST_F(DialogTest, UnderAWindowManagerABoxHasNoResizeHandleAndAloneTheProgramsTi
         main.hide();
     }
     msgboxtitle("");
+}
+
+// A file name longer than the screen is wide (a 256-byte name, a 255-byte path, as a restore or an
+// import names what it passed over) is shown whole: broken between characters onto lines that fit
+// in a box that stays on the screen, so both of its ends can be read. TESSARIN_SHOT=<file.ppm> keeps
+// a picture of the box.
+TEST_F(DialogTest, NamesWiderThanTheScreenAreBrokenOntoLinesThatFit)
+{
+    const std::string name = "Imgs\\" + std::string(120, 'a') + "-middle-" + std::string(120, 'z') + ".png";
+    std::string path = "/home/user/";
+    while (path.size() < 246)
+        path += "folder" + std::to_string(path.size()) + "/";
+    path = path.substr(0, 246) + "/end.png";
+    const std::string texts[] = {
+        "Restoring successful.\n\nPassed over, since their names hold a control character, a slash, an empty "
+        "part "
+        "or a part longer than 255 bytes:\n" +
+            name,
+        "The cards show these pictures and sounds as missing:\n" + path +
+            " (not copied: its bytes are no PNG picture)",
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
+        std::string shown;
+        int formx = 0, formw = 0, boxw = 0, widest = 0;
+        whenshown([&] {
+            shown = parts.text->label();
+            formx = parts.form->x();
+            formw = parts.form->w();
+            boxw = parts.text->w();
+            fl_font(parts.text->labelfont(), parts.text->labelsize());
+            for (size_t at = 0; at <= shown.size();) {
+                size_t end = shown.find('\n', at);
+                if (end == std::string::npos) end = shown.size();
+                widest = std::max(widest, int(fl_width(shown.c_str() + at, int(end - at))));
+                at = end + 1;
+            }
+            if (const char *shot = std::getenv("TESSARIN_SHOT")) {
+                parts.form->make_current();
+                std::vector<unsigned char> px(size_t(formw) * size_t(parts.form->h()) * 3);
+                fl_read_image(px.data(), 0, 0, formw, parts.form->h());
+                if (FILE *f = std::fopen(shot, "wb")) {
+                    std::fprintf(f, "P6\n%d %d\n255\n", formw, parts.form->h());
+                    std::fwrite(px.data(), 1, px.size(), f);
+                    std::fclose(f);
+                }
+            }
+            click(parts.middle);
+        });
+        msgbox(text.c_str());
+        EXPECT_GE(formx, 0);
+        EXPECT_LE(formx + formw, Fl::w());
+        EXPECT_LE(widest, boxw - 6) << shown;
+        // Nothing is left out: without the breaks put in, it is the text given.
+        std::string joined;
+        for (char c : shown)
+            if (c != '\n' || (joined.size() < text.size() && text[joined.size()] == '\n')) joined += c;
+        EXPECT_EQ(joined, text);
+        EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
+    }
 }
