@@ -98,7 +98,7 @@ inline const char *scanvalue(const char *p, const char *end, char quote, bool &h
 
 // The first byte in [p, end) that is not white space, or end; sixteen bytes at a time, for the
 // layout's indentation.
-const char *skipblanks(const char *p, const char *end)
+inline const char *skipblanks(const char *p, const char *end)
 {
 #ifdef __SSE2__
     const __m128i sp = _mm_set1_epi8(' '), tab = _mm_set1_epi8(0x09), four = _mm_set1_epi8(4);
@@ -540,7 +540,7 @@ bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
     return true;
 }
 
-bool CXmlParser::flatblank()
+inline bool CXmlParser::flatblank()
 {
     size_t start = pos_;
     pos_ = size_t(skipblanks(s_ + pos_, s_ + n_) - s_);
