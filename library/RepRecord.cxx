@@ -231,8 +231,41 @@ void sRepRecord::readattributes(const CXmlAttrList &attrs)
     readrecord(*this, attrs);
 }
 
+namespace
+{
+// A record as the library writes it: the side's "type" first or not at all, then ef NR In n nrs
+// act, pr only when set, ED and ND, each name once. Nearly every record of a library comes so:
+// it is read without looking each name up, to the same fields readrecord sets. False, with the
+// record untouched, for any other arrangement.
+bool readwritten(sRepRecord &r, const CXmlAttrList::Entry *a, size_t n)
+{
+    if (n != 0 && a[0].name == "type") ++a, --n;
+    if (n != 8 && n != 9) return false;
+    const bool pr = n == 9;
+    const CXmlAttrList::Entry *t = a + 6 + pr;
+    if (a[0].name != "ef" || a[1].name != "NR" || a[2].name != "In" || a[3].name != "n" ||
+        a[4].name != "nrs" || a[5].name != "act" || (pr && a[6].name != "pr") || t[0].name != "ED" ||
+        t[1].name != "ND")
+        return false;
+    // An empty value leaves its field as it was reset.
+    auto number = [](std::string_view v, int64_t lo, int64_t hi, auto &field) {
+        if (!v.empty()) field = decltype(+field)(attrdigits(v, lo, hi));
+    };
+    if (!a[0].value.empty()) r.ef = attrdecimal(a[0].value, 2.5f);
+    number(a[1].value, INT32_MIN, INT32_MAX, r.NR);
+    number(a[2].value, 0, sRepRecord::MAXINTERVALDAYS, r.In);
+    number(a[3].value, INT32_MIN, INT32_MAX, r.n);
+    number(a[4].value, INT32_MIN, INT32_MAX, r.nrs);
+    number(a[5].value, INT32_MIN, INT32_MAX, r.act);
+    if (pr) number(a[6].value, INT32_MIN, INT32_MAX, r.pr);
+    number(t[0].value, -QZTIME_LIMIT, QZTIME_LIMIT, r.ED);
+    number(t[1].value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER, r.ND);
+    return true;
+}
+} // namespace
+
 void sRepRecord::readattributes(const CXmlFlatAttrs &attrs)
 {
     resetat(0);
-    readrecord(*this, attrs);
+    if (!readwritten(*this, attrs.entries(), size_t(attrs.count()))) readrecord(*this, attrs);
 }

@@ -153,10 +153,16 @@ void sStatRec::readxml(Xml_Node *e)
     unsigned seen = 0;
     size_t pos = 0;
     CXmlAttrList::Entry a;
+    // The library writes the names in this order: the one after the last is tried first.
+    int next = 0;
     while (e->attributes().next(pos, a)) {
-        int field = 0;
-        while (field < count && a.name != names[field])
-            ++field;
+        int field = next;
+        if (field == count || a.name != names[field]) {
+            field = 0;
+            while (field < count && a.name != names[field])
+                ++field;
+        }
+        next = field == count ? 0 : field + 1;
         if (field == count || (seen & (1u << field))) continue;
         seen |= 1u << field;
         if (a.value.empty()) continue;

@@ -78,8 +78,8 @@ goals = [("search < 50 ms", get("BM_LibrarySearch", n), 50),
 for (cards, kind), (lr, sr, lp) in sorted(sides.items()):
     # The load's goal is set on its work; what the user waits for is reported beside it.
     if kind == "work":
-        goals.append(("%s %s: load <= 1.5 x pugixml" % ("{:,}".format(cards), kind), lr, 1.5))
-    goals += [("%s %s: save <= 1.5 x pugixml" % ("{:,}".format(cards), kind), sr, 1.5),
+        goals.append(("%s %s: load <= 1.0 x pugixml" % ("{:,}".format(cards), kind), lr, 1.0))
+    goals += [("%s %s: save <= 1.0 x pugixml" % ("{:,}".format(cards), kind), sr, 1.0),
               ("%s %s: load peak <= 2 x file" % ("{:,}".format(cards), kind), lp, 2)]
 print("\nGoals:")
 for name, v, limit in goals:

@@ -39,6 +39,8 @@ class CXmlFlatAttrs
         entry = at_[pos++];
         return true;
     }
+    // The attributes as one array of count() entries.
+    const CXmlAttrList::Entry *entries() const { return at_; }
     // Calls f(name, value) for each attribute in order.
     template <class F> void each(F f) const
     {

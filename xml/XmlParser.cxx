@@ -98,7 +98,7 @@ inline const char *scanvalue(const char *p, const char *end, char quote, bool &h
 
 // The first byte in [p, end) that is not white space, or end; sixteen bytes at a time, for the
 // layout's indentation.
-const char *skipblanks(const char *p, const char *end)
+inline const char *skipblanks(const char *p, const char *end)
 {
 #ifdef __SSE2__
     const __m128i sp = _mm_set1_epi8(' '), tab = _mm_set1_epi8(0x09), four = _mm_set1_epi8(4);
@@ -491,27 +491,24 @@ bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
     std::vector<CXmlAttrList::Entry> &attrs = flat.attrs_;
     const size_t first = flat.nattrs_;
     size_t at = first;
+    // The NUL byte after the text is no blank, no name byte, no quote and none of the bytes that
+    // end a tag: the scans below stop at it without looking at the length, and give up there.
     for (;;) {
-        // Mostly one blank before a name.
-        if (p < end && *p == ' ') ++p;
-        while (p < end && is(*p, kSpace))
+        while (is(*p, kSpace))
             ++p;
-        if (p == end) return false;
         char c = *p;
         if (!is(c, kNameStart)) {
             if (c == '/' || c == '>') break;
             return false;
         }
         const char *name = p++;
-        while (p < end && is(*p, kName))
+        while (is(*p, kName))
             ++p;
-        if (p == end) return false;
         const size_t namelength = size_t(p - name);
         const char *value = p;
         size_t valuelength = 0;
         c = *p;
         if (c == '=') {
-            if (end - p < 2) return false;
             char quote = p[1];
             if (quote != '"' && quote != '\'') return false;
             bool hasentity = false;
@@ -543,7 +540,7 @@ bool CXmlParser::flatattributes(CXmlFlatElement &flat, size_t &count)
     return true;
 }
 
-bool CXmlParser::flatblank()
+inline bool CXmlParser::flatblank()
 {
     size_t start = pos_;
     pos_ = size_t(skipblanks(s_ + pos_, s_ + n_) - s_);
@@ -552,10 +549,17 @@ bool CXmlParser::flatblank()
 
 bool CXmlParser::flatendtag(std::string_view name)
 {
-    skipspace();
-    if (!match(name)) return false;
-    skipspace();
-    return match(">", 1);
+    // No name holds a NUL byte: the one after the text ends the compare as it ends the scans.
+    const char *p = s_ + pos_;
+    while (is(*p, kSpace))
+        ++p;
+    for (char c : name)
+        if (*p++ != c) return false;
+    while (is(*p, kSpace))
+        ++p;
+    if (*p != '>') return false;
+    pos_ = size_t(p + 1 - s_);
+    return true;
 }
 
 bool CXmlParser::readflat(CXmlFlatElement &flat)
@@ -587,9 +591,9 @@ bool CXmlParser::readflat(CXmlFlatElement &flat)
             // A child element: '<' and a name that ends as readname wants it to.
             if (n_ - pos_ < 2 || s_[pos_] != '<' || !is(s_[pos_ + 1], kNameStart)) return giveup();
             size_t namestart = ++pos_;
-            while (pos_ < n_ && is(s_[pos_], kName))
+            while (is(s_[pos_], kName))
                 ++pos_;
-            if (atend()) return giveup();
+            // The NUL after the text gives up here too.
             char c = s_[pos_];
             if (c != '=' && c != '>' && c != '/' && !is(c, kSpace)) return giveup();
             // Filled in place: a node built aside and copied whole stalls on its way through memory.

@@ -1,9 +1,10 @@
 // The parse of one document's text into its element tree (used by Xml_Doc::load).
 //
-// One pass from front to back over the text, never reading beyond it. Elements are built in place
-// in per-level lists and moved into their parent when complete, so no subtree is ever copied; the
-// depth of nesting is bounded. Errors do not stop the parse: the last error raised is the one
-// reported, and once one is raised no further element is built.
+// One pass from front to back over the text, never reading beyond the NUL byte that follows it
+// (the reader's block holds one). Elements are built in place in per-level lists and moved into
+// their parent when complete, so no subtree is ever copied; the depth of nesting is bounded.
+// Errors do not stop the parse: the last error raised is the one reported, and once one is
+// raised no further element is built.
 #pragma once
 
 #include "xml/XmlAttrList.h"
@@ -36,6 +37,7 @@ using XmlStartHook = bool (*)(void *context, std::string_view name, int level, C
 class CXmlParser
 {
   public:
+    // text holds length bytes and a NUL byte after them.
     CXmlParser(Xml_Doc &doc, const char *text, size_t length);
     void parsedoc();
     void sethook(XmlElementHook hook, void *context)

@@ -247,6 +247,11 @@ TEST(StatXml, WriteAndRead)
         {"<stat date=\"99999999999\" time=\"12\" avg_time_it=\"inf\" />", 99999999999, 12, 0, 0.0f},
         {"<stat date=\"-999999999999999999999\" time=\"3\" />", -QZTIME_LIMIT, 3, 0, 0.0f},
         {"<stat date=\"7\" avg_time_it=\" 2.5x\" />", 7, -1, 0, 2.5f},
+        // Out of the written order, repeated (the first counts), unknown between known ones.
+        {"<stat time_rep=\"4\" date=\"8\" time=\"2\" time=\"3\" x=\"1\" avg_time_it=\"1.5\" date=\"9\" />", 8,
+         2, 4, 1.5f},
+        {"<stat date=\"5\" time=\"6\" time_rep=\"7\" avg_time_it=\"\" avg_time_it=\"3.5\" date=\"1\" />", 5,
+         6, 7, 0.0f},
     };
     for (const Case &c : cases) {
         Xml_Node e = element(c.xml);

@@ -453,6 +453,19 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         "<item type=\"two sided\"><side type=\"QA\" ef=\"1.0000000000000000001\"/><side type=\"AQ\" "
         "ef=\"123456789.123456789\"/></item>",
         "<item type=\"two sided\"><side type=\"QA\" ef=\"nan\"/><side type=\"AQ\" ef=\"1e300\"/></item>",
+        // Records in the writer's order of names, with values it never writes, and near that order.
+        "<item type=\"two sided\"><side type=\"QA\" ef=\"\" NR=\"\" In=\"\" n=\"\" nrs=\"\" act=\"\" pr=\"\" "
+        "ED=\"\" ND=\"\"/><side type=\"AQ\" ef=\"x\" NR=\" 7z\" In=\"-5\" n=\"99999999999\" nrs=\"+3\" "
+        "act=\"0x1\" ED=\"99999999999999999999\" ND=\"-99999999999\"/></item>",
+        "<item type=\"two sided\"><side ef=\"1.5\" NR=\"1\" In=\"2\" n=\"3\" nrs=\"4\" act=\"0\" ED=\"7\" "
+        "ND=\"8\" type=\"QA\"/><side type=\"AQ\" ef=\"1.5\" NR=\"1\" In=\"2\" n=\"3\" nrs=\"4\" act=\"0\" "
+        "ED=\"7\" ED=\"9\"/></item>",
+        "<item type=\"two sided\"><side type=\"QA\" ef=\"1.5\" NR=\"1\" In=\"2\" n=\"3\" nrs=\"4\" act=\"0\" "
+        "ND=\"5\" ED=\"7\" ND=\"8\"/><side type=\"AQ\" type=\"QA\" ef=\"1.5\" NR=\"1\" In=\"2\" n=\"3\" "
+        "nrs=\"4\" act=\"0\" ED=\"7\" ND=\"8\"/></item>",
+        "<item type=\"two sided\"><side type=\"QA\" ef=\"1.5\" NR=\"1\" In=\"2\" n=\"3\" nrs=\"4\" act=\"0\" "
+        "pr=\"2\" ED=\"7\" ND=\"8\" extra=\"1\"/><side type=\"AQ\" ef=\"1.5\" NR=\"1\" In=\"2\" n=\"3\" "
+        "nrs=\"4\" act=\"0\" ND=\"8\"/></item>",
         // Texts: sections back to back and apart, none, an empty element, a second element.
         "<item type=\"two sided\"><itemq><![CDATA[a]]]]><![CDATA[>b]]>\n "
         "<![CDATA[c]]></itemq><itema/></item>",
