@@ -233,6 +233,39 @@ TEST(ListWidget, PushOnASelectedRowArmsTheDragOutWithTheDragText)
     EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
 }
 
+ListWindow *g_releasing = nullptr;
+
+void nowait(void *) {}
+
+// Sends the release the system drag waits for, once, from inside its loop.
+void releaseinloop(void *)
+{
+    Fl::remove_check(releaseinloop);
+    if (g_releasing) g_releasing->send(FL_RELEASE, 390, 290);
+    Fl::add_timeout(0.0, nowait);
+}
+
+void dragwatchdog(void *)
+{
+    ADD_FAILURE() << "the system drag never saw the release";
+    Fl::pushed(nullptr);
+}
+
+// Moves a shown window so that the server's pointer is not over it.
+void awayfrompointer(Fl_Window &win)
+{
+    Window root, child;
+    int px = 0, py = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &px, &py, &wx, &wy, &mask);
+    int sx, sy, sw, sh;
+    Fl::screen_xywh(sx, sy, sw, sh, px, py);
+    const int x = px - sx >= win.w() + 10 ? sx : px + 10;
+    const int y = py - sy >= win.h() + 10 ? sy : py + 10;
+    win.position(x, y);
+    settle();
+}
+
 // The system drag takes the button's release itself, so the list never sees it: once the drag is
 // over, the next click selects what it hits, and only that.
 TEST(ListWidget, AClickAfterADragOutSelectsTheClickedRow)
@@ -244,16 +277,18 @@ TEST(ListWidget, AClickAfterADragOutSelectsTheClickedRow)
     w.list->selectrow(3);
     w.send(FL_PUSH, 50, ListWindow::rowy(3));
     ASSERT_EQ(Fl_List_Single::dragarmed(), 1);
-    // The release arrives while the system drag runs, far from the list.
-    // (A timeout is run before the wait for events; the short one after the release ends the wait.)
-    Fl::add_timeout(
-        0.05,
-        [](void *d) {
-            static_cast<ListWindow *>(d)->send(FL_RELEASE, 390, 290);
-            Fl::add_timeout(0.01, [](void *) {});
-        },
-        &w);
+    // The system drag asks the server where the pointer is: the window is put where it is not.
+    awayfrompointer(w.win);
+    // The release arrives while the system drag runs, far from the list: the first pass of its loop
+    // runs the check, and the zero timeout keeps that pass's wait from blocking. Nothing waits for
+    // a time; should the release ever be lost, the watchdog ends the drag and fails the test.
+    g_releasing = &w;
+    Fl::add_check(releaseinloop);
+    Fl::add_timeout(30.0, dragwatchdog);
     w.send(FL_DRAG, 50, ListWindow::rowy(6));
+    Fl::remove_timeout(dragwatchdog);
+    Fl::remove_check(releaseinloop);
+    g_releasing = nullptr;
     EXPECT_FALSE(Fl::pushed());
     EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
     EXPECT_EQ(Fl_List_Single::pendingrow(), -1);
