@@ -914,6 +914,18 @@ void update_list2RT(Fl_List_Single *list)
     if (rtanswer->parent()) rtanswer->parent()->redraw();
 }
 
+static sItem *editedcard(Fl_List_Single *&list, int &row);
+
+void editorsfollowselection()
+{
+    if (!rtquestion || !rtanswer || sessionediting()) return;
+    writependingtext();
+    Fl_List_Single *list;
+    int row;
+    editorsactive(editedcard(list, row) != nullptr);
+    showselectedcount();
+}
+
 void listsetfirst(Fl_List_Single *list)
 {
     if (list && list->rows() > 0 && list->displayrows() > 0) list->gotorow(list->rowat(0));

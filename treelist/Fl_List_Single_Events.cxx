@@ -299,12 +299,14 @@ void Fl_List_Single::autoscroll()
     yposition(ys);
     if (container()) updatescrollbars();
     // The pointer stands still while the rows pass under it: the band's end follows it into the
-    // rows scrolled into view.
-    if (bandactive_) {
+    // rows scrolled into view. Only a band being dragged selects; a push that merely rests near an
+    // edge scrolls and leaves the selection as the push made it.
+    if (bandactive_ && dragmode_ == 3 && selectmode() == 2) {
         bandx1_ = Fl::event_x() - viewx() + xposition();
         bandy1_ = Fl::event_y() - viewy() + firstvisible();
+        bandselect();
+        docallback(REASON_SELECTION);
     }
-    bandselect();
     redraw();
 }
 
