@@ -39,6 +39,7 @@
 #include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
@@ -51,6 +52,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -853,4 +855,68 @@ TEST_F(CardFocus, EditorsTakeKeysExactlyWhileOneSelectedRowIsTheirCard)
         if (q.find('Z') != std::string::npos || q.find("PQ") != std::string::npos)
             EXPECT_NE(saved.find(q.substr(q.find(' '))), std::string::npos) << q;
     }
+}
+
+// After a session the keyboard goes back from the card list to the editors in a few Tabs, however
+// many cards the list holds: the rows' check boxes never take the focus, and every stop on the way
+// shows it. A click on a row's box changes that card and leaves the focus where it was, so no later
+// space reaches a box.
+TEST_F(CardFocus, TabFromTheCardListAfterASessionReachesTheEditorsInAFewKeys)
+{
+    std::vector<int> tabs;
+    for (int extra : {0, 40}) {
+        SCOPED_TRACE(std::to_string(extra) + " more cards");
+        ASSERT_NO_FATAL_FAILURE(start());
+        for (int i = 0; i < extra; ++i) {
+            sItem *card = newitem();
+            card->settexts("{\\rtf1\\ansi neu}", "{\\rtf1\\ansi new}");
+            db("Deutsch")->pushitem(card);
+        }
+        clicknode("Francais");
+        clicknode("Deutsch");
+        ASSERT_NO_FATAL_FAILURE(repeat());
+        ASSERT_NO_FATAL_FAILURE(untilsummary());
+        typed({SPACE});
+        wait();
+        ASSERT_EQ(sessionkind, SESSION_NONE);
+        Fl::handle(FL_FOCUS, mainui->winMain);
+        synth::settle();
+        Fl_List_Single *list = cardlistwidget();
+        ASSERT_EQ(Fl::focus(), (Fl_Widget *)list);
+        const std::map<sItem *, std::string> before = library();
+        int n = 0;
+        while (Fl::focus() != rtquestion && n < 20) {
+            typed({TAB});
+            ++n;
+            Fl_Widget *f = Fl::focus();
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(f->visible_focus()) << "the focus hides on a " << typeid(*f).name();
+            EXPECT_FALSE(list->parent()->contains(f) && f != list) << "Tab reached a row's widget";
+        }
+        EXPECT_EQ(Fl::focus(), (Fl_Widget *)rtquestion);
+        EXPECT_EQ(library(), before);
+        tabs.push_back(n);
+        // A click on the box of a row that is not selected changes that card; a space then reaches
+        // no box.
+        const int p = list->rowat(0) == list->selectedrow() ? 1 : 0, row = list->rowat(p);
+        const int rowtop = list->parent()->y() + Fl::box_dy(list->parent()->box()) + list->headerheight() +
+                           p * list->rowheight();
+        Fl_Widget *box = nullptr;
+        for (int i = 0; i < list->parent()->children(); ++i) {
+            Fl_Widget *c = list->parent()->child(i);
+            if (dynamic_cast<Fl_Check_Button *>(c) && c->visible() && c->y() >= rowtop &&
+                c->y() < rowtop + list->rowheight())
+                box = c;
+        }
+        ASSERT_NE(box, nullptr);
+        synth::click(mainui->winMain, box->x() + box->w() / 2, box->y() + box->h() / 2);
+        synth::settle();
+        ASSERT_NE(row, list->selectedrow());
+        const std::map<sItem *, std::string> clicked = library();
+        EXPECT_NE(clicked.at(rowcard(list, row)), before.at(rowcard(list, row)));
+        EXPECT_EQ(Fl::focus(), (Fl_Widget *)rtquestion) << "the click took the focus";
+    }
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_LE(tabs[0], 3);
+    EXPECT_EQ(tabs[1], tabs[0]);
 }

@@ -6,9 +6,11 @@
 #include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
 #include <string>
@@ -815,5 +817,48 @@ TEST(ListWidget, TheLastRowShowsWholeWhenScrolledToTheEnd)
         EXPECT_GE(top, w.list->y() + w.list->headerheight());
         EXPECT_LE(top + w.list->rowheight(), viewbottom);
         EXPECT_LE(w.list->y() + w.list->h(), viewbottom) << "the list reaches under the horizontal scrollbar";
+    }
+}
+
+// Left, Right, space, Return and keypad Enter stay in a list whose rows carry widgets (passed on,
+// they would reach a row's widget); any other list passes them on to the window as usual: the
+// arrows move the focus on, space and Return reach the buttons they are shortcuts of.
+TEST(ListWidget, OnlyAListWithRowWidgetsKeepsSideArrowsSpaceAndReturn)
+{
+    for (bool withwidgets : {true, false}) {
+        SCOPED_TRACE(withwidgets ? "rows with widgets" : "plain rows");
+        struct Key {
+            int sym;
+            const char *text;
+            const char *name;
+        };
+        const Key keys[] = {{FL_Left, "", "Left"},
+                            {FL_Right, "", "Right"},
+                            {' ', " ", "space"},
+                            {FL_Enter, "\r", "Return"},
+                            {FL_KP_Enter, "\r", "keypad Enter"}};
+        for (const Key &k : keys) {
+            SCOPED_TRACE(k.name);
+            Fl_Double_Window win(400, 300);
+            Fl_List *box = new Fl_List(10, 10, 380, 200);
+            int pressed = 0;
+            Fl_Button *spacebutton = new Fl_Button(10, 220, 80, 25, "space");
+            spacebutton->shortcut(' ');
+            Fl_Return_Button *ok = new Fl_Return_Button(100, 220, 80, 25, "OK");
+            for (Fl_Button *b : {spacebutton, static_cast<Fl_Button *>(ok)})
+                b->callback([](Fl_Widget *, void *d) { ++*static_cast<int *>(d); }, &pressed);
+            win.end();
+            Fl_List_Single *list = &box->list;
+            list->header("A\nB");
+            list->addrows(5, 1);
+            if (withwidgets) list->rowwidgets([](Fl_List_Single *, int) {});
+            synth::show(&win);
+            list->take_focus();
+            synth::key(&win, k.sym, 0, k.text);
+            synth::settle();
+            const bool kept = Fl::focus() == list && pressed == 0;
+            EXPECT_EQ(kept, withwidgets)
+                << "focus on the list " << (Fl::focus() == list) << ", presses " << pressed;
+        }
     }
 }
