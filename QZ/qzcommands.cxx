@@ -221,8 +221,9 @@ void cbMSelectAll(Fl_Widget *, void *)
     if (!list || list->rows() == 0) return;
     list->selectall();
     list->redraw();
-    // The editors keep the card they show; only the count of selected cards follows.
-    showselectedcount();
+    // The editors keep the card they show; the count of selected cards and whether they take keys
+    // follow.
+    editorsfollowselection();
 }
 
 void cbMUnselect(Fl_Widget *, void *)
@@ -231,7 +232,7 @@ void cbMUnselect(Fl_Widget *, void *)
     if (!list || list->rows() == 0) return;
     list->deselectall();
     list->redraw();
-    showselectedcount();
+    editorsfollowselection();
 }
 
 void cbMRefresh(Fl_Widget *, void *)

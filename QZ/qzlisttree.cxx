@@ -694,6 +694,23 @@ static void cardtexts(ListTable *list, int row, void *)
     list->cell(3, row)->text(celltext(card, 1, 200).c_str());
 }
 
+namespace
+{
+// A row's check box is worked with the mouse only: it never holds the keyboard focus, so Tab goes
+// from the card list straight on, however many rows there are, and space never reaches a box whose
+// row is not the selected one.
+class CardBox : public Fl_Check_Button_Theme
+{
+  public:
+    CardBox() : Fl_Check_Button_Theme(0, 0, 13, 13, "") { clear_visible_focus(); }
+    int handle(int event) override
+    {
+        if (event == FL_FOCUS) return 0;
+        return Fl_Check_Button_Theme::handle(event);
+    }
+};
+} // namespace
+
 // The check box and the interval bar of a card's row, when it first comes into view.
 static void cardwidgets(Fl_List_Single *list, int row)
 {
@@ -701,7 +718,7 @@ static void cardwidgets(Fl_List_Single *list, int row)
     if (!card || list->columns() < 2) return;
     Fl_Group *saved = Fl_Group::current();
     Fl_Group::current(nullptr);
-    Fl_Check_Button_Theme *box = new Fl_Check_Button_Theme(0, 0, 13, 13, "");
+    Fl_Check_Button_Theme *box = new CardBox;
     Fl_Progress_Info *bar = new Fl_Progress_Info(0, 0, 100, 18, "");
     Fl_Group::current(saved);
     box->color(list->bgcolor(0));
@@ -912,6 +929,18 @@ void update_list2RT(Fl_List_Single *list)
     showselectedcount();
     if (rtquestion->parent()) rtquestion->parent()->redraw();
     if (rtanswer->parent()) rtanswer->parent()->redraw();
+}
+
+static sItem *editedcard(Fl_List_Single *&list, int &row);
+
+void editorsfollowselection()
+{
+    if (!rtquestion || !rtanswer || sessionediting()) return;
+    writependingtext();
+    Fl_List_Single *list;
+    int row;
+    editorsactive(editedcard(list, row) != nullptr);
+    showselectedcount();
 }
 
 void listsetfirst(Fl_List_Single *list)

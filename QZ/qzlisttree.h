@@ -130,6 +130,9 @@ void cbList(Fl_List_Single *list, void *);
 void updatelist();
 void update_list2RT(Fl_List_Single *list);
 void listsetfirst(Fl_List_Single *list);
+// After a change of the selection that keeps the editors' content: they take keys exactly while the
+// one selected row is the card they show, and are shown without taking any otherwise.
+void editorsfollowselection();
 // Loads the editors with the card's current question and answer; from then on their texts are
 // written back into that card only, and only while its direction stays as it was.
 void loadeditors(sItem *card);

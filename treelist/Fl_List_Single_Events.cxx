@@ -299,12 +299,14 @@ void Fl_List_Single::autoscroll()
     yposition(ys);
     if (container()) updatescrollbars();
     // The pointer stands still while the rows pass under it: the band's end follows it into the
-    // rows scrolled into view.
-    if (bandactive_) {
+    // rows scrolled into view. Only a band being dragged selects; a push that merely rests near an
+    // edge scrolls and leaves the selection as the push made it.
+    if (bandactive_ && dragmode_ == 3 && selectmode() == 2) {
         bandx1_ = Fl::event_x() - viewx() + xposition();
         bandy1_ = Fl::event_y() - viewy() + firstvisible();
+        bandselect();
+        docallback(REASON_SELECTION);
     }
-    bandselect();
     redraw();
 }
 
@@ -404,8 +406,9 @@ int Fl_List_Single::handlemove()
 int Fl_List_Single::handlekey()
 {
     const int key = Fl::event_key();
-    const bool kept =
-        key == FL_Left || key == FL_Right || key == ' ' || key == FL_Enter || key == FL_KP_Enter;
+    // A list whose rows carry widgets keeps Left, Right, space and Return; other lists pass them on.
+    const bool kept = rowwidgets_ && (key == FL_Left || key == FL_Right || key == ' ' || key == FL_Enter ||
+                                      key == FL_KP_Enter);
     if (key != FL_Up && key != FL_Down && !kept) return 0;
     // Arrows with Ctrl, Alt or Meta are the menus' shortcuts (moving cards), not a step.
     if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;

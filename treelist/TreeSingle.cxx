@@ -673,11 +673,14 @@ void Fl_Tree_Single::leftpush()
         hit->selected(1);
         if (hit != old && reason_ == 1) reason_ = FL_TREE_REASON_SELECTED;
         int second = time(nullptr) - lastpush <= 1 && hit == old && !ctrl;
-        if (second && notoggle_) {
-            reason_ = FL_TREE_REASON_SECOND;
-            if (clickrename_ && !openrenamer(hit, mx, rowx, rowy)) nosecond = 1;
+        if (second && notoggle_) reason_ = FL_TREE_REASON_SECOND;
+        // A second push on a folder's box also counts here: it lies left of the label, so the push
+        // after it starts no second click either.
+        if (second && clickrename_) {
+            const int reason = reason_;
+            if (!openrenamer(hit, mx, rowx, rowy)) nosecond = 1;
             // The editor took the focus from us, which was reported with a reason of its own.
-            reason_ = FL_TREE_REASON_SECOND;
+            reason_ = reason;
         }
         lastcurrent_ = old;
         current_ = hit;

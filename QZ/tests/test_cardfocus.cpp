@@ -19,6 +19,7 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
+#include "library/PendingText.h"
 #include "richtext/Fl_RT_Char.h"
 #include "richtext/Fl_RT_Engine.h"
 #include "richtext/Fl_RT_Objects.h"
@@ -26,6 +27,7 @@
 #include "sessionview/Fl_Group_Session.h"
 #include "sessionview/QZ_Timer.h"
 #include "sessionview/logic/SessionState.h"
+#include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -40,8 +42,10 @@
 #include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -49,7 +53,9 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -812,4 +818,210 @@ TEST_F(CardFocus, APauseEndsWithItsSessionAndHoldsTheDrillItGoesOnTo)
     EXPECT_FALSE(cardtimer->paused());
     fakenow += 10;
     EXPECT_EQ(stats.drilltimer.total(), 10);
+}
+
+// After any change of the card list's selection the selected rows, the count line and the editors
+// agree: the editors take keys exactly while one row is selected and they show its card, and then
+// what they show is what the card holds; with no row or several selected they keep what they show
+// and take nothing. Selection: Select All, Unselect, and Shift+click, Ctrl+click and a second
+// Ctrl+click on the lowest visible row (a push near the list's bottom scrolls it), on the middle
+// row and on the last row; then a letter, a paste or Delete in the question editor. The saved file
+// holds what the cards hold.
+TEST_F(CardFocus, EditorsTakeKeysExactlyWhileOneSelectedRowIsTheirCard)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // More cards than the list shows.
+    for (int i = 0; i < 40; ++i) {
+        sItem *card = newitem();
+        const std::string q = "{\\rtf1\\ansi frage " + std::to_string(i) + "}";
+        card->settexts(q.c_str(), "{\\rtf1\\ansi answer}");
+        db("Francais")->pushitem(card);
+    }
+    clicknode("Francais");
+    Fl_List_Single *list = cardlistwidget();
+    const int rows = list->rows();
+    ASSERT_GT(rows * list->rowheight(), list->h());
+    // The rows are drawn in the list's view box, where the list stands at rest.
+    const int top = list->parent()->y() + Fl::box_dy(list->parent()->box()), bottom = top + list->h();
+    auto rowaty = [&](int y) {
+        return list->rowat((y - top + list->firstvisible() - list->headerheight()) / list->rowheight());
+    };
+    auto ofrow = [&](int row) {
+        return top + list->headerheight() + row * list->rowheight() - list->firstvisible() +
+               list->rowheight() / 2;
+    };
+    auto clicky = [&](int y, int state) {
+        synth::mouse(mainui->winMain, FL_PUSH, list->x() + 60, y, 1, state);
+        synth::mouse(mainui->winMain, FL_RELEASE, list->x() + 60, y, 1, state);
+        synth::settle();
+    };
+    auto arrows = [&](const Key &k, int n) {
+        list->take_focus();
+        for (int i = 0; i < n; ++i)
+            send(k);
+        synth::settle();
+    };
+    enum Action { SELECTALL, UNSELECT, SHIFT, CTRL, CTRLTWICE };
+    enum Target { LOWEST, MIDDLE, LAST };
+    enum Input { LETTER, PASTE, DELETE };
+    struct Case {
+        Action action;
+        Target target;
+    };
+    std::vector<Case> cases{{SELECTALL, LOWEST}, {UNSELECT, LOWEST}};
+    for (Action a : {SHIFT, CTRL, CTRLTWICE})
+        for (Target t : {LOWEST, MIDDLE, LAST})
+            cases.push_back({a, t});
+    const char *const actions[] = {"Select All", "Unselect", "Shift+click", "Ctrl+click", "Ctrl+click twice"};
+    const char *const targets[] = {"the lowest visible row", "the middle row", "the last row"};
+    const char *const inputs[] = {"a letter", "a paste", "Delete"};
+    for (const Case &c : cases) {
+        for (Input in : {LETTER, PASTE, DELETE}) {
+            SCOPED_TRACE(std::string(actions[c.action]) + " on " + targets[c.target] + ", then " +
+                         inputs[in]);
+            // The anchor: row 0 at the top, or for the last row the middle row with the end in view.
+            clicky((top + bottom) / 2, 0);
+            arrows(UP, rows);
+            int anchor = 0;
+            if (c.target == LAST) {
+                arrows(DOWN, rows);
+                anchor = rowaty((top + bottom) / 2);
+                clicky((top + bottom) / 2, 0);
+            }
+            ASSERT_EQ(list->nselected(), 1);
+            ASSERT_EQ(list->selectedrow(), anchor);
+            const int y = c.target == LOWEST   ? bottom - 6
+                          : c.target == MIDDLE ? (top + bottom) / 2 + list->rowheight()
+                                               : ofrow(rows - 1);
+            const int target = rowaty(y);
+            ASSERT_NE(target, anchor);
+            std::set<int> want;
+            switch (c.action) {
+            case SELECTALL:
+                menu('i', 11);
+                for (int r = 0; r < rows; ++r)
+                    want.insert(r);
+                break;
+            case UNSELECT:
+                menu('i', 12);
+                break;
+            case SHIFT:
+                clicky(y, FL_SHIFT);
+                for (int r = std::min(anchor, target); r <= std::max(anchor, target); ++r)
+                    want.insert(r);
+                break;
+            case CTRL:
+                clicky(y, FL_CTRL);
+                want = {anchor, target};
+                break;
+            case CTRLTWICE:
+                clicky(y, FL_CTRL);
+                clicky(ofrow(target), FL_CTRL);
+                want = {anchor};
+                break;
+            }
+            std::set<int> got;
+            for (int r = 0; r < rows; ++r)
+                if (list->selected(r)) got.insert(r);
+            EXPECT_EQ(got, want);
+            // The count line.
+            const int n = list->nselected();
+            EXPECT_EQ(mainui->outSelected->visible() != 0, n > 1);
+            if (n > 1)
+                EXPECT_EQ(std::string(mainui->outSelected->value()), std::to_string(n) + " cards selected");
+            // The editors.
+            sItem *one = n == 1 ? rowcard(list, list->selectedrow()) : nullptr;
+            const bool editable = rtquestion->active_r() && !rtquestion->readonly();
+            EXPECT_EQ(editable, one && editorsloadedfrom(one));
+            const std::string shown = rtquestion->plaintext();
+            Fl::copy("PQ", 2, 1);
+            clickat(rtquestion, in == DELETE ? START : END);
+            if (in == LETTER)
+                typed({letter('Z')});
+            else if (in == PASTE)
+                typed({{'v', FL_CTRL, "\x16"}});
+            else
+                typed({{FL_Delete, 0, ""}});
+            writependingtext();
+            const bool changed = rtquestion->plaintext() != shown;
+            EXPECT_EQ(changed, editable) << "the editors took keys: " << changed;
+            if (changed) {
+                EXPECT_TRUE(one && editorsloadedfrom(one)) << "shown in editors whose text goes to no card";
+                if (one) EXPECT_EQ(one->question(), rtquestion->rtf()) << "shown and not stored";
+            }
+        }
+    }
+    // What the cards hold is what is saved.
+    synth::key(mainui->winMain, 's', FL_CTRL, "\x13");
+    wait(0.5);
+    const std::string saved = readall(*home / "library.qv");
+    for (int r = 0; r < rows; ++r) {
+        const std::string &q = rowcard(list, r)->question();
+        if (q.find('Z') != std::string::npos || q.find("PQ") != std::string::npos)
+            EXPECT_NE(saved.find(q.substr(q.find(' '))), std::string::npos) << q;
+    }
+}
+
+// After a session the keyboard goes back from the card list to the editors in a few Tabs, however
+// many cards the list holds: the rows' check boxes never take the focus, and every stop on the way
+// shows it. A click on a row's box changes that card and leaves the focus where it was, so no later
+// space reaches a box.
+TEST_F(CardFocus, TabFromTheCardListAfterASessionReachesTheEditorsInAFewKeys)
+{
+    std::vector<int> tabs;
+    for (int extra : {0, 40}) {
+        SCOPED_TRACE(std::to_string(extra) + " more cards");
+        ASSERT_NO_FATAL_FAILURE(start());
+        for (int i = 0; i < extra; ++i) {
+            sItem *card = newitem();
+            card->settexts("{\\rtf1\\ansi neu}", "{\\rtf1\\ansi new}");
+            db("Deutsch")->pushitem(card);
+        }
+        clicknode("Francais");
+        clicknode("Deutsch");
+        ASSERT_NO_FATAL_FAILURE(repeat());
+        ASSERT_NO_FATAL_FAILURE(untilsummary());
+        typed({SPACE});
+        wait();
+        ASSERT_EQ(sessionkind, SESSION_NONE);
+        Fl::handle(FL_FOCUS, mainui->winMain);
+        synth::settle();
+        Fl_List_Single *list = cardlistwidget();
+        ASSERT_EQ(Fl::focus(), (Fl_Widget *)list);
+        const std::map<sItem *, std::string> before = library();
+        int n = 0;
+        while (Fl::focus() != rtquestion && n < 20) {
+            typed({TAB});
+            ++n;
+            Fl_Widget *f = Fl::focus();
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(f->visible_focus()) << "the focus hides on a " << typeid(*f).name();
+            EXPECT_FALSE(list->parent()->contains(f) && f != list) << "Tab reached a row's widget";
+        }
+        EXPECT_EQ(Fl::focus(), (Fl_Widget *)rtquestion);
+        EXPECT_EQ(library(), before);
+        tabs.push_back(n);
+        // A click on the box of a row that is not selected changes that card; a space then reaches
+        // no box.
+        const int p = list->rowat(0) == list->selectedrow() ? 1 : 0, row = list->rowat(p);
+        const int rowtop = list->parent()->y() + Fl::box_dy(list->parent()->box()) + list->headerheight() +
+                           p * list->rowheight();
+        Fl_Widget *box = nullptr;
+        for (int i = 0; i < list->parent()->children(); ++i) {
+            Fl_Widget *c = list->parent()->child(i);
+            if (dynamic_cast<Fl_Check_Button *>(c) && c->visible() && c->y() >= rowtop &&
+                c->y() < rowtop + list->rowheight())
+                box = c;
+        }
+        ASSERT_NE(box, nullptr);
+        synth::click(mainui->winMain, box->x() + box->w() / 2, box->y() + box->h() / 2);
+        synth::settle();
+        ASSERT_NE(row, list->selectedrow());
+        const std::map<sItem *, std::string> clicked = library();
+        EXPECT_NE(clicked.at(rowcard(list, row)), before.at(rowcard(list, row)));
+        EXPECT_EQ(Fl::focus(), (Fl_Widget *)rtquestion) << "the click took the focus";
+    }
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_LE(tabs[0], 3);
+    EXPECT_EQ(tabs[1], tabs[0]);
 }

@@ -6,9 +6,11 @@
 #include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
 #include <string>
@@ -233,6 +235,39 @@ TEST(ListWidget, PushOnASelectedRowArmsTheDragOutWithTheDragText)
     EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
 }
 
+ListWindow *g_releasing = nullptr;
+
+void nowait(void *) {}
+
+// Sends the release the system drag waits for, once, from inside its loop.
+void releaseinloop(void *)
+{
+    Fl::remove_check(releaseinloop);
+    if (g_releasing) g_releasing->send(FL_RELEASE, 390, 290);
+    Fl::add_timeout(0.0, nowait);
+}
+
+void dragwatchdog(void *)
+{
+    ADD_FAILURE() << "the system drag never saw the release";
+    Fl::pushed(nullptr);
+}
+
+// Moves a shown window so that the server's pointer is not over it.
+void awayfrompointer(Fl_Window &win)
+{
+    Window root, child;
+    int px = 0, py = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &px, &py, &wx, &wy, &mask);
+    int sx, sy, sw, sh;
+    Fl::screen_xywh(sx, sy, sw, sh, px, py);
+    const int x = px - sx >= win.w() + 10 ? sx : px + 10;
+    const int y = py - sy >= win.h() + 10 ? sy : py + 10;
+    win.position(x, y);
+    settle();
+}
+
 // The system drag takes the button's release itself, so the list never sees it: once the drag is
 // over, the next click selects what it hits, and only that.
 TEST(ListWidget, AClickAfterADragOutSelectsTheClickedRow)
@@ -244,16 +279,18 @@ TEST(ListWidget, AClickAfterADragOutSelectsTheClickedRow)
     w.list->selectrow(3);
     w.send(FL_PUSH, 50, ListWindow::rowy(3));
     ASSERT_EQ(Fl_List_Single::dragarmed(), 1);
-    // The release arrives while the system drag runs, far from the list.
-    // (A timeout is run before the wait for events; the short one after the release ends the wait.)
-    Fl::add_timeout(
-        0.05,
-        [](void *d) {
-            static_cast<ListWindow *>(d)->send(FL_RELEASE, 390, 290);
-            Fl::add_timeout(0.01, [](void *) {});
-        },
-        &w);
+    // The system drag asks the server where the pointer is: the window is put where it is not.
+    awayfrompointer(w.win);
+    // The release arrives while the system drag runs, far from the list: the first pass of its loop
+    // runs the check, and the zero timeout keeps that pass's wait from blocking. Nothing waits for
+    // a time; should the release ever be lost, the watchdog ends the drag and fails the test.
+    g_releasing = &w;
+    Fl::add_check(releaseinloop);
+    Fl::add_timeout(30.0, dragwatchdog);
     w.send(FL_DRAG, 50, ListWindow::rowy(6));
+    Fl::remove_timeout(dragwatchdog);
+    Fl::remove_check(releaseinloop);
+    g_releasing = nullptr;
     EXPECT_FALSE(Fl::pushed());
     EXPECT_EQ(Fl_List_Single::dragarmed(), 0);
     EXPECT_EQ(Fl_List_Single::pendingrow(), -1);
@@ -780,5 +817,48 @@ TEST(ListWidget, TheLastRowShowsWholeWhenScrolledToTheEnd)
         EXPECT_GE(top, w.list->y() + w.list->headerheight());
         EXPECT_LE(top + w.list->rowheight(), viewbottom);
         EXPECT_LE(w.list->y() + w.list->h(), viewbottom) << "the list reaches under the horizontal scrollbar";
+    }
+}
+
+// Left, Right, space, Return and keypad Enter stay in a list whose rows carry widgets (passed on,
+// they would reach a row's widget); any other list passes them on to the window as usual: the
+// arrows move the focus on, space and Return reach the buttons they are shortcuts of.
+TEST(ListWidget, OnlyAListWithRowWidgetsKeepsSideArrowsSpaceAndReturn)
+{
+    for (bool withwidgets : {true, false}) {
+        SCOPED_TRACE(withwidgets ? "rows with widgets" : "plain rows");
+        struct Key {
+            int sym;
+            const char *text;
+            const char *name;
+        };
+        const Key keys[] = {{FL_Left, "", "Left"},
+                            {FL_Right, "", "Right"},
+                            {' ', " ", "space"},
+                            {FL_Enter, "\r", "Return"},
+                            {FL_KP_Enter, "\r", "keypad Enter"}};
+        for (const Key &k : keys) {
+            SCOPED_TRACE(k.name);
+            Fl_Double_Window win(400, 300);
+            Fl_List *box = new Fl_List(10, 10, 380, 200);
+            int pressed = 0;
+            Fl_Button *spacebutton = new Fl_Button(10, 220, 80, 25, "space");
+            spacebutton->shortcut(' ');
+            Fl_Return_Button *ok = new Fl_Return_Button(100, 220, 80, 25, "OK");
+            for (Fl_Button *b : {spacebutton, static_cast<Fl_Button *>(ok)})
+                b->callback([](Fl_Widget *, void *d) { ++*static_cast<int *>(d); }, &pressed);
+            win.end();
+            Fl_List_Single *list = &box->list;
+            list->header("A\nB");
+            list->addrows(5, 1);
+            if (withwidgets) list->rowwidgets([](Fl_List_Single *, int) {});
+            synth::show(&win);
+            list->take_focus();
+            synth::key(&win, k.sym, 0, k.text);
+            synth::settle();
+            const bool kept = Fl::focus() == list && pressed == 0;
+            EXPECT_EQ(kept, withwidgets)
+                << "focus on the list " << (Fl::focus() == list) << ", presses " << pressed;
+        }
     }
 }

@@ -212,38 +212,50 @@ TEST(TreeWidget, TheWheelOverTheTreeStaysThere)
 }
 
 // A push on a folder's box opens or closes it and makes it current: a push on its label within the
-// second is a second click (103); a second push on the box only toggles again. Rows: the push after
-// the box push (0 on the box, 1 on the label) and whether it is a second click.
+// second is a second click (103); a second push on the box only toggles again. With in-place rename
+// on, that second push on the box lies left of the label and so ends the chance of a second click:
+// a label push right after it neither reports 103 nor opens the rename editor. Rows: the pushes
+// after the first box push (b on the box, l on the label) and, for rename off and on, whether the
+// last one is a second click; with rename on a second click opens the editor.
 TEST(TreeWidget, ALabelPushRightAfterABoxPushIsASecondClick)
 {
     struct Row {
         const char *name;
         bool closedfirst; // the folder is closed before the box push (opened by it)
-        bool onlabel;
-        bool second;
+        const char *pushes;
+        bool second[2]; // rename off, on
     };
     const Row rows[] = {
-        {"box opens, then the label", true, true, true},
-        {"box closes, then the label", false, true, true},
-        {"box opens, then the box again", true, false, false},
+        {"box opens, then the label", true, "l", {true, true}},
+        {"box closes, then the label", false, "l", {true, true}},
+        {"box opens, then the box again", true, "b", {false, false}},
+        {"box, box, then the label", true, "bl", {true, false}},
+        // The reset holds for the one push after it: a third box push starts the second again.
+        {"box, box, box, then the label", false, "bbl", {true, true}},
     };
     for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        TreeWindow w(r.closedfirst ? "F-(x) a" : "F+(x) a");
-        Fl_Tree_Item *f = w["F"];
-        w.tree.clickrename(0);
-        w.click(w["a"]);
-        w.push(f, 0, 10);
-        ASSERT_EQ(w.tree.current(), f);
-        ASSERT_EQ(f->kind(), r.closedfirst ? 1 : 2);
-        w.reasons.clear();
-        if (r.onlabel)
-            w.click(f);
-        else
+        for (int rename : {0, 1}) {
+            SCOPED_TRACE(std::string(r.name) + (rename ? ", rename on" : ", rename off"));
+            TreeWindow w(r.closedfirst ? "F-(x) a" : "F+(x) a");
+            Fl_Tree_Item *f = w["F"];
+            w.tree.clickrename(rename);
+            w.click(w["a"]);
             w.push(f, 0, 10);
-        EXPECT_EQ(std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)),
-                  r.second ? 1 : 0);
-        EXPECT_EQ(w.tree.current(), f);
+            ASSERT_EQ(w.tree.current(), f);
+            ASSERT_EQ(f->kind(), r.closedfirst ? 1 : 2);
+            for (const char *p = r.pushes; *p; ++p) {
+                w.reasons.clear();
+                if (*p == 'l')
+                    w.click(f);
+                else
+                    w.push(f, 0, 10);
+            }
+            EXPECT_EQ(std::count(w.reasons.begin(), w.reasons.end(), int(FL_TREE_REASON_SECOND)),
+                      r.second[rename] ? 1 : 0);
+            const bool editing = w.tree.renamerwindow() && w.tree.renamerwindow()->visible();
+            EXPECT_EQ(editing, rename && r.second[rename]);
+            EXPECT_EQ(w.tree.current(), f);
+        }
     }
 }
 

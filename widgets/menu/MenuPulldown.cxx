@@ -313,24 +313,25 @@ bool MenuSession::edgestep(int mx, int my)
         if (idx < 0) continue;
         int ax, ay, aw, ah;
         Fl::screen_work_area(ax, ay, aw, ah, mx, my);
-        int to = idx;
+        int dir = 0;
         if (my >= ay + ah - 1 && w->y() + w->h() > ay + ah)
-            to = idx + 1;
+            dir = 1;
         else if (my <= ay && w->y() < ay)
-            to = idx - 1;
-        to = std::max(0, std::min(to, w->numitems - 1));
-        if (to != idx) {
-            select(lvl, to);
-            return true;
+            dir = -1;
+        if (!dir) return false;
+        // On to the next entry that can be chosen, over dimmed ones, as the arrow keys go.
+        for (int i = idx + dir; i >= 0 && i < w->numitems; i += dir) {
+            if (w->item(i)->activevisible()) {
+                select(lvl, i);
+                return true;
+            }
         }
-        // The end entry itself, under the pointer, but the menu's end not yet on the work area.
-        if ((my <= ay && w->y() < ay) || (my >= ay + ah - 1 && w->y() + w->h() > ay + ah)) {
-            select(lvl, idx);
-            w->set_selected(idx);
-            w->autoscroll(idx);
-            return true;
-        }
-        return false;
+        // Nothing to choose further on, but the menu's end is not on the work area yet: the entry
+        // under the pointer is highlighted as a pointer over it does, and the entries left (or the
+        // menu's edge, at its end entry) are brought on one at a time.
+        select(lvl, idx);
+        w->autoscroll(std::max(0, std::min(idx + dir, w->numitems - 1)));
+        return true;
     }
     return false;
 }

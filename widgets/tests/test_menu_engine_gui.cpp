@@ -258,14 +258,17 @@ TEST_F(MenuEngineTest, BarPulldownBeyondTheLastTitleReturnsNull)
 }
 
 // A submenu that has room neither below its item nor above it opens moved up so that it ends at the
-// screen's bottom edge: all of its entries can be seen at once, in the plain and in the themed
+// work area's bottom edge: all of its entries can be seen at once, in the plain and in the themed
 // windows.
 TEST_F(MenuEngineTest, ALongSubmenuLowOnTheScreenIsMovedUpOntoIt)
 {
     static std::vector<std::string> labels;
     static std::vector<Fl_Menu_Item> items;
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh, win->x(), win->y());
     if (items.empty()) {
-        for (int i = 1; i <= 30; ++i)
+        // About three quarters of the work area's height (an entry is some 21 pixels high).
+        for (int i = 1; i <= std::max(4, sh * 3 / 4 / 21); ++i)
             labels.push_back("entry " + std::to_string(i));
         items.push_back({"&Open", 0, nullptr, nullptr, 0, 0, 0, 0, 0});
         items.push_back({"&Long", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0});
@@ -274,9 +277,7 @@ TEST_F(MenuEngineTest, ALongSubmenuLowOnTheScreenIsMovedUpOntoIt)
         items.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
         items.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
     }
-    int sx, sy, sw, sh;
-    Fl::screen_xywh(sx, sy, sw, sh, win->x(), win->y());
-    // The menu opens at the screen's middle.
+    // The menu opens at the work area's middle.
     win->position(20, sy + sh / 2 - 60);
     synth::settle();
     button->menu(items.data());
@@ -317,30 +318,40 @@ TEST(MenuGlyphs, EveryCodeHasAGlyph)
 // work area, no gap left on it. The pointer at the work area's bottom edge scrolls it on, also while
 // the pointer rests there, until its last entry stands whole on the work area, where a click picks
 // it; at the top edge it scrolls back to the first. Plain and themed windows, with and without a
-// chosen entry.
+// chosen entry; a list with dimmed entries, runs of two among them, goes on over them as the keys
+// do.
 TEST_F(MenuEngineTest, AListTallerThanTheWorkAreaScrollsToEveryEntry)
 {
     static std::vector<std::string> labels;
-    static std::vector<Fl_Menu_Item> items;
+    static std::vector<Fl_Menu_Item> plain, dimmed;
     int ax, ay, aw, ah;
     Fl::screen_work_area(ax, ay, aw, ah, win->x(), win->y());
-    if (items.empty()) {
+    if (plain.empty()) {
         for (int i = 1; i <= ah / 16 + 20; ++i)
             labels.push_back("language " + std::to_string(i));
-        for (const std::string &l : labels)
-            items.push_back({l.c_str(), 0, nullptr, nullptr, 0, 0, 0, 0, 0});
-        items.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+        // Dimmed: the fourth and fifth of every five, never the first, the chosen or the last entry.
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const int off = i % 5 >= 3 && i + 1 < labels.size() ? FL_MENU_INACTIVE : 0;
+            plain.push_back({labels[i].c_str(), 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+            dimmed.push_back({labels[i].c_str(), 0, nullptr, nullptr, off, 0, 0, 0, 0});
+        }
+        plain.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
+        dimmed.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
     }
-    button->menu(items.data());
-    const Fl_Menu_Item *last = &items[items.size() - 2];
     using Factory = menuwindow *(*)(const Fl_Menu_Item *, int, int, int, int, const Fl_Menu_Item *,
                                     const Fl_Menu_Item *, int, int, int);
     const struct {
+        std::vector<Fl_Menu_Item> *items;
         Factory hook;
-        const Fl_Menu_Item *initial;
-    } rows[] = {{nullptr, nullptr}, {countingfactory, nullptr}, {countingfactory, &items[5]}};
+        int initial; // index of the chosen entry, -1 for none
+    } rows[] = {{&plain, nullptr, -1},  {&plain, countingfactory, -1},  {&plain, countingfactory, 5},
+                {&dimmed, nullptr, -1}, {&dimmed, countingfactory, -1}, {&dimmed, countingfactory, 5}};
     for (const auto &row : rows) {
-        SCOPED_TRACE(std::string(row.hook ? "themed" : "plain") + (row.initial ? ", chosen entry" : ""));
+        std::vector<Fl_Menu_Item> &items = *row.items;
+        SCOPED_TRACE(std::string(row.items == &dimmed ? "dimmed entries, " : "") +
+                     (row.hook ? "themed" : "plain") + (row.initial >= 0 ? ", chosen entry" : ""));
+        button->menu(items.data());
+        const Fl_Menu_Item *last = &items[items.size() - 2];
         g_menuwindowhook = row.hook;
         int top = 0, bottom = 0, resty = 0, restedy = 0, lasttop = 0, lastbottom = 0, firsttop = 0;
         menuwindow *m = nullptr;
@@ -377,7 +388,7 @@ TEST_F(MenuEngineTest, AListTallerThanTheWorkAreaScrollsToEveryEntry)
             MenuDriver::mouse(FL_PUSH, m->x() + 10, edge);
             MenuDriver::mouse(FL_RELEASE, m->x() + 10, edge);
         });
-        const Fl_Menu_Item *got = run(steps, row.initial);
+        const Fl_Menu_Item *got = run(steps, row.initial >= 0 ? &items[row.initial] : nullptr);
         EXPECT_LE(top, ay);
         EXPECT_GE(bottom, ay + ah);
         EXPECT_LE(restedy, resty - 2 * 16);
