@@ -4,6 +4,7 @@
 #define Fl_RT_Char_H
 
 #include "Fl_RT_Obj.h"
+#include "Fl_RT_Pool.h"
 
 #include <FL/Enumerations.H>
 
@@ -31,6 +32,19 @@ class Fl_RT_Char final : public Fl_RT_Obj
     void style(int v) { style_ = v; }
     int tabwidth() const { return tabwidth_; }
     void tabwidth(int v) { tabwidth_ = v; }
+    // A side holds one of these per character: they come from a pool, not one allocation each.
+    static void *operator new(size_t n)
+    {
+        return n == sizeof(Fl_RT_Char) ? Fl_RT_Pool::of<sizeof(Fl_RT_Char)>().get() : ::operator new(n);
+    }
+    static void operator delete(void *p, size_t n)
+    {
+        if (n == sizeof(Fl_RT_Char))
+            Fl_RT_Pool::of<sizeof(Fl_RT_Char)>().put(p);
+        else
+            ::operator delete(p);
+    }
+
     int code() const { return int(value_ & 0x00ffffffu); }
     bool printable() const { return code() > 10; }
 
