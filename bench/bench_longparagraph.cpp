@@ -4,7 +4,8 @@
 // (xvfb-run -a build/bench/bench_longparagraph). Peak memory of the process is reported beside.
 // Each figure is printed beside its goal as a ratio (goal_ratio, below 1 meets it): showing a side
 // of 4 MB within 1 s, a key (a letter, BackSpace, Ctrl+Z) in it within 16 ms, and a side of 50 MB
-// within 15 s and 2 GB (mem_ratio). Run the 50 MB side alone, with --benchmark_filter=Show.*/50.
+// within 15 s and 2 GB (mem_ratio), or refused (the label says so). Run the 50 MB side alone, with
+// --benchmark_filter=Show.*/50.
 #include <benchmark/benchmark.h>
 
 #include "richtext/Fl_RT_Engine.h"
@@ -93,6 +94,7 @@ void BM_ShowLongParagraph(benchmark::State &state)
         took = seconds(t0);
     }
     peakmemory(state);
+    if (s.rt->editor.refused()) state.SetLabel("refused: larger than the editor shows");
     const bool large = state.range(0) >= 50;
     state.counters["goal_ratio"] = took / (large ? 15.0 : 1.0);
     const double added = double(peakkb() - before) / 1024.0;
