@@ -68,15 +68,6 @@ struct Fl_RT_Char_Attrs_Table {
 
 uint32_t Fl_RT_Char::attrswith(uint32_t from, int field, int value)
 {
-    Fl_RT_Char_Attrs a = attrsat(from);
-    int *f[] = {&a.size, nullptr, &a.bgcolor, &a.font, &a.style, &a.tabwidth};
-    if (field == COLOR) {
-        if (a.color == Fl_Color(value)) return from;
-        a.color = Fl_Color(value);
-    } else {
-        if (*f[field] == value) return from;
-        *f[field] = value;
-    }
     // Characters get their style one field after the other, from the same few sets to the same few
     // others: the steps taken last are kept, which spares the table nearly every look-up.
     struct Step {
@@ -87,6 +78,12 @@ uint32_t Fl_RT_Char::attrswith(uint32_t from, int field, int value)
     static thread_local Step steps[256];
     Step &s = steps[(from * 31u + unsigned(field) * 7u + unsigned(value)) & 255u];
     if (s.used && s.from == from && s.field == field && s.value == value) return s.to;
+    Fl_RT_Char_Attrs a = attrsat(from);
+    int *f[] = {&a.size, nullptr, &a.bgcolor, &a.font, &a.style, &a.tabwidth};
+    if (field == COLOR)
+        a.color = Fl_Color(value);
+    else
+        *f[field] = value;
     static Fl_RT_Char_Attrs_Table &table = *new Fl_RT_Char_Attrs_Table();
     s = {from, table.find(a), field, value, true};
     return s.to;

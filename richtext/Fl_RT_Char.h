@@ -30,17 +30,17 @@ class Fl_RT_Char final : public Fl_RT_Obj
     enum Field { SIZE, COLOR, BGCOLOR, FONT, STYLE, TABWIDTH };
     const Fl_RT_Char_Attrs &attrs() const { return attrsat(attrs_); }
     int size() const { return attrs().size; }
-    void size(int v) { set(SIZE, v); }
+    void size(int v) { set(SIZE, v, attrs().size == v); }
     Fl_Color color() const { return attrs().color; }
-    void color(Fl_Color v) { set(COLOR, int(v)); }
+    void color(Fl_Color v) { set(COLOR, int(v), attrs().color == v); }
     int bgcolor() const { return attrs().bgcolor; }
-    void bgcolor(int v) { set(BGCOLOR, v); }
+    void bgcolor(int v) { set(BGCOLOR, v, attrs().bgcolor == v); }
     int font() const { return attrs().font; }
-    void font(int v) { set(FONT, v); }
+    void font(int v) { set(FONT, v, attrs().font == v); }
     int style() const { return attrs().style; }
-    void style(int v) { set(STYLE, v); }
+    void style(int v) { set(STYLE, v, attrs().style == v); }
     int tabwidth() const { return attrs().tabwidth; }
-    void tabwidth(int v) { set(TABWIDTH, v); }
+    void tabwidth(int v) { set(TABWIDTH, v, attrs().tabwidth == v); }
     // A side holds one of these per character: they come from a pool, not one allocation each.
     static void *operator new(size_t n)
     {
@@ -73,7 +73,10 @@ class Fl_RT_Char final : public Fl_RT_Obj
     enum { CHUNKBITS = 12, CHUNK = 1 << CHUNKBITS, CHUNKS = 1 << 14 };
     static Fl_RT_Char_Attrs *chunks_[CHUNKS];
     friend struct Fl_RT_Char_Attrs_Table;
-    void set(int field, int value) { attrs_ = attrswith(attrs_, field, value); }
+    void set(int field, int value, bool same)
+    {
+        if (!same) attrs_ = attrswith(attrs_, field, value);
+    }
     // Raise or lower for superscript and subscript: the shift and the glyph size.
     void supsub(int ref, int &shift, int &glyphsize) const;
 };
