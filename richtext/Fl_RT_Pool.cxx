@@ -3,13 +3,49 @@
 #include "platform/MemoryHint.h"
 
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
 // The first block is small, so that a card of some words costs little; each next one is twice as
 // large up to the size of a huge page, which a side of megabytes then fills with few page faults.
 const size_t FIRST_BLOCK = 64 << 10, LARGE_BLOCK = 2 << 20;
+
+std::atomic<int> holding{0};
+std::mutex registry;
+std::vector<Fl_RT_Pool *> &pools()
+{
+    static std::vector<Fl_RT_Pool *> *all = new std::vector<Fl_RT_Pool *>();
+    return *all;
+}
 } // namespace
+
+bool Fl_RT_Pool::holds()
+{
+    return holding.load(std::memory_order_acquire) > 0;
+}
+
+void Fl_RT_Pool::registerpool(Fl_RT_Pool *p)
+{
+    std::lock_guard<std::mutex> g(registry);
+    pools().push_back(p);
+}
+
+Fl_RT_Pool::Hold::Hold()
+{
+    holding++;
+}
+
+Fl_RT_Pool::Hold::~Hold()
+{
+    if (--holding > 0) return;
+    std::lock_guard<std::mutex> g(registry);
+    for (Fl_RT_Pool *p : pools()) {
+        p->lock();
+        if (p->live_ == 0 && !holds()) p->releaseall();
+        p->unlock();
+    }
+}
 
 void Fl_RT_Pool::grow()
 {

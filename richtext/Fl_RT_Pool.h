@@ -39,6 +39,8 @@ class Fl_RT_Pool
     void unlock() { busy_.store(false, std::memory_order_release); }
     void grow();
     void releaseall();
+    static bool holds();
+    static void registerpool(Fl_RT_Pool *p);
 
   public:
     explicit Fl_RT_Pool(size_t size) : size_(size < sizeof(void *) ? sizeof(void *) : size) {}
@@ -74,10 +76,22 @@ class Fl_RT_Pool
         lock();
         *static_cast<void **>(p) = free_;
         free_ = p;
-        if (--live_ == 0) releaseall();
+        if (--live_ == 0 && !holds()) releaseall();
         unlock();
 #endif
     }
+    // While one is alive, pools keep their blocks when their last record is freed: a document
+    // destroyed only to be made again at once (undo, redo) then reuses its memory instead of
+    // having the system clear it anew.
+    class Hold
+    {
+      public:
+        Hold();
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+    };
+
     // Records in use, and the bytes of the blocks held.
     size_t live() const
     {
@@ -92,7 +106,11 @@ class Fl_RT_Pool
     // that records freed while the program ends still find it.
     template <size_t N> static Fl_RT_Pool &of()
     {
-        static Fl_RT_Pool *pool = new Fl_RT_Pool(N);
+        static Fl_RT_Pool *pool = [] {
+            Fl_RT_Pool *p = new Fl_RT_Pool(N);
+            registerpool(p);
+            return p;
+        }();
         return *pool;
     }
 };
