@@ -29,6 +29,9 @@ class Fl_RT_Char final : public Fl_RT_Obj
 
     enum Field { SIZE, COLOR, BGCOLOR, FONT, STYLE, TABWIDTH };
     const Fl_RT_Char_Attrs &attrs() const { return attrsat(attrs_); }
+    // The number of the attribute set: two characters have equal attributes exactly when their
+    // numbers are equal.
+    uint32_t attrsnumber() const { return attrs_; }
     int size() const { return attrs().size; }
     void size(int v) { set(SIZE, v, attrs().size == v); }
     Fl_Color color() const { return attrs().color; }
