@@ -439,6 +439,7 @@ int Fl_RT_Engine::redo()
 
 int Fl_RT_Engine::restorestep(bool back)
 {
+    Fl_RT_Pool::Hold keep; // the document is made again at once: its memory stays for it
     rebuild(back ? history_.undocount() : history_.redocount());
     Fl_RT_Undo_Step::Spot c, a;
     bool done = back ? history_.undo(pars_.begin(), pars_.end(), group_, c, a)

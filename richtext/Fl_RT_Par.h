@@ -7,6 +7,8 @@
 #ifndef Fl_RT_Par_H
 #define Fl_RT_Par_H
 
+#include "Fl_RT_Pool.h"
+
 #include <list>
 #include <vector>
 
@@ -16,7 +18,7 @@ class Fl_RT_Engine;
 class Fl_RT_Par
 {
   public:
-    typedef std::list<Fl_RT_Obj *> Objects;
+    typedef std::list<Fl_RT_Obj *, Fl_RT_Pool_Allocator<Fl_RT_Obj *>> Objects;
     typedef Objects::iterator Pos;
 
     struct Line {

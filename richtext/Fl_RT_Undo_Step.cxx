@@ -99,9 +99,7 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
             uint32_t code = v & 0x00ffffffu;
             if (type == uint32_t(Fl_RT_Obj::CHAR) && code == 10) continue; // a break character
             const Fl_RT_Char &c = *static_cast<const Fl_RT_Char *>(o);
-            if (!last || c.size() != last->size() || c.color() != last->color() ||
-                c.bgcolor() != last->bgcolor() || c.font() != last->font() || c.style() != last->style() ||
-                c.tabwidth() != last->tabwidth() || c.h() != last->h()) {
+            if (!last || c.attrsnumber() != last->attrsnumber() || c.h() != last->h()) {
                 auto found = styles.emplace(StyleKey(c), uint32_t(palette.size()));
                 if (found.second) palette.push_back(c);
                 runs.push_back({uint32_t(out - objects.data()), found.first->second});

@@ -159,7 +159,27 @@ int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
     // card's side): the style the text before left at the caret is not the new text's.
     engine_->charstyle().fromproto();
     engine_->clear();
-    return insertrtf(rtf, scroll, 0);
+    const size_t size = rtf ? std::strlen(rtf) : 0;
+    isrefused_ = size > SIDE_LIMIT;
+    if (!isrefused_) {
+        std::string().swap(refused_);
+        return insertrtf(rtf, scroll, 0);
+    }
+    refused_.assign(rtf, size);
+    char message[240];
+    std::snprintf(message, sizeof message,
+                  "This card side is %.1f MB, more than the editor shows (%.0f MB). It is kept as it is in "
+                  "the library; it cannot be shown or edited here.",
+                  double(size) / 1e6, double(SIDE_LIMIT) / 1e6);
+    changes_++;
+    engine_->widgetgroup(parent());
+    engine_->inserttext(message, int(std::strlen(message)), 0);
+    engine_->resize(w(), h(), 1);
+    engine_->dochome();
+    engine_->collapse();
+    if (scroll) scrolltocaret();
+    redraw();
+    return 0;
 }
 
 // Runs a batch of insertions that a forced relayout follows, without the engine's own layout after
@@ -189,6 +209,7 @@ int Fl_Rich_Text_Single::insertrtf(const char *rtf, int scroll, int undo)
 
 const char *Fl_Rich_Text_Single::rtf()
 {
+    if (isrefused_) return refused_.c_str();
     rtf_ = engine_->writertf();
     return rtf_.c_str();
 }
@@ -216,6 +237,8 @@ int Fl_Rich_Text_Single::inserttext(const char *text, int undo)
 void Fl_Rich_Text_Single::text(const char *t)
 {
     changes_++;
+    isrefused_ = false;
+    std::string().swap(refused_);
     engine_->clear();
     inserttext(t, 0);
 }
@@ -404,7 +427,7 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
 
 int Fl_Rich_Text_Single::handle(int event)
 {
-    if (engine_->readonly()) return Fl_Box::handle(event);
+    if (engine_->readonly() || isrefused_) return Fl_Box::handle(event);
     int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
     switch (event) {
     case FL_PUSH:

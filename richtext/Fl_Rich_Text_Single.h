@@ -24,6 +24,9 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int accepttab_ = 1;
     std::string rtf_;
     unsigned long changes_ = 0;
+    // The card text of a side too large to show, kept as it came while the editor shows why.
+    std::string refused_;
+    bool isrefused_ = false;
 
     int handlekey();
     void handlepaste();
@@ -44,6 +47,10 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     // The largest text one paste takes, in bytes: a card side takes it in a second or two. A larger
     // one is refused before any of it is read.
     static const size_t PASTE_LIMIT = 1000000;
+    // The largest card text a side shows, in bytes (some 1 GB of memory). A larger side is not read:
+    // the editor says so instead, takes no input, and gives the text back unchanged, so the card
+    // keeps it as it is in the file.
+    static const size_t SIDE_LIMIT = 20000000;
 
     Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label = nullptr);
     ~Fl_Rich_Text_Single();
@@ -58,6 +65,8 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int redo();
     int hasselection() { return engine_->selecting(); }
     int value(const char *rtf, int scroll);
+    // True while the side given last was too large to show (SIDE_LIMIT).
+    bool refused() const { return isrefused_; }
     int insertrtf(const char *rtf, int scroll, int undo);
     const char *rtf();
     // Grows with every operation that may have changed the document (typing, pasting, formatting,

@@ -576,6 +576,36 @@ TEST_F(Editor, ValueRoundTripsCardText)
     EXPECT_EQ(ed().value("not card text", 0), 9);
 }
 
+// A side larger than the editor shows is not read: the editor says why, takes no keys nor pastes,
+// and gives the card text back as it came, so the card keeps it; the next side shows as usual.
+TEST_F(Editor, SideTooLargeIsRefusedAndKeptAsItIs)
+{
+    std::string big = "{\\rtf1\\ansi \\b1 ";
+    while (big.size() <= Fl_Rich_Text_Single::SIDE_LIMIT)
+        big += "house garden tree \\u8364? ";
+    big += "}";
+    const unsigned long changes = ed().changes();
+    EXPECT_EQ(ed().value(big.c_str(), 1), 0);
+    EXPECT_TRUE(ed().refused());
+    EXPECT_NE(ed().changes(), changes);
+    EXPECT_NE(ed().plaintext().find("more than the editor shows"), std::string::npos) << ed().plaintext();
+    EXPECT_NE(ed().plaintext().find("kept as it is"), std::string::npos);
+    const std::string shown = ed().plaintext();
+    int before = callbacks;
+    EXPECT_EQ(key('z', 0, "z"), 0);
+    EXPECT_EQ(key(FL_BackSpace, 0, "\b"), 0);
+    EXPECT_EQ(paste("pasted"), 0);
+    EXPECT_EQ(callbacks, before);
+    EXPECT_EQ(ed().plaintext(), shown);
+    EXPECT_TRUE(ed().rtf() == big);
+
+    EXPECT_EQ(ed().value("{\\rtf1\\ansi small}", 1), 0);
+    EXPECT_FALSE(ed().refused());
+    EXPECT_EQ(type("x"), 1);
+    EXPECT_EQ(ed().plaintext(), "xsmall");
+    EXPECT_EQ(std::string(ed().rtf()).find("house"), std::string::npos);
+}
+
 // --- picture widget ---
 
 std::string writejpeg(int w, int h, const std::string &path = programtempdir() + "/pic.jpg")
