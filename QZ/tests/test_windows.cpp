@@ -668,7 +668,8 @@ TEST(Windows, TheCountOfSelectedCardsShowsWholeInItsPlace)
         synth::settle();
         EXPECT_EQ(list->nselected(), 1);
         EXPECT_EQ(line(), "");
-        // Select All and Unselect change the count only: the editors keep the card they show.
+        // Select All and Unselect change the count: the editors keep the card they show, and take no
+        // keys until one row is selected again.
         const std::string question = rtquestion->plaintext(), answer = rtanswer->plaintext();
         ASSERT_FALSE(question.empty());
         pickmenu(mainui->mbMain, 'i', "&Select All");
@@ -676,13 +677,14 @@ TEST(Windows, TheCountOfSelectedCardsShowsWholeInItsPlace)
         EXPECT_EQ(line(), std::to_string(all) + " cards selected");
         EXPECT_EQ(rtquestion->plaintext(), question);
         EXPECT_EQ(rtanswer->plaintext(), answer);
-        EXPECT_TRUE(rtquestion->active());
+        EXPECT_FALSE(rtquestion->active());
         pickmenu(mainui->mbMain, 'i', "U&nselect");
         synth::settle();
         EXPECT_EQ(line(), "");
         EXPECT_EQ(list->nselected(), 0);
         EXPECT_EQ(rtquestion->plaintext(), question);
         EXPECT_EQ(rtanswer->plaintext(), answer);
+        EXPECT_FALSE(rtquestion->active());
     }
 }
 
