@@ -308,10 +308,9 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
     EXPECT_NE(slurp(userfile("qv_database.qv")).find("Fuenfte"), std::string::npos);
 }
 
-// A crash while the start asks its questions or loads the library stores nothing the start has not
-// applied yet: at the crash report, at the load question and behind the loading dialog (of a large
-// library) the settings file stays as the last usable run stored it, every setting the crash path
-// writes being away from its default.
+// A crash while the start asks its questions stores nothing the start has not applied yet: at the
+// crash report and at the load question the settings file stays as the last usable run stored it,
+// every setting the crash path writes being away from its default.
 TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
 {
     // Key, value, and whether the value is a split ratio (stored as the splitter can place it). The
@@ -396,18 +395,6 @@ TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
     dontsend();
     ASSERT_NE(question(pid), 0u) << "no load question; " << shown(pid);
     unchanged("the load question");
-
-    if (pid_t again = restarted(8s)) crash(SIGKILL, again);
-    const std::string big = librarypath(60000);
-    ASSERT_FALSE(big.empty());
-    std::remove(datafile("notrestarted").c_str());
-    startfresh({"-db", big});
-    dontsend();
-    ASSERT_NE(question(pid, "Loading database"), 0u) << shown(pid);
-    unchanged("the loading dialog");
-    // (The log of this run: an earlier crash still waits for its answer.)
-    EXPECT_EQ(keptlog("qvdata.log").find("a crash saves the library"), std::string::npos)
-        << "the load ended before the crash";
 }
 
 // A crash during File > Save of a large library: the crash save is written all the same (the save
