@@ -90,12 +90,15 @@ int earlyload = 0;
 // of the load: a crash save that has loaded becomes the autosave then.
 std::unique_ptr<CRecoveryPlan> recovery;
 
+sStartPaths startpaths()
+{
+    return sStartPaths{dbarg.empty() ? databasefile() : dbarg, autosavefile(), crashautosavepath(),
+                       worklibrary()};
+}
+
 CRecoveryPlan makerecovery(bool crashsaveloads)
 {
-    const std::string library = dbarg.empty() ? databasefile() : dbarg;
-    return CRecoveryPlan(CRecoveryPlan::look(library), CRecoveryPlan::look(autosavefile()),
-                         crashsaveloads ? CRecoveryPlan::look(crashautosavepath()) : sWorkFile(),
-                         worklibrary());
+    return startplan(startpaths(), crashsaveloads);
 }
 
 // A second start asked us to come to the front.
@@ -345,12 +348,11 @@ int postinit()
     // the plan asks, and what the answers set aside, before anything is loaded. No autosave is
     // written meanwhile (held since startearlyload): the library is still empty.
     const bool crashsave = askaftercrash(crashreporthost(), mainui->winMain);
+    const std::string unsaved = takecrashsavefailure();
+    if (!unsaved.empty()) msgbox(unsaved.c_str(), mainui->winMain);
     recovery.reset(new CRecoveryPlan(makerecovery(crashsave)));
-    for (sRecoveryQuestion q; (q = recovery->question()).kind != RQ_NONE;)
-        recovery->answer(askrecovery(q));
-    recovery->carryout();
-    const std::string told = recovery->message();
-    if (!told.empty()) msgbox(told.c_str(), mainui->winMain);
+    answerstart(*recovery, askrecovery,
+                [](const std::string &told) { msgbox(told.c_str(), mainui->winMain); });
     const bool library = recovery->loaded() == CRecoveryPlan::LIBRARY;
     if (!hasdatabase() && dbarg.empty() && library) {
         gotostoredplace();
@@ -360,7 +362,7 @@ int postinit()
     curdbpath = library ? (dbarg.empty() ? databasefile() : dbarg) : recovery->loadpath();
     dbsize = filesize(curdbpath);
     showloading();
-    thelibrary().setsavetarget(dbarg.empty() ? databasefile() : dbarg);
+    recovery->prepare(thelibrary());
     // busy rises before the worker starts: no tick may see the load as over before it began.
     startload();
     Fl::add_timeout(0.5, guiloaddb, (void *)1);

@@ -9,6 +9,7 @@
 
 #include "common/TraceLog.h"
 #include "files/Autosave.h"
+#include "files/RecoveryPlan.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/SettingStore.h"
@@ -76,7 +77,9 @@ void quitexit()
     // The autosave thread ends first: an autosave being written is finished, and no new one can
     // appear after the file is removed.
     stopglobals();
-    std::remove(autosavefile().c_str());
+    // The autosave goes when the library file holds its work but for this run's own; work loaded
+    // from another file stays in it, to be offered again.
+    leaveautosave(sStartPaths{savepath(), autosavefile(), std::string(), std::string()}, thelibrary());
     releaseinstance();
     restartifasked();
     qzexit(1);

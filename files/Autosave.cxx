@@ -93,7 +93,7 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
     if (!alone) lock.lock();
     Xml_Doc doc;
     snapshot.write(doc);
-    if (!doc.save(path)) {
+    if (!doc.save(path, true)) {
         seterror(doc.error());
         return 0;
     }

@@ -2,45 +2,37 @@
 
 #include "common/FileUtils.h"
 #include "library/Library.h"
+#include "xml/XmlWriter.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <sys/stat.h>
-
-bool holdsall(const sWorkFile &whole, const sWorkFile &part)
-{
-    if (!part.present) return true;
-    if (!whole.present || !whole.stamped || !part.stamped) return false;
-    return holdswork(whole.stamp, part.stamp) != 0;
-}
-
-sWorkFile CRecoveryPlan::look(const std::string &path)
-{
-    sWorkFile file;
-    file.path = path;
-    file.present = !path.empty() && isfile(path) == 1;
-    file.stamped = file.present && readworkstamp(path, file.stamp);
-    return file;
-}
-
-CRecoveryPlan::CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave, const sWorkFile &crashsave,
-                             const std::string &libraryname)
-    : libraryname_(libraryname)
-{
-    files_[LIBRARY] = library;
-    // A library file without a record (the example library, a file of an older version) is where
-    // the records of this library begin: every file with a record was written from it or later.
-    if (library.present && !library.stamped) {
-        files_[LIBRARY].stamped = true;
-        files_[LIBRARY].stamp.clear();
-    }
-    files_[AUTOSAVE] = autosave;
-    files_[CRASHSAVE] = crashsave;
-    stage_ = crashsave.present ? ASKCRASH : ASKAUTOSAVE;
-}
 
 namespace
 {
+// The newest piece of a record ("name:count"), or "".
+std::string lastpiece(const std::string &stamp)
+{
+    const size_t space = stamp.rfind(' ');
+    return space == std::string::npos ? stamp : stamp.substr(space + 1);
+}
+
+// The library file: one without a record (the example library, a file of an older version) is
+// where the records of this library begin: every file with a record was written from it or later.
+sWorkFile lookuplibrary(const std::string &path)
+{
+    sWorkFile file = CRecoveryPlan::look(path);
+    if (file.present && (!file.stamped || file.plain)) {
+        file.stamped = true;
+        file.stamp.clear();
+    }
+    return file;
+}
+
 // The file's time for the question's text only: it decides nothing.
 std::string formattime(const std::string &path)
 {
@@ -53,22 +45,136 @@ std::string formattime(const std::string &path)
     }
     return text;
 }
+
+std::string dirof(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string nameof(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The regular files beside each of paths named "<its name><tag>-<time>", newest first.
+std::vector<std::string> setasidefiles(const std::vector<std::string> &paths, const char *tag)
+{
+    std::vector<std::pair<std::string, std::string>> found; // (time, path)
+    std::vector<std::string> seen;
+    for (const std::string &path : paths) {
+        if (path.empty()) continue;
+        const std::string prefix = nameof(path) + tag + "-";
+        const std::string dir = dirof(path);
+        DIR *d = ::opendir(dir.c_str());
+        if (!d) continue;
+        while (const dirent *e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string when = name.substr(prefix.size());
+            // A copy being made, or a file set aside from one set aside already.
+            if (when.find('.') != std::string::npos) continue;
+            const std::string full = dir + "/" + name;
+            if (isfile(full) != 1 || std::find(seen.begin(), seen.end(), full) != seen.end()) continue;
+            seen.push_back(full);
+            found.emplace_back(when, full);
+        }
+        ::closedir(d);
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        // "-2", "-3" ... follow a name taken in the same second.
+        if (a.first.size() != b.first.size() && a.first.compare(0, 15, b.first, 0, 15) == 0)
+            return a.first.size() > b.first.size();
+        return a.first > b.first;
+    });
+    std::vector<std::string> files;
+    for (const auto &f : found)
+        files.push_back(f.second);
+    return files;
+}
 } // namespace
 
-CRecoveryPlan::eFile CRecoveryPlan::newer() const
+bool holdsall(const sWorkFile &whole, const sWorkFile &part)
+{
+    if (!part.present) return true;
+    if (!whole.present) return false;
+    // The same bytes (a copy of a plain library file kept aside) hold the same work.
+    if (part.plain && whole.plain && part.content == whole.content) return true;
+    if (!whole.stamped || !part.stamped) return false;
+    // A changed file: only what was written from it (its own name in the record) holds it all.
+    if (whole.changed && !holdswork(part.stamp, lastpiece(whole.stamp))) return false;
+    return holdswork(whole.stamp, part.stamp) != 0;
+}
+
+sWorkFile CRecoveryPlan::look(const std::string &path)
+{
+    sWorkFile file;
+    file.path = path;
+    file.present = !path.empty() && isfile(path) == 1;
+    if (!file.present) return file;
+    file.stamped = readworkstamp(path, file.stamp);
+    uint64_t digest = 0;
+    const int check = xmlfilecheck(path, &digest);
+    file.checked = check == 1;
+    // Without a record or a check: the record a library loaded from it carries.
+    if (check < 0 && !file.stamped) {
+        file.stamped = file.plain = true;
+        file.stamp = file.content = plainrecord(path);
+    }
+    if (check == 0) {
+        // The same record the library gets when it loads this file.
+        file.changed = true;
+        file.stamp = changedrecord(file.stamped ? file.stamp : std::string(), digest);
+        file.stamped = true;
+    }
+    return file;
+}
+
+std::vector<std::string> CRecoveryPlan::keptfiles(const sStartPaths &paths)
+{
+    return setasidefiles({paths.library, paths.autosave, paths.crashsave}, ".kept");
+}
+
+CRecoveryPlan::CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave, const sWorkFile &crashsave,
+                             const std::string &libraryname, const std::vector<sWorkFile> &kept)
+    : libraryname_(libraryname)
+{
+    files_ = {library, autosave, crashsave};
+    if (library.present && (!library.stamped || library.plain)) {
+        files_[LIBRARY].stamped = true;
+        files_[LIBRARY].stamp.clear();
+    }
+    files_.insert(files_.end(), kept.begin(), kept.end());
+    discarded_.assign(files_.size(), 0);
+    // A crash save whose work the library file or the autosave holds is not asked about.
+    const bool crashwork =
+        crashsave.present && !holdsall(files_[LIBRARY], crashsave) && !holdsall(files_[AUTOSAVE], crashsave);
+    stage_ = crashwork ? ASKCRASH : ASKAUTOSAVE;
+}
+
+int CRecoveryPlan::newer() const
 {
     const sWorkFile &crash = files_[CRASHSAVE];
     const bool autosave = !holdsall(crash, files_[AUTOSAVE]), library = !holdsall(crash, files_[LIBRARY]);
     if (autosave && library) return holdsall(files_[LIBRARY], files_[AUTOSAVE]) ? LIBRARY : AUTOSAVE;
-    return autosave ? AUTOSAVE : library ? LIBRARY : NFILES;
+    return autosave ? AUTOSAVE : library ? LIBRARY : -1;
+}
+
+int CRecoveryPlan::nextkept(size_t from) const
+{
+    for (size_t k = std::max<size_t>(from, KEPT); k < files_.size(); k++)
+        if (has(k) && !holdsall(files_[LIBRARY], files_[k])) return int(k);
+    return -1;
 }
 
 sRecoveryQuestion CRecoveryPlan::question() const
 {
     sRecoveryQuestion q;
     if (stage_ == ASKCRASH) {
-        const eFile later = newer();
-        if (later == NFILES) {
+        const int later = newer();
+        q.path = files_[CRASHSAVE].path;
+        if (later < 0) {
             q.kind = RQ_CRASHSAVE;
             q.text = "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?";
             q.first = "load";
@@ -79,7 +185,7 @@ sRecoveryQuestion CRecoveryPlan::question() const
         q.text = "Your library was saved when Tessarin ended unexpectedly, at " +
                  formattime(files_[CRASHSAVE].path) + ".\nTessarin was used again after that: " +
                  (later == AUTOSAVE ? "the autosave-file" : "the library file") + " of " +
-                 formattime(files_[later].path) + " is newer.\nWhich one would you like to load?";
+                 formattime(files_[size_t(later)].path) + " is newer.\nWhich one would you like to load?";
         q.first = "the newer";
         q.second = "the older";
         return q;
@@ -87,8 +193,20 @@ sRecoveryQuestion CRecoveryPlan::question() const
     if (stage_ == ASKAUTOSAVE && has(AUTOSAVE) && !discarded_[AUTOSAVE] &&
         !holdsall(files_[LIBRARY], files_[AUTOSAVE])) {
         q.kind = RQ_AUTOSAVE;
+        q.path = files_[AUTOSAVE].path;
         q.text = "Tessarin has detected an autosave-file which is newer than the database\n" + libraryname_ +
                  "\nWould you like to load the autosave-file?";
+        q.first = "load";
+        q.second = "discard";
+        return q;
+    }
+    const int kept =
+        (stage_ == ASKAUTOSAVE || stage_ == ASKKEPT) && load_ == LIBRARY ? nextkept(askedkept_) : -1;
+    if (kept >= 0) {
+        q.kind = RQ_KEPT;
+        q.path = files_[size_t(kept)].path;
+        q.text = "Tessarin keeps this file, which holds work it did not load:\n" + q.path +
+                 "\nWould you like to load it?";
         q.first = "load";
         q.second = "discard";
     }
@@ -106,83 +224,206 @@ void CRecoveryPlan::answer(int answer)
         if (answer == 1 || answer == 2) {
             if (q.kind == RQ_CRASHSAVE && answer == 2) {
                 // Discarded: the library file is loaded, after its own question when there is one.
-                discarded_[CRASHSAVE] = true;
+                discarded_[CRASHSAVE] = 1;
                 stage_ = ASKAUTOSAVE;
                 return;
             }
-            load_ = q.kind == RQ_TWOFILES && answer == 1 ? newer() : CRASHSAVE;
+            load_ = q.kind == RQ_TWOFILES && answer == 1 ? newer() : int(CRASHSAVE);
             stage_ = DONE;
             return;
         }
-        // Put off: neither loaded nor discarded; kept aside, and the library file is loaded.
+        // Put off: neither loaded nor discarded; kept, and the library file is loaded.
         putoff_ = true;
         stage_ = ASKAUTOSAVE;
         return;
     case RQ_AUTOSAVE:
-        if (answer == 1) load_ = AUTOSAVE;
-        if (answer == 2) discarded_[AUTOSAVE] = true;
-        stage_ = DONE;
+        if (answer == 1) {
+            load_ = AUTOSAVE;
+            stage_ = DONE;
+            return;
+        }
+        if (answer == 2) {
+            discarded_[AUTOSAVE] = 1;
+            // A crash save not asked about because the autosave holds its work goes with it.
+            if (has(CRASHSAVE) && holdsall(files_[AUTOSAVE], files_[CRASHSAVE]) &&
+                !holdsall(files_[LIBRARY], files_[CRASHSAVE]))
+                discarded_[CRASHSAVE] = 1;
+        }
+        stage_ = ASKKEPT;
+        return;
+    case RQ_KEPT: {
+        const int kept = nextkept(askedkept_);
+        stage_ = ASKKEPT;
+        askedkept_ = size_t(kept) + 1;
+        if (answer == 1) {
+            load_ = kept;
+            stage_ = DONE;
+        }
+        if (answer == 2) discarded_[size_t(kept)] = 1;
         return;
     }
+    }
+}
+
+bool CRecoveryPlan::keep(size_t f, bool copy)
+{
+    static const char *const what[KEPT] = {"A copy of the library file", "The autosave-file",
+                                           "The library saved when Tessarin ended unexpectedly"};
+    const std::string &path = files_[f].path;
+    // A kept file is named after the file it was kept from.
+    const std::string base = f >= KEPT ? path.substr(0, path.rfind(".kept-")) : std::string();
+    const std::string moved = setasidefile(path, discarded_[f] ? "discarded" : "kept", copy, base);
+    if (moved.empty()) {
+        failed_.push_back("Tessarin could not " + std::string(copy ? "copy " : "move ") + path + " aside (" +
+                          std::strerror(errno) +
+                          "): it stays as it is, and Tessarin offers it again at the next start.");
+        return false;
+    }
+    aside_.push_back(moved);
+    if (discarded_[f])
+        discardtold_.push_back(moved);
+    else
+        kepttold_.push_back(std::string(f < KEPT ? what[f] : "A file kept earlier") + ":\n" + moved);
+    if (!copy) files_[f].present = false;
+    return true;
 }
 
 int CRecoveryPlan::carryout()
 {
-    static const char *const what[NFILES] = {"A copy of the library file", "The autosave-file",
-                                             "The library saved when Tessarin ended unexpectedly"};
-    const sWorkFile &loaded = files_[load_];
-    auto keep = [&](eFile f, bool copy) {
-        const char *why = discarded_[f] ? "discarded" : "kept";
-        std::string moved = setasidefile(files_[f].path, why, copy);
-        if (moved.empty()) return false;
-        aside_.push_back(moved);
-        told_.push_back(std::string(what[f]) + (discarded_[f] ? " (discarded)" : "") + ":\n" + moved);
-        if (!copy) files_[f].present = false;
-        return true;
-    };
     int ok = 1;
-    // The library file stays where it is (a save writes it); a copy keeps what only it holds.
-    if (load_ != LIBRARY && has(LIBRARY) && !holdsall(loaded, files_[LIBRARY]) && !keep(LIBRARY, true)) {
+    // The library file stays where it is (a save writes it); a copy keeps what only it holds. One
+    // without a check (an older version's) may have been changed outside: it is copied too.
+    if (load_ != LIBRARY && has(LIBRARY) &&
+        (!holdsall(files_[size_t(load_)], files_[LIBRARY]) || !files_[LIBRARY].checked) &&
+        !keep(LIBRARY, true)) {
         // Loaded, the other file would be saved over the library file: the library file is loaded
-        // instead, and nothing else is moved.
+        // instead, and nothing else is moved. The other file stays, to be offered again.
+        failed_.back() = "Tessarin could not keep a copy of the library file " + files_[LIBRARY].path + " (" +
+                         std::strerror(errno) + "), which holds work " + files_[size_t(load_)].path +
+                         " lacks. It loaded the library file instead; " + files_[size_t(load_)].path +
+                         " stays, and Tessarin offers it again at the next start.";
         load_ = LIBRARY;
         holdautosave_ = has(AUTOSAVE) && !holdsall(files_[LIBRARY], files_[AUTOSAVE]);
+        if (holdautosave_) kepttold_.push_back("The autosave-file:\n" + files_[AUTOSAVE].path);
+        if (has(CRASHSAVE) && !holdsall(files_[LIBRARY], files_[CRASHSAVE]))
+            kepttold_.push_back("The library saved when Tessarin ended unexpectedly:\n" +
+                                files_[CRASHSAVE].path);
+        for (size_t k = KEPT; k < files_.size(); k++)
+            if (has(k)) kepttold_.push_back("A file kept earlier:\n" + files_[k].path);
         return 0;
     }
+    const sWorkFile &loaded = files_[size_t(load_)];
     // The autosave is written over by the autosave of whatever is loaded.
-    if (load_ != AUTOSAVE && has(AUTOSAVE) &&
-        (discarded_[AUTOSAVE] || !holdsall(files_[load_], files_[AUTOSAVE])) && !keep(AUTOSAVE, false)) {
+    if (load_ != AUTOSAVE && has(AUTOSAVE) && (discarded_[AUTOSAVE] || !holdsall(loaded, files_[AUTOSAVE])) &&
+        !keep(AUTOSAVE, false)) {
         ok = 0;
         holdautosave_ = true;
     }
     // A crash save that stays would keep a later crash from saving.
     if (load_ != CRASHSAVE && has(CRASHSAVE)) {
-        if (!discarded_[CRASHSAVE] && !putoff_ && holdsall(files_[load_], files_[CRASHSAVE])) {
+        if (!discarded_[CRASHSAVE] && !putoff_ && holdsall(loaded, files_[CRASHSAVE])) {
             if (std::remove(files_[CRASHSAVE].path.c_str()) == 0) files_[CRASHSAVE].present = false;
         } else if (!keep(CRASHSAVE, false)) {
             ok = 0;
         }
     }
+    // Files kept earlier stay until they are loaded or discarded; one whose work the loaded file
+    // holds is no longer needed.
+    for (size_t k = KEPT; k < files_.size(); k++) {
+        if (int(k) == load_ || !has(k)) continue;
+        if (discarded_[k]) {
+            if (!keep(k, false)) ok = 0;
+        } else if (holdsall(loaded, files_[k])) {
+            if (std::remove(files_[k].path.c_str()) == 0) files_[k].present = false;
+        } else {
+            kepttold_.push_back("A file kept earlier:\n" + files_[k].path);
+        }
+    }
+    // Of what was discarded, the newest few stay.
+    if (!discardtold_.empty()) {
+        const std::vector<std::string> old = setasidefiles(
+            {files_[LIBRARY].path, files_[AUTOSAVE].path, files_[CRASHSAVE].path}, ".discarded");
+        for (size_t i = KEEPDISCARDED; i < old.size(); i++)
+            std::remove(old[i].c_str());
+    }
     return ok;
+}
+
+void CRecoveryPlan::prepare(CLibrary &lib) const
+{
+    lib.setsavetarget(files_[LIBRARY].path);
 }
 
 int CRecoveryPlan::adopt()
 {
-    if (load_ != CRASHSAVE || !has(CRASHSAVE)) return 0;
-    // What the autosave file held apart from the crash save was set aside by carryout.
+    if (load_ == LIBRARY || load_ == AUTOSAVE || !has(size_t(load_))) return 0;
+    // What the autosave file held apart from the loaded file was kept by carryout; when it could
+    // not be, it stays.
+    if (has(AUTOSAVE) && !holdsall(files_[size_t(load_)], files_[AUTOSAVE])) return 0;
     const std::string autosave = files_[AUTOSAVE].path;
-    if (std::rename(files_[CRASHSAVE].path.c_str(), autosave.c_str()) != 0) return 0;
-    files_[AUTOSAVE] = files_[CRASHSAVE];
+    if (std::rename(files_[size_t(load_)].path.c_str(), autosave.c_str()) != 0) return 0;
+    files_[AUTOSAVE] = files_[size_t(load_)];
     files_[AUTOSAVE].path = autosave;
-    files_[CRASHSAVE].present = false;
+    files_[size_t(load_)].present = false;
     return 1;
 }
 
 std::string CRecoveryPlan::message() const
 {
-    if (told_.empty()) return std::string();
-    std::string text = "Tessarin kept these files, which hold work it did not load:";
-    for (const std::string &t : told_)
-        text += "\n\n" + t;
+    std::string text;
+    auto add = [&text](const std::string &part) { text += (text.empty() ? "" : "\n\n") + part; };
+    for (const std::string &f : failed_)
+        add(f);
+    if (!kepttold_.empty()) {
+        add("Tessarin keeps these files, which hold work it did not load, and offers them at every start "
+            "until you load or discard them:");
+        for (const std::string &k : kepttold_)
+            add(k);
+    }
+    if (!discardtold_.empty()) {
+        add("What you discarded was moved aside (Tessarin keeps the last " + std::to_string(KEEPDISCARDED) +
+            " of these):");
+        for (const std::string &d : discardtold_)
+            add(d);
+    }
     return text;
+}
+
+CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads)
+{
+    std::vector<sWorkFile> kept;
+    for (const std::string &path : CRecoveryPlan::keptfiles(paths))
+        kept.push_back(CRecoveryPlan::look(path));
+    return CRecoveryPlan(CRecoveryPlan::look(paths.library), CRecoveryPlan::look(paths.autosave),
+                         crashsaveloads ? CRecoveryPlan::look(paths.crashsave) : sWorkFile(), paths.name,
+                         kept);
+}
+
+void answerstart(CRecoveryPlan &plan, const std::function<int(const sRecoveryQuestion &)> &ask,
+                 const std::function<void(const std::string &)> &tell)
+{
+    for (sRecoveryQuestion q; (q = plan.question()).kind != RQ_NONE;)
+        plan.answer(ask(q));
+    plan.carryout();
+    const std::string told = plan.message();
+    if (!told.empty()) tell(told);
+}
+
+int leaveautosave(const sStartPaths &paths, const CLibrary &lib)
+{
+    const sWorkFile autosave = CRecoveryPlan::look(paths.autosave), library = lookuplibrary(paths.library);
+    if (!autosave.present) return 1;
+    bool gone = holdsall(library, autosave);
+    // This run's own work is given up by "No": what the autosave holds apart from it.
+    if (!gone && autosave.stamped && !autosave.changed) {
+        const std::string own = lastpiece(autosave.stamp);
+        if (own.compare(0, lib.runname().size() + 1, lib.runname() + ":") == 0) {
+            sWorkFile before = autosave;
+            before.stamp = autosave.stamp.substr(0, autosave.stamp.size() - own.size());
+            if (!before.stamp.empty()) before.stamp.pop_back();
+            gone = holdsall(library, before);
+        }
+    }
+    if (gone) std::remove(paths.autosave.c_str());
+    return isfile(paths.autosave) != 1;
 }

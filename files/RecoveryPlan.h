@@ -1,37 +1,50 @@
-// What a start does with the files that may hold the user's work: the library file, its autosave
-// and the library saved at a crash. One rule decides it: a file that holds work found in no other
-// file is never written over, renamed over or deleted, except by an answer that names it as
-// discarded. Such a file that the start does not load is set aside under a name of its own (with
-// the time it was set aside) and the user is told where it is.
+// What a start does with the files that may hold the user's work: the library file, its autosave,
+// the library saved at a crash and the files kept at earlier starts; and what Exit does with the
+// autosave. One rule decides it: a file that holds work found in no other file is never written
+// over, renamed over or deleted, except by an answer that names it as discarded. Such a file that
+// the start does not load is kept under a name of its own ("<name>.kept-<time>"), the user is told
+// where it is, and every later start offers it again until the user loads or discards it. A file
+// whose work another file holds is not asked about.
 //
 // Which file holds what is told by the work record each file carries (CLibrary::workstamp), never
 // by the file's time: an autosave written again without a change, or a clock set back, proves
-// nothing.
+// nothing. A file whose body is no longer what was written (its check, xmlfilecheck, differs: an
+// edit by hand, a copy put back by another tool) holds work of its own that no other file holds.
 //
-//     CRecoveryPlan plan(CRecoveryPlan::look(library), CRecoveryPlan::look(autosave),
-//                        crashsaveloads ? CRecoveryPlan::look(crashsave) : sWorkFile(), shownname);
-//     for (sRecoveryQuestion q; (q = plan.question()).kind != RQ_NONE;)
-//         plan.answer(ask(q));                 // 1 the default button, 2 the other, 0 Escape/close
-//     plan.carryout();                         // sets aside what must be kept, before the load
-//     load(plan.loadpath());  ... once loaded: plan.adopt();
-//     tell(plan.message());
+// The program and the tests run the same steps:
+//
+//     CRecoveryPlan plan = startplan(paths, crashsaveloads);
+//     answerstart(plan, ask, tell);   // the questions, each answer carried out, what to tell
+//     plan.prepare(library);          // the library file becomes the save target
+//     library.load(plan.loadpath());  ... once loaded: plan.adopt();
+//     ...
+//     leaveautosave(paths, library);  // at Exit, after "Yes" saved or after "No"
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class CLibrary;
+
 // One file at the start: where it is, whether it is there (a crash save only when it loads) and its
-// work record (stamped: the file carries one; older files do not).
+// work record (stamped: the file carries one; older files do not). changed: its body is not what
+// its record was written with; its stamp then ends in a name of the file's own (changedrecord).
 struct sWorkFile {
     std::string path;
     bool present = false;
     bool stamped = false;
+    bool changed = false;
+    bool checked = false; // it carries a check that matches its body
+    bool plain = false;   // neither a record nor a check: its stamp is plainrecord's
     std::string stamp;
+    std::string content; // a plain file's plainrecord, also where the stamp is cleared
 };
 
 // 1 when whole holds every piece of work that part holds (a missing part holds none; a file without
 // a record is held by no other file, but the plan takes a library file without one for the start of
-// every record).
+// every record; a changed file holds only its own record's work, and only files written from it
+// hold all of its work). A plain file is held by a plain file with the same content.
 bool holdsall(const sWorkFile &whole, const sWorkFile &part);
 
 enum eRecoveryQuestion {
@@ -39,46 +52,64 @@ enum eRecoveryQuestion {
     RQ_CRASHSAVE, // the crash save, nothing later: "load" / "discard"
     RQ_TWOFILES,  // the crash save and a file with later work: "the newer" / "the older"
     RQ_AUTOSAVE,  // an autosave with work the library file lacks: "load" / "discard"
+    RQ_KEPT,      // a file kept at an earlier start: "load" / "discard"
 };
 
 // Answers: the default button (1), the other one (2), Escape or the close box (0: decide nothing
-// about the file, which is then kept aside).
+// about the file, which is then kept and offered at the next start).
 struct sRecoveryQuestion {
     eRecoveryQuestion kind = RQ_NONE;
     std::string text;
+    std::string path;             // the file the question is about
     const char *first = nullptr;  // the default button, answer 1
     const char *second = nullptr; // the other button, answer 2
 };
 
+// The files of one library.
+struct sStartPaths {
+    std::string library, autosave, crashsave;
+    std::string name; // the library as the questions name it
+};
+
+// Discarded files kept of each library ("<name>.discarded-<time>"); older ones are removed.
+const int KEEPDISCARDED = 3;
+
 class CRecoveryPlan
 {
   public:
-    enum eFile { LIBRARY, AUTOSAVE, CRASHSAVE, NFILES };
+    // The three files of a library; the kept files follow (KEPT, KEPT + 1, ...).
+    enum eFile { LIBRARY, AUTOSAVE, CRASHSAVE, KEPT };
 
     // libraryname: the library file as the autosave question names it.
     CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave, const sWorkFile &crashsave,
-                  const std::string &libraryname);
+                  const std::string &libraryname, const std::vector<sWorkFile> &kept = {});
     // The file at path as it is now.
     static sWorkFile look(const std::string &path);
+    // The files kept at earlier starts for the files of paths, newest first.
+    static std::vector<std::string> keptfiles(const sStartPaths &paths);
 
     sRecoveryQuestion question() const;
     void answer(int answer);
     bool done() const { return question().kind == RQ_NONE; }
 
     // Once done: the file to load (the library file also when it is missing: a first run).
-    eFile loaded() const { return load_; }
-    const std::string &loadpath() const { return files_[load_].path; }
+    int loaded() const { return load_; }
+    const std::string &loadpath() const { return files_[size_t(load_)].path; }
 
-    // Once done, before the load: sets aside every file that is not loaded and holds work the
-    // loaded one lacks, and what was discarded; removes a crash save that the loaded file holds.
-    // 1, or 0 when a file could not be set aside (then nothing of it was changed and the start
-    // must not load anything that would later write over it: loadpath() is then the library file,
-    // and the autosave stays held; see keepautosaveheld()).
+    // Once done, before the load: keeps every file that is not loaded and holds work the loaded
+    // one lacks, moves what was discarded to its discarded name, removes a crash save or kept file
+    // that the loaded file holds. 1, or 0 when a file could not be kept: then nothing of it was
+    // changed, the start loads nothing that would later write over it (loadpath() is then the
+    // library file, and the autosave stays held, see keepautosaveheld()) and message() says so.
     int carryout();
-    // Once the crash save has loaded: it becomes the autosave (offered again should the program end
-    // before the library is saved). 1 when it was moved.
+    // The library loads into lib and is saved to the library file: that file as it is now is
+    // accounted for (carryout kept what it holds apart).
+    void prepare(CLibrary &lib) const;
+    // Once a crash save or a kept file has loaded: it becomes the autosave (offered again should
+    // the program end before the library is saved). 1 when it was moved.
     int adopt();
-    // What the user is told after the questions: where each file set aside is; "" for nothing.
+    // What the user is told after the questions: the files kept, where what was discarded went,
+    // what could not be done and why; "" for nothing.
     std::string message() const;
     // The new names of the files set aside by carryout.
     const std::vector<std::string> &setaside() const { return aside_; }
@@ -86,17 +117,33 @@ class CRecoveryPlan
     bool keepautosaveheld() const { return holdautosave_; }
 
   private:
-    enum eStage { ASKCRASH, ASKAUTOSAVE, DONE };
-    // The file with work the crash save lacks that the two-file question names, or NFILES.
-    eFile newer() const;
-    bool has(eFile f) const { return files_[f].present; }
+    enum eStage { ASKCRASH, ASKAUTOSAVE, ASKKEPT, DONE };
+    // The file with work the crash save lacks that the two-file question names, or -1.
+    int newer() const;
+    // The next kept file to ask about from `from` on, or -1.
+    int nextkept(size_t from) const;
+    bool has(size_t f) const { return files_[f].present; }
+    bool keep(size_t f, bool copy);
 
-    sWorkFile files_[NFILES];
+    std::vector<sWorkFile> files_;
     std::string libraryname_;
     eStage stage_;
-    eFile load_ = LIBRARY;
-    bool discarded_[NFILES] = {};
+    int load_ = LIBRARY;
+    size_t askedkept_ = KEPT; // kept files before this one were asked about
+    std::vector<char> discarded_;
     bool putoff_ = false; // the crash question closed without an answer
     bool holdautosave_ = false;
-    std::vector<std::string> aside_, told_;
+    std::vector<std::string> aside_, kepttold_, discardtold_, failed_;
 };
+
+// A start's plan for the files of paths as they are now (the crash save only when it loads).
+CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads);
+// Asks the plan's questions through ask (it returns the answer), carries out the answers and hands
+// what the user must be told to tell.
+void answerstart(CRecoveryPlan &plan, const std::function<int(const sRecoveryQuestion &)> &ask,
+                 const std::function<void(const std::string &)> &tell);
+// At Exit, after "Yes" saved the library file, or after "No" gave up this run's changes: removes
+// the autosave file when the library file holds its work apart from this run's own. Work loaded
+// from another file (a crash save, the autosave, a kept file) stays in the autosave, to be offered
+// again. 1 when no autosave file is left.
+int leaveautosave(const sStartPaths &paths, const CLibrary &lib);

@@ -10,6 +10,7 @@
 #include "testsupport/FixedClock.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
+#include "xml/XmlWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,22 @@ std::string plainload(const std::string &in, const std::string &path, std::strin
     return saved;
 }
 
+// A library file as the tree writes it: without the library's work record and the check of its
+// body (the last line but one), after which an empty root closes itself.
+std::string astree(std::string body)
+{
+    const size_t check = body.rfind("    <!--check:");
+    if (check == std::string::npos) std::abort();
+    body.erase(check, body.find('\n', check) + 1 - check);
+    const size_t root = body.find("<TessarinDB"), end = body.find('>', root);
+    const size_t work = body.find(" work=\"", root);
+    if (work != std::string::npos && work < end) body.erase(work, body.find('"', work + 7) + 1 - work);
+    const std::string open = "<TessarinDB version=\"1.0\">\n</TessarinDB>";
+    const size_t empty = body.find(open);
+    if (empty != std::string::npos) body.replace(empty, open.size(), "<TessarinDB version=\"1.0\" />");
+    return body;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -94,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(first);
     if (!first.save(out.c_str())) return 0; // refused (nested too deeply)
-    if (!plainerror.empty() || (!plain.empty() && plain != readfile(out))) std::abort();
+    if (xmlfilecheck(out) != 1) std::abort();
+    if (!plainerror.empty() || (!plain.empty() && plain != astree(readfile(out)))) std::abort();
     // A leaf that is no database is written as an empty one: from the second save on, the bytes
     // must stay the same.
     std::string text;

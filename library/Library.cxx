@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char *const SEARCHNAME = "Search";
@@ -196,6 +197,14 @@ int CLibrary::load(const char *path)
     error_.clear();
     changed();
     if (!readworkstamp(file, loadedstamp_)) loadedstamp_.clear();
+    // A file changed after it was written holds what its record names and more (or less): what
+    // is written from it holds work of its own, which no file of the record holds all of.
+    uint64_t digest = 0;
+    const int check = xmlfilecheck(file, &digest);
+    if (check == 0) loadedstamp_ = changedrecord(loadedstamp_, digest);
+    // A file of an older version, or made by hand, other than the library file (where the records
+    // of its library begin): its content is its only name.
+    if (check < 0 && loadedstamp_.empty() && file != savetarget_) loadedstamp_ = plainrecord(file);
     countatload_ = workcount();
     return 1;
 }
@@ -306,12 +315,13 @@ int CLibrary::save(const char *path)
     const std::string stamp = workstamp();
     // A library unchanged since a file without a record was loaded gets none either.
     CXmlAttrList::Entry attrs[2] = {{"version", "1.0"}, {"work", stamp}};
-    bool empty = root_.children() == 0;
-    out.starttag("TessarinDB", attrs, stamp.empty() ? 1 : 2, 0, empty);
+    out.starttag("TessarinDB", attrs, stamp.empty() ? 1 : 2, 0, false);
     Xml_Node scratch;
     for (int i = 0; i < root_.children(); ++i)
         writeitem(out, root_.child(i), INDENT, scratch);
-    if (!empty) out.endtag("TessarinDB", 0);
+    // The last line inside the root: a later start tells by it whether the file was changed.
+    out.writecheck(INDENT);
+    out.endtag("TessarinDB", 0);
     if (!out.flush() || !file.commit()) {
         file.abort();
         error_ = "Could not save: " + file.error();
@@ -334,8 +344,27 @@ int CLibrary::savefile(const char *path)
     // reads the library and changes nothing of the user's.
     CEditLock lock(0);
     if (!unreadable_.empty() && target == unreadable_ && setasideunreadable().empty()) return 0;
+    // A file there that holds work this library lacks (changed outside the program, or written
+    // by another run) is kept under a name of its own before it is written over.
+    if (target == savetarget_ && fileprint(target) != targetseen_ && !holdsfile(workstamp(), target)) {
+        const std::string moved = setasidefile(target, "kept", false);
+        if (moved.empty()) {
+            error_ = "Could not keep \"" + target +
+                     "\", which holds work this library lacks: " + std::strerror(errno);
+            return 0;
+        }
+        asidepath_ = moved;
+    }
     rmsearchres(&root_);
-    return save(target.c_str());
+    if (!save(target.c_str())) return 0;
+    if (target == savetarget_) targetseen_ = fileprint(target);
+    return 1;
+}
+
+void CLibrary::setsavetarget(const std::string &path)
+{
+    savetarget_ = path;
+    targetseen_ = fileprint(path);
 }
 
 std::string CLibrary::setasideunreadable()
@@ -457,7 +486,7 @@ std::string setasidelibrary(const std::string &path)
     return setasidefile(path, "unreadable", false);
 }
 
-std::string setasidefile(const std::string &path, const char *why, bool copy)
+std::string setasidefile(const std::string &path, const char *why, bool copy, const std::string &named)
 {
     if (path.empty() || isfile(path) != 1) {
         // A folder (or nothing) is never moved.
@@ -469,7 +498,7 @@ std::string setasidefile(const std::string &path, const char *why, bool copy)
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = path + "." + why + "-" + stamp;
+    std::string base = (named.empty() ? path : named) + "." + why + "-" + stamp;
     // A copy is made whole under a name of its own first, then given its name like a move.
     const std::string part = path + ".copying";
     if (copy && copyfile(path, part) != 1) {
@@ -566,7 +595,64 @@ std::string CLibrary::workstamp() const
     const uint64_t count = workcount(), base = countatload_.load();
     if (count <= base) return loadedstamp_;
     std::string own = runname_ + ":" + std::to_string(count - base);
-    return loadedstamp_.empty() ? own : loadedstamp_ + " " + own;
+    return boundrecord(loadedstamp_.empty() ? own : loadedstamp_ + " " + own);
+}
+
+std::string fileprint(const std::string &path)
+{
+    struct stat st {
+    };
+    if (::stat(path.c_str(), &st) != 0) return std::string();
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+           ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string boundrecord(const std::string &stamp)
+{
+    // The newest pieces: two records are compared where they overlap (holdswork).
+    size_t at = stamp.size(), pieces = 0;
+    while (at > 0) {
+        const size_t space = stamp.rfind(' ', at - 1);
+        if (++pieces == WORKRECORDPIECES) return space == std::string::npos ? stamp : stamp.substr(space + 1);
+        if (space == std::string::npos) break;
+        at = space;
+    }
+    return stamp;
+}
+
+std::string changedrecord(const std::string &stamp, uint64_t digest)
+{
+    // A name no run has: the digest of the body, the same for every copy of it.
+    char own[40];
+    std::snprintf(own, sizeof own, "changed%016llx:1", (unsigned long long)digest);
+    return boundrecord(stamp.empty() ? own : stamp + " " + own);
+}
+
+std::string plainrecord(const std::string &path)
+{
+    uint64_t digest = 14695981039346656037ULL;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        std::vector<char> buffer(size_t(1) << 20);
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            digest = xmlcheckdigest(digest, buffer.data(), size_t(n));
+        ::close(fd);
+    }
+    char own[40];
+    std::snprintf(own, sizeof own, "plain%016llx:1", (unsigned long long)digest);
+    return own;
+}
+
+int holdsfile(const std::string &stamp, const std::string &path)
+{
+    if (isfile(path) != 1) return 1;
+    std::string on;
+    const int check = xmlfilecheck(path);
+    if (check == 0) return 0;
+    // Without a check nothing tells what changed in it.
+    if (check < 0) return 0;
+    if (!readworkstamp(path, on)) on.clear();
+    return holdswork(stamp, on);
 }
 
 const std::string &workrunname()
@@ -592,17 +678,21 @@ int readworkstamp(const std::string &path, std::string &stamp)
     stamp.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
-    // The root's start tag is near the beginning: after the declaration.
-    char head[8192];
-    ssize_t got = ::read(fd, head, sizeof head);
+    // The root's start tag is near the beginning, after the declaration; it is read whole (a
+    // record of an older version may be long), up to a bound no library's start tag comes near.
+    std::string head;
+    size_t end = std::string::npos, at = std::string::npos;
+    char chunk[8192];
+    while (head.size() < (size_t(4) << 20)) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got <= 0) break;
+        head.append(chunk, size_t(got));
+        if (at == std::string::npos) at = head.find("<TessarinDB");
+        if (at != std::string::npos && (end = head.find('>', at)) != std::string::npos) break;
+    }
     ::close(fd);
-    if (got <= 0) return 0;
-    std::string_view text(head, size_t(got));
-    size_t at = text.find("<TessarinDB");
-    if (at == std::string_view::npos) return 0;
-    size_t end = text.find('>', at);
-    if (end == std::string_view::npos) return 0;
-    std::string_view tag = text.substr(at, end - at);
+    if (at == std::string::npos || end == std::string::npos) return 0;
+    std::string_view tag = std::string_view(head).substr(at, end - at);
     size_t attr = tag.find(" work=\"");
     if (attr == std::string_view::npos) return 0;
     attr += 7;
@@ -638,9 +728,16 @@ int holdswork(const std::string &whole, const std::string &part)
 {
     auto w = workpieces(whole), p = workpieces(part);
     if (p.empty()) return 1;
-    if (p.size() > w.size()) return 0;
-    for (size_t i = 0; i + 1 < p.size(); i++)
-        if (p[i] != w[i]) return 0;
-    const size_t last = p.size() - 1;
-    return p[last].first == w[last].first && p[last].second <= w[last].second;
+    // Each run's name is its own and a run loads one file: part's newest run, found in whole, with
+    // at least as many changes, and the runs before it the same as far as both records reach (a
+    // record keeps only its newest pieces).
+    const auto &last = p.back();
+    size_t j = w.size();
+    while (j > 0 && w[j - 1].first != last.first)
+        j--;
+    if (j == 0 || w[j - 1].second < last.second) return 0;
+    j--;
+    for (size_t k = 1; k <= j && k < p.size(); k++)
+        if (p[p.size() - 1 - k] != w[j - k]) return 0;
+    return 1;
 }

@@ -64,7 +64,10 @@ class CLibrary
     int64_t loadposition() const;
 
     // Where savefile(nullptr) writes: the "-db" path or the library file; set at start-up.
-    void setsavetarget(const std::string &path) { savetarget_ = path; }
+    // Also takes what is at path now as accounted for (the start has kept what it holds apart from
+    // what is loaded): a save writes over it while it stays as it is. Once it was changed, a save
+    // first keeps it under a name of its own when it holds work the library lacks.
+    void setsavetarget(const std::string &path);
     const std::string &savetarget() const { return savetarget_; }
 
     // A file that exists but failed to load, "" when there is none (or it was set aside).
@@ -103,6 +106,9 @@ class CLibrary
     std::string workstamp() const;
     // This run's name in the records (workrunname(); tests give each run they play one of its own).
     void setrunname(const std::string &name) { runname_ = name; }
+    const std::string &runname() const { return runname_; }
+    // The record of the file last loaded ("" before a load or for a file without one).
+    const std::string &loadedstamp() const { return loadedstamp_; }
 
     // Every database of the library, in tree order (the search results included).
     void databases(std::vector<CDbTree *> &out);
@@ -122,6 +128,7 @@ class CLibrary
     CTreeXml xml_;
     std::string error_;
     std::string savetarget_;
+    std::string targetseen_; // what was at savetarget_ when it was taken as accounted for
     std::string unreadable_;
     std::string asidepath_;
     std::string jobpath_;
@@ -153,7 +160,9 @@ int savelibraryfile(const char *path);
 std::string setasidelibrary(const std::string &path);
 // The same for any file, named "<name>.<why>-YYYYMMDD-HHMMSS" (the time it was set aside); with
 // copy the file stays where it is and a copy of it gets the new name.
-std::string setasidefile(const std::string &path, const char *why, bool copy);
+// base, when given, names the new file in place of path.
+std::string setasidefile(const std::string &path, const char *why, bool copy,
+                         const std::string &base = std::string());
 
 // Per-node callbacks of the library file (writer and reader).
 void savetreenode(Fl_Tree_Item *item, Xml_Node *element);
@@ -170,3 +179,18 @@ int readworkstamp(const std::string &path, std::string &stamp);
 // record is whole's, or an earlier state of one of its runs. An empty record (a library nobody has
 // changed since it was made) is held by every record.
 int holdswork(const std::string &whole, const std::string &part);
+// A record keeps its newest WORKRECORDPIECES runs (boundrecord drops the older ones): it stays
+// short however many runs changed the library.
+const size_t WORKRECORDPIECES = 24;
+std::string boundrecord(const std::string &stamp);
+// The record of what was loaded from a file changed after it was written (its check does not
+// match): stamp followed by a name made of digest, the digest of its body.
+std::string changedrecord(const std::string &stamp, uint64_t digest);
+// The record of a file without a record and without a check (an older version's, the example
+// library, one made by hand): a name made of the digest of the whole file.
+std::string plainrecord(const std::string &path);
+// 1 when a file written with the record stamp would hold all the work of the file at path: there
+// is none, or its check matches and its record is held (a file without a check is not held).
+int holdsfile(const std::string &stamp, const std::string &path);
+// What tells a file from the same file changed: its device, inode, size and time ("" for none).
+std::string fileprint(const std::string &path);

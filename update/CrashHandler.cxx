@@ -31,7 +31,7 @@ namespace
 
 // Everything the handler needs, prepared before any crash: it may not allocate.
 char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], refusedfile[PATH_MAX], savefile[PATH_MAX],
-    savepart[PATH_MAX];
+    savepart[PATH_MAX], failedfile[PATH_MAX];
 CrashSaver saver = nullptr;
 CrashStore storestate = nullptr;
 std::atomic<CrashQuiet> quietwriters{nullptr};
@@ -150,10 +150,25 @@ bool inchild(int (*work)())
     return false;
 }
 
-// Only a complete file is renamed into place.
+// Writes the reason a crash save failed for the next start to tell.
+void writefailure(int error)
+{
+    int fd = ::open(failedfile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const char *why = error ? ::strerrordesc_np(error) : nullptr;
+    if (!why) why = "the library could not be written";
+    ssize_t w = ::write(fd, why, std::strlen(why));
+    (void)w;
+    ::close(fd);
+}
+
+// Only a complete file is renamed into place. In the child: a failure notes its reason.
 int savelibrary()
 {
-    return saver(savepart) && ::rename(savepart, savefile) == 0;
+    errno = 0;
+    if (saver(savepart) && ::rename(savepart, savefile) == 0) return 1;
+    writefailure(errno);
+    return 0;
 }
 
 // A crash save that is there has not been answered yet (the next start offers it): it is the
@@ -161,7 +176,11 @@ int savelibrary()
 void crashsave()
 {
     if (!saver || !*savefile || !saveready.load() || exists(savefile)) return;
-    if (!inchild(savelibrary)) ::unlink(savepart);
+    if (!inchild(savelibrary)) {
+        ::unlink(savepart);
+        // A child that did not end by itself (killed when its time was up) wrote no reason.
+        if (!exists(failedfile)) writefailure(ETIMEDOUT);
+    }
 }
 
 // The helper waits for this process to end; it runs in a session of its own and keeps none of
@@ -186,12 +205,9 @@ void startrestart()
     tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "");
     const sFatalSignal *kind = fatalsignal(sig);
     if (kind) tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, kind->name);
-    // While an earlier crash waits for the user, its log and its reason are the ones to report:
-    // a crash after it (most likely the same fault again) replaces neither.
-    if (!exists(markerfile)) {
-        if (*logfile && *keptfile) ::rename(logfile, keptfile);
-        writemarker(sig);
-    }
+    // Each crash's log and reason replace those of an earlier crash still waiting for the user.
+    if (*logfile && *keptfile) ::rename(logfile, keptfile);
+    writemarker(sig);
     // No autosave is begun from here on; one under way ends before the library is saved.
     if (CrashQuiet quiet = quietwriters.load()) quiet(crashedtid.load());
     crashsave();
@@ -234,6 +250,24 @@ std::string crashautosavepath()
     return crashsavepathof(worklibrary());
 }
 
+std::string crashsavefailedpath()
+{
+    return basefolder() + dataprefix() + "crashsavefailed";
+}
+
+std::string takecrashsavefailure()
+{
+    const std::string path = crashsavefailedpath();
+    FILE *f = std::fopen(path.c_str(), "r");
+    if (!f) return std::string();
+    char why[256] = "";
+    const size_t n = std::fread(why, 1, sizeof why - 1, f);
+    std::fclose(f);
+    std::remove(path.c_str());
+    return "Tessarin could not save your library when it ended unexpectedly (" + std::string(why, n) +
+           "): the changes made after the last save or autosave of that run are lost.";
+}
+
 std::string refusedrestartpath()
 {
     return basefolder() + dataprefix() + "notrestarted";
@@ -265,6 +299,7 @@ void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
     ::clock_gettime(CLOCK_MONOTONIC, &startedat);
     copypath(savefile, crashautosavepath());
     copypath(savepart, crashautosavepath() + ".part");
+    copypath(failedfile, crashsavefailedpath());
     saver = save;
     storestate = store;
     savetimeoutms = timeoutms;

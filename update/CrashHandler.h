@@ -16,7 +16,9 @@
 // - a crash autosave that is there has not been answered: no later crash writes over it (the start
 //   that finds it moves it away whatever the answer, files/RecoveryPlan.h);
 // - the lock its own thread holds (a save of the library file under way) keeps no crash from saving;
-// - while a crash is pending (its marker is there), a later crash keeps the first one's log;
+// - each crash replaces the log and the reason of an earlier crash still pending;
+// - a crash save that could not be written leaves its reason (crashsavefailedpath) for the next
+//   start to tell (takecrashsavefailure);
 // - a run that began while a crash was pending and crashes within a minute is not restarted (the
 //   note of that, refusedrestartpath, is for the next start to tell the user).
 //
@@ -54,6 +56,9 @@ std::string keptlogpath();
 std::string crashmarkerpath();
 std::string crashautosavepath();
 std::string refusedrestartpath();
+std::string crashsavefailedpath();
+// The text telling why the last crash save could not be written, once ("" for none).
+std::string takecrashsavefailure();
 
 // Nonzero once the library is loaded, so that a crash may save it; 0 (the start) saves nothing.
 void crashsaveready(int ready);

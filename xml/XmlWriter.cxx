@@ -2,13 +2,21 @@
 
 #include "xml/XmlEntities.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 
 constexpr size_t kChunk = 1 << 20;
+const char *const kCheckTag = "<!--check:";
 
 // Strings are written up to their first NUL byte, which no XML file may hold.
 std::string_view uptonul(std::string_view s)
@@ -43,11 +51,82 @@ void CXmlWriter::maybeflush()
     if (out_.size() >= kChunk) flush();
 }
 
+void CXmlWriter::digestpending()
+{
+    digest_ = xmlcheckdigest(digest_, out_.data() + digested_, out_.size() - digested_);
+    digested_ = out_.size();
+}
+
 bool CXmlWriter::flush()
 {
+    digestpending();
     if (ok_ && !out_.empty()) ok_ = sink_(out_.data(), out_.size());
     out_.clear();
+    digested_ = 0;
     return ok_;
+}
+
+void CXmlWriter::writecheck(int indent)
+{
+    if (!ok_) return;
+    out_.append(size_t(indent), ' ');
+    digestpending();
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%016llx-->\n", kCheckTag, (unsigned long long)digest_);
+    out_.append(line);
+    maybeflush();
+}
+
+uint64_t xmlcheckdigest(uint64_t digest, const char *data, size_t n)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
+    for (size_t i = 0; i < n; i++)
+        digest = (digest ^ p[i]) * 1099511628211ULL;
+    return digest;
+}
+
+int xmlfilecheck(const std::string &path, uint64_t *digestout)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
+    // The check is the last line inside the root: near the end, before the end tag.
+    const off_t size = st.st_size;
+    char tail[256];
+    const off_t from = size > off_t(sizeof tail) ? size - off_t(sizeof tail) : 0;
+    const ssize_t got = ::pread(fd, tail, size_t(size - from), from);
+    if (got != ssize_t(size - from)) {
+        ::close(fd);
+        return 0;
+    }
+    const std::string_view end(tail, size_t(got));
+    const size_t at = end.rfind(kCheckTag);
+    if (at == std::string_view::npos) {
+        ::close(fd);
+        return -1;
+    }
+    const unsigned long long want =
+        std::strtoull(std::string(end.substr(at + std::strlen(kCheckTag), 16)).c_str(), nullptr, 16);
+    // The digest of every byte before the check.
+    uint64_t digest = 14695981039346656037ULL;
+    off_t left = from + off_t(at);
+    std::vector<char> buffer(size_t(1) << 20);
+    while (left > 0) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<off_t>(left, off_t(buffer.size()))));
+        if (n <= 0) {
+            ::close(fd);
+            return 0;
+        }
+        digest = xmlcheckdigest(digest, buffer.data(), size_t(n));
+        left -= n;
+    }
+    ::close(fd);
+    if (digestout) *digestout = digest;
+    return digest == want ? 1 : 0;
 }
 
 void CXmlWriter::declaration()
@@ -131,7 +210,8 @@ void CXmlWriter::writenode(const Xml_Node &node, int indent)
     }
     std::string_view text = uptonul(node.textview());
     int n = node.nchildren();
-    if (n == 0 && node.textlength() == 0) {
+    const bool check = checkroot_ && indent == 0;
+    if (n == 0 && node.textlength() == 0 && !check) {
         out_.append(" />\n");
         maybeflush();
         return;
@@ -142,6 +222,10 @@ void CXmlWriter::writenode(const Xml_Node &node, int indent)
         maybeflush();
         for (int i = 0; i < n; i++)
             writenode(*node.child(i), indent + 4);
+    }
+    if (check) {
+        if (n == 0) out_.push_back('\n');
+        writecheck(indent + 4);
     }
     if (node.textlength() != 0)
         xmlentities::encodeappend(out_, text);

@@ -9,9 +9,13 @@
 
 #include "xml/Xml_Node.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+// The digest a file's check starts from.
+const uint64_t XMLCHECKSTART = 14695981039346656037ULL;
 
 class CXmlWriter
 {
@@ -38,10 +42,28 @@ class CXmlWriter
     void raw(const char *data, size_t length);
     bool ok() const { return ok_; }
 
+    // The check of a file: a comment line "<!--check:…-->" that holds a digest of every byte
+    // written before it. writecheck() writes it here (inside the root element, before its end
+    // tag); with checkroot(true) writenode writes it as the last line of the element at indent 0.
+    // xmlfilecheck() tells whether a file's body is still what was written.
+    void writecheck(int indent);
+    void checkroot(bool on) { checkroot_ = on; }
+
   private:
     void maybeflush();
+    void digestpending();
 
     Sink sink_;
     std::string out_;
     bool ok_ = true;
+    bool checkroot_ = false;
+    uint64_t digest_ = XMLCHECKSTART;
+    size_t digested_ = 0; // bytes of out_ already in digest_
 };
+
+// The digest the check holds, continued over n more bytes (from XMLCHECKSTART for the first).
+uint64_t xmlcheckdigest(uint64_t digest, const char *data, size_t n);
+// The file at path: 1 when its check matches the bytes before it, 0 when they were changed after it
+// was written (or the file cannot be read), -1 when it carries no check (a file of an older
+// version, or one made by hand). digest, when given, gets the digest of the bytes before the check.
+int xmlfilecheck(const std::string &path, uint64_t *digest = nullptr);

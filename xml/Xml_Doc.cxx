@@ -103,7 +103,7 @@ std::string Xml_Doc::savetext()
     return text;
 }
 
-bool Xml_Doc::save(const std::string &path)
+bool Xml_Doc::save(const std::string &path, bool check)
 {
     if (path == "stdout" || path == "stderr") {
         FILE *stream = path == "stdout" ? stdout : stderr;
@@ -120,6 +120,7 @@ bool Xml_Doc::save(const std::string &path)
     }
     clearerror();
     CXmlWriter writer([&file](const char *p, size_t n) { return file.write(p, n) != 0; });
+    writer.checkroot(check);
     bool written = writer.writedocument(top_);
     if (!written || !file.commit()) {
         // The old file is still in place: the temporary file is removed, never renamed.

@@ -100,7 +100,8 @@ class Xml_Doc
 
     // Writes the root element to path, replacing the file atomically: on failure the old file is
     // untouched and false is returned. "stdout" and "stderr" write to those streams.
-    bool save(const std::string &path);
+    // With check the root element ends with the file's check (CXmlWriter::writecheck).
+    bool save(const std::string &path, bool check = false);
     // The text save() would write.
     std::string savetext();
 

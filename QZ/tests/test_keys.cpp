@@ -980,7 +980,7 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
     };
     const Row rows[] = {
         {"the load question", "r1:5", nullptr, RQ_CRASHSAVE, 0},
-        {"the question of two files", "r1:5", "r1:5 r2:3", RQ_TWOFILES, 0},
+        {"the question of two files", "r1:5", "r1:4 r2:3", RQ_TWOFILES, 0},
         {"the autosave question", nullptr, "r1:5", RQ_AUTOSAVE, 2},
     };
     const std::string save = crashautosavepath(), autosave = autosavepath();

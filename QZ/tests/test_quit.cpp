@@ -136,14 +136,17 @@ void play()
         if (mainui->winMain->shown() && fs::exists(autosave)) note("running");
         quitwith(1);
     } else if (kase == "no") {
-        put(autosave, "autosave");
+        // The autosave of this run's change: "No" gives the change up.
         renamedb(0, "Renamed at quit");
+        thelibrary().changed();
+        doautosave();
         note(slurp(settingsfile.path()));
         exitanswer = 1;
         qz_quit();
     } else if (kase == "yes") {
-        put(autosave, "autosave");
         renamedb(0, "Renamed at quit");
+        thelibrary().changed();
+        doautosave();
         quitsessionhook = [] { return true; };
         quitbeforesavehook = [] { renamedb(1, "From the session"); };
         CMainUI::cbMStatistics(nullptr, nullptr);
@@ -151,16 +154,18 @@ void play()
         CMainUI::cbQuit(nullptr, nullptr);
         return; // the program ends once the library is saved
     } else if (kase == "nosave") {
-        put(autosave, "autosave");
         renamedb(0, "Renamed at quit");
+        thelibrary().changed();
+        doautosave();
         boxanswer = 2; // "No"
         CMainUI::cbQuitNoSave(nullptr, nullptr);
         if (mainui->winMain->shown()) note("running");
         boxanswer = 1; // "Yes"
         CMainUI::cbQuitNoSave(nullptr, nullptr);
     } else if (kase == "busy") {
-        put(autosave, "autosave");
         renamedb(0, "Renamed at quit");
+        thelibrary().changed();
+        doautosave();
         quitwith(2);
         // While the library is being saved every other way out is ignored: none of these asks.
         qz_quit();
@@ -378,7 +383,12 @@ TEST(Quit, AutosaveIsOffWhileTheNewerAutosaveQuestionIsOpen)
 {
     QuitFiles f;
     fs::create_directories(f.user);
-    put(f.autosave, slurp(kFixture));
+    // The autosave holds work the library file lacks: a database renamed.
+    std::string changed = slurp(kFixture);
+    const std::string name = "<db name=\"Vokabeln Lektion 1\"";
+    ASSERT_NE(changed.find(name), std::string::npos);
+    changed.replace(changed.find(name), name.size(), "<db name=\"Vokabeln Lektion 1 neu\"");
+    put(f.autosave, changed);
     fs::last_write_time(f.library, fs::last_write_time(f.autosave) - std::chrono::seconds(60));
     sRun run = runcase(f.home, "newer", 2); // "discard"
     ASSERT_FALSE(run.timedout);

@@ -40,6 +40,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "xml/XmlWriter.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -76,7 +77,12 @@ std::string withwork(std::string text, const std::string &work)
 {
     const std::string root = "<TessarinDB version=\"1.0\"";
     text.replace(text.find(root), root.size(), root + " work=\"" + work + "\"");
-    return text;
+    // As the program writes it: ended by its check.
+    const std::string body = text.substr(0, text.rfind("</TessarinDB>")) + "    ";
+    char check[64];
+    std::snprintf(check, sizeof check, "<!--check:%016llx-->\n",
+                  (unsigned long long)xmlcheckdigest(XMLCHECKSTART, body.data(), body.size()));
+    return body + check + text.substr(text.rfind("</TessarinDB>"));
 }
 
 int parse(std::vector<std::string> args)
@@ -411,8 +417,10 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     std::string oldname = first->name();
     first->name("Renamed at quit");
 
-    // "No": the library file stays as it was, the autosave file goes, the program ends with 1.
-    put(autosave, "autosave");
+    // "No": the library file stays as it was, the autosave file of this run's change goes, the
+    // program ends with 1.
+    thelibrary().changed();
+    ASSERT_EQ(doautosave(), 1);
     quitwith(1);
     EXPECT_EQ(exitcode, 1);
     EXPECT_EQ(slurp(library), before);
@@ -459,8 +467,9 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     EXPECT_FALSE(fs::exists(*home / "gone"));
     EXPECT_EQ(slurp(longname), "the library as it was");
 
-    // "Yes": the library is written with the change, the autosave file goes.
+    // "Yes": the library is written with the change, the autosave file of the change goes.
     dbarg = library;
+    ASSERT_EQ(doautosave(), 1);
     quitwith(2);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!exitcode && std::chrono::steady_clock::now() < until)
@@ -536,18 +545,20 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         bool crashsavekept, autosavekept, librarycopied;
     };
     const Case cases[] = {
-        {"a later autosave, the newer", "r1:5", "r1:5 r2:3", "", 0, 1, "the autosave-file of",
+        // An autosave that holds the crash save's work: only the autosave is asked about.
+        {"a later autosave, loaded", "r1:5", "r1:5 r2:3", "", 0, 1, "autosave-file which is newer",
          "From autosave", false, false, false},
-        {"a later autosave, the older", "r1:5", "r1:5 r2:3", "", 0, 2, "the autosave-file of", "From crash",
-         false, true, false},
-        {"a later library file, the newer", "r1:5", "r1:4", "r1:5 r2:2", 0, 1, "the library file of",
+        {"a later autosave, discarded", "r1:5", "r1:5 r2:3", "", 0, 2, "autosave-file which is newer",
          "Languages 1", false, false, false},
-        {"a later library file, the older", "r1:5", "r1:4", "r1:5 r2:2", 0, 2, "the library file of",
+        // A library file with later work, written from an earlier state than the crash save's.
+        {"a later library file, the newer", "r1:5", "r1:4", "r1:4 r2:2", 0, 1, "the library file of",
+         "Languages 1", true, false, false},
+        {"a later library file, the older", "r1:5", "r1:4", "r1:4 r2:2", 0, 2, "the library file of",
          "From crash", false, false, true},
         {"nothing later", "r1:5", "r1:4", "", 0, 1, "Would you like to load it?", "From crash", false, false,
          false},
-        {"an autosave written again without a change", "r1:5", "r1:5", "", 0, 1, "Would you like to load it?",
-         "From crash", false, false, false},
+        {"an autosave written again without a change", "r1:5", "r1:5", "", 0, 1,
+         "autosave-file which is newer", "From autosave", false, false, false},
         {"a library file dated ahead of the clock", "r1:5", "-", "r1:3", 86400, 1,
          "Would you like to load it?", "From crash", false, false, false},
         {"the work went two ways", "r1:5", "-", "r2:1", 0, 1, "the library file of", "Languages 1", true,
@@ -585,10 +596,10 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         EXPECT_STREQ(thelibrary().root()->child(0)->name(), c.loaded);
         EXPECT_EQ(fs::exists(save), false) << "offered again at the next start";
         // The files kept aside, each named in the message after the question.
-        auto kept = [&](const std::string &path) {
+        auto kept = [&](const std::string &path, const char *why = ".kept-") {
             std::vector<std::string> found;
             for (const auto &e : fs::directory_iterator(fs::path(path).parent_path()))
-                if (e.path().string().rfind(path + ".kept-", 0) == 0) found.push_back(e.path().string());
+                if (e.path().string().rfind(path + why, 0) == 0) found.push_back(e.path().string());
             return found;
         };
         const std::vector<std::string> crashkept = kept(save), autosavekept = kept(autosave),
@@ -599,7 +610,9 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         if (c.crashsavekept && !crashkept.empty()) EXPECT_EQ(slurp(crashkept[0]), fromcrash);
         if (c.autosavekept && !autosavekept.empty()) EXPECT_EQ(slurp(autosavekept[0]), fromautosave);
         if (c.librarycopied && !copies.empty()) EXPECT_EQ(slurp(copies[0]), libtext);
-        const size_t told = crashkept.size() + autosavekept.size() + copies.size();
+        // What was discarded is moved aside, and the message says where.
+        const size_t told = crashkept.size() + autosavekept.size() + copies.size() +
+                            kept(save, ".discarded-").size() + kept(autosave, ".discarded-").size();
         ASSERT_EQ(asked.size(), told ? 2u : 1u);
         for (const auto &list : {crashkept, autosavekept, copies})
             for (const std::string &path : list)

@@ -23,6 +23,17 @@
 
 namespace
 {
+// A library file as written, without its check: the line the writer ends the root with.
+std::string nocheck(std::string text)
+{
+    const size_t at = text.rfind("    <!--check:");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+    // The record of a library loaded from a file without one, and not changed since.
+    const size_t plain = text.find(" work=\"plain");
+    if (plain != std::string::npos && text.find('"', plain + 7) == text.find(":1\"", plain) + 2)
+        text.erase(plain, text.find('"', plain + 7) + 1 - plain);
+    return text;
+}
 
 const char PROLOGUE[] = "<?xml version=\"1.0\" ?>\n";
 
@@ -52,7 +63,7 @@ class LibraryFile : public ::testing::Test
     {
         std::string out = dir + "/out.qv";
         EXPECT_EQ(lib.save(out.c_str()), 1) << lib.error();
-        return readall(out);
+        return nocheck(readall(out));
     }
 
     TempDir tmp;
@@ -88,7 +99,7 @@ TEST_F(LibraryFile, FixtureLoadsAndSavesByteForByte)
 TEST_F(LibraryFile, EmptyLibrary)
 {
     CLibrary lib;
-    EXPECT_EQ(savetext(lib), std::string(PROLOGUE) + "<TessarinDB version=\"1.0\" />\n");
+    EXPECT_EQ(savetext(lib), std::string(PROLOGUE) + "<TessarinDB version=\"1.0\">\n</TessarinDB>\n");
     ASSERT_EQ(loadtext(lib, "<TessarinDB version=\"1.0\" />\n"), 1);
     EXPECT_EQ(lib.root()->children(), 0);
 }
@@ -232,7 +243,7 @@ TEST_F(LibraryFile, SearchResultsAreNeverWrittenAndNeverCostADatabase)
     EXPECT_TRUE(search->items.empty());
     EXPECT_EQ(node->icon(), 5);
     EXPECT_EQ(db->items.size(), 1u);
-    EXPECT_EQ(readall(target), saved);
+    EXPECT_EQ(nocheck(readall(target)), saved);
 
     // Read back, the empty "Search" is the search node again.
     CLibrary back;
@@ -410,7 +421,7 @@ TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
     lib.join();
     EXPECT_EQ(lib.busy.load(), 0);
     EXPECT_EQ(lib.result(), 1) << lib.error();
-    EXPECT_EQ(readall(path), readall(fixture));
+    EXPECT_EQ(nocheck(readall(path)), readall(fixture));
 
     ASSERT_EQ(lib.startload(dir + "/none.qv"), 1);
     lib.join();
@@ -502,7 +513,7 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         std::string tree = dir + "/tree.qv", lib = dir + "/lib.qv";
         ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
         ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
-        EXPECT_TRUE(readall(tree) == readall(lib)) << readall(lib);
+        EXPECT_TRUE(readall(tree) == nocheck(readall(lib))) << readall(lib);
         plain.clear([](Fl_Tree_Item *item) {
             if (item->isitem()) delete static_cast<CDbTree *>(item->data());
         });

@@ -218,6 +218,15 @@ gone() { ! visible "$1"; }
 boxes() { windows '^$'; }
 hasbox() { [ -n "$(boxes)" ]; }
 nobox() { ! hasbox; }
+# A box other than box $1.
+otherbox() { boxes | grep -qvx "$1"; }
+# The message after box $1, a question answered with "load": the library file was copied aside
+# first (it holds work the loaded file lacks, or carries no check of its body); answered.
+copiedaside() {
+    waitfor 10 otherbox "$1" || die "no message naming the copy of the library file"
+    keys "$(boxes | grep -vx "$1" | head -1)" Return
+    waitfor 10 nobox || die "the message naming the copy stayed"
+}
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # A themed choice of window $1: a click at ($2, $3) opens its list (a nameless window below it), a
@@ -333,12 +342,13 @@ ratecapitals() {
     done
 }
 
-# The library file at $1 holds what $2 holds, read and written by the program's own code.
+# The library file at $1 holds what $2 holds, both read and written by the program's own code.
 samelibrary() {
     [ -f "$1" ] || die "no library file $1"
     "$tool" canon "$1" "$work/canon.qv" || die "the library $1 does not load"
-    cmp -s "$work/canon.qv" "$2" || {
-        diff "$work/canon.qv" "$2" | head -40 >&2
+    "$tool" canon "$2" "$work/canon-want.qv" || die "the library $2 does not load"
+    cmp -s "$work/canon.qv" "$work/canon-want.qv" || {
+        diff "$work/canon.qv" "$work/canon-want.qv" | head -40 >&2
         die "the library $1 differs from $2"
     }
 }
@@ -359,7 +369,8 @@ flow_firstrun() {
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
-    cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
+    samelibrary "$u/qv_database.qv" "$expected"
+    cp "$u/qv_database.qv" "$work/saved.qv"
     [ "$(setting a set.autocheckupd)" = 4 ] || die "Auto-check, on, was saved as $(setting a set.autocheckupd)"
     [ ! -e "$u/qv_autosave.qv" ] || die "the autosave file outlived the quit"
     # A second start restores nothing: the library file is the user's now.
@@ -370,7 +381,7 @@ flow_firstrun() {
     keys "$main" alt+F4
     answerexit no
     ended "$pid" 1
-    cmp -s "$u/qv_database.qv" "$expected" || die "the second start changed the library"
+    cmp -s "$u/qv_database.qv" "$work/saved.qv" || die "the second start changed the library"
     [ ! -e "$u/Imgs/apple.png" ] || die "the second start unpacked the example again"
     # A first run with "-db" naming a missing file makes no example library.
     newuser b
@@ -462,6 +473,7 @@ flow_kill9() {
     box=$(boxes | head -1)
     # The choice box: "load" is its middle button.
     keys "$box" Return
+    copiedaside "$box"
     window Tessarin >/dev/null
     closewelcome
     # In the middle of work: the File menu open.
@@ -473,7 +485,9 @@ flow_kill9() {
     start a
     window Tessarin >/dev/null
     waitfor 30 hasbox || die "no autosave question after the kill"
-    keys "$(boxes | head -1)" Return
+    box=$(boxes | head -1)
+    keys "$box" Return
+    copiedaside "$box"
     window Tessarin >/dev/null
     closewelcome
     keys "$(window Tessarin)" alt+F4
@@ -501,7 +515,7 @@ flow_backup() {
         grep -qF "$f" <<<"$toc" || die "the backup lacks $f"
     done
     "$tool" restore "$work/backup.qva" "$work/restored.qv" || die "the backup does not restore"
-    cmp -s "$work/restored.qv" "$expected" || die "the backup does not restore to the example library"
+    samelibrary "$work/restored.qv" "$expected"
     keys "$main" alt+F4
     answerexit no
     ended "$pid" 1
@@ -531,7 +545,7 @@ flow_install() {
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1
-    cmp -s "$u/qv_database.qv" "$expected" || die "the saved library is not the example library"
+    samelibrary "$u/qv_database.qv" "$expected"
 }
 
 # ---- flows of single commands ------------------------------------------------------------------
@@ -599,8 +613,9 @@ flow_csv() {
     "$tool" canon "$u/qv_database.qv" "$work/after.qv" || die "the saved library does not load"
     grep -q '^    <db name="words"' "$work/after.qv" || die "no database \"words\" at the top level"
     sed '/^    <db name="words"/,/^    <\/db>/d' "$work/after.qv" >"$work/others.qv"
-    cmp -s "$work/others.qv" "$expected" || {
-        diff "$work/others.qv" "$expected" | head -40 >&2
+    "$tool" canon "$expected" "$work/expected.qv"
+    cmp -s "$work/others.qv" "$work/expected.qv" || {
+        diff "$work/others.qv" "$work/expected.qv" | head -40 >&2
         die "the import changed more than the new database"
     }
     "$tool" csv "$u/qv_database.qv" "$work/after.csv" || die "the saved library does not export"
@@ -629,9 +644,10 @@ flow_session() {
     answerexit yes
     ended "$pid" 1
     "$tool" canon "$u/qv_database.qv" "$work/after.qv"
+    "$tool" canon "$expected" "$work/expected.qv"
     [ "$(grep -c '<stat ' "$work/after.qv")" -gt "$(grep -c '<stat ' "$expected")" ] ||
         die "the session left no statistics record"
-    cmp -s "$work/after.qv" "$expected" && die "the session changed no card"
+    cmp -s "$work/after.qv" "$work/expected.qv" && die "the session changed no card"
     return 0
 }
 
@@ -1061,7 +1077,7 @@ flow_unreadable() {
 # library of the user folder (which a start and a save leave byte for byte as it was), is left
 # where it is, and is offered to its own library at its next start.
 flow_autosaveowner() {
-    local u own main add
+    local u own main add box
     newuser a
     u=$(userfolder a)
     settings a set.autosavetime=1
@@ -1093,7 +1109,10 @@ flow_autosaveowner() {
     window Tessarin >/dev/null
     waitfor 30 hasbox || die "the autosave was not offered to its own library"
     # "load" is the question's middle button.
-    keys "$(boxes | head -1)" Return
+    box=$(boxes | head -1)
+    keys "$box" Return
+    copiedaside "$box"
+    ls "$work"/other.qv.kept-* >/dev/null 2>&1 || die "no copy of the library file"
     askexit "$(window Tessarin)"
     answerexit yes
     ended "$pid" 1

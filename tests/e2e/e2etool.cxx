@@ -202,19 +202,21 @@ int windowfits(const char *id)
 }
 } // namespace
 
-// The canonical form leaves out the work record: every load and save moves it on, and the flows
-// compare what the library holds.
+// The canonical form leaves out the work record and the check of the body: every load and save
+// moves the record on, and the flows compare what the library holds.
 bool dropworkrecord(const char *path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
+    const size_t check = text.rfind("    <!--check:");
+    if (check != std::string::npos) text.erase(check, text.find('\n', check) + 1 - check);
     const size_t root = text.find("<TessarinDB");
     const size_t end = text.find('>', root);
     const size_t at = text.find(" work=\"", root);
-    if (root == std::string::npos || at == std::string::npos || at > end) return true;
-    text.erase(at, text.find('"', at + 7) + 1 - at);
+    if (root != std::string::npos && at != std::string::npos && at < end)
+        text.erase(at, text.find('"', at + 7) + 1 - at);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return bool(out);

@@ -240,11 +240,23 @@ class CrashRestart : public ProgramTest
             for (int t = 0; t < 10 && !(open = nameless() > before); t++)
                 std::this_thread::sleep_for(100ms);
         }
-        ASSERT_TRUE(open) << "the Items menu did not open";
+        ASSERT_TRUE(open) << "the Items menu did not open; " << shown(p);
         keys(main, "a");
         for (int t = 0; t < 50 && nameless() > before; t++)
             std::this_thread::sleep_for(100ms);
         xdo("windowfocus --sync " + std::to_string(main) + " type --delay 20 " + word);
+    }
+
+    // After "load" of the question offer: a library file without a check (the example library
+    // restored at the first run carries none) is copied aside before another file loads, and a
+    // message names the copy; answered.
+    void copiedaside(Window offer)
+    {
+        ASSERT_TRUE(gone(offer, pid));
+        Window told = question(pid);
+        ASSERT_NE(told, 0u) << "no message naming the copy of the library file; " << shown(pid);
+        keys(told, "Return");
+        ASSERT_TRUE(gone(told, pid));
     }
 
     // The middle of the crash report's "Don't send", the button in its bottom right corner.
@@ -252,9 +264,20 @@ class CrashRestart : public ProgramTest
     int dontsendy(Window report) { return geometry(report).h - 12 - 14; }
 
     // The first start: the welcome window closed (with its "Don't show" ticked when asked) and the
-    // main window moved to (70, 45).
-    Window firstrun(bool dontshow)
+    // main window moved to (70, 45). With a place, the tree opens there (a database of the example
+    // library, where Items > Add adds a card).
+    Window firstrun(bool dontshow, const std::string &place = "")
     {
+        if (!place.empty()) {
+            ::mkdir((home + "/.local").c_str(), 0700);
+            ::mkdir((home + "/.local/share").c_str(), 0700);
+            ::mkdir((home + "/.local/share/Tessarin").c_str(), 0700);
+            ::mkdir(userfile("").c_str(), 0700);
+            std::ofstream(userfile("qv_settings.xml"))
+                << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
+                   "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\""
+                << place << "\" />\n    </settings>\n</Tessarin>\n";
+        }
         start();
         Window main = window("Tessarin");
         Window welcome = window("Welcome to Tessarin");

@@ -11,8 +11,12 @@ namespace
 
 TEST_F(CrashRestart, ASegmentationFaultStoresTheSettingsRestartsAndOffersTheSavedLibrary)
 {
-    ASSERT_NE(firstrun(true), 0u);
+    const Window main = firstrun(true, "German basics");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(usable());
+    ASSERT_NO_FATAL_FAILURE(addcard(pid, main, "Segfaultwort"));
     ASSERT_EQ(crash(SIGSEGV), 255);
+    EXPECT_NE(slurp(userfile("qv_crashsave.qv")).find("Segfaultwort"), std::string::npos);
 
     std::map<std::string, std::string> stored = settings();
     EXPECT_EQ(stored["gui.firsttime"], "0") << "the ticked \"Don't show\" of the welcome window";
@@ -48,9 +52,8 @@ TEST_F(CrashRestart, AnAbortRestartsButAnArithmeticFaultDoesNot)
     ASSERT_NE(report, 0u);
     xdo("windowmove --sync " + std::to_string(window("Tessarin")) + " 90 65");
     ASSERT_EQ(crash(SIGFPE), 255);
-    // The first crash is not answered yet: its log is the one kept.
-    EXPECT_NE(keptlog().find(":SIGABRT\n"), std::string::npos) << keptlog();
-    EXPECT_NE(keptlog("qvdata.log").find(":SIGFPE\n"), std::string::npos) << keptlog("qvdata.log");
+    // The first crash is not answered yet: the second one's log replaces its log all the same.
+    EXPECT_NE(keptlog().find(":SIGFPE\n"), std::string::npos) << keptlog();
     // Whatever the crashed program started would be this process's child by now.
     EXPECT_TRUE(children().empty()) << "something was started after SIGFPE";
     EXPECT_EQ(settings()["gui.winx"], "70") << "the settings are stored only for a restart";
@@ -60,11 +63,15 @@ TEST_F(CrashRestart, AnAbortRestartsButAnArithmeticFaultDoesNot)
 // that crashes at every start is not started for ever. Nothing of the library is lost on the way.
 TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestarts)
 {
-    ASSERT_NE(firstrun(true), 0u);
+    const Window main = firstrun(true, "German basics");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(usable());
+    ASSERT_NO_FATAL_FAILURE(addcard(pid, main, "Zweitwort"));
     ASSERT_EQ(crash(SIGSEGV), 255);
     const std::string saved = slurp(userfile("qv_crashsave.qv")), log = slurp(datafile("qvdata.log2"));
     const std::vector<std::string> names = databases(saved);
     ASSERT_FALSE(names.empty()) << saved;
+    ASSERT_NE(saved.find("Zweitwort"), std::string::npos);
     EXPECT_EQ(databases(slurp(userfile("qv_database.qv"))), names);
 
     pid_t again = restarted();
@@ -77,7 +84,8 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
     EXPECT_TRUE(slurp(userfile("qv_crashsave.qv")) == saved)
         << "the save of the first crash was replaced: " << slurp(userfile("qv_crashsave.qv")).size()
         << " bytes";
-    EXPECT_TRUE(slurp(datafile("qvdata.log2")) == log) << "the log of the first crash was replaced";
+    // Each crash's log replaces the one before.
+    EXPECT_FALSE(slurp(datafile("qvdata.log2")) == log) << "the log of the second crash was not kept";
 
     // The next start says why it was not started, then asks as after the first crash.
     startfresh();
@@ -101,6 +109,8 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
     EXPECT_NEAR(q.x + q.w / 2, m.x + m.w / 2, 30) << "the question is not centred over the main window";
     EXPECT_NEAR(q.y + q.h / 2, m.y + m.h / 2, 30) << "the question is not centred over the main window";
     keys(offer, "Return"); // "load"
+    ASSERT_NO_FATAL_FAILURE(copiedaside(offer));
+    EXPECT_EQ(userfiles("qv_database.qv.kept-").size(), 1u);
     ASSERT_TRUE(usable()) << shown(pid);
     // Loaded, the crash save is the autosave: newer than the library file, offered should the
     // program end before the library is saved.
@@ -118,7 +128,7 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
 // its crash save, but a start on another library does not.
 TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
 {
-    ASSERT_NE(firstrun(true), 0u);
+    ASSERT_NE(firstrun(true, "German basics"), 0u);
     ASSERT_EQ(crash(SIGKILL), -1);
     const std::string mine = top + "/my library.qv";
     std::ofstream(mine, std::ios::binary) << slurp(userfile("qv_database.qv"));
@@ -127,11 +137,18 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
 
     startfresh({"-db", mine});
     ASSERT_TRUE(usable());
+    // The welcome window again: "Don't show" was stored by no end of the first run.
+    Window welcome = window("Welcome to Tessarin");
+    ASSERT_NE(welcome, 0u);
+    closebox(welcome);
+    ASSERT_TRUE(gone(welcome, pid));
+    ASSERT_NO_FATAL_FAILURE(addcard(pid, window("Tessarin"), "Eigenwort"));
     ASSERT_EQ(crash(SIGSEGV), 255);
     std::vector<std::string> saves = userfiles("qv_crashsave-my_library.qv-");
     ASSERT_EQ(saves.size(), 1u) << "no crash save of the library file";
     const std::string saved = slurp(saves[0]);
     EXPECT_EQ(databases(saved), names);
+    EXPECT_NE(saved.find("Eigenwort"), std::string::npos);
     EXPECT_FALSE(std::ifstream(userfile("qv_crashsave.qv")).good());
 
     pid_t again = restarted();
@@ -157,6 +174,7 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     Window offer = question(pid);
     ASSERT_NE(offer, 0u) << "the library's own save was not offered";
     keys(offer, "Return"); // "load"
+    ASSERT_NO_FATAL_FAILURE(copiedaside(offer));
     ASSERT_TRUE(usable()) << shown(pid);
     std::vector<std::string> autosaves = userfiles("qv_autosave-my_library.qv-");
     ASSERT_EQ(autosaves.size(), 1u);

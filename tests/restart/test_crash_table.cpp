@@ -114,6 +114,15 @@ class CrashTable : public CrashRestart
         ASSERT_TRUE(gone(w, pid)) << what;
         check(what);
     }
+    // The program usable: past its questions, its library loaded.
+    void ready()
+    {
+        std::string files;
+        if (!usable())
+            for (const auto &f : userfolder())
+                files += " " + f.first;
+        ASSERT_TRUE(files.empty()) << "not usable; " << shown(pid) << "; files:" << files;
+    }
     void type(const std::string &word)
     {
         ASSERT_NO_FATAL_FAILURE(addcard(pid, window("Tessarin", 20s, pid), word));
@@ -124,19 +133,38 @@ class CrashTable : public CrashRestart
         ASSERT_TRUE(comes(word, "qv_database.qv")) << "Ctrl+S did not save";
         owed.insert(word);
     }
-    void exityes()
+    // Alt+F4, then "Yes" (Return) or "No" (its button, the middle one) at the save question.
+    void exit(bool yes = true)
     {
         Window main = window("Tessarin", 20s, pid);
         keys(main, "alt+F4");
         Window ask = window("Exit", 20s, pid);
         ASSERT_NE(ask, 0u) << "no save question";
-        keys(ask, "Return"); // "Yes"
+        if (yes)
+            keys(ask, "Return");
+        else
+            click(ask, 208, 107);
         int status = 0;
         for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
             std::this_thread::sleep_for(100ms);
         pid = -1;
-        check("Exit > Yes");
+        check(yes ? "Exit > Yes" : "Exit > No");
     }
+    void exityes() { exit(true); }
+    // The library file of these runs is the example library, which carries no check: it is
+    // copied aside before another file loads, and a message names the copy.
+    void copiedaside() { reply("the message naming the copy of the library file", "Return"); }
+    // A kill, then a start with the autosave as given: the autosave loaded.
+    void killandloadautosave(int autosave, int seconds)
+    {
+        ASSERT_EQ(crash(SIGKILL), -1);
+        presettings(autosave, seconds);
+        startfresh();
+        reply("the autosave question", "Return"); // "load"
+        copiedaside();
+        ready();
+    }
+
     // The files of the user folder kept aside ("<name>.kept-<time>").
     std::vector<std::string> kept(const std::string &name)
     {
@@ -149,14 +177,14 @@ class CrashTable : public CrashRestart
     std::set<std::string> owed;
 };
 
-// Autosave off. A crash, the load question closed by its close box; a card saved with Ctrl+S; a
-// crash; at the start the first button, then Exit > Yes: both cards are in files, the first in the
-// crash save kept aside, which the message after the question named.
+// Autosave off. A crash, the load question closed by its close box; a card saved with Ctrl+S and
+// one more typed; a crash; at the start the first button, the message naming the file kept before,
+// then Exit > Yes: all cards are in files, the first in the crash save kept aside.
 TEST_F(CrashTable, AClosedQuestionThenASavedCardAndACrashLoseNeither)
 {
     presettings(0, 60);
     startfresh();
-    ASSERT_TRUE(usable());
+    ready();
     type("Aeins");
     segv({"Aeins"});
     next();
@@ -164,17 +192,46 @@ TEST_F(CrashTable, AClosedQuestionThenASavedCardAndACrashLoseNeither)
     reply("the load question", "");
     reply("the message naming the kept crash save", "Return");
     ASSERT_EQ(kept("qv_crashsave.qv").size(), 1u);
-    ASSERT_TRUE(usable());
+    ready();
     type("Cdrei");
     save("Cdrei");
-    segv({"Cdrei"});
+    type("Dvier");
+    segv({"Dvier"});
     next();
     dontsend();
     reply("the load question", "Return");
-    ASSERT_TRUE(usable());
+    reply("the message naming the crash save kept before", "Return");
+    ready();
     exityes();
-    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Cdrei"), std::string::npos);
+    for (const char *word : {"Cdrei", "Dvier"})
+        EXPECT_NE(slurp(userfile("qv_database.qv")).find(word), std::string::npos) << word;
+    ASSERT_EQ(kept("qv_crashsave.qv").size(), 1u);
     EXPECT_NE(slurp(userfile(kept("qv_crashsave.qv")[0])).find("Aeins"), std::string::npos);
+}
+
+// A crash right after Ctrl+S, and one in a run where nothing changed: the crash save holds nothing
+// the library file lacks, so nothing is asked, nothing is set aside and the crash save goes.
+TEST_F(CrashTable, ACrashSaveWithNothingNewIsNotAskedAbout)
+{
+    presettings(0, 60);
+    startfresh();
+    ready();
+    type("Gsieben");
+    save("Gsieben");
+    segv({});
+    for (int round = 0; round < 2; round++) {
+        next();
+        dontsend();
+        ready();
+        EXPECT_FALSE(std::ifstream(userfile("qv_crashsave.qv")).good()) << "round " << round;
+        for (const auto &f : userfolder())
+            EXPECT_TRUE(f.first.find(".kept-") == std::string::npos &&
+                        f.first.find(".discarded-") == std::string::npos)
+                << f.first << " set aside in round " << round;
+        if (round == 0) segv({});
+    }
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Gsieben"), std::string::npos);
 }
 
 // Two crash saves set aside one after the other get names of their own: the second replaces
@@ -183,65 +240,79 @@ TEST_F(CrashTable, TwoSetAsidesKeepTwoFiles)
 {
     presettings(0, 60);
     startfresh();
-    ASSERT_TRUE(usable());
+    ready();
     type("Erster");
     segv({"Erster"});
-    for (const char *word : {"Zweiter", "Dritter"}) {
+    // Each start asks about the crash save, then about each file kept at an earlier start.
+    int before = 0;
+    auto putoff = [&] {
         next();
         dontsend();
         reply("the load question", "");
-        reply("the message naming the kept crash save", "Return");
-        ASSERT_TRUE(usable());
+        for (int k = 0; k < before; k++)
+            reply("the question about a kept file", "");
+        reply("the message naming the kept files", "Return");
+        before++;
+    };
+    for (const char *word : {"Zweiter", "Dritter"}) {
+        ASSERT_NO_FATAL_FAILURE(putoff());
+        ready();
         type(word);
         segv({word});
     }
-    next();
-    dontsend();
-    reply("the load question", "");
-    reply("the message naming the kept crash save", "Return");
+    ASSERT_NO_FATAL_FAILURE(putoff());
     const std::vector<std::string> saves = kept("qv_crashsave.qv");
     ASSERT_EQ(saves.size(), 3u);
     EXPECT_EQ(std::set<std::string>(saves.begin(), saves.end()).size(), 3u);
-    ASSERT_TRUE(usable());
+    ready();
     exityes();
 }
 
-// Autosave every second. A crash; the load question closed; the autosave loaded; a card typed and
-// autosaved; a crash; both questions closed by their close boxes: the library file is loaded and
-// the autosave writes nothing over the files that hold the card.
+// Autosave every second. A crash after the autosave: the crash save holds nothing the autosave
+// lacks, so only the autosave is offered; loaded. A card autosaved, a kill; autosave off, the
+// autosave loaded, a card typed; a crash that does not restart; autosave every second again. Both
+// questions closed by their close boxes: the library file is loaded and the autosave writes nothing
+// over the files that hold the cards.
 TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
 {
     presettings(1, 1);
     startfresh();
-    ASSERT_TRUE(usable());
+    ready();
     type("Erstens");
     ASSERT_TRUE(comes("Erstens", "qv_autosave.qv"));
     owed.insert("Erstens");
     segv({"Erstens"});
     next();
     dontsend();
-    reply("the load question", "");
     reply("the autosave question", "Return"); // "load"
-    reply("the message naming the kept crash save", "Return");
-    ASSERT_TRUE(usable());
+    copiedaside();
+    ready();
+    EXPECT_FALSE(std::ifstream(userfile("qv_crashsave.qv")).good()) << "the held crash save stayed";
     type("Drittens");
     ASSERT_TRUE(comes("Drittens", "qv_autosave.qv"));
     owed.insert("Drittens");
-    segv({"Drittens"});
-    next();
+    killandloadautosave(0, 60);
+    type("Viertens");
+    ASSERT_EQ(crash(SIGFPE), 255);
+    owed.insert("Viertens");
+    check("the crash");
+    presettings(1, 1);
+    startfresh();
     dontsend();
     reply("the load question", "");
     reply("the autosave question", "");
     reply("the message naming the kept files", "Return");
-    ASSERT_TRUE(usable());
+    ready();
     const auto before = userfolder();
     std::this_thread::sleep_for(3s);
     check("three autosave intervals");
     for (const auto &f : before)
-        if (f.first != "qv_settings.xml")
+        if (f.first != "qv_settings.xml") {
             EXPECT_TRUE(slurp(userfile(f.first)) == f.second) << f.first << " changed";
+        }
     exityes();
     EXPECT_FALSE(kept("qv_autosave.qv").empty());
+    EXPECT_FALSE(kept("qv_crashsave.qv").empty());
 }
 
 // A run where nothing is typed writes no autosave, and a library file dated ahead of the clock
@@ -251,19 +322,19 @@ TEST_F(CrashTable, NewerIsTheWorkNotTheFileTime)
 {
     presettings(1, 1);
     startfresh();
-    ASSERT_TRUE(usable());
+    ready();
     type("Vierte");
     ASSERT_TRUE(comes("Vierte", "qv_autosave.qv"));
     owed.insert("Vierte");
-    ASSERT_EQ(crash(SIGKILL), -1);
-    startfresh();
-    reply("the autosave question", "Return"); // "load"
-    ASSERT_TRUE(usable());
+    killandloadautosave(1, 1);
     const auto written = std::filesystem::last_write_time(userfile("qv_autosave.qv"));
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(std::filesystem::last_write_time(userfile("qv_autosave.qv")), written)
         << "the autosave was written again without a change";
-    segv({"Vierte"});
+    // Autosave off from here: the card typed next is only in memory when the program crashes.
+    killandloadautosave(0, 60);
+    type("Fuenfzig");
+    segv({"Fuenfzig"});
     std::filesystem::last_write_time(userfile("qv_database.qv"),
                                      std::filesystem::file_time_type::clock::now() + std::chrono::hours(24));
     next();
@@ -272,10 +343,12 @@ TEST_F(CrashTable, NewerIsTheWorkNotTheFileTime)
     ASSERT_NE(offer, 0u);
     keys(offer, "Return");
     ASSERT_TRUE(gone(offer, pid));
-    ASSERT_TRUE(usable());
+    copiedaside();
+    ready();
     EXPECT_TRUE(kept("qv_crashsave.qv").empty()) << "the crash save was set aside, not loaded";
     exityes();
-    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Vierte"), std::string::npos);
+    for (const char *word : {"Vierte", "Fuenfzig"})
+        EXPECT_NE(slurp(userfile("qv_database.qv")).find(word), std::string::npos) << word;
 }
 
 // A crash while a start-up question is up stores what the user set, not the moment's state: the
@@ -284,7 +357,7 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
 {
     presettings(1, 60);
     startfresh();
-    ASSERT_TRUE(usable());
+    ready();
     type("Fuenfte");
     segv({"Fuenfte"});
     const std::string place = settings()["gui.tree.lastloc"];
@@ -302,7 +375,8 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
     next();
     dontsend();
     reply("the load question", "Return");
-    ASSERT_TRUE(usable());
+    copiedaside();
+    ready();
     exityes();
     EXPECT_EQ(settings()["set.autosave"], "1");
     EXPECT_NE(slurp(userfile("qv_database.qv")).find("Fuenfte"), std::string::npos);
@@ -395,6 +469,77 @@ TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
     dontsend();
     ASSERT_NE(question(pid), 0u) << "no load question; " << shown(pid);
     unchanged("the load question");
+
+// A library file changed outside the program after its autosave (a hand edit, a copy put back):
+// loading the autosave keeps a copy of the library file first, named in a message; Exit > Yes
+// loses neither the outside change nor the typed cards.
+TEST_F(CrashTable, ALibraryFileChangedOutsideIsKeptBeforeTheAutosaveLoads)
+{
+    presettings(1, 1);
+    startfresh();
+    ready();
+    type("Ieins");
+    save("Ieins");
+    type("Izwei");
+    ASSERT_TRUE(comes("Izwei", "qv_autosave.qv"));
+    owed.insert("Izwei");
+    ASSERT_EQ(crash(SIGKILL), -1);
+    std::string text = slurp(userfile("qv_database.qv"));
+    ASSERT_NE(text.find("Ieins"), std::string::npos);
+    text.replace(text.find("Ieins"), 5, "Iauss");
+    std::ofstream(userfile("qv_database.qv"), std::ios::binary | std::ios::trunc) << text;
+    owed = {"Izwei", "Iauss"};
+    startfresh();
+    reply("the autosave question", "Return"); // "load"
+    reply("the message naming the copy of the changed library file", "Return");
+    ready();
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Izwei"), std::string::npos);
+    const std::vector<std::string> copies = kept("qv_database.qv");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(slurp(userfile(copies[0])).find("Iauss"), std::string::npos);
+}
+
+// Exit > "No" after a crash save was loaded gives up nothing typed before the crash: the crash
+// save, now the autosave, stays and the next start offers it.
+TEST_F(CrashTable, NoAtExitKeepsTheLoadedCrashSave)
+{
+    presettings(0, 60);
+    startfresh();
+    ready();
+    type("Hacht");
+    segv({"Hacht"});
+    next();
+    dontsend();
+    reply("the load question", "Return");
+    copiedaside();
+    ready();
+    exit(false);
+    EXPECT_NE(slurp(userfile("qv_autosave.qv")).find("Hacht"), std::string::npos);
+    startfresh();
+    reply("the autosave question", "Return"); // "load"
+    copiedaside();
+    ready();
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Hacht"), std::string::npos);
+}
+
+// A crash save that cannot be written (a folder where it is written) is told at the next start:
+// one message, and no load question.
+TEST_F(CrashTable, AFailedCrashSaveIsToldAtTheNextStart)
+{
+    presettings(0, 60);
+    startfresh();
+    ready();
+    type("Jneun");
+    std::filesystem::create_directory(userfile("qv_crashsave.qv.part"));
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv")));
+    next();
+    dontsend();
+    reply("the message telling that the crash save failed", "Return");
+    ready();
+    exityes();
 }
 
 // A crash during File > Save of a large library: the crash save is written all the same (the save

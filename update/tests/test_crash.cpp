@@ -201,7 +201,7 @@ TEST_F(CrashTest, NothingIsSavedBeforeTheLibraryIsLoaded)
     EXPECT_FALSE(report.hasautosave);
 }
 
-TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRestart)
+TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveReplacesTheLogAndDoesNotRestart)
 {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const std::string restarted = dir / "restarted";
@@ -226,9 +226,10 @@ TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRe
     EXPECT_EQ(slurp(crashautosavepath()), "<TessarinDB/>");
     sCrashReport report;
     ASSERT_EQ(pendingcrash(report, loads), 1);
-    EXPECT_EQ(report.reason, "signal " + std::to_string(SIGSEGV));
-    EXPECT_NE(report.logtext.find("the first run"), std::string::npos) << report.logtext;
-    EXPECT_EQ(report.logtext.find("the second run"), std::string::npos) << report.logtext;
+    // The save of the first crash stays; the log and the reason are the last crash's.
+    EXPECT_EQ(report.reason, "signal " + std::to_string(SIGBUS));
+    EXPECT_NE(report.logtext.find("the second run"), std::string::npos) << report.logtext;
+    EXPECT_EQ(report.logtext.find("the first run"), std::string::npos) << report.logtext;
     EXPECT_GE(report.notrestarted, 0);
     EXPECT_LT(report.notrestarted, 60);
     EXPECT_TRUE(report.hasautosave);
@@ -244,6 +245,29 @@ TEST_F(CrashTest, ACrashBeforeTheUserAnsweredKeepsTheFirstSaveAndLogAndDoesNotRe
     EXPECT_NE(report.logtext.find("the third run"), std::string::npos) << report.logtext;
     EXPECT_EQ(report.notrestarted, -1);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A crash save that cannot be written (a full disk, a folder that may not be written) leaves its
+// reason, which the next start tells once.
+int savesnothing(const char *)
+{
+    errno = ENOSPC;
+    return 0;
+}
+
+TEST_F(CrashTest, AFailedCrashSaveIsToldOnceWithItsReason)
+{
+    EXPECT_EQ(takecrashsavefailure(), "");
+    EXPECT_EQ(crashchild(savesnothing, [] { raise(SIGSEGV); }), 255);
+    EXPECT_FALSE(std::filesystem::exists(crashautosavepath()));
+    const std::string told = takecrashsavefailure();
+    EXPECT_NE(told.find("could not save your library"), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENOSPC)), std::string::npos) << told;
+    EXPECT_EQ(takecrashsavefailure(), "") << "told once";
+    // A save that works leaves nothing to tell.
+    dismisscrash();
+    EXPECT_EQ(crashchild(savesfine, [] { raise(SIGSEGV); }), 255);
+    EXPECT_EQ(takecrashsavefailure(), "");
 }
 
 // The crash path stops the autosave before it saves the library: the quieting runs first, in the
