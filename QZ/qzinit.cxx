@@ -64,7 +64,9 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <FL/x.H>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -439,6 +441,21 @@ static int savecrash(const char *path)
     return crashchildsave(path, crashedthread());
 }
 
+// What ends the program from inside the toolkit: a broken display connection (the X server gone,
+// a window killed from outside) ends it as a crash does, so the library is saved and the next start
+// offers it. Before the display is open nothing is in memory to save: it ends as it always did.
+static void onfatal(const char *format, ...)
+{
+    char why[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, sizeof why, format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s\n", why);
+    if (!fl_display) std::exit(1);
+    crashnow(why);
+}
+
 int qzmain(int argc, char **argv)
 {
     try {
@@ -454,6 +471,7 @@ int qzmain(int argc, char **argv)
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrash, 5000, storeatcrash, restartcommand());
         setcrashquiet(quietautosave);
+        Fl::fatal = onfatal;
         startglobals();
         QZ_TRACE("");
         installtextfallback();

@@ -235,6 +235,13 @@ void onterminate()
 
 } // namespace
 
+void crashnow(const char *why)
+{
+    tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, why);
+    // Ends as an abort does: saved, and started again.
+    crashpath(SIGABRT);
+}
+
 std::string keptlogpath()
 {
     return logpath() + "2";

@@ -37,6 +37,10 @@ using CrashSaver = int (*)(const char *path);
 // Stores the interface state and the settings; 1 on success. Runs in a child process too.
 using CrashStore = int (*)();
 
+// Ends the program as a crash does (the crash save, the log, the restart) when it cannot go on for
+// a reason no signal reports, such as a broken display connection; why goes to the log.
+[[noreturn]] void crashnow(const char *why);
+
 // Installs the handler with the paths of the current folders. saver and store may be null;
 // timeoutms bounds each child process. restart is the restart helper's argument vector (its path
 // first, at most 8 entries); empty: no restart.

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "qzexample.h"
+#include "xml/XmlWriter.h"
 
 #include "common/AppFolders.h"
 #include "library/DbTree.h"
 #include "library/Library.h"
 #include "testsupport/TempDir.h"
+#include "xml/XmlWriter.h"
 
 #include <filesystem>
 #include <vector>
@@ -52,6 +54,8 @@ TEST_F(ExampleRestore, UnpacksTheLibraryWithItsPicturesAndSounds)
                                         "Sounds/octave.wav", "qv_database.qv"}));
     EXPECT_EQ(slurp(user + "Imgs/apple.png").substr(1, 3), "PNG");
     EXPECT_EQ(slurp(user + "Sounds/fifth.wav").substr(0, 4), "RIFF");
+    // It carries a check, as every library the program writes: a later start can tell it is unchanged.
+    EXPECT_EQ(xmlfilecheck(target), 1);
 
     // The program reads the file and writes it back as the library the sources describe.
     CLibrary lib;

@@ -247,18 +247,6 @@ class CrashRestart : public ProgramTest
         xdo("windowfocus --sync " + std::to_string(main) + " type --delay 20 " + word);
     }
 
-    // After "load" of the question offer: a library file without a check (the example library
-    // restored at the first run carries none) is copied aside before another file loads, and a
-    // message names the copy; answered.
-    void copiedaside(Window offer)
-    {
-        ASSERT_TRUE(gone(offer, pid));
-        Window told = question(pid);
-        ASSERT_NE(told, 0u) << "no message naming the copy of the library file; " << shown(pid);
-        keys(told, "Return");
-        ASSERT_TRUE(gone(told, pid));
-    }
-
     // The middle of the crash report's "Don't send", the button in its bottom right corner.
     int dontsendx(Window report) { return geometry(report).w - 10 - 47; }
     int dontsendy(Window report) { return geometry(report).h - 12 - 14; }

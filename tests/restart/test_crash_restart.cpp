@@ -109,8 +109,9 @@ TEST_F(CrashRestart, ASecondCrashAtTheFirstQuestionLosesNothingAndEndsTheRestart
     EXPECT_NEAR(q.x + q.w / 2, m.x + m.w / 2, 30) << "the question is not centred over the main window";
     EXPECT_NEAR(q.y + q.h / 2, m.y + m.h / 2, 30) << "the question is not centred over the main window";
     keys(offer, "Return"); // "load"
-    ASSERT_NO_FATAL_FAILURE(copiedaside(offer));
-    EXPECT_EQ(userfiles("qv_database.qv.kept-").size(), 1u);
+    ASSERT_TRUE(gone(offer, pid));
+    // The library file is still the example library as it was restored: nothing of it is kept.
+    EXPECT_TRUE(userfiles("qv_database.qv.kept-").empty());
     ASSERT_TRUE(usable()) << shown(pid);
     // Loaded, the crash save is the autosave: newer than the library file, offered should the
     // program end before the library is saved.
@@ -174,7 +175,7 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     Window offer = question(pid);
     ASSERT_NE(offer, 0u) << "the library's own save was not offered";
     keys(offer, "Return"); // "load"
-    ASSERT_NO_FATAL_FAILURE(copiedaside(offer));
+    ASSERT_TRUE(gone(offer, pid));
     ASSERT_TRUE(usable()) << shown(pid);
     std::vector<std::string> autosaves = userfiles("qv_autosave-my_library.qv-");
     ASSERT_EQ(autosaves.size(), 1u);

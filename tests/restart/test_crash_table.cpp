@@ -9,8 +9,13 @@
 
 #include "library/Library.h"
 
+#include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 
 namespace
@@ -151,9 +156,6 @@ class CrashTable : public CrashRestart
         check(yes ? "Exit > Yes" : "Exit > No");
     }
     void exityes() { exit(true); }
-    // The library file of these runs is the example library, which carries no check: it is
-    // copied aside before another file loads, and a message names the copy.
-    void copiedaside() { reply("the message naming the copy of the library file", "Return"); }
     // A kill, then a start with the autosave as given: the autosave loaded.
     void killandloadautosave(int autosave, int seconds)
     {
@@ -161,7 +163,6 @@ class CrashTable : public CrashRestart
         presettings(autosave, seconds);
         startfresh();
         reply("the autosave question", "Return"); // "load"
-        copiedaside();
         ready();
     }
 
@@ -172,6 +173,40 @@ class CrashTable : public CrashRestart
         for (const auto &f : userfolder())
             if (f.first.rfind(name + ".kept-", 0) == 0) found.push_back(f.first);
         return found;
+    }
+
+    // Autosave every second: a card saved with Ctrl+S, one more typed and autosaved, a kill; then the
+    // library file is changed outside the program (the saved word replaced by outside).
+    void autosavedkilledandchanged(const std::string &saved, const std::string &typed,
+                                   const std::string &outside)
+    {
+        presettings(1, 1);
+        startfresh();
+        ready();
+        type(saved);
+        save(saved);
+        type(typed);
+        ASSERT_TRUE(comes(typed, "qv_autosave.qv"));
+        ASSERT_EQ(crash(SIGKILL), -1);
+        std::string text = slurp(userfile("qv_database.qv"));
+        ASSERT_NE(text.find(saved), std::string::npos);
+        text.replace(text.find(saved), saved.size(), outside);
+        std::ofstream(userfile("qv_database.qv"), std::ios::binary | std::ios::trunc) << text;
+        owed = {typed, outside};
+    }
+    // The start after it: the autosave loaded, the changed library file copied aside first; after
+    // Exit > Yes the library file holds the typed word and its one copy the outside change.
+    void loadedoverthechange(const std::string &typed, const std::string &outside)
+    {
+        startfresh();
+        reply("the autosave question", "Return"); // "load"
+        reply("the message naming the copy of the changed library file", "Return");
+        ready();
+        exityes();
+        EXPECT_NE(slurp(userfile("qv_database.qv")).find(typed), std::string::npos);
+        const std::vector<std::string> copies = kept("qv_database.qv");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(slurp(userfile(copies[0])).find(outside), std::string::npos);
     }
 
     std::set<std::string> owed;
@@ -285,7 +320,6 @@ TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
     next();
     dontsend();
     reply("the autosave question", "Return"); // "load"
-    copiedaside();
     ready();
     EXPECT_FALSE(std::ifstream(userfile("qv_crashsave.qv")).good()) << "the held crash save stayed";
     type("Drittens");
@@ -343,7 +377,6 @@ TEST_F(CrashTable, NewerIsTheWorkNotTheFileTime)
     ASSERT_NE(offer, 0u);
     keys(offer, "Return");
     ASSERT_TRUE(gone(offer, pid));
-    copiedaside();
     ready();
     EXPECT_TRUE(kept("qv_crashsave.qv").empty()) << "the crash save was set aside, not loaded";
     exityes();
@@ -375,7 +408,6 @@ TEST_F(CrashTable, ACrashDuringTheStartQuestionsKeepsTheUsersSettings)
     next();
     dontsend();
     reply("the load question", "Return");
-    copiedaside();
     ready();
     exityes();
     EXPECT_EQ(settings()["set.autosave"], "1");
@@ -444,6 +476,7 @@ TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
     // A usable run stores them as it shows them.
     startfresh();
     ASSERT_TRUE(usable());
+    type("Nelf"); // the crash save holds work: the next starts ask about it
     ASSERT_EQ(crash(SIGSEGV), 255);
     const std::string stored = slurp(userfile("qv_settings.xml"));
     std::map<std::string, std::string> values = settings();
@@ -465,39 +498,67 @@ TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
     ASSERT_NE(question(pid, "Tessarin Exception Error"), 0u) << shown(pid);
     unchanged("the crash report");
 
+    // From here the library file is a pipe this test feeds: every read of it before the load gets
+    // the whole library, the load's own read only its first half while the loading dialog shows.
+    const std::string library = slurp(userfile("qv_database.qv"));
+    const std::string pipe = userfile("qv_database.qv");
+    std::signal(SIGPIPE, SIG_IGN);
+    int held = -1;
+    auto serveuntil = [&](const std::function<bool()> &done) {
+        for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(50ms)) {
+            if (done()) return true;
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) continue; // no reader
+            ::fcntl(fd, F_SETFL, 0);
+            bool loading = false;
+            for (const auto &w : windows(pid))
+                loading = loading || w.second == "Loading database";
+            const size_t n = loading ? library.size() / 2 : library.size();
+            for (size_t at = 0; at < n;) {
+                const ssize_t w = ::write(fd, library.data() + at, n - at);
+                if (w <= 0) break;
+                at += size_t(w);
+            }
+            if (loading) {
+                held = fd;
+                return true;
+            }
+            ::close(fd);
+        }
+        return false;
+    };
+
     next();
     dontsend();
     ASSERT_NE(question(pid), 0u) << "no load question; " << shown(pid);
+    std::remove(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     unchanged("the load question");
+
+    next();
+    // "Don't send": the start goes on to read the library file.
+    Window report = question(pid, "Tessarin Exception Error");
+    ASSERT_NE(report, 0u) << shown(pid);
+    keys(report, "Escape");
+    ASSERT_TRUE(serveuntil([&] { return windows(pid).count(report) == 0; })) << "the report stayed";
+    auto shows = [&](const char *what) { return [&, what] { return question(pid, what, 1s) != 0; }; };
+    ASSERT_TRUE(serveuntil(shows(""))) << "no load question; " << shown(pid);
+    reply("the load question", ""); // put off: the library file loads
+    ASSERT_TRUE(serveuntil(shows(""))) << "no message naming the kept crash save; " << shown(pid);
+    reply("the message naming the kept crash save", "Return");
+    ASSERT_TRUE(serveuntil([] { return false; }) && held >= 0) << "the load did not begin; " << shown(pid);
+    unchanged("the loading dialog");
+    ::close(held);
+}
 
 // A library file changed outside the program after its autosave (a hand edit, a copy put back):
 // loading the autosave keeps a copy of the library file first, named in a message; Exit > Yes
 // loses neither the outside change nor the typed cards.
 TEST_F(CrashTable, ALibraryFileChangedOutsideIsKeptBeforeTheAutosaveLoads)
 {
-    presettings(1, 1);
-    startfresh();
-    ready();
-    type("Ieins");
-    save("Ieins");
-    type("Izwei");
-    ASSERT_TRUE(comes("Izwei", "qv_autosave.qv"));
-    owed.insert("Izwei");
-    ASSERT_EQ(crash(SIGKILL), -1);
-    std::string text = slurp(userfile("qv_database.qv"));
-    ASSERT_NE(text.find("Ieins"), std::string::npos);
-    text.replace(text.find("Ieins"), 5, "Iauss");
-    std::ofstream(userfile("qv_database.qv"), std::ios::binary | std::ios::trunc) << text;
-    owed = {"Izwei", "Iauss"};
-    startfresh();
-    reply("the autosave question", "Return"); // "load"
-    reply("the message naming the copy of the changed library file", "Return");
-    ready();
-    exityes();
-    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Izwei"), std::string::npos);
-    const std::vector<std::string> copies = kept("qv_database.qv");
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(slurp(userfile(copies[0])).find("Iauss"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(autosavedkilledandchanged("Ieins", "Izwei", "Iauss"));
+    loadedoverthechange("Izwei", "Iauss");
 }
 
 // Exit > "No" after a crash save was loaded gives up nothing typed before the crash: the crash
@@ -512,13 +573,11 @@ TEST_F(CrashTable, NoAtExitKeepsTheLoadedCrashSave)
     next();
     dontsend();
     reply("the load question", "Return");
-    copiedaside();
     ready();
     exit(false);
     EXPECT_NE(slurp(userfile("qv_autosave.qv")).find("Hacht"), std::string::npos);
     startfresh();
     reply("the autosave question", "Return"); // "load"
-    copiedaside();
     ready();
     exityes();
     EXPECT_NE(slurp(userfile("qv_database.qv")).find("Hacht"), std::string::npos);
@@ -539,6 +598,85 @@ TEST_F(CrashTable, AFailedCrashSaveIsToldAtTheNextStart)
     dontsend();
     reply("the message telling that the crash save failed", "Return");
     ready();
+    exityes();
+}
+
+// The display connection broken from outside (the window manager's kill of the main window's
+// client): the program ends as at a crash, its crash save holds the card typed, and the next start
+// offers it.
+TEST_F(CrashTable, ABrokenDisplayConnectionSavesLikeACrash)
+{
+    presettings(0, 60);
+    startfresh();
+    ready();
+    type("Mzehn");
+    xdo("windowkill " + std::to_string(window("Tessarin", 20s, pid)));
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 300 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; i++)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(ended, pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "status " << status;
+    pid = -1;
+    owed.insert("Mzehn");
+    check("the broken connection");
+    EXPECT_NE(slurp(userfile("qv_crashsave.qv")).find("Mzehn"), std::string::npos);
+    next();
+    dontsend();
+    reply("the load question", "Return");
+    ready();
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Mzehn"), std::string::npos);
+}
+
+// A library file that cannot be copied aside (a folder where its copy is made) while the autosave
+// the user chose to load lacks its outside change: the start says so and loads the library file,
+// the autosave stays as it is and is offered again; once the copy can be made, it loads.
+TEST_F(CrashTable, ACopyAsideThatFailsIsToldAndNothingIsLoadedOverTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(autosavedkilledandchanged("Keins", "Kzwei", "Kauss"));
+    const std::string blocker = userfile("qv_database.qv.copying");
+    std::filesystem::create_directory(blocker);
+    startfresh();
+    reply("the autosave question", "Return"); // "load"
+    reply("the message telling that the copy failed", "Return");
+    ready();
+    const std::string autosave = slurp(userfile("qv_autosave.qv"));
+    std::this_thread::sleep_for(3s);
+    check("three autosave intervals");
+    EXPECT_TRUE(slurp(userfile("qv_autosave.qv")) == autosave) << "the autosave was written over";
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Kauss"), std::string::npos);
+
+    // Once the copy can be made, the autosave offered again loads.
+    std::filesystem::remove(blocker);
+    loadedoverthechange("Kzwei", "Kauss");
+}
+
+// Each crash save the user discards is moved aside and named; of these the newest three stay.
+TEST_F(CrashTable, OfTheDiscardedFilesTheNewestThreeStay)
+{
+    presettings(0, 60);
+    startfresh();
+    ready();
+    const std::vector<std::string> words = {"Lnull", "Leins", "Lzwei", "Ldrei"};
+    for (const std::string &word : words) {
+        type(word);
+        ASSERT_EQ(crash(SIGSEGV), 255);
+        next();
+        dontsend();
+        reply("the load question", "Tab space"); // "discard", the left button
+        reply("the message naming where the discarded file went", "Return");
+        ready();
+    }
+    std::vector<std::string> discarded;
+    for (const auto &f : userfolder())
+        if (f.first.rfind("qv_crashsave.qv.discarded-", 0) == 0) discarded.push_back(f.second);
+    ASSERT_EQ(discarded.size(), 3u);
+    for (size_t w = 1; w < words.size(); w++)
+        EXPECT_TRUE(std::any_of(discarded.begin(), discarded.end(),
+                                [&](const std::string &f) { return f.find(words[w]) != std::string::npos; }))
+            << words[w] << " is in no discarded file";
     exityes();
 }
 
