@@ -153,10 +153,27 @@ CRecoveryPlan::CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave
     stage_ = crashwork ? ASKCRASH : ASKAUTOSAVE;
 }
 
+bool CRecoveryPlan::keptelsewhere(size_t f) const
+{
+    const sWorkFile &file = files_[f];
+    // Without a check a record tells nothing of what the file holds: only the same bytes do.
+    const bool told = file.checked || file.changed;
+    for (size_t k = KEPT; k < files_.size(); k++) {
+        if (k == f || !has(k) || discarded_[k]) continue;
+        const sWorkFile &other = files_[k];
+        if (told ? holdsall(other, file) : file.plain && other.plain && other.content == file.content)
+            return true;
+    }
+    return false;
+}
+
 int CRecoveryPlan::newer() const
 {
     const sWorkFile &crash = files_[CRASHSAVE];
-    const bool autosave = !holdsall(crash, files_[AUTOSAVE]), library = !holdsall(crash, files_[LIBRARY]);
+    // A library file whose work a kept file holds (its copy made at an earlier start) adds nothing
+    // the user could lose by loading the crash save.
+    const bool autosave = !holdsall(crash, files_[AUTOSAVE]),
+               library = !holdsall(crash, files_[LIBRARY]) && !keptelsewhere(LIBRARY);
     if (autosave && library) return holdsall(files_[LIBRARY], files_[AUTOSAVE]) ? LIBRARY : AUTOSAVE;
     return autosave ? AUTOSAVE : library ? LIBRARY : -1;
 }
@@ -295,7 +312,7 @@ int CRecoveryPlan::carryout()
     // without a check (an older version's) may have been changed outside: it is copied too.
     if (load_ != LIBRARY && has(LIBRARY) &&
         (!holdsall(files_[size_t(load_)], files_[LIBRARY]) || !files_[LIBRARY].checked) &&
-        !keep(LIBRARY, true)) {
+        !keptelsewhere(LIBRARY) && !keep(LIBRARY, true)) {
         // Loaded, the other file would be saved over the library file: the library file is loaded
         // instead, and nothing else is moved. The other file stays, to be offered again.
         failed_.back() = "Tessarin could not keep a copy of the library file " + files_[LIBRARY].path + " (" +

@@ -123,6 +123,8 @@ class CRecoveryPlan
     // The next kept file to ask about from `from` on, or -1.
     int nextkept(size_t from) const;
     bool has(size_t f) const { return files_[f].present; }
+    // 1 when a kept file, other than f and not discarded, holds all of f's work.
+    bool keptelsewhere(size_t f) const;
     bool keep(size_t f, bool copy);
 
     std::vector<sWorkFile> files_;

@@ -161,6 +161,10 @@ void CLibrary::clear()
 int CLibrary::load(const char *path)
 {
     clear();
+    // Until the file is read the library holds nothing: no record of an earlier load may stay on it
+    // (a failed load leaves it empty, and a save of it must not claim that earlier work).
+    loadedstamp_.clear();
+    countatload_ = workcount();
     std::string file = path ? path : "";
     CStreamLoad stream;
     struct Scope {
@@ -501,9 +505,12 @@ std::string setasidefile(const std::string &path, const char *why, bool copy, co
     std::string base = (named.empty() ? path : named) + "." + why + "-" + stamp;
     // A copy is made whole under a name of its own first, then given its name like a move.
     const std::string part = path + ".copying";
+    errno = 0;
     if (copy && copyfile(path, part) != 1) {
-        std::remove(part.c_str());
-        errno = EIO;
+        // What stands in the way stays (a folder of that name is never removed), and its reason is told.
+        const int why = errno ? errno : EIO;
+        ::unlink(part.c_str());
+        errno = why;
         return std::string();
     }
     const std::string &from = copy ? part : path;
@@ -513,12 +520,12 @@ std::string setasidefile(const std::string &path, const char *why, bool copy, co
         if (moved == 1) return candidate;
         if (moved < 0) {
             const int why = errno;
-            if (copy) std::remove(part.c_str());
+            if (copy) ::unlink(part.c_str());
             errno = why;
             return std::string();
         }
     }
-    if (copy) std::remove(part.c_str());
+    if (copy) ::unlink(part.c_str());
     errno = EEXIST;
     return std::string();
 }

@@ -421,6 +421,31 @@ TEST(WorkRecord, StaysBoundedAndReadableAfterManyRuns)
     EXPECT_EQ(stamp, longrecord);
 }
 
+// A load that fails leaves an empty library that claims none of the work of the file loaded before
+// it: saved, it holds nothing of that file's.
+TEST(WorkRecord, AFailedLoadKeepsNoRecordOfTheFileBefore)
+{
+    TempDir dir;
+    const std::string path = dir / "lib.qv", empty = dir / "empty.qv";
+    CLibrary first;
+    first.setrunname("one");
+    adddatabase(first.root(), "Rword");
+    first.changed();
+    ASSERT_EQ(first.save(path.c_str()), 1);
+    CLibrary lib;
+    lib.setrunname("two");
+    ASSERT_EQ(lib.load(path.c_str()), 1);
+    ASSERT_NE(lib.workstamp().find("one:"), std::string::npos);
+    EXPECT_EQ(lib.load((dir / "missing.qv").c_str()), 0);
+    EXPECT_EQ(lib.workstamp().find("one:"), std::string::npos) << lib.workstamp();
+    lib.changed();
+    ASSERT_EQ(lib.save(empty.c_str()), 1);
+    std::string saved, before;
+    ASSERT_EQ(readworkstamp(empty, saved), 1);
+    ASSERT_EQ(readworkstamp(path, before), 1);
+    EXPECT_EQ(holdswork(saved, before), 0) << saved << " claims " << before;
+}
+
 // A library file without a record or a check (the example library, a file of an older version) is
 // copied aside before another file loads. A kept copy with the library file's very bytes holds
 // nothing new: it is not asked about, and goes once the library file is loaded; a kept file with
@@ -465,4 +490,39 @@ TEST(PlainLibrary, AKeptCopyWithTheLibraryFilesBytesIsNotOfferedAndGoes)
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_NE(told.find(other), std::string::npos) << told;
     EXPECT_EQ(told.find(copy), std::string::npos) << told;
+}
+
+// A library file changed outside the program, its copy kept at an earlier start that loaded another
+// file: the crash save of that run is not weighed against the library file ("used again after
+// that"), and loading it makes no second copy; the kept copy stays, and the message names it.
+TEST(KeptLibraryCopy, IsNotCopiedAgainNorCalledNewer)
+{
+    TempDir dir;
+    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
+    CLibrary first;
+    first.setrunname("one");
+    adddatabase(first.root(), "Qbasis");
+    first.changed();
+    ASSERT_EQ(first.save(paths.library.c_str()), 1);
+    CLibrary run;
+    run.setrunname("two");
+    ASSERT_EQ(run.load(paths.library.c_str()), 1);
+    adddatabase(run.root(), "Qtyped");
+    run.changed();
+    ASSERT_EQ(run.save(paths.crashsave.c_str()), 1);
+    std::string text = readall(paths.library);
+    ASSERT_NE(text.find("Qbasis"), std::string::npos);
+    text.replace(text.find("Qbasis"), 6, "Qouter");
+    writebinfile(paths.library, text.data(), text.size());
+    const std::string copy = paths.library + ".kept-20260101-000000";
+    std::filesystem::copy_file(paths.library, copy);
+
+    CRecoveryPlan plan = startplan(paths, true);
+    EXPECT_EQ(plan.question().kind, RQ_CRASHSAVE);
+    std::string told;
+    answerstart(
+        plan, [](const sRecoveryQuestion &) { return 1; }, [&](const std::string &t) { told = t; });
+    EXPECT_EQ(plan.loadpath(), paths.crashsave);
+    EXPECT_EQ(CRecoveryPlan::keptfiles(paths), std::vector<std::string>{copy});
+    EXPECT_NE(told.find(copy), std::string::npos) << told;
 }

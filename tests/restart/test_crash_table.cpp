@@ -641,6 +641,7 @@ TEST_F(CrashTable, ACopyAsideThatFailsIsToldAndNothingIsLoadedOverTheFile)
     reply("the autosave question", "Return"); // "load"
     reply("the message telling that the copy failed", "Return");
     ready();
+    EXPECT_TRUE(std::filesystem::is_directory(blocker)) << "the folder in the way was removed";
     const std::string autosave = slurp(userfile("qv_autosave.qv"));
     std::this_thread::sleep_for(3s);
     check("three autosave intervals");
