@@ -21,18 +21,6 @@ std::string lastpiece(const std::string &stamp)
     return space == std::string::npos ? stamp : stamp.substr(space + 1);
 }
 
-// The library file: one without a record (the example library, a file of an older version) is
-// where the records of this library begin: every file with a record was written from it or later.
-sWorkFile lookuplibrary(const std::string &path)
-{
-    sWorkFile file = CRecoveryPlan::look(path);
-    if (file.present && (!file.stamped || file.plain)) {
-        file.stamped = true;
-        file.stamp.clear();
-    }
-    return file;
-}
-
 // The file's time for the question's text only: it decides nothing.
 std::string formattime(const std::string &path)
 {
@@ -113,12 +101,12 @@ sWorkFile CRecoveryPlan::look(const std::string &path)
     file.path = path;
     file.present = !path.empty() && isfile(path) == 1;
     if (!file.present) return file;
-    file.stamped = readworkstamp(path, file.stamp);
+    file.stamped = readworkstamp(path, file.stamp) && !file.stamp.empty();
     uint64_t digest = 0;
     const int check = xmlfilecheck(path, &digest);
     file.checked = check == 1;
-    // Without a record or a check: the record a library loaded from it carries.
-    if (check < 0 && !file.stamped) {
+    // Without a record: its content names it, as in the record a library loaded from it carries.
+    if (check != 0 && !file.stamped) {
         file.stamped = file.plain = true;
         file.stamp = file.content = plainrecord(path);
     }
@@ -141,10 +129,6 @@ CRecoveryPlan::CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave
     : libraryname_(libraryname)
 {
     files_ = {library, autosave, crashsave};
-    if (library.present && (!library.stamped || library.plain)) {
-        files_[LIBRARY].stamped = true;
-        files_[LIBRARY].stamp.clear();
-    }
     files_.insert(files_.end(), kept.begin(), kept.end());
     discarded_.assign(files_.size(), 0);
     // A crash save whose work the library file or the autosave holds is not asked about.
@@ -428,7 +412,8 @@ void answerstart(CRecoveryPlan &plan, const std::function<int(const sRecoveryQue
 
 int leaveautosave(const sStartPaths &paths, const CLibrary &lib)
 {
-    const sWorkFile autosave = CRecoveryPlan::look(paths.autosave), library = lookuplibrary(paths.library);
+    const sWorkFile autosave = CRecoveryPlan::look(paths.autosave),
+                    library = CRecoveryPlan::look(paths.library);
     if (!autosave.present) return 1;
     bool gone = holdsall(library, autosave);
     // This run's own work is given up by "No": what the autosave holds apart from it.

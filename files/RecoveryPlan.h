@@ -36,15 +36,15 @@ struct sWorkFile {
     bool stamped = false;
     bool changed = false;
     bool checked = false; // it carries a check that matches its body
-    bool plain = false;   // neither a record nor a check: its stamp is plainrecord's
+    bool plain = false;   // no record (and not changed): its stamp is plainrecord's
     std::string stamp;
-    std::string content; // a plain file's plainrecord, also where the stamp is cleared
+    std::string content; // a plain file's plainrecord
 };
 
 // 1 when whole holds every piece of work that part holds (a missing part holds none; a file without
-// a record is held by no other file, but the plan takes a library file without one for the start of
-// every record; a changed file holds only its own record's work, and only files written from it
-// hold all of its work). A plain file is held by a plain file with the same content.
+// a record is named by its content, and held by the files written from that content; a changed
+// file holds only its own record's work, and only files written from it hold all of its work). A
+// plain file is held by a plain file with the same content.
 bool holdsall(const sWorkFile &whole, const sWorkFile &part);
 
 enum eRecoveryQuestion {

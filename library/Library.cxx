@@ -206,9 +206,9 @@ int CLibrary::load(const char *path)
     uint64_t digest = 0;
     const int check = xmlfilecheck(file, &digest);
     if (check == 0) loadedstamp_ = changedrecord(loadedstamp_, digest);
-    // A file of an older version, or made by hand, other than the library file (where the records
-    // of its library begin): its content is its only name.
-    if (check < 0 && loadedstamp_.empty() && file != savetarget_) loadedstamp_ = plainrecord(file);
+    // A file without a record (the example library, a file of an older version or made by hand):
+    // its content is its only name, and every file written from it carries that name.
+    if (loadedstamp_.empty()) loadedstamp_ = plainrecord(file);
     countatload_ = workcount();
     return 1;
 }
@@ -658,7 +658,7 @@ int holdsfile(const std::string &stamp, const std::string &path)
     if (check == 0) return 0;
     // Without a check nothing tells what changed in it.
     if (check < 0) return 0;
-    if (!readworkstamp(path, on)) on.clear();
+    if (!readworkstamp(path, on)) on = plainrecord(path);
     return holdswork(stamp, on);
 }
 

@@ -984,10 +984,12 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
         {"the autosave question", nullptr, "r1:5", RQ_AUTOSAVE, 2},
     };
     const std::string save = crashautosavepath(), autosave = autosavepath();
+    // Written by runs that began on the library file, which has no record: its content names it.
     auto stamped = [](const char *work) {
         std::string text = slurp(kFixture);
         const std::string root = "<TessarinDB version=\"1.0\"";
-        text.replace(text.find(root), root.size(), root + " work=\"" + work + "\"");
+        text.replace(text.find(root), root.size(),
+                     root + " work=\"" + plainrecord(worklibrary()) + " " + work + "\"");
         return text;
     };
     for (const Row &r : rows) {

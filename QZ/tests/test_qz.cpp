@@ -491,14 +491,15 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
     size_t at = text.find("Languages 1");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 11, "From autosave");
-    // Work of a later run that the library file lacks.
-    text = withwork(text, "r1:2");
+    const std::string changed = text;
     const std::string oldbase = basefolder();
     for (bool own : {true, false}) {
         SCOPED_TRACE(own ? "its own autosave" : "another library's autosave");
         const std::string base = *home / (own ? "base3/" : "base3b/");
         const std::string lib = *home / (own ? "older.qv" : "older-b.qv");
         put(lib, withwork(slurp(kFixture), ""));
+        // Work of a later run, begun on the library file, that the library file lacks.
+        text = withwork(changed, plainrecord(lib) + " r1:2");
         setbasefolder(base);
         makeappfolders();
         const std::string autosave = own ? autosavepathof(lib) : autosavepathof(databasepath());
@@ -574,8 +575,11 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         setbasefolder(base);
         makeappfolders();
         const std::string save = crashsavepathof(lib), autosave = autosavepathof(lib);
-        const std::string fromcrash = variant("From crash", c.crashwork),
-                          fromautosave = variant("From autosave", c.autosavework);
+        // A library file without a record is named by its content in the records of the runs
+        // that began on it.
+        const std::string from = *c.librarywork ? std::string() : plainrecord(lib) + " ";
+        const std::string fromcrash = variant("From crash", (from + c.crashwork).c_str()),
+                          fromautosave = variant("From autosave", (from + c.autosavework).c_str());
         put(save, fromcrash);
         if (std::string(c.autosavework) != "-") put(autosave, fromautosave);
         // The times say the opposite of the records: the crash save is the file written last.
@@ -635,11 +639,11 @@ TEST_F(Shell, NoAutosaveIsWrittenBeforeTheStartHasItsLibrary)
     size_t at = text.find("Languages 1");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 11, "From autosave");
-    // Work of a later run that the library file lacks.
-    text = withwork(text, "r1:2");
     const std::string oldbase = basefolder();
     const std::string base = *home / "base5/", lib = *home / "older5.qv";
     put(lib, withwork(slurp(kFixture), ""));
+    // Work of a later run, begun on the library file, that the library file lacks.
+    text = withwork(text, plainrecord(lib) + " r1:2");
     setbasefolder(base);
     makeappfolders();
     const std::string autosave = autosavepathof(lib);
@@ -760,7 +764,9 @@ TEST(StartUp, TheLoadStartsAtOnceOnlyWhenNothingIsAsked)
         if (c.crashed) put(crashmarkerpath(), "SIGSEGV\n");
         if (c.autosave) {
             // The times say the opposite of the records, which alone count.
-            put(autosavefile(), withwork(slurp(kFixture), c.autosave > 0 ? "r1:2" : ""));
+            // Written by a run that began on the library file, which has no record: its content names it.
+            put(autosavefile(),
+                withwork(slurp(kFixture), plainrecord(lib) + (c.autosave > 0 ? " r1:2" : "")));
             fs::last_write_time(lib,
                                 fs::last_write_time(autosavefile()) + std::chrono::seconds(60 * c.autosave));
         }

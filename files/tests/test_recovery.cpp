@@ -526,3 +526,31 @@ TEST(KeptLibraryCopy, IsNotCopiedAgainNorCalledNewer)
     EXPECT_EQ(CRecoveryPlan::keptfiles(paths), std::vector<std::string>{copy});
     EXPECT_NE(told.find(copy), std::string::npos) << told;
 }
+
+// A library file that carries a check but no record (written from a library that had none) is named
+// by its content: a file whose runs did not begin on that content does not hold it, so loading that
+// file keeps a copy of the library file first.
+TEST(PlainLibrary, ALibraryFileWithoutARecordIsHeldOnlyByFilesWrittenFromIt)
+{
+    TempDir dir;
+    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
+    CLibrary other;
+    other.setrunname("r1");
+    adddatabase(other.root(), "Pother");
+    other.changed();
+    ASSERT_EQ(other.save(paths.autosave.c_str()), 1);
+    CLibrary empty;
+    adddatabase(empty.root(), "Pmine");
+    ASSERT_EQ(empty.save(paths.library.c_str()), 1);
+    std::string stamp;
+    ASSERT_FALSE(readworkstamp(paths.library, stamp) && !stamp.empty()) << stamp;
+    ASSERT_EQ(xmlfilecheck(paths.library), 1);
+
+    CRecoveryPlan plan = startplan(paths, false);
+    ASSERT_EQ(plan.question().kind, RQ_AUTOSAVE);
+    answerstart(
+        plan, [](const sRecoveryQuestion &) { return 1; }, [](const std::string &) {});
+    ASSERT_EQ(plan.loadpath(), paths.autosave);
+    ASSERT_EQ(plan.setaside().size(), 1u);
+    EXPECT_NE(readall(plan.setaside()[0]).find("Pmine"), std::string::npos);
+}
