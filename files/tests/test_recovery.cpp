@@ -421,17 +421,23 @@ TEST(WorkRecord, StaysBoundedAndReadableAfterManyRuns)
     EXPECT_EQ(stamp, longrecord);
 }
 
+// A library of one database named word, changed in run and saved to path.
+void savedlibrary(const std::string &path, const std::string &run, const std::string &word)
+{
+    CLibrary lib;
+    lib.setrunname(run);
+    adddatabase(lib.root(), word);
+    lib.changed();
+    ASSERT_EQ(lib.save(path.c_str()), 1);
+}
+
 // A load that fails leaves an empty library that claims none of the work of the file loaded before
 // it: saved, it holds nothing of that file's.
 TEST(WorkRecord, AFailedLoadKeepsNoRecordOfTheFileBefore)
 {
     TempDir dir;
     const std::string path = dir / "lib.qv", empty = dir / "empty.qv";
-    CLibrary first;
-    first.setrunname("one");
-    adddatabase(first.root(), "Rword");
-    first.changed();
-    ASSERT_EQ(first.save(path.c_str()), 1);
+    ASSERT_NO_FATAL_FAILURE(savedlibrary(path, "one", "Rword"));
     CLibrary lib;
     lib.setrunname("two");
     ASSERT_EQ(lib.load(path.c_str()), 1);
@@ -499,11 +505,7 @@ TEST(KeptLibraryCopy, IsNotCopiedAgainNorCalledNewer)
 {
     TempDir dir;
     const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
-    CLibrary first;
-    first.setrunname("one");
-    adddatabase(first.root(), "Qbasis");
-    first.changed();
-    ASSERT_EQ(first.save(paths.library.c_str()), 1);
+    ASSERT_NO_FATAL_FAILURE(savedlibrary(paths.library, "one", "Qbasis"));
     CLibrary run;
     run.setrunname("two");
     ASSERT_EQ(run.load(paths.library.c_str()), 1);
@@ -534,11 +536,7 @@ TEST(PlainLibrary, ALibraryFileWithoutARecordIsHeldOnlyByFilesWrittenFromIt)
 {
     TempDir dir;
     const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
-    CLibrary other;
-    other.setrunname("r1");
-    adddatabase(other.root(), "Pother");
-    other.changed();
-    ASSERT_EQ(other.save(paths.autosave.c_str()), 1);
+    ASSERT_NO_FATAL_FAILURE(savedlibrary(paths.autosave, "r1", "Pother"));
     CLibrary empty;
     adddatabase(empty.root(), "Pmine");
     ASSERT_EQ(empty.save(paths.library.c_str()), 1);
