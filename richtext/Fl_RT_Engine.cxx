@@ -424,8 +424,8 @@ void Fl_RT_Engine::placed(const Fl_RT_Undo_Step::Spot &c, const Fl_RT_Undo_Step:
     if (cp == pars_.end() || ap == pars_.end()) Fl_RT_Cursor::outside();
     int saved = notifying_;
     notifying_ = 0;
-    anchor_.set(ap, textplace(**ap, a));
-    caret_.set(cp, textplace(**cp, c));
+    anchor_.found(ap, textplace(**ap, a));
+    caret_.found(cp, textplace(**cp, c));
     notifying_ = saved;
     if (caret_ != anchor_) { // the snapshot's selection is shown again
         selecting_ = 1;
@@ -526,8 +526,8 @@ void Fl_RT_Engine::makewhole(Fl_RT_Undo_Step &s)
     s.store(pars_.begin(), pars_.end(), 0, 0, 0, 0);
     s.caret = sc, s.anchor = sa;
     restorepart(now);
-    anchor_.set(paragraph(a.par), textplace(**paragraph(a.par), a));
-    caret_.set(paragraph(c.par), textplace(**paragraph(c.par), c));
+    anchor_.found(paragraph(a.par), textplace(**paragraph(a.par), a));
+    caret_.found(paragraph(c.par), textplace(**paragraph(c.par), c));
     selecting_ = selecting;
     history_.resized(was, s.objectcount());
 }
@@ -564,7 +564,7 @@ void Fl_RT_Engine::restorepart(const Fl_RT_Undo_Step &s)
     ParPos p = partplace(s.part, from, to);
     Fl_RT_Par &P = **p;
     // No position may point into what is taken out; the caret and anchor are set anew below.
-    caret_.set(p, to);
+    caret_.found(p, to);
     anchor_ = caret_;
     selecting_ = 0;
     P.erase(from, to, 1);

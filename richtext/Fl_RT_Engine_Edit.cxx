@@ -18,7 +18,7 @@ int Fl_RT_Engine::deleteselection(int undo)
     const bool onepar = first_.par == last_.par;
     if (onepar) {
         FP.erase(first_.obj, last_.obj, 1);
-        caret_.set(last_.par, last_.obj);
+        caret_.found(last_.par, last_.obj); // the end of the selection, which stays
     } else {
         FP.erase(first_.obj, FP.end(), 1);
         for (ParPos p = std::next(first_.par); p != last_.par;) {
