@@ -207,4 +207,26 @@ TEST_F(LongParagraph, OrdinaryCardKeepsEveryStep)
     }
 }
 
+// Widths are kept per face slot and size, so that a side of megabytes measures each glyph once:
+// a slot given another font (the card font chosen in the settings) measures anew, as does a face
+// at another size.
+TEST(GlyphWidths, FollowTheFontItsSlotNames)
+{
+    fl_open_display();
+    Fl_RT_Fltk_Metrics m;
+    const Fl_Font slot = Fl_Font(60); // one no other part of the program sets
+    auto fresh = [&](int size) {
+        fl_font(slot, size);
+        return fl_width("W", 1);
+    };
+    Fl::set_font(slot, " sans");
+    const double sans = m.width(slot, 20, "W", 1);
+    EXPECT_EQ(sans, fresh(20));
+    EXPECT_EQ(m.width(slot, 40, "W", 1), fresh(40));
+    Fl::set_font(slot, " mono");
+    ASSERT_NE(fresh(20), sans) << "the two fonts must differ for the test to tell";
+    EXPECT_EQ(m.width(slot, 20, "W", 1), fresh(20));
+    EXPECT_EQ(m.width(slot, 40, "W", 1), fresh(40));
+}
+
 } // namespace
