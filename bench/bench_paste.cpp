@@ -4,8 +4,9 @@
 // the editor takes (Fl_Rich_Text_Single::PASTE_LIMIT, 1 MB; a larger one is refused before it is
 // read) and, beside it, the memory the paste added to the process at its peak; and the same for the
 // program's own rich text of 900 KB (copied in one editor, pasted in another: the records come back
-// with their styles). Each is printed beside its goal as a ratio: goal_ratio for 0.5 s, mem_ratio
-// for 150 MB added (below 1 meets it).
+// with their styles); for that one the memory added is the resident memory after the paste less that
+// before it, as building its source already set the peak. Each is printed beside its goal as a ratio:
+// goal_ratio for 0.5 s, mem_ratio for 150 MB added (below 1 meets it).
 #include <benchmark/benchmark.h>
 
 #include "richtext/Fl_RT_Engine.h"
@@ -18,8 +19,10 @@
 #include "richtext/Fl_RT_Clipboard.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -44,9 +47,21 @@ long peakkb()
     return ru.ru_maxrss;
 }
 
-void goals(benchmark::State &state, double took, long before)
+// The process's resident memory now, in KB: where a benchmark's own setup already set the peak,
+// the peak cannot show what the paste added.
+long currentkb()
 {
-    const double added = double(peakkb() - before) / 1024.0;
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void goals(benchmark::State &state, double took, long before, long (*now)() = peakkb)
+{
+    const double added = double(now() - before) / 1024.0;
     state.counters["added_MB"] = added;
     state.counters["goal_ratio"] = took / 0.5;
     state.counters["mem_ratio"] = added / 150.0;
@@ -113,7 +128,7 @@ void BM_PasteOwnRichText(benchmark::State &state)
     e.copy();
     const std::string text = rtcliptext;
     to->editor.take_focus();
-    const long before = peakkb();
+    const long before = currentkb();
     double took = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -123,7 +138,7 @@ void BM_PasteOwnRichText(benchmark::State &state)
         Fl::flush();
         took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    goals(state, took, before);
+    goals(state, took, before, currentkb);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(card.size()));
     delete win;
     Fl::flush();

@@ -112,7 +112,10 @@ int Fl_RT_Engine::readrtf(const char *text, size_t len, Fl_Group *group, int und
     const char *stop = groupend(p, end);
 
     // One undo step for the whole text, and one layout at the end instead of one per character.
-    if (undo) saveundo();
+    if (undo)
+        saveundo();
+    else
+        unrecorded();
     int savednotify = notifying_, savedlayout = autolayout_;
     notifying_ = 0;
     autolayout_ = 0;

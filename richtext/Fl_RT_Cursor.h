@@ -17,6 +17,14 @@ class Fl_RT_Cursor
     ObjPos obj;
 
     void set(ParPos p, ObjPos o);
+    // As set, for an object the caller has just found among p's own objects (by its walk or its
+    // lines): the search that proves it, which costs a walk through a paragraph of megabytes, is
+    // left out.
+    void found(ParPos p, ObjPos o)
+    {
+        par = p;
+        obj = o;
+    }
     // Ends the program for a position found outside its paragraph.
     [[noreturn]] static void outside();
     void save();

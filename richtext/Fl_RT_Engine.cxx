@@ -289,7 +289,10 @@ void Fl_RT_Engine::drawlistmark(int x, int y, int lineheight, int level, int siz
 
 void Fl_RT_Engine::insertobject(Fl_RT_Obj *o, int undo)
 {
-    if (undo) recordundo(caret_.par, caret_.obj, 0);
+    // An object put in before the caret changes nothing else of the document.
+    const bool inserts = !hasselection() && (insertmode_ || caret_.obj == (*caret_.par)->last());
+    if (undo && !(inserts && recordpart(caret_.par, caret_.obj, caret_.obj, caret_.obj, 0)))
+        recordundo(caret_.par, caret_.obj, 0);
     Frame f(*this);
     if (hasselection()) deleteselection(1);
     styletoobj(state_, o);
@@ -392,6 +395,10 @@ void Fl_RT_Engine::recordundo(ParPos p, Fl_RT_Par::Pos o, int onlyifarmed)
 
 Fl_RT_Par::Pos Fl_RT_Engine::textplace(Fl_RT_Par &P, const Fl_RT_Undo_Step::Spot &s)
 {
+    if (P.textsize() >= 0) { // the lines find it without a walk through the paragraph
+        Fl_RT_Par::Pos o = P.textobject(s.obj, s.atbreak);
+        return o == P.end() ? P.begin() : o;
+    }
     int n = 0;
     for (Fl_RT_Par::Pos o = P.begin(); o != P.end(); ++o) {
         if (!isrtparend(*o)) {
@@ -407,14 +414,18 @@ void Fl_RT_Engine::restored(bool done, const Fl_RT_Undo_Step::Spot &c, const Fl_
 {
     layoutall();
     numberlists();
-    if (!done) return;
+    if (done) placed(c, a);
+}
+
+void Fl_RT_Engine::placed(const Fl_RT_Undo_Step::Spot &c, const Fl_RT_Undo_Step::Spot &a)
+{
     // Laid out again at the present width, each recorded place is looked up by its text index.
     ParPos cp = paragraph(c.par), ap = paragraph(a.par);
     if (cp == pars_.end() || ap == pars_.end()) Fl_RT_Cursor::outside();
     int saved = notifying_;
     notifying_ = 0;
-    anchor_.set(ap, textplace(**ap, a));
-    caret_.set(cp, textplace(**cp, c));
+    anchor_.found(ap, textplace(**ap, a));
+    caret_.found(cp, textplace(**cp, c));
     notifying_ = saved;
     if (caret_ != anchor_) { // the snapshot's selection is shown again
         selecting_ = 1;
@@ -428,7 +439,10 @@ void Fl_RT_Engine::restored(bool done, const Fl_RT_Undo_Step::Spot &c, const Fl_
 int Fl_RT_Engine::undo()
 {
     if (!history_.canundo()) return 0;
-    recordundo(caret_.par, caret_.obj, 1); // the first undo after an edit keeps the present for redo
+    // The first undo after an edit keeps the present for redo: where the step to undo keeps a part,
+    // the present is told by the caret alone (the redo takes what the undo replaces).
+    if (!(history_.undoespart() && recordpart(caret_.par, caret_.obj, caret_.obj, caret_.obj, 1)))
+        recordundo(caret_.par, caret_.obj, 1);
     return restorestep(true);
 }
 
@@ -437,14 +451,157 @@ int Fl_RT_Engine::redo()
     return history_.canredo() ? restorestep(false) : 0;
 }
 
+bool Fl_RT_Engine::recordpart(ParPos p, Fl_RT_Par::Pos from, Fl_RT_Par::Pos to, Fl_RT_Par::Pos at,
+                              int onlyifarmed)
+{
+    Fl_RT_Par &P = **p;
+    if (!autolayout_ || anchor_.par != p) return false;
+    const int size = P.textsize(), first = P.textindex(from), last = P.textindex(to);
+    const int caret = P.textindex(at), anchor = P.textindex(anchor_.obj);
+    if (size < 0 || first < 0 || last < first || caret < 0 || anchor < 0) return false;
+    const int par = parindex(p);
+    history_.recordpart(par, from, to, first, size - last, {caret, par, isrtparend(*at) != 0},
+                        {anchor, par, isrtparend(*anchor_.obj) != 0}, onlyifarmed);
+    return true;
+}
+
+// A step that keeps only a part of a paragraph is given back over the document its edit made; a
+// change the history does not hear of would stand in its way, where a whole record takes it back
+// with the rest. So the records the next undo and the next redo give back are made whole first.
+void Fl_RT_Engine::unrecorded()
+{
+    Fl_RT_Undo_Step *u = history_.nextundo();
+    if (u && u->part.is) makewhole(*u);
+    Fl_RT_Undo_Step *r = history_.toredo();
+    if (r && r->forward && r->forward->part.is) makewhole(*r->forward);
+}
+
+Fl_RT_Undo_Step::Spot Fl_RT_Engine::spotof(const Fl_RT_Cursor &c)
+{
+    Fl_RT_Undo_Step::Spot s;
+    Fl_RT_Par &P = **c.par;
+    s.par = parindex(c.par);
+    s.obj = P.textindex(c.obj);
+    if (s.obj < 0) {
+        s.obj = 0;
+        for (Fl_RT_Par::Pos o = P.begin(); o != c.obj; ++o)
+            if (!isrtparend(*o)) s.obj++;
+    }
+    s.atbreak = isrtparend(*c.obj) != 0;
+    return s;
+}
+
+Fl_RT_Engine::ParPos Fl_RT_Engine::partplace(const Fl_RT_Undo_Step::Part &part, Fl_RT_Par::Pos &from,
+                                             Fl_RT_Par::Pos &to)
+{
+    ParPos p = paragraph(part.par);
+    if (p == pars_.end()) Fl_RT_Cursor::outside();
+    Fl_RT_Par &P = **p;
+    if (P.textsize() < 0) layoutparagraph(p);
+    const int size = P.textsize();
+    // The history gives a part back only over the document it was the neighbour of.
+    if (size < part.before + part.after) Fl_RT_Cursor::outside();
+    from = P.textobject(part.before, false);
+    to = P.textobject(size - part.after, false);
+    return p;
+}
+
+void Fl_RT_Engine::keeppart(const Fl_RT_Undo_Step::Part &part, Fl_RT_Undo_Step &into)
+{
+    Fl_RT_Par::Pos from, to;
+    partplace(part, from, to);
+    into.storepart(part.par, from, to, part.before, part.after);
+}
+
+void Fl_RT_Engine::makewhole(Fl_RT_Undo_Step &s)
+{
+    const size_t was = s.objectcount();
+    const Fl_RT_Undo_Step::Spot c = spotof(caret_), a = spotof(anchor_);
+    const int selecting = selecting_;
+    const Fl_RT_Undo_Step::Spot sc = s.caret, sa = s.anchor;
+    // What the part's place holds now, to put back once the whole record is taken.
+    Fl_RT_Undo_Step now;
+    keeppart(s.part, now);
+    restorepart(s);
+    s.store(pars_.begin(), pars_.end(), 0, 0, 0, 0);
+    s.caret = sc, s.anchor = sa;
+    restorepart(now);
+    anchor_.found(paragraph(a.par), textplace(**paragraph(a.par), a));
+    caret_.found(paragraph(c.par), textplace(**paragraph(c.par), c));
+    selecting_ = selecting;
+    history_.resized(was, s.objectcount());
+}
+
+// Spots as the history's whole snapshots give them back: a paragraph past the document is the
+// first one; the object index is bounded once its paragraph is laid out.
+static void bounded(Fl_RT_Undo_Step::Spot &s, int pars)
+{
+    if (s.par < 0 || s.par >= pars) s.par = 0;
+    if (s.obj < 0) s.obj = 0;
+}
+
+void Fl_RT_Engine::keepforward(const Fl_RT_Undo_Step &s)
+{
+    Fl_RT_Undo_Step *next = history_.afterundo();
+    if (!next) return;
+    const size_t was = next->objectcount();
+    if (s.part.is) {
+        if (!next->forward) next->forward.reset(new Fl_RT_Undo_Step);
+        keeppart(s.part, *next->forward);
+    } else if (next->part.is) {
+        // The step after keeps a part only, which the whole document undone to cannot take back.
+        if (!next->forward) next->forward.reset(new Fl_RT_Undo_Step);
+        next->forward->store(pars_.begin(), pars_.end(), 0, 0, 0, 0);
+    } else {
+        next->forward.reset();
+    }
+    history_.resized(was, next->objectcount());
+}
+
+void Fl_RT_Engine::restorepart(const Fl_RT_Undo_Step &s)
+{
+    Fl_RT_Par::Pos from, to;
+    ParPos p = partplace(s.part, from, to);
+    Fl_RT_Par &P = **p;
+    // No position may point into what is taken out; the caret and anchor are set anew below.
+    caret_.found(p, to);
+    anchor_ = caret_;
+    selecting_ = 0;
+    P.erase(from, to, 1);
+    Fl_RT_Par::Pos changed = s.restorepart(P, to, group_);
+    layoutparagraph(p, changed, false);
+    numberlists();
+}
+
 int Fl_RT_Engine::restorestep(bool back)
 {
-    Fl_RT_Pool::Hold keep; // the document is made again at once: its memory stays for it
-    rebuild(back ? history_.undocount() : history_.redocount());
+    Fl_RT_Undo_Step *step = back ? history_.toundo() : history_.toredo();
+    if (back && step) {
+        keepforward(*step);
+        step = history_.toundo(); // the oldest steps may have given way to the record kept
+    }
+    // A redo gives back the record its undo kept, where there is one.
+    const Fl_RT_Undo_Step *use = step && !back && step->forward ? step->forward.get() : step;
     Fl_RT_Undo_Step::Spot c, a;
-    bool done = back ? history_.undo(pars_.begin(), pars_.end(), group_, c, a)
-                     : history_.redo(pars_.begin(), pars_.end(), group_, c, a);
-    restored(done, c, a);
+    if (use && use->part.is) {
+        restorepart(*use);
+        c = step->caret, a = step->anchor;
+        bounded(c, paragraphcount());
+        bounded(a, paragraphcount());
+        back ? history_.undone(true) : history_.redone(true);
+        placed(c, a);
+        return 1;
+    }
+    Fl_RT_Pool::Hold keep; // the document is made again at once: its memory stays for it
+    rebuild(use ? use->paragraphcount() : 0);
+    if (use) {
+        use->restore(pars_.begin(), pars_.end(), group_, c, a);
+        c = step->caret, a = step->anchor;
+        bounded(c, paragraphcount());
+        bounded(a, paragraphcount());
+    }
+    back ? history_.undone(use != nullptr) : history_.redone(use != nullptr);
+    restored(use != nullptr, c, a);
     return 1;
 }
 

@@ -223,6 +223,27 @@ class Fl_RT_Engine
     ParPos numberpass(ParPos first, int depth, int start, bool join);
     void joinemptylist(ParPos p);
     void restored(bool done, const Fl_RT_Undo_Step::Spot &c, const Fl_RT_Undo_Step::Spot &a);
+    // The caret and anchor onto their recorded places once the document is laid out again.
+    void placed(const Fl_RT_Undo_Step::Spot &c, const Fl_RT_Undo_Step::Spot &a);
+    // Records the objects from..to of paragraph p, the rest of the document left as it is, with the
+    // caret at `at` in p and the anchor where it is; false (nothing recorded) when the anchor is in
+    // another paragraph or p's lines do not hold it as it is: the caller records all of it.
+    bool recordpart(ParPos p, Fl_RT_Par::Pos from, Fl_RT_Par::Pos to, Fl_RT_Par::Pos at, int onlyifarmed);
+    // Before a change that records no step of its own: see the definition.
+    void unrecorded();
+    // Makes the part record s a record of the whole document it stands for, keeping its caret
+    // and anchor; the document and its caret and anchor are left as they are.
+    void makewhole(Fl_RT_Undo_Step &s);
+    // Where a part lies in the document now (its paragraph laid out first if a layout is pending),
+    // and a copy of what it holds there into `into`.
+    ParPos partplace(const Fl_RT_Undo_Step::Part &part, Fl_RT_Par::Pos &from, Fl_RT_Par::Pos &to);
+    void keeppart(const Fl_RT_Undo_Step::Part &part, Fl_RT_Undo_Step &into);
+    // Where a position stands as a text index (see Fl_RT_Undo_Step::Spot), and back.
+    Fl_RT_Undo_Step::Spot spotof(const Fl_RT_Cursor &c);
+    // Before undo gives back step s: what the undo replaces, kept for the redo that comes back to it.
+    void keepforward(const Fl_RT_Undo_Step &s);
+    // Gives back the part of step s (see Fl_RT_Undo_Step::Part), laying out only what it moves.
+    void restorepart(const Fl_RT_Undo_Step &s);
     // The object at a text index of a paragraph as laid out now (see Fl_RT_Undo_Step::Spot); an
     // index past its text gives its first object.
     Fl_RT_Par::Pos textplace(Fl_RT_Par &P, const Fl_RT_Undo_Step::Spot &s);

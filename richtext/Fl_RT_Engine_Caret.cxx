@@ -79,7 +79,7 @@ void Fl_RT_Engine::order()
 {
     bool caretfirst;
     if (caret_.par == anchor_.par)
-        caretfirst = (*caret_.par)->index(caret_.obj) <= (*caret_.par)->index(anchor_.obj);
+        caretfirst = (*caret_.par)->atorbefore(caret_.obj, anchor_.obj);
     else
         caretfirst = parindex(caret_.par) < parindex(anchor_.par);
     first_ = caretfirst ? caret_ : anchor_;

@@ -18,7 +18,7 @@ int Fl_RT_Engine::deleteselection(int undo)
     const bool onepar = first_.par == last_.par;
     if (onepar) {
         FP.erase(first_.obj, last_.obj, 1);
-        caret_.set(last_.par, last_.obj);
+        caret_.found(last_.par, last_.obj); // the end of the selection, which stays
     } else {
         FP.erase(first_.obj, FP.end(), 1);
         for (ParPos p = std::next(first_.par); p != last_.par;) {
@@ -61,7 +61,9 @@ void Fl_RT_Engine::backspace(int undo)
     // The snapshot keeps the caret where the user had it, not the one-object selection that the
     // deletion is made of: undo gives back the caret without selecting anything.
     anchor_ = old;
-    if (undo) recordundo(old.par, old.obj, 0);
+    // Inside a paragraph only the object taken out changes.
+    if (undo && !(caret_.par == old.par && recordpart(old.par, caret_.obj, old.obj, old.obj, 0)))
+        recordundo(old.par, old.obj, 0);
     selecting_ = 1;
     deleteselection(0);
     renumber(pars_.begin(), 0, 1);
@@ -89,7 +91,9 @@ void Fl_RT_Engine::del(int undo)
         ++caret_.obj;
     }
     anchor_ = old;
-    if (undo) recordundo(old.par, old.obj, 0); // the caret as it was, as for BackSpace
+    // The caret as it was, as for BackSpace; inside a paragraph only the object taken out changes.
+    if (undo && !(caret_.par == old.par && recordpart(old.par, old.obj, caret_.obj, old.obj, 0)))
+        recordundo(old.par, old.obj, 0);
     selecting_ = 1;
     deleteselection(0);
     renumber(pars_.begin(), 0, 1);
@@ -106,6 +110,7 @@ void Fl_RT_Engine::tab(int down, int undo)
 {
     Fl_RT_Par &P = **caret_.par;
     if (P.haslist() && caret_.obj == P.begin()) {
+        unrecorded(); // the level changes without a step of its own
         if (down)
             P.leveldown();
         else if (P.listlevel() < MAX_LIST_LEVEL)
@@ -121,6 +126,7 @@ void Fl_RT_Engine::tab(int down, int undo)
 void Fl_RT_Engine::charformat(int attribute, int value)
 {
     if (!hasselection()) return;
+    unrecorded();
     order();
     walk(first_, last_, [&](const Fl_RT_Cursor &c) {
         if (!isrtchar(*c.obj)) return;
@@ -151,6 +157,7 @@ void Fl_RT_Engine::charformat(int attribute, int value)
 
 void Fl_RT_Engine::parformat(int kind, int value)
 {
+    unrecorded();
     order();
     ParPos from = hasselection() ? first_.par : caret_.par;
     ParPos to = hasselection() ? last_.par : caret_.par;
@@ -174,12 +181,14 @@ void Fl_RT_Engine::parformat(int kind, int value)
 
 void Fl_RT_Engine::centerall()
 {
+    unrecorded();
     for (Fl_RT_Par *p : pars_)
         p->alignment = 2;
 }
 
 void Fl_RT_Engine::righttoleft()
 {
+    unrecorded();
     for (Fl_RT_Par *p : pars_) {
         p->reverse();
         p->alignment = 1;
@@ -254,6 +263,7 @@ void Fl_RT_Engine::paste(const char *text, int len)
 void Fl_RT_Engine::inserttext(const char *text, int len, int undo, int perobject)
 {
     if (!text || len <= 0) return;
+    if (!undo) unrecorded();
     bool batch = !perobject;
     int layout = autolayout_;
     int startindex = parindex(caret_.par);

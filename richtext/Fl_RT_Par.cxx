@@ -26,6 +26,24 @@ int Fl_RT_Par::index(Pos p)
     return 0;
 }
 
+bool Fl_RT_Par::atorbefore(Pos a, Pos b)
+{
+    if (a == b) return true;
+    Pos f = a, r = a;
+    bool ahead = f != objs_.end(), behind = r != objs_.begin();
+    while (ahead || behind) {
+        if (ahead) {
+            if (++f == b) return true;
+            ahead = f != objs_.end();
+        }
+        if (behind) {
+            if (--r == b) return false;
+            behind = r != objs_.begin();
+        }
+    }
+    return false;
+}
+
 bool Fl_RT_Par::isfirst(Pos p)
 {
     for (Pos q = objs_.begin(); q != p && q != objs_.end(); ++q)
@@ -71,6 +89,47 @@ int Fl_RT_Par::lineof(Pos p)
     for (int i = 0; i < nlines(); i++)
         if (lines_[i].first == s) return i;
     return 0;
+}
+
+int Fl_RT_Par::textsize() const
+{
+    // Every line of a layout ends with its one line end, the last one too.
+    size_t all = 0;
+    for (const Line &l : lines_)
+        all += size_t(l.count);
+    if (lines_.empty() || all != objs_.size() || !isrtparend(objs_.back())) return -1;
+    return int(all - lines_.size());
+}
+
+int Fl_RT_Par::textindex(Pos p)
+{
+    if (textsize() < 0) return -1;
+    Pos s = linestart(p);
+    int before = 0;
+    for (const Line &l : lines_) {
+        if (l.first == s) {
+            int n = 0;
+            for (Pos q = s; q != p; ++q, ++n)
+                if (q == objs_.end() || n >= l.count) return -1;
+            return before + n;
+        }
+        before += l.count - 1;
+    }
+    return -1;
+}
+
+Fl_RT_Par::Pos Fl_RT_Par::textobject(int index, bool atbreak)
+{
+    if (index < 0 || textsize() < 0) return objs_.end();
+    int before = 0;
+    for (size_t i = 0; i < lines_.size(); i++) {
+        const Line &l = lines_[i];
+        const int here = index - before;
+        if (here < l.count - 1 || (here == l.count - 1 && (atbreak || i + 1 == lines_.size())))
+            return std::next(l.first, here);
+        before += l.count - 1;
+    }
+    return objs_.end();
 }
 
 Fl_RT_Par::Pos Fl_RT_Par::linefirst(int i)

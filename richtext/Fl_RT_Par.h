@@ -56,6 +56,9 @@ class Fl_RT_Par
     void erase(Pos from, Pos to, int del);
     void reverse() { objs_.reverse(); }
     int index(Pos p);
+    // Whether a stands at or before b, both in this paragraph: searched from a both ways at once,
+    // so that near positions cost little in a paragraph of megabytes.
+    bool atorbefore(Pos a, Pos b);
     // Moves the objects from p to the end into another paragraph's end, keeping their order.
     void moveto(Pos p, Fl_RT_Par &dst) { dst.objs_.splice(dst.objs_.end(), objs_, p, objs_.end()); }
 
@@ -66,6 +69,14 @@ class Fl_RT_Par
     Pos lineend(Pos p);
     int lineof(Pos p);
     Pos linefirst(int i);
+    // Through the lines of the last layout, without walking the paragraph from its start: the
+    // number of objects before p that are not line ends, and the object at such a number (at a
+    // line's end, its line end when atbreak or on the last line, else the next line's first
+    // object). -1 and end() when the lines do not hold the paragraph as it is (a layout pending).
+    int textindex(Pos p);
+    Pos textobject(int index, bool atbreak);
+    // The number of objects that are not line ends, -1 as above.
+    int textsize() const;
     int lineheight(int i) const { return validline(i) ? lines_[i].height : 0; }
     int nlines() const { return int(lines_.size()); }
     const Line &line(int i) const { return lines_[i]; }

@@ -23,7 +23,7 @@ class Fl_RT_Undo_History
     Fl_RT_Undo_Step dropoldest();
     void dropnewest();
     // Makes room for a snapshot of first to end, the last one dropped kept for its memory.
-    Fl_RT_Undo_Step &makeroom(Fl_RT_Undo_Step::ParPos first, Fl_RT_Undo_Step::ParPos end);
+    Fl_RT_Undo_Step &makeroom(size_t incoming);
     void recorded();
 
   public:
@@ -42,6 +42,26 @@ class Fl_RT_Undo_History
     // Fl_RT_Undo_Step::Place). False when nothing was recorded, so nothing was found either.
     bool record(ParPos first, ParPos end, Fl_RT_Undo_Step::Place &caret, Fl_RT_Undo_Step::Place &anchor,
                 int onlyifarmed);
+    // A part of one paragraph (see Fl_RT_Undo_Step::Part), the caret and anchor as text indices.
+    void recordpart(int par, Fl_RT_Par::Pos from, Fl_RT_Par::Pos to, int before, int after,
+                    const Fl_RT_Undo_Step::Spot &caret, const Fl_RT_Undo_Step::Spot &anchor, int onlyifarmed);
+    // Whether the next undo would give back a part: the step it restores keeps one.
+    bool undoespart() const;
+    // Undo and redo in steps, for a caller that gives back the document itself: the step an undo
+    // (or a redo) restores, null when there is none; the step after the one undo restores, which
+    // keeps what that undo replaces for its redo (see Fl_RT_Undo_Step::forward), null when none;
+    // then undone() or redone() moves the history on.
+    Fl_RT_Undo_Step *toundo();
+    // The step the next undo restores, also after an edit (when that undo first records the
+    // present); null when there is none.
+    Fl_RT_Undo_Step *nextundo();
+    Fl_RT_Undo_Step *toredo();
+    Fl_RT_Undo_Step *afterundo();
+    void undone(bool done);
+    void redone(bool done);
+    // A step's record grew or shrank from `was` objects to `now` (a forward record was taken): the
+    // oldest steps before the one to undo give way when the budget is passed.
+    void resized(size_t was, size_t now);
     int canundo() const { return !steps_.empty() && index_ >= 0; }
     int canredo() const { return !steps_.empty() && index_ < int(steps_.size()) - 1; }
     int undocount() const;

@@ -33,7 +33,62 @@ struct StyleHash {
     }
 };
 
+typedef std::unordered_map<StyleKey, uint32_t, StyleHash> Styles;
+
+// Appends one object to the step's packed words at out; a line end is left out.
+void keep(Fl_RT_Undo_Step &s, Fl_RT_Obj *o, uint32_t *&out, Styles &styles, const Fl_RT_Char *&last)
+{
+    typedef Fl_RT_Undo_Step S;
+    uint32_t v = uint32_t(o->value());
+    uint32_t type = v & uint32_t(Fl_RT_Obj::TYPEMASK);
+    if (type == uint32_t(Fl_RT_Obj::IMAGE) || type == uint32_t(Fl_RT_Obj::SOUND)) {
+        *out++ = S::WIDE | uint32_t(s.wide.size());
+        s.wide.push_back({type, int32_t(s.media.size())});
+        s.media.push_back(rtclipboardobj(o));
+        return;
+    }
+    uint32_t code = v & 0x00ffffffu;
+    if (type == uint32_t(Fl_RT_Obj::CHAR) && code == 10) return; // a break character
+    const Fl_RT_Char &c = *static_cast<const Fl_RT_Char *>(o);
+    if (!last || c.attrsnumber() != last->attrsnumber() || c.h() != last->h()) {
+        auto found = styles.emplace(StyleKey(c), uint32_t(s.palette.size()));
+        if (found.second) s.palette.push_back(c);
+        s.runs.push_back({uint32_t(out - s.objects.data()), found.first->second});
+        last = &c;
+    }
+    uint32_t w = uint32_t(c.w());
+    if (type == uint32_t(Fl_RT_Obj::CHAR) && code < S::CODELIMIT && w < S::WIDTHLIMIT) {
+        *out++ = code | w << 21;
+    } else {
+        *out++ = S::WIDE | uint32_t(s.wide.size());
+        s.wide.push_back({v, int32_t(c.w())});
+    }
+}
+
 } // namespace
+
+void Fl_RT_Undo_Step::storepart(int par, Fl_RT_Par::Pos from, Fl_RT_Par::Pos to, int before, int after)
+{
+    paragraphs.assign(1, Fl_RT_Par());
+    ends.clear();
+    runs.clear();
+    wide.clear();
+    palette.clear();
+    media.clear();
+    forward.reset();
+    const size_t n = size_t(std::distance(from, to));
+    if (objects.capacity() > 2 * n + 4096) std::vector<uint32_t>().swap(objects); // a whole side's memory
+    objects.assign(n, 0);
+    uint32_t *out = objects.data();
+    Styles styles;
+    const Fl_RT_Char *last = nullptr;
+    for (Fl_RT_Par::Pos it = from; it != to; ++it)
+        keep(*this, *it, out, styles, last);
+    objects.resize(size_t(out - objects.data()));
+    ends.push_back(uint32_t(objects.size()));
+    part.is = true;
+    part.par = par, part.before = before, part.after = after;
+}
 
 void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, int ap)
 {
@@ -46,6 +101,8 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, int co, int cp, int ao, in
 
 void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
 {
+    part.is = false;
+    forward.reset();
     paragraphs.clear();
     ends.clear();
     runs.clear();
@@ -70,7 +127,7 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
     // every append is a good part of the copy.
     objects.resize(nobjs);
     uint32_t *out = objects.data();
-    std::unordered_map<StyleKey, uint32_t, StyleHash> styles;
+    Styles styles;
     const Fl_RT_Char *last = nullptr; // the character whose style the present run has
     int parindex = 0;
     for (ParPos p = first; p != end; ++p, ++parindex) {
@@ -88,30 +145,7 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
                 a->objindex = int(out - parstart), a->parindex = parindex, a->atbreak = isrtparend(o) != 0;
             if (b && it == b->obj)
                 b->objindex = int(out - parstart), b->parindex = parindex, b->atbreak = isrtparend(o) != 0;
-            uint32_t v = uint32_t(o->value());
-            uint32_t type = v & uint32_t(Fl_RT_Obj::TYPEMASK);
-            if (type == uint32_t(Fl_RT_Obj::IMAGE) || type == uint32_t(Fl_RT_Obj::SOUND)) {
-                *out++ = WIDE | uint32_t(wide.size());
-                wide.push_back({type, int32_t(media.size())});
-                media.push_back(rtclipboardobj(o));
-                continue;
-            }
-            uint32_t code = v & 0x00ffffffu;
-            if (type == uint32_t(Fl_RT_Obj::CHAR) && code == 10) continue; // a break character
-            const Fl_RT_Char &c = *static_cast<const Fl_RT_Char *>(o);
-            if (!last || c.attrsnumber() != last->attrsnumber() || c.h() != last->h()) {
-                auto found = styles.emplace(StyleKey(c), uint32_t(palette.size()));
-                if (found.second) palette.push_back(c);
-                runs.push_back({uint32_t(out - objects.data()), found.first->second});
-                last = &c;
-            }
-            uint32_t w = uint32_t(c.w());
-            if (type == uint32_t(Fl_RT_Obj::CHAR) && code < CODELIMIT && w < WIDTHLIMIT) {
-                *out++ = code | w << 21;
-            } else {
-                *out++ = WIDE | uint32_t(wide.size());
-                wide.push_back({v, int32_t(c.w())});
-            }
+            keep(*this, o, out, styles, last);
         }
         // A position may stand just past its paragraph's last object.
         if (a && a->objindex < 0 && a->obj == pend) a->objindex = int(out - parstart), a->parindex = parindex;
@@ -123,6 +157,48 @@ void Fl_RT_Undo_Step::store(ParPos first, ParPos end, Place &cp, Place &ap)
     anchor = {ap.objindex, ap.parindex, ap.atbreak};
 }
 
+// The object of packed word k, in the style of its run (run and style follow k upwards); null for
+// a record of no known kind.
+static Fl_RT_Obj *make(const Fl_RT_Undo_Step &s, size_t k, size_t &run, uint32_t &style, Fl_Group *group)
+{
+    typedef Fl_RT_Undo_Step S;
+    uint32_t word = s.objects[k];
+    S::Obj r;
+    if (word & S::WIDE)
+        r = s.wide[word & ~S::WIDE];
+    else
+        r = {uint32_t(Fl_RT_Obj::CHAR) | (word & (S::CODELIMIT - 1)), int32_t(word >> 21)};
+    if (r.value == uint32_t(Fl_RT_Obj::IMAGE) || r.value == uint32_t(Fl_RT_Obj::SOUND)) {
+        const Fl_RT_Clipboard_Obj &m = s.media[size_t(r.w)];
+        if (m.kind == Fl_RT_Clipboard_Obj::PICTURE) {
+            Fl_RT_Img *img = newrtimage(m.path.c_str(), group);
+            img->scale(m.scale);
+            return img;
+        }
+        if (m.kind == Fl_RT_Clipboard_Obj::SOUND) return newrtsound(m.path.c_str(), group);
+        return nullptr;
+    }
+    for (; run < s.runs.size() && s.runs[run].first <= k; run++)
+        style = s.runs[run].style;
+    Fl_RT_Char *c = new Fl_RT_Char(s.palette[style]);
+    c->value(int(r.value));
+    c->w(r.w);
+    return c;
+}
+
+Fl_RT_Par::Pos Fl_RT_Undo_Step::restorepart(Fl_RT_Par &P, Fl_RT_Par::Pos at, Fl_Group *group) const
+{
+    size_t run = 0;
+    uint32_t style = 0;
+    Fl_RT_Par::Pos first = at;
+    for (size_t k = 0; k < objects.size(); k++)
+        if (Fl_RT_Obj *o = make(*this, k, run, style, group)) {
+            Fl_RT_Par::Pos in = P.insert(at, o);
+            if (first == at) first = in;
+        }
+    return first;
+}
+
 void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, Spot &c, Spot &a) const
 {
     size_t i = 0, k = 0, run = 0;
@@ -130,31 +206,8 @@ void Fl_RT_Undo_Step::restore(ParPos first, ParPos end, Fl_Group *group, Spot &c
     for (ParPos p = first; p != end && i < paragraphs.size(); ++p, ++i) {
         Fl_RT_Par &par = **p;
         par.copystyle(paragraphs[i]);
-        for (; k < ends[i]; k++) {
-            uint32_t word = objects[k];
-            Obj r;
-            if (word & WIDE)
-                r = wide[word & ~WIDE];
-            else
-                r = {uint32_t(Fl_RT_Obj::CHAR) | (word & (CODELIMIT - 1)), int32_t(word >> 21)};
-            if (r.value == uint32_t(Fl_RT_Obj::IMAGE) || r.value == uint32_t(Fl_RT_Obj::SOUND)) {
-                const Fl_RT_Clipboard_Obj &m = media[size_t(r.w)];
-                if (m.kind == Fl_RT_Clipboard_Obj::PICTURE) {
-                    Fl_RT_Img *img = newrtimage(m.path.c_str(), group);
-                    img->scale(m.scale);
-                    par.append(img);
-                } else if (m.kind == Fl_RT_Clipboard_Obj::SOUND) {
-                    par.append(newrtsound(m.path.c_str(), group));
-                }
-            } else {
-                for (; run < runs.size() && runs[run].first <= k; run++)
-                    style = runs[run].style;
-                Fl_RT_Char *c = new Fl_RT_Char(palette[style]);
-                c->value(int(r.value));
-                c->w(r.w);
-                par.append(c);
-            }
-        }
+        for (; k < ends[i]; k++)
+            if (Fl_RT_Obj *o = make(*this, k, run, style, group)) par.append(o);
     }
     // A paragraph outside what was restored starts at the top; the caller bounds the object index
     // by its paragraph once that is laid out.

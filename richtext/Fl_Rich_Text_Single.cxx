@@ -174,7 +174,7 @@ int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
     changes_++;
     engine_->widgetgroup(parent());
     engine_->inserttext(message, int(std::strlen(message)), 0);
-    engine_->resize(w(), h(), 1);
+    engine_->resize(textwidth(), h(), 1);
     engine_->dochome();
     engine_->collapse();
     if (scroll) scrolltocaret();
@@ -199,7 +199,7 @@ int Fl_Rich_Text_Single::insertrtf(const char *rtf, int scroll, int undo)
     changes_++;
     engine_->widgetgroup(parent());
     int r = unlaidout(*engine_, [&] { return engine_->readrtf(rtf ? rtf : "", parent(), undo); });
-    engine_->resize(w(), h(), 1);
+    engine_->resize(textwidth(), h(), 1);
     engine_->dochome();
     engine_->collapse();
     if (scroll) scrolltocaret();
@@ -227,7 +227,7 @@ int Fl_Rich_Text_Single::inserttext(const char *text, int undo)
         insertutf8(text, text ? int(strlen(text)) : 0, undo, 0);
         return 1;
     });
-    engine_->resize(w(), h(), 1);
+    engine_->resize(textwidth(), h(), 1);
     engine_->dochome();
     engine_->collapse();
     scrolltocaret();
@@ -288,7 +288,7 @@ void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
     else if (wordindex(attribute) >= 0)
         cs.setword(wordindex(attribute), value);
     Fl_RT_Engine_State s = currentstate();
-    engine_->resize(w(), h(), 0);
+    engine_->resize(textwidth(), h(), 0);
     redraw();
     Fl::flush();
     if (notify && engine_->statecallback()) engine_->statecallback()(&s);
@@ -308,7 +308,7 @@ void Fl_Rich_Text_Single::parformat(int attribute, int value)
     else if (attribute == 2)
         ps.setlistlevel(value);
     Fl_RT_Engine_State s = currentstate();
-    engine_->resize(w(), h(), 0);
+    engine_->resize(textwidth(), h(), 0);
     redraw();
     Fl::flush();
     if (engine_->statecallback()) engine_->statecallback()(&s);
@@ -403,7 +403,7 @@ void Fl_Rich_Text_Single::scrolltocaret()
 void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
 {
     bool changed = W != w() || H != h();
-    engine_->resize(W - 8, H, changed);
+    engine_->resize(W - MARGIN, H, changed);
     int D = engine_->height();
     contentw(W);
     contenth(D);

@@ -28,6 +28,10 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     std::string refused_;
     bool isrefused_ = false;
 
+    // The text is laid out this much narrower than the widget, at whichever moment it is laid out:
+    // a layout at another width would be redone whole at the next paint.
+    static const int MARGIN = 8;
+    int textwidth() const { return w() - MARGIN; }
     int handlekey();
     void handlepaste();
     // Asks for the text of the clipboard (1) or of the text selected last (0); it arrives as a

@@ -18,6 +18,7 @@
 #include <FL/x.H>
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,8 +34,8 @@ struct Keys : ::testing::Test {
     Fl_Double_Window *win;
     Fl_Rich_Text *rt;
     Fl_Splitter *split = nullptr;
-    // Called before every key is sent, with the key and its modifiers.
-    std::function<void(int, int)> beforekey;
+    // Called before and after every key is sent, with the key and its modifiers.
+    std::function<void(int, int)> beforekey, afterkey;
     Fl_Rich_Text_Single &ed() { return rt->editor; }
     Fl_RT_Engine &e() { return *rt->editor.engine(); }
 
@@ -64,6 +65,7 @@ struct Keys : ::testing::Test {
     {
         if (beforekey) beforekey(k, state);
         synth::key(win, k, state, text);
+        if (afterkey) afterkey(k, state);
     }
     // Letters are typed, '|' is Enter.
     void type(const char *s)
@@ -457,10 +459,19 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
 // than a line), tabs, BackSpace, Delete, Enter, moves, selections deleted or typed over, overwrite,
 // undo and redo, the clipboard, clicks, sizes, alignments, lists and widths. After every step each
 // paragraph's lines are those a whole layout of its objects gives, and after every undo and redo
-// the caret and anchor stand in the text where they stood at some time it was that text.
+// the document (its card text: every character with its style, every paragraph with its format)
+// is one it was before some key, with the caret and anchor where they stood then. The seed and
+// the number of steps can be set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
 TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
-    std::mt19937 rng(20261214);
+    auto setting = [](const char *name, unsigned fallback) {
+        const char *v = std::getenv(name);
+        return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
+    };
+    const unsigned seed = setting("TESSARIN_RANDOM_SEED", 20261214);
+    const int nsteps = int(setting("TESSARIN_RANDOM_STEPS", 1500));
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     // Glyphs narrow and wide, blanks, and two- and three-byte characters.
     static const char *glyphs[] = {"a", "i", "l", "m", "w", "W",  "M", ".",
@@ -475,21 +486,53 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
     std::map<std::string, std::set<Places>> stood;
     auto places = [&] { return Places(offset(e().caret()), offset(e().anchor())); };
     auto remember = [&] { stood[e().writertf()].insert(places()); };
+    // An edit that leaves an empty numbered item after another one joins them (Enter on such an
+    // item splits, then joins): undo gives back the text between, which no key started from. The
+    // paragraphs the key leaves tell it; undo and redo then show that text, which stood too.
+    int expected = -1; // paragraphs the key leaves without a join; -1 where it cannot join
+    bool probing = false;
+    auto probe = [&] {
+        const int joins = expected - e().paragraphcount();
+        if (joins <= 0 || probing) return;
+        probing = true;
+        remember();
+        for (int i = 0; i < joins; i++)
+            ctrl('z'), remember();
+        for (int i = 0; i < joins; i++)
+            ctrl('y');
+        probing = false;
+    };
     beforekey = [&](int k, int state) {
+        if (probing) return;
         const bool move = (k >= FL_Home && k <= FL_End) || k == FL_Insert || ((state & FL_CTRL) && k == 'c');
         if (!move) remember();
+        expected = -1;
+        if (move || ((state & FL_CTRL) && (k == 'z' || k == 'y'))) return;
+        int co, cp, ao, ap;
+        e().indices(e().caret(), co, cp);
+        e().indices(e().anchor(), ao, ap);
+        const bool sel = e().hasselection();
+        Fl_RT_Par &P = **e().caret().par;
+        const int n = e().paragraphcount();
+        expected = n - (sel ? std::abs(cp - ap) : 0);
+        if (k == FL_Enter) expected++;
+        if (!sel && k == FL_BackSpace && e().caret().obj == P.begin() && cp > 0) expected--;
+        if (!sel && k == FL_Delete && e().caret().obj == P.last() && cp < n - 1) expected--;
     };
+    afterkey = [&](int, int) { probe(); };
     std::string wrongplace;
     auto undone = [&](const char *what) {
-        // A text no key started from is one an edit passed through on its way (Enter on a second
-        // empty list item splits, then joins): where its caret stood, no test can know.
+        // A text no key started from is one an edit passed through on its way: where its caret
+        // stood, no test can know.
         const auto it = stood.find(e().writertf());
+        if (it == stood.end())
+            wrongplace = std::string(what) + " gave a text that was never there:\n" + e().writertf();
         if (it != stood.end() && !it->second.count(places()))
             wrongplace = std::string(what) + " gave the caret " + std::to_string(places().first) +
                          " and the anchor " + std::to_string(places().second) +
                          ", where it did not stand in that text";
     };
-    for (int step = 0; step < 1500; step++) {
+    for (int step = 0; step < nsteps; step++) {
         const int op = pick(100);
         std::string name;
         if (op < 28) {
@@ -552,15 +595,18 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
         } else if (op < 89) {
             const int size = 8 + 4 * pick(8);
             remember();
-            ed().textsize(size), name = "size " + std::to_string(size);
+            expected = e().paragraphcount();
+            ed().textsize(size), probe(), name = "size " + std::to_string(size);
         } else if (op < 91) {
             const int align = pick(4);
             remember();
-            ed().parformat(0, align), name = "alignment " + std::to_string(align);
+            expected = e().paragraphcount();
+            ed().parformat(0, align), probe(), name = "alignment " + std::to_string(align);
         } else if (op < 93) {
             const int kind = 1 + pick(2);
             remember();
-            ed().parformat(1, kind), name = "list " + std::to_string(kind);
+            expected = e().paragraphcount();
+            ed().parformat(1, kind), probe(), name = "list " + std::to_string(kind);
         } else if (op < 96) {
             const int w = 100 + pick(320);
             rt->resize(0, 0, w, 200), name = "width " + std::to_string(w);

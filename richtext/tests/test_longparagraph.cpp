@@ -156,9 +156,10 @@ TEST_F(LongParagraph, PaintsOnlyTheLinesThatMeetTheClip)
     EXPECT_GT(ed().yposition(), 0);
 }
 
-// Every typed letter records the whole side for undo. In a side of megabytes the history held some
-// hundred megabytes more per letter and, a few dozen letters on, the program was killed with the
-// unsaved card. Now the oldest snapshots give way to the budget, and undo still steps back.
+// A typed letter records only what it changes, but an Enter (or a paste, a format) records the
+// whole side for undo. In a side of megabytes the history held some hundred megabytes more per such
+// step and, a few dozen on, the program was killed with the unsaved card. Now the oldest snapshots
+// give way to the budget, and undo still steps back; the letters' steps cost next to nothing.
 TEST_F(LongParagraph, HistoryOfALargeSideStaysWithinItsBudget)
 {
     show(3u << 20);
@@ -168,14 +169,26 @@ TEST_F(LongParagraph, HistoryOfALargeSideStaysWithinItsBudget)
     ASSERT_GT(before.size() * 4, h.budget()) << "the side must be large enough for the budget to count";
     type("abcdef");
     EXPECT_LE(h.objects(), h.budget());
+    EXPECT_EQ(h.size(), 6) << "six letters are six small steps";
+    for (int i = 0; i < 5; i++)
+        synth::key(win, FL_Enter, 0, "\r"), type("g");
+    EXPECT_LE(h.objects(), h.budget());
     EXPECT_GE(h.size(), 2);
-    EXPECT_LT(h.size(), 6) << "the oldest snapshots were dropped";
-    ASSERT_EQ(text(), before + "abcdef");
+    EXPECT_LT(h.size(), 16) << "the oldest snapshots were dropped";
+    const std::string typed = before + "abcdefggggg"; // text() leaves the paragraph ends out
+    ASSERT_EQ(text(), typed);
+    ASSERT_EQ(e().paragraphcount(), 6);
     undo();
-    EXPECT_EQ(text(), before + "abcde") << "undo takes back the last letter";
+    EXPECT_EQ(text(), typed.substr(0, typed.size() - 1)) << "undo takes back the last letter";
+    undo();
+    EXPECT_EQ(e().paragraphcount(), 5) << "and the Enter before it";
+    undo();
+    EXPECT_EQ(text(), typed.substr(0, typed.size() - 2));
     EXPECT_LE(h.objects(), h.budget()) << "the undo's own snapshot for redo fits too";
-    synth::key(win, 'z', FL_CTRL | FL_SHIFT, "\x1a");
-    EXPECT_EQ(text(), before + "abcdef") << "and redo brings it again";
+    for (int i = 0; i < 3; i++)
+        synth::key(win, 'z', FL_CTRL | FL_SHIFT, "\x1a");
+    EXPECT_EQ(e().paragraphcount(), 6);
+    EXPECT_EQ(text(), typed) << "and redo brings them again";
 }
 
 // A card of ordinary size keeps every step: fifty letters typed, fifty undos give the text back.
@@ -192,6 +205,28 @@ TEST_F(LongParagraph, OrdinaryCardKeepsEveryStep)
         undo();
         ASSERT_EQ(text(), before + letters.substr(0, letters.size() - i)) << "after undo " << i;
     }
+}
+
+// Widths are kept per face slot and size, so that a side of megabytes measures each glyph once:
+// a slot given another font (the card font chosen in the settings) measures anew, as does a face
+// at another size.
+TEST(GlyphWidths, FollowTheFontItsSlotNames)
+{
+    fl_open_display();
+    Fl_RT_Fltk_Metrics m;
+    const Fl_Font slot = Fl_Font(60); // one no other part of the program sets
+    auto fresh = [&](int size) {
+        fl_font(slot, size);
+        return fl_width("W", 1);
+    };
+    Fl::set_font(slot, " sans");
+    const double sans = m.width(slot, 20, "W", 1);
+    EXPECT_EQ(sans, fresh(20));
+    EXPECT_EQ(m.width(slot, 40, "W", 1), fresh(40));
+    Fl::set_font(slot, " mono");
+    ASSERT_NE(fresh(20), sans) << "the two fonts must differ for the test to tell";
+    EXPECT_EQ(m.width(slot, 20, "W", 1), fresh(20));
+    EXPECT_EQ(m.width(slot, 40, "W", 1), fresh(40));
 }
 
 } // namespace

@@ -329,6 +329,15 @@ void textfallbackprefer(Fl_Font face)
     preferredface = face;
 }
 
+TextFallbackState textfallbackstate()
+{
+    TextFallbackState s;
+    s.driver = installed;
+    s.face = int(preferredface);
+    s.name = s.face >= 0 ? Fl::get_font(preferredface) : nullptr;
+    return s;
+}
+
 std::string textfallbackfamily(Fl_Font face, unsigned cp)
 {
     fl_open_display();

@@ -26,6 +26,19 @@ bool textfallbackinstalled();
 // it) is tried first for characters that the current font lacks; a negative face tries none.
 void textfallbackprefer(Fl_Font face);
 
+// What the fallback's choice of fonts rests on: the driver in place, the preferred face and the
+// name its slot holds. Widths measured while it stays the same stay true.
+struct TextFallbackState {
+    const void *driver = nullptr, *name = nullptr;
+    int face = -1;
+    bool operator==(const TextFallbackState &o) const
+    {
+        return driver == o.driver && name == o.name && face == o.face;
+    }
+    bool operator!=(const TextFallbackState &o) const { return !(*this == o); }
+};
+TextFallbackState textfallbackstate();
+
 // The family that draws code point cp in text set in face, as the fallback driver picks it: the
 // face's own family when its font has the character, else the family of the fallback font, else
 // "" when no installed font has it.
