@@ -566,8 +566,12 @@ TEST_F(LibraryFile, CardTextsOutliveTheLoadTheLibraryAndEdits)
 
 TEST_F(LibraryFile, DamagedCardsGiveTheTreeReadersErrorAndLine)
 {
-    const std::string good = "<item type=\"two sided\">\n<side type=\"QA\" ND=\"3\"\n act=\"1\"/>\n<itemq>\n"
-                             "<![CDATA[line\nbreaks\n]]>\n</itemq>\n</item>\n";
+    // Line feeds everywhere a card read straight from the text may hold them: between attributes, in
+    // values, in sections, between sections and inside end tags.
+    const std::string good =
+        "<item type=\"two sided\">\n<side type=\"QA\" ND=\"3\"\n act=\"1\" x=\"a\nb\"/>\n"
+        "<itemq>\n<![CDATA[line\nbreaks\n]]>\n\n<![CDATA[" +
+        std::string(40, 'x') + "\n" + std::string(40, 'y') + "]]></itemq\n>\n</item\n>\n";
     const char *const damaged[] = {
         "<item type=\"two sided\"><side type=\"QA\" ef=1.5/></item>",
         "<item type=\"two sided\"><side type=\"QA\" ?></item>",
@@ -582,8 +586,8 @@ TEST_F(LibraryFile, DamagedCardsGiveTheTreeReadersErrorAndLine)
         "<item type=\"two sided\"><side type=\"QA\"",
     };
     for (const char *card : damaged) {
-        std::string body =
-            "<TessarinDB>\n<db name=\"D\">\n<folder>\n" + good + good + card + "\n</folder>\n</db>\n";
+        std::string body = "<TessarinDB>\n<db name=\"D\">\n<folder>\n" + good + "<!-- c\n -->\n\n" + good +
+                           card + "\n</folder>\n</db>\n";
         if (std::string(card).find("</item>") != std::string::npos) body += "</TessarinDB>\n";
         put(path, PROLOGUE + body);
         CLibrary lib;
