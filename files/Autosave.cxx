@@ -253,7 +253,7 @@ struct sCardCopy {
     size_t qlength, alength;
 };
 // A new field of a card must be copied here too.
-static_assert(sizeof(sItem) == 2 * sizeof(std::string) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) + 4,
+static_assert(sizeof(sItem) == 2 * sizeof(CSharedText) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) + 4,
               "sCardCopy must copy every field of sItem");
 
 struct sDbCopy {
@@ -356,9 +356,9 @@ struct CLibrarySnapshot::sCopy {
             card->qlevel = c.qlevel;
             card->qcountdown = c.qcountdown;
             card->qfailures = c.qfailures;
-            card->itemq.assign(texts, textat, c.qlength);
+            card->itemq = std::string_view(texts).substr(textat, c.qlength);
             textat += c.qlength;
-            card->itema.assign(texts, textat, c.alength);
+            card->itema = std::string_view(texts).substr(textat, c.alength);
             textat += c.alength;
             db->items.push_back(card);
         }

@@ -84,7 +84,7 @@ std::string importedmedia(CDbTree *db, size_t from, const ListMedia &media)
         std::vector<int> sounds;
         for (size_t i = from; i < db->items.size(); ++i) {
             sItem *card = db->items[i];
-            for (std::string *side : {&card->itemq, &card->itema}) {
+            for (CSharedText *side : {&card->itemq, &card->itema}) {
                 if (side->find("\\file \"") == std::string::npos) continue;
                 names.clear();
                 sounds.clear();

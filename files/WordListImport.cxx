@@ -119,8 +119,12 @@ void makecard(CDbTree *db, const sSides &sides, const std::string &first, const 
 {
     sItem *card = new sItem;
     card->reset();
-    sidetext(swap ? card->itema : card->itemq, sides, first, emptyclosing);
-    sidetext(swap ? card->itemq : card->itema, sides, second, emptyclosing);
+    std::string text;
+    sidetext(text, sides, first, emptyclosing);
+    (swap ? card->itema : card->itemq) = text;
+    text.clear();
+    sidetext(text, sides, second, emptyclosing);
+    (swap ? card->itemq : card->itema) = text;
     db->pushnew(card);
 }
 

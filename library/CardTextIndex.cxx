@@ -11,10 +11,10 @@ CCardTextIndex::CCardTextIndex(const std::vector<sItem *> &list)
         add(card);
 }
 
-uint64_t CCardTextIndex::key(const std::string &question, const std::string &answer)
+uint64_t CCardTextIndex::key(std::string_view question, std::string_view answer)
 {
-    uint64_t q = std::hash<std::string>()(question);
-    uint64_t a = std::hash<std::string>()(answer);
+    uint64_t q = std::hash<std::string_view>()(question);
+    uint64_t a = std::hash<std::string_view>()(answer);
     return q ^ (a + 0x9E3779B97F4A7C15ull + (q << 6) + (q >> 2));
 }
 

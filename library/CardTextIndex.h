@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,6 @@ class CCardTextIndex
     int has(const std::string &question, const std::string &answer) const;
 
   private:
-    static uint64_t key(const std::string &question, const std::string &answer);
+    static uint64_t key(std::string_view question, std::string_view answer);
     std::unordered_multimap<uint64_t, const sItem *> cards;
 };

@@ -55,11 +55,11 @@ int CDbTree::readitem(Xml_Node *element)
     return 1;
 }
 
-int CDbTree::readitem(const CXmlFlatNode &element)
+int CDbTree::readitem(const CXmlFlatNode &element, CXmlTextBlock *block)
 {
     if (element.nameview() != "item") return 0;
     sItem *card = new sItem;
-    card->readxml(element);
+    card->readxml(element, block);
     pushnew(card);
     return 1;
 }

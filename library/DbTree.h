@@ -15,6 +15,7 @@
 
 class Xml_Node;
 class CXmlFlatNode;
+struct CXmlTextBlock;
 class CXmlWriter;
 
 class CDbTree : public CDbCore
@@ -40,7 +41,7 @@ class CDbTree : public CDbCore
     void readstats(Xml_Node *dbstat);
     int readitem(Xml_Node *element);
     // The same for an "item" element read flat (XmlFlat.h).
-    int readitem(const CXmlFlatNode &element);
+    int readitem(const CXmlFlatNode &element, CXmlTextBlock *block = nullptr);
     void writestats(Xml_Node *parent) const;
     int writeitems(Xml_Node *parent) const;
     // The card elements written straight to a writer, as writeitems would add them.

@@ -113,7 +113,7 @@ struct AbsentByteProbe {
     }
 
     // True when text cannot give a list text that holds the word.
-    bool excludes(const std::string &text) const
+    bool excludes(std::string_view text) const
     {
         if (number.empty() || memchr(text.data(), byte, text.size())) return false;
         return text.find(number) == std::string::npos &&
@@ -226,7 +226,7 @@ void sItem::resetqueue()
 
 std::string sItem::listtext(int side, unsigned maxlen) const
 {
-    const std::string &text = side == 0 ? curquestion() : curanswer();
+    const CSharedText &text = side == 0 ? curquestion() : curanswer();
     std::string plain(text.size() + 3, '\0');
     size_t len = size_t(cardplaintext(text.data(), text.data() + text.size(), 1, &plain[0]) - &plain[0]);
     plain.resize(cutandmark(&plain[0], len, maxlen));
@@ -246,7 +246,7 @@ int sItem::contains(const std::string &s) const
         probe = AbsentByteProbe(s);
     }
     for (int side = 0; side < 2; ++side) {
-        const std::string &text = side == 0 ? curquestion() : curanswer();
+        const CSharedText &text = side == 0 ? curquestion() : curanswer();
         if (probe.excludes(text)) continue;
         if (buffer.size() < text.size() + 3) buffer.resize(text.size() + 3);
         char *plain = buffer.data();
@@ -259,9 +259,9 @@ int sItem::contains(const std::string &s) const
 
 void sItem::print(FILE *out) const
 {
-    fprintf(out, "%s %s  %d -- %p %p %p %p %p---", itemq.c_str(), itema.c_str(), qaswitched,
-            (const void *)&sideQA, (const void *)&sideAQ, (const void *)&currecord(),
-            (const void *)&record(0), (const void *)&record(1));
+    fprintf(out, "%.*s %.*s  %d -- %p %p %p %p %p---", int(itemq.size()), itemq.data(), int(itema.size()),
+            itema.data(), qaswitched, (const void *)&sideQA, (const void *)&sideAQ,
+            (const void *)&currecord(), (const void *)&record(0), (const void *)&record(1));
     currecord().print(out);
     sideQA.print(out);
     sideAQ.print(out);
@@ -292,14 +292,14 @@ const char *sItem::skipcontrolword(const char *p, const char *end)
 
 // ---- Conversions ---------------------------------------------------------------------------
 
-std::string sItem::plaintext(const std::string &text, int listmode)
+std::string sItem::plaintext(std::string_view text, int listmode)
 {
     std::string out;
     appendplaintext(text, listmode, out);
     return out;
 }
 
-void sItem::appendplaintext(const std::string &text, int listmode, std::string &out)
+void sItem::appendplaintext(std::string_view text, int listmode, std::string &out)
 {
     const size_t start = out.size();
     out.resize(start + text.size());
@@ -307,7 +307,7 @@ void sItem::appendplaintext(const std::string &text, int listmode, std::string &
     out.resize(size_t(end - out.data()));
 }
 
-std::string sItem::htmltortf(const std::string &html)
+std::string sItem::htmltortf(std::string_view html)
 {
     std::string out = "{\\rtf1 \\ansi ";
     out.reserve(html.size() + 16);
@@ -344,7 +344,7 @@ std::string sItem::htmltortf(const std::string &html)
     return out;
 }
 
-void sItem::collectmedia(const std::string &text, std::vector<std::string> &names, std::vector<int> *sounds)
+void sItem::collectmedia(std::string_view text, std::vector<std::string> &names, std::vector<int> *sounds)
 {
     const char *p = text.data();
     const char *end = p + text.size();
@@ -363,7 +363,7 @@ void sItem::collectmedia(const std::string &text, std::vector<std::string> &name
     }
 }
 
-std::string sItem::replacemedia(const std::string &text, const std::vector<std::string> &names)
+std::string sItem::replacemedia(std::string_view text, const std::vector<std::string> &names)
 {
     std::string out;
     out.reserve(text.size());
@@ -405,17 +405,23 @@ namespace
 
 // The content of a side element: its CDATA children from the first one on, joined (a text that
 // held "]]>" may arrive as back-to-back sections). False when the first child is no CDATA node.
-template <class Node> bool cdatatext(const Node &side, std::string &text)
+// A single section inside a counted block is shared, not copied.
+template <class Node> bool cdatatext(const Node &side, CSharedText &text, CXmlTextBlock *block)
 {
     const Node *first = side.child(0);
     if (!first || first->nameview() != "CDATA") return false;
-    // Made new and moved in: leaner than assigning over the old text.
-    text = std::string(first->textview());
-    for (int i = 1; i < side.nchildren(); ++i) {
-        const Node *next = side.child(i);
-        if (next->nameview() != "CDATA") break;
-        text.append(next->textview());
+    int sections = 1;
+    while (sections < side.nchildren() && side.child(sections)->nameview() == "CDATA")
+        ++sections;
+    std::string_view one = first->textview();
+    if (sections == 1) {
+        text = block ? CSharedText::inblock(block, one.data(), one.size()) : CSharedText(one);
+        return true;
     }
+    std::string joined(one);
+    for (int i = 1; i < sections; ++i)
+        joined.append(side.child(i)->textview());
+    text = joined;
     return true;
 }
 
@@ -428,7 +434,7 @@ template <class Node> std::string_view typeattribute(const Node &e)
 
 // An "item" element of either kind of node (Xml_Node, or CXmlFlatNode read flat) into card, which
 // ends as reset() and then read: a side the element does not give is new, made now.
-template <class Node> void readcard(sItem &card, const Node &e)
+template <class Node> void readcard(sItem &card, const Node &e, CXmlTextBlock *block)
 {
     card.clear();
     // The time is asked for only when a side is left new: a library holds many cards.
@@ -449,24 +455,25 @@ template <class Node> void readcard(sItem &card, const Node &e)
                     aq = true;
                 }
             } else if (name == "itemq") {
-                cdatatext(*c, card.itemq);
+                cdatatext(*c, card.itemq, block);
             } else if (name == "itema") {
-                cdatatext(*c, card.itema);
+                cdatatext(*c, card.itema, block);
             }
         }
     } else {
         // Older files: one record in the element's own attributes, sides as small HTML texts.
         card.sideQA.readattributes(e.attributes());
         qa = true;
+        std::string_view q, a;
         for (int i = 0; i < e.nchildren(); ++i) {
             const Node *c = e.child(i);
             if (c->nameview() == "itemq")
-                card.itemq.assign(c->textview());
+                q = c->textview();
             else if (c->nameview() == "itema")
-                card.itema.assign(c->textview());
+                a = c->textview();
         }
-        card.itemq = sItem::htmltortf(card.itemq);
-        card.itema = sItem::htmltortf(card.itema);
+        card.itemq = sItem::htmltortf(q);
+        card.itema = sItem::htmltortf(a);
     }
     if (!qa || !aq) {
         const qztime now = localnow();
@@ -564,13 +571,13 @@ void sItem::readxml(Xml_Node *e)
     if (!e || e->nameview() != "item")
         reset();
     else
-        readcard(*this, *e);
+        readcard(*this, *e, nullptr);
 }
 
-void sItem::readxml(const CXmlFlatNode &e)
+void sItem::readxml(const CXmlFlatNode &e, CXmlTextBlock *block)
 {
     if (e.nameview() != "item")
         reset();
     else
-        readcard(*this, e);
+        readcard(*this, e, block);
 }

@@ -10,17 +10,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RepRecord.h"
+#include "xml/XmlSharedText.h"
 
 class Xml_Node;
 class CXmlFlatNode;
 class CXmlWriter;
+struct CXmlTextBlock;
 
 struct sItem {
-    std::string itemq;       // stored question text
-    std::string itema;       // stored answer text
+    // The texts of a card read from a file share the file's block (see XmlSharedText.h).
+    CSharedText itemq;       // stored question text
+    CSharedText itema;       // stored answer text
     sRepRecord sideQA;       // question -> answer (side 0)
     sRepRecord sideAQ;       // answer -> question (side 1)
     int32_t qaswitched = 0;  // 1: the answer -> question direction is current
@@ -50,10 +54,10 @@ struct sItem {
     const sRepRecord &record(int side) const { return side == 0 ? sideQA : sideAQ; }
     sRepRecord &currecord() { return record(qaswitched); }
     const sRepRecord &currecord() const { return record(qaswitched); }
-    const std::string &curquestion() const { return qaswitched ? itema : itemq; }
-    const std::string &curanswer() const { return qaswitched ? itemq : itema; }
-    std::string question() const { return curquestion(); }
-    std::string answer() const { return curanswer(); }
+    const CSharedText &curquestion() const { return qaswitched ? itema : itemq; }
+    const CSharedText &curanswer() const { return qaswitched ? itemq : itema; }
+    std::string question() const { return curquestion().str(); }
+    std::string answer() const { return curanswer().str(); }
     void setquestion(const std::string &text) { (qaswitched ? itema : itemq) = text; }
     void setanswer(const std::string &text) { (qaswitched ? itemq : itema) = text; }
     void grade(int q, float r) { currecord().grade(q, r); }
@@ -68,13 +72,13 @@ struct sItem {
     void print(FILE *out) const;
 
     // ---- card-text conversions (pure text functions)
-    static std::string plaintext(const std::string &text, int listmode);
-    static void appendplaintext(const std::string &text, int listmode, std::string &out);
-    static std::string htmltortf(const std::string &html);
+    static std::string plaintext(std::string_view text, int listmode);
+    static void appendplaintext(std::string_view text, int listmode, std::string &out);
+    static std::string htmltortf(std::string_view html);
     // The media names of a text in order; with sounds, 1 for each sound and 0 for each picture.
-    static void collectmedia(const std::string &text, std::vector<std::string> &names,
+    static void collectmedia(std::string_view text, std::vector<std::string> &names,
                              std::vector<int> *sounds = nullptr);
-    static std::string replacemedia(const std::string &text, const std::vector<std::string> &names);
+    static std::string replacemedia(std::string_view text, const std::vector<std::string> &names);
     void medialist(std::vector<std::string> &qnames, std::vector<std::string> &anames) const;
     void setmedialist(const std::vector<std::string> &qnames, const std::vector<std::string> &anames);
     static int startswith(const char *p, const char *end, const char *literal);
@@ -90,8 +94,9 @@ struct sItem {
     void writexml(CXmlWriter &out, int indent) const;
     void readxml(Xml_Node *e);
     // The same from an element read flat (XmlFlat.h): the card is exactly the one the element
-    // read as a node would give.
-    void readxml(const CXmlFlatNode &e);
+    // read as a node would give. With the block the element's text lies in, the card's texts
+    // share it instead of copying it.
+    void readxml(const CXmlFlatNode &e, CXmlTextBlock *block = nullptr);
 };
 
 // Allocates a card and resets it: empty texts, two fresh records, unswitched, type 0.

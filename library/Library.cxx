@@ -97,7 +97,7 @@ bool startcard(void *context, std::string_view name, int level, CXmlParser &pars
     CStreamLoad *load = static_cast<CStreamLoad *>(context);
     if (name != "item" || !iscard(parser, level) || !parser.readflat(load->flat)) return false;
     if (!load->open) load->open.reset(new CDbTree);
-    load->open->readitem(load->flat.element());
+    load->open->readitem(load->flat.element(), parser.textblock());
     return true;
 }
 

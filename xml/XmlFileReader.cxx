@@ -1,17 +1,29 @@
 #include "xml/XmlFileReader.h"
 
 #include "platform/MemoryHint.h"
+#include "xml/XmlSharedText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 namespace
 {
 constexpr int64_t kLargeFile = int64_t(8) << 20;
+
+// A counted block of n bytes, or null when there is no memory for it.
+CXmlTextBlock *newblock(size_t n)
+{
+    try {
+        return CXmlTextBlock::make(n);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
+} // namespace
 
 int64_t CXmlFileReader::filelength(FILE *f)
 {
@@ -34,18 +46,19 @@ int CXmlFileReader::readfile(const std::string &path)
         return 0;
     }
     int64_t n = filelength(f);
-    char *block =
-        n >= 0 && uint64_t(n) < SIZE_MAX ? static_cast<char *>(std::malloc(size_t(n) + 1)) : nullptr;
+    CXmlTextBlock *counted = n >= 0 && uint64_t(n) < SIZE_MAX - 64 ? newblock(size_t(n) + 1) : nullptr;
+    char *block = counted ? counted->bytes() : nullptr;
     // A large file is read into huge pages where the system has them: far fewer page faults.
     if (block && n >= kLargeFile) pf_largeblock(block, size_t(n) + 1);
     bool ok = block && std::fread(block, 1, size_t(n), f) == size_t(n) && !std::ferror(f);
     std::fclose(f);
     if (!ok) {
-        std::free(block);
+        if (counted) counted->drop();
         return 0;
     }
     block[n] = '\0';
     text_ = block;
+    block_ = counted;
     length_ = n;
     line_ = 0;
     setposition(0);
@@ -55,11 +68,13 @@ int CXmlFileReader::readfile(const std::string &path)
 int CXmlFileReader::readbuffer(const char *data, size_t length)
 {
     release();
-    char *block = static_cast<char *>(std::malloc(length + 1));
-    if (!block) return 0;
+    CXmlTextBlock *counted = length < SIZE_MAX - 64 ? newblock(length + 1) : nullptr;
+    if (!counted) return 0;
+    char *block = counted->bytes();
     if (length) std::memcpy(block, data, length);
     block[length] = '\0';
     text_ = block;
+    block_ = counted;
     length_ = int64_t(length);
     line_ = 0;
     setposition(0);
@@ -78,7 +93,11 @@ void CXmlFileReader::adopt(char *block, size_t length)
 
 void CXmlFileReader::release()
 {
-    std::free(text_);
+    if (block_)
+        block_->drop();
+    else
+        std::free(text_);
+    block_ = nullptr;
     text_ = nullptr;
     length_ = 0;
 }

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+struct CXmlTextBlock;
+
 class CXmlFileReader
 {
   public:
@@ -38,11 +40,15 @@ class CXmlFileReader
     int line() const { return line_; }
     void setline(int line) { line_ = line; }
     const char *text() const { return text_; }
+    // The counted block that holds the text, when the reader read or copied it (not for an
+    // adopted block): texts cut from it may keep it after release().
+    CXmlTextBlock *block() const { return block_; }
     int64_t length() const { return length_; }
 
   private:
     int line_ = 0;
     std::atomic<int64_t> position_{0};
     char *text_ = nullptr;
+    CXmlTextBlock *block_ = nullptr;
     int64_t length_ = 0;
 };

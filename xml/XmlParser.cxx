@@ -185,6 +185,12 @@ CXmlParser::CXmlParser(Xml_Doc &doc, const char *text, size_t length)
 {
 }
 
+CXmlTextBlock *CXmlParser::textblock() const
+{
+    const CXmlFileReader &reader = doc_.reader_;
+    return reader.text() == s_ ? reader.block() : nullptr;
+}
+
 bool CXmlParser::failed() const
 {
     return doc_.errorcode_ != 0;

@@ -20,6 +20,7 @@
 
 class Xml_Doc;
 class CXmlParser;
+struct CXmlTextBlock;
 class CXmlFlatElement;
 
 // Called for every element the moment it is complete (attributes, text and children read), with
@@ -55,6 +56,9 @@ class CXmlParser
     // and the parser reads the element as usual. The shape: attributes without entities; in the
     // content white space and child elements; in a child's content white space and CDATA sections.
     bool readflat(CXmlFlatElement &flat);
+    // The counted block the text lies in, null when it has none: a reader may keep texts of a flat
+    // element (CSharedText::inblock) beyond the parse.
+    CXmlTextBlock *textblock() const;
     // The element open at that level while a hook runs below it.
     const Xml_Node &openelement(int level) const { return levels_[size_t(level)].back(); }
     // Bytes consumed and line feeds among them.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -520,10 +521,68 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
     }
 }
 
+// Card texts read from the file stay what they were after the load is over, after the library
+// that read them is gone and after every edit of other cards: copies, a card copied whole, texts
+// replaced or cleared. (Under the address sanitizer a text kept past its memory is reported.)
+TEST_F(LibraryFile, CardTextsOutliveTheLoadTheLibraryAndEdits)
+{
+    const char *const texts[][2] = {
+        {"{\\rtf1 q0}", "{\\rtf1 a0 \\u26481?}"},
+        {"q1]]", ""},
+        {"", "a2\nline"},
+        {"{\\rtf1 q3}", "{\\rtf1 a3}"},
+    };
+    std::string body = "<TessarinDB>\n<db name=\"D\">\n";
+    for (const auto &t : texts)
+        body += std::string("<item type=\"two sided\">\n  <itemq>\n    <![CDATA[") + t[0] +
+                "]]>\n  </itemq>\n  <itema>\n    <![CDATA[" + t[1] + "]]>\n  </itema>\n</item>\n";
+    body += "</db>\n</TessarinDB>\n";
+    sItem whole;
+    CSharedText question, answer;
+    {
+        auto lib = std::make_unique<CLibrary>();
+        ASSERT_EQ(loadtext(*lib, body), 1) << lib->error();
+        std::vector<CDbTree *> dbs;
+        lib->databases(dbs);
+        ASSERT_EQ(dbs.size(), 1u);
+        std::vector<sItem *> &cards = dbs[0]->items;
+        ASSERT_EQ(cards.size(), 4u);
+        for (size_t i = 0; i < cards.size(); ++i) {
+            EXPECT_EQ(cards[i]->itemq, texts[i][0]) << i;
+            EXPECT_EQ(cards[i]->itema, texts[i][1]) << i;
+        }
+        whole.copyfrom(*cards[0]);
+        question = cards[3]->itemq;
+        answer = cards[3]->itema;
+        // Edits of the library's cards touch no copy.
+        cards[0]->setquestion("{\\rtf1 edited}");
+        cards[3]->itema.clear();
+        cards[3]->itemq += "more";
+        EXPECT_EQ(cards[3]->itemq, std::string(texts[3][0]) + "more");
+        EXPECT_EQ(whole.itemq, texts[0][0]);
+        delete cards[1];
+        cards.erase(cards.begin() + 1);
+        // A load into the same library drops every card it held.
+        ASSERT_EQ(loadtext(*lib, "<TessarinDB><db name=\"E\" /></TessarinDB>"), 1);
+    }
+    EXPECT_EQ(whole.itemq, texts[0][0]);
+    EXPECT_EQ(whole.itema, texts[0][1]);
+    EXPECT_EQ(question, texts[3][0]);
+    EXPECT_EQ(answer, texts[3][1]);
+    // A load that fails after some cards were read keeps nothing of them.
+    CLibrary failed;
+    EXPECT_EQ(loadtext(failed, body.substr(0, body.size() - 20)), 0);
+    EXPECT_EQ(whole.itema, texts[0][1]);
+}
+
 TEST_F(LibraryFile, DamagedCardsGiveTheTreeReadersErrorAndLine)
 {
-    const std::string good = "<item type=\"two sided\">\n<side type=\"QA\" ND=\"3\"\n act=\"1\"/>\n<itemq>\n"
-                             "<![CDATA[line\nbreaks\n]]>\n</itemq>\n</item>\n";
+    // Line feeds everywhere a card read straight from the text may hold them: between attributes, in
+    // values, in sections, between sections and inside end tags.
+    const std::string good =
+        "<item type=\"two sided\">\n<side type=\"QA\" ND=\"3\"\n act=\"1\" x=\"a\nb\"/>\n"
+        "<itemq>\n<![CDATA[line\nbreaks\n]]>\n\n<![CDATA[" +
+        std::string(40, 'x') + "\n" + std::string(40, 'y') + "]]></itemq\n>\n</item\n>\n";
     const char *const damaged[] = {
         "<item type=\"two sided\"><side type=\"QA\" ef=1.5/></item>",
         "<item type=\"two sided\"><side type=\"QA\" ?></item>",
@@ -538,8 +597,8 @@ TEST_F(LibraryFile, DamagedCardsGiveTheTreeReadersErrorAndLine)
         "<item type=\"two sided\"><side type=\"QA\"",
     };
     for (const char *card : damaged) {
-        std::string body =
-            "<TessarinDB>\n<db name=\"D\">\n<folder>\n" + good + good + card + "\n</folder>\n</db>\n";
+        std::string body = "<TessarinDB>\n<db name=\"D\">\n<folder>\n" + good + "<!-- c\n -->\n\n" + good +
+                           card + "\n</folder>\n</db>\n";
         if (std::string(card).find("</item>") != std::string::npos) body += "</TessarinDB>\n";
         put(path, PROLOGUE + body);
         CLibrary lib;

@@ -1,4 +1,8 @@
+#include "xml/XmlSharedText.h"
 #include "xml/Xml_Doc.h"
+
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -124,4 +128,39 @@ TEST(XmlNode, LoadedNodesOutliveTheirDocument)
     EXPECT_EQ(moved.attribute("id"), "2999");
     EXPECT_EQ(moved.attribute("more"), "1");
     EXPECT_EQ(moved.child(0)->text(), "a text long enough for a block 2999 and more");
+}
+
+// A shared text holds its block while any copy of it lives; a new value never changes another copy.
+TEST(SharedText, CopiesShareTheBlockAndNewValuesAreTheirOwn)
+{
+    CXmlTextBlock *block = CXmlTextBlock::make(16);
+    std::memcpy(block->bytes(), "hello, world....", 16);
+    CSharedText a = CSharedText::inblock(block, block->bytes() + 7, 5);
+    CSharedText empty = CSharedText::inblock(block, block->bytes(), 0);
+    EXPECT_EQ(block->refs.load(), 2u); // the empty text holds nothing
+    {
+        CSharedText b = a, c;
+        c = b;
+        EXPECT_EQ(block->refs.load(), 4u);
+        CSharedText d(std::move(c));
+        EXPECT_TRUE(c.empty());
+        EXPECT_EQ(block->refs.load(), 4u);
+        b += "!";
+        d = std::string("other");
+        EXPECT_EQ(b, "world!");
+        EXPECT_EQ(d, "other");
+        EXPECT_EQ(block->refs.load(), 2u);
+    }
+    block->drop(); // the reader lets go: the text keeps the block
+    EXPECT_EQ(a, "world");
+    EXPECT_EQ(a.size(), 5u);
+    EXPECT_EQ(a.str() + "s", "worlds");
+    CSharedText own("own text");
+    EXPECT_EQ(own.data()[own.size()], '\0');
+    a = own;
+    EXPECT_EQ(a, own);
+    a.clear();
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(own, "own text");
+    EXPECT_TRUE(empty.empty());
 }
