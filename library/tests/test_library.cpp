@@ -1,5 +1,6 @@
 // The library file through CLibrary: the database nodes of the file in both directions, the save
 // of File > Save and quit, the search node, unreadable files and the worker's busy flag.
+#include "DayClock.h"
 #include "DbTree.h"
 #include "EditLock.h"
 #include "Item.h"
@@ -433,6 +434,11 @@ TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
 // callbacks (the path of the tree widget) must give the very same file and library.
 TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
 {
+    // A card without a date is given the current one as it loads: both readers load at one moment.
+    setclocksource([] { return time_t(1797290000); });
+    struct Restore {
+        ~Restore() { setclocksource(nullptr); }
+    } restore;
     std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
     std::vector<std::string> bodies = {
         readall(fixture).substr(sizeof PROLOGUE - 1),
