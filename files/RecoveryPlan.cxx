@@ -102,18 +102,19 @@ sWorkFile CRecoveryPlan::look(const std::string &path)
     file.present = !path.empty() && isfile(path) == 1;
     if (!file.present) return file;
     file.stamped = readworkstamp(path, file.stamp) && !file.stamp.empty();
-    uint64_t digest = 0;
-    const int check = xmlfilecheck(path, &digest);
+    CXmlFileCheck bytes;
+    xmlreadcheck(path.c_str(), bytes);
+    const int check = bytes.check;
     file.checked = check == 1;
     // Without a record: its content names it, as in the record a library loaded from it carries.
     if (check != 0 && !file.stamped) {
         file.stamped = file.plain = true;
-        file.stamp = file.content = plainrecord(path);
+        file.stamp = file.content = plainrecord(bytes.whole);
     }
     if (check == 0) {
         // The same record the library gets when it loads this file.
         file.changed = true;
-        file.stamp = changedrecord(file.stamped ? file.stamp : std::string(), digest);
+        file.stamp = changedrecord(file.stamped ? file.stamp : std::string(), bytes.body);
         file.stamped = true;
     }
     return file;

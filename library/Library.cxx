@@ -203,12 +203,12 @@ int CLibrary::load(const char *path)
     if (!readworkstamp(file, loadedstamp_)) loadedstamp_.clear();
     // A file changed after it was written holds what its record names and more (or less): what
     // is written from it holds work of its own, which no file of the record holds all of.
-    uint64_t digest = 0;
-    const int check = xmlfilecheck(file, &digest);
-    if (check == 0) loadedstamp_ = changedrecord(loadedstamp_, digest);
+    // Both are told by the bytes the load read, not by the file as it may be by now.
+    const CXmlFileCheck &check = xml_.filecheck();
+    if (check.check == 0) loadedstamp_ = changedrecord(loadedstamp_, check.body);
     // A file without a record (the example library, a file of an older version or made by hand):
     // its content is its only name, and every file written from it carries that name.
-    if (loadedstamp_.empty()) loadedstamp_ = plainrecord(file);
+    if (loadedstamp_.empty()) loadedstamp_ = plainrecord(check.whole);
     countatload_ = workcount();
     return 1;
 }
@@ -635,30 +635,29 @@ std::string changedrecord(const std::string &stamp, uint64_t digest)
     return boundrecord(stamp.empty() ? own : stamp + " " + own);
 }
 
+std::string plainrecord(uint64_t whole)
+{
+    char own[40];
+    std::snprintf(own, sizeof own, "plain%016llx:1", (unsigned long long)whole);
+    return own;
+}
+
 std::string plainrecord(const std::string &path)
 {
-    uint64_t digest = 14695981039346656037ULL;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        std::vector<char> buffer(size_t(1) << 20);
-        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            digest = xmlcheckdigest(digest, buffer.data(), size_t(n));
-        ::close(fd);
-    }
-    char own[40];
-    std::snprintf(own, sizeof own, "plain%016llx:1", (unsigned long long)digest);
-    return own;
+    CXmlFileCheck file;
+    xmlreadcheck(path.c_str(), file);
+    return plainrecord(file.whole);
 }
 
 int holdsfile(const std::string &stamp, const std::string &path)
 {
     if (isfile(path) != 1) return 1;
     std::string on;
-    const int check = xmlfilecheck(path);
-    if (check == 0) return 0;
-    // Without a check nothing tells what changed in it.
-    if (check < 0) return 0;
-    if (!readworkstamp(path, on)) on = plainrecord(path);
+    CXmlFileCheck file;
+    xmlreadcheck(path.c_str(), file);
+    // Changed, or without a check: nothing tells what changed in it.
+    if (file.check != 1) return 0;
+    if (!readworkstamp(path, on)) on = plainrecord(file.whole);
     return holdswork(stamp, on);
 }
 

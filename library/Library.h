@@ -187,8 +187,10 @@ std::string boundrecord(const std::string &stamp);
 // match): stamp followed by a name made of digest, the digest of its body.
 std::string changedrecord(const std::string &stamp, uint64_t digest);
 // The record of a file without a record and without a check (an older version's, the example
-// library, one made by hand): a name made of the digest of the whole file.
+// library, one made by hand): a name made of the digest of the whole file (whole, see
+// CXmlFileCheck).
 std::string plainrecord(const std::string &path);
+std::string plainrecord(uint64_t whole);
 // 1 when a file written with the record stamp would hold all the work of the file at path: there
 // is none, or its check matches and its record is held (a file without a check is not held).
 int holdsfile(const std::string &stamp, const std::string &path);

@@ -55,6 +55,8 @@ class CTreeXml
 
     // Bytes of the file consumed by the running or the last load; safe to read from another thread.
     int loadline() const;
+    // What the check of the file the last load read says of its bytes (see CXmlFileCheck).
+    const CXmlFileCheck &filecheck() const { return doc_.filecheck(); }
     // A save refused because the tree nests deeper than a load would accept.
     static constexpr int ERR_TOODEEP = -30;
     // A load of a file without a root element (cut after its prologue).

@@ -1,6 +1,7 @@
 #include "xml/XmlFileReader.h"
 
 #include "platform/MemoryHint.h"
+#include "xml/XmlDigest.h"
 #include "xml/XmlSharedText.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 namespace
 {
 constexpr int64_t kLargeFile = int64_t(8) << 20;
+constexpr int64_t kPiece = int64_t(256) << 10;
 
 // A counted block of n bytes, or null when there is no memory for it.
 CXmlTextBlock *newblock(size_t n)
@@ -36,6 +38,7 @@ int64_t CXmlFileReader::filelength(FILE *f)
 int CXmlFileReader::readfile(const std::string &path)
 {
     release();
+    check_ = CXmlFileCheck();
     FILE *f = std::fopen(path.c_str(), "rbe");
     if (!f) return 0;
     // A folder opens for reading too, with a length the system makes up: it is no file to read.
@@ -50,8 +53,17 @@ int CXmlFileReader::readfile(const std::string &path)
     char *block = counted ? counted->bytes() : nullptr;
     // A large file is read into huge pages where the system has them: far fewer page faults.
     if (block && n >= kLargeFile) pf_largeblock(block, size_t(n) + 1);
-    bool ok = block && std::fread(block, 1, size_t(n), f) == size_t(n) && !std::ferror(f);
+    // Read in pieces that the check's digest reads again while they are still in the cache.
+    bool ok = block != nullptr;
+    CXmlCheckReader check(uint64_t(n > 0 ? n : 0));
+    for (int64_t at = 0; ok && at < n;) {
+        const size_t piece = size_t(std::min<int64_t>(n - at, kPiece));
+        ok = std::fread(block + at, 1, piece, f) == piece && !std::ferror(f);
+        if (ok) check.feed(block + at, piece);
+        at += int64_t(piece);
+    }
     std::fclose(f);
+    if (ok) check_ = check.finish();
     if (!ok) {
         if (counted) counted->drop();
         return 0;
@@ -68,6 +80,7 @@ int CXmlFileReader::readfile(const std::string &path)
 int CXmlFileReader::readbuffer(const char *data, size_t length)
 {
     release();
+    check_ = CXmlFileCheck();
     CXmlTextBlock *counted = length < SIZE_MAX - 64 ? newblock(length + 1) : nullptr;
     if (!counted) return 0;
     char *block = counted->bytes();
@@ -84,6 +97,7 @@ int CXmlFileReader::readbuffer(const char *data, size_t length)
 void CXmlFileReader::adopt(char *block, size_t length)
 {
     release();
+    check_ = CXmlFileCheck();
     block[length] = '\0';
     text_ = block;
     length_ = int64_t(length);

@@ -5,6 +5,8 @@
 // the only part of a document that may be touched during a load.
 #pragma once
 
+#include "xml/XmlDigest.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +46,8 @@ class CXmlFileReader
     // adopted block): texts cut from it may keep it after release().
     CXmlTextBlock *block() const { return block_; }
     int64_t length() const { return length_; }
+    // What the check of the file readfile read says of its bytes (check 0 for text from elsewhere).
+    const CXmlFileCheck &filecheck() const { return check_; }
 
   private:
     int line_ = 0;
@@ -51,4 +55,5 @@ class CXmlFileReader
     char *text_ = nullptr;
     CXmlTextBlock *block_ = nullptr;
     int64_t length_ = 0;
+    CXmlFileCheck check_;
 };

@@ -53,7 +53,7 @@ void CXmlWriter::maybeflush()
 
 void CXmlWriter::digestpending()
 {
-    digest_ = xmlcheckdigest(digest_, out_.data() + digested_, out_.size() - digested_);
+    digest_.add(out_.data() + digested_, out_.size() - digested_);
     digested_ = out_.size();
 }
 
@@ -72,61 +72,17 @@ void CXmlWriter::writecheck(int indent)
     out_.append(size_t(indent), ' ');
     digestpending();
     char line[64];
-    std::snprintf(line, sizeof line, "%s%016llx-->\n", kCheckTag, (unsigned long long)digest_);
+    std::snprintf(line, sizeof line, "%s%016llx-->\n", kCheckTag, (unsigned long long)digest_.value());
     out_.append(line);
     maybeflush();
 }
 
-uint64_t xmlcheckdigest(uint64_t digest, const char *data, size_t n)
-{
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < n; i++)
-        digest = (digest ^ p[i]) * 1099511628211ULL;
-    return digest;
-}
-
 int xmlfilecheck(const std::string &path, uint64_t *digestout)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return 0;
-    }
-    // The check is the last line inside the root: near the end, before the end tag.
-    const off_t size = st.st_size;
-    char tail[256];
-    const off_t from = size > off_t(sizeof tail) ? size - off_t(sizeof tail) : 0;
-    const ssize_t got = ::pread(fd, tail, size_t(size - from), from);
-    if (got != ssize_t(size - from)) {
-        ::close(fd);
-        return 0;
-    }
-    const std::string_view end(tail, size_t(got));
-    const size_t at = end.rfind(kCheckTag);
-    if (at == std::string_view::npos) {
-        ::close(fd);
-        return -1;
-    }
-    const unsigned long long want =
-        std::strtoull(std::string(end.substr(at + std::strlen(kCheckTag), 16)).c_str(), nullptr, 16);
-    // The digest of every byte before the check.
-    uint64_t digest = 14695981039346656037ULL;
-    off_t left = from + off_t(at);
-    std::vector<char> buffer(size_t(1) << 20);
-    while (left > 0) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<off_t>(left, off_t(buffer.size()))));
-        if (n <= 0) {
-            ::close(fd);
-            return 0;
-        }
-        digest = xmlcheckdigest(digest, buffer.data(), size_t(n));
-        left -= n;
-    }
-    ::close(fd);
-    if (digestout) *digestout = digest;
-    return digest == want ? 1 : 0;
+    CXmlFileCheck file;
+    if (!xmlreadcheck(path.c_str(), file)) return 0;
+    if (digestout && file.check >= 0) *digestout = file.body;
+    return file.check;
 }
 
 void CXmlWriter::declaration()

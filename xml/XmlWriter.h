@@ -7,6 +7,7 @@
 // so a big file never has to exist twice in memory.
 #pragma once
 
+#include "xml/XmlDigest.h"
 #include "xml/Xml_Node.h"
 
 #include <cstdint>
@@ -14,8 +15,6 @@
 #include <string>
 #include <string_view>
 
-// The digest a file's check starts from.
-const uint64_t XMLCHECKSTART = 14695981039346656037ULL;
 
 class CXmlWriter
 {
@@ -57,12 +56,10 @@ class CXmlWriter
     std::string out_;
     bool ok_ = true;
     bool checkroot_ = false;
-    uint64_t digest_ = XMLCHECKSTART;
+    CXmlDigest digest_;
     size_t digested_ = 0; // bytes of out_ already in digest_
 };
 
-// The digest the check holds, continued over n more bytes (from XMLCHECKSTART for the first).
-uint64_t xmlcheckdigest(uint64_t digest, const char *data, size_t n);
 // The file at path: 1 when its check matches the bytes before it, 0 when they were changed after it
 // was written (or the file cannot be read), -1 when it carries no check (a file of an older
 // version, or one made by hand). digest, when given, gets the digest of the bytes before the check.

@@ -97,6 +97,8 @@ class Xml_Doc
     }
     // Bytes of the file consumed so far by a running or the last load.
     int64_t position() const { return reader_.position(); }
+    // What the check of the file the last load() read says of its bytes.
+    const CXmlFileCheck &filecheck() const { return reader_.filecheck(); }
 
     // Writes the root element to path, replacing the file atomically: on failure the old file is
     // untouched and false is returned. "stdout" and "stderr" write to those streams.

@@ -81,7 +81,7 @@ std::string withwork(std::string text, const std::string &work)
     const std::string body = text.substr(0, text.rfind("</TessarinDB>")) + "    ";
     char check[64];
     std::snprintf(check, sizeof check, "<!--check:%016llx-->\n",
-                  (unsigned long long)xmlcheckdigest(XMLCHECKSTART, body.data(), body.size()));
+                  (unsigned long long)xmlcheckdigest(body.data(), body.size()));
     return body + check + text.substr(text.rfind("</TessarinDB>"));
 }
 

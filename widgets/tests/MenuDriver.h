@@ -26,6 +26,7 @@ class MenuDriver
         Fl::remove_timeout(tick, this); // a menu closed by its last step leaves a tick behind
         steps = std::move(s);
         next = 0;
+        tries = 0;
         Fl::add_timeout(0.05, tick, this);
     }
     ~MenuDriver() { Fl::remove_timeout(tick, this); }
@@ -44,6 +45,21 @@ class MenuDriver
         Fl::e_length = int(std::strlen(buf));
         Fl::handle(FL_KEYBOARD, Fl::grab() ? Fl::grab() : Fl::first_window());
         Fl::e_state = 0;
+    }
+
+    // A step that holds the next ones back until cond holds (the menu loop may show a submenu some
+    // ticks after the key that opened it), for at most about five seconds.
+    static Step waitfor(std::function<bool()> cond)
+    {
+        return [cond] {
+            if (!cond()) again() = true;
+        };
+    }
+
+    // A step that waits until n menu windows are shown (a submenu beside its parent).
+    static Step levelsshown(size_t n)
+    {
+        return waitfor([n] { return shownmenus().size() >= n; });
     }
 
     // A step that sends one key.
@@ -120,15 +136,28 @@ class MenuDriver
     static void tick(void *p)
     {
         auto *d = static_cast<MenuDriver *>(p);
-        if (d->next < d->steps.size())
-            d->steps[d->next++]();
-        else if (menusessionrunning())
+        if (d->next < d->steps.size()) {
+            again() = false;
+            d->steps[d->next]();
+            if (!again() || ++d->tries > 250) {
+                d->next++;
+                d->tries = 0;
+            }
+        } else if (menusessionrunning())
             key(FL_Escape);
         else
             return;
         Fl::add_timeout(0.02, tick, p);
     }
 
+    // Set by a waitfor step whose condition does not hold yet: it runs again at the next tick.
+    static bool &again()
+    {
+        static bool flag = false;
+        return flag;
+    }
+
     std::vector<Step> steps;
     size_t next = 0;
+    int tries = 0;
 };

@@ -173,8 +173,9 @@ TEST_F(MenuBarTest, ClickOpensTitleAndEnterRunsTheCallbackOnce)
 TEST_F(MenuBarTest, AltLetterOpensAndArrowsReachTheSubmenu)
 {
     size_t levels = 0;
-    altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Down),
-                    [&] { levels = MenuDriver::shownmenus().size(); }, key(FL_Enter)});
+    altletter('f',
+              {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Down),
+               MenuDriver::levelsshown(2), [&] { levels = MenuDriver::shownmenus().size(); }, key(FL_Enter)});
     EXPECT_EQ(levels, 2u);
     EXPECT_EQ(g_picks["second"], 1);
     EXPECT_EQ(g_picks.size(), 1u);
@@ -233,7 +234,7 @@ TEST_F(MenuBarTest, KeysWalkTheTitlesAndStopAtTheEnds)
 TEST_F(MenuBarTest, EscapeClosesEveryWindow)
 {
     size_t levels = 0;
-    altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right),
+    altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), MenuDriver::levelsshown(2),
                     [&] { levels = MenuDriver::shownmenus().size(); }, key(FL_Escape)});
     EXPECT_EQ(levels, 2u);
     EXPECT_TRUE(MenuDriver::shownmenus().empty());

@@ -89,7 +89,7 @@ TEST_F(MenuEngineTest, ArrowsIntoSubmenuAndEnterPicks)
 {
     int levelsopen = 0;
     const Fl_Menu_Item *got =
-        run({key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Down),
+        run({key(FL_Down), key(FL_Down), key(FL_Right), key(FL_Down), MenuDriver::levelsshown(2),
              [&] { levelsopen = int(MenuDriver::shownmenus().size()); }, key(FL_Enter)});
     EXPECT_EQ(got, TWO);
     EXPECT_EQ(levelsopen, 2);
@@ -147,7 +147,7 @@ TEST_F(MenuEngineTest, MnemonicLetterPicks)
 TEST_F(MenuEngineTest, EscapeClosesEveryLevel)
 {
     size_t open = 0;
-    const Fl_Menu_Item *got = run({key(FL_Down), key(FL_Down), key(FL_Right),
+    const Fl_Menu_Item *got = run({key(FL_Down), key(FL_Down), key(FL_Right), MenuDriver::levelsshown(2),
                                    [&] { open = MenuDriver::shownmenus().size(); }, key(FL_Escape)});
     EXPECT_EQ(got, nullptr);
     EXPECT_EQ(open, 2u);
@@ -228,7 +228,8 @@ TEST_F(MenuEngineTest, NullHooksGivePlainWindows)
 TEST_F(MenuEngineTest, InitialItemInsideSubmenuOpensTheWayToIt)
 {
     size_t open = 0;
-    const Fl_Menu_Item *got = run({[&] { open = MenuDriver::shownmenus().size(); }, key(FL_Enter)}, TWO);
+    const Fl_Menu_Item *got = run(
+        {MenuDriver::levelsshown(2), [&] { open = MenuDriver::shownmenus().size(); }, key(FL_Enter)}, TWO);
     EXPECT_EQ(open, 2u);
     EXPECT_EQ(got, TWO);
 }

@@ -1,10 +1,13 @@
 #include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unprivileged.h"
+#include "xml/XmlWriter.h"
 #include "xml/Xml_Doc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -266,4 +269,111 @@ TEST(XmlWriter, ReadOnlyFolderLeavesTheOldFileUntouched)
         chmod(dir.c_str(), 0755);
         EXPECT_EQ(readall(path), before);
     });
+}
+
+// The check's digest is the same however the bytes are cut into pieces (the writer's blocks, the
+// reader's pieces), and a change of any one byte, or of the length, changes it.
+TEST(XmlCheck, DigestIsOneOverAnyPiecesAndSeesEveryByte)
+{
+    std::string text;
+    for (int i = 0; text.size() < 5000; i++)
+        text += "<card q=\"" + std::to_string(i * 7919 % 1000) + "\"/>\n";
+    std::srand(11);
+    for (size_t length : {size_t(0), size_t(1), size_t(63), size_t(64), size_t(65), size_t(200), size_t(1024),
+                          size_t(1025), size_t(4999)}) {
+        const uint64_t whole = xmlcheckdigest(text.data(), length);
+        for (int round = 0; round < 20; round++) {
+            CXmlDigest pieces;
+            for (size_t at = 0; at < length;) {
+                const size_t n = std::min(length - at, size_t(std::rand() % (round < 10 ? 9 : 300)));
+                pieces.add(text.data() + at, n);
+                at += n;
+            }
+            ASSERT_EQ(pieces.value(), whole) << length;
+        }
+    }
+    // Every byte of a text of several stirring rounds and a part-stripe end.
+    const std::string base = text.substr(0, 1100);
+    const uint64_t before = xmlcheckdigest(base.data(), base.size());
+    for (size_t at = 0; at < base.size(); at++) {
+        std::string changed = base;
+        changed[at] ^= char(1 << (at % 8));
+        ASSERT_NE(xmlcheckdigest(changed.data(), changed.size()), before) << at;
+    }
+    // Zero bytes added at the end are a change too, though the last stripe is padded with zeros.
+    for (size_t extra : {1, 2, 63, 64}) {
+        const std::string longer = base + std::string(extra, '\0');
+        EXPECT_NE(xmlcheckdigest(longer.data(), longer.size()), before) << extra;
+    }
+}
+
+// A document saved with its check reads back as unchanged, through the reader that loads it (in its
+// pieces) and on its own; any one byte changed before the check, a cut file and a file without a
+// check each read as such.
+TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
+{
+    TempDir dir;
+    Xml_Doc doc;
+    Xml_Node *root = doc.top()->addchild("Root");
+    // Large enough to be read in several pieces, the check's line across none or one of them.
+    for (int i = 0; i < 13000; i++)
+        root->addchild("item")->addattribute("text", "line " + std::to_string(i) + std::string(i % 37, 'x'));
+    const std::string path = dir.path() + "/checked.xml";
+    ASSERT_TRUE(doc.save(path, true));
+    const std::string saved = readall(path);
+    ASSERT_GT(saved.size(), size_t(600) << 10);
+    const size_t at = saved.rfind("<!--check:");
+    ASSERT_NE(at, std::string::npos);
+
+    struct Case {
+        const char *what;
+        std::string text;
+        int check;
+    };
+    std::string oneflipped = saved, digitchanged = saved, uppercase = saved;
+    oneflipped[saved.size() / 2] ^= 4;
+    digitchanged[at + 12] = digitchanged[at + 12] == '0' ? '1' : '0';
+    for (size_t i = at + 10; i < at + 26; i++)
+        uppercase[i] = char(std::toupper(uppercase[i]));
+    const bool hasletter = uppercase != saved;
+    const Case cases[] = {
+        {"as saved", saved, 1},
+        {"a byte in the middle changed", oneflipped, 0},
+        {"the last byte before the check changed", saved.substr(0, at - 1) + "x" + saved.substr(at), 0},
+        {"a digit of the check changed", digitchanged, 0},
+        {"cut inside the check", saved.substr(0, at + 15), 0},
+        {"the check taken out", saved.substr(0, at) + saved.substr(saved.find('\n', at) + 1), -1},
+        {"no check at all", doc.savetext(), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path, c.text);
+        const size_t body = std::min(c.text.rfind("<!--check:"), c.text.size());
+        Xml_Doc back;
+        back.load(path); // a file cut inside the check is no document, but its check is read
+        EXPECT_EQ(back.filecheck().check, c.check);
+        EXPECT_EQ(back.filecheck().whole, xmlcheckdigest(c.text.data(), c.text.size()));
+        EXPECT_EQ(back.filecheck().body, xmlcheckdigest(c.text.data(), body));
+        EXPECT_EQ(xmlfilecheck(path), c.check);
+        // Fed in pieces of any size, the check's line cut anywhere.
+        for (size_t piece : {size_t(1), size_t(7), size_t(100), size_t(255), size_t(256), size_t(4097)}) {
+            CXmlCheckReader reader(c.text.size());
+            for (size_t from = 0; from < c.text.size(); from += piece)
+                reader.feed(c.text.data() + from, std::min(piece, c.text.size() - from));
+            const CXmlFileCheck fed = reader.finish();
+            EXPECT_EQ(fed.check, c.check) << piece;
+            EXPECT_EQ(fed.body, back.filecheck().body) << piece;
+        }
+    }
+    // Upper-case digits are not what the writer writes: the check does not hold.
+    if (hasletter) {
+        put(path, uppercase);
+        EXPECT_EQ(xmlfilecheck(path), 0);
+    }
+    // A file that cannot be read has no check that holds; a text from memory has none.
+    EXPECT_EQ(xmlfilecheck(dir.path() + "/none.xml"), 0);
+    EXPECT_EQ(xmlfilecheck(dir.path()), 0);
+    Xml_Doc frommemory;
+    ASSERT_TRUE(frommemory.loadbuffer(saved.data(), saved.size()));
+    EXPECT_EQ(frommemory.filecheck().check, 0);
 }

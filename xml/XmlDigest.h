@@ -1,0 +1,64 @@
+// The digest a file's check holds: 64 bits over any number of bytes, fed in pieces of any size
+// (the writer's output blocks, the reader's file block) with the same result as in one piece.
+// It tells a changed body from the one written, not a forged one; it runs at the speed of memory
+// (eight lanes of 32-bit products, which the compiler may put in vector registers).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CXmlDigest
+{
+  public:
+    CXmlDigest();
+    void add(const char *data, size_t n);
+    // The digest of every byte added so far; more may be added after it.
+    uint64_t value() const;
+
+  private:
+    static constexpr size_t kStripe = 64;
+    void stripes(const unsigned char *p, size_t count);
+
+    uint64_t lanes_[8];
+    unsigned char pending_[kStripe];
+    size_t npending_ = 0;
+    uint64_t total_ = 0;
+    unsigned sincemix_ = 0; // stripes since the lanes were last stirred
+};
+
+// The digest of n bytes in one piece.
+uint64_t xmlcheckdigest(const char *data, size_t n);
+
+// What a file's check says of its bytes. check: 1 when the digest its check holds is that of the
+// bytes before the check, 0 when it is not (the file was changed after it was written, or it could
+// not be read whole), -1 when it carries no check (a file of an older version, or made by hand).
+// body: the digest of the bytes before the check (of every byte when there is none); whole: of
+// every byte of the file.
+struct CXmlFileCheck {
+    int check = 0;
+    uint64_t body = 0;
+    uint64_t whole = 0;
+};
+
+// Finds a file's check while its bytes go by, in order, in pieces of any size: the file is read
+// once, for whatever else it is read for.
+class CXmlCheckReader
+{
+  public:
+    // length: the bytes the file holds.
+    explicit CXmlCheckReader(uint64_t length);
+    void feed(const char *data, size_t n);
+    // Once every byte went by (fewer than length: check 0).
+    CXmlFileCheck finish();
+
+  private:
+    static constexpr size_t kTail = 256; // the check is the last line inside the root
+    uint64_t length_;
+    uint64_t seen_ = 0;
+    CXmlDigest digest_;
+    char tail_[kTail];
+    size_t ntail_ = 0;
+};
+
+// Reads the file at path once to tell its check. False when it cannot be read (check 0).
+bool xmlreadcheck(const char *path, CXmlFileCheck &out);
