@@ -2,7 +2,7 @@
 
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <fcntl.h>
 #include <string_view>
@@ -51,36 +51,125 @@ CXmlDigest::CXmlDigest()
 }
 
 #if defined(__SSE2__)
-// Two lanes to a register: the same sums and products as below, four registers to a stripe.
+namespace
+{
+inline __m128i lane(__m128i acc, const unsigned char *p, __m128i key)
+{
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i x = _mm_xor_si128(w, key);
+    const __m128i product = _mm_mul_epu32(x, _mm_srli_epi64(x, 32));
+    const __m128i neighbour = _mm_shuffle_epi32(w, _MM_SHUFFLE(1, 0, 3, 2));
+    return _mm_add_epi64(acc, _mm_add_epi64(product, neighbour));
+}
+
+inline __m128i stirred(__m128i acc, __m128i key)
+{
+    const __m128i stir = _mm_set1_epi32(int(kStir));
+    const __m128i a = _mm_xor_si128(_mm_xor_si128(acc, _mm_srli_epi64(acc, 47)), key);
+    const __m128i low = _mm_mul_epu32(a, stir);
+    const __m128i high = _mm_mul_epu32(_mm_srli_epi64(a, 32), stir);
+    return _mm_add_epi64(low, _mm_slli_epi64(high, 32));
+}
+} // namespace
+
+// Two lanes to a register: the same sums and products as the plain version below, four registers
+// to a stripe.
+void CXmlDigest::stripessse2(const unsigned char *p, size_t count)
+{
+    const __m128i *k = reinterpret_cast<const __m128i *>(kKeys);
+    const __m128i k0 = _mm_loadu_si128(k), k1 = _mm_loadu_si128(k + 1), k2 = _mm_loadu_si128(k + 2),
+                  k3 = _mm_loadu_si128(k + 3);
+    __m128i *l = reinterpret_cast<__m128i *>(lanes_);
+    __m128i a0 = _mm_loadu_si128(l), a1 = _mm_loadu_si128(l + 1), a2 = _mm_loadu_si128(l + 2),
+            a3 = _mm_loadu_si128(l + 3);
+    unsigned since = sincemix_;
+    while (count > 0) {
+        // The stripes up to the next stir, then the stir.
+        const size_t run = count < kStripesPerStir - since ? count : kStripesPerStir - since;
+        for (size_t s = 0; s < run; s++, p += kStripe) {
+            a0 = lane(a0, p, k0);
+            a1 = lane(a1, p + 16, k1);
+            a2 = lane(a2, p + 32, k2);
+            a3 = lane(a3, p + 48, k3);
+        }
+        count -= run;
+        since += unsigned(run);
+        if (since == kStripesPerStir) {
+            since = 0;
+            a0 = stirred(a0, k0);
+            a1 = stirred(a1, k1);
+            a2 = stirred(a2, k2);
+            a3 = stirred(a3, k3);
+        }
+    }
+    sincemix_ = since;
+    _mm_storeu_si128(l, a0);
+    _mm_storeu_si128(l + 1, a1);
+    _mm_storeu_si128(l + 2, a2);
+    _mm_storeu_si128(l + 3, a3);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TESSARIN_DIGEST_AVX2 1
+namespace
+{
+__attribute__((target("avx2"))) inline __m256i lane4(__m256i acc, const unsigned char *p, __m256i key)
+{
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i x = _mm256_xor_si256(w, key);
+    const __m256i product = _mm256_mul_epu32(x, _mm256_srli_epi64(x, 32));
+    const __m256i neighbour = _mm256_shuffle_epi32(w, _MM_SHUFFLE(1, 0, 3, 2));
+    return _mm256_add_epi64(acc, _mm256_add_epi64(product, neighbour));
+}
+
+__attribute__((target("avx2"))) inline __m256i stirred4(__m256i acc, __m256i key)
+{
+    const __m256i stir = _mm256_set1_epi32(int(kStir));
+    const __m256i a = _mm256_xor_si256(_mm256_xor_si256(acc, _mm256_srli_epi64(acc, 47)), key);
+    const __m256i low = _mm256_mul_epu32(a, stir);
+    const __m256i high = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), stir);
+    return _mm256_add_epi64(low, _mm256_slli_epi64(high, 32));
+}
+} // namespace
+
+// Four lanes to a register where the processor has them: the same sums and products again.
+__attribute__((target("avx2"))) void CXmlDigest::stripesavx2(const unsigned char *p, size_t count)
+{
+    const __m256i *k = reinterpret_cast<const __m256i *>(kKeys);
+    const __m256i k0 = _mm256_loadu_si256(k), k1 = _mm256_loadu_si256(k + 1);
+    __m256i *l = reinterpret_cast<__m256i *>(lanes_);
+    __m256i a0 = _mm256_loadu_si256(l), a1 = _mm256_loadu_si256(l + 1);
+    unsigned since = sincemix_;
+    while (count > 0) {
+        const size_t run = count < kStripesPerStir - since ? count : kStripesPerStir - since;
+        for (size_t s = 0; s < run; s++, p += kStripe) {
+            a0 = lane4(a0, p, k0);
+            a1 = lane4(a1, p + 32, k1);
+        }
+        count -= run;
+        since += unsigned(run);
+        if (since == kStripesPerStir) {
+            since = 0;
+            a0 = stirred4(a0, k0);
+            a1 = stirred4(a1, k1);
+        }
+    }
+    sincemix_ = since;
+    _mm256_storeu_si256(l, a0);
+    _mm256_storeu_si256(l + 1, a1);
+}
+#endif
+
 void CXmlDigest::stripes(const unsigned char *p, size_t count)
 {
-    __m128i lanes[4], keys[4];
-    for (int j = 0; j < 4; j++) {
-        lanes[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes_ + 2 * j));
-        keys[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kKeys + 2 * j));
+#ifdef TESSARIN_DIGEST_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && count > 1) {
+        stripesavx2(p, count);
+        return;
     }
-    const __m128i stir = _mm_set1_epi32(int(kStir));
-    for (size_t s = 0; s < count; s++, p += kStripe) {
-        for (int j = 0; j < 4; j++) {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * j));
-            const __m128i x = _mm_xor_si128(w, keys[j]);
-            const __m128i product = _mm_mul_epu32(x, _mm_srli_epi64(x, 32));
-            const __m128i neighbour = _mm_shuffle_epi32(w, _MM_SHUFFLE(1, 0, 3, 2));
-            lanes[j] = _mm_add_epi64(lanes[j], _mm_add_epi64(product, neighbour));
-        }
-        if (++sincemix_ == kStripesPerStir) {
-            sincemix_ = 0;
-            for (int j = 0; j < 4; j++) {
-                __m128i a = _mm_xor_si128(lanes[j], _mm_srli_epi64(lanes[j], 47));
-                a = _mm_xor_si128(a, keys[j]);
-                const __m128i low = _mm_mul_epu32(a, stir);
-                const __m128i high = _mm_mul_epu32(_mm_srli_epi64(a, 32), stir);
-                lanes[j] = _mm_add_epi64(low, _mm_slli_epi64(high, 32));
-            }
-        }
-    }
-    for (int j = 0; j < 4; j++)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes_ + 2 * j), lanes[j]);
+#endif
+    stripessse2(p, count);
 }
 #else
 void CXmlDigest::stripes(const unsigned char *p, size_t count)

@@ -18,6 +18,8 @@ class CXmlDigest
   private:
     static constexpr size_t kStripe = 64;
     void stripes(const unsigned char *p, size_t count);
+    void stripessse2(const unsigned char *p, size_t count);
+    void stripesavx2(const unsigned char *p, size_t count);
 
     uint64_t lanes_[8];
     unsigned char pending_[kStripe];
