@@ -1,7 +1,7 @@
 #include "xml/XmlDigest.h"
 
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 #include <fcntl.h>
@@ -23,7 +23,7 @@ const uint64_t kKeys[8] = {0xB8FE6C3923A44BBEULL, 0x7C01812CF721AD1CULL, 0xDED46
                            0x7240A4A4B7B3671FULL, 0xCB79E64EB85FC9A1ULL, 0x2E5D9F6F8ACD2B23ULL,
                            0x1D53A7C4E0F6B385ULL, 0x9A41F0E3C7D258B7ULL};
 
-[[maybe_unused]] inline uint64_t word(const unsigned char *p)
+inline uint64_t word(const unsigned char *p)
 {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -50,65 +50,6 @@ CXmlDigest::CXmlDigest()
         lanes_[i] = kKeys[7 - i] * kPrime1;
 }
 
-#if defined(__SSE2__)
-namespace
-{
-inline __m128i lane(__m128i acc, const unsigned char *p, __m128i key)
-{
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i x = _mm_xor_si128(w, key);
-    const __m128i product = _mm_mul_epu32(x, _mm_srli_epi64(x, 32));
-    const __m128i neighbour = _mm_shuffle_epi32(w, _MM_SHUFFLE(1, 0, 3, 2));
-    return _mm_add_epi64(acc, _mm_add_epi64(product, neighbour));
-}
-
-inline __m128i stirred(__m128i acc, __m128i key)
-{
-    const __m128i stir = _mm_set1_epi32(int(kStir));
-    const __m128i a = _mm_xor_si128(_mm_xor_si128(acc, _mm_srli_epi64(acc, 47)), key);
-    const __m128i low = _mm_mul_epu32(a, stir);
-    const __m128i high = _mm_mul_epu32(_mm_srli_epi64(a, 32), stir);
-    return _mm_add_epi64(low, _mm_slli_epi64(high, 32));
-}
-} // namespace
-
-// Two lanes to a register: the same sums and products as the plain version below, four registers
-// to a stripe.
-void CXmlDigest::stripessse2(const unsigned char *p, size_t count)
-{
-    const __m128i *k = reinterpret_cast<const __m128i *>(kKeys);
-    const __m128i k0 = _mm_loadu_si128(k), k1 = _mm_loadu_si128(k + 1), k2 = _mm_loadu_si128(k + 2),
-                  k3 = _mm_loadu_si128(k + 3);
-    __m128i *l = reinterpret_cast<__m128i *>(lanes_);
-    __m128i a0 = _mm_loadu_si128(l), a1 = _mm_loadu_si128(l + 1), a2 = _mm_loadu_si128(l + 2),
-            a3 = _mm_loadu_si128(l + 3);
-    unsigned since = sincemix_;
-    while (count > 0) {
-        // The stripes up to the next stir, then the stir.
-        const size_t run = count < kStripesPerStir - since ? count : kStripesPerStir - since;
-        for (size_t s = 0; s < run; s++, p += kStripe) {
-            a0 = lane(a0, p, k0);
-            a1 = lane(a1, p + 16, k1);
-            a2 = lane(a2, p + 32, k2);
-            a3 = lane(a3, p + 48, k3);
-        }
-        count -= run;
-        since += unsigned(run);
-        if (since == kStripesPerStir) {
-            since = 0;
-            a0 = stirred(a0, k0);
-            a1 = stirred(a1, k1);
-            a2 = stirred(a2, k2);
-            a3 = stirred(a3, k3);
-        }
-    }
-    sincemix_ = since;
-    _mm_storeu_si128(l, a0);
-    _mm_storeu_si128(l + 1, a1);
-    _mm_storeu_si128(l + 2, a2);
-    _mm_storeu_si128(l + 3, a3);
-}
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TESSARIN_DIGEST_AVX2 1
 namespace
@@ -132,7 +73,8 @@ __attribute__((target("avx2"))) inline __m256i stirred4(__m256i acc, __m256i key
 }
 } // namespace
 
-// Four lanes to a register where the processor has them: the same sums and products again.
+// Four lanes to a register where the processor has them: the same sums and products as the
+// plain version.
 __attribute__((target("avx2"))) void CXmlDigest::stripesavx2(const unsigned char *p, size_t count)
 {
     const __m256i *k = reinterpret_cast<const __m256i *>(kKeys);
@@ -160,19 +102,21 @@ __attribute__((target("avx2"))) void CXmlDigest::stripesavx2(const unsigned char
 }
 #endif
 
+std::atomic<bool> CXmlDigest::plainonly_{false};
+
 void CXmlDigest::stripes(const unsigned char *p, size_t count)
 {
 #ifdef TESSARIN_DIGEST_AVX2
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && count > 1) {
+    if (avx2 && !plainonly_.load(std::memory_order_relaxed)) {
         stripesavx2(p, count);
         return;
     }
 #endif
-    stripessse2(p, count);
+    stripesplain(p, count);
 }
-#else
-void CXmlDigest::stripes(const unsigned char *p, size_t count)
+
+void CXmlDigest::stripesplain(const unsigned char *p, size_t count)
 {
     uint64_t lanes[8];
     std::memcpy(lanes, lanes_, sizeof lanes);
@@ -197,7 +141,6 @@ void CXmlDigest::stripes(const unsigned char *p, size_t count)
     }
     std::memcpy(lanes_, lanes, sizeof lanes);
 }
-#endif
 
 void CXmlDigest::add(const char *data, size_t n)
 {

@@ -1,9 +1,10 @@
 // The digest a file's check holds: 64 bits over any number of bytes, fed in pieces of any size
 // (the writer's output blocks, the reader's file block) with the same result as in one piece.
 // It tells a changed body from the one written, not a forged one; it runs at the speed of memory
-// (eight lanes of 32-bit products, which the compiler may put in vector registers).
+// (eight lanes of 32-bit products, four to a vector register where the processor has them).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,12 +15,15 @@ class CXmlDigest
     void add(const char *data, size_t n);
     // The digest of every byte added so far; more may be added after it.
     uint64_t value() const;
+    // Tests: every digest without the processor's vector instructions (the result is the same).
+    static void plainonly(bool on) { plainonly_ = on; }
 
   private:
     static constexpr size_t kStripe = 64;
     void stripes(const unsigned char *p, size_t count);
-    void stripessse2(const unsigned char *p, size_t count);
+    void stripesplain(const unsigned char *p, size_t count);
     void stripesavx2(const unsigned char *p, size_t count);
+    static std::atomic<bool> plainonly_;
 
     uint64_t lanes_[8];
     unsigned char pending_[kStripe];

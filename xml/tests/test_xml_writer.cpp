@@ -272,7 +272,8 @@ TEST(XmlWriter, ReadOnlyFolderLeavesTheOldFileUntouched)
 }
 
 // The check's digest is the same however the bytes are cut into pieces (the writer's blocks, the
-// reader's pieces), and a change of any one byte, or of the length, changes it.
+// reader's pieces) and with or without vector instructions, and a change of any one byte, or of the
+// length, changes it.
 TEST(XmlCheck, DigestIsOneOverAnyPiecesAndSeesEveryByte)
 {
     std::string text;
@@ -291,6 +292,10 @@ TEST(XmlCheck, DigestIsOneOverAnyPiecesAndSeesEveryByte)
             }
             ASSERT_EQ(pieces.value(), whole) << length;
         }
+        // The same without the processor's vector instructions.
+        CXmlDigest::plainonly(true);
+        EXPECT_EQ(xmlcheckdigest(text.data(), length), whole) << length;
+        CXmlDigest::plainonly(false);
     }
     // Every byte of a text of several stirring rounds and a part-stripe end.
     const std::string base = text.substr(0, 1100);
