@@ -132,7 +132,7 @@ const char *findmarker(const char *p, const char *end, const char *marker)
 // Scans character data up to the next '<' (or end) and tells whether it was all white space.
 // Most of a file's bytes are such data, largely the layout's indentation, so this looks at
 // sixteen bytes at a time.
-const char *scantext(const char *p, const char *end, bool &blank, int &lines)
+const char *scantext(const char *p, const char *end, bool &blank)
 {
     blank = true;
 #ifdef __SSE2__
@@ -145,8 +145,6 @@ const char *scantext(const char *p, const char *end, bool &blank, int &lines)
             _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, lf)),
                                            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
         unsigned upto = ltmask ? ((ltmask & (0u - ltmask)) - 1) : 0xFFFFu;
-        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) & upto; m; m &= m - 1)
-            lines++;
         unsigned other = ~spmask & upto;
         // The two rarer white-space bytes (0x0B, 0x0C) are checked one by one.
         for (unsigned m = other; blank && m; m &= m - 1)
@@ -157,7 +155,6 @@ const char *scantext(const char *p, const char *end, bool &blank, int &lines)
 #endif
     for (; p < end && *p != '<'; ++p) {
         if (blank && !is(*p, kSpace)) blank = false;
-        lines += *p == '\n';
     }
     return p;
 }
@@ -329,13 +326,8 @@ bool CXmlParser::parsecontent(Xml_Node &element, int level)
             break;
         }
         size_t start = pos_;
-        // Line feeds are counted on the way, while the bytes are at hand.
         bool blank;
-        int lines = 0;
-        line();
-        pos_ = size_t(scantext(s_ + pos_, s_ + n_, blank, lines) - s_);
-        line_ += lines;
-        linepos_ = pos_;
+        pos_ = size_t(scantext(s_ + pos_, s_ + n_, blank) - s_);
         if (pos_ > start) {
             if (toolong || collected.size() + (pos_ - start) > maxvalue_) {
                 // Reported once; the rest of the element is still read to its end tag.

@@ -61,7 +61,8 @@ class CXmlParser
     CXmlTextBlock *textblock() const;
     // The element open at that level while a hook runs below it.
     const Xml_Node &openelement(int level) const { return levels_[size_t(level)].back(); }
-    // Bytes consumed and line feeds among them.
+    // Bytes consumed, and the line feeds among them (counted when asked, from where it was last
+    // asked: a fault's line costs nothing until there is a fault).
     size_t position() const { return pos_; }
     int line();
 

@@ -86,7 +86,7 @@ bool Xml_Doc::parseloaded()
         if (errorcode_ == 0) seterror(XML_ERR_SIZE, "Could not open file (a value is too long)");
         return false;
     }
-    reader_.setline(parser.line());
+    // The line is only ever told of a fault, and the fault set it: it is not counted for a whole file.
     reader_.setposition(int64_t(parser.position()));
     reader_.release();
     return errorcode_ == 0;
