@@ -1,5 +1,6 @@
 #include "xml/XmlDigest.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -236,9 +237,25 @@ CXmlFileCheck CXmlCheckReader::finish()
             want = want << 4 | uint64_t(v & 15);
         }
         out.check = wellformed && want == out.body ? 1 : 0;
+        out.mismatched = wellformed && want != out.body && seen_ == length_;
+        out.held = want;
+        out.at = length_ - ntail_ + at;
     }
     if (seen_ != length_) out.check = 0;
     return out;
+}
+
+uint64_t xmlolderdigest(uint64_t digest, const char *data, size_t n)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
+    for (size_t i = 0; i < n; i++)
+        digest = (digest ^ p[i]) * 1099511628211ULL;
+    return digest;
+}
+
+void xmlolderform(CXmlFileCheck &file, const char *first)
+{
+    if (file.mismatched && xmlolderdigest(XMLOLDERSTART, first, size_t(file.at)) == file.held) file.check = 1;
 }
 
 bool xmlreadcheck(const char *path, CXmlFileCheck &out)
@@ -256,8 +273,22 @@ bool xmlreadcheck(const char *path, CXmlFileCheck &out)
     ssize_t n;
     while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
         reader.feed(buffer.data(), size_t(n));
-    ::close(fd);
-    if (n < 0) return false;
+    if (n < 0) {
+        ::close(fd);
+        return false;
+    }
     out = reader.finish();
+    if (out.mismatched) {
+        // Read again from the start for the digest of the version before.
+        uint64_t older = XMLOLDERSTART;
+        uint64_t left = out.at;
+        while (left > 0 && (n = ::pread(fd, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())),
+                                        off_t(out.at - left))) > 0) {
+            older = xmlolderdigest(older, buffer.data(), size_t(n));
+            left -= uint64_t(n);
+        }
+        if (left == 0 && older == out.held) out.check = 1;
+    }
+    ::close(fd);
     return true;
 }

@@ -44,6 +44,11 @@ struct CXmlFileCheck {
     int check = 0;
     uint64_t body = 0;
     uint64_t whole = 0;
+    // A check in the writer's form that does not match: the digest it holds and where it begins
+    // (files of the version before held a digest of another kind; see xmlolderdigest).
+    bool mismatched = false;
+    uint64_t held = 0;
+    uint64_t at = 0;
 };
 
 // Finds a file's check while its bytes go by, in order, in pieces of any size: the file is read
@@ -66,5 +71,13 @@ class CXmlCheckReader
     size_t ntail_ = 0;
 };
 
-// Reads the file at path once to tell its check. False when it cannot be read (check 0).
+// Reads the file at path once to tell its check (twice for a check of the version before). False
+// when it cannot be read (check 0).
 bool xmlreadcheck(const char *path, CXmlFileCheck &out);
+
+// The version before wrote the check with a digest of one multiply per byte. A check that does not
+// match is tried with that digest of the bytes before it (first: the file's bytes from its start,
+// at least file.at of them): files written then are still known as unchanged.
+uint64_t xmlolderdigest(uint64_t digest, const char *data, size_t n);
+const uint64_t XMLOLDERSTART = 14695981039346656037ULL;
+void xmlolderform(CXmlFileCheck &file, const char *first);

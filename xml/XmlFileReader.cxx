@@ -63,7 +63,10 @@ int CXmlFileReader::readfile(const std::string &path)
         at += int64_t(piece);
     }
     std::fclose(f);
-    if (ok) check_ = check.finish();
+    if (ok) {
+        check_ = check.finish();
+        xmlolderform(check_, block);
+    }
     if (!ok) {
         if (counted) counted->drop();
         return 0;

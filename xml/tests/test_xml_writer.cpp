@@ -341,6 +341,18 @@ TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
     for (size_t i = at + 10; i < at + 26; i++)
         uppercase[i] = char(std::toupper(uppercase[i]));
     const bool hasletter = uppercase != saved;
+    // The check as the version before wrote it: a digest of one multiply per byte.
+    auto olderform = [&](const std::string &text) {
+        const size_t check = text.rfind("<!--check:");
+        uint64_t digest = 14695981039346656037ULL;
+        for (size_t i = 0; i < check; i++)
+            digest = (digest ^ (unsigned char)text[i]) * 1099511628211ULL;
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llx", (unsigned long long)digest);
+        return text.substr(0, check + 10) + digits + text.substr(check + 26);
+    };
+    std::string olderchanged = olderform(saved);
+    olderchanged[100] ^= 1;
     const Case cases[] = {
         {"as saved", saved, 1},
         {"a byte in the middle changed", oneflipped, 0},
@@ -349,6 +361,8 @@ TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
         {"cut inside the check", saved.substr(0, at + 15), 0},
         {"the check taken out", saved.substr(0, at) + saved.substr(saved.find('\n', at) + 1), -1},
         {"no check at all", doc.savetext(), -1},
+        {"the check of the version before", olderform(saved), 1},
+        {"the check of the version before, a byte changed", olderchanged, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,7 +379,8 @@ TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
             CXmlCheckReader reader(c.text.size());
             for (size_t from = 0; from < c.text.size(); from += piece)
                 reader.feed(c.text.data() + from, std::min(piece, c.text.size() - from));
-            const CXmlFileCheck fed = reader.finish();
+            CXmlFileCheck fed = reader.finish();
+            xmlolderform(fed, c.text.data());
             EXPECT_EQ(fed.check, c.check) << piece;
             EXPECT_EQ(fed.body, back.filecheck().body) << piece;
         }
