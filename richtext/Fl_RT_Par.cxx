@@ -179,10 +179,10 @@ int Fl_RT_Par::objwidth(Fl_RT_Obj *o, int x)
 
 int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
 {
-    return wordwidth(p, n, limit, false);
+    return wordwidth(p, n, limit, nullptr);
 }
 
-int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, bool overends)
+int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, Span *span)
 {
     if (!isrtchar(*p)) {
         n = 1;
@@ -194,7 +194,10 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, bool overends)
     for (; p != objs_.end() && isrtchar(*p); ++p) {
         int c = rtcharcode(*p);
         if (c == ' ' || c == 9) break;
-        if (overends && c == 10) continue; // a break of the last layout, dropped as the wrap reaches it
+        if (span && c == 10) { // a break of the last layout, dropped as the wrap reaches it
+            span->plain = false;
+            continue;
+        }
         if (over) { // one object past the limit is all that wrapping can use of a long word
             n++;
             break;
@@ -202,16 +205,21 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, bool overends)
         w += (*p)->w();
         n++;
         over = w >= limit;
+        if (span) {
+            span->height = std::max(span->height, (*p)->h());
+            span->plain = span->plain && (n == 1 || p != span->changed);
+            span->last = p;
+        }
     }
     return w;
 }
 
 void Fl_RT_Par::wrap(int avail)
 {
-    wrapfrom(objs_.begin(), avail, objs_.end());
+    wrapfrom(objs_.begin(), avail, objs_.end(), nullptr);
 }
 
-Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
+Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out)
 {
     int x = 0;
     int italic;
@@ -224,17 +232,54 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
         }
         passed = passed || p == changed;
     };
+    // The line being made is summed up object by object as the wrap steps past them (the same sums
+    // buildlines makes), so that each object is read once while it is in the cache. Only new line
+    // ends are ever stepped past: an old one is dropped as the wrap reaches it.
+    Line cur;
     auto step = [&] {
+        Fl_RT_Obj *o = *p;
+        if (!isrtparend(o)) {
+            cur.count++;
+            cur.width += o->w();
+            cur.height = std::max(cur.height, o->h());
+            cur.media = cur.media || !isrtchar(o);
+        }
         ++p;
         dropends();
     };
     dropends();
+    // Its first object is the one after the previous new line end (no old end is dropped behind p).
+    Pos lastend = objs_.end();
+    const Pos first = p;
+    auto finish = [&] {
+        if (out) {
+            // a paragraph that was empty (or held only line ends) has its new end alone
+            cur.first = lastend != objs_.end() ? std::next(lastend) : first != objs_.end() ? first : p;
+            cur.count++;
+            out->push_back(cur);
+        }
+        cur = Line();
+        lastend = p;
+    };
     while (p != objs_.end()) {
         int n;
-        int w = wordwidth(p, n, avail, true);
+        Span word;
+        word.changed = passed ? objs_.end() : changed;
+        int w = wordwidth(p, n, avail, &word);
         if (w == 0) w = objwidth(*p, x);
         // A blank that does not fit starts the next line like any other object: left hanging past
         // the margin it would push a right-aligned line out at the left and the caret out of view.
+        if (x + w < avail && word.plain && n > 1) {
+            // A word of characters with no old line end in it and not the change: stepped over at
+            // once, with the sums its objects add.
+            x += w;
+            cur.count += n;
+            cur.width += w;
+            cur.height = std::max(cur.height, word.height);
+            p = std::next(word.last);
+            dropends();
+            continue;
+        }
         if (x + w < avail) {
             x += w;
             for (int i = 0; i < n - 1; i++)
@@ -252,6 +297,7 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
                 // last layout holds from here.
                 const bool same = passed && p == oldstart;
                 p = objs_.insert(p, newrtparend(rtcurrentsize(this, italic)));
+                finish();
                 if (same) {
                     // Asked for its width here at the end of the line, a tab that starts the next
                     // line took that width: it gets back the one it has first on a line.
@@ -262,6 +308,11 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
             }
         }
         if (p != objs_.end()) step();
+    }
+    if (out) { // the last line, with the end that the paragraph gets next
+        ensureend();
+        p = last();
+        finish();
     }
     return objs_.end();
 }
@@ -312,9 +363,10 @@ void Fl_RT_Par::layout(int width)
         p = isrtparend(*p) ? erase(p, 1) : std::next(p);
     commonsize_ = scancommonsize();
     commonstale_ = false;
-    wrap(std::max(width - listindent(), 10));
-    ensureend();
-    buildlines();
+    lines_.clear();
+    wrapfrom(objs_.begin(), std::max(width - listindent(), 10), objs_.end(), &lines_);
+    if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
+    sumheights();
 }
 
 void Fl_RT_Par::relayout(int width, Pos changed)
@@ -362,10 +414,11 @@ void Fl_RT_Par::relayout(int width, Pos changed)
         layout(width);
         return;
     }
-    Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed);
-    if (stop == objs_.end()) ensureend();
-    std::vector<Line> redone;
-    buildlines(from, stop == objs_.end() ? objs_.end() : std::next(stop), redone);
+    // Kept from one key to the next: the lines of a tail of megabytes would otherwise come in new
+    // memory, page by page, at every key.
+    static thread_local std::vector<Line> redone;
+    redone.clear();
+    Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed, &redone);
     int j = nlines();
     if (stop != objs_.end()) {
         j = i;
