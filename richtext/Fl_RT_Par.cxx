@@ -94,9 +94,7 @@ int Fl_RT_Par::lineof(Pos p)
 int Fl_RT_Par::textsize() const
 {
     // Every line of a layout ends with its one line end, the last one too.
-    size_t all = 0;
-    for (const Line &l : lines_)
-        all += size_t(l.count);
+    const size_t all = counted_;
     if (lines_.empty() || all != objs_.size() || !isrtparend(objs_.back())) return -1;
     return int(all - lines_.size());
 }
@@ -352,8 +350,11 @@ void Fl_RT_Par::buildlines(Pos from, Pos to, std::vector<Line> &out)
 void Fl_RT_Par::sumheights()
 {
     height = 0;
-    for (const Line &l : lines_)
+    counted_ = 0;
+    for (const Line &l : lines_) {
         height += l.height;
+        counted_ += size_t(l.count);
+    }
 }
 
 void Fl_RT_Par::layout(int width)
@@ -482,6 +483,12 @@ int Fl_RT_Par::xoffset(const Line &l, int I)
 void Fl_RT_Par::paint(int x, int y, int ox, int oy)
 {
     const int indent = listindent();
+    // The rows the clip spans, asked once: a line outside them is not drawn whatever its x, and
+    // only the lines within them ask the clip itself. With no clip to ask, or none met, every line
+    // asks as before.
+    enum { FAR = 16384 };
+    int cx, cy, cw, ch;
+    const bool rows = fl_clip_box(-FAR, -FAR, 2 * FAR, 2 * FAR, cx, cy, cw, ch) != 0 && cw > 0 && ch > 0;
     for (int i = 0; i < nlines(); i++) {
         const Line &l = lines_[i];
         int lh = l.height;
@@ -493,7 +500,8 @@ void Fl_RT_Par::paint(int x, int y, int ox, int oy)
         const int slack = lh + 40;
         const int left = x + std::min(dx, 0) - slack,
                   right = x + std::max(layoutwidth_, dx + l.width) + slack;
-        const bool shown = fl_not_clipped(left, y - lh, right - left, lh) != 0;
+        const bool inrows = !rows || (y > cy && y - lh < cy + ch);
+        const bool shown = inrows && fl_not_clipped(left, y - lh, right - left, lh) != 0;
         if (!shown && !l.media) continue;
         if (i == 0 && shown) rtlistmark(this, x + dx, y, lh);
         Pos p = l.first;

@@ -35,6 +35,7 @@ class Fl_RT_Par
   private:
     Objects objs_;
     std::vector<Line> lines_;
+    size_t counted_ = 0; // the objects the lines hold, summed with their heights
     int listkind_ = 0;
     int listlevel_ = 0;
     int layoutwidth_ = 0;
@@ -139,7 +140,7 @@ class Fl_RT_Par
     // With `out`, the lines wrapped are appended to it as buildlines would make them.
     Pos wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out);
     void buildlines(Pos from, Pos to, std::vector<Line> &out);
-    void sumheights();
+    void sumheights(); // and counted_
     int xoffset(const Line &l, int indent);
 };
 
