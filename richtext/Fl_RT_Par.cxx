@@ -186,28 +186,35 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, Span *span)
         n = 1;
         return objwidth(*p, 0);
     }
-    int w = 0;
-    n = 0;
-    bool over = false;
+    // Counted in locals and handed over at the end: written through the pointers at every object,
+    // they would cost a store each in the wrap's innermost loop.
+    int w = 0, count = 0, height = 0;
+    bool over = false, plain = true;
+    const Pos changed = span ? span->changed : objs_.end();
+    Pos last = p;
     for (; p != objs_.end() && isrtchar(*p); ++p) {
         int c = rtcharcode(*p);
         if (c == ' ' || c == 9) break;
         if (span && c == 10) { // a break of the last layout, dropped as the wrap reaches it
-            span->plain = false;
+            plain = false;
             continue;
         }
         if (over) { // one object past the limit is all that wrapping can use of a long word
-            n++;
+            count++;
             break;
         }
         w += (*p)->w();
-        n++;
+        count++;
         over = w >= limit;
-        if (span) {
-            span->height = std::max(span->height, (*p)->h());
-            span->plain = span->plain && (n == 1 || p != span->changed);
-            span->last = p;
-        }
+        height = std::max(height, (*p)->h());
+        plain = plain && (count == 1 || p != changed);
+        last = p;
+    }
+    n = count;
+    if (span) {
+        span->height = height;
+        span->plain = plain;
+        span->last = last;
     }
     return w;
 }
@@ -493,6 +500,8 @@ void Fl_RT_Par::paint(int x, int y, int ox, int oy)
         const Line &l = lines_[i];
         int lh = l.height;
         y += lh;
+        const bool inrows = !rows || (y > cy && y - lh < cy + ch);
+        if (!inrows && !l.media) continue;
         int dx = xoffset(l, indent);
         // A paragraph of megabytes has lines by the hundred thousand and a view shows a screenful:
         // the rest is only stepped over. The band reaches past the line's ends for the list mark
@@ -500,7 +509,6 @@ void Fl_RT_Par::paint(int x, int y, int ox, int oy)
         const int slack = lh + 40;
         const int left = x + std::min(dx, 0) - slack,
                   right = x + std::max(layoutwidth_, dx + l.width) + slack;
-        const bool inrows = !rows || (y > cy && y - lh < cy + ch);
         const bool shown = inrows && fl_not_clipped(left, y - lh, right - left, lh) != 0;
         if (!shown && !l.media) continue;
         if (i == 0 && shown) rtlistmark(this, x + dx, y, lh);
