@@ -283,6 +283,11 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Li
             cur.height = std::max(cur.height, word.height);
             p = std::next(word.last);
             dropends();
+            // and the blank after it when that fits too, as the next round would take it
+            if (p != objs_.end() && rtcharcode(*p) == ' ' && x + (*p)->w() < avail) {
+                x += (*p)->w();
+                step();
+            }
             continue;
         }
         if (x + w < avail) {
