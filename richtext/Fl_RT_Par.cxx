@@ -184,6 +184,7 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, Span *span)
 {
     if (!isrtchar(*p)) {
         n = 1;
+        if (span) span->plain = false; // a picture or a sound is measured where it stands
         return objwidth(*p, 0);
     }
     // Counted in locals and handed over at the end: written through the pointers at every object,
@@ -274,7 +275,7 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Li
         if (w == 0) w = objwidth(*p, x);
         // A blank that does not fit starts the next line like any other object: left hanging past
         // the margin it would push a right-aligned line out at the left and the caret out of view.
-        if (x + w < avail && word.plain && n > 1) {
+        if (x + w < avail && word.plain && n > 0) {
             // A word of characters with no old line end in it and not the change: stepped over at
             // once, with the sums its objects add.
             x += w;

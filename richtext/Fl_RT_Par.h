@@ -127,8 +127,8 @@ class Fl_RT_Par
 
   private:
     // What the wrap learns of a word as it measures it, with old line ends in it stepped over: the
-    // tallest of its objects, its last, and whether it is plain (no old line end in it, and `changed`
-    // not among its objects after the first).
+    // tallest of its objects, its last, and whether it is plain (characters only, no old line end
+    // among them, and `changed` not among its objects after the first).
     struct Span {
         Pos changed, last;
         int height = 0;
