@@ -432,6 +432,7 @@ void Fl_RT_Par::relayout(int width, Pos changed)
     // memory, page by page, at every key.
     static thread_local std::vector<Line> redone;
     redone.clear();
+    redone.reserve(size_t(nlines() - i) + 16); // the lines from here on, once, not grown by halves
     Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed, &redone);
     int j = nlines();
     if (stop != objs_.end()) {
