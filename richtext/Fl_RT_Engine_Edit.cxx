@@ -115,8 +115,10 @@ void Fl_RT_Engine::tab(int down, int undo)
             P.leveldown();
         else if (P.listlevel() < MAX_LIST_LEVEL)
             P.levelup();
-        renumber(pars_.begin(), 0, 1);
+        // Laid out before the numbering: joining two empty items there moves the caret into
+        // another paragraph, and this one would keep the lines of its old indent.
         layoutparagraph(caret_.par);
+        renumber(pars_.begin(), 0, 1);
         notify();
         return;
     }

@@ -69,28 +69,3 @@ void deletertobj(Fl_RT_Obj *o)
         break;
     }
 }
-
-int isrtchar(const Fl_RT_Obj *o)
-{
-    return o && o->istype(Fl_RT_Obj::CHAR);
-}
-int rtcharcode(const Fl_RT_Obj *o)
-{
-    return isrtchar(o) ? static_cast<const Fl_RT_Char *>(o)->code() : 0;
-}
-int isrtparend(const Fl_RT_Obj *o)
-{
-    return isrtchar(o) && rtcharcode(o) == 10;
-}
-int isrttab(const Fl_RT_Obj *o)
-{
-    return isrtchar(o) && rtcharcode(o) == 9;
-}
-int isrtimage(const Fl_RT_Obj *o)
-{
-    return o && o->istype(Fl_RT_Obj::IMAGE);
-}
-int isrtsound(const Fl_RT_Obj *o)
-{
-    return o && o->istype(Fl_RT_Obj::SOUND);
-}

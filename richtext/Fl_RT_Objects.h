@@ -14,11 +14,30 @@ Fl_RT_Snd *newrtsound(const char *path, Fl_Group *group);
 Fl_RT_Obj *copyrtobj(const Fl_RT_Obj *o);
 void deletertobj(Fl_RT_Obj *o);
 
-int isrtchar(const Fl_RT_Obj *o);
-int rtcharcode(const Fl_RT_Obj *o);
-int isrtparend(const Fl_RT_Obj *o);
-int isrttab(const Fl_RT_Obj *o);
-int isrtimage(const Fl_RT_Obj *o);
-int isrtsound(const Fl_RT_Obj *o);
+// Asked once or more per object by every layout of a paragraph of megabytes: inline.
+inline int isrtchar(const Fl_RT_Obj *o)
+{
+    return o && o->istype(Fl_RT_Obj::CHAR);
+}
+inline int rtcharcode(const Fl_RT_Obj *o)
+{
+    return isrtchar(o) ? static_cast<const Fl_RT_Char *>(o)->code() : 0;
+}
+inline int isrtparend(const Fl_RT_Obj *o)
+{
+    return isrtchar(o) && rtcharcode(o) == 10;
+}
+inline int isrttab(const Fl_RT_Obj *o)
+{
+    return isrtchar(o) && rtcharcode(o) == 9;
+}
+inline int isrtimage(const Fl_RT_Obj *o)
+{
+    return o && o->istype(Fl_RT_Obj::IMAGE);
+}
+inline int isrtsound(const Fl_RT_Obj *o)
+{
+    return o && o->istype(Fl_RT_Obj::SOUND);
+}
 
 #endif

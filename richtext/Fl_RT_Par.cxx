@@ -94,9 +94,7 @@ int Fl_RT_Par::lineof(Pos p)
 int Fl_RT_Par::textsize() const
 {
     // Every line of a layout ends with its one line end, the last one too.
-    size_t all = 0;
-    for (const Line &l : lines_)
-        all += size_t(l.count);
+    const size_t all = counted_;
     if (lines_.empty() || all != objs_.size() || !isrtparend(objs_.back())) return -1;
     return int(all - lines_.size());
 }
@@ -179,39 +177,55 @@ int Fl_RT_Par::objwidth(Fl_RT_Obj *o, int x)
 
 int Fl_RT_Par::wordwidth(Pos p, int &n, int limit)
 {
-    return wordwidth(p, n, limit, false);
+    return wordwidth(p, n, limit, nullptr);
 }
 
-int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, bool overends)
+int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, Span *span)
 {
     if (!isrtchar(*p)) {
         n = 1;
+        if (span) span->plain = false; // a picture or a sound is measured where it stands
         return objwidth(*p, 0);
     }
-    int w = 0;
-    n = 0;
-    bool over = false;
+    // Counted in locals and handed over at the end: written through the pointers at every object,
+    // they would cost a store each in the wrap's innermost loop.
+    int w = 0, count = 0, height = 0;
+    bool over = false, plain = true;
+    const Pos changed = span ? span->changed : objs_.end();
+    Pos last = p;
     for (; p != objs_.end() && isrtchar(*p); ++p) {
         int c = rtcharcode(*p);
         if (c == ' ' || c == 9) break;
-        if (overends && c == 10) continue; // a break of the last layout, dropped as the wrap reaches it
+        if (span && c == 10) { // a break of the last layout, dropped as the wrap reaches it
+            plain = false;
+            continue;
+        }
         if (over) { // one object past the limit is all that wrapping can use of a long word
-            n++;
+            count++;
             break;
         }
         w += (*p)->w();
-        n++;
+        count++;
         over = w >= limit;
+        height = std::max(height, (*p)->h());
+        plain = plain && (count == 1 || p != changed);
+        last = p;
+    }
+    n = count;
+    if (span) {
+        span->height = height;
+        span->plain = plain;
+        span->last = last;
     }
     return w;
 }
 
 void Fl_RT_Par::wrap(int avail)
 {
-    wrapfrom(objs_.begin(), avail, objs_.end());
+    wrapfrom(objs_.begin(), avail, objs_.end(), nullptr);
 }
 
-Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
+Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out)
 {
     int x = 0;
     int italic;
@@ -224,17 +238,59 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
         }
         passed = passed || p == changed;
     };
+    // The line being made is summed up object by object as the wrap steps past them (the same sums
+    // buildlines makes), so that each object is read once while it is in the cache. Only new line
+    // ends are ever stepped past: an old one is dropped as the wrap reaches it.
+    Line cur;
     auto step = [&] {
+        Fl_RT_Obj *o = *p;
+        if (!isrtparend(o)) {
+            cur.count++;
+            cur.width += o->w();
+            cur.height = std::max(cur.height, o->h());
+            cur.media = cur.media || !isrtchar(o);
+        }
         ++p;
         dropends();
     };
     dropends();
+    // Its first object is the one after the previous new line end (no old end is dropped behind p).
+    Pos lastend = objs_.end();
+    const Pos first = p;
+    auto finish = [&] {
+        if (out) {
+            // a paragraph that was empty (or held only line ends) has its new end alone
+            cur.first = lastend != objs_.end() ? std::next(lastend) : first != objs_.end() ? first : p;
+            cur.count++;
+            out->push_back(cur);
+        }
+        cur = Line();
+        lastend = p;
+    };
     while (p != objs_.end()) {
         int n;
-        int w = wordwidth(p, n, avail, true);
+        Span word;
+        word.changed = passed ? objs_.end() : changed;
+        int w = wordwidth(p, n, avail, &word);
         if (w == 0) w = objwidth(*p, x);
         // A blank that does not fit starts the next line like any other object: left hanging past
         // the margin it would push a right-aligned line out at the left and the caret out of view.
+        if (x + w < avail && word.plain && n > 0) {
+            // A word of characters with no old line end in it and not the change: stepped over at
+            // once, with the sums its objects add.
+            x += w;
+            cur.count += n;
+            cur.width += w;
+            cur.height = std::max(cur.height, word.height);
+            p = std::next(word.last);
+            dropends();
+            // and the blank after it when that fits too, as the next round would take it
+            if (p != objs_.end() && rtcharcode(*p) == ' ' && x + (*p)->w() < avail) {
+                x += (*p)->w();
+                step();
+            }
+            continue;
+        }
         if (x + w < avail) {
             x += w;
             for (int i = 0; i < n - 1; i++)
@@ -252,6 +308,7 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
                 // last layout holds from here.
                 const bool same = passed && p == oldstart;
                 p = objs_.insert(p, newrtparend(rtcurrentsize(this, italic)));
+                finish();
                 if (same) {
                     // Asked for its width here at the end of the line, a tab that starts the next
                     // line took that width: it gets back the one it has first on a line.
@@ -262,6 +319,11 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed)
             }
         }
         if (p != objs_.end()) step();
+    }
+    if (out) { // the last line, with the end that the paragraph gets next
+        ensureend();
+        p = last();
+        finish();
     }
     return objs_.end();
 }
@@ -301,8 +363,11 @@ void Fl_RT_Par::buildlines(Pos from, Pos to, std::vector<Line> &out)
 void Fl_RT_Par::sumheights()
 {
     height = 0;
-    for (const Line &l : lines_)
+    counted_ = 0;
+    for (const Line &l : lines_) {
         height += l.height;
+        counted_ += size_t(l.count);
+    }
 }
 
 void Fl_RT_Par::layout(int width)
@@ -312,9 +377,10 @@ void Fl_RT_Par::layout(int width)
         p = isrtparend(*p) ? erase(p, 1) : std::next(p);
     commonsize_ = scancommonsize();
     commonstale_ = false;
-    wrap(std::max(width - listindent(), 10));
-    ensureend();
-    buildlines();
+    lines_.clear();
+    wrapfrom(objs_.begin(), std::max(width - listindent(), 10), objs_.end(), &lines_);
+    if (lines_.size() == 1 && objs_.size() == 1) lines_[0].height = 16;
+    sumheights();
 }
 
 void Fl_RT_Par::relayout(int width, Pos changed)
@@ -362,10 +428,12 @@ void Fl_RT_Par::relayout(int width, Pos changed)
         layout(width);
         return;
     }
-    Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed);
-    if (stop == objs_.end()) ensureend();
-    std::vector<Line> redone;
-    buildlines(from, stop == objs_.end() ? objs_.end() : std::next(stop), redone);
+    // Kept from one key to the next: the lines of a tail of megabytes would otherwise come in new
+    // memory, page by page, at every key.
+    static thread_local std::vector<Line> redone;
+    redone.clear();
+    redone.reserve(size_t(nlines() - i) + 16); // the lines from here on, once, not grown by halves
+    Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed, &redone);
     int j = nlines();
     if (stop != objs_.end()) {
         j = i;
@@ -429,10 +497,18 @@ int Fl_RT_Par::xoffset(const Line &l, int I)
 void Fl_RT_Par::paint(int x, int y, int ox, int oy)
 {
     const int indent = listindent();
+    // The rows the clip spans, asked once: a line outside them is not drawn whatever its x, and
+    // only the lines within them ask the clip itself. With no clip to ask, or none met, every line
+    // asks as before.
+    enum { FAR = 16384 };
+    int cx, cy, cw, ch;
+    const bool rows = fl_clip_box(-FAR, -FAR, 2 * FAR, 2 * FAR, cx, cy, cw, ch) != 0 && cw > 0 && ch > 0;
     for (int i = 0; i < nlines(); i++) {
         const Line &l = lines_[i];
         int lh = l.height;
         y += lh;
+        const bool inrows = !rows || (y > cy && y - lh < cy + ch);
+        if (!inrows && !l.media) continue;
         int dx = xoffset(l, indent);
         // A paragraph of megabytes has lines by the hundred thousand and a view shows a screenful:
         // the rest is only stepped over. The band reaches past the line's ends for the list mark
@@ -440,7 +516,7 @@ void Fl_RT_Par::paint(int x, int y, int ox, int oy)
         const int slack = lh + 40;
         const int left = x + std::min(dx, 0) - slack,
                   right = x + std::max(layoutwidth_, dx + l.width) + slack;
-        const bool shown = fl_not_clipped(left, y - lh, right - left, lh) != 0;
+        const bool shown = inrows && fl_not_clipped(left, y - lh, right - left, lh) != 0;
         if (!shown && !l.media) continue;
         if (i == 0 && shown) rtlistmark(this, x + dx, y, lh);
         Pos p = l.first;

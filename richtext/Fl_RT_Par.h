@@ -35,6 +35,7 @@ class Fl_RT_Par
   private:
     Objects objs_;
     std::vector<Line> lines_;
+    size_t counted_ = 0; // the objects the lines hold, summed with their heights
     int listkind_ = 0;
     int listlevel_ = 0;
     int layoutwidth_ = 0;
@@ -125,12 +126,21 @@ class Fl_RT_Par
     void buildlines();
 
   private:
-    int wordwidth(Pos p, int &n, int limit, bool overends);
+    // What the wrap learns of a word as it measures it, with old line ends in it stepped over: the
+    // tallest of its objects, its last, and whether it is plain (characters only, no old line end
+    // among them, and `changed` not among its objects after the first).
+    struct Span {
+        Pos changed, last;
+        int height = 0;
+        bool plain = true;
+    };
+    int wordwidth(Pos p, int &n, int limit, Span *span);
     // Wraps from a line's first object; see relayout for `changed`. Gives the line end that the
-    // wrap stopped at, or end() when it went to the end.
-    Pos wrapfrom(Pos p, int avail, Pos changed);
+    // wrap stopped at, or end() when it went to the end (the paragraph then has its last line end).
+    // With `out`, the lines wrapped are appended to it as buildlines would make them.
+    Pos wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out);
     void buildlines(Pos from, Pos to, std::vector<Line> &out);
-    void sumheights();
+    void sumheights(); // and counted_
     int xoffset(const Line &l, int indent);
 };
 

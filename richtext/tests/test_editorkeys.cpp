@@ -319,6 +319,33 @@ TEST_F(Keys, HostileListLevelIsHarmless)
     EXPECT_EQ((*e().paragraph(0))->listlevel(), INT_MAX - 1);
 }
 
+// Tab or Ctrl+Tab at the start of a wrapped numbered item while two empty items stand further on:
+// the numbering after the level change joins the empty ones and takes the caret there, and the
+// item whose level changed is still wrapped for its new indent, as a whole layout wraps it.
+TEST_F(Keys, LevelChangeRewrapsItsItemWhenEmptyItemsJoin)
+{
+    const std::string words = "the quick brown fox jumps over the lazy dog and runs far away into the dark "
+                              "woods where nobody can see it any more at all";
+    const struct {
+        int from, to, state;
+    } cases[] = {{1, 2, 0}, {2, 1, FL_CTRL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        const std::string text = "{\\rtf1\\ansi \\par \\ql \\enum" + std::to_string(c.from) + " " + words +
+                                 "\\par \\ql \\enum1 \\par \\ql \\enum1 }";
+        ASSERT_EQ(ed().value(text.c_str(), 0), 0);
+        ASSERT_EQ(e().paragraphcount(), 3);
+        Fl_RT_Par &item = **e().firstparagraph();
+        ASSERT_GT(item.nlines(), 2);
+        ASSERT_EQ(rtlayoutdrift(e()), "");
+        key(FL_Home, FL_CTRL);
+        key(FL_Tab, c.state, "\t");
+        ASSERT_EQ(e().paragraphcount(), 2) << "the empty items are joined";
+        EXPECT_EQ(item.listlevel(), c.to);
+        EXPECT_EQ(rtlayoutdrift(e()), "");
+    }
+}
+
 struct Narrow : Keys {
     Narrow() : Keys(150) {}
     // The caret's place: whether it stands on a soft line break (the end of a wrapped line) and
