@@ -13,7 +13,7 @@ int32_t attrint(std::string_view text, int32_t lo = INT32_MIN, int32_t hi = INT3
 int64_t attrint64(std::string_view text, int64_t lo, int64_t hi);
 // Both read millions of numbers from a library file, nearly all as the library writes them:
 // digits alone, too few to need saturating. Those are read here, in line; the rest by the above.
-inline int64_t attrdigits(std::string_view text, int64_t lo, int64_t hi)
+[[gnu::always_inline]] inline int64_t attrdigits(std::string_view text, int64_t lo, int64_t hi)
 {
     if (text.empty() || text.size() > 17 || unsigned(text[0]) - '0' > 9) return attrint64(text, lo, hi);
     long long v = 0;
@@ -29,7 +29,7 @@ float attrfloat(std::string_view text, float fallback);
 // The same, with what the library writes ("2.500000": digits, a point, digits, the digits as an
 // integer below 2^53) read in line: that integer divided by a power of ten, both exact as doubles,
 // rounds correctly in the one division, to the double strtod gives.
-inline float attrdecimal(std::string_view text, float fallback)
+[[gnu::always_inline]] inline float attrdecimal(std::string_view text, float fallback)
 {
     static constexpr double POWERS[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
     const char *p = text.data(), *const end = p + text.size();

@@ -11,6 +11,7 @@
 
 #include "xml/XmlBlockPool.h"
 #include "xml/XmlFlat.h"
+#include "xml/XmlScan.h"
 #include "xml/Xml_Node.h"
 
 namespace
@@ -572,6 +573,21 @@ void sItem::readxml(Xml_Node *e)
         reset();
     else
         readcard(*this, *e, nullptr);
+}
+
+bool sItem::readwritten(CXmlCursor &at, CXmlTextBlock *block)
+{
+    std::string_view q, a;
+    if (!(at.literal(" type=\"two sided\">") && at.blanks() && at.literal("<side type=\"QA\"") &&
+          sideQA.readwritten(at) && at.blanks() && at.literal("<side type=\"AQ\"") && sideAQ.readwritten(at) &&
+          at.blanks() && at.literal("<itemq>") && at.blanks() && at.section(q) && at.blanks() &&
+          at.literal("</itemq>") && at.blanks() && at.literal("<itema>") && at.blanks() && at.section(a) &&
+          at.blanks() && at.literal("</itema>") && at.blanks() && at.literal("</item>")))
+        return false;
+    clear();
+    itemq = block ? CSharedText::inblock(block, q.data(), q.size()) : CSharedText(q);
+    itema = block ? CSharedText::inblock(block, a.data(), a.size()) : CSharedText(a);
+    return true;
 }
 
 void sItem::readxml(const CXmlFlatNode &e, CXmlTextBlock *block)

@@ -19,6 +19,7 @@
 class Xml_Node;
 class CXmlFlatNode;
 class CXmlWriter;
+class CXmlCursor;
 struct CXmlTextBlock;
 
 struct sItem {
@@ -97,6 +98,10 @@ struct sItem {
     // read as a node would give. With the block the element's text lies in, the card's texts
     // share it instead of copying it.
     void readxml(const CXmlFlatNode &e, CXmlTextBlock *block = nullptr);
+    // The same from the text just after an "item" start tag's name, when it holds the element
+    // exactly as writexml(CXmlWriter &, ...) lays it out with one section per text (see XmlScan.h);
+    // false at any other byte.
+    bool readwritten(CXmlCursor &at, CXmlTextBlock *block);
 };
 
 // Allocates a card and resets it: empty texts, two fresh records, unswitched, type 0.

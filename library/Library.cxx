@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/RenameNew.h"
 #include "xml/XmlFlat.h"
+#include "xml/XmlScan.h"
 #include "xml/XmlWriter.h"
 #include "xml/Xml_Doc.h"
 #include "xml/Xml_Node.h"
@@ -90,12 +91,24 @@ bool iscard(const CXmlParser &parser, int level)
     return k >= 1 && istreedb(parser, parser.openelement(k).nameview(), k);
 }
 
-// A card in the usual layout is read straight from the text into its database; any other is left
-// to the parser and read by takecard once complete.
+// A card as the library writes it is read straight from its bytes, one in another layout the flat
+// reader takes straight from the text too; any other is left to the parser and read by takecard
+// once complete.
 bool startcard(void *context, std::string_view name, int level, CXmlParser &parser)
 {
     CStreamLoad *load = static_cast<CStreamLoad *>(context);
-    if (name != "item" || !iscard(parser, level) || !parser.readflat(load->flat)) return false;
+    if (name != "item" || !iscard(parser, level)) return false;
+    CXmlCursor at;
+    if (parser.cursor(at)) {
+        std::unique_ptr<sItem> card(new sItem);
+        if (card->readwritten(at, parser.textblock())) {
+            parser.skipto(at);
+            if (!load->open) load->open.reset(new CDbTree);
+            load->open->pushnew(card.release());
+            return true;
+        }
+    }
+    if (!parser.readflat(load->flat)) return false;
     if (!load->open) load->open.reset(new CDbTree);
     load->open->readitem(load->flat.element(), parser.textblock());
     return true;

@@ -7,6 +7,7 @@
 #include "AttrNumbers.h"
 #include "common/helpers.h"
 #include "xml/XmlFlat.h"
+#include "xml/XmlScan.h"
 #include "xml/Xml_Node.h"
 
 namespace
@@ -177,6 +178,42 @@ template <class F> void eachattribute(const CXmlFlatAttrs &attrs, F f)
     attrs.each(f);
 }
 
+// Sets the field numbered as fieldof numbers it from its value; an empty value leaves the field as
+// it was reset.
+[[gnu::always_inline]] inline void setfield(sRepRecord &r, int field, std::string_view value)
+{
+    if (value.empty()) return;
+    switch (field) {
+    case 0:
+        r.ef = attrdecimal(value, 2.5f);
+        break;
+    case 1:
+        r.NR = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+        break;
+    case 2:
+        r.In = int32_t(attrdigits(value, 0, sRepRecord::MAXINTERVALDAYS));
+        break;
+    case 3:
+        r.n = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+        break;
+    case 4:
+        r.nrs = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+        break;
+    case 5:
+        r.act = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+        break;
+    case 6:
+        r.pr = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
+        break;
+    case 7:
+        r.ED = attrdigits(value, -QZTIME_LIMIT, QZTIME_LIMIT);
+        break;
+    default:
+        r.ND = int32_t(attrdigits(value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER));
+        break;
+    }
+}
+
 // One pass over the attributes; of a name given twice the first counts.
 template <class Attributes> void readrecord(sRepRecord &r, const Attributes &attrs)
 {
@@ -185,36 +222,7 @@ template <class Attributes> void readrecord(sRepRecord &r, const Attributes &att
         int field = fieldof(name);
         if (field == 9 || (seen & (1u << field))) return;
         seen |= 1u << field;
-        if (value.empty()) return;
-        switch (field) {
-        case 0:
-            r.ef = attrdecimal(value, 2.5f);
-            break;
-        case 1:
-            r.NR = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-            break;
-        case 2:
-            r.In = int32_t(attrdigits(value, 0, sRepRecord::MAXINTERVALDAYS));
-            break;
-        case 3:
-            r.n = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-            break;
-        case 4:
-            r.nrs = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-            break;
-        case 5:
-            r.act = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-            break;
-        case 6:
-            r.pr = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-            break;
-        case 7:
-            r.ED = attrdigits(value, -QZTIME_LIMIT, QZTIME_LIMIT);
-            break;
-        default:
-            r.ND = int32_t(attrdigits(value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER));
-            break;
-        }
+        setfield(r, field, value);
     });
 }
 } // namespace
@@ -237,7 +245,7 @@ namespace
 // act, pr only when set, ED and ND, each name once. Nearly every record of a library comes so:
 // it is read without looking each name up, to the same fields readrecord sets. False, with the
 // record untouched, for any other arrangement.
-bool readwritten(sRepRecord &r, const CXmlAttrList::Entry *a, size_t n)
+bool readinorder(sRepRecord &r, const CXmlAttrList::Entry *a, size_t n)
 {
     if (n != 0 && a[0].name == "type") ++a, --n;
     if (n != 8 && n != 9) return false;
@@ -247,19 +255,15 @@ bool readwritten(sRepRecord &r, const CXmlAttrList::Entry *a, size_t n)
         a[4].name != "nrs" || a[5].name != "act" || (pr && a[6].name != "pr") || t[0].name != "ED" ||
         t[1].name != "ND")
         return false;
-    // An empty value leaves its field as it was reset.
-    auto number = [](std::string_view v, int64_t lo, int64_t hi, auto &field) {
-        if (!v.empty()) field = decltype(+field)(attrdigits(v, lo, hi));
-    };
-    if (!a[0].value.empty()) r.ef = attrdecimal(a[0].value, 2.5f);
-    number(a[1].value, INT32_MIN, INT32_MAX, r.NR);
-    number(a[2].value, 0, sRepRecord::MAXINTERVALDAYS, r.In);
-    number(a[3].value, INT32_MIN, INT32_MAX, r.n);
-    number(a[4].value, INT32_MIN, INT32_MAX, r.nrs);
-    number(a[5].value, INT32_MIN, INT32_MAX, r.act);
-    if (pr) number(a[6].value, INT32_MIN, INT32_MAX, r.pr);
-    number(t[0].value, -QZTIME_LIMIT, QZTIME_LIMIT, r.ED);
-    number(t[1].value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER, r.ND);
+    setfield(r, 0, a[0].value);
+    setfield(r, 1, a[1].value);
+    setfield(r, 2, a[2].value);
+    setfield(r, 3, a[3].value);
+    setfield(r, 4, a[4].value);
+    setfield(r, 5, a[5].value);
+    if (pr) setfield(r, 6, a[6].value);
+    setfield(r, 7, t[0].value);
+    setfield(r, 8, t[1].value);
     return true;
 }
 } // namespace
@@ -267,5 +271,26 @@ bool readwritten(sRepRecord &r, const CXmlAttrList::Entry *a, size_t n)
 void sRepRecord::readattributes(const CXmlFlatAttrs &attrs)
 {
     resetat(0);
-    if (!readwritten(*this, attrs.entries(), size_t(attrs.count()))) readrecord(*this, attrs);
+    if (!readinorder(*this, attrs.entries(), size_t(attrs.count()))) readrecord(*this, attrs);
+}
+
+bool sRepRecord::readwritten(CXmlCursor &at)
+{
+    resetat(0);
+    // Longer than any number a record holds, however it is written; a value beyond is left to the
+    // parser, which reads a start tag of any length.
+    constexpr size_t LONGEST = 64;
+    auto field = [&](int f) __attribute__((always_inline))
+    {
+        std::string_view v;
+        if (!at.value(v, LONGEST)) return false;
+        setfield(*this, f, v);
+        return true;
+    };
+    if (!(at.literal(" ef=\"") && field(0) && at.literal(" NR=\"") && field(1) && at.literal(" In=\"") &&
+          field(2) && at.literal(" n=\"") && field(3) && at.literal(" nrs=\"") && field(4) &&
+          at.literal(" act=\"") && field(5)))
+        return false;
+    if (at.literal(" pr=\"") && !field(6)) return false;
+    return at.literal(" ED=\"") && field(7) && at.literal(" ND=\"") && field(8) && at.literal(" />");
 }

@@ -17,6 +17,7 @@
 
 class Xml_Node;
 class CXmlFlatAttrs;
+class CXmlCursor;
 
 // Interval factor for requested retention r (kept within 0.6 .. 0.99): 1 at 0.85, below 1 for a
 // higher retention, above 1 for a lower one.
@@ -59,5 +60,8 @@ struct sRepRecord {
     // The same from an element's attributes (of a node, or of an element read flat, XmlFlat.h).
     void readattributes(const CXmlAttrList &attrs);
     void readattributes(const CXmlFlatAttrs &attrs);
+    // The same from the text as writexml lays the attributes out after a side's type (see
+    // XmlScan.h), up to the end of its empty element; false at any other byte.
+    bool readwritten(CXmlCursor &at);
     void print(FILE *out) const;
 };

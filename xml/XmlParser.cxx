@@ -2,6 +2,7 @@
 
 #include "xml/XmlEntities.h"
 #include "xml/XmlFlat.h"
+#include "xml/XmlScan.h"
 #include "xml/Xml_Doc.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@
 
 namespace
 {
+
+using xmlscan::findmarker;
+using xmlscan::scanvalue;
+using xmlscan::skipblanks;
 
 enum : unsigned char { kSpace = 1, kNameStart = 2, kName = 4, kLetter = 8 };
 
@@ -71,62 +76,6 @@ int countlines(const char *p, size_t n)
     for (; p < end; ++p)
         count += *p == '\n';
     return count;
-}
-
-// The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
-// it. Values are mostly a few bytes long: one look at sixteen bytes finds the quote.
-inline const char *scanvalue(const char *p, const char *end, char quote, bool &hasentity)
-{
-#ifdef __SSE2__
-    const __m128i q = _mm_set1_epi8(quote), amp = _mm_set1_epi8('&');
-    for (; end - p >= 16; p += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        unsigned quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)));
-        unsigned amps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
-        if (quotes) {
-            unsigned before = (quotes & (0u - quotes)) - 1;
-            hasentity = hasentity || (amps & before) != 0;
-            return p + __builtin_ctz(quotes);
-        }
-        hasentity = hasentity || amps != 0;
-    }
-#endif
-    for (; p < end && *p != quote; ++p)
-        hasentity = hasentity || *p == '&';
-    return p;
-}
-
-// The first byte in [p, end) that is not white space, or end; sixteen bytes at a time, for the
-// layout's indentation.
-inline const char *skipblanks(const char *p, const char *end)
-{
-#ifdef __SSE2__
-    const __m128i sp = _mm_set1_epi8(' '), tab = _mm_set1_epi8(0x09), four = _mm_set1_epi8(4);
-    for (; end - p >= 16; p += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        // 0x09 to 0x0D: the byte less 9 is at most 4.
-        __m128i d = _mm_sub_epi8(v, tab);
-        __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(_mm_min_epu8(d, four), d));
-        unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
-        if (other) return p + __builtin_ctz(other);
-    }
-#endif
-    while (p < end && is(*p, kSpace))
-        ++p;
-    return p;
-}
-
-// The first occurrence of a three-byte marker ("]]>", "-->") in [p, end), or null.
-const char *findmarker(const char *p, const char *end, const char *marker)
-{
-    while (end - p >= 3) {
-        const void *hit = std::memchr(p, marker[0], size_t(end - p - 2));
-        if (!hit) return nullptr;
-        p = static_cast<const char *>(hit);
-        if (p[1] == marker[1] && p[2] == marker[2]) return p;
-        ++p;
-    }
-    return nullptr;
 }
 
 // Scans character data up to the next '<' (or end) and tells whether it was all white space.
@@ -558,6 +507,20 @@ bool CXmlParser::flatendtag(std::string_view name)
     if (*p != '>') return false;
     pos_ = size_t(p + 1 - s_);
     return true;
+}
+
+bool CXmlParser::cursor(CXmlCursor &at) const
+{
+    // As in readflat: an element whose children would be nested too deeply is the parser's.
+    if (startlevel_ + 1 >= XML_MAX_DEPTH) return false;
+    at = CXmlCursor(s_ + pos_, s_ + n_, maxvalue_);
+    return true;
+}
+
+void CXmlParser::skipto(const CXmlCursor &read)
+{
+    pos_ = size_t(read.at() - s_);
+    if (read.aftersection()) lastcdataend_ = size_t(read.aftersection() - s_);
 }
 
 bool CXmlParser::readflat(CXmlFlatElement &flat)

@@ -22,6 +22,7 @@ class Xml_Doc;
 class CXmlParser;
 struct CXmlTextBlock;
 class CXmlFlatElement;
+class CXmlCursor;
 
 // Called for every element the moment it is complete (attributes, text and children read), with
 // its nesting level (0 for the root element). Returning true takes the element over: the parser
@@ -56,6 +57,12 @@ class CXmlParser
     // and the parser reads the element as usual. The shape: attributes without entities; in the
     // content white space and child elements; in a child's content white space and CDATA sections.
     bool readflat(CXmlFlatElement &flat);
+    // Inside a start hook, for a reader that knows the exact bytes its own writer gives the element:
+    // sets at to where the text stands (see XmlScan.h) and gives true, or gives false where the
+    // element is the parser's to read whatever its bytes. skipto goes on after what the cursor read,
+    // which ends the element.
+    bool cursor(CXmlCursor &at) const;
+    void skipto(const CXmlCursor &read);
     // The counted block the text lies in, null when it has none: a reader may keep texts of a flat
     // element (CSharedText::inblock) beyond the parse.
     CXmlTextBlock *textblock() const;

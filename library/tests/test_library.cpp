@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -521,6 +522,100 @@ TEST_F(LibraryFile, StreamedLoadAndSaveMatchTheTreeWriterAndReader)
         ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
         ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
         EXPECT_TRUE(readall(tree) == nocheck(readall(lib))) << readall(lib);
+        plain.clear([](Fl_Tree_Item *item) {
+            if (item->isitem()) delete static_cast<CDbTree *>(item->data());
+        });
+    }
+}
+
+// Cards the writer laid out, each changed by a byte or a stretch: wherever a card keeps the writer's
+// exact layout it is read straight from its bytes, elsewhere by the flat reader or the parser, and
+// every way must give what the tree reader gives of the same file (the same library, or the same
+// error). The changes are drawn from a fixed seed near the bytes each way decides on.
+TEST_F(LibraryFile, CardsNearTheWritersLayoutLoadAsTheTreeReaderReadsThem)
+{
+    setclocksource([] { return time_t(1797290000); });
+    struct Restore {
+        ~Restore() { setclocksource(nullptr); }
+    } restore;
+    // The writer's file: records with and without a priority, extreme numbers, texts with
+    // brackets, an empty text and one that holds "]]>".
+    std::string written;
+    {
+        CLibrary lib;
+        ASSERT_EQ(loadtext(lib, "<TessarinDB><folder name=\"F\"><db name=\"D\" /></folder></TessarinDB>"), 1);
+        std::vector<CDbTree *> dbs;
+        lib.databases(dbs);
+        ASSERT_EQ(dbs.size(), 1u);
+        const char *const texts[][2] = {
+            {"{\\rtf1\\ansi q \\u26481?}", "{\\rtf1 a]b]]c}"}, {"", "{\\rtf1 x]]>y}"}, {"q", ""}};
+        for (int i = 0; i < 3; ++i) {
+            sItem *card = newitem();
+            card->itemq = texts[i][0];
+            card->itema = texts[i][1];
+            card->sideQA = sRepRecord{};
+            card->sideQA.ef = 1.3f + float(i);
+            card->sideQA.NR = i == 1 ? -7 : 12;
+            card->sideQA.In = 365 * i;
+            card->sideQA.ED = i == 2 ? -1 : 1537768413;
+            card->sideQA.ND = i == 1 ? -21109 : 21058;
+            card->sideAQ.pr = i;
+            card->sideAQ.act = 1 - i % 2;
+            dbs[0]->pushnew(card);
+        }
+        std::string out = dir + "/written.qv";
+        ASSERT_EQ(lib.save(out.c_str()), 1) << lib.error();
+        written = nocheck(readall(out));
+    }
+    const size_t first = written.find("<item"), last = written.rfind("</item>") + 7;
+    ASSERT_NE(first, std::string::npos);
+    const char palette[] = {'"', '\'', ' ', '\t', '\n', '\r', '&', '<', '>', '/', '=', '-', '+', '.',
+                            '0', '9', 'x', ']', '[', '!', 'Q', '\0'};
+    // Pieces the parser reads otherwise than their bytes, or that end or begin what a reader expects.
+    const char *const pieces[] = {"&#49;", "&amp;", "&quot;", "<![CDATA[", "]]>", "<!-- c -->", "<?pi?>",
+                                  " pr=\"1\"", "</item>", "<side type=\"QA\" />", "\"", "\n    "};
+    std::mt19937 random(20261215);
+    auto pick = [&](size_t n) { return size_t(random() % n); };
+    for (int round = 0; round < 1500; ++round) {
+        std::string body = written;
+        const size_t at = first + pick(last - first);
+        const char byte = palette[pick(sizeof palette)];
+        switch (round == 0 ? 5 : pick(5)) {
+        case 0:
+            body[at] = byte;
+            break;
+        case 1:
+            body.insert(at, 1, byte);
+            break;
+        case 2:
+            body.erase(at, 1 + pick(3) * pick(40));
+            break;
+        case 3:
+            body.insert(at, body.substr(first + pick(last - first), 1 + pick(60)));
+            break;
+        case 4:
+            body.insert(at, pieces[pick(sizeof pieces / sizeof *pieces)]);
+            break;
+        default: // the file as written
+            break;
+        }
+        SCOPED_TRACE(body.substr(first, last - first + 40));
+        put(path, body);
+        CLibrary streamed;
+        const int loaded = streamed.load(path.c_str());
+        Fl_Tree_Item plain("Library", nullptr, 1, 1, nullptr, nullptr);
+        plain.parent(&plain);
+        CTreeXml xml;
+        ASSERT_EQ(xml.loadxml(&plain, path.c_str(), loadtreenode, 1), loaded);
+        if (loaded) {
+            std::string tree = dir + "/tree.qv", lib = dir + "/lib.qv";
+            ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
+            ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
+            ASSERT_TRUE(readall(tree) == nocheck(readall(lib))) << readall(lib);
+            if (round == 0) EXPECT_EQ(readall(tree), written);
+        } else {
+            ASSERT_EQ(streamed.error(), xml.error());
+        }
         plain.clear([](Fl_Tree_Item *item) {
             if (item->isitem()) delete static_cast<CDbTree *>(item->data());
         });
