@@ -1,5 +1,6 @@
 #include "RepRecord.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -178,40 +179,61 @@ template <class F> void eachattribute(const CXmlFlatAttrs &attrs, F f)
     attrs.each(f);
 }
 
+// The range each whole-number field is read into, by the numbers of fieldof (the first is the
+// E-factor's, read as a decimal).
+struct FieldRange {
+    int64_t lo, hi;
+};
+constexpr FieldRange RANGES[9] = {{0, 0},
+                                  {INT32_MIN, INT32_MAX},
+                                  {0, sRepRecord::MAXINTERVALDAYS},
+                                  {INT32_MIN, INT32_MAX},
+                                  {INT32_MIN, INT32_MAX},
+                                  {INT32_MIN, INT32_MAX},
+                                  {INT32_MIN, INT32_MAX},
+                                  {-QZTIME_LIMIT, QZTIME_LIMIT},
+                                  {-sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER}};
+
+// Sets a whole-number field (1 to 8) to a number already within its range.
+[[gnu::always_inline]] inline void assignfield(sRepRecord &r, int field, int64_t v)
+{
+    switch (field) {
+    case 1:
+        r.NR = int32_t(v);
+        break;
+    case 2:
+        r.In = int32_t(v);
+        break;
+    case 3:
+        r.n = int32_t(v);
+        break;
+    case 4:
+        r.nrs = int32_t(v);
+        break;
+    case 5:
+        r.act = int32_t(v);
+        break;
+    case 6:
+        r.pr = int32_t(v);
+        break;
+    case 7:
+        r.ED = v;
+        break;
+    default:
+        r.ND = int32_t(v);
+        break;
+    }
+}
+
 // Sets the field numbered as fieldof numbers it from its value; an empty value leaves the field as
 // it was reset.
 [[gnu::always_inline]] inline void setfield(sRepRecord &r, int field, std::string_view value)
 {
     if (value.empty()) return;
-    switch (field) {
-    case 0:
+    if (field == 0)
         r.ef = attrdecimal(value, 2.5f);
-        break;
-    case 1:
-        r.NR = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-        break;
-    case 2:
-        r.In = int32_t(attrdigits(value, 0, sRepRecord::MAXINTERVALDAYS));
-        break;
-    case 3:
-        r.n = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-        break;
-    case 4:
-        r.nrs = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-        break;
-    case 5:
-        r.act = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-        break;
-    case 6:
-        r.pr = int32_t(attrdigits(value, INT32_MIN, INT32_MAX));
-        break;
-    case 7:
-        r.ED = attrdigits(value, -QZTIME_LIMIT, QZTIME_LIMIT);
-        break;
-    default:
-        r.ND = int32_t(attrdigits(value, -sRepRecord::MAXDAYNUMBER - 1, sRepRecord::MAXDAYNUMBER));
-        break;
-    }
+    else
+        assignfield(r, field, attrdigits(value, RANGES[field].lo, RANGES[field].hi));
 }
 
 // One pass over the attributes; of a name given twice the first counts.
@@ -282,6 +304,14 @@ bool sRepRecord::readwritten(CXmlCursor &at)
     constexpr size_t LONGEST = 64;
     auto field = [&](int f) __attribute__((always_inline))
     {
+        // Digits alone, as the writer gives every number but a negative one, are read as they are
+        // found; anything else as setfield reads it.
+        uint64_t digits;
+        if (f != 0 && at.digits(digits)) {
+            const FieldRange range = RANGES[f];
+            assignfield(*this, f, int64_t(digits) > range.hi ? range.hi : std::max(range.lo, int64_t(digits)));
+            return true;
+        }
         std::string_view v;
         if (!at.value(v, LONGEST)) return false;
         setfield(*this, f, v);

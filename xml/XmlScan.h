@@ -133,6 +133,37 @@ class CXmlCursor
         p_ = close + 1;
         return true;
     }
+    // An attribute value of one to fifteen digits and nothing else, up to its closing '"' (read
+    // over), as the number they write.
+    [[gnu::always_inline]] bool digits(uint64_t &number)
+    {
+#ifdef __SSE2__
+        // Sixteen bytes are looked at together: near the end of the text the caller reads the value
+        // the long way.
+        if (end_ - p_ < 16) return false;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_));
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const unsigned digit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+        const unsigned quote = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        const unsigned other = ~digit & 0xFFFFu;
+        if (other == 0) return false;
+        const unsigned k = unsigned(__builtin_ctz(other));
+        if (k == 0 || !((quote >> k) & 1u)) return false;
+        // The digits as bytes 0 to 9, the first the most significant: the bytes after them are
+        // shifted out (a borrow of the subtraction only runs that way), zeros shifted in before.
+        if (k <= 8) {
+            number = eightdigits((word<uint64_t>(p_) - 0x3030303030303030ull) << (8 * (8 - k)));
+        } else {
+            const uint64_t high = (word<uint64_t>(p_) - 0x3030303030303030ull) << (8 * (16 - k));
+            number = eightdigits(high) * 100000000u + eightdigits(word<uint64_t>(p_ + k - 8) - 0x3030303030303030ull);
+        }
+        p_ += k + 1;
+        return true;
+#else
+        (void)number;
+        return false;
+#endif
+    }
     // One CDATA section, its text within the limit on one value.
     bool section(std::string_view &text)
     {
@@ -149,6 +180,13 @@ class CXmlCursor
     }
 
   private:
+    // Eight digits as bytes 0 to 9, the first in the lowest byte, as one number.
+    static uint64_t eightdigits(uint64_t d)
+    {
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        return (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+    }
     template <class Word> static Word word(const char *p)
     {
         Word w;

@@ -580,7 +580,7 @@ TEST_F(LibraryFile, CardsNearTheWritersLayoutLoadAsTheTreeReaderReadsThem)
         std::string body = written;
         const size_t at = first + pick(last - first);
         const char byte = palette[pick(sizeof palette)];
-        switch (round == 0 ? 5 : pick(5)) {
+        switch (round == 0 ? 6 : pick(6)) {
         case 0:
             body[at] = byte;
             break;
@@ -596,6 +596,18 @@ TEST_F(LibraryFile, CardsNearTheWritersLayoutLoadAsTheTreeReaderReadsThem)
         case 4:
             body.insert(at, pieces[pick(sizeof pieces / sizeof *pieces)]);
             break;
+        case 5: {
+            // A number of up to seventeen digits, perhaps signed, or nothing, in place of the value
+            // after `at`.
+            const size_t value = body.find("=\"", at);
+            if (value == std::string::npos || value > last) break;
+            const size_t close = body.find('"', value + 2);
+            std::string digits = pick(4) == 0 ? "-" : "";
+            for (size_t n = pick(18); n > 0; --n)
+                digits += char('0' + pick(10));
+            body.replace(value + 2, close - value - 2, digits);
+            break;
+        }
         default: // the file as written
             break;
         }
@@ -612,7 +624,9 @@ TEST_F(LibraryFile, CardsNearTheWritersLayoutLoadAsTheTreeReaderReadsThem)
             ASSERT_EQ(xml.savexml(&plain, tree.c_str(), "TessarinDB", savetreenode, 1), 1);
             ASSERT_EQ(streamed.save(lib.c_str()), 1) << streamed.error();
             ASSERT_TRUE(readall(tree) == nocheck(readall(lib))) << readall(lib);
-            if (round == 0) EXPECT_EQ(readall(tree), written);
+            if (round == 0) {
+                EXPECT_EQ(readall(tree), written);
+            }
         } else {
             ASSERT_EQ(streamed.error(), xml.error());
         }
