@@ -579,10 +579,10 @@ bool sItem::readwritten(CXmlCursor &at, CXmlTextBlock *block)
 {
     std::string_view q, a;
     if (!(at.literal(" type=\"two sided\">") && at.blanks() && at.literal("<side type=\"QA\"") &&
-          sideQA.readwritten(at) && at.blanks() && at.literal("<side type=\"AQ\"") && sideAQ.readwritten(at) &&
-          at.blanks() && at.literal("<itemq>") && at.blanks() && at.section(q) && at.blanks() &&
-          at.literal("</itemq>") && at.blanks() && at.literal("<itema>") && at.blanks() && at.section(a) &&
-          at.blanks() && at.literal("</itema>") && at.blanks() && at.literal("</item>")))
+          sideQA.readwritten(at) && at.blanks() && at.literal("<side type=\"AQ\"") &&
+          sideAQ.readwritten(at) && at.blanks() && at.literal("<itemq>") && at.blanks() && at.section(q) &&
+          at.blanks() && at.literal("</itemq>") && at.blanks() && at.literal("<itema>") && at.blanks() &&
+          at.section(a) && at.blanks() && at.literal("</itema>") && at.blanks() && at.literal("</item>")))
         return false;
     clear();
     itemq = block ? CSharedText::inblock(block, q.data(), q.size()) : CSharedText(q);

@@ -299,9 +299,6 @@ void sRepRecord::readattributes(const CXmlFlatAttrs &attrs)
 bool sRepRecord::readwritten(CXmlCursor &at)
 {
     resetat(0);
-    // Longer than any number a record holds, however it is written; a value beyond is left to the
-    // parser, which reads a start tag of any length.
-    constexpr size_t LONGEST = 64;
     auto field = [&](int f) __attribute__((always_inline))
     {
         // Digits alone, as the writer gives every number but a negative one, are read as they are
@@ -309,11 +306,12 @@ bool sRepRecord::readwritten(CXmlCursor &at)
         uint64_t digits;
         if (f != 0 && at.digits(digits)) {
             const FieldRange range = RANGES[f];
-            assignfield(*this, f, int64_t(digits) > range.hi ? range.hi : std::max(range.lo, int64_t(digits)));
+            assignfield(*this, f,
+                        int64_t(digits) > range.hi ? range.hi : std::max(range.lo, int64_t(digits)));
             return true;
         }
         std::string_view v;
-        if (!at.value(v, LONGEST)) return false;
+        if (!at.value(v)) return false;
         setfield(*this, f, v);
         return true;
     };

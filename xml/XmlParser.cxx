@@ -511,8 +511,9 @@ bool CXmlParser::flatendtag(std::string_view name)
 
 bool CXmlParser::cursor(CXmlCursor &at) const
 {
-    // As in readflat: an element whose children would be nested too deeply is the parser's.
-    if (startlevel_ + 1 >= XML_MAX_DEPTH) return false;
+    // As in readflat: an element whose children would be nested too deeply is the parser's. Below
+    // this limit on one value a start tag of short values could exceed it: the parser reads it.
+    if (startlevel_ + 1 >= XML_MAX_DEPTH || maxvalue_ < (size_t(64) << 10)) return false;
     at = CXmlCursor(s_ + pos_, s_ + n_, maxvalue_);
     return true;
 }

@@ -21,7 +21,8 @@ inline bool isblank(char c)
 
 // The closing quote of an attribute value in [p, end), or end; tells whether an '&' came before
 // it. Values are mostly a few bytes long: one look at sixteen bytes finds the quote.
-[[gnu::always_inline]] inline const char *scanvalue(const char *p, const char *end, char quote, bool &hasentity)
+[[gnu::always_inline]] inline const char *scanvalue(const char *p, const char *end, char quote,
+                                                    bool &hasentity)
 {
 #ifdef __SSE2__
     const __m128i q = _mm_set1_epi8(quote), amp = _mm_set1_epi8('&');
@@ -102,7 +103,8 @@ class CXmlCursor
             for (size_t i = 0; i < n; ++i)
                 same = same && p_[i] == text[i];
         } else if constexpr (n < 8) {
-            same = word<uint32_t>(p_) == word<uint32_t>(text) && word<uint32_t>(p_ + n - 4) == word<uint32_t>(text + n - 4);
+            same = word<uint32_t>(p_) == word<uint32_t>(text) &&
+                   word<uint32_t>(p_ + n - 4) == word<uint32_t>(text + n - 4);
         } else {
             uint64_t differ = 0;
             for (size_t i = 0; i + 8 < n; i += 8)
@@ -122,13 +124,15 @@ class CXmlCursor
         p_ = q;
         return true;
     }
-    // An attribute value up to its closing '"' (read over): no entity in it, and at most `longest`
-    // bytes, so that a start tag of such values stays far below the limit on one.
-    [[gnu::always_inline]] bool value(std::string_view &text, size_t longest)
+    // An attribute value up to its closing '"' (read over): no entity in it, and at most kValue
+    // bytes, so that a start tag of a few dozen such values stays far below the limit on one
+    // (CXmlParser::cursor).
+    static constexpr size_t kValue = 256;
+    [[gnu::always_inline]] bool value(std::string_view &text)
     {
         bool entity = false;
         const char *close = xmlscan::scanvalue(p_, end_, '"', entity);
-        if (close == end_ || entity || size_t(close - p_) > longest) return false;
+        if (close == end_ || entity || size_t(close - p_) > kValue) return false;
         text = std::string_view(p_, size_t(close - p_));
         p_ = close + 1;
         return true;
@@ -143,7 +147,8 @@ class CXmlCursor
         if (end_ - p_ < 16) return false;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_));
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const unsigned digit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+        const unsigned digit =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
         const unsigned quote = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
         const unsigned other = ~digit & 0xFFFFu;
         if (other == 0) return false;
@@ -155,7 +160,8 @@ class CXmlCursor
             number = eightdigits((word<uint64_t>(p_) - 0x3030303030303030ull) << (8 * (8 - k)));
         } else {
             const uint64_t high = (word<uint64_t>(p_) - 0x3030303030303030ull) << (8 * (16 - k));
-            number = eightdigits(high) * 100000000u + eightdigits(word<uint64_t>(p_ + k - 8) - 0x3030303030303030ull);
+            number = eightdigits(high) * 100000000u +
+                     eightdigits(word<uint64_t>(p_ + k - 8) - 0x3030303030303030ull);
         }
         p_ += k + 1;
         return true;

@@ -569,11 +569,12 @@ TEST_F(LibraryFile, CardsNearTheWritersLayoutLoadAsTheTreeReaderReadsThem)
     }
     const size_t first = written.find("<item"), last = written.rfind("</item>") + 7;
     ASSERT_NE(first, std::string::npos);
-    const char palette[] = {'"', '\'', ' ', '\t', '\n', '\r', '&', '<', '>', '/', '=', '-', '+', '.',
-                            '0', '9', 'x', ']', '[', '!', 'Q', '\0'};
+    const char palette[] = {'"', '\'', ' ', '\t', '\n', '\r', '&', '<', '>', '/', '=',
+                            '-', '+',  '.', '0',  '9',  'x',  ']', '[', '!', 'Q', '\0'};
     // Pieces the parser reads otherwise than their bytes, or that end or begin what a reader expects.
-    const char *const pieces[] = {"&#49;", "&amp;", "&quot;", "<![CDATA[", "]]>", "<!-- c -->", "<?pi?>",
-                                  " pr=\"1\"", "</item>", "<side type=\"QA\" />", "\"", "\n    "};
+    const char *const pieces[] = {"&#49;",      "&amp;",  "&quot;",    "<![CDATA[", "]]>",
+                                  "<!-- c -->", "<?pi?>", " pr=\"1\"", "</item>",   "<side type=\"QA\" />",
+                                  "\"",         "\n    "};
     std::mt19937 random(20261215);
     auto pick = [&](size_t n) { return size_t(random() % n); };
     for (int round = 0; round < 1500; ++round) {
