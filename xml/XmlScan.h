@@ -187,7 +187,7 @@ class CXmlCursor
 
   private:
     // Eight digits as bytes 0 to 9, the first in the lowest byte, as one number.
-    static uint64_t eightdigits(uint64_t d)
+    [[gnu::always_inline]] static uint64_t eightdigits(uint64_t d)
     {
         d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
         d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
