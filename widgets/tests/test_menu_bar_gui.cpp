@@ -450,7 +450,7 @@ TEST_F(MenuBarTest, Screenshot)
     if (!out) GTEST_SKIP() << "TESSARIN_MENU_SCREENSHOT not set";
     win->color(fl_rgb_color(242, 249, 252));
     win->redraw();
-    altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), [] {},
+    altletter('f', {key(FL_Down), key(FL_Down), key(FL_Down), key(FL_Right), MenuDriver::levelsshown(2),
                     [this, out] {
                         // Read from the screen, so the open menu windows over the bar are in it.
                         Fl::flush();

@@ -288,7 +288,7 @@ TEST_F(MenuEngineTest, ALongSubmenuLowOnTheScreenIsMovedUpOntoIt)
         SCOPED_TRACE(hook ? "themed" : "plain");
         g_menuwindowhook = hook;
         int top = 0, bottom = 0, itemy = 0, shown = 0;
-        run({key(FL_Down), key(FL_Down), key(FL_Right),
+        run({key(FL_Down), key(FL_Down), key(FL_Right), MenuDriver::levelsshown(2),
              [&] {
                  auto open = MenuDriver::shownmenus();
                  shown = int(open.size());
