@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Fl_RT_Clipboard.h"
 #include "Fl_RT_Objects.h"
 #include "Fl_Rich_Text.h"
 #include "LayoutCheck.h"
@@ -17,6 +18,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -514,8 +516,9 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
     auto places = [&] { return Places(offset(e().caret()), offset(e().anchor())); };
     auto remember = [&] { stood[e().writertf()].insert(places()); };
     // An edit that leaves an empty numbered item after another one joins them (Enter on such an
-    // item splits, then joins): undo gives back the text between, which no key started from. The
-    // paragraphs the key leaves tell it; undo and redo then show that text, which stood too.
+    // item splits, then joins; a paste that ends with an empty item does the same): undo gives back
+    // the text between, which no key started from. The paragraphs the key leaves tell it; undo and
+    // redo then show that text, which stood too.
     int expected = -1; // paragraphs the key leaves without a join; -1 where it cannot join
     bool probing = false;
     auto probe = [&] {
@@ -543,6 +546,9 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
         const int n = e().paragraphcount();
         expected = n - (sel ? std::abs(cp - ap) : 0);
         if (k == FL_Enter) expected++;
+        // A paste brings a paragraph for each paragraph end it holds (the clipboard holds this
+        // editor's own copy: its text has a line feed for each).
+        if ((state & FL_CTRL) && k == 'v') expected += int(std::count(rtcliptext.begin(), rtcliptext.end(), '\n'));
         if (!sel && k == FL_BackSpace && e().caret().obj == P.begin() && cp > 0) expected--;
         if (!sel && k == FL_Delete && e().caret().obj == P.last() && cp < n - 1) expected--;
     };
