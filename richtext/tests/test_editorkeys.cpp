@@ -548,7 +548,8 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
         if (k == FL_Enter) expected++;
         // A paste brings a paragraph for each paragraph end it holds (the clipboard holds this
         // editor's own copy: its text has a line feed for each).
-        if ((state & FL_CTRL) && k == 'v') expected += int(std::count(rtcliptext.begin(), rtcliptext.end(), '\n'));
+        if ((state & FL_CTRL) && k == 'v')
+            expected += int(std::count(rtcliptext.begin(), rtcliptext.end(), '\n'));
         if (!sel && k == FL_BackSpace && e().caret().obj == P.begin() && cp > 0) expected--;
         if (!sel && k == FL_Delete && e().caret().obj == P.last() && cp < n - 1) expected--;
     };
