@@ -158,7 +158,8 @@ BENCHMARK(BM_TwentyLettersInTheMiddleOfALongParagraph)
     ->UseRealTime();
 
 // A letter typed, a BackSpace and an undo (Ctrl+Z) in the middle of a side of 4 MB, each with the
-// repaint it causes: one key per iteration, the keys of one kind in a row.
+// repaint it causes: one key per iteration, the keys of one kind in a row, as fast as they come
+// (no event loop between them).
 void BM_EditKeyInLongParagraph(benchmark::State &state)
 {
     Shown s;
@@ -187,10 +188,23 @@ void BM_EditKeyInLongParagraph(benchmark::State &state)
         }
         worst = std::max(worst, seconds(t0));
     }
+    // The lines past the view that the keys left to wrap are wrapped between events, a part at a
+    // time: a key that comes meanwhile waits for the part under way, so the longest part counts
+    // with the slowest key against the goal. rest_ms is all of them.
+    double rest = 0, part = 0;
+    for (int n = 0; n < 100000 && s.rt->editor.engine()->pending(); n++) {
+        auto t0 = std::chrono::steady_clock::now();
+        Fl::check();
+        const double t = seconds(t0);
+        rest += t;
+        part = std::max(part, t);
+    }
     static const char *const names[] = {"typed letter", "BackSpace", "undo"};
     state.SetLabel(names[kind]);
     state.counters["worst_ms"] = worst * 1000;
-    state.counters["goal_ratio"] = worst / 0.016;
+    state.counters["part_ms"] = part * 1000;
+    state.counters["rest_ms"] = rest * 1000;
+    state.counters["goal_ratio"] = (worst + part) / 0.016;
     peakmemory(state);
 }
 BENCHMARK(BM_EditKeyInLongParagraph)

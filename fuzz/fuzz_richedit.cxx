@@ -1,7 +1,9 @@
 // Editing from any bytes: each byte is one action on a document (typing, Enter, deleting, moves with
-// and without selection, formats, lists, copy, cut, paste, undo, redo, another width). After every
-// action the caret and anchor stand on objects of their paragraphs, every paragraph ends with its
-// line end and is laid out as a whole layout of its objects would lay it out, and the document
+// and without selection, formats, lists, copy, cut, paste, undo, redo, another width). An edit wraps
+// only the line of its change and leaves the rest pending. After every action the caret and
+// anchor stand on objects of their paragraphs, every paragraph ends with its line end and its line
+// records hold its objects; after every other action the pending lines are wrapped, and then every
+// paragraph is laid out as a whole layout of its objects would lay it out. At the end the document
 // still writes card text that reads back.
 #include "Scratch.h"
 
@@ -17,7 +19,7 @@
 
 static std::string clip;
 
-static void check(Fl_RT_Engine &e)
+static void check(Fl_RT_Engine &e, bool settle)
 {
     bool caret = false, anchor = false;
     for (auto p = e.firstparagraph(); p != e.paragraphsend(); ++p) {
@@ -29,7 +31,10 @@ static void check(Fl_RT_Engine &e)
         }
     }
     if (!caret || !anchor || e.notifying() != 1) std::abort();
-    if (!rtlayoutdrift(e).empty()) std::abort();
+    if (!rtlinesdrift(e).empty()) std::abort();
+    if (!settle) return;
+    e.settleall();
+    if (e.pending() || !rtlayoutdrift(e).empty()) std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -37,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A picture inserted looks for its file in the user folder: one of this run's own, not the
     // program's in the home of whoever runs the fuzzer.
     static const FuzzFolder base("richedit");
-    static bool once = (setbasefolder(base.path + "/"), true);
+    static bool once = (setbasefolder(base.path + "/"), Fl_RT_Par::budget = 1, true);
     (void)once;
     // Every input starts with an empty clipboard, so that a finding replays on its own.
     clip.clear();
@@ -150,8 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         if (!shift) e.selecting(0);
-        check(e);
+        check(e, i % 2 == 1);
     }
+    check(e, true);
     std::string text = e.writertf();
     Fl_RT_Engine back;
     if (back.readrtf(text.c_str(), nullptr, 0) != 0) std::abort();

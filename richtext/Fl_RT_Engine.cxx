@@ -171,6 +171,48 @@ void Fl_RT_Engine::layoutparagraph(ParPos p, Fl_RT_Par::Pos changed, bool whole)
     if (a) anchor_.restore();
 }
 
+bool Fl_RT_Engine::settle(int lines)
+{
+    for (ParPos p = pars_.begin(); p != pars_.end(); ++p) {
+        if (!(*p)->pending()) continue;
+        bool c = caret_.par == p, a = anchor_.par == p;
+        if (c) caret_.save();
+        if (a) anchor_.save();
+        (*p)->settle(lines);
+        if (c) caret_.restore();
+        if (a) anchor_.restore();
+        return true;
+    }
+    return false;
+}
+
+void Fl_RT_Engine::settleall()
+{
+    while (settle(0x7fffffff)) {
+    }
+}
+
+bool Fl_RT_Engine::pending()
+{
+    for (Fl_RT_Par *p : pars_)
+        if (p->pending()) return true;
+    return false;
+}
+
+int Fl_RT_Engine::pendingtop()
+{
+    int y = 0;
+    for (Fl_RT_Par *p : pars_) {
+        if (p->pending()) {
+            for (int i = 0; i < p->firstpending(); i++)
+                y += p->lineheight(i);
+            return y;
+        }
+        y += p->height;
+    }
+    return -1;
+}
+
 void Fl_RT_Engine::layoutall()
 {
     for (ParPos p = pars_.begin(); p != pars_.end(); ++p)
@@ -315,7 +357,7 @@ void Fl_RT_Engine::insertobject(Fl_RT_Obj *o, int undo)
 
 void Fl_RT_Engine::insertchar(int code, int style, int undo)
 {
-    insertobject(newrtchar(code, style), undo);
+    insertobject(newrtcharunmeasured(code, style), undo); // which measures it in its style
 }
 
 void Fl_RT_Engine::newparagraph(int undo)

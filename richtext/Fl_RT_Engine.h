@@ -94,6 +94,12 @@ class Fl_RT_Engine
     // is the first object after the inserted or removed run), or all of them with `whole`.
     void layoutparagraph(ParPos p, Fl_RT_Par::Pos changed, bool whole);
     void layoutall();
+    // The lines a key left pending (see Fl_RT_Par::relayout) wrapped, at most `lines` of them per
+    // call, or all; `pendingtop` is the document y of the first of them, -1 when none is left.
+    bool settle(int lines);
+    void settleall();
+    bool pending();
+    int pendingtop();
     void resize(int width, int height, int force);
     int height();
     ParPos renumber(ParPos first, int depth, int start);

@@ -2,18 +2,24 @@
 
 #include "Fl_RT_Shared.h"
 
-Fl_RT_Char *newrtchar(int code, int style)
+Fl_RT_Char *newrtcharunmeasured(int code, int style)
 {
     Fl_RT_Char *c = new Fl_RT_Char();
     c->value(Fl_RT_Obj::CHAR | (code & 0x00ffffff));
     c->style(style);
+    return c;
+}
+
+Fl_RT_Char *newrtchar(int code, int style)
+{
+    Fl_RT_Char *c = newrtcharunmeasured(code, style);
     c->measure();
     return c;
 }
 
 Fl_RT_Char *newrtparend(int size)
 {
-    Fl_RT_Char *c = newrtchar(10, 0);
+    Fl_RT_Char *c = newrtcharunmeasured(10, 0);
     c->size(size);
     c->measure();
     return c;
@@ -21,7 +27,7 @@ Fl_RT_Char *newrtparend(int size)
 
 Fl_RT_Char *newrttab(int tabwidth)
 {
-    Fl_RT_Char *c = newrtchar(9, 0);
+    Fl_RT_Char *c = newrtcharunmeasured(9, 0);
     c->tabwidth(tabwidth);
     c->measure();
     return c;

@@ -7,6 +7,9 @@
 #include "Fl_RT_Snd.h"
 
 Fl_RT_Char *newrtchar(int code, int style);
+// For a maker that gives the character its size and font and measures it afterwards: measured
+// here too, each of the megabytes of a card side read would be measured twice.
+Fl_RT_Char *newrtcharunmeasured(int code, int style);
 Fl_RT_Char *newrtparend(int size);
 Fl_RT_Char *newrttab(int tabwidth);
 Fl_RT_Img *newrtimage(const char *path, Fl_Group *group);

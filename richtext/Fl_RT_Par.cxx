@@ -220,8 +220,10 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, Span *span)
     return w;
 }
 
-Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out)
+Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out, int budget,
+                                   bool all, bool *cut)
 {
+    int counted = 0; // lines counted against the budget
     int x = 0;
     int italic;
     bool passed = false;
@@ -310,6 +312,13 @@ Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Li
                     objwidth(*std::next(p), 0);
                     return p;
                 }
+                if (budget >= 0 && (all || passed) && ++counted >= budget) {
+                    // The budget is spent: the next object starts a line that ends where its old
+                    // line ended (p stood on no old line end: dropends had taken them).
+                    objwidth(*std::next(p), 0);
+                    if (cut) *cut = true;
+                    return p;
+                }
                 x = 0;
             }
         }
@@ -365,9 +374,12 @@ void Fl_RT_Par::sumheights()
     }
 }
 
+int Fl_RT_Par::budget = 1000;
+
 void Fl_RT_Par::layout(int width)
 {
     layoutwidth_ = width;
+    pendfirst_ = pendlast_ = -1;
     for (Pos p = objs_.begin(); p != objs_.end();)
         p = isrtparend(*p) ? erase(p, 1) : std::next(p);
     commonsize_ = scancommonsize();
@@ -423,27 +435,76 @@ void Fl_RT_Par::relayout(int width, Pos changed)
         layout(width);
         return;
     }
+    rewrap(i, from, changed, budget, false);
+}
+
+void Fl_RT_Par::rewrap(int i, Pos from, Pos changed, int lines, bool all)
+{
     // Kept from one key to the next: the lines of a tail of megabytes would otherwise come in new
     // memory, page by page, at every key.
     static thread_local std::vector<Line> redone;
     redone.clear();
-    redone.reserve(size_t(nlines() - i) + 16); // the lines from here on, once, not grown by halves
-    Pos stop = wrapfrom(from, std::max(width - listindent(), 10), changed, &redone);
+    // the lines from here on (or as many as the budget lets be made), once, not grown by halves
+    redone.reserve(size_t(lines >= 0 && lines < nlines() - i ? lines : nlines() - i) + 64);
+    bool cut = false;
+    Pos stop = wrapfrom(from, std::max(layoutwidth_ - listindent(), 10), changed, &redone, lines, all, &cut);
+    if (cut) {
+        // The rest of the old line the budget stopped in becomes a line of its own, pending.
+        Pos q = std::next(stop), e = q;
+        while (!isrtparend(*e)) // the paragraph's old last end is still ahead
+            ++e;
+        buildlines(q, std::next(e), redone);
+        stop = e;
+    }
     int j = nlines();
-    if (stop != objs_.end()) {
+    if (stop != objs_.end() && std::next(stop) != objs_.end()) {
         j = i;
         while (j < nlines() && lines_[j].first != std::next(stop))
             j++;
         if (j == nlines()) { // not a line of the last layout after all: count them all again
             buildlines();
             commonstale_ = true;
+            if (pendfirst_ >= 0 || cut) { // which of them are pending is not known: all from here on
+                pendfirst_ = pendfirst_ >= 0 ? std::min(pendfirst_, i) : i;
+                pendlast_ = nlines() - 1;
+            }
             return;
         }
     }
+    // Lines i..j-1 are replaced by the wrapped ones, which are laid out as a whole layout would lay
+    // them out but the one the budget left; pending lines outside them stay pending.
+    const int made = int(redone.size()), shift = made - (j - i);
+    int a = -1, b = -1;
+    if (pendfirst_ >= 0) {
+        if (pendfirst_ < i)
+            a = pendfirst_, b = pendlast_ < i ? pendlast_ : pendlast_ >= j ? pendlast_ + shift : i - 1;
+        else if (pendfirst_ >= j)
+            a = pendfirst_ + shift, b = pendlast_ + shift;
+        else if (pendlast_ >= j)
+            a = j + shift, b = pendlast_ + shift;
+    }
+    if (cut) {
+        const int left = i + made - 1;
+        a = a < 0 ? left : std::min(a, left);
+        b = std::max(b, left);
+    }
+    pendfirst_ = a, pendlast_ = b;
     lines_.erase(lines_.begin() + i, lines_.begin() + j);
     lines_.insert(lines_.begin() + i, redone.begin(), redone.end());
     sumheights();
     commonstale_ = true;
+}
+
+bool Fl_RT_Par::settle(int lines)
+{
+    if (pendfirst_ < 0) return false;
+    if (pendlast_ >= nlines() || pendfirst_ > pendlast_) { // cannot be; a whole layout mends it
+        layout(layoutwidth_);
+        return false;
+    }
+    // No line may be taken as it was before the last pending one is wrapped.
+    rewrap(pendfirst_, lines_[pendfirst_].first, lines_[pendlast_].first, lines, true);
+    return pending();
 }
 
 int Fl_RT_Par::listindent()

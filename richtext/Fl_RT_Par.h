@@ -39,6 +39,8 @@ class Fl_RT_Par
     int listkind_ = 0;
     int listlevel_ = 0;
     int layoutwidth_ = 0;
+    // Lines that a key's wrap left unwrapped lie within these (both -1 for none).
+    int pendfirst_ = -1, pendlast_ = -1;
     Fl_RT_Engine *engine_ = nullptr;
     int itemno_ = 1;
     int tabwidth_ = 50;
@@ -104,7 +106,19 @@ class Fl_RT_Par
     // run) at the width of the last layout: only the lines from the changed word's on are wrapped,
     // up to the first one that starts as it did before, so a key costs the same in a paragraph of
     // megabytes as in a short one.
+    //
+    // From the change on a key wraps at most `budget` lines (the view ends long before) and leaves
+    // the rest as it was, the line where it stopped ending at the next old line end: every line
+    // stays consistent with its objects, and that line is "pending" until `settle` has wrapped it
+    // and what follows it. A later key may wrap past such a line or stop before it; either way it
+    // stays marked until it is wrapped.
     void relayout(int width, Pos changed);
+    static int budget; // lines; a test sets few to make the rest pending often
+    // Wraps the pending lines, at most `lines` of them: true while some are left.
+    bool settle(int lines);
+    bool pending() const { return pendfirst_ >= 0; }
+    // The first line that may still wrap otherwise (-1 for none).
+    int firstpending() const { return pendfirst_; }
     int xoffset(const Line &l) { return xoffset(l, listindent()); }
     int xoffset(int i) { return validline(i) ? xoffset(lines_[i]) : 0; }
     int listindent();
@@ -137,7 +151,13 @@ class Fl_RT_Par
     // Wraps from a line's first object; see relayout for `changed`. Gives the line end that the
     // wrap stopped at, or end() when it went to the end (the paragraph then has its last line end).
     // With `out`, the lines wrapped are appended to it as buildlines would make them.
-    Pos wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out);
+    // With a budget, it stops after that many lines made past `changed` (every line when `all`),
+    // at the end of a line, and says so in `cut`; the objects from there to the next old line end
+    // are then left without a line end of the new layout.
+    Pos wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out, int budget = -1, bool all = false,
+                 bool *cut = nullptr);
+    // The lines from line i on wrapped again, up to a line that starts as before or the budget.
+    void rewrap(int i, Pos from, Pos changed, int lines, bool all);
     void buildlines(Pos from, Pos to, std::vector<Line> &out);
     void sumheights(); // and counted_
     int xoffset(const Line &l, int indent);

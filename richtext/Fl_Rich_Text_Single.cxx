@@ -46,6 +46,7 @@ Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char 
 
 Fl_Rich_Text_Single::~Fl_Rich_Text_Single()
 {
+    Fl::remove_idle(settlesome, this);
     if (lastfocus_ == this) lastfocus_ = nullptr;
     delete engine_;
 }
@@ -347,8 +348,28 @@ int Fl_Rich_Text_Single::textsize()
 
 // ---- drawing and scrolling ----------------------------------------------------------------------
 
+void Fl_Rich_Text_Single::settlesome(void *editor)
+{
+    Fl_Rich_Text_Single *ed = static_cast<Fl_Rich_Text_Single *>(editor);
+    ed->engine_->settle(2 * Fl_RT_Par::budget);
+    if (ed->engine_->pending()) return;
+    Fl::remove_idle(settlesome, editor);
+    // The text's height is the wrapped one now: the scrollbar follows it.
+    ed->contenth(ed->engine_->height());
+    if (ed->parent() && dynamic_cast<Fl_Vista_Single_Scroll *>(ed->parent())) ed->updatescrollbars();
+    ed->redraw();
+}
+
+void Fl_Rich_Text_Single::settleshown(int bottom)
+{
+    const int top = engine_->pendingtop();
+    if (top >= 0 && top < bottom) engine_->settleall();
+    if (engine_->pending() && !Fl::has_idle(settlesome, this)) Fl::add_idle(settlesome, this);
+}
+
 void Fl_Rich_Text_Single::draw()
 {
+    settleshown(yposition() + h());
     if (!nobackground_) {
         fl_color(bgcolor_);
         fl_rectf(x(), y(), w(), h());
@@ -378,6 +399,11 @@ void Fl_Rich_Text_Single::draw()
 
 void Fl_Rich_Text_Single::scrolltocaret()
 {
+    {
+        int cx, cy;
+        engine_->caretxy(cx, cy);
+        settleshown(std::max(yposition(), cy) + h());
+    }
     int S = textsize();
     int X0 = xposition(), Y0 = yposition();
     int W = w(), H = h() - S;
@@ -428,6 +454,9 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
 int Fl_Rich_Text_Single::handle(int event)
 {
     if (engine_->readonly() || isrefused_) return Fl_Box::handle(event);
+    // A key that types or deletes at the caret goes on over lines the last one left pending; every
+    // other event (the mouse, a move of the caret, a paste) finds the text wrapped as a whole.
+    if (event != FL_KEYDOWN && event != FL_SHORTCUT && event != FL_KEYUP) engine_->settleall();
     int mx = xposition() + Fl::event_x() - x(), my = yposition() + Fl::event_y() - y();
     switch (event) {
     case FL_PUSH:
@@ -520,6 +549,7 @@ int Fl_Rich_Text_Single::handlekey()
     bool shift = state & FL_SHIFT, ctrl = state & FL_CTRL;
     bool nav = key == FL_Left || key == FL_Right || key == FL_Up || key == FL_Down || key == FL_Page_Up ||
                key == FL_Page_Down || key == FL_Home || key == FL_End;
+    if (nav) engine_->settleall();
     if (shift && nav) {
         engine_->selecting(1);
         engine_->updateselection(0);

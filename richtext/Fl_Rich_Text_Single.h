@@ -159,6 +159,10 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
 
     void draw() override;
     int handle(int event) override;
+    // The lines a key left pending are wrapped between events, some at a time.
+    static void settlesome(void *editor);
+    // ...and all at once before anything that may show or measure them.
+    void settleshown(int bottom);
     void resize(int x, int y, int w, int h) override;
 };
 

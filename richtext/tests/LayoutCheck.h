@@ -47,6 +47,21 @@ inline std::string rtlinesdescribed(Fl_RT_Par &P, std::string &out)
     return "";
 }
 
+// "" when every paragraph's line records hold its objects as they are (what must be true even while
+// a key has left lines pending), else which paragraph and line do not.
+inline std::string rtlinesdrift(Fl_RT_Engine &e)
+{
+    int n = 0;
+    std::string have;
+    for (auto it = e.firstparagraph(); it != e.paragraphsend(); ++it, ++n) {
+        const std::string fault = rtlinesdescribed(**it, have);
+        if (!fault.empty()) return "paragraph " + std::to_string(n) + ": " + fault + "\n  has   " + have;
+        const int first = (*it)->firstpending();
+        if (first >= (*it)->nlines()) return "paragraph " + std::to_string(n) + ": pending past its lines";
+    }
+    return "";
+}
+
 // "" when every paragraph of the engine is laid out as a whole layout of its objects would be;
 // otherwise which paragraph differs and how. Pictures are compared as the tests and the fuzz target
 // make them, without views: a copy measures as a picture without its view does.

@@ -62,6 +62,9 @@ struct Keys : ::testing::Test {
         ed().take_focus();
     }
     ~Keys() override { synth::discard(win); }
+    // A random editing session (see the tests that run it), with a key wrapping at most `budget`
+    // lines from its change on, in a view `viewh` high, starting afresh past `most` bytes.
+    void randomsession(int budget, size_t most = 400, int viewh = 200, int steps = 1500);
 
     void key(int k, int state = 0, const char *text = "")
     {
@@ -493,14 +496,35 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
 // the number of steps can be set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
 TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
+    randomsession(Fl_RT_Par::budget);
+}
+
+// The same session with a key wrapping only the line it changed and two more, in a view of three
+// lines and texts far longer, so that the lines after those are left pending below the view: after
+// every step each line holds its objects as its record says, and once the event loop has run until
+// nothing is pending (at random steps, and with keys sent meanwhile) the lines are again those of a
+// whole layout.
+TEST_F(Keys, RandomSessionWithLinesLeftPendingEndsAsAWholeLayoutGives)
+{
+    randomsession(3, 2500, 48, 6000);
+}
+
+void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
+{
+    struct Budget {
+        int was = Fl_RT_Par::budget;
+        ~Budget() { Fl_RT_Par::budget = was; }
+    } restore;
+    Fl_RT_Par::budget = budget;
     auto setting = [](const char *name, unsigned fallback) {
         const char *v = std::getenv(name);
         return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
     };
     const unsigned seed = setting("TESSARIN_RANDOM_SEED", 20261214);
-    const int nsteps = int(setting("TESSARIN_RANDOM_STEPS", 1500));
+    const int nsteps = int(setting("TESSARIN_RANDOM_STEPS", unsigned(defaultsteps)));
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
+    std::mt19937 settlerng(seed ^ 0x5e771eu); // when the event loop runs: apart, so seeds replay
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     // Glyphs narrow and wide, blanks, and two- and three-byte characters.
     static const char *glyphs[] = {"a", "i", "l", "m", "w", "W",  "M", ".",
@@ -515,6 +539,23 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
     std::map<std::string, std::set<Places>> stood;
     auto places = [&] { return Places(offset(e().caret()), offset(e().anchor())); };
     auto remember = [&] { stood[e().writertf()].insert(places()); };
+    // Texts longer than the view start from one word said over and over, set as the editor's text
+    // (which no undo goes back past), with the caret at their start: a change then moves the breaks
+    // of every line after it.
+    auto fill = [&] {
+        if (most <= 400) return;
+        std::string word;
+        for (int n = 1 + pick(9); n > 0; n--)
+            word += glyphs[pick(nglyphs - 3)];
+        std::string words;
+        while (words.size() < most / 2)
+            words += word + ' ';
+        ed().text(words.c_str());
+        stood.clear();
+        key(FL_Home, FL_CTRL);
+    };
+    rt->resize(0, 0, rt->w(), viewh);
+    fill();
     // An edit that leaves an empty numbered item after another one joins them (Enter on such an
     // item splits, then joins; a paste that ends with an empty item does the same): undo gives back
     // the text between, which no key started from. The paragraphs the key leaves tell it; undo and
@@ -616,7 +657,7 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
             for (int n = 1 + pick(4); n > 0; n--) {
                 if (pick(2)) {
                     const int w = 100 + pick(320);
-                    rt->resize(0, 0, w, 200), name += "width " + std::to_string(w) + ", ";
+                    rt->resize(0, 0, w, viewh), name += "width " + std::to_string(w) + ", ";
                 }
                 const bool back = op < 81 ? pick(4) > 0 : pick(4) == 0;
                 const bool can = back ? e().history().canundo() : e().history().canredo();
@@ -643,17 +684,28 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
             ed().parformat(1, kind), probe(), name = "list " + std::to_string(kind);
         } else if (op < 96) {
             const int w = 100 + pick(320);
-            rt->resize(0, 0, w, 200), name = "width " + std::to_string(w);
+            rt->resize(0, 0, w, viewh), name = "width " + std::to_string(w);
         } else {
-            const int x = 2 + pick(rt->w() - 24), y = 2 + pick(196);
+            const int x = 2 + pick(rt->w() - 24), y = 2 + pick(viewh - 4);
             synth::click(win, x, y), name = "click " + std::to_string(x) + "," + std::to_string(y);
         }
         steps.push_back(name);
-        if (doctext().size() > 400) { // a fresh start now and then, by deleting everything
+        if (doctext().size() > most) { // a fresh start now and then, by deleting everything
             key(FL_Home, FL_CTRL), key(FL_End, FL_CTRL | FL_SHIFT), key(FL_Delete);
             steps.push_back("all deleted");
+            fill();
         }
-        const std::string drift = rtlayoutdrift(e()) + wrongplace;
+        // The lines a key left pending are wrapped between events. Some steps run the event loop
+        // until they are, and then the whole layout is asked for; until then every line must hold
+        // its objects as its record says.
+        std::string drift = rtlinesdrift(e());
+        if (drift.empty() && settlerng() % 2 == 0) {
+            for (int n = 0; n < 10000 && e().pending(); n++)
+                Fl::check();
+            if (e().pending()) drift = "the lines left pending were not wrapped between events";
+        }
+        if (drift.empty() && !e().pending()) drift = rtlayoutdrift(e());
+        drift += wrongplace;
         if (!drift.empty()) {
             std::string last;
             for (size_t i = steps.size() > 12 ? steps.size() - 12 : 0; i < steps.size(); i++)
@@ -661,6 +713,39 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
             FAIL() << "after step " << step << ":" << last << "\n" << drift;
         }
     }
+}
+
+// Letters typed at the start of a long paragraph leave the lines far below the view to be wrapped
+// between events. A click in the scrollbar's trough brings them into the view before that, without
+// the editor seeing an event: they are drawn wrapped, as a whole layout of the text gives them.
+TEST_F(Keys, LinesLeftBelowTheViewAreWrappedWhenTheScrollbarBringsThemIn)
+{
+    struct Budget {
+        int was = Fl_RT_Par::budget;
+        ~Budget() { Fl_RT_Par::budget = was; }
+    } restore;
+    Fl_RT_Par::budget = 20;
+    std::string words;
+    while (words.size() < 8000)
+        words += "garden ";
+    ed().text(words.c_str());
+    key(FL_Home, FL_CTRL);
+    // letters until the first line has no room left for its last word, which moves every break
+    for (int n = 0; n < 12 && !e().pending(); n++)
+        key('x', 0, "x");
+    Fl::flush();
+    ASSERT_TRUE(e().pending()) << "the letters wrapped the whole paragraph";
+    ASSERT_NE(rtlayoutdrift(e()), "");
+    const Fl_Widget &bar = rt->scrollbar;
+    ASSERT_TRUE(bar.visible());
+    // Pages down until the view reaches the lines after the twenty the letter wrapped.
+    for (int i = 0; i < 3; i++) {
+        synth::click(win, bar.x() + bar.w() / 2, bar.y() + bar.h() - bar.w() - 4);
+        Fl::flush();
+    }
+    EXPECT_GT(ed().yposition(), 20 * 16);
+    EXPECT_EQ(rtlayoutdrift(e()), "");
+    EXPECT_FALSE(e().pending());
 }
 
 // Undo gives back the text, the caret and the selection as they were before a letter typed, a
