@@ -220,6 +220,11 @@ int Fl_RT_Par::wordwidth(Pos p, int &n, int limit, Span *span)
     return w;
 }
 
+void Fl_RT_Par::wrap(int avail)
+{
+    wrapfrom(objs_.begin(), avail, objs_.end(), nullptr);
+}
+
 Fl_RT_Par::Pos Fl_RT_Par::wrapfrom(Pos p, int avail, Pos changed, std::vector<Line> *out, int budget,
                                    bool all, bool *cut)
 {

@@ -131,6 +131,10 @@ class Fl_RT_Par
     void paint(int x, int y, int ox, int oy);
     void drawcaret(Pos p, int x, int y);
 
+    // The steps of a layout, each callable on its own: the wrap puts line ends where lines break
+    // at the available width (before it, a layout takes the old ones out), ensureend gives the
+    // paragraph its last one, buildlines makes the line records.
+    void wrap(int avail);
     // Width and object count of the word at p. Scanning stops one object after the width reaches
     // limit: wrapping a long word needs no more of it, and a word of a megabyte stays linear.
     int wordwidth(Pos p, int &n, int limit = 0x7fffffff);

@@ -362,6 +362,39 @@ TEST_F(ParTest, RelayoutAfterAnEditMatchesAWholeLayout)
     }
 }
 
+// The steps of a layout called one after the other (the wrap at the width, the last line end, the
+// line records) give the lines that the layout gives.
+TEST_F(ParTest, LayoutStepsCalledOnTheirOwnGiveTheLayout)
+{
+    const struct {
+        const char *text;
+        int width;
+    } cases[] = {{"ab cd ef", 60}, {"ab cd ef", 30}, {"abcdefghijklmnopqrstuvwxyz ab", 50}, {"", 80}};
+    auto counts = [](Fl_RT_Par &P) {
+        std::vector<int> v;
+        for (int i = 0; i < P.nlines(); i++)
+            v.push_back(P.line(i).count);
+        v.push_back(P.height);
+        return v;
+    };
+    for (const auto &c : cases) {
+        for (Fl_RT_Obj *o : par)
+            deletertobj(o);
+        par = Fl_RT_Par();
+        add(c.text);
+        Fl_RT_Par whole;
+        for (Fl_RT_Obj *o : par)
+            whole.append(newrtchar(rtcharcode(o), 0));
+        whole.layout(c.width);
+        par.wrap(c.width);
+        par.ensureend();
+        par.buildlines();
+        EXPECT_EQ(counts(par), counts(whole)) << c.text << " in " << c.width;
+        for (Fl_RT_Obj *o : whole)
+            deletertobj(o);
+    }
+}
+
 TEST_F(ParTest, NarrowWidthWrapsAtTenPixels)
 {
     FixedMetricsScope narrow(4, 16);
