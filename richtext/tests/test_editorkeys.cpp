@@ -585,7 +585,9 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
         const bool sel = e().hasselection();
         Fl_RT_Par &P = **e().caret().par;
         const int n = e().paragraphcount();
-        expected = n - (sel ? std::abs(cp - ap) : 0);
+        // Tab at the start of a list item sets its level and leaves the selection as it is.
+        const bool levels = k == FL_Tab && P.haslist() && e().caret().obj == P.begin();
+        expected = n - (sel && !levels ? std::abs(cp - ap) : 0);
         if (k == FL_Enter) expected++;
         // A paste brings a paragraph for each paragraph end it holds (the clipboard holds this
         // editor's own copy: its text has a line feed for each).
