@@ -75,12 +75,16 @@ void installhelpdispatch()
     Fl::event_dispatch(helpdispatch);
 }
 
-// The window the user works in: the first the toolkit lists, which is normally the one that got
-// the last event. The list holds subwindows too (the card tooltip is one), which their own events
-// put first: each stands for its window. Menus, tooltips and popups come and go by themselves, and
-// the help viewer is not what the user asks about.
+// The window the user works in: a modal dialog while one is up, as it takes every event; else the
+// first the toolkit lists, which is normally the one that got the last event. The list holds
+// subwindows too (the card tooltip is one), which their own events put first: each stands for its
+// window. A subwindow shown goes first whatever is up, so the list alone cannot tell a modal
+// dialog. Menus, tooltips and popups come and go by themselves, and the help viewer is not what
+// the user asks about (while it takes an event it counts as the modal window).
 Fl_Window *frontwindow()
 {
+    Fl_Window *modal = Fl::modal();
+    if (modal && modal->shown() && !(viewer && modal->user_data() == viewer)) return modal->top_window();
     for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
         Fl_Window *top = w->top_window();
         if (!top->override() && !(viewer && top->user_data() == viewer)) return top;

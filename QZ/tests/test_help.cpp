@@ -16,6 +16,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Help_View.H>
+#include <FL/filename.H>
 
 #include <cstring>
 #include <fstream>
@@ -46,6 +48,18 @@ bool exists(const std::string &path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && st.st_size > 200;
+}
+
+// The name of the file the help viewer shows.
+std::string shownfile()
+{
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (w->user_data() != helpviewer()) continue;
+        for (int i = 0; i < w->children(); ++i)
+            if (auto *view = dynamic_cast<Fl_Help_View *>(w->child(i)))
+                return view->filename() ? fl_filename_name(view->filename()) : "";
+    }
+    return "";
 }
 
 int shortcut(Fl_Window *win, int keysym, const char *text, int state)
@@ -111,6 +125,56 @@ TEST(ContextHelp, F1PicksThePageOfTheWindowInFront)
     }
     sessionrunninghook = nullptr;
     statisticsshownhook = nullptr;
+    hideall();
+}
+
+// A subwindow of the main window (the card tooltip is one) that shows while a modal dialog is up
+// goes first in the toolkit's list of windows. The dialog still takes every key: F1 there opens the
+// dialog's page, and the viewer comes up over the dialog.
+TEST(ContextHelp, F1InAModalDialogIsAboutItAfterASubwindowOfTheMainWindowShows)
+{
+    CMainUI *u = ui();
+    static Fl_Window *sub = nullptr;
+    if (!sub) {
+        Fl_Group *keep = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        sub = new Fl_Window(10, 10, 60, 20);
+        sub->end();
+        Fl_Group::current(keep);
+        u->winMain->add(sub);
+        sub->hide();
+    }
+    const struct {
+        const char *name;
+        Fl_Window *dialog;
+        const char *page;
+    } cases[] = {
+        {"learning", u->winLearning, "Learning.htm"},
+        {"exit", u->winExit, "Exit.htm"},
+        {"tip", appdialogs().winTip, "Introduction.htm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hideall();
+        ASSERT_TRUE(c.dialog->modal());
+        u->winMain->resize(0, 0, 900, 700);
+        u->winMain->show();
+        c.dialog->position(400, 300);
+        c.dialog->show();
+        synth::settle();
+        sub->show();
+        synth::settle();
+        ASSERT_EQ(Fl::first_window(), sub);
+        // The key reaches the dialog, which has the focus.
+        EXPECT_EQ(shortcut(c.dialog, FL_F + 1, "", 0), 1);
+        Fl_Help_Dialog *v = helpviewer();
+        ASSERT_TRUE(v->visible());
+        EXPECT_EQ(shownfile(), c.page);
+        // Centred over the dialog (the screen has room around it).
+        EXPECT_NEAR(v->x() + v->w() / 2, c.dialog->x() + c.dialog->w() / 2, 2);
+        EXPECT_NEAR(v->y() + v->h() / 2, c.dialog->y() + c.dialog->h() / 2, 2);
+        v->hide();
+    }
     hideall();
 }
 

@@ -37,8 +37,15 @@ void poll(void *)
 
 Fl_Window *ownerwindow(const Fl_Window *except)
 {
+    // A modal window takes every event, so it is the one the user works in wherever the list has
+    // it: a subwindow shown after it goes first in the list. A subwindow stands for its window.
+    auto owns = [except](Fl_Window *w) {
+        return w && w != except && w->border() && !w->override() && w->visible();
+    };
+    Fl_Window *modal = Fl::modal();
+    if (modal && modal->shown() && owns(modal)) return modal;
     for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w != except && w->border() && !w->override() && w->visible()) return w;
+        if (owns(w->top_window())) return w->top_window();
     return nullptr;
 }
 

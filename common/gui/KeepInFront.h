@@ -3,8 +3,8 @@
 
 class Fl_Window;
 
-// The window the user works in: the first shown window with a border, other than except (menus,
-// tooltips and popups have none).
+// The window the user works in: the modal window while one is up, else the first shown top-level
+// window with a border, other than except (menus, tooltips and popups have none).
 Fl_Window *ownerwindow(const Fl_Window *except = nullptr);
 
 // The X window of owner for CFrontWatch (platform/x11/WindowFront.h), 0 when it is not shown.
