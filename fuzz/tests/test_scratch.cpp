@@ -89,14 +89,16 @@ TEST(FuzzScratch, GoneHoweverTheProcessEnds)
 namespace
 {
 
-// Every entry below folder, as paths relative to it.
+// Every entry below folder, as paths relative to it. Entries may go while they are listed (the
+// scratch folder of a run is removed as its process ends): the paths are made from the names
+// alone, never looked up again.
 std::vector<std::string> tree(const std::string &folder)
 {
     std::vector<std::string> found;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        found.push_back(std::filesystem::relative(it->path(), folder).string());
+        found.push_back(it->path().lexically_relative(folder).string());
     return found;
 }
 
