@@ -7,6 +7,7 @@
 #include <string>
 
 // "stat_" + name + ".csv", every byte of "stat_" + name that is not an ASCII letter or digit
-// replaced by "_" (control bytes, DEL and the bytes of non-ASCII characters included).
+// replaced by "_" (control bytes and the bytes of non-ASCII characters included); DEL (0x7F) alone
+// stays as it is.
 std::string statexportname(const std::string &name);
 // Whether the target is taken: pathtaken (common/FileUtils.h); writing there needs the user's yes.

@@ -266,10 +266,12 @@ TEST(StatExport, ProposedFileNames)
         {"Vocab 2", "stat_Vocab_2.csv"},
         {"A/B:c", "stat_A_B_c.csv"},
         {"", "stat_.csv"},
-        // DEL is a control character like the others.
+        // DEL stays; the other control bytes do not.
         {std::string("a\x7f"
                      "b"),
-         "stat_a_b.csv"},
+         "stat_a\x7f"
+         "b.csv"},
+        {std::string("\x7f\x7e\x80"), "stat_\x7f__.csv"},
         {std::string("t\tab\x01"), "stat_t_ab_.csv"},
         // Each byte of a non-ASCII character.
         {"дом", "stat_______.csv"},
