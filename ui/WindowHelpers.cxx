@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 
 namespace
 {
@@ -161,10 +160,9 @@ void showdialogover(Fl_Window *reference, Fl_Window *window, int x, int y)
 void showfloatmsg(const char *text, int w, int h)
 {
     if (!mainui || !text) return;
-    // The message keeps the pointer until it has gone: keep one copy of every text shown.
-    static std::set<std::string> texts;
-    const char *kept = texts.insert(text).first->c_str();
-    auto *msg = new Fl_Float_Message(0, 0, w, h, kept);
+    // The message shows its own copy of the text.
+    auto *msg = new Fl_Float_Message(0, 0, w, h, text);
+    const char *kept = msg->text();
     mainui->winMain->add(msg);
     fl_font(msg->labelfont(), msg->labelsize());
     int tw = (int)fl_width(kept);

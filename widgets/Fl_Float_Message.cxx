@@ -32,7 +32,10 @@ Fl_Float_Message::Fl_Float_Message(int x, int y, int w, int h, const char *text)
     type(FLOAT_BOTTOM);
     offset(1.0f);
     begin();
-    Fl_Box *b = new Fl_Box(x + 10, y + 10, w - 20, h - 20, text);
+    Fl_Box *b = new Fl_Box(x + 10, y + 10, w - 20, h - 20);
+    // A notice lives for seconds after the call that made it: a text in a buffer its caller
+    // reuses (the next notice, say) must not change or free what this one shows.
+    b->copy_label(text);
     // Notices may name files; the text is shown as it stands.
     b->labeltype(rawlabeltype());
     end();

@@ -1,6 +1,6 @@
 // A short notice on a pale yellow panel that slides up at the bottom-right corner of its window
-// for two seconds and then removes and deletes itself. The text is not copied: it must live until
-// the message is gone. floatmsgcount() tells how many messages exist.
+// for two seconds and then removes and deletes itself. The message keeps a copy of its text, so the
+// caller's string may change or go at once. floatmsgcount() tells how many messages exist.
 #pragma once
 
 #include "Fl_Float_Info.h"

@@ -69,13 +69,9 @@ void defaultnotice(const char *text, int w, int h)
 {
     if (!mainwindow) return;
     mainwindow->begin();
-    // The notice keeps the text pointer: hand it one that lives for ever.
-    static std::string texts[4];
-    static int next = 0;
-    std::string &kept = texts[next++ % 4];
-    kept = text;
+    // The notice shows its own copy of the text.
     Fl_Float_Message *message =
-        new Fl_Float_Message(mainwindow->w() - w - 10, mainwindow->h() - h - 10, w, h, kept.c_str());
+        new Fl_Float_Message(mainwindow->w() - w - 10, mainwindow->h() - h - 10, w, h, text);
     mainwindow->end();
     message->show();
 }

@@ -18,6 +18,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,13 +393,17 @@ TEST(FloatMessage, SlidesCountsAndDeletesItself)
     Fl_Window win(400, 300);
     win.end();
     const int before = floatmsgcount();
-    static const char text1[] = "library was successfully saved";
-    auto *m1 = new Fl_Float_Message(0, 0, 200, 50, text1);
-    auto *m2 = new Fl_Float_Message(0, 0, 200, 50, "Backup successful");
+    // The caller's buffer is reused for the next message: each keeps its own text.
+    char buffer[64] = "library was successfully saved";
+    auto *m1 = new Fl_Float_Message(0, 0, 200, 50, buffer);
+    std::strcpy(buffer, "Backup successful");
+    auto *m2 = new Fl_Float_Message(0, 0, 200, 50, buffer);
+    std::strcpy(buffer, "");
     win.add(m1);
     win.add(m2);
     EXPECT_EQ(floatmsgcount(), before + 2);
-    EXPECT_EQ(m1->text(), text1);
+    EXPECT_STREQ(m1->text(), "library was successfully saved");
+    EXPECT_STREQ(m2->text(), "Backup successful");
     m1->show();
     EXPECT_TRUE(Fl::has_timeout(Fl_Float_Info::cbAnimate, m1));
     // Where the message stands after a number of steps: flush with the window's bottom-right

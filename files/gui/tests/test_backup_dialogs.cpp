@@ -7,6 +7,7 @@
 #include "files/Archive.h"
 #include "files/Backup.h"
 #include "testsupport/SyntheticEvents.h"
+#include "widgets/Fl_Float_Message.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -14,6 +15,8 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <chrono>
 #include <vector>
@@ -335,4 +338,56 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
                           "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)");
     EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(getuser("Imgs\\cat.jpg"), "picture");
+}
+
+namespace
+{
+// The pixels a message draws at its place, drawn on its own into an off-screen pixmap that reaches
+// to its far corner, wherever its slide has taken it.
+std::vector<unsigned char> messagepixels(Fl_Group *message)
+{
+    std::vector<unsigned char> px(size_t(message->w()) * size_t(message->h()) * 3);
+    Fl_Offscreen off = fl_create_offscreen(message->x() + message->w(), message->y() + message->h());
+    fl_begin_offscreen(off);
+    message->clear_damage(FL_DAMAGE_ALL);
+    synth::DrawAccess::drawnow(message);
+    fl_read_image(px.data(), message->x(), message->y(), message->w(), message->h());
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+    return px;
+}
+} // namespace
+
+// Six notices in a row, as a run of backups and imports gives them, each made from a string that
+// is gone by the next: every message on show keeps drawing the text it was given.
+TEST_F(Dialogs, EveryNoticeDrawsItsOwnTextWhileItIsUp)
+{
+    ASSERT_NE(saved.notice, nullptr);
+    std::vector<std::string> texts;
+    const int before = main->children();
+    for (int i = 0; i < 6; ++i) {
+        // A little longer each time, so that a string reused for a later text is made anew.
+        std::string text = "Backup written to " + std::string(size_t(i) + 8, char('a' + i)) + ".qva";
+        saved.notice(text.c_str(), 300, 50);
+        texts.push_back(text);
+    }
+    ASSERT_EQ(main->children(), before + 6);
+    synth::settle();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(texts[size_t(i)]);
+        auto *shown = dynamic_cast<Fl_Float_Message *>(main->child(before + i));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->text(), nullptr);
+        EXPECT_EQ(std::string(shown->text()), texts[size_t(i)]);
+        // What it draws is what a message made with that text right now draws ...
+        Fl_Float_Message fresh(shown->x(), shown->y(), shown->w(), shown->h(), texts[size_t(i)].c_str());
+        const std::vector<unsigned char> drawn = messagepixels(shown);
+        EXPECT_TRUE(drawn == messagepixels(&fresh));
+        // ... and no two texts draw alike.
+        if (i > 0) {
+            Fl_Float_Message other(shown->x(), shown->y(), shown->w(), shown->h(),
+                                   texts[size_t(i) - 1].c_str());
+            EXPECT_FALSE(drawn == messagepixels(&other));
+        }
+    }
 }
