@@ -80,8 +80,11 @@ void gradframe(int x, int y, int w, int h, sTriple tl, sTriple tr, sTriple bl, s
     gradvline(x + w - 1, y, y + h - 1, tr, br);
 }
 
+// A box without width (or, for gradhbox, without height) draws nothing: a line from x to x - 1
+// would still put two points down, one of them outside the box.
 void gradvbox(int x, int y, int w, int h, sTriple top, sTriple bottom)
 {
+    if (w <= 0) return;
     const std::vector<sTriple> cols = gradboxcolors(top, bottom, h);
     for (size_t i = 0; i < cols.size(); ++i) {
         setcolor(cols[i]);
@@ -91,6 +94,7 @@ void gradvbox(int x, int y, int w, int h, sTriple top, sTriple bottom)
 
 void gradhbox(int x, int y, int w, int h, sTriple left, sTriple right)
 {
+    if (h <= 0) return;
     const std::vector<sTriple> cols = gradboxcolors(left, right, w);
     for (size_t i = 0; i < cols.size(); ++i) {
         setcolor(cols[i]);

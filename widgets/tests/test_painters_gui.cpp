@@ -235,6 +235,45 @@ TEST_F(PainterTest, BlueBarAtTheEnds)
     EXPECT_RGB(p.at(2, 1), gradboxcolors(rgbc(252, 252, 252), rgbc(212, 212, 212), 10)[1]);
 }
 
+// Empty and full, the bar paints its own box and nothing beside it: at 0 no column is filled, at 1
+// every one, and the pixels around the bar keep what was there.
+TEST_F(PainterTest, BlueBarEmptyAndFullStaysInsideItsBox)
+{
+    const int X = 10, Y = 3, W = 50, H = 14, K = H / 2;
+    auto *bar = add(new Fl_Progress_Theme(X, Y, W, H));
+    bar->minimum(0);
+    bar->maximum(1);
+    const sTriple bg = rgbc(255, 0, 255);
+    const struct {
+        float value;
+        bool filled;
+    } rows[] = {{0.0f, false}, {1.0f, true}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.value);
+        bar->value(r.value);
+        const RenderProbe p = renderoffscreen(X + W + 10, Y + H + 3, [bar] {
+            bar->clear_damage(FL_DAMAGE_ALL);
+            themerec(bar)->drawhook(bar->w(), bar->h(), bar);
+        });
+        int outside = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if ((x < X || x >= X + W || y < Y || y >= Y + H) && !sameRgb(p.at(x, y), bg)) ++outside;
+        EXPECT_EQ(outside, 0) << "pixels painted beside the bar, first column left of it "
+                              << rgbtext(p.at(X - 1, Y + 3)) << ", first right of it "
+                              << rgbtext(p.at(X + W, Y + 3));
+        // Every column between the frame's two sides, in each band's fourth row.
+        const sTriple upper = r.filled ? gradboxcolors(rgbc(91, 212, 241), rgbc(46, 164, 200), K)[3]
+                                       : gradboxcolors(rgbc(252, 252, 252), rgbc(212, 212, 212), K)[3];
+        const sTriple lower = r.filled ? gradboxcolors(rgbc(1, 81, 103), rgbc(1, 93, 127), K)[3]
+                                       : gradboxcolors(rgbc(191, 191, 191), rgbc(199, 199, 199), K)[3];
+        int wrong = 0;
+        for (int x = X + 1; x < X + W - 1; ++x)
+            wrong += !sameRgb(p.at(x, Y + 3), upper) + !sameRgb(p.at(x, Y + K + 3), lower);
+        EXPECT_EQ(wrong, 0) << "column " << X + 1 << " is " << rgbtext(p.at(X + 1, Y + 3));
+    }
+}
+
 TEST_F(PainterTest, ColouredBarIsGreenWhenFullAndShowsItsText)
 {
     auto *bar = add(new Fl_Col_Progress_Theme(0, 0, 200, 20));
@@ -287,6 +326,9 @@ TEST(Primitives, DrawnPointsLandWhereTheyShould)
         gradhline(5, 5, 0, rgbc(0, 50, 0), rgbc(0, 250, 0));
         gradhline(10, 9, 1, rgbc(0, 0, 0), rgbc(0, 0, 0));
         gradvbox(15, 5, 4, 2, rgbc(0, 0, 0), rgbc(255, 0, 0));
+        // Boxes without width, or without height, draw nothing.
+        gradvbox(5, 12, 0, 3, rgbc(0, 90, 0), rgbc(0, 90, 0));
+        gradhbox(5, 17, 3, 0, rgbc(0, 91, 0), rgbc(0, 91, 0));
         setcolor(rgbc(0, 0, 90));
         cornerbr(0, 0, &w);
         setcolor(rgbc(0, 0, 91));
@@ -299,6 +341,9 @@ TEST(Primitives, DrawnPointsLandWhereTheyShould)
     EXPECT_RGB(p.at(10, 1), bg);
     EXPECT_RGB(p.at(18, 5), rgbc(0, 0, 0));
     EXPECT_RGB(p.at(18, 6), rgbc(127, 0, 0));
+    for (int x = 3; x <= 7; ++x)
+        for (int y = 11; y <= 18; ++y)
+            EXPECT_RGB(p.at(x, y), bg);
     EXPECT_RGB(p.at(12, 9), rgbc(0, 0, 90)); // bottom-right pixel of the widget
     EXPECT_RGB(p.at(11, 8), rgbc(0, 0, 91)); // the one diagonally inside
 }
