@@ -110,7 +110,9 @@ void Fl_Tool_Arrow::popupmenu()
     mb.menu(items.data());
     // Entries carry no callbacks and the menu button calls none back: the choice is applied here.
     mb.when(FL_WHEN_NEVER);
-    // The list opens through the toolkit's own pulldown, so it wears the themed menu look.
+    // The menu engine's pull-down, as a menu button with a box pulls its menu down. The arrow
+    // installs neither menu hook (the themed menus hold theirs only while their own menu runs), so
+    // the list has the plain window and item look in the colours above.
     const Fl_Menu_Item *picked = menupulldown(items.data(), mb.x(), mb.y(), mb.w(), mb.h(), nullptr, &mb);
     // The pulldown only reports the entry; picked() gives it the menu's usual effect, a toggle
     // entry's check mark flipped (it calls nothing back, as when is never).

@@ -6,10 +6,12 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <typeinfo>
 #include <vector>
 
 #include "Fl_Drag_Bar.h"
@@ -18,7 +20,10 @@
 #include "Fl_Tool_Arrow.h"
 #include "Fl_Tool_Button.h"
 #include "MenuDriver.h"
+#include "ThemeRegistry.h"
+#include "VistaTheme.h"
 #include "testsupport/SyntheticEvents.h"
+#include "widgets/menu/MenuHooks.h"
 
 namespace
 {
@@ -302,6 +307,73 @@ TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
     EXPECT_EQ(band->arrow()->look(), 2);
     EXPECT_EQ(chosen, 1);
     synth::send(win, FL_RELEASE, ax, ay);
+}
+
+// The overflow list is the menu engine's own window with no hook of the themed menus in force, in
+// the colours the arrow gives it: a raised panel of rgb(240, 240, 240), entries in 16-point text
+// and the highlighted one on a flat rgb(51, 153, 255), even with the Vista theme set up.
+TEST_F(DockFixture, OverflowListIsAPlainMenuInTheArrowsColours)
+{
+    setupvistatheme();
+    applytheme("Vista");
+    band->child(3)->label("Second");
+    band->child(4)->label("Third");
+    top->size(102, 34);
+    top->redraw();
+    synth::settle();
+    ASSERT_TRUE(band->arrow()->visible());
+
+    static bool plainclass, nohooks;
+    static Fl_Boxtype box;
+    static Fl_Color colour;
+    static int itemheight, textsize, open;
+    static synth::Snapshot shot;
+    plainclass = nohooks = false;
+    open = 0;
+    MenuDriver driver;
+    driver.schedule({MenuDriver::levelsshown(1), MenuDriver::press(FL_Down),
+                     [] {
+                         std::vector<menuwindow *> menus = MenuDriver::shownmenus();
+                         open = int(menus.size());
+                         if (menus.empty()) return;
+                         menuwindow *m = menus[0];
+                         plainclass = typeid(*m) == typeid(menuwindow);
+                         nohooks = !g_menuwindowhook && !g_menudrawhook;
+                         box = m->box();
+                         colour = m->color();
+                         itemheight = m->itemheight;
+                         textsize = m->owner ? m->owner->textsize() : 0;
+                         shot = synth::snapshot(m);
+                     },
+                     MenuDriver::press(FL_Escape)});
+    const int ax = band->arrow()->x() + 3, ay = band->arrow()->y() + 3;
+    synth::send(win, FL_PUSH, ax, ay);
+    synth::send(win, FL_RELEASE, ax, ay);
+    ASSERT_EQ(open, 1);
+    EXPECT_TRUE(plainclass) << "the list has a themed window";
+    EXPECT_TRUE(nohooks) << "a themed menu hook is in force while the list is open";
+    EXPECT_EQ(box, FL_UP_BOX); // a flat box on the menu button gives the raised panel
+    EXPECT_EQ(colour, fl_rgb_color(240, 240, 240));
+    EXPECT_EQ(textsize, 16);
+    fl_font(FL_HELVETICA, 16);
+    EXPECT_EQ(itemheight, fl_height() + 4);
+    ASSERT_GT(shot.w, 20);
+    // Rows of the two entries: the first highlighted on flat blue, the second on the panel, each
+    // with its dark text; beside the text the entry's background alone.
+    auto rgb = [](const unsigned char *p) { return fl_rgb_color(p[0], p[1], p[2]); };
+    const int bw = Fl::box_dx(FL_UP_BOX);
+    const int first = bw + 1 + itemheight / 2 - 2, second = first + itemheight;
+    EXPECT_EQ(rgb(shot.at(shot.w - bw - 4, first)), fl_rgb_color(51, 153, 255));
+    EXPECT_EQ(rgb(shot.at(shot.w - bw - 4, second)), fl_rgb_color(240, 240, 240));
+    for (int row : {first, second}) {
+        int dark = 0;
+        for (int y = row - itemheight / 2 + 2; y < row + itemheight / 2 - 2; ++y)
+            for (int x = bw + 2; x < shot.w - bw - 2; ++x)
+                dark += shot.at(x, y)[0] < 80 && shot.at(x, y)[1] < 80;
+        EXPECT_GT(dark, 10) << "no text in the entry at row " << row;
+    }
+    // The raised frame: light above, dark below.
+    EXPECT_GT(shot.at(shot.w / 2, 0)[0], shot.at(shot.w / 2, shot.h - 1)[0]);
 }
 
 // A row left at zero in the table (below a short picture) takes colour 56 of the colour map.
