@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "KeyTable.h"
 #include "MainUI.h"
 
 #include "widgets/Fl_Menu_Bar_Theme.h"
@@ -291,4 +292,37 @@ TEST(MenuBars, PathsAsTheHelpPagesNameThem)
                                   {"&Last&", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
                                   {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
     EXPECT_EQ(menupaths(table), (std::vector<std::string>{"A&B", "A&B > xy", "Last"}));
+}
+
+// Keys as the help pages name them: the menus' shortcuts and the key table's rows in the one form
+// the help check compares, each read back by the check as itself.
+TEST(MenuBars, KeysAsTheHelpPagesNameThem)
+{
+    const struct {
+        int key;
+        const char *mouse, *name;
+    } rows[] = {
+        {FL_CTRL + 's', nullptr, "Ctrl+S"},
+        {FL_SHIFT + FL_CTRL + 'z', nullptr, "Ctrl+Shift+Z"},
+        {FL_F + 5, nullptr, "F5"},
+        {FL_Delete, nullptr, "Delete"},
+        {FL_ALT + FL_F + 4, nullptr, "Alt+F4"},
+        {FL_CTRL + FL_Up, nullptr, "Ctrl+Up"},
+        {FL_Enter, nullptr, "Enter"},
+        {FL_SHIFT + FL_Tab, nullptr, "Shift+Tab"},
+        {FL_SHIFT, "click", "Shift+click"},
+        {FL_CTRL, nullptr, "Ctrl"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(keyname(r.key, r.mouse), r.name);
+    std::vector<std::string> main = menushortcuts(CMainUI::menu_mbMain);
+    for (const char *k : {"Ctrl+S", "Ctrl+Z", "Ctrl+Shift+Z", "Delete", "Ctrl+A", "F5", "F1"})
+        EXPECT_NE(std::find(main.begin(), main.end(), k), main.end()) << k;
+    const sHelpNames names = helpnames();
+    for (const std::string &k : names.keys)
+        EXPECT_EQ(canonicalkey(k), k);
+    for (const char *k : {"Ctrl+B", "Alt+F4", "Escape", "Ctrl+click", "F1"})
+        EXPECT_NE(std::find(names.keys.begin(), names.keys.end(), k), names.keys.end()) << k;
+    EXPECT_NE(std::find(names.menupaths.begin(), names.menupaths.end(), "Session > Pause"),
+              names.menupaths.end());
 }

@@ -1,0 +1,109 @@
+#include "KeyTable.h"
+
+#include "MainUI.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Menu_Item.H>
+
+#include <cctype>
+
+// clang-format off
+const sProgramKey programkeys[] = {
+    {FL_F + 1,          nullptr, "opens the help page of the window in front; over the screenshot, shows its keys"},
+    {FL_Escape,         nullptr, "answers Cancel in a dialog that has it, closes an open menu, ends a rename in "
+                                 "the library tree without it, leaves the screenshot without a picture"},
+    {FL_Enter,          nullptr, "presses a dialog's default button, searches from the search field and from "
+                                 "the Internet window's field, ends a rename in the library tree"},
+    {FL_Tab,            nullptr, "moves the focus on, from the question editor to the answer editor too; at "
+                                 "the start of a list item in a card editor, sets the item's level"},
+    {FL_SHIFT + FL_Tab, nullptr, "moves the focus back"},
+    {FL_CTRL + 'b',     nullptr, "bold, in the card editors"},
+    {FL_CTRL + 'i',     nullptr, "italic, in the card editors"},
+    {FL_CTRL + 'u',     nullptr, "underline, in the card editors"},
+    {FL_CTRL + 'd',     nullptr, "cloze, in the card editors"},
+    {FL_ALT + FL_F + 4, nullptr, "quits, in every window (the Exit entry's shortcut)"},
+    {'m',               nullptr, "over the screenshot: the magnifier on and off"},
+    {FL_SHIFT,          "click", "selects the cards from the first selected one to the one clicked, in the "
+                                 "card list"},
+    {FL_CTRL,           "click", "adds a card to the selection of the card list, or takes it out"},
+    {FL_CTRL,           nullptr, "held while cards are dropped on a database: copies them there"},
+};
+// clang-format on
+const int programkeycount = int(sizeof programkeys / sizeof programkeys[0]);
+
+std::string keyname(int key, const char *mouse)
+{
+    std::string out;
+    const std::pair<int, const char *> mods[] = {
+        {FL_CTRL, "Ctrl"}, {FL_ALT, "Alt"}, {FL_SHIFT, "Shift"}, {FL_META, "Meta"}};
+    for (const auto &m : mods)
+        if (key & m.first) out += std::string(out.empty() ? "" : "+") + m.second;
+    const int sym = key & FL_KEY_MASK;
+    std::string name;
+    if (sym > FL_F && sym <= FL_F_Last)
+        name = "F" + std::to_string(sym - FL_F);
+    else if (sym == FL_Enter || sym == FL_KP_Enter)
+        name = "Enter";
+    else if (sym == FL_Escape)
+        name = "Escape";
+    else if (sym == FL_Tab)
+        name = "Tab";
+    else if (sym == FL_BackSpace)
+        name = "Backspace";
+    else if (sym == FL_Delete)
+        name = "Delete";
+    else if (sym == FL_Insert)
+        name = "Insert";
+    else if (sym == FL_Home)
+        name = "Home";
+    else if (sym == FL_End)
+        name = "End";
+    else if (sym == FL_Page_Up)
+        name = "Page Up";
+    else if (sym == FL_Page_Down)
+        name = "Page Down";
+    else if (sym == FL_Up)
+        name = "Up";
+    else if (sym == FL_Down)
+        name = "Down";
+    else if (sym == FL_Left)
+        name = "Left";
+    else if (sym == FL_Right)
+        name = "Right";
+    else if (sym == ' ')
+        name = "Space";
+    else if (sym > ' ' && sym < 127)
+        name = std::string(1, char(std::toupper(sym)));
+    if (mouse) name = mouse;
+    if (!name.empty()) out += std::string(out.empty() ? "" : "+") + name;
+    return out;
+}
+
+std::vector<std::string> menushortcuts(const Fl_Menu_Item *table)
+{
+    std::vector<std::string> out;
+    int depth = 0;
+    for (const Fl_Menu_Item *m = table; m; ++m) {
+        if (!m->label()) {
+            if (depth-- == 0) break;
+            continue;
+        }
+        if (m->shortcut()) out.push_back(keyname(m->shortcut()));
+        if (m->flags & FL_SUBMENU) ++depth;
+    }
+    return out;
+}
+
+sHelpNames helpnames()
+{
+    sHelpNames names;
+    for (const Fl_Menu_Item *table : {CMainUI::menu_mbMain, CMainUI::menu_mbSession}) {
+        for (const std::string &path : menupaths(table))
+            names.menupaths.push_back(path);
+        for (const std::string &key : menushortcuts(table))
+            names.keys.push_back(key);
+    }
+    for (int i = 0; i < programkeycount; ++i)
+        names.keys.push_back(keyname(programkeys[i].key, programkeys[i].mouse));
+    return names;
+}
