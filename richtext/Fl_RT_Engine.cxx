@@ -510,12 +510,23 @@ bool Fl_RT_Engine::recordpart(ParPos p, Fl_RT_Par::Pos from, Fl_RT_Par::Pos to, 
 // A step that keeps only a part of a paragraph is given back over the document its edit made; a
 // change the history does not hear of would stand in its way, where a whole record takes it back
 // with the rest. So the records the next undo and the next redo give back are made whole first.
+// After an undo or a redo the document shown is a step's: a redo that comes back to it after the
+// next undo gives that step as it was recorded, without the change. One that keeps a part is
+// given the whole document first, as it stands before the change.
 void Fl_RT_Engine::unrecorded()
 {
     Fl_RT_Undo_Step *u = history_.nextundo();
     if (u && u->part.is) makewhole(*u);
     Fl_RT_Undo_Step *r = history_.toredo();
     if (r && r->forward && r->forward->part.is) makewhole(*r->forward);
+    Fl_RT_Undo_Step *s = history_.shown();
+    if (s && s->part.is) {
+        const size_t was = s->objectcount();
+        const Fl_RT_Undo_Step::Spot c = s->caret, a = s->anchor;
+        s->store(pars_.begin(), pars_.end(), 0, 0, 0, 0);
+        s->caret = c, s->anchor = a;
+        history_.resized(was, s->objectcount());
+    }
 }
 
 Fl_RT_Undo_Step::Spot Fl_RT_Engine::spotof(const Fl_RT_Cursor &c)

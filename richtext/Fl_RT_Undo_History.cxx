@@ -126,6 +126,12 @@ Fl_RT_Undo_Step *Fl_RT_Undo_History::afterundo()
     return toundo() && i < int(steps_.size()) ? &steps_[size_t(i)] : nullptr;
 }
 
+Fl_RT_Undo_Step *Fl_RT_Undo_History::shown()
+{
+    int i = undoposition() + 1;
+    return armed_ || i < 0 || i >= int(steps_.size()) ? nullptr : &steps_[size_t(i)];
+}
+
 Fl_RT_Undo_Step *Fl_RT_Undo_History::toredo()
 {
     int i = redoposition();

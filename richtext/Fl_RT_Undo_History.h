@@ -57,6 +57,10 @@ class Fl_RT_Undo_History
     Fl_RT_Undo_Step *nextundo();
     Fl_RT_Undo_Step *toredo();
     Fl_RT_Undo_Step *afterundo();
+    // The step whose document is shown, the one the last undo or redo gave back (and a redo after
+    // the next undo gives back again); null after a recording or a clear, when the document is
+    // newer than every step.
+    Fl_RT_Undo_Step *shown();
     void undone(bool done);
     void redone(bool done);
     // A step's record grew or shrank from `was` objects to `now` (a forward record was taken): the

@@ -813,6 +813,85 @@ TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
     }
 }
 
+// Changes that record no step of their own (a list level set by Tab, every paragraph centred,
+// every paragraph turned right to left) between undos and redos: undo and redo give back each
+// document as it was recorded, with the caret and the anchor where they stood then, whether the
+// change came right after the edits (the first undo records the document with it) or after an undo
+// (it is lost), and whether the edits' steps keep only the part of the paragraph they changed (a
+// letter typed) or the whole document (a selection deleted).
+TEST_F(Keys, UndoAndRedoAroundAChangeNotRecordedGiveTheRecordedDocuments)
+{
+    struct Shown {
+        std::string rtf;
+        size_t caret, anchor;
+    };
+    auto shown = [&] { return Shown{e().writertf(), offset(e().caret()), offset(e().anchor())}; };
+    auto expect = [&](const char *when, const Shown &want) {
+        const Shown have = shown();
+        EXPECT_EQ(have.rtf, want.rtf) << when;
+        EXPECT_EQ(have.caret, want.caret) << when << ": the caret";
+        EXPECT_EQ(have.anchor, want.anchor) << when << ": the anchor";
+    };
+    const struct Edit {
+        const char *name;
+        // The step keeps only the part of the paragraph the edit changes.
+        bool part;
+        // Moves before each edit, recorded with its step.
+        std::function<void(Keys &)> before;
+        std::function<void(Keys &, int)> edit;
+    } edits[] = {
+        {"letters typed", true, [](Keys &) {}, [](Keys &t, int i) { t.type(i ? "y" : "x"); }},
+        {"selections deleted", false, [](Keys &t) { t.key(FL_Left, FL_SHIFT); },
+         [](Keys &t, int) { t.key(FL_Delete); }},
+    };
+    // Centring and right to left are the program's own (the session's views, a translation): it
+    // calls them as here.
+    const struct Change {
+        const char *name;
+        std::function<void(Keys &)> change;
+    } changes[] = {
+        {"Tab at a list item's start", [](Keys &t) { t.key(FL_Tab, 0, "\t"); }},
+        {"every paragraph centred", [](Keys &t) { t.ed().centerall(); }},
+        {"every paragraph right to left", [](Keys &t) { t.ed().righttoleft(); }},
+    };
+    const char *const text = "{\\rtf1\\ansi \\par \\ql \\enum1 \\fs24 one\\par \\ql \\enum1 ab}";
+    for (const Edit &edit : edits)
+        for (const Change &change : changes)
+            for (bool armed : {true, false}) {
+                SCOPED_TRACE(std::string(edit.name) + ", " + change.name +
+                             (armed ? ", right after the edits" : ", after an undo"));
+                ASSERT_EQ(ed().value(text, 0), 0);
+                key(FL_End, FL_CTRL);
+                std::vector<Shown> recorded;
+                for (int i = 0; i < 2; i++) {
+                    edit.before(*this);
+                    recorded.push_back(shown());
+                    edit.edit(*this, i);
+                    ASSERT_EQ(e().history().nextundo()->part.is, edit.part);
+                }
+                if (!armed) recorded.push_back(shown()), ctrl('z'), expect("the first undo", recorded[1]);
+                key(FL_Home, FL_CTRL);
+                const std::string unchanged = e().writertf();
+                change.change(*this);
+                ASSERT_NE(e().writertf(), unchanged) << "the change changed nothing";
+                if (armed) {
+                    recorded.push_back(shown()); // the first undo records the document as it is
+                    ctrl('z');
+                    expect("undo", recorded[1]);
+                    ctrl('y');
+                    expect("redo", recorded[2]);
+                } else {
+                    ctrl('z');
+                    expect("undo", recorded[0]);
+                    ctrl('y');
+                    expect("redo", recorded[1]);
+                    ctrl('y');
+                    expect("the second redo", recorded[2]);
+                }
+                EXPECT_EQ(rtlayoutdrift(e()), "");
+            }
+}
+
 struct SplitKeys : Keys {
     SplitKeys() : Keys(320, 200) {}
     // The window to a new size, the splitter keeping its proportion, as a window manager does it.
