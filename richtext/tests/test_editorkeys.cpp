@@ -10,6 +10,7 @@
 #include "Fl_Rich_Text.h"
 #include "LayoutCheck.h"
 #include "QZ/tests/MessageAnswerer.h"
+#include "testsupport/OwnDisplay.h"
 #include "testsupport/SelectionOwner.h"
 #include "widgets/Fl_Splitter.h"
 
@@ -44,6 +45,11 @@ struct Keys : ::testing::Test {
     // With a pane beside it, the editor stands right of a splitter's bar, as the card editors do.
     explicit Keys(int w = 420, int pane = 0)
     {
+        // The random sessions copy, cut and paste all along through the display's clipboard: they run
+        // on a display of their own, where another program's clipboard cannot take the place of
+        // theirs (two sessions at once would paste each other's text, and wait on each other).
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (test && std::string(test->name()).rfind("RandomSession", 0) == 0) ownxdisplay();
         fl_open_display();
         win = new Fl_Double_Window(pane + w, 200);
         if (pane) {
@@ -523,6 +529,8 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
     const unsigned seed = setting("TESSARIN_RANDOM_SEED", 20261214);
     const int nsteps = int(setting("TESSARIN_RANDOM_STEPS", unsigned(defaultsteps)));
     SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(ownxdisplay().empty() ? "on a display of its own"
+                                       : "on the shared display: " + ownxdisplay());
     std::mt19937 rng(seed);
     std::mt19937 settlerng(seed ^ 0x5e771eu); // when the event loop runs: apart, so seeds replay
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -598,6 +606,9 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
     };
     afterkey = [&](int, int) { probe(); };
     std::string wrongplace;
+    // A message box (a paste that did not arrive, one too large) would wait for a click for ever:
+    // it is answered, and the session fails with its text.
+    MessageAnswerer told;
     auto undone = [&](const char *what) {
         // A text no key started from is one an edit passed through on its way: where its caret
         // stood, no test can know.
@@ -708,6 +719,8 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
         }
         if (drift.empty() && !e().pending()) drift = rtlayoutdrift(e());
         drift += wrongplace;
+        for (const std::string &text : told.texts)
+            drift += "a message box said: " + text + "\n";
         if (!drift.empty()) {
             std::string last;
             for (size_t i = steps.size() > 12 ? steps.size() - 12 : 0; i < steps.size(); i++)
