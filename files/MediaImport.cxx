@@ -5,6 +5,7 @@
 #include "common/MediaStore.h"
 #include "library/MediaFiles.h"
 #include "platform/FileInfo.h"
+#include "richtext/MediaKind.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -65,65 +66,8 @@ std::string medianame(const std::string &path)
     return title + ext;
 }
 
-int importmediafile(const std::string &source, const std::string &folder, std::string &result,
-                    std::string &error)
-{
-    result.clear();
-    error.clear();
-    if (isfile(source) != 1 || !fileexists(source)) {
-        error = "The file \"" + source + "\" cannot be read.";
-        return 0;
-    }
-    makefolder(folder);
-    std::string home = realfolder(folder);
-    if (home.empty()) {
-        error = "The media folder \"" + folder + "\" cannot be made.";
-        return 0;
-    }
-    std::string own = afterlast(nativepath(source), '/');
-    if (realfolder(dirpart(nativepath(source))) == home && medianame(own) == own) {
-        result = nativepath(source);
-        return 1;
-    }
-    std::string name = medianame(source), ext = fileext(name);
-    if (!ext.empty()) ext = "." + ext;
-    // Copy to a private temporary file first: the folder sees only a complete file.
-    std::string temp = newtempfile("media", ext);
-    if (temp.empty() || copyfile(source, temp) != 1) {
-        if (!temp.empty()) std::remove(temp.c_str());
-        error = "The file \"" + source + "\" could not be copied into the library.";
-        return 0;
-    }
-    std::string why;
-    result = putmediafile(temp, home, name, why, 1);
-    if (result.empty()) {
-        error = "The file \"" + source + "\" could not be copied into the library: " + why;
-        return 0;
-    }
-    return 1;
-}
-
 namespace
 {
-
-// The format an extension promises ("jpeg" is "jpg"), lower case.
-std::string promisedformat(const std::string &path)
-{
-    for (const char *ext : {"jpg", "png", "bmp", "gif", "mp3", "wav"})
-        if (extequals(path, ext)) return ext;
-    return extequals(path, "jpeg") ? "jpg" : "";
-}
-
-std::string formatname(const std::string &format)
-{
-    if (format == "jpg") return "JPEG picture";
-    if (format == "mp3") return "mp3 sound";
-    if (format == "wav") return "Wave sound";
-    std::string upper = format;
-    for (char &c : upper)
-        c = char(c - 'a' + 'A');
-    return upper + " picture";
-}
 
 std::string errnotext(const char *what)
 {
@@ -142,19 +86,13 @@ struct sFd {
     sFd &operator=(const sFd &) = delete;
 };
 
-std::string toolarge()
-{
-    return "is larger than " + std::string(MEDIAIMPORT_MAXTEXT) + " (" +
-           std::to_string(MEDIAIMPORT_MAXBYTES) + " bytes), more than a card's picture or sound may be";
-}
-
 // Why the file named by source, or the one open at fd, cannot be brought in; "" when it can.
 std::string refusal(const struct stat &st)
 {
     if (S_ISLNK(st.st_mode)) return "is a link";
     if (S_ISDIR(st.st_mode)) return "is a folder";
     if (!S_ISREG(st.st_mode)) return "is no regular file";
-    if (st.st_size > MEDIAIMPORT_MAXBYTES) return toolarge();
+    if (st.st_size > MEDIA_MAXBYTES) return mediatoolarge();
     return std::string();
 }
 
@@ -207,9 +145,6 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
         why = reason;
         return 0;
     };
-    const std::string format = promisedformat(source);
-    if (sound ? !issoundfile(source) : !ispicturefile(source))
-        return refuse(sound ? "is no mp3 or Wave sound" : "is no JPEG, PNG, BMP or GIF picture");
     // The name is looked at without following a link, and only a regular file is opened at all: a
     // device is never opened, a FIFO never waited for.
     struct stat named;
@@ -229,8 +164,8 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     std::string bytes;
     reason = readopen(in.fd, st.st_size, bytes);
     if (!reason.empty()) return refuse(reason);
-    if (mediaformatof(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()) != format)
-        return refuse("its bytes are no " + formatname(format));
+    const sMediaKind got = mediakind(bytes, sound ? MEDIA_SOUND : MEDIA_PICTURE);
+    if (!got) return refuse(got.why);
 
     const std::string folder = sound ? soundsfolder() : imgsfolder();
     const char *prefix = sound ? "Sounds\\" : "Imgs\\";
@@ -238,11 +173,12 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     const std::string home = realfolder(folder);
     if (home.empty()) return refuse("cannot be copied: the folder " + folder + " cannot be made");
     const std::string own = afterlast(nativepath(source), '/');
-    if (realfolder(dirpart(nativepath(source))) == home && medianame(own) == own) {
+    if (realfolder(dirpart(nativepath(source))) == home && medianame(own) == own &&
+        kindedname(own, got.kind) == own) {
         stored = prefix + own;
         return 1;
     }
-    const std::string name = medianame(source);
+    const std::string name = kindedname(medianame(source), got.kind);
     std::string temp = newtempfile("media", "." + fileext(name));
     if (temp.empty()) return refuse("cannot be copied: no temporary file can be made");
     reason = writeto(temp, bytes);

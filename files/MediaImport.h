@@ -1,10 +1,6 @@
 // Bringing a picture or sound file of the user's into the library: the file is copied into the
 // picture or sound folder, so that the card names it by a short name inside the library
 // ("Imgs\cat.jpg") that survives a save, a backup and a move to another computer.
-//
-// The copy never replaces a file of the folder: a name that is taken gets "_01", "_02", ... before
-// its extension, unless the file of that name already holds the same bytes, which is then used as
-// it is. A file that lies in the folder already under a plain name is not copied at all. Toolkit-free.
 #pragma once
 
 #include <string>
@@ -18,34 +14,17 @@ bool issoundfile(const std::string &path);   // mp3, wav
 // bytes before the extension.
 std::string medianame(const std::string &path);
 
-// Copies source into folder (made when missing; its parent must exist) as described above. 1 with
-// the full path of the file in the folder in result; 0 with a message in error (nothing written).
-int importmediafile(const std::string &source, const std::string &folder, std::string &result,
-                    std::string &error);
-
-// The largest file that outside data (a word list) may bring into the library: a card's picture
-// or sound has no need of more, and a larger file would make every backup carry it. Checked on the
-// file's size before a byte of it is read.
-constexpr long long MEDIAIMPORT_MAXBYTES = 32LL << 20;
-// The limit in words, for messages.
-constexpr const char *MEDIAIMPORT_MAXTEXT = "32 MB";
-
-// The kind of picture or sound the whole content of a file (size bytes) is: "jpg", "png", "bmp",
-// "gif", "mp3" or "wav"; "" when it is none of them. It is recognised by its structure, not by its
-// first bytes: a JPEG or PNG picture decodes; a BMP's headers agree with each other and with its
-// size; a GIF holds a picture in its chain of blocks; an mp3 is frame after frame where each frame
-// says the next one starts (after an ID3 tag of the size it states); a Wave file holds a format
-// chunk that describes a sound and the data chunk after it, all inside its RIFF chunk.
-std::string mediaformatof(const unsigned char *data, size_t size);
-
 // Brings the file at the full path source into the library for a card's picture (sound 0) or
-// sound (sound 1) that outside data names. Only a regular file is taken (no link, FIFO, device or
-// folder), whose name is one of that kind and whose content is what its extension says
-// (mediaformatof), of at most MEDIAIMPORT_MAXBYTES bytes; the size is checked before a byte is
-// read, and the bytes checked are the bytes copied.
+// sound (sound 1): a file the user inserts, drops or names in a word list. Only a regular file is
+// taken (no link, FIFO, device or folder) of at most MEDIA_MAXBYTES bytes, checked before a byte is
+// read, whose bytes the card shows or plays as a picture or a sound as asked (mediakind,
+// richtext/MediaKind.h); the bytes checked are the bytes copied, and the copy is named by their
+// kind ("cat.jpg" holding a PNG picture becomes "cat.png"). It never replaces a file of the folder:
+// a taken name gets "_01", "_02", ... unless that file holds the same bytes, which is then used.
 // The copy gets the user's usual permissions, never wider ones than its source. A file that lies
-// in the media folder already under a plain name is used as it is. 1 with the card's name
-// ("Imgs\cat.png") in stored and copied set when a file was copied; 0 with why (without the name).
+// in the media folder already under a plain name of its kind is used as it is. 1 with the card's
+// name ("Imgs\cat.png") in stored and copied set when a file was copied; 0 with why (without the
+// name). Any thread may call it.
 int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
                        std::string &why);
 

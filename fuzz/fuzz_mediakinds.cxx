@@ -1,22 +1,29 @@
-// Any bytes as a picture or sound brought in from a word list: the check of the whole content walks
-// BMP, GIF, mp3 and Wave files block by block and decodes JPEG and PNG pictures; it must answer one
-// of its kinds or none without reading past the bytes, and answer the same for the same bytes.
-#include "files/MediaImport.h"
+// Any bytes as a picture or sound that comes into the library: the one check every road asks
+// (richtext/MediaKind.h) hands them to the card's picture reader or the sound player's loader; it
+// must answer one of its kinds or why not, and answer the same for the same bytes. The picture
+// reader reads files: the check writes the bytes into the user folder's private temporary folder,
+// here a scratch folder.
+#include "Scratch.h"
+
+#include "common/AppFolders.h"
+#include "richtext/MediaKind.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // A copy of exactly the size given, so that a read past its end shows.
-    std::vector<unsigned char> bytes(data, data + size);
-    const std::string kind = mediaformatof(bytes.data(), bytes.size());
-    if (!kind.empty() && kind != "jpg" && kind != "png" && kind != "bmp" && kind != "gif" && kind != "mp3" &&
-        kind != "wav")
+    static const FuzzFolder base("mediakinds");
+    static bool once = (setbasefolder(base.path + "/"), true);
+    (void)once;
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    const sMediaKind got = mediakind(bytes);
+    if (got.kind.empty() == got.why.empty()) std::abort();
+    if (!got.kind.empty() && got.kind != "jpg" && got.kind != "png" && got.kind != "bmp" &&
+        got.kind != "gif" && got.kind != "mp3" && got.kind != "wav")
         std::abort();
-    if (mediaformatof(bytes.data(), bytes.size()) != kind) std::abort();
+    const sMediaKind again = mediakind(bytes);
+    if (again.kind != got.kind || again.why != got.why) std::abort();
     return 0;
 }

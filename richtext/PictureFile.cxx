@@ -10,34 +10,62 @@
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_PNG_Image.H>
-#include <FL/Fl_Pixmap.H>
 
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
 
 // An FLTK picture as 3-byte RGB rows; null for a picture the reader could not decode. An alpha
 // channel is dropped without blending: many programs write 32-bit BMPs with a zero fourth byte,
-// and those pictures would otherwise vanish. A GIF's transparent pixels come from the pixmap
-// conversion onto white, so they show white.
-CFrameBuffer *fromfltk(Fl_Image *img)
+// and those pictures would otherwise vanish.
+CFrameBuffer *fromfltk(Fl_RGB_Image *rgb)
 {
-    if (!img || img->fail() || img->w() <= 0 || img->h() <= 0) return nullptr;
-    std::unique_ptr<Fl_RGB_Image> converted;
-    Fl_RGB_Image *rgb = dynamic_cast<Fl_RGB_Image *>(img);
-    if (!rgb) {
-        Fl_Pixmap *pm = dynamic_cast<Fl_Pixmap *>(img);
-        if (!pm) return nullptr;
-        converted.reset(new Fl_RGB_Image(pm, FL_WHITE));
-        rgb = converted.get();
-    }
+    if (!rgb || rgb->fail() || rgb->w() <= 0 || rgb->h() <= 0) return nullptr;
     int d = rgb->d();
     if (d < 1 || d > 4 || !rgb->data() || !rgb->data()[0]) return nullptr;
     const unsigned char *src = reinterpret_cast<const unsigned char *>(rgb->data()[0]);
     CFrameBuffer *fb = new CFrameBuffer();
     fb->alloc(rgb->w(), rgb->h(), 3);
     rtpixelstorgb(src, rgb->w(), rgb->h(), d, rgb->ld(), fb->data());
+    return fb;
+}
+
+// The GIF reader's pixmap as 3-byte RGB rows, read here rather than through the toolkit's pixmap
+// conversion, which keeps its counts in process-wide variables that the window's own pixmap
+// drawing shares: so a picture can be read on any thread. The pixmap is a header line "w h -n 1",
+// a colour map of n entries of four bytes (key character, red, green, blue) and one line of key
+// characters per row. A blank key is the transparent colour, white as on a card's paper, as long
+// as the map has room for it (n at most 255); a key missing from the map takes the first colour.
+CFrameBuffer *fromgif(Fl_GIF_Image *gif)
+{
+    if (!gif || gif->fail() || gif->w() <= 0 || gif->h() <= 0 || gif->count() < gif->h() + 2) return nullptr;
+    const char *const *lines = gif->data();
+    const char *minus = lines[0] ? std::strchr(lines[0], '-') : nullptr;
+    const long n = minus ? std::strtol(minus + 1, nullptr, 10) : 0;
+    const unsigned char *map = reinterpret_cast<const unsigned char *>(lines[1]);
+    unsigned char colours[256][3];
+    bool known[256] = {};
+    for (long i = 0; i < n && i < 256; ++i) {
+        const unsigned char *entry = map + 4 * i;
+        std::memcpy(colours[entry[0]], entry + 1, 3);
+        known[entry[0]] = true;
+    }
+    static const unsigned char black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
+    const unsigned char *first = n > 0 ? map + 1 : black;
+    const int w = gif->w(), h = gif->h();
+    CFrameBuffer *fb = new CFrameBuffer();
+    fb->alloc(w, h, 3);
+    unsigned char *out = fb->data();
+    for (int y = 0; y < h; ++y) {
+        const unsigned char *row = reinterpret_cast<const unsigned char *>(lines[y + 2]);
+        for (int x = 0; x < w; ++x, out += 3) {
+            const unsigned char key = row[x];
+            const unsigned char *rgb = key == ' ' && n <= 255 ? white : known[key] ? colours[key] : first;
+            std::memcpy(out, rgb, 3);
+        }
+    }
     return fb;
 }
 
@@ -65,7 +93,7 @@ CFrameBuffer *readpicturefile(const std::string &path, const std::string &kind)
         return fromfltk(&img);
     }
     Fl_GIF_Image img(path.c_str());
-    return fromfltk(&img);
+    return fromgif(&img);
 }
 
 CFrameBuffer *readpicturefile(const std::string &path)

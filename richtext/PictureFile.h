@@ -1,7 +1,8 @@
 // Reading a picture file from outside (a card's picture, a chosen or dropped file, a download) into
 // RGB rows: JPEG through the program's own reader, PNG, BMP and GIF through the toolkit's readers
 // after their headers passed pictureheaderok (common/PictureHeader.h). This is the only way the
-// program decodes such a file.
+// program decodes such a file. It touches no state of the window's toolkit beyond the readers' own
+// objects, so any thread may read a picture (the media check reads them on worker threads).
 #pragma once
 
 #include <string>

@@ -6,13 +6,12 @@
 #include "common/FileChooser.h"
 #include "common/FileUtils.h"
 #include "files/MediaImport.h"
-#include "richtext/Fl_RT_Image.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "widgets/BusyWork.h"
 #include "widgets/MessageBox.h"
 
 #include <FL/Fl_Group.H>
-
-#include <memory>
+#include <FL/Fl_Window.H>
 
 namespace
 {
@@ -22,18 +21,6 @@ Fl_Rich_Text_Single *(*mediatarget)() = nullptr;
 int desktopchooser(std::string &result, const char *title, const char *filter)
 {
     return choosefile(result, title, filter, nullptr, nullptr, CHOOSE_OPEN_FILE);
-}
-
-// True when the file reads as a picture of its kind with at least one pixel, read as a card reads
-// its pictures: the size and GIF checks come first, since the toolkit's readers do not survive
-// every file.
-bool readablepicture(const std::string &path)
-{
-    Fl_Group *saved = Fl_Group::current();
-    Fl_Group::current(nullptr);
-    Fl_RT_Image probe(0, 0, 10, 10);
-    Fl_Group::current(saved);
-    return probe.load(path.c_str(), 1) == 1;
 }
 
 void insertchosen(int sound)
@@ -83,27 +70,21 @@ int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int so
 {
     error.clear();
     if (!editor) return 0;
-    std::string name = afterlast(path, '/');
-    if (sound && !issoundfile(path)) {
-        error = "\"" + name + "\" is not an mp3 or Wave sound file.";
+    std::string stored, why;
+    int copied = 0, ok = 0;
+    // Reading and checking a file of up to the size limit takes a moment: the window keeps drawing.
+    runbusywork(
+        sound ? "Checking the sound ..." : "Checking the picture ...",
+        [&] { ok = importoutsidemedia(path, sound, stored, copied, why); }, nullptr, editor->window());
+    if (!ok) {
+        error = "\"" + afterlast(path, '/') + "\" " + why + "; nothing was inserted.";
         return 0;
     }
-    if (!sound && !ispicturefile(path)) {
-        error = "\"" + name + "\" is not a JPEG, PNG, BMP or GIF picture.";
-        return 0;
-    }
-    if (!sound && isfile(path) == 1 && !readablepicture(path)) {
-        error = "\"" + name + "\" cannot be read as a picture.";
-        return 0;
-    }
-    std::string stored;
-    if (!importmediafile(path, sound ? soundsfolder() : imgsfolder(), stored, error)) return 0;
     // The card names the file as the library stores media names: relative to the user folder.
-    std::string relative = std::string(sound ? "Sounds\\" : "Imgs\\") + afterlast(stored, '/');
     if (sound)
-        editor->insertsound(relative.c_str(), 1);
+        editor->insertsound(stored.c_str(), 1);
     else
-        editor->insertimage(relative.c_str(), 1);
+        editor->insertimage(stored.c_str(), 1);
     if (editor->parent()) editor->parent()->redraw();
     return 1;
 }

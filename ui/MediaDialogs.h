@@ -1,6 +1,7 @@
 // Edit > "insert image ..." and "insert sound ...": the user picks a picture or sound file, which is
-// copied into the library's picture or sound folder (never over another file) and inserted at the
-// caret of the card editor that has the keyboard focus. GUI thread only.
+// copied into the library's picture or sound folder (never over another file, under a name of the
+// kind its bytes are) and inserted at the caret of the card editor that has the keyboard focus. A
+// file the card would not show or play is refused with the reason. GUI thread only.
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ void cbMInsertSound(Fl_Widget *w, void *data);
 // folder); tests replace it. 1 with the chosen path, 0 when cancelled.
 extern int (*choosemediafile)(std::string &result, const char *title, const char *filter);
 
-// Copies path into the library and inserts it into editor as a picture (sound 0) or a sound.
-// 1 when inserted; 0 with the reason in error when the file is of the wrong kind, not a readable
-// picture, or cannot be copied (the commands show it in a message box).
+// Copies path into the library and inserts it into editor as a picture (sound 0) or a sound, as
+// importoutsidemedia brings it in (files/MediaImport.h), while the window keeps drawing. 1 when
+// inserted; 0 with the reason in error (the file's name and why the card would not show or play it,
+// or why it cannot be copied; the commands show it in a message box).
 int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int sound, std::string &error);

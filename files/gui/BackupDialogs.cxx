@@ -6,6 +6,7 @@
 #include "files/Archive.h"
 #include "files/ArchiveMedia.h"
 #include "files/Backup.h"
+#include "widgets/BusyWork.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Progress_Theme.h"
@@ -160,20 +161,8 @@ sBackupDialog &backupdialog()
 sRestoreDialog &restoredialog()
 {
     static sRestoreDialog d = [] {
-        sRestoreDialog r;
-        Fl_Group *saved = Fl_Group::current();
-        Fl_Group::current(nullptr);
-        r.window = new Fl_Double_Window(320, 90, "Restore");
-        r.progress = new Fl_Progress_Theme(15, 41, 276, 25);
-        r.progress->minimum(0);
-        r.progress->maximum(100);
-        r.status = new Fl_Box(15, 18, 280, 17, "Loading");
-        r.status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-        r.window->end();
-        r.window->color(Fl_Color(panelcolor()));
-        r.window->set_modal();
-        Fl_Group::current(saved);
-        return r;
+        const sProgressBox box = makeprogressbox("Restore", "Loading");
+        return sRestoreDialog{box.window, box.progress, box.status};
     }();
     return d;
 }

@@ -2,8 +2,8 @@
 // replacing a file there.
 #include "files_fixture.h"
 
-#include "MediaBytes.h"
 #include "files/MediaImport.h"
+#include "testsupport/MediaBytes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,35 +20,38 @@ class MediaImport : public UserFolder
         writebinfile(path, content.data(), content.size());
         return path;
     }
-    // Imports and returns the name of the file in the picture folder ("" on failure).
+    // Inserts a picture and returns the name of the file in the picture folder ("" on failure).
     std::string import(const std::string &source)
     {
-        std::string result, error;
-        int ok = importmediafile(source, imgsfolder(), result, error);
-        EXPECT_EQ(ok != 0, error.empty()) << error;
+        std::string stored, why;
+        int copied = 0;
+        int ok = importoutsidemedia(source, 0, stored, copied, why);
+        EXPECT_EQ(ok != 0, why.empty()) << why;
         if (!ok) return std::string();
-        EXPECT_EQ(dirpart(result), dirpart(joinpath(imgsfolder(), "x")));
-        return afterlast(result, '/');
+        EXPECT_EQ(stored.substr(0, 5), "Imgs\\");
+        return stored.substr(5);
     }
 };
 
 TEST_F(MediaImport, CopiesUnderItsOwnNameAndNeverReplacesAnotherFile)
 {
-    std::string cat = outside("cat.jpg", "first cat");
+    const std::string first = mediabytes::jpeg(0), second = mediabytes::jpeg(30),
+                      third = mediabytes::jpeg(60);
+    std::string cat = outside("cat.jpg", first);
     EXPECT_EQ(import(cat), "cat.jpg");
-    EXPECT_EQ(getuser("Imgs/cat.jpg"), "first cat");
+    EXPECT_EQ(getuser("Imgs/cat.jpg"), first);
     // The same file again: the copy there is used, nothing new is made.
     EXPECT_EQ(import(cat), "cat.jpg");
     // Another file of the same name keeps the first one and gets a free name.
     ::mkdir((top + "other").c_str(), 0755);
-    std::string other = outside("other/cat.jpg", "second cat");
+    std::string other = outside("other/cat.jpg", second);
     EXPECT_EQ(import(other), "cat_01.jpg");
-    EXPECT_EQ(getuser("Imgs/cat.jpg"), "first cat");
-    EXPECT_EQ(getuser("Imgs/cat_01.jpg"), "second cat");
+    EXPECT_EQ(getuser("Imgs/cat.jpg"), first);
+    EXPECT_EQ(getuser("Imgs/cat_01.jpg"), second);
     // A third one skips both taken names.
-    std::string third = outside("other/third.jpg", "third cat");
+    std::string owl = outside("other/third.jpg", third);
     put("Imgs/third.jpg", "someone else's");
-    EXPECT_EQ(import(third), "third_01.jpg");
+    EXPECT_EQ(import(owl), "third_01.jpg");
     EXPECT_EQ(getuser("Imgs/third.jpg"), "someone else's");
     // Nothing is left behind in the private temporary folder.
     EXPECT_TRUE(tree(base + "temp").empty() || tree(tempfolder()).empty());
@@ -56,11 +59,13 @@ TEST_F(MediaImport, CopiesUnderItsOwnNameAndNeverReplacesAnotherFile)
 
 TEST_F(MediaImport, FileInsideTheFolderIsUsedAsItIs)
 {
-    put("Imgs/dog.png", "dog");
-    std::string result, error;
-    ASSERT_EQ(importmediafile(joinpath(imgsfolder(), "dog.png"), imgsfolder(), result, error), 1);
-    EXPECT_EQ(afterlast(result, '/'), "dog.png");
+    put("Imgs/dog.png", mediabytes::png());
+    EXPECT_EQ(import(joinpath(imgsfolder(), "dog.png")), "dog.png");
     EXPECT_EQ(tree(imgsfolder()).size(), 1u);
+    // Under a name of another kind it is copied under the name of its own.
+    put("Imgs/fox.jpg", mediabytes::png(40));
+    EXPECT_EQ(import(joinpath(imgsfolder(), "fox.jpg")), "fox.png");
+    EXPECT_EQ(getuser("Imgs/fox.png"), mediabytes::png(40));
 }
 
 TEST_F(MediaImport, NamesThatCardTextCannotHoldAreMadePlain)
@@ -74,22 +79,25 @@ TEST_F(MediaImport, NamesThatCardTextCannotHoldAreMadePlain)
     };
     for (const Case &c : cases)
         EXPECT_EQ(medianame(c.given), c.stored) << c.given;
-    EXPECT_EQ(import(outside("Eule ü.jpg", "owl")), "Eule___.jpg");
+    EXPECT_EQ(import(outside("Eule ü.jpg", mediabytes::jpeg())), "Eule___.jpg");
 }
 
 TEST_F(MediaImport, MissingOrUnreadableSourceIsAnErrorAndWritesNothing)
 {
-    std::string result, error;
-    EXPECT_EQ(importmediafile(top + "none.jpg", imgsfolder(), result, error), 0);
-    EXPECT_NE(error.find("none.jpg"), std::string::npos);
-    EXPECT_EQ(importmediafile(top, imgsfolder(), result, error), 0); // a folder
-    std::string locked = outside("locked.jpg", "x");
+    std::string stored, why;
+    int copied = 0;
+    EXPECT_EQ(importoutsidemedia(top + "none.jpg", 0, stored, copied, why), 0);
+    EXPECT_EQ(why, "does not exist");
+    EXPECT_EQ(importoutsidemedia(top, 0, stored, copied, why), 0);
+    EXPECT_EQ(why, "is a folder");
+    std::string locked = outside("locked.jpg", mediabytes::jpeg());
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) { // not when the tests run as root
-        EXPECT_EQ(importmediafile(locked, imgsfolder(), result, error), 0);
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(importoutsidemedia(locked, 0, stored, copied, why), 0);
+        EXPECT_EQ(why, "cannot be read: Permission denied");
     }
-    EXPECT_TRUE(result.empty());
+    EXPECT_TRUE(stored.empty());
+    EXPECT_EQ(copied, 0);
     EXPECT_TRUE(tree(imgsfolder()).empty());
 }
 
@@ -117,8 +125,8 @@ const std::string MP3BYTES = mediabytes::mp3();
 } // namespace
 
 // The names of a word list's pictures and sounds as the imported cards keep them: a full path to a
-// picture or sound of the kind its markup says, whose bytes are what its name says, is copied into
-// the folder of that kind (the same file named again is the copy made before); every name whose
+// picture or sound of the kind its markup says is copied into the folder of that kind under a name
+// of the kind its bytes are (the same file named again is the copy made before); every name whose
 // file the card cannot show or play says why.
 TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
 {
@@ -126,6 +134,7 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
     put("Sounds/hi.wav", WAVBYTES);
     const std::string cat = outside("cat.png", PNGBYTES), song = outside("song.MP3", MP3BYTES);
     const std::string fake = outside("fake.mp3", PNGBYTES), text = outside("text.gif", "GIF");
+    const std::string kitten = outside("kitten.jpg", PNGBYTES);
     ::mkfifo((top + "pipe.png").c_str(), 0600);
     const struct {
         int sound;
@@ -144,15 +153,16 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
         {0, "pics/cat.png", "pics/cat.png", "lies outside the library's Imgs and Sounds folders", 0},
         {1, "here.png", "here.png", "is no mp3 or Wave sound", 0},
         {0, "hi.wav", "hi.wav", "is no JPEG, PNG, BMP or GIF picture", 0},
-        // A sound named like a picture stays a sound, and is no sound.
-        {1, cat, cat, "not copied: is no mp3 or Wave sound", 0},
-        {0, song, song, "not copied: is no JPEG, PNG, BMP or GIF picture", 0},
-        {1, fake, fake, "not copied: its bytes are no mp3 sound", 0},
-        {0, text, text, "not copied: its bytes are no GIF picture", 0},
+        // The bytes say what a file is, whatever its name says; the copy is named by them.
+        {0, kitten, "Imgs\\kitten.png", "", 1},
+        {1, cat, cat, "not copied: is a PNG picture, not a sound", 0},
+        {0, song, song, "not copied: is an mp3 sound, not a picture", 0},
+        {1, fake, fake, "not copied: is a PNG picture, not a sound", 0},
+        {0, text, text, "not copied: starts as a GIF picture but the picture reader cannot read it", 0},
         {0, top + "none.png", top + "none.png", "not copied: does not exist", 0},
         {0, top + "pipe.png", top + "pipe.png", "not copied: is no regular file", 0},
-        {0, top, top, "not copied: is no JPEG, PNG, BMP or GIF picture", 0},
-        {0, "/etc/passwd", "/etc/passwd", "not copied: is no JPEG, PNG, BMP or GIF picture", 0},
+        {0, top, top, "not copied: is a folder", 0},
+        {0, "/etc/passwd", "/etc/passwd", "not copied: is no picture the program can show", 0},
         {0, "C:\\pics\\cat.png", "C:\\pics\\cat.png", "lies outside the library's Imgs and Sounds folders",
          0},
     };
@@ -164,79 +174,8 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
         EXPECT_EQ(copied, row.copied) << row.name;
     }
     EXPECT_EQ(tree(imgsfolder()),
-              (std::map<std::string, std::string>{{"here.png", PNGBYTES}, {"cat.png", PNGBYTES}}));
+              (std::map<std::string, std::string>{
+                  {"here.png", PNGBYTES}, {"cat.png", PNGBYTES}, {"kitten.png", PNGBYTES}}));
     EXPECT_EQ(tree(soundsfolder()),
               (std::map<std::string, std::string>{{"hi.wav", WAVBYTES}, {"song.MP3", MP3BYTES}}));
-}
-
-// The whole content decides what a file is, whatever its name: real pictures and sounds of every
-// kind are taken, and a file whose first bytes only look like one is none.
-TEST(MediaKinds, ByTheirBytes)
-{
-    using namespace mediabytes;
-    const std::string source = std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/";
-    const std::string png = mediabytes::png(), jpeg = mediabytes::jpeg(), bmp = mediabytes::bmp(),
-                      gif = mediabytes::gif(), wav = mediabytes::wav(), mp3 = mediabytes::mp3();
-    auto with = [](std::string bytes, size_t at, const std::string &put) {
-        return bytes.replace(at, put.size(), put);
-    };
-    auto le32 = [](uint32_t v) {
-        std::string s;
-        put32(s, v);
-        return s;
-    };
-    // A private text whose first bytes are what the old check of two or three bytes took.
-    const std::string utf16("\xFF\xFE"
-                            "H\0e\0l\0l\0o\0,\0 \0s\0e\0c\0r\0e\0t\0\n\0",
-                            30);
-    const struct {
-        const char *what;
-        std::string bytes, format;
-    } rows[] = {
-        {"a JPEG picture", jpeg, "jpg"},
-        {"a JPEG picture of other pixels", mediabytes::jpeg(90), "jpg"},
-        {"a PNG picture", png, "png"},
-        {"a PNG picture with bytes after its end", png + "holiday", "png"},
-        {"a BMP picture", bmp, "bmp"},
-        {"a BMP picture checked in", readall(source + "blue.bmp"), "bmp"},
-        {"a GIF picture", gif, "gif"},
-        {"a GIF picture without its trailer", mediabytes::gif(false), "gif"},
-        {"a GIF picture checked in", readall(source + "red.gif"), "gif"},
-        {"a Wave sound", wav, "wav"},
-        {"an mp3 sound after an ID3 tag", mp3, "mp3"},
-        {"an mp3 sound without a tag", mediabytes::mp3(8, false), "mp3"},
-        {"an mp3 sound with a tag at its end", mp3 + "TAG" + std::string(125, ' '), "mp3"},
-        {"an mp3 sound whose last frame is cut", mp3.substr(0, mp3.size() - 100), "mp3"},
-
-        {"a text starting \"BM\"", "BM secret: password=hunter2 and the rest of the notes\n", ""},
-        {"a text starting \"ID3\"", "ID3 secret token=0123456789abcdef\n", ""},
-        {"a UTF-16 text (FF FE)", utf16, ""},
-        {"a BMP stating another size", with(bmp, 2, le32(uint32_t(bmp.size() + 1))), ""},
-        {"a BMP of two planes", with(bmp, 26, std::string("\x02\x00", 2)), ""},
-        {"a BMP of 7 bits a pixel", with(bmp, 28, std::string("\x07\x00", 2)), ""},
-        {"a BMP with an unknown header size", with(bmp, 14, le32(41)), ""},
-        {"a BMP whose pixels lie past its end", with(bmp, 10, le32(60)), ""},
-        {"an ID3 tag stating another size", with(mp3, 9, std::string(1, char(mp3[9] + 1))), ""},
-        {"an ID3 tag followed by text", mp3.substr(0, 25) + "secret token=0123456789abcdef and more text\n",
-         ""},
-        {"one frame header, then text", std::string("\xFF\xFB\x90\xC0", 4) + std::string(413, 'x') + "secret",
-         ""},
-        {"a frame of another stream kind in between",
-         mp3.substr(0, 25 + 417) + with(mp3.substr(25 + 417), 2, "\x94"), ""},
-        {"a PNG whose picture is damaged", with(png, 45, "\x01\x02"), ""},
-        {"a PNG signature and text", std::string("\x89PNG\r\n\x1A\n", 8) + "secret", ""},
-        {"a JPEG start and text", std::string("\xFF\xD8\xFF\xE0", 4) + "secret token=0123456789", ""},
-        {"a GIF header and text", "GIF89a secret: password=hunter2\n", ""},
-        {"a GIF without a picture", gif.substr(0, 27) + ";", ""},
-        {"a Wave file without a format chunk", "RIFF" + le32(12) + "WAVEdata" + le32(0), ""},
-        {"a Wave file stating more than it holds", with(wav, 4, le32(uint32_t(wav.size()))), ""},
-        {"a Wave file of an unknown format", with(wav, 20, std::string("\x99\x00", 2)), ""},
-        {"a RIFF file of another form", with(wav, 8, "AVI "), ""},
-        {"a key", "-----BEGIN OPENSSH PRIVATE KEY-----\n", ""},
-        {"nothing", "", ""},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(mediaformatof(reinterpret_cast<const unsigned char *>(row.bytes.data()), row.bytes.size()),
-                  row.format)
-            << row.what;
 }

@@ -2,8 +2,8 @@
 // regular file whose bytes are the picture or sound its markup and name say is copied into the
 // library, with no wider permissions than its source; the message names each file copied in (and
 // from where) and each one left out (and why); a later backup works and carries what was copied.
-#include "MediaBytes.h"
 #include "files_fixture.h"
+#include "testsupport/MediaBytes.h"
 
 #include "files/Archive.h"
 #include "files/ArchiveMedia.h"
@@ -11,6 +11,7 @@
 #include "files/ImportDatabase.h"
 #include "files/MediaImport.h"
 #include "files/WordListImport.h"
+#include "richtext/MediaKind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,7 +130,7 @@ TEST_F(WordListMedia, OnlyPicturesAreCopiedAndEachFileIsNamed)
         // 2,000,000,000 bytes that take no disk, and a file one byte past the limit: far more than a
         // card's picture, refused by their size alone.
         for (const auto &big : {std::make_pair("big.png", off_t(2000000000)),
-                                std::make_pair("over.png", off_t(MEDIAIMPORT_MAXBYTES) + 1)}) {
+                                std::make_pair("over.png", off_t(MEDIA_MAXBYTES) + 1)}) {
             file(big.first, PNGBYTES, 0644);
             int fd = ::open((out + big.first).c_str(), O_WRONLY);
             ASSERT_GE(fd, 0);
@@ -163,7 +164,7 @@ TEST_F(WordListMedia, OnlyPicturesAreCopiedAndEachFileIsNamed)
             {out + "private/holiday.png", "Imgs\\holiday.png", "holiday.png", 0600,
              "Imgs\\holiday.png (from " + out + "private/holiday.png)"},
             {out + "private/id_rsa.png", out + "private/id_rsa.png", "", 0,
-             out + "private/id_rsa.png (not copied: its bytes are no PNG picture)"},
+             out + "private/id_rsa.png (not copied: is no picture the program can show)"},
             // A picture the library has already is used where it is, without a word.
             {imgsfolder() + "here.png", "Imgs\\here.png", "", 0, ""},
         };
@@ -231,9 +232,9 @@ TEST_F(WordListMedia, NamesAsWrittenAndSoundsStaySounds)
         {"snd: \"" + out + "bark.wav\"", "{\\sound \\file \"Sounds\\bark.wav\"}",
          "Sounds\\bark.wav (from " + out + "bark.wav)"},
         {"snd: \"" + out + "fake.mp3\"", "{\\sound \\file \"" + out + "fake.mp3\"}",
-         out + "fake.mp3 (not copied: its bytes are no mp3 sound)"},
+         out + "fake.mp3 (not copied: is a PNG picture, not a sound)"},
         {"snd: \"" + out + "meow.png\"", "{\\sound \\file \"" + out + "meow.png\"}",
-         out + "meow.png (not copied: is no mp3 or Wave sound)"},
+         out + "meow.png (not copied: is a PNG picture, not a sound)"},
         {"snd: \"there.png\"", "{\\sound \\file \"there.png\"}", "there.png (is no mp3 or Wave sound)"},
     };
     for (int format : {IMPORT_TEXT, IMPORT_CSV}) {
@@ -270,11 +271,12 @@ TEST_F(WordListMedia, PrivateFilesThatOnlyStartLikeMediaStayOut)
         std::string markup, said;
     } rows[] = {
         {"img: \"" + out + "private/notes.bmp\"",
-         out + "private/notes.bmp (not copied: its bytes are no BMP picture)"},
+         out +
+             "private/notes.bmp (not copied: starts as a BMP picture but the picture reader cannot read it)"},
         {"snd: \"" + out + "private/voice.mp3\"",
-         out + "private/voice.mp3 (not copied: its bytes are no mp3 sound)"},
+         out + "private/voice.mp3 (not copied: is no sound the program can play)"},
         {"snd: \"" + out + "private/memo.mp3\"",
-         out + "private/memo.mp3 (not copied: its bytes are no mp3 sound)"},
+         out + "private/memo.mp3 (not copied: is no sound the program can play)"},
     };
     for (int format : {IMPORT_TEXT, IMPORT_CSV}) {
         SCOPED_TRACE(format == IMPORT_CSV ? "CSV" : "text");

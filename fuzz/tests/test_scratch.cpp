@@ -116,6 +116,7 @@ TEST(FuzzScratch, TargetsLeaveNothingInTheHomeOrTemporaryFolder)
     } targets[] = {
         {"fuzz_pack_replay", "TSRP pack 0 4 x\n"},
         {"fuzz_richedit_replay", std::string("a\x1f\x1f b", 5)}, // typing and two pictures
+        {"fuzz_mediakinds_replay", "GIF89a"},                    // a picture's bytes to check
     };
     for (const auto &t : targets)
         for (bool interrupted : {false, true}) {

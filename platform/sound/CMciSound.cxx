@@ -1,5 +1,6 @@
 #include "CMciSound.h"
 
+#include "SoundDevice.h"
 #include "WavHeader.h"
 #include "platform/AtomicFile.h"
 
@@ -8,24 +9,63 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
-// The mixer is opened once for every player of the process and closed when the last one goes.
-static int device_users = 0;
+// The mixer is opened once for every user of the process and closed when the last one goes.
+namespace
+{
+std::mutex device_lock;
+int device_users = 0;
+
+// Starts the audio subsystem and the mixer on the driver SDL chooses, or on driver; 1 or 0 with why.
+int openmixer(const char *driver, std::string &why)
+{
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    int inited = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!inited) {
+        why = std::string("No audio device is available: ") + SDL_GetError();
+        return 0;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        why = std::string("No audio device is available: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    return 1;
+}
+} // namespace
+
+int acquiresounddevice(std::string &why, bool silentok)
+{
+    std::lock_guard<std::mutex> g(device_lock);
+    if (device_users == 0) {
+        std::string silentwhy;
+        // The silent driver only when SDL holds no other audio driver (a recording may run).
+        if (!openmixer(nullptr, why) &&
+            !(silentok && !SDL_WasInit(SDL_INIT_AUDIO) && openmixer("dummy", silentwhy)))
+            return 0;
+    }
+    device_users++;
+    return 1;
+}
+
+void releasesounddevice()
+{
+    std::lock_guard<std::mutex> g(device_lock);
+    if (device_users > 0 && --device_users == 0) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
 
 int CMciSound::acquiredevice()
 {
     if (holdsdevice_) return 1;
-    if (device_users == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return fail(std::string("No audio device is available: ") + SDL_GetError());
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-            std::string why = std::string("No audio device is available: ") + Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return fail(why);
-        }
-        Mix_Init(MIX_INIT_MP3);
-    }
-    device_users++;
+    std::string why;
+    if (!acquiresounddevice(why)) return fail(why);
     holdsdevice_ = true;
     return 1;
 }
@@ -34,11 +74,7 @@ void CMciSound::releasedevice()
 {
     if (!holdsdevice_) return;
     holdsdevice_ = false;
-    if (--device_users == 0) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    releasesounddevice();
 }
 
 CMciSound::CMciSound() {}

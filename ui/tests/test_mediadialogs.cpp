@@ -8,6 +8,7 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 #include "widgets/VistaTheme.h"
 
@@ -87,14 +88,20 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
     const std::string gifdata = std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/";
     const Case cases[] = {
         {"red box.bmp", bmpbytes(), 0, "Imgs\\red_box.bmp", ""},
-        {"hello.wav", "RIFF....WAVE", 1, "Sounds\\hello.wav", ""},
-        {"notes.txt", "text", 0, "", "not a JPEG, PNG, BMP or GIF"},
-        {"broken.png", "not a png at all", 0, "", "cannot be read as a picture"},
+        {"hello.wav", mediabytes::wav(), 1, "Sounds\\hello.wav", ""},
+        // The bytes decide the kind, and the name the copy gets.
+        {"kitten.jpg", mediabytes::png(), 0, "Imgs\\kitten.png", ""},
+        {"voice.mp3", mediabytes::wav(), 1, "Sounds\\voice.wav", ""},
+        {"notes.txt", "text", 0, "",
+         "\"notes.txt\" is no picture the program can show; nothing was inserted."},
+        {"broken.png", "not a png at all", 0, "", "is no picture the program can show"},
+        {"song.mp3", mediabytes::png(), 1, "",
+         "\"song.mp3\" is a PNG picture, not a sound; nothing was inserted."},
         // Files the toolkit's GIF reader does not survive (it never returns, or writes past its
         // buffer): refused before they reach it.
-        {"noimage.gif", readall(gifdata + "noimage.gif"), 0, "", "cannot be read as a picture"},
-        {"badcode.gif", readall(gifdata + "badcode.gif"), 0, "", "cannot be read as a picture"},
-        {"song.ogg", "OggS", 1, "", "not an mp3 or Wave"},
+        {"noimage.gif", readall(gifdata + "noimage.gif"), 0, "", "the picture reader cannot read it"},
+        {"badcode.gif", readall(gifdata + "badcode.gif"), 0, "", "the picture reader cannot read it"},
+        {"song.ogg", "OggS", 1, "", "is no sound the program can play"},
     };
     for (const Case &c : cases)
         ASSERT_FALSE(c.bytes.empty()) << c.name << ": fixture missing";
@@ -117,6 +124,8 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
     // Refused files left nothing in the media folders.
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "notes.txt")), -1);
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "broken.png")), -1);
+    EXPECT_EQ(isfile(joinpath(soundsfolder(), "song.mp3")), -1);
+    EXPECT_EQ(isfile(joinpath(imgsfolder(), "kitten.jpg")), -1);
 }
 
 TEST_F(InsertMedia, CardTextNamesThePictureAgainAfterReading)
@@ -153,7 +162,7 @@ TEST_F(InsertMedia, MenuCommandsAskTheChooserAndFillTheFocusedEditor)
     CMainUI::cbMInsertImg(nullptr, nullptr);
     EXPECT_EQ(asked, "Import image ...");
     EXPECT_NE(std::string(editor().rtf()).find("Imgs\\cat.bmp"), std::string::npos);
-    chosen = file("meow.mp3", "ID3");
+    chosen = file("meow.mp3", mediabytes::mp3());
     CMainUI::cbMInsertSound(nullptr, nullptr);
     EXPECT_EQ(asked, "Import sound ...");
     EXPECT_NE(std::string(editor().rtf()).find("Sounds\\meow.mp3"), std::string::npos);

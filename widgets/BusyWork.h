@@ -1,0 +1,34 @@
+// Work that must not hold the window, such as checking the pictures and sounds of an import: it
+// runs on a worker thread while the caller, on the GUI thread, keeps every window drawing. A small
+// modal window says what is being done and how far it is; while it is up the other windows take
+// no input, so nothing the work will change moves under it. The work itself touches no widget.
+//
+//     std::atomic<int> done{0};
+//     runbusywork("Checking pictures and sounds", [&] { for (...) { check(f); ++done; } },
+//                 [&] { return 100 * done / total; });
+#pragma once
+
+#include <functional>
+#include <string>
+
+class Fl_Box;
+class Fl_Double_Window;
+class Fl_Progress;
+class Fl_Window;
+
+// A modal box of a status line over a progress bar (0 to 100), as the program's waits show them;
+// built hidden, outside any group.
+struct sProgressBox {
+    Fl_Double_Window *window = nullptr;
+    Fl_Progress *progress = nullptr;
+    Fl_Box *status = nullptr;
+};
+sProgressBox makeprogressbox(const char *title, const char *status);
+
+// Runs work on a worker thread and returns when it is done; percent (may be empty) is asked for
+// the progress bar while it runs. GUI thread only. over is the window the box is centred over
+// (null: the first shown window).
+void runbusywork(const std::string &text, const std::function<void()> &work,
+                 const std::function<int()> &percent = nullptr, Fl_Window *over = nullptr);
+// The box while a runbusywork shows it (null otherwise), for tests to look at.
+Fl_Window *busyworkwindow();
