@@ -8,6 +8,8 @@
 #include "common/Thread.h"
 #include "common/helpers.h"
 #include "platform/AtomicFile.h"
+#include "platform/sound/SoundCheck.h"
+#include "richtext/MediaKind.h"
 #include "xml/Xml_Doc.h"
 
 #include <atomic>
@@ -248,6 +250,8 @@ class CMediaExtractor
             roots_.insert(descriptorpath(fd));
             ::close(fd);
         }
+        // Every entry is checked as a picture or a sound: the sound device stays open for all.
+        CSoundCheckHold device;
         for (const sEntryInfo &entry : entries) {
             if (abort.load()) return 0;
             if (entry.size >= 0 && !extract(entry)) return 0;
@@ -277,6 +281,8 @@ class CMediaExtractor
     std::string error;
     // Entries passed over: "name (why)".
     std::vector<std::string> leftout;
+    // Entries the cards could not show or play, left out: "name (why)".
+    std::vector<std::string> refused;
 
   private:
     struct sOpenFolder {
@@ -381,13 +387,33 @@ class CMediaExtractor
     }
 
     // 1 when the entry was stored, found already there or passed over; 0 when the read must fail.
+    // Only a picture or a sound the cards show or play is stored (mediakind), under a name that
+    // ends with the kind it is: a card naming "Imgs\\cat.jpg" for a PNG picture names
+    // "Imgs\\cat.png" after the read.
     int extract(const sEntryInfo &entry)
     {
         if (userfolder().size() + entry.name.size() >= PATH_MAX) {
             passover(entry.name, "the name is longer than the system allows for a path");
             return 1;
         }
-        std::string name = entry.name;
+        if (entry.size > MEDIA_MAXBYTES) {
+            refused.push_back(entry.name + " (" + mediatoolarge() + ")");
+            return 1;
+        }
+        std::string bytes(size_t(entry.size), '\0');
+        if (!bytes.empty() && !archive_.preadall(&bytes[0], bytes.size(), entry.offset)) {
+            error = "Cannot read the archive";
+            return 0;
+        }
+        const sMediaKind got = mediakind(bytes);
+        if (!got) {
+            refused.push_back(entry.name + " (" + got.why + ")");
+            return 1;
+        }
+        const size_t last = entry.name.rfind('\\');
+        const std::string wanted =
+            entry.name.substr(0, last + 1) + kindedname(entry.name.substr(last + 1), got.kind);
+        std::string name = wanted;
         for (int attempt = 0; attempt < 20; ++attempt) {
             size_t slash = name.rfind('\\');
             std::string folder = name.substr(0, slash), base = name.substr(slash + 1);
@@ -400,7 +426,7 @@ class CMediaExtractor
             if (fd >= 0) {
                 made_.push_back(name);
                 const std::string target = printablename(userfolder() + nativepath(name));
-                int ok = copy(entry, fd, target);
+                int ok = write(fd, bytes, target);
                 if (::close(fd) != 0 && ok) {
                     error = systemerror("Cannot write", target, errno);
                     ok = 0;
@@ -419,7 +445,7 @@ class CMediaExtractor
                 return 1;
             }
             taken_.insert(name);
-            name = uniquemedianame(entry.name, taken_);
+            name = uniquemedianame(wanted, taken_);
             if (name.empty()) break;
         }
         passover(entry.name, "no free name is left for it");
@@ -442,39 +468,16 @@ class CMediaExtractor
         return S_ISREG(st.st_mode) && st.st_size == size;
     }
 
-    int copy(const sEntryInfo &entry, int fd, const std::string &target)
+    int write(int fd, const std::string &bytes, const std::string &target)
     {
-        loff_t from = entry.offset;
-        int64_t left = entry.size;
-        while (left > 0) {
-            ssize_t n = ::copy_file_range(archive_.fd(), &from, fd, nullptr, size_t(left), 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            left -= n;
-        }
-        // Where the system cannot copy between these files, copy through memory.
-        std::string buffer;
-        while (left > 0) {
-            buffer.resize(COPYBLOCK);
-            size_t want = size_t(left < int64_t(COPYBLOCK) ? left : int64_t(COPYBLOCK));
-            if (!archive_.preadall(&buffer[0], want, from)) {
-                error = "Cannot read the archive";
+        for (size_t done = 0; done < bytes.size();) {
+            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                error = systemerror("Cannot write", target, errno);
                 return 0;
             }
-            const char *p = buffer.data();
-            size_t rest = want;
-            while (rest > 0) {
-                ssize_t w = ::write(fd, p, rest);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) {
-                    error = systemerror("Cannot write", target, errno);
-                    return 0;
-                }
-                p += w;
-                rest -= size_t(w);
-            }
-            from += want;
-            left -= int64_t(want);
+            done += size_t(w);
         }
         return 1;
     }
@@ -493,6 +496,7 @@ struct sLeftOut {
     std::vector<std::string> outside; // entries named outside the media folders
     std::vector<std::string> badname; // entries in them whose names no file can have here
     std::vector<std::string> notmade; // entries whose files could not be made: "name (why)"
+    std::vector<std::string> refused; // entries no card shows or plays: "name (why)"
     std::vector<std::string> nosize;  // entries whose size is below -1
     std::string cut;                  // the entry the end of the file cut off; "" when none was
     bool wascut = false;
@@ -582,6 +586,7 @@ std::string leftouttext(const sLeftOut &leftout)
          "than 255 bytes:",
          leftout.badname);
     list("Passed over, since their files could not be made:", leftout.notmade);
+    list("Left out, since they are no picture or sound the cards can show or play:", leftout.refused);
     return text;
 }
 
@@ -851,6 +856,7 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
     }
     j.counter.store(int(lines.size()) + 9);
     leftout.notmade = extractor.leftout;
+    leftout.refused = extractor.refused;
     if (Xml_Node *root = parsed.root()) {
         fixmediapaths(root, extractor.renames);
         doc->top()->append(std::move(*root));

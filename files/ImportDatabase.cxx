@@ -8,9 +8,11 @@
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
+#include "platform/sound/SoundCheck.h"
 #include "treelist/TreeItem.h"
 #include "xml/Xml_Doc.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -57,22 +59,47 @@ bool dropsearchnames(Fl_Tree_Item *item)
     return dropped;
 }
 
+// What became of one markup's file: the name the cards keep, whether it was copied in, and why the
+// card cannot show or play it ("" when it can).
+struct sListMediaResult {
+    std::string kept, why;
+    int copied = 0;
+};
+
 // Brings the media of a word list's markups into the library (full paths are copied into the
-// media folders, MediaImport.h), each markup once however many cards name it, and renames them on
-// the cards from position from on. The notice names every file copied in from outside the library
-// with where it came from, and every name as the list wrote it whose file the cards cannot show or
-// play, with why; "" when there is nothing to tell.
-std::string importedmedia(CDbTree *db, size_t from, const ListMedia &media)
+// media folders, MediaImport.h), each markup once however many cards name it. Touches nothing but
+// the media folders, so it may run on any thread; done counts the markups finished.
+std::vector<sListMediaResult> bringlistmedia(const ListMedia &media, std::atomic<int> &done)
+{
+    // The sound device stays open for all of the list's sounds.
+    CSoundCheckHold device;
+    std::vector<sListMediaResult> results;
+    results.reserve(media.size());
+    for (const auto &markup : media) {
+        sListMediaResult r;
+        r.kept = importlistmedia(markup.second, markup.first.first, r.why, r.copied);
+        results.push_back(r);
+        done.fetch_add(1);
+    }
+    return results;
+}
+
+// Renames the markups' files on the cards from position from on as results say. The notice names
+// every file copied in from outside the library with where it came from, and every name as the list
+// wrote it whose file the cards cannot show or play, with why; "" when there is nothing to tell.
+std::string importedmedia(CDbTree *db, size_t from, const ListMedia &media,
+                          const std::vector<sListMediaResult> &results)
 {
     std::map<std::string, std::string> renamed[2]; // per kind: a name the cards hold -> its new one
     strlist copied, unshown;
+    size_t n = 0;
     for (const auto &markup : media) {
+        const sListMediaResult &r = results[n++];
         const int sound = markup.first.first;
         const std::string &written = markup.first.second, &stored = markup.second;
-        int brought = 0;
-        std::string why, kept = importlistmedia(stored, sound, why, brought);
-        if (brought) copied.push_back(kept + " (from " + written + ")");
-        if (kept != stored) renamed[sound].emplace(stored, kept);
+        std::string why = r.why;
+        if (r.copied) copied.push_back(r.kept + " (from " + written + ")");
+        if (r.kept != stored) renamed[sound].emplace(stored, r.kept);
         // A name that climbs out of the media folders was cut to its file name by the reader.
         if (written != stored)
             why = "lies outside the library's Imgs and Sounds folders: the card names " + stored +
@@ -162,30 +189,34 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
         error = SEARCHNAMEREFUSED;
         return 0;
     }
+    // The cards are read beside the library, and their pictures and sounds checked and copied in,
+    // before the library is locked: only putting the cards in holds the autosave up.
+    CDbTree read;
+    ListMedia media;
+    int ok = job.format == IMPORT_CSV ? importcsv(job.path, &read, job.swap, job.separator, error, &media)
+                                      : importtext(job.path, &read, job.layout, job.swap, job.marker,
+                                                   job.skipempty, error, &media);
+    if (!ok) return 0; // the readers add all or nothing
+    std::atomic<int> done{0};
+    std::vector<sListMediaResult> results;
+    auto bring = [&] { results = bringlistmedia(media, done); };
+    if (job.runmedia && !media.empty())
+        job.runmedia(bring, done, int(media.size()));
+    else
+        bring();
+
     waitautosave();
     CEditLock lock;
     target = job.intodb ? current : addimportdb(root, job.newname);
     CDbTree *db = static_cast<CDbTree *>(target->data());
-    const int before = db->count();
     const size_t first = db->items.size();
-    ListMedia media;
-    int ok = job.format == IMPORT_CSV
-                 ? importcsv(job.path, db, job.swap, job.separator, error, &media)
-                 : importtext(job.path, db, job.layout, job.swap, job.marker, job.skipempty, error, &media);
-    if (!ok && !job.intodb) {
-        // The readers add all or nothing; the database made for the cards goes with them.
-        target->unlink();
-        delete db;
-        delete target;
-        target = nullptr;
-        return 0;
-    }
-    if (db->count() != before || !job.intodb) thelibrary().changed();
-    if (ok) {
-        error = importedmedia(db, first, media);
-        if (!error.empty()) return 2;
-    }
-    return ok;
+    for (sItem *card : read.items)
+        db->pushnew(card);
+    read.items.clear();
+    read.reindex();
+    if (db->items.size() != first || !job.intodb) thelibrary().changed();
+    error = importedmedia(db, first, media, results);
+    return error.empty() ? 1 : 2;
 }
 
 int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)

@@ -1,9 +1,10 @@
 // The import into the library: a word list into an existing or a new database, and a database
 // file (".qv", or the older ".sqz") or an archive adding its folders and databases.
 //
-// Everything runs on the GUI thread. A word-list import waits for a running autosave and holds the
-// edit lock (EditLock.h) from before the target is made until the reader returns; the library's
-// change counter is bumped when something was added.
+// Everything runs on the GUI thread (a word list's pictures and sounds are checked where the caller
+// says, see sWordListJob::runmedia). A word-list import reads the list beside the library, then
+// waits for a running autosave and holds the edit lock (EditLock.h) from before the target is made
+// until its cards are in; the library's change counter is bumped when something was added.
 //
 //     sWordListJob job;
 //     job.path = path; job.format = IMPORT_CSV; job.intodb = 0; job.newname = "Vokabeln";
@@ -11,6 +12,8 @@
 //     if (!importwordlist(job, lib.root(), current, target, error)) show(error);
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,16 +50,21 @@ struct sWordListJob {
     std::string marker;          // comment marker; empty: no comments
     int skipempty = 0;           // "skip empty lines"
     std::string separator = ","; // CSV separator text
+    // Runs work, the check and copy of the list's pictures and sounds (which touches nothing of the
+    // library and may run on any thread), and returns when it is done; done counts the files
+    // finished of total. The import dialog runs it where the window keeps drawing and shows how
+    // far it is; unset, it runs on the calling thread.
+    std::function<void(const std::function<void()> &work, const std::atomic<int> &done, int total)> runmedia;
 };
 
 // Imports a word list: every card of the file, or none. target is set to the database node that
-// received the cards (null when reading failed: a new database made for them is removed again).
-// A picture or sound named by its full path is copied into the library's media folders when it is
-// one (MediaImport.h) and the card names the copy. 1 when the file was read to its end; 2 when it
-// was, with error naming the files copied into the library (and from where) and the pictures and
-// sounds the cards show as missing (as the list wrote them, and why); 0 with error: no database is
-// current for "into database", the new name is "Search", or the reader's error (which line, and
-// why).
+// received the cards (null when reading failed: no database is made). A picture or sound named by
+// its full path is copied into the library's media folders when the card shows or plays it
+// (MediaImport.h), under a name of its kind, and the card names the copy. The file is read and the
+// pictures and sounds checked (through job.runmedia) before the library is locked. 1 when the file was read
+// to its end; 2 when it was, with error naming the files copied into the library (and from where) and the
+// pictures and sounds the cards show as missing (as the list wrote them, and why); 0 with error: no database
+// is current for "into database", the new name is "Search", or the reader's error (which line, and why).
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
                    std::string &error);
 

@@ -7,6 +7,7 @@
 #include "files/ImportDatabase.h"
 #include "files/WordListFormat.h"
 #include "treelist/TreeItem.h"
+#include "widgets/BusyWork.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Check_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -252,6 +253,11 @@ void CImportDialog::cbok()
         job.marker = comments->value() ? marker->value() : "";
         job.skipempty = skipempty->value();
         job.separator = separator->value();
+        job.runmedia = [](const std::function<void()> &work, const std::atomic<int> &done, int total) {
+            runbusywork(
+                "Checking the pictures and sounds of the list ...", work,
+                [&done, total] { return total > 0 ? 100 * done.load() / total : 0; }, filesmainwindow());
+        };
         int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
         if (!ok) {
             if (!error.empty()) ui.message(error.c_str());

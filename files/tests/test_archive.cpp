@@ -2,6 +2,7 @@
 // archives it must refuse without writing anything.
 #include "ArchiveBytes.h"
 #include "files_fixture.h"
+#include "testsupport/MediaBytes.h"
 
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
@@ -18,6 +19,11 @@ namespace
 const char LIBRARYXML[] = "<?xml version=\"1.0\"?>\n<TessarinDB version=\"1.0\"><folder name=\"Library\">"
                           "<db name=\"Words\"><folder name=\"Words\"><item><itemq><![CDATA[{\\pict \\file "
                           "\"Imgs\\a.jpg\"}]]></itemq></item></folder></db></folder></TessarinDB>\n";
+
+// Real pictures and a sound, of sizes that differ (the reader takes a file of the entry's size for
+// the entry).
+const std::string JPG = mediabytes::jpeg(0), JPG2 = mediabytes::jpeg(90), PNG = mediabytes::png(),
+                  WAV = mediabytes::wav();
 
 class Archive : public UserFolder
 {
@@ -69,13 +75,13 @@ TEST_F(Archive, OlderFormIsRead)
 
 TEST_F(Archive, DatabaseIsFoundPlainAndAfterMedia)
 {
-    writeraw(archive("Imgs\\a.jpg\t3\nqv_database.qv\t1\n",
-                     entry("Imgs\\a.jpg", "abc") + entry(ARCHIVE_DBNAME, LIBRARYXML)));
+    writeraw(archive("Imgs\\a.jpg\t653\nqv_database.qv\t1\n",
+                     entry("Imgs\\a.jpg", JPG) + entry(ARCHIVE_DBNAME, LIBRARYXML)));
     Xml_Doc doc;
     std::string error;
     ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
     EXPECT_EQ(doc.root()->child(0)->attribute("name"), "Library");
-    EXPECT_EQ(getuser("Imgs/a.jpg"), "abc");
+    EXPECT_EQ(getuser("Imgs/a.jpg"), JPG);
 }
 
 TEST_F(Archive, EmptyTableOfContentsReadsNothing)
@@ -90,23 +96,24 @@ TEST_F(Archive, EmptyTableOfContentsReadsNothing)
 TEST_F(Archive, ClashingFilesKeepTheUsersAndRenameTheEntry)
 {
     put("Imgs\\a.jpg", "the user's own picture");
-    put("Imgs\\same.jpg", "xyz");
+    const std::string same(JPG2.size(), 'x');
+    put("Imgs\\same.jpg", same);
     std::string xml = LIBRARYXML;
     xml.replace(xml.find("]]>"), 0, "{\\pict \\file \"Imgs\\same.jpg\"}{\\pict \\file \"Imgs\\a.jpg\"}");
-    writeraw(archive("qv_database.qv\t1\nImgs\\a.jpg\t3\nImgs\\same.jpg\t3\n",
-                     entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\a.jpg", "new") +
-                         entry("Imgs\\same.jpg", "abc")));
+    writeraw(archive("qv_database.qv\t1\nImgs\\a.jpg\t653\nImgs\\same.jpg\t656\n",
+                     entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\a.jpg", JPG) +
+                         entry("Imgs\\same.jpg", JPG2)));
     Xml_Doc doc;
     std::string error;
     ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
     EXPECT_EQ(getuser("Imgs/a.jpg"), "the user's own picture");
-    EXPECT_EQ(getuser("Imgs/same.jpg"), "xyz"); // same size: taken as the same file
+    EXPECT_EQ(getuser("Imgs/same.jpg"), same); // same size: taken as the same file
     std::string text = doc.savetext();
     size_t at = text.find("Imgs\\a_");
     ASSERT_NE(at, std::string::npos) << text;
     std::string renamed = text.substr(at, text.find('"', at) - at);
     EXPECT_EQ(renamed.size(), std::string("Imgs\\a_ABCDE.jpg").size());
-    EXPECT_EQ(getuser(renamed), "new");
+    EXPECT_EQ(getuser(renamed), JPG);
     EXPECT_EQ(text.find("\"Imgs\\a.jpg\""), std::string::npos) << "every place is rewritten";
     EXPECT_NE(text.find("\"Imgs\\same.jpg\""), std::string::npos);
 }
@@ -195,7 +202,7 @@ TEST_F(Archive, LinksLeavingTheMediaFoldersAreNeverFollowed)
     writebinfile(top + "target.txt", "precious", 8);
     ASSERT_EQ(::symlink((top + "target.txt").c_str(), (imgsfolder() + "a.jpg").c_str()), 0);
     std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
-    writeraw(archive("x\n", db + entry("Imgs\\a.jpg", "overwritten")));
+    writeraw(archive("x\n", db + entry("Imgs\\a.jpg", JPG)));
     Xml_Doc doc;
     std::string error;
     ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
@@ -206,11 +213,11 @@ TEST_F(Archive, LinksLeavingTheMediaFoldersAreNeverFollowed)
     // passed over and named, the rest is read.
     ::mkdir((top + "outside").c_str(), 0755);
     ASSERT_EQ(::symlink((top + "outside").c_str(), (imgsfolder() + "out").c_str()), 0);
-    writeraw(archive("x\n", db + entry("Imgs\\out\\x.png", "escaped") + entry("Imgs\\b.jpg", "kept")));
+    writeraw(archive("x\n", db + entry("Imgs\\out\\x.png", PNG) + entry("Imgs\\b.jpg", JPG)));
     Xml_Doc doc2;
     ASSERT_EQ(readarchive(path(), &doc2, error), 1) << error;
     EXPECT_EQ(tree(top + "outside").size(), 0u);
-    EXPECT_EQ(get(imgsfolder() + "b.jpg"), "kept");
+    EXPECT_EQ(get(imgsfolder() + "b.jpg"), JPG);
     EXPECT_NE(archiveleftout().find("could not be made:\nImgs\\out\\x.png (its folder cannot be made: "),
               std::string::npos)
         << archiveleftout();
@@ -220,22 +227,22 @@ TEST_F(Archive, LinksLeavingTheMediaFoldersAreNeverFollowed)
     TempDir::removeall(soundsfolder());
     ::mkdir((top + "elsewhere").c_str(), 0755);
     ASSERT_EQ(::symlink((top + "elsewhere").c_str(), (userfolder() + "Sounds").c_str()), 0);
-    writeraw(archive("x\n", db + entry("Sounds\\s.wav", "sound")));
+    writeraw(archive("x\n", db + entry("Sounds\\s.wav", WAV)));
     Xml_Doc doc3;
     ASSERT_EQ(readarchive(path(), &doc3, error), 1) << error;
-    EXPECT_EQ(get(top + "elsewhere/s.wav"), "sound");
+    EXPECT_EQ(get(top + "elsewhere/s.wav"), WAV);
 }
 
 TEST_F(Archive, TwoEntriesOfOneNameGetTwoFiles)
 {
     std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
-    writeraw(archive("x\n", db + entry("Imgs\\a.jpg", "first") + entry("Imgs\\a.jpg", "second!")));
+    writeraw(archive("x\n", db + entry("Imgs\\a.jpg", JPG) + entry("Imgs\\a.jpg", JPG2)));
     Xml_Doc doc;
     std::string error;
     ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
     auto files = tree(imgsfolder());
     EXPECT_EQ(files.size(), 2u);
-    EXPECT_EQ(files["a.jpg"], "first");
+    EXPECT_EQ(files["a.jpg"], JPG);
 }
 
 TEST_F(Archive, ThreadedJobsReportProgressAndErrors)
@@ -335,15 +342,18 @@ TEST_F(Archive, PassedOverEntriesAreNamedWithTheirReason)
     std::string db = entry(ARCHIVE_DBNAME, LIBRARYXML);
     const std::string longname = "Imgs\\" + std::string(256, 'n') + ".png";
     writeraw(archive("x\n", db + entry("Imgs\\y\n.png", "a") + entry(longname, "b") +
-                                entry("Other\\o.png", "c") + entry("Imgs\\ok.png", "d")));
+                                entry("Other\\o.png", "c") + entry("Imgs\\ok.png", PNG) +
+                                entry("Imgs\\notes.png", "secret notes")));
     Xml_Doc doc;
     std::string error;
     ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
-    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"ok.png", "d"}}));
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"ok.png", PNG}}));
     EXPECT_EQ(archiveleftout(),
               "Passed over, since they would lie outside the library's Imgs and Sounds folders:\n"
               "Other\\o.png\n\n"
               "Passed over, since their names hold a control character, a slash, an empty part "
               "or a part longer than 255 bytes:\nImgs\\y<LF>.png\n" +
-                  longname);
+                  longname +
+                  "\n\nLeft out, since they are no picture or sound the cards can show or play:\n"
+                  "Imgs\\notes.png (is no picture or sound the program can show or play)");
 }

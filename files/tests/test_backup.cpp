@@ -1,5 +1,6 @@
 // Backup and restore of the whole library.
 #include "files_fixture.h"
+#include "testsupport/MediaBytes.h"
 
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
@@ -16,6 +17,14 @@
 
 namespace
 {
+
+// The library's picture and sound: real ones, since a restore takes only what the cards show or
+// play; and the picture a test gives a name of its own (each shade its own bytes).
+const std::string CAT = mediabytes::jpeg(), DOG = mediabytes::wav();
+std::string picturebytes(int shade)
+{
+    return mediabytes::png(shade);
+}
 
 class Backup : public UserFolder
 {
@@ -35,8 +44,8 @@ class Backup : public UserFolder
         addcard(words, "dog", sound("Sounds\\dog.wav") + picture("Imgs\\cat.jpg"));
         CDbTree *other = adddatabase(root, "Other");
         addcard(other, "plain", "text");
-        put("Imgs\\cat.jpg", std::string("\x89PNG\0\1\2", 7));
-        put("Sounds\\dog.wav", "RIFF....WAVE");
+        put("Imgs\\cat.jpg", CAT);
+        put("Sounds\\dog.wav", DOG);
     }
     std::string archivepath() { return top + "backup.qva"; }
 };
@@ -49,7 +58,7 @@ TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
     addcard(static_cast<CDbTree *>(thelibrary().root()->child(1)->data()), picture("Imgs\\birds\\owl.png"),
             "owl");
     makefolder(imgsfolder() + "birds");
-    put("Imgs\\birds\\owl.png", "owl picture");
+    put("Imgs\\birds\\owl.png", picturebytes(10));
     std::string before = librarycontent();
     auto media = tree(userfolder());
     std::string error;
@@ -210,6 +219,7 @@ TEST_F(Backup, LinksAreTakenOnlyToRegularFilesInsideTheMediaFolders)
     makefolder(top + "private/");
     writebinfile(top + "private/key.png", secret.data(), secret.size());
     makefolder(imgsfolder() + "sub/");
+    put("Imgs\\owl.png", picturebytes(5));
     // The sounds folder kept on another disk.
     ASSERT_EQ(
         ::rename(soundsfolder().substr(0, soundsfolder().size() - 1).c_str(), (top + "elsewhere").c_str()),
@@ -219,7 +229,7 @@ TEST_F(Backup, LinksAreTakenOnlyToRegularFilesInsideTheMediaFolders)
         const char *name, *target;
         bool taken;
     } links[] = {
-        {"Imgs\\out.png", "hostname", false},    {"Imgs\\alias.png", "Imgs/cat.jpg", true},
+        {"Imgs\\out.png", "hostname", false},    {"Imgs\\alias.png", "Imgs/owl.png", true},
         {"Imgs\\folder.png", "Imgs/sub", false}, {"Imgs\\outdir", "private", false},
         {"Imgs\\nowhere.png", "missing", false}, {"Sounds\\up.wav", "hostname", false},
     };
@@ -241,9 +251,9 @@ TEST_F(Backup, LinksAreTakenOnlyToRegularFilesInsideTheMediaFolders)
     std::string bytes = get(archivepath());
     EXPECT_EQ(bytes.find(secret), std::string::npos);
     std::map<std::string, long long> want = {{"qv_database.qv", 0},
-                                             {"Imgs\\cat.jpg", 7},
-                                             {"Sounds\\dog.wav", 12},
-                                             {"Imgs\\alias.png", 7},
+                                             {"Imgs\\cat.jpg", (long long)CAT.size()},
+                                             {"Sounds\\dog.wav", (long long)DOG.size()},
+                                             {"Imgs\\alias.png", (long long)picturebytes(5).size()},
                                              {"Imgs\\gone.png", -1}};
     std::map<std::string, long long> got = archiveentries(bytes);
     ASSERT_EQ(got.count("qv_database.qv"), 1u);
@@ -256,8 +266,8 @@ TEST_F(Backup, LinksAreTakenOnlyToRegularFilesInsideTheMediaFolders)
     makefolder(userfolder());
     thelibrary().clear();
     ASSERT_EQ(restore(archivepath(), error), 1) << error;
-    EXPECT_EQ(getuser("Imgs\\alias.png"), std::string("\x89PNG\0\1\2", 7));
-    EXPECT_EQ(getuser("Sounds\\dog.wav"), "RIFF....WAVE");
+    EXPECT_EQ(getuser("Imgs\\alias.png"), picturebytes(5));
+    EXPECT_EQ(getuser("Sounds\\dog.wav"), DOG);
 }
 
 namespace
@@ -294,8 +304,7 @@ struct sFileLimit {
 // that cannot be stored is passed over and named, never the reason to refuse the archive.
 TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
 {
-    const std::map<std::string, std::string> usual = {{"Imgs/cat.jpg", std::string("\x89PNG\0\1\2", 7)},
-                                                      {"Sounds/dog.wav", "RIFF....WAVE"}};
+    const std::map<std::string, std::string> usual = {{"Imgs/cat.jpg", CAT}, {"Sounds/dog.wav", DOG}};
     auto withusual = [&](std::map<std::string, std::string> files) {
         files.insert(usual.begin(), usual.end());
         return files;
@@ -333,11 +342,12 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
                  std::string folder = "lesson" + std::to_string(1000 + i);
                  addcard(db, picture("Imgs\\" + folder + "\\p.png"), folder);
                  ::mkdir((imgsfolder() + folder).c_str(), 0755);
+                 const std::string bytes = picturebytes(i % 100);
                  FILE *f = std::fopen((imgsfolder() + folder + "/p.png").c_str(), "wb");
                  EXPECT_NE(f, nullptr);
-                 if (f) std::fputs(folder.c_str(), f);
+                 if (f) std::fwrite(bytes.data(), 1, bytes.size(), f);
                  if (f) std::fclose(f);
-                 files["Imgs/" + folder + "/p.png"] = folder;
+                 files["Imgs/" + folder + "/p.png"] = bytes;
              }
              backupwithmedia(archive);
              return withusual(files);
@@ -348,10 +358,10 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
          [&](const std::string &archive) {
              addcard(database("Linked"), picture("Imgs\\lnk\\p.png"), "p");
              makefolder(imgsfolder() + "real");
-             put("Imgs\\real\\p.png", "linked picture");
+             put("Imgs\\real\\p.png", picturebytes(20));
              EXPECT_EQ(::symlink((imgsfolder() + "real").c_str(), (imgsfolder() + "lnk").c_str()), 0);
              backupwithmedia(archive);
-             return withusual({{"Imgs/lnk/p.png", "linked picture"}});
+             return withusual({{"Imgs/lnk/p.png", picturebytes(20)}});
          },
          "",
          {}},
@@ -359,32 +369,32 @@ TEST_F(Backup, OwnBackupsRestoreInTheSameAndInAFreshFolder)
          [&](const std::string &archive) {
              addcard(database("Elsewhere"), picture("Imgs\\far\\q.png"), "q");
              makefolder(imgsfolder() + "far");
-             put("Imgs\\far\\q.png", "far picture");
+             put("Imgs\\far\\q.png", picturebytes(30));
              const std::string imgs = userfolder() + "Imgs";
              EXPECT_EQ(::rename(imgs.c_str(), (top + "disk").c_str()), 0);
              EXPECT_EQ(::symlink((top + "disk").c_str(), imgs.c_str()), 0);
              backupwithmedia(archive);
-             return withusual({{"Imgs/far/q.png", "far picture"}});
+             return withusual({{"Imgs/far/q.png", picturebytes(30)}});
          },
          "",
          {}},
         {"a file and then a folder of the same name",
          [&](const std::string &archive) {
-             writeentries(archive, {{"Imgs\\a", "a file"}, {"Imgs\\a\\b.png", "in a folder"}});
-             return withusual({{"Imgs/a", "a file"}});
+             writeentries(archive,
+                          {{"Imgs\\a.png", picturebytes(40)}, {"Imgs\\a.png\\b.png", picturebytes(41)}});
+             return withusual({{"Imgs/a.png", picturebytes(40)}});
          },
-         "Passed over, since their files could not be made:\nImgs\\a\\b.png (its folder cannot be made: Not "
-         "a "
-         "directory)",
-         {{"Imgs/a", "a file"}}},
+         "Passed over, since their files could not be made:\nImgs\\a.png\\b.png (its folder cannot be made: "
+         "Not a directory)",
+         {{"Imgs/a.png", picturebytes(40)}}},
         {"a name past the path limit",
          [&](const std::string &archive) {
-             writeentries(archive, {{deep, "too deep"}, {"Imgs\\after.png", "after"}});
-             return withusual({{"Imgs/after.png", "after"}});
+             writeentries(archive, {{deep, picturebytes(50)}, {"Imgs\\after.png", picturebytes(60)}});
+             return withusual({{"Imgs/after.png", picturebytes(60)}});
          },
          "Passed over, since their files could not be made:\n" + deep +
              " (the name is longer than the system allows for a path)",
-         {{"Imgs/after.png", "after"}}},
+         {{"Imgs/after.png", picturebytes(60)}}},
     };
     int n = 0;
     for (const sRestoreRow &row : rows) {
@@ -453,7 +463,7 @@ TEST_F(Backup, MediaTooLargeForAnArchiveArePassedOverAndNamed)
     thelibrary().clear();
     ASSERT_EQ(restore(archivepath(), error), 1) << error;
     EXPECT_EQ(librarycontent(), before);
-    EXPECT_EQ(getuser("Imgs\\cat.jpg"), std::string("\x89PNG\0\1\2", 7));
+    EXPECT_EQ(getuser("Imgs\\cat.jpg"), CAT);
 
     // Found too large only when the archive is written.
     std::string text = "<TessarinDB/>";

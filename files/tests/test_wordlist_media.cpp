@@ -11,10 +11,12 @@
 #include "files/ImportDatabase.h"
 #include "files/MediaImport.h"
 #include "files/WordListImport.h"
+#include "library/EditLock.h"
 #include "richtext/MediaKind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -296,4 +298,49 @@ TEST_F(WordListMedia, PrivateFilesThatOnlyStartLikeMediaStayOut)
         for (const std::string &secret : {notes, voice, memo})
             EXPECT_EQ(archive.find(secret), std::string::npos);
     }
+}
+
+// The pictures and sounds of a list are checked and copied where the caller runs them (the import
+// dialog: on a worker while the window keeps drawing), before the library is locked or changed;
+// a PNG named .jpg reaches the card as .png, and a file no card shows is named with the reason.
+TEST_F(WordListMedia, ChecksRunWhereTheCallerSaysBeforeTheLibraryChanges)
+{
+    file("kitten.jpg", PNGBYTES, 0644);
+    file("notes.png", KEYBYTES, 0644);
+    const std::string list = "img: \"" + out + "kitten.jpg\"\tcat\nimg: \"" + out + "notes.png\"\tnotes\n";
+    writebinfile(out + "list.txt", list.data(), list.size());
+    thelibrary().clear();
+    const unsigned long before = editgeneration();
+    static int runs, total, finished;
+    static bool locked, changed;
+    static unsigned long generation;
+    runs = total = finished = 0;
+    locked = changed = false;
+    generation = before;
+    sWordListJob job;
+    job.path = out + "list.txt";
+    job.newname = "Import";
+    job.runmedia = [](const std::function<void()> &work, const std::atomic<int> &done, int count) {
+        ++runs;
+        total = count;
+        locked = geteditlock() != 0;
+        changed = editgeneration() != generation || thelibrary().root()->children() != 0;
+        std::thread worker(work);
+        worker.join();
+        finished = done.load();
+    };
+    Fl_Tree_Item *target = nullptr;
+    std::string message;
+    ASSERT_EQ(importwordlist(job, thelibrary().root(), nullptr, target, message), 2) << message;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(locked);
+    EXPECT_FALSE(changed);
+    EXPECT_NE(editgeneration(), before);
+    EXPECT_NE(questions().find("{\\pict \\file \"Imgs\\kitten.png\"}"), std::string::npos) << questions();
+    EXPECT_EQ(message, "These files were copied into the library:\nImgs\\kitten.png (from " + out +
+                           "kitten.jpg)\n\nThe cards show these pictures and sounds as missing:\n" + out +
+                           "notes.png (not copied: is no picture the program can show)");
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"kitten.png", PNGBYTES}}));
 }

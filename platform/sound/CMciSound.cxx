@@ -48,6 +48,7 @@ int acquiresounddevice(std::string &why, bool silentok)
             return 0;
     }
     device_users++;
+    why.clear();
     return 1;
 }
 

@@ -54,14 +54,20 @@ std::string mixerkind(const void *data, size_t size, std::string &why)
 
 } // namespace
 
-CSoundCheckHold::CSoundCheckHold()
+namespace
 {
-    std::string why;
-    held_ = acquiresounddevice(why, true) == 1;
+// The hold of this thread's run of checks, if any.
+thread_local CSoundCheckHold *currenthold = nullptr;
+} // namespace
+
+CSoundCheckHold::CSoundCheckHold() : held_(false), outer_(currenthold)
+{
+    currenthold = this;
 }
 
 CSoundCheckHold::~CSoundCheckHold()
 {
+    currenthold = outer_;
     if (held_) releasesounddevice();
 }
 
@@ -77,10 +83,13 @@ int playablesound(const void *data, size_t size, std::string &kind, std::string 
         why = "is larger than the sound player reads";
         return 0;
     }
-    if (!acquiresounddevice(why, true)) {
+    // Within a run of checks the device is taken at the first sound and kept for the others.
+    CSoundCheckHold *hold = currenthold;
+    if (!(hold && hold->held_) && !acquiresounddevice(why, true)) {
         why = "cannot be checked: " + why;
         return 0;
     }
+    if (hold) hold->held_ = true;
     std::string found = mixerkind(data, size, why);
     if (!found.empty()) {
         // What CMciSound::open does with a file of these bytes.
@@ -93,6 +102,6 @@ int playablesound(const void *data, size_t size, std::string &kind, std::string 
                   " but the sound player cannot play it (" + Mix_GetError() + ")";
         }
     }
-    releasesounddevice();
+    if (!hold) releasesounddevice();
     return kind.empty() ? 0 : 1;
 }

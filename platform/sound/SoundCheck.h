@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <string>
 
-// Keeps the mixer's device taken while it lives: opening and closing a device takes a good part of
-// a second, so a run of many checks (a word list's sounds, an archive's) holds one for all of them.
+// A run of many checks on one thread (a word list's sounds, an archive's): opening and closing the
+// device takes a good part of a second, so while this lives the first check of a sound takes the
+// device and keeps it for the others; it is let go with the hold. A run without sounds never takes
+// it.
 class CSoundCheckHold
 {
   public:
@@ -22,7 +24,9 @@ class CSoundCheckHold
     CSoundCheckHold &operator=(const CSoundCheckHold &) = delete;
 
   private:
+    friend int playablesound(const void *, size_t, std::string &, std::string &);
     bool held_;
+    CSoundCheckHold *outer_;
 };
 
 // 1 when the player plays the bytes, with kind "wav" or "mp3" (the mixer's reading, whatever a name

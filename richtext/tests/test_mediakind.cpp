@@ -36,11 +36,14 @@ class MediaKind : public ::testing::Test
     {
         setbasefolder(dir.path());
         makefolder(dir.path());
+        // The sound device stays open for all the checks and players of a test: a player holds it.
+        write(dir / "held.wav", mediabytes::wav());
+        ASSERT_TRUE(held.open(dir / "held.wav")) << held.error();
     }
     void TearDown() override { setbasefolder(""); }
 
-    // The sound device stays open for all the checks and players of a test.
     CSoundCheckHold device;
+    CMciSound held;
 
     // What the program's own readers make of the bytes: the picture kind whose reader the card
     // shows them with (it picks the reader by the name's extension, so every one is tried), and

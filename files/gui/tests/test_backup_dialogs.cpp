@@ -6,6 +6,7 @@
 #include "../../tests/files_fixture.h"
 #include "files/Archive.h"
 #include "files/Backup.h"
+#include "testsupport/MediaBytes.h"
 #include "testsupport/SyntheticEvents.h"
 #include "widgets/Fl_Float_Message.h"
 
@@ -60,6 +61,9 @@ void report(const char *text)
     reports.push_back(text);
 }
 
+// The library's picture: a real one, since a restore takes only what the cards show or play.
+const std::string CAT = mediabytes::jpeg();
+
 class Dialogs : public UserFolder
 {
   protected:
@@ -75,7 +79,7 @@ class Dialogs : public UserFolder
         overwrite = continuerestore = 1;
         CDbTree *db = adddatabase(thelibrary().root(), "Words");
         addcard(db, picture("Imgs\\cat.jpg"), "cat");
-        put("Imgs\\cat.jpg", "picture");
+        put("Imgs\\cat.jpg", CAT);
         main = new Fl_Double_Window(600, 400, "main");
         main->end();
         main->show();
@@ -303,7 +307,7 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
     writebinfile(big, "x", 1);
     ASSERT_EQ(::truncate(big.c_str(), off_t(1) << 31), 0); // sparse
     makefolder(imgsfolder() + "sub");
-    put("Imgs\\sub\\p.png", "in a folder");
+    put("Imgs\\sub\\p.png", mediabytes::png());
     CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
     addcard(db, picture("Imgs\\big.png") + picture("Imgs\\y\n.png"), picture("Imgs\\sub\\p.png"));
     const std::string before = librarycontent();
@@ -337,7 +341,7 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
     EXPECT_EQ(reports[1], "Restoring successful.\n\nPassed over, since their files could not be made:\n"
                           "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)");
     EXPECT_EQ(librarycontent(), before);
-    EXPECT_EQ(getuser("Imgs\\cat.jpg"), "picture");
+    EXPECT_EQ(getuser("Imgs\\cat.jpg"), CAT);
 }
 
 namespace

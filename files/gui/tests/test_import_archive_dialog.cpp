@@ -12,6 +12,7 @@
 #include "files/gui/ImportDialog.h"
 #include "files/gui/ImportExportUi.h"
 #include "library/Search.h"
+#include "testsupport/MediaBytes.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Input_Theme.h"
 #include "widgets/Fl_Round_Button_Theme.h"
@@ -67,7 +68,7 @@ TEST_F(ImportArchive, LoadsBesideTheLibrary)
 {
     CDbTree *db = adddatabase(thelibrary().root(), "Words");
     addcard(db, picture("Imgs\\cat.jpg"), "cat");
-    put("Imgs\\cat.jpg", "picture");
+    put("Imgs\\cat.jpg", mediabytes::jpeg());
     Xml_Doc doc;
     makebackupdoc(doc);
     collectmedia(doc.root());
@@ -138,8 +139,10 @@ TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
         "<db name=\"Words\"><folder name=\"Words\"><item type=\"two sided\"><itemq><![CDATA[{\\rtf1 "
         "{\\pict \\file \"Imgs\\deep\\g.jpg\"}}]]></itemq><itema><![CDATA[{\\rtf1 g}]]>"
         "</itema></item></folder></db></folder></TessarinDB>\n";
+    // Real pictures: a read takes only what the cards show or play.
+    const std::string A = mediabytes::jpeg(0), AFTER = mediabytes::jpeg(30), DEEP = mediabytes::jpeg(60);
     const std::string head =
-        archive("qv_database.qv\t1\n", entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\a.jpg", "abc"));
+        archive("qv_database.qv\t1\n", entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\a.jpg", A));
     enum { DONE, REFUSED, NOTARCHIVE };
     using Files = std::map<std::string, std::string>;
     const struct {
@@ -149,32 +152,32 @@ TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
         const char *said; // part of the report or the error; "" for the plain success notice
         Files files;      // below the user folder afterwards
     } rows[] = {
-        {"cut in a name", head + "Imgs\\gon", DONE, "ends early, inside this entry", {{"Imgs/a.jpg", "abc"}}},
+        {"cut in a name", head + "Imgs\\gon", DONE, "ends early, inside this entry", {{"Imgs/a.jpg", A}}},
         {"cut in a size",
          head + std::string("Imgs\\gone.jpg\0\x05\0", 16),
          DONE,
          "left out:\nImgs\\gone.jpg",
-         {{"Imgs/a.jpg", "abc"}}},
+         {{"Imgs/a.jpg", A}}},
         {"cut in the bytes",
          head + entry("Imgs\\b.jpg", "only some", 100),
          DONE,
          "left out:\nImgs\\b.jpg",
-         {{"Imgs/a.jpg", "abc"}}},
+         {{"Imgs/a.jpg", A}}},
         {"size -5",
-         head + entry("Imgs\\neg.jpg", "", -5) + entry("Imgs\\after.jpg", "after"),
+         head + entry("Imgs\\neg.jpg", "", -5) + entry("Imgs\\after.jpg", AFTER),
          DONE,
          "no valid size:\nImgs\\neg.jpg",
-         {{"Imgs/a.jpg", "abc"}, {"Imgs/after.jpg", "after"}}},
+         {{"Imgs/a.jpg", A}, {"Imgs/after.jpg", AFTER}}},
         {"a subfolder",
-         head + entry("Imgs\\deep\\g.jpg", "deep"),
+         head + entry("Imgs\\deep\\g.jpg", DEEP),
          DONE,
          "",
-         {{"Imgs/a.jpg", "abc"}, {"Imgs/deep/g.jpg", "deep"}}},
+         {{"Imgs/a.jpg", A}, {"Imgs/deep/g.jpg", DEEP}}},
         {"outside the media folders",
          head + entry("h.jpg", "h") + entry("Docs\\x.jpg", "x"),
          DONE,
          "outside the library's Imgs and Sounds folders:\nh.jpg\nDocs\\x.jpg",
-         {{"Imgs/a.jpg", "abc"}}},
+         {{"Imgs/a.jpg", A}}},
         {"..", head + entry("Imgs\\..\\..\\evil.txt", "evil"), REFUSED, "unsafe name", {}},
         {"3-byte qva", "qva", NOTARCHIVE, "", {}},
     };
@@ -257,3 +260,43 @@ TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
 }
 
 } // namespace
+
+// The restore road of pictures and sounds, through File > Restore: an entry the card shows reaches
+// it under a name of the kind its bytes are (a PNG picture kept as ".jpg" comes back as ".png" and
+// the card names that), an entry no card shows or plays stays out and the finished message names
+// it with the reason; the card that named it keeps the name and shows it as missing.
+TEST_F(ImportArchive, RestoredPicturesReachTheCardUnderTheirKind)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<TessarinDB version=\"1.0\"><folder name=\"Library\">"
+        "<db name=\"Words\"><folder name=\"Words\"><item type=\"two sided\"><itemq><![CDATA[{\\rtf1 "
+        "{\\pict \\file \"Imgs\\p.jpg\"}{\\pict \\file \"Imgs\\n.png\"}}]]></itemq><itema><![CDATA[{\\rtf1 "
+        "{\\sound \\file \"Sounds\\s.wav\"}}]]></itema></item></folder></db></folder></TessarinDB>\n";
+    const std::string png = mediabytes::png(), wav = mediabytes::wav();
+    const std::string path = top + "kinds.qva";
+    const std::string bytes =
+        archive("x\n", entry(ARCHIVE_DBNAME, gzip(xml)) + entry("Imgs\\p.jpg", png) +
+                           entry("Imgs\\n.png", "Bank: PIN 4242\n") + entry("Sounds\\s.wav", wav));
+    writebinfile(path, bytes.data(), bytes.size());
+    static std::string chosen;
+    chosen = path;
+    filesui().askrestore = [] { return 1; };
+    filesui().chooseopen = [](std::string &result, const char *, const char *) { return result = chosen, 1; };
+    cbMRestore(nullptr, nullptr);
+    waitrestoredialog();
+    synth::settle();
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "Restoring successful.\n\nLeft out, since they are no picture or sound the cards can "
+              "show or play:\nImgs\\n.png (is no picture or sound the program can show or play)");
+    ASSERT_EQ(thelibrary().root()->children(), 1);
+    CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
+    ASSERT_EQ(db->count(), 1);
+    EXPECT_NE(db->item(0)->itemq.find("{\\pict \\file \"Imgs\\p.png\"}{\\pict \\file \"Imgs\\n.png\"}"),
+              std::string::npos)
+        << db->item(0)->itemq;
+    EXPECT_NE(db->item(0)->itema.find("{\\sound \\file \"Sounds\\s.wav\"}"), std::string::npos);
+    EXPECT_EQ(tree(userfolder()),
+              (std::map<std::string, std::string>{{"Imgs/p.png", png}, {"Sounds/s.wav", wav}}));
+}

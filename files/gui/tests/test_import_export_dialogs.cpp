@@ -6,11 +6,14 @@
 #include "files/gui/ImportDialog.h"
 #include "files/gui/ImportExportUi.h"
 
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "files/Archive.h"
 #include "files/ImportDatabase.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "settings/SettingTable.h"
+#include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
 #include "widgets/Fl_Button_Theme.h"
@@ -292,6 +295,43 @@ TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
     ASSERT_EQ(db->count(), 4);
     EXPECT_EQ(sItem::plaintext(db->item(1)->itema, 0), "tree,\nbig");
     EXPECT_EQ(sItem::plaintext(db->item(3)->itemq, 0), "Maus");
+}
+
+// The word-list road of pictures and sounds, through "Import": a picture the card shows reaches it
+// under a name of the kind its bytes are (a PNG named .jpg as .png), a file no card shows stays out
+// and the message names it with the reason, and nothing says it was copied in.
+TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirKind)
+{
+    setbasefolder(tmp / "base/");
+    makefolder(tmp / "base");
+    makefolder(userfolder());
+    const std::string imgs = imgsfolder(), png = mediabytes::png();
+    put(tmp / "kitten.jpg", png);
+    put(tmp / "notes.png", "Bank: account 0123, PIN 4242\n");
+    put(tmp / "pics.txt",
+        "img: \"" + tmp / "kitten.jpg" + "\"\tcat\nimg: \"" + tmp / "notes.png" + "\"\tnotes\n");
+    CImportDialog &d = importdialog();
+    d.show(&root, folder);
+    synth::show(d.window);
+    d.setfile(tmp / "pics.txt");
+    d.newname->value("Pictures");
+    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+    synth::settle();
+    setbasefolder("");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "These files were copied into the library:\nImgs\\kitten.png (from " +
+                               tmp / "kitten.jpg" +
+                               ")\n\nThe cards show these pictures and sounds as missing:\n" +
+                               tmp / "notes.png" + " (not copied: is no picture the program can show)");
+    ASSERT_EQ(root.children(), 4);
+    CDbTree *db = static_cast<CDbTree *>(root.child(2)->data());
+    ASSERT_EQ(db->count(), 2);
+    EXPECT_NE(db->item(0)->itemq.find("{\\pict \\file \"Imgs\\kitten.png\"}"), std::string::npos)
+        << db->item(0)->itemq;
+    EXPECT_NE(db->item(1)->itemq.find("{\\pict \\file \"" + tmp / "notes.png" + "\"}"), std::string::npos)
+        << db->item(1)->itemq;
+    EXPECT_EQ(readall(imgs + "kitten.png"), png);
+    EXPECT_FALSE(std::filesystem::exists(imgs + "notes.png"));
 }
 
 TEST_F(ImportDialog, SearchIsNoNameForANewDatabase)

@@ -1,6 +1,7 @@
 // The sound player and recorder against SDL's dummy audio driver (set for every test program), with
 // sound files written by the tests themselves.
 #include "CMciSound.h"
+#include "SoundCheck.h"
 #include "ToneFile.h"
 #include "testsupport/TempDir.h"
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -89,6 +92,39 @@ TEST(Sound, NoAudioDeviceIsAClearError)
         CMciSound s;
         EXPECT_FALSE(s.open(path));
         EXPECT_NE(s.error().find("No audio device"), std::string::npos);
+    }
+    if (old)
+        setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
+// A machine without sound output still tells a sound from other bytes: the check decodes on the
+// silent driver, as the player's loader would, while the player itself says it has no device.
+TEST(Sound, TheCheckNeedsNoLoudspeaker)
+{
+    std::string path = tone("check.wav", 0.2);
+    ASSERT_FALSE(path.empty());
+    std::string wav;
+    {
+        std::ifstream in(path, std::ios::binary);
+        wav.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const char *old = getenv("SDL_AUDIODRIVER");
+    std::string keep = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    std::string kind, why;
+    EXPECT_EQ(playablesound(wav.data(), wav.size(), kind, why), 1) << why;
+    EXPECT_EQ(kind, "wav");
+    EXPECT_EQ(why, "");
+    const std::string text = "<html>busy</html>\n";
+    EXPECT_EQ(playablesound(text.data(), text.size(), kind, why), 0);
+    EXPECT_EQ(kind, "");
+    EXPECT_EQ(why, "");
+    {
+        CMciSound s;
+        EXPECT_FALSE(s.open(path));
+        EXPECT_NE(s.error().find("No audio device"), std::string::npos) << s.error();
     }
     if (old)
         setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
