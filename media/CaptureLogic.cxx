@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "common/MediaStore.h"
+#include "richtext/MediaKind.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +68,7 @@ std::string proposedname(const std::string &prefix, const std::string &ext, std:
     return name + ext;
 }
 
-std::string storemediafile(const std::string &folder, const std::string &name,
+std::string storemediafile(const std::string &folder, const std::string &name, int want,
                            const std::function<int(const std::string &)> &write, std::string &why)
 {
     std::string temp = newtempfile("cap_", "." + fileext(name));
@@ -80,5 +81,14 @@ std::string storemediafile(const std::string &folder, const std::string &name,
         why = "The file could not be written.";
         return std::string();
     }
-    return putmediafile(temp, folder, name, why);
+    // What was written is what the card will show or play, under a name of its kind.
+    std::string bytes;
+    sMediaKind got;
+    if (readmediafile(temp, bytes, got.why)) got = mediakind(bytes, want);
+    if (!got) {
+        std::remove(temp.c_str());
+        why = "The file " + got.why + ".";
+        return std::string();
+    }
+    return putmediafile(temp, folder, kindedname(name, got.kind), why);
 }

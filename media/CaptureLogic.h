@@ -1,7 +1,7 @@
 // The arithmetic of sound recording and screen capture, without the toolkit: the recording rate
 // (the WAV header itself is the sound player's, platform/sound/WavHeader.h), the selection
 // rectangle and its crop, the place of the magnifier, the dimmed screen, the proposed file names,
-// and storing a finished file in a media folder under a new name.
+// and storing a finished file in a media folder under a new name once the media check took it.
 #pragma once
 
 #include "platform/sound/WavHeader.h"
@@ -48,8 +48,10 @@ inline unsigned char dimchannel(int c, int bg)
 std::string proposedname(const std::string &prefix, const std::string &ext, std::time_t now);
 
 // Writes a file for a card through write (given a fresh path in the private temporary folder; it
-// returns 1 on success) and moves it into folder under name, or under name_01, name_02, ... when
-// that is taken: another file is never replaced. Returns the path the file took; "" when the
-// write or the move failed, and then no file is left behind. why gets the reason for the user.
-std::string storemediafile(const std::string &folder, const std::string &name,
+// returns 1 on success), checks that the card shows or plays what was written as want asks
+// (MEDIA_PICTURE or MEDIA_SOUND, richtext/MediaKind.h) and moves it into folder under name with the
+// extension of its kind, or under name_01, name_02, ... when that is taken: another file is never
+// replaced. Returns the path the file took; "" when the write, the check or the move failed, and
+// then no file is left behind. why gets the reason for the user.
+std::string storemediafile(const std::string &folder, const std::string &name, int want,
                            const std::function<int(const std::string &)> &write, std::string &why);

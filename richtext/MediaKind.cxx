@@ -216,6 +216,8 @@ int readmediafile(const std::string &path, std::string &bytes, std::string &why)
 std::string kindedname(const std::string &name, const std::string &kind)
 {
     const size_t dot = name.rfind('.');
+    // A name that is nothing but an extension, or none at all, gets no other: it is no name to keep.
+    if (name.empty() || dot == 0) return name;
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (char &c : ext)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');

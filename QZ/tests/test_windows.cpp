@@ -23,6 +23,7 @@
 #include "media/gui/ScreenshotDialog.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -807,6 +808,61 @@ TEST(Windows, ThePictureChooserOffersEachPictureKindInTurn)
     choosemediafile = saved;
     // One entry a kind, JPEG first: the chooser opens on it.
     EXPECT_EQ(filter, "JPEG images\t*.jpg\nPNG images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif");
+}
+
+namespace
+{
+std::string insertboxtext;
+// Reads the message box once it is up and closes it with Return, as the user does.
+void answerinsertbox(void *)
+{
+    sMsgForm f = msgformparts();
+    if (!f.form->shown()) {
+        Fl::repeat_timeout(0.05, answerinsertbox);
+        return;
+    }
+    insertboxtext = f.text->label() ? f.text->label() : "";
+    synth::key(f.form, FL_Enter);
+}
+} // namespace
+
+// The Insert road: a picture chosen in Edit > insert image reaches the card under the name of the
+// kind its bytes are (a PNG picture named .jpg as .png); a file no card shows is named in a message
+// with the reason, and nothing is inserted.
+TEST(Windows, InsertedPicturesReachTheCardUnderTheirKind)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    closewelcomeat("German basics");
+    TempDir files;
+    const std::string png = mediabytes::png();
+    put(files / "kitten.jpg", png);
+    put(files / "notes.png", "Bank: account 0123, PIN 4242\n");
+    static std::string chosen;
+    auto saved = choosemediafile;
+    choosemediafile = [](std::string &path, const char *, const char *) {
+        path = chosen;
+        return 1;
+    };
+    press(rtquestion);
+    chosen = files / "kitten.jpg";
+    pickmenu(mainui->mbMain, 'e', "insert image ...");
+    synth::settle();
+    EXPECT_NE(std::string(rtquestion->rtf()).find("{\\pict \\file \"Imgs\\kitten.png\"}"), std::string::npos)
+        << rtquestion->rtf();
+    EXPECT_EQ(readall(imgsfolder() + "kitten.png"), png);
+
+    const std::string before = rtquestion->rtf();
+    insertboxtext.clear();
+    chosen = files / "notes.png";
+    Fl::add_timeout(0.05, answerinsertbox);
+    pickmenu(mainui->mbMain, 'e', "insert image ...");
+    synth::settle();
+    Fl::remove_timeout(answerinsertbox);
+    choosemediafile = saved;
+    EXPECT_EQ(insertboxtext, "\"notes.png\" is no picture the program can show; nothing was inserted.");
+    EXPECT_EQ(std::string(rtquestion->rtf()), before);
+    EXPECT_FALSE(fs::exists(imgsfolder() + "notes.png"));
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "media/CaptureLogic.h"
 #include "platform/sound/CMciSound.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "richtext/MediaKind.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Flip_Image_Button.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -216,7 +217,8 @@ void CRecordDialog::insert(int answer)
     }
     std::string why;
     std::string stored = storemediafile(
-        soundsfolder(), name->value(), [&rec](const std::string &path) { return rec.save(path); }, why);
+        soundsfolder(), name->value(), MEDIA_SOUND,
+        [&rec](const std::string &path) { return rec.save(path); }, why);
     if (stored.empty()) {
         setstatus("The recording was not saved (" + why + "); nothing was inserted.");
         return;

@@ -9,6 +9,7 @@
 #include "common/JpegFile.h"
 #include "media/CaptureLogic.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "richtext/MediaKind.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/WindowPlace.h"
 
@@ -140,7 +141,8 @@ void CScreenshotDialog::insert(int answer)
     }
     std::string why;
     std::string stored = storemediafile(
-        imgsfolder(), file->value(), [s](const std::string &path) { return writecapture(s, path); }, why);
+        imgsfolder(), file->value(), MEDIA_PICTURE,
+        [s](const std::string &path) { return writecapture(s, path); }, why);
     if (stored.empty()) {
         setstatus("The picture was not saved (" + why + "); nothing was inserted.");
         return;

@@ -2,6 +2,8 @@
 #include "media/CaptureLogic.h"
 
 #include "common/AppFolders.h"
+#include "richtext/MediaKind.h"
+#include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -106,31 +108,45 @@ TEST(CaptureLogic, StoredFilesNeverReplaceAnotherAndFailuresLeaveNothing)
     TempDir tmp;
     setbasefolder(tmp.path());
     std::filesystem::create_directories(soundsfolder());
-    auto writes = [](const char *text) {
-        return [text](const std::string &p) {
-            put(p, text);
+    auto writes = [](const std::string &bytes) {
+        return [bytes](const std::string &p) {
+            put(p, bytes);
             return 1;
         };
     };
+    // Two recordings of other samples.
+    const std::string one = mediabytes::wav(), two = mediabytes::with(one, 100, "xyz");
     std::string why;
-    std::string first = storemediafile(soundsfolder(), "take.wav", writes("one"), why);
-    std::string second = storemediafile(soundsfolder(), "take.wav", writes("two"), why);
+    std::string first = storemediafile(soundsfolder(), "take.wav", MEDIA_SOUND, writes(one), why);
+    std::string second = storemediafile(soundsfolder(), "take.wav", MEDIA_SOUND, writes(two), why);
     EXPECT_EQ(std::filesystem::path(first).filename(), "take.wav");
     EXPECT_EQ(std::filesystem::path(second).filename(), "take_01.wav");
-    EXPECT_EQ(slurp(first), "one");
-    EXPECT_EQ(slurp(second), "two");
+    EXPECT_EQ(slurp(first), one);
+    EXPECT_EQ(slurp(second), two);
+    // The name ends with the kind that was written, whatever was typed.
+    EXPECT_EQ(
+        std::filesystem::path(storemediafile(soundsfolder(), "voice.mp3", MEDIA_SOUND, writes(one), why))
+            .filename(),
+        "voice.wav");
 
-    // A failed write, a name that would leave the folder and an empty name store nothing.
+    // A failed write, a name that would leave the folder, an empty name, and what no card plays
+    // store nothing.
     EXPECT_EQ(storemediafile(
-                  soundsfolder(), "x.wav", [](const std::string &) { return 0; }, why),
+                  soundsfolder(), "x.wav", MEDIA_SOUND, [](const std::string &) { return 0; }, why),
               "");
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(storemediafile(soundsfolder(), "../x.wav", writes("three"), why), "");
-    EXPECT_EQ(storemediafile(soundsfolder(), "", writes("four"), why), "");
+    EXPECT_EQ(storemediafile(soundsfolder(), "../x.wav", MEDIA_SOUND, writes(one), why), "");
+    EXPECT_EQ(storemediafile(soundsfolder(), "", MEDIA_SOUND, writes(one), why), "");
+    EXPECT_EQ(storemediafile(soundsfolder(), "y.wav", MEDIA_SOUND, writes("RIFF....WAVE"), why), "");
+    EXPECT_EQ(
+        why, "The file starts as a Wave sound but the sound player cannot play it (Missing fmt chunk in WAVE "
+             "file).");
+    EXPECT_EQ(storemediafile(soundsfolder(), "z.wav", MEDIA_SOUND, writes(mediabytes::png()), why), "");
+    EXPECT_EQ(why, "The file is a PNG picture, not a sound.");
     size_t files = 0;
     for (auto &e : std::filesystem::recursive_directory_iterator(tmp.path()))
         files += e.is_regular_file();
-    EXPECT_EQ(files, 2u); // no temporary file stays behind
+    EXPECT_EQ(files, 3u); // no temporary file stays behind
     setbasefolder("");
 }
 

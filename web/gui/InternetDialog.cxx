@@ -103,19 +103,6 @@ Fl_Image *readpicture(const std::string &file, const std::string &address)
     return rgbimage(readpicturefile(file, ext));
 }
 
-// True when the file starts like a JPEG, PNG, GIF or BMP picture.
-bool lookslikepicture(const std::string &file)
-{
-    unsigned char head[8] = {0};
-    FILE *f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (n < 4) return false;
-    return (head[0] == 0xFF && head[1] == 0xD8) || (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N') ||
-           (head[0] == 'G' && head[1] == 'I' && head[2] == 'F') || (head[0] == 'B' && head[1] == 'M');
-}
-
 Fl_Button *boldbutton(int x, int y, const char *label, const char *tip, Fl_Callback *cb)
 {
     Fl_Button *b = new Fl_Button_Theme(x, y, 70, 20, label);
@@ -694,19 +681,27 @@ void CInternetDialog::showlist()
     picturepage->redraw();
 }
 
-void CInternetDialog::fetchselected(const std::string &what, std::function<void(const std::string &)> done)
+void CInternetDialog::fetchselected(const std::string &what,
+                                    std::function<void(const std::string &, const sMediaKind &)> done,
+                                    bool check)
 {
     const sImgUrls *u = selectedurls();
     if (!u) return;
     auto file = std::make_shared<std::string>();
     auto error = std::make_shared<std::string>();
+    auto got = std::make_shared<sMediaKind>();
     std::string address = u->image;
     run(
         what,
-        [=](const WebCancel &cancelled) { fetchfile(address, FETCH_PICTURE, *file, *error, cancelled); },
+        [=](const WebCancel &cancelled) {
+            if (!fetchfile(address, FETCH_PICTURE, *file, *error, cancelled) || !check || file->empty())
+                return;
+            std::string bytes;
+            if (readmediafile(*file, bytes, got->why)) *got = mediakind(bytes, MEDIA_PICTURE);
+        },
         [=] {
             if (file->empty()) setstatus("The picture could not be downloaded: " + *error + ".");
-            done(*file);
+            done(*file, *got);
         });
 }
 
@@ -723,17 +718,18 @@ void CInternetDialog::viewpicture()
     browser->deactivate();
     more->deactivate();
     std::string address = u->image;
-    fetchselected("Downloading the picture ...", [this, address](const std::string &file) {
-        if (!viewfile_.empty()) std::remove(viewfile_.c_str());
-        viewfile_ = file;
-        if (!file.empty()) setstatus("");
-        viewscroll->position(0, 0);
-        viewscroll->show();
-        list->hide();
-        view->setimage(file.empty() ? nullptr : readpicture(file, address));
-        viewbutton->label("back");
-        picturepage->redraw();
-    });
+    fetchselected("Downloading the picture ...",
+                  [this, address](const std::string &file, const sMediaKind &) {
+                      if (!viewfile_.empty()) std::remove(viewfile_.c_str());
+                      viewfile_ = file;
+                      if (!file.empty()) setstatus("");
+                      viewscroll->position(0, 0);
+                      viewscroll->show();
+                      list->hide();
+                      view->setimage(file.empty() ? nullptr : readpicture(file, address));
+                      viewbutton->label("back");
+                      picturepage->redraw();
+                  });
 }
 
 void CInternetDialog::opensource()
@@ -756,7 +752,7 @@ void CInternetDialog::savepicture()
         if (copyfile(viewfile_, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
         return;
     }
-    fetchselected("Downloading the picture ...", [this, chosen](const std::string &file) {
+    fetchselected("Downloading the picture ...", [this, chosen](const std::string &file, const sMediaKind &) {
         if (file.empty()) return;
         if (copyfile(file, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
         std::remove(file.c_str());
@@ -769,24 +765,28 @@ void CInternetDialog::insertpicture(int answer)
     const sImgUrls *u = selectedurls();
     if (!editor || !u) return;
     std::string name = safepicturename(u->image);
-    fetchselected("Downloading the picture ...", [this, editor, name](const std::string &file) {
-        if (file.empty()) return;
-        if (!lookslikepicture(file)) {
-            std::remove(file.c_str());
-            setstatus("The download is not a picture; nothing was inserted.");
-            return;
-        }
-        std::string why;
-        std::string stored = putmediafile(file, imgsfolder(), name, why);
-        if (stored.empty()) {
-            setstatus("The picture could not be stored in the picture folder (" + why +
-                      "); nothing was inserted.");
-            return;
-        }
-        editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
-        if (editor->parent()) editor->parent()->redraw();
-        setstatus("The picture was inserted.");
-    });
+    fetchselected(
+        "Downloading the picture ...",
+        [this, editor, name](const std::string &file, const sMediaKind &got) {
+            if (file.empty()) return;
+            if (!got) {
+                std::remove(file.c_str());
+                setstatus("The download " + got.why + "; nothing was inserted.");
+                return;
+            }
+            // Stored under the name of the kind it is, whatever its address says.
+            std::string why;
+            std::string stored = putmediafile(file, imgsfolder(), kindedname(name, got.kind), why);
+            if (stored.empty()) {
+                setstatus("The picture could not be stored in the picture folder (" + why +
+                          "); nothing was inserted.");
+                return;
+            }
+            editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
+            if (editor->parent()) editor->parent()->redraw();
+            setstatus("The picture was inserted.");
+        },
+        true);
 }
 
 // ---- translation ---------------------------------------------------------------------------------
@@ -838,15 +838,31 @@ void CInternetDialog::texttospeech()
     std::string code = ttslanguages[i >= 0 && i < TTS_LANGUAGES ? i : 0].code;
     auto file = std::make_shared<std::string>();
     auto error = std::make_shared<std::string>();
+    auto got = std::make_shared<sMediaKind>();
     sWebHosts hosts = webhostsfromsettings();
     std::string text = field->value();
     run(
         "Fetching the spoken text ...",
-        [=](const WebCancel &cancelled) { fetchspeech(hosts, code, text, *file, *error, cancelled); },
+        [=](const WebCancel &cancelled) {
+            if (!fetchspeech(hosts, code, text, *file, *error, cancelled) || file->empty()) return;
+            // Only a sound the player plays is kept: a service may answer with a page.
+            std::string bytes;
+            if (readmediafile(*file, bytes, got->why)) *got = mediakind(bytes, MEDIA_SOUND);
+            if (!*got) {
+                std::remove(file->c_str());
+                file->clear();
+            }
+        },
         [=] {
             if (!speechfile_.empty() && storedspeech_.empty()) std::remove(speechfile_.c_str());
             speechfile_ = *file;
+            speechkind_ = got->kind;
             storedspeech_.clear();
+            if (!got->why.empty()) {
+                setstatus("The spoken text cannot be used: the service's answer " + got->why + ". " +
+                          servicehint(SET_INETTTSHOST));
+                return;
+            }
             if (file->empty()) {
                 setstatus("The spoken text could not be fetched: " + *error + ". " +
                           servicehint(SET_INETTTSHOST));
@@ -872,7 +888,8 @@ void CInternetDialog::insertspeech(int answer)
     if (storedspeech_.empty()) {
         // Moved once; a second insert names the same stored file.
         std::string why;
-        std::string stored = putmediafile(speechfile_, soundsfolder(), speechfilename(), why);
+        std::string stored =
+            putmediafile(speechfile_, soundsfolder(), kindedname(speechfilename(), speechkind_), why);
         if (stored.empty()) {
             speechfile_.clear();
             setstatus("The sound could not be stored in the sound folder (" + why +

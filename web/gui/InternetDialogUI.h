@@ -5,6 +5,7 @@
 #include "InternetDialog.h"
 
 #include "platform/sound/CMciSound.h"
+#include "richtext/MediaKind.h"
 #include "web/WebJobs.h"
 
 #include <deque>
@@ -116,7 +117,11 @@ class CInternetDialog
     void clearpictures();
     void showlist();
     // Downloads the selected picture, then hands the temporary file to done ("" on failure).
-    void fetchselected(const std::string &what, std::function<void(const std::string &file)> done);
+    // Downloads the selected tile's picture on the worker; with check, the worker also asks the
+    // media check of the download (got), so that the window never waits for it.
+    void fetchselected(const std::string &what,
+                       std::function<void(const std::string &file, const sMediaKind &got)> done,
+                       bool check = false);
     static void taskpoll(void *data);
     static void thumbpoll(void *data);
     static void tabcallback(Fl_Widget *w, void *data);
@@ -154,5 +159,6 @@ class CInternetDialog
     CMciSound player_;
     std::string speechfile_; // the spoken text last fetched (temporary, or stored once inserted)
     std::string storedspeech_;
+    std::string speechkind_; // the kind of sound the spoken text is ("mp3", "wav")
     std::vector<Fl_Image *> icons_;
 };

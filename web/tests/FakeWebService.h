@@ -5,8 +5,9 @@
 //   /?hl=...             the translation fixture page
 //   /translate_tts?...   a tiny mp3 (silent frames)
 // and, for any of them, what the test asks for instead: a slow answer that never comes (for every
-// path, or for the thumbnails only), an error status or a body far above the size cap; search pages
-// may also come late. The hosts it stands for are put into the settings.
+// path, or for the thumbnails only), an error status or a body far above the size cap, or a page
+// where a picture or a sound should be (NOTMEDIA); search pages may also come late. The hosts it stands for
+// are put into the settings.
 #pragma once
 
 #include "platform/tests/LocalHttpServer.h"
@@ -25,7 +26,7 @@
 class FakeWebService
 {
   public:
-    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY, SLOWTHUMBS };
+    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY, SLOWTHUMBS, NOTMEDIA };
 
     FakeWebService()
         : server_([this](const std::string &path, std::string &response) { return route(path, response); })
@@ -105,6 +106,10 @@ class FakeWebService
             return LocalHttpServer::SEND;
         }
         std::string body, type = "text/html; charset=utf-8";
+        if (m == NOTMEDIA && (path.rfind("/pictures/", 0) == 0 || path.rfind("/translate_tts?", 0) == 0)) {
+            response = LocalHttpServer::answer("200 OK", "<html>busy</html>\n", true, type);
+            return LocalHttpServer::SEND;
+        }
         if (path.rfind("/images?", 0) == 0) {
             if (int ms = searchdelay_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             body = m == EMPTY ? "<html><body>No results</body></html>" : imagespage(server_.host());

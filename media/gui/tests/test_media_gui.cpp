@@ -403,6 +403,47 @@ TEST_F(Dialogs, ScreenshotWritesTheDraggedRectangleIntoThePictureFolderAndTheCar
     EXPECT_TRUE(cardwin->shown());
 }
 
+// The screenshot and recording roads: what is written goes into its folder under a name that ends
+// with the kind it is, whatever name was typed ("shot" gives "shot.jpg", "voice.mp3" for a Wave
+// recording "voice.wav"), and the card names that file.
+TEST_F(Dialogs, ScreenshotsAndRecordingsAreStoredUnderTheNameOfTheirKind)
+{
+    showscreenshotdialog(&question->editor, &answer->editor, cardwin);
+    CScreenshotDialog *s = screenshotdialog();
+    Fl_Window *cw = screencapture().window();
+    cw->wait_for_expose();
+    synth::settle();
+    synth::drag(cw, 300, 200, 340, 230);
+    ASSERT_TRUE(s->window->shown());
+    s->file->value("shot");
+    synth::click(s->window, s->toq->x() + s->toq->w() / 2, s->toq->y() + s->toq->h() / 2);
+    synth::settle();
+    EXPECT_FALSE(s->window->shown()) << s->status();
+    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"shot.jpg"});
+    EXPECT_NE(std::string(question->editor.rtf()).find("{\\pict \\file \"Imgs\\shot.jpg\"}"),
+              std::string::npos)
+        << question->editor.rtf();
+
+    showrecorddialog(&question->editor, &answer->editor, cardwin);
+    CRecordDialog *r = recorddialog();
+    synth::click(r->window, r->recordbutton->x() + 5, r->recordbutton->y() + 5);
+    if (r->recordbutton->state() == 0) GTEST_SKIP() << r->status();
+    // Recording until the first samples are in.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (soundrecorder().recordedbytes() == 0 && std::chrono::steady_clock::now() < end)
+        Fl::wait(0.02);
+    synth::click(r->window, r->recordbutton->x() + 5, r->recordbutton->y() + 5);
+    ASSERT_EQ(r->recordbutton->state(), 0);
+    r->name->value("voice.mp3");
+    synth::click(r->window, r->toa->x() + r->toa->w() / 2, r->toa->y() + r->toa->h() / 2);
+    synth::settle();
+    EXPECT_FALSE(r->window->shown()) << r->status();
+    EXPECT_EQ(filesin(soundsfolder()), std::vector<std::string>{"voice.wav"});
+    EXPECT_NE(std::string(answer->editor.rtf()).find("{\\sound \\file \"Sounds\\voice.wav\"}"),
+              std::string::npos)
+        << answer->editor.rtf();
+}
+
 TEST_F(Dialogs, RecordingWithoutAMicrophoneSaysSoAndInsertsNothing)
 {
     ScopedEnv nodriver("SDL_AUDIODRIVER", "nosuchdriver");

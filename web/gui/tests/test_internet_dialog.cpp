@@ -473,6 +473,50 @@ TEST_F(InternetDialog, ATileClickedWhileMoreLoadsStaysChosen)
     }
 }
 
+// The internet roads of pictures and sounds: a picture reaches the card under the name of the
+// kind its bytes are, whatever its address says ("cat two.png" served as a JPEG picture is stored
+// as ".jpg"); a page served where a picture or the spoken text should be is named as no picture
+// or sound, nothing is stored or inserted, and no message says so.
+TEST_F(InternetDialog, OnlyPicturesAndSoundsReachTheCardNamedByTheirKind)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    d->field->value("cat");
+    press(d->search);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(d->list->tilecount(), 4);
+    press(d->list->tile(1));
+    ASSERT_NE(d->selectedurls(), nullptr);
+    EXPECT_NE(d->selectedurls()->image.find("cat%20two.png"), std::string::npos);
+    press(d->imgtoq);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(d->status(), "The picture was inserted.");
+    EXPECT_NE(std::string(question->editor.rtf()).find("{\\pict \\file \"Imgs\\cat_20two.jpg\"}"),
+              std::string::npos)
+        << question->editor.rtf();
+    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"cat_20two.jpg"});
+
+    fake.mode(FakeWebService::NOTMEDIA);
+    const std::string before = answer->editor.rtf();
+    press(d->list->tile(0));
+    press(d->imgtoa);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(d->status(), "The download is no picture the program can show; nothing was inserted.");
+    EXPECT_EQ(answer->editor.rtf(), before);
+    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"cat_20two.jpg"});
+
+    d->showpage(INET_SPEECH);
+    d->field->value("guten Tag");
+    d->inetgo();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(d->status(), "The spoken text cannot be used: the service's answer is no sound the program can "
+                           "play. Check \"inet.ttshost\" in the settings file qv_settings.xml.");
+    EXPECT_EQ(d->speechfile(), "");
+    press(d->ttstoa);
+    EXPECT_EQ(answer->editor.rtf(), before);
+    EXPECT_TRUE(filesin(soundsfolder()).empty());
+    EXPECT_EQ(tempfiles(), 0);
+}
+
 TEST_F(InternetDialog, TranslationIsInsertedIntoTheCard)
 {
     d->showpage(INET_TRANSLATE);
