@@ -17,9 +17,10 @@
 // "Imgs" or "Sounds", then plain folder and file names ("Imgs\deep\d.png"). A reference keeps
 // its name in the archive; one written another way (a bare name, forward slashes) is named so, and
 // the card texts of the archived document (never the library in memory) are rewritten to it. On
-// reading, entries named so are extracted (with their folders), entries named outside the two
-// folders are passed over, and a name that climbs out ("..") or starts at a root makes the
-// archive unsafe.
+// reading, entries named so are extracted (with their folders) when the media check takes their
+// bytes (richtext/MediaKind.h), under a name that ends with the kind they are; entries it refuses
+// and entries named outside the two folders are passed over, and a name that climbs out ("..") or
+// starts at a root makes the archive unsafe.
 //
 //     collectmedia(doc.root());      // or clearmedia() for a backup without media
 //     writearchive(path, &doc, 1);   // names the entries, rewrites the texts, starts the writer
