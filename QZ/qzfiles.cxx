@@ -17,6 +17,7 @@
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
+#include "widgets/BusyWork.h"
 #include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
@@ -115,6 +116,7 @@ void setupfilecommands()
     if (mainui) setfilesmainwindow(mainui->winMain);
     filesui().restored = restored;
     filesui().progresspainter = drawprogressbar;
+    busyworkprogresspainter(drawprogressbar);
     importexportui().gotoitem = [](Fl_Tree_Item *node) {
         if (Fl_Tree_Single *tree = libtree()) tree->gotoitem(node, 2);
     };

@@ -1,6 +1,7 @@
 #include "BusyWork.h"
 
 #include "Fl_Progress_Theme.h"
+#include "ThemeRecord.h"
 #include "WindowPlace.h"
 
 #include "common/helpers.h"
@@ -14,6 +15,8 @@
 
 namespace
 {
+
+void (*busypainter)(int, int, Fl_Widget *) = nullptr;
 
 sProgressBox &busybox()
 {
@@ -46,6 +49,11 @@ sProgressBox makeprogressbox(const char *title, const char *status)
     return b;
 }
 
+void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar))
+{
+    busypainter = painter;
+}
+
 Fl_Window *busyworkwindow()
 {
     Fl_Window *w = busybox().window;
@@ -60,6 +68,7 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
     if (!nested) {
         box.status->copy_label(text.c_str());
         box.progress->value(0);
+        if (busypainter) themerec(box.progress)->set(busypainter, nullptr);
         placewindow(box.window, over ? over : Fl::first_window());
         box.window->show();
     }

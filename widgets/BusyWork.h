@@ -14,6 +14,7 @@
 class Fl_Box;
 class Fl_Double_Window;
 class Fl_Progress;
+class Fl_Widget;
 class Fl_Window;
 
 // A modal box of a status line over a progress bar (0 to 100), as the program's waits show them;
@@ -24,6 +25,10 @@ struct sProgressBox {
     Fl_Box *status = nullptr;
 };
 sProgressBox makeprogressbox(const char *title, const char *status);
+
+// The painter of the box's progress bar (the program's progress look, as the bars of the files
+// dialogs have it); null keeps the theme's.
+void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar));
 
 // Runs work on a worker thread and returns when it is done; percent (may be empty) is asked for
 // the progress bar while it runs. GUI thread only. over is the window the box is centred over

@@ -255,7 +255,7 @@ void CImportDialog::cbok()
         job.separator = separator->value();
         job.runmedia = [](const std::function<void()> &work, const std::atomic<int> &done, int total) {
             runbusywork(
-                "Checking the pictures and sounds of the list ...", work,
+                "Checking pictures and sounds ...", work,
                 [&done, total] { return total > 0 ? 100 * done.load() / total : 0; }, filesmainwindow());
         };
         int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
