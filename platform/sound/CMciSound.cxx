@@ -62,6 +62,14 @@ void releasesounddevice()
     }
 }
 
+Mix_Chunk *loadsoundchunk(SDL_RWops *src)
+{
+    if (!src) return nullptr;
+    Mix_Chunk *chunk = Mix_LoadWAV_RW(src, 0);
+    SDL_RWclose(src);
+    return chunk;
+}
+
 int CMciSound::acquiredevice()
 {
     if (holdsdevice_) return 1;
@@ -111,7 +119,7 @@ int CMciSound::open(const std::string &path)
     close();
     if (devicetype(path) == "none") return fail("\"" + path + "\" is not a wav or mp3 sound.");
     if (!acquiredevice()) return 0;
-    chunk_ = Mix_LoadWAV(path.c_str());
+    chunk_ = loadsoundchunk(SDL_RWFromFile(path.c_str(), "rb"));
     if (!chunk_) return fail("The sound \"" + path + "\" cannot be read: " + Mix_GetError());
     open_ = true;
     return 1;
@@ -134,7 +142,7 @@ int CMciSound::play()
             wav.append(samples_.begin(), samples_.end());
         }
         if (!acquiredevice()) return 0;
-        chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+        chunk_ = loadsoundchunk(SDL_RWFromConstMem(wav.data(), int(wav.size())));
         if (!chunk_) return fail(std::string("The recording cannot be played: ") + Mix_GetError());
     }
     if (!chunk_) return fail(error_.empty() ? "No sound is open." : error_);

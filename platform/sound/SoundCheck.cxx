@@ -43,10 +43,13 @@ std::string mixerkind(const void *data, size_t size, std::string &why)
         why = "is a VOC sound; cards play mp3 and Wave sounds";
         return std::string();
     }
-    Mix_Music *music = Mix_LoadMUS_RW(SDL_RWFromConstMem(data, int(size)), 1);
+    SDL_RWops *src = SDL_RWFromConstMem(data, int(size));
+    if (!src) return std::string();
+    Mix_Music *music = Mix_LoadMUS_RW(src, 0);
+    const Mix_MusicType type = music ? Mix_GetMusicType(music) : MUS_NONE;
+    if (music) Mix_FreeMusic(music);
+    SDL_RWclose(src);
     if (!music) return std::string(); // no sound at all
-    const Mix_MusicType type = Mix_GetMusicType(music);
-    Mix_FreeMusic(music);
     if (type == MUS_MP3) return "mp3";
     why = std::string("is ") + othersound(type) + "; cards play mp3 and Wave sounds";
     return std::string();
@@ -58,6 +61,13 @@ namespace
 {
 // The hold of this thread's run of checks, if any.
 thread_local CSoundCheckHold *currenthold = nullptr;
+
+// The sound library keeps a block of its own for every thread that called it, freed only for the
+// threads it made itself: a check run on a worker lets go of it when done.
+void letgoofthread()
+{
+    SDL_TLSCleanup();
+}
 } // namespace
 
 CSoundCheckHold::CSoundCheckHold() : held_(false), outer_(currenthold)
@@ -69,6 +79,7 @@ CSoundCheckHold::~CSoundCheckHold()
 {
     currenthold = outer_;
     if (held_) releasesounddevice();
+    if (!currenthold) letgoofthread();
 }
 
 int playablesound(const void *data, size_t size, std::string &kind, std::string &why)
@@ -93,7 +104,7 @@ int playablesound(const void *data, size_t size, std::string &kind, std::string 
     std::string found = mixerkind(data, size, why);
     if (!found.empty()) {
         // What CMciSound::open does with a file of these bytes.
-        Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, int(size)), 1);
+        Mix_Chunk *chunk = loadsoundchunk(SDL_RWFromConstMem(data, int(size)));
         if (chunk) {
             Mix_FreeChunk(chunk);
             kind = found;
@@ -102,6 +113,9 @@ int playablesound(const void *data, size_t size, std::string &kind, std::string 
                   " but the sound player cannot play it (" + Mix_GetError() + ")";
         }
     }
-    if (!hold) releasesounddevice();
+    if (!hold) {
+        releasesounddevice();
+        letgoofthread();
+    }
     return kind.empty() ? 0 : 1;
 }

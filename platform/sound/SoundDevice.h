@@ -10,3 +10,10 @@
 int acquiresounddevice(std::string &why, bool silentok = false);
 // Lets go of a device taken by acquiresounddevice.
 void releasesounddevice();
+
+struct Mix_Chunk;
+struct SDL_RWops;
+// The sound of src decoded whole for the device taken, as the player and the check both load it;
+// null with the mixer's error set when it does not decode. src (may be null) is closed in every
+// case: the mixer's own closing misses some of its failures.
+Mix_Chunk *loadsoundchunk(SDL_RWops *src);
