@@ -137,7 +137,7 @@ int Fl_List_Single::handlepush()
         dragmode_ = 0;
         return 1;
     }
-    bool armed = false;
+    bool armed = false, changed = true;
     const int state = Fl::event_state();
     if (selectmode() == 1) {
         deselectall();
@@ -157,10 +157,13 @@ int Fl_List_Single::handlepush()
         selectrow(r);
     } else {
         armed = true;
+        changed = false;
     }
     if (armed) armdrag(r);
+    // A change is reported as soon as it is made, also by a push that arms a drag (Ctrl adding a
+    // row): the drag may end anywhere, and whoever follows the selection must not wait for it.
+    if (changed || !g_dragarmed) docallback(REASON_SELECTION);
     if (!g_dragarmed) {
-        docallback(REASON_SELECTION);
         held_ = 1;
         Fl::remove_timeout(autoscroll_cb, this);
         Fl::add_timeout(0.3, autoscroll_cb, this);
@@ -224,7 +227,6 @@ int Fl_List_Single::handledrag()
         if (g_dragarmed) enddragout();
         return 1;
     }
-    docallback(REASON_DRAG);
     if (dragmode_ == 1 && column(hotcolumn_)) {
         columnwidth(hotcolumn_, Fl::event_x() - (viewx() - xposition() + columnleft(hotcolumn_)));
         updatesize();
@@ -237,6 +239,8 @@ int Fl_List_Single::handledrag()
         bandselect();
         redraw();
     }
+    // Reported once the band's step has taken effect: whoever reads the selection then finds it.
+    docallback(REASON_DRAG);
     return 1;
 }
 
@@ -329,17 +333,22 @@ void Fl_List_Single::selectat(int cy)
 
 int Fl_List_Single::handlerelease(int event)
 {
+    bool changed = false;
     if (g_pendingrow >= 0) {
         if (!(Fl::event_state() & FL_CTRL)) {
             deselectall();
             selectrow(g_pendingrow);
+            changed = true;
         }
         g_pendingrow = -1;
     }
     dragmode_ = 0;
     setcursor(this, FL_CURSOR_DEFAULT);
     bandactive_ = 0;
-    if (g_dragarmed) selectat(Fl::event_y() - viewy() + firstvisible());
+    if (g_dragarmed)
+        selectat(Fl::event_y() - viewy() + firstvisible()); // reports the selection
+    else if (changed)
+        docallback(REASON_SELECTION);
     g_dragarmed = 0;
     Fl::remove_timeout(autoscroll_cb, this);
     held_ = 0;
@@ -348,7 +357,8 @@ int Fl_List_Single::handlerelease(int event)
 }
 
 // The rows went elsewhere: the selection stays as the drop left it (a drop may have refilled the
-// list), and the pointer is not over a row of ours.
+// list), and the pointer is not over a row of ours. It is reported as it is now, as a release on
+// a row reports the selection it leaves.
 void Fl_List_Single::enddragout()
 {
     g_pendingrow = -1;
@@ -358,6 +368,7 @@ void Fl_List_Single::enddragout()
     held_ = 0;
     setcursor(this, FL_CURSOR_DEFAULT);
     Fl::remove_timeout(autoscroll_cb, this);
+    docallback(REASON_SELECTION);
     docallback(FL_RELEASE);
     redraw();
 }
