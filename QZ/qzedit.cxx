@@ -150,12 +150,12 @@ int runimgapp(const std::string &program, const std::string &file)
 Fl_Rich_Text_Single *focusrt()
 {
     Fl_Widget *f = Fl::focus();
-    if (f == rtquestion) return rtquestion;
-    if (f == rtanswer) return rtanswer;
     // A menu that has just closed leaves no widget with the focus: its command acts on the editor the
     // user was in.
-    if (!f && Fl_Rich_Text_Single::lastfocused() == rtanswer) return rtanswer;
-    return rtquestion;
+    const bool answer = f == rtanswer || (!f && Fl_Rich_Text_Single::lastfocused() == rtanswer);
+    Fl_Rich_Text_Single *e = answer ? rtanswer : rtquestion;
+    // An editor that edits no card is no command's: nothing falls back onto it.
+    return e && e->editable() ? e : nullptr;
 }
 
 namespace

@@ -32,7 +32,8 @@ void cbImgClick(Fl_Widget *picture, void *);
 // file inside the picture folder; 1 when it was started.
 int runimgapp(const std::string &program, const std::string &file);
 
-// The card editor with the keyboard focus; the question editor when neither has it.
+// The card editor with the keyboard focus; the question editor when neither has it; null when that
+// editor takes no changes (it edits no card).
 Fl_Rich_Text_Single *focusrt();
 // Tool commands of the format band.
 void bold(Fl_Widget *button, void *);

@@ -41,6 +41,7 @@
 #include "widgets/Fl_Rebar.h"
 #include "widgets/Fl_Splitter.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 #include "widgets/Fl_Vista_Tabs.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/ThemeRegistry.h"
@@ -894,13 +895,34 @@ void updatelist()
     if (list->callback()) list->do_callback(list, list->user_data());
 }
 
-static void editorsactive(int on)
+void editorstakechanges(int on)
 {
     for (Fl_Rich_Text_Single *e : {rtquestion, rtanswer}) {
         if (!e) continue;
         setactive(e, on);
         e->readonly(on ? 0 : 1);
     }
+    editcommandsfollow();
+}
+
+void editcommandsfollow()
+{
+    // A band switched off (no database) keeps all its tools off.
+    const Fl_Group *band = tbBold ? tbBold->parent() : nullptr;
+    const int on = focusrt() != nullptr && (!band || band->active());
+    for (Fl_Tool_Button *b : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
+                              tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze}) {
+        if (!b || (b->active() != 0) == (on != 0)) continue;
+        if (on)
+            b->activate();
+        else
+            b->deactivate();
+        b->redraw();
+    }
+    setactive(fontsizefield, on);
+    for (const char *entry : {"&Edit/&Undo", "&Edit/&Redo", "&Edit/C&ut", "&Edit/&Paste", "&Edit/&Delete",
+                              "&Edit/insert image ...", "&Edit/insert sound ..."})
+        setmenu(entry, on);
 }
 
 void update_list2RT(Fl_List_Single *list)
@@ -918,12 +940,11 @@ void update_list2RT(Fl_List_Single *list)
     if (list && list->rows() > 0 && list->nselected() == 1) {
         const int row = list->selectedrow();
         sItem *card = row >= 0 ? static_cast<sItem *>(list->cell(0, row)->data()) : nullptr;
-        if (card) {
-            loadeditors(card);
-            editorsactive(1);
-        }
+        // A row without a card leaves the editors empty and taking nothing, as no card does.
+        if (card) loadeditors(card);
+        editorstakechanges(card != nullptr);
     } else {
-        editorsactive(0);
+        editorstakechanges(0);
     }
     // Emptied editors report no state, so the count of selected cards is brought up here.
     showselectedcount();
@@ -939,7 +960,7 @@ void editorsfollowselection()
     writependingtext();
     Fl_List_Single *list;
     int row;
-    editorsactive(editedcard(list, row) != nullptr);
+    editorstakechanges(editedcard(list, row) != nullptr);
     showselectedcount();
 }
 
@@ -1095,6 +1116,8 @@ void enableformatbar(int on)
     // Turning the cards round while a session card is edited would give the editors the other
     // side to write into: the switch waits until editing ends.
     if (tbSwitchQA && sessionediting()) tbSwitchQA->deactivate();
+    // Of the bar's tools, those that change a card text wait for an editor that takes changes.
+    editcommandsfollow();
     bar->redraw();
 }
 

@@ -144,6 +144,13 @@ void cbrt(Fl_Widget *editor, void *);
 void cardtextholdback();
 void cbrt2(Fl_Widget *editor, void *);
 void enableformatbar(int on);
+// Both card editors take changes (1: active, editable) or not (0: inactive, read-only); the commands
+// that change a card text follow them.
+void editorstakechanges(int on);
+// The tools of the format band that change a card text (styles, colour, size, lists, alignment,
+// cloze) and the Edit menu's entries that do are usable exactly while the editor a command would act
+// on (focusrt) takes changes, and dimmed otherwise.
+void editcommandsfollow();
 
 // ---- Summary, schedule and info panels ---------------------------------------------------------
 

@@ -209,17 +209,6 @@ void cbrtsession(Fl_Widget *editor, void *data)
     thelibrary().changed();
 }
 
-void editorsenabled(int on)
-{
-    for (Fl_Rich_Text_Single *e : {rtquestion, rtanswer}) {
-        if (on)
-            e->activate();
-        else
-            e->deactivate();
-        e->readonly(on ? 0 : 1);
-    }
-}
-
 // The library layout after a session: the cards selected before it, and the keys in the card list
 // (the tree when the list is empty). A card editor gets them only from the user or a command that
 // edits: the keys of the session's rhythm typed on past the summary would land in a card, at the
@@ -1170,7 +1159,7 @@ void cbEdit(Fl_Widget *, void *)
     rtquestion->callback(cbrtsession, card);
     rtanswer->callback(cbrtsession, card);
     loadeditors(card);
-    editorsenabled(1);
+    editorstakechanges(1);
     rtquestion->showcaret();
     rtanswer->showcaret();
     editor->show();

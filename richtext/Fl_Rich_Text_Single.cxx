@@ -20,6 +20,7 @@
 #include <strings.h>
 
 int rtlastdocheight = 0;
+const char *const NOCARDTEXT = "There is no card to take it: select one card. Nothing was inserted.";
 
 static Fl_RT_Fltk_Metrics fltk_metrics;
 
@@ -53,6 +54,13 @@ Fl_Rich_Text_Single::~Fl_Rich_Text_Single()
 
 // ---- operations -----------------------------------------------------------------------------------
 
+bool Fl_Rich_Text_Single::change()
+{
+    if (!editable()) return false;
+    changes_++;
+    return true;
+}
+
 int Fl_Rich_Text_Single::copy()
 {
     engine_->copy();
@@ -61,7 +69,7 @@ int Fl_Rich_Text_Single::copy()
 
 int Fl_Rich_Text_Single::cut()
 {
-    changes_++;
+    if (!change()) return 0;
     engine_->cut();
     redraw();
     return 1;
@@ -69,7 +77,8 @@ int Fl_Rich_Text_Single::cut()
 
 void Fl_Rich_Text_Single::paste()
 {
-    requestpaste(1);
+    // The text would arrive at a door that is shut: it is not even asked for.
+    if (editable()) requestpaste(1);
 }
 
 void Fl_Rich_Text_Single::requestpaste(int clipboard)
@@ -132,7 +141,7 @@ void Fl_Rich_Text_Single::refusepaste(size_t size)
 
 int Fl_Rich_Text_Single::deletesel()
 {
-    changes_++;
+    if (!change()) return 0;
     engine_->del(1);
     redraw();
     return 1;
@@ -140,7 +149,7 @@ int Fl_Rich_Text_Single::deletesel()
 
 int Fl_Rich_Text_Single::undo()
 {
-    changes_++;
+    if (!change()) return 0;
     int r = engine_->undo();
     redraw();
     return r;
@@ -148,7 +157,7 @@ int Fl_Rich_Text_Single::undo()
 
 int Fl_Rich_Text_Single::redo()
 {
-    changes_++;
+    if (!change()) return 0;
     int r = engine_->redo();
     redraw();
     return r;
@@ -164,7 +173,7 @@ int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
     isrefused_ = size > SIDE_LIMIT;
     if (!isrefused_) {
         std::string().swap(refused_);
-        return insertrtf(rtf, scroll, 0);
+        return readtext(rtf, scroll, 0);
     }
     refused_.assign(rtf, size);
     char message[240];
@@ -197,6 +206,12 @@ template <class F> static int unlaidout(Fl_RT_Engine &e, F insert)
 
 int Fl_Rich_Text_Single::insertrtf(const char *rtf, int scroll, int undo)
 {
+    if (!change()) return 0;
+    return readtext(rtf, scroll, undo);
+}
+
+int Fl_Rich_Text_Single::readtext(const char *rtf, int scroll, int undo)
+{
     changes_++;
     engine_->widgetgroup(parent());
     int r = unlaidout(*engine_, [&] { return engine_->readrtf(rtf ? rtf : "", parent(), undo); });
@@ -224,6 +239,12 @@ void Fl_Rich_Text_Single::insertutf8(const char *text, int len, int undo, int pe
 
 int Fl_Rich_Text_Single::inserttext(const char *text, int undo)
 {
+    if (!change()) return 0;
+    return plainin(text, undo);
+}
+
+int Fl_Rich_Text_Single::plainin(const char *text, int undo)
+{
     unlaidout(*engine_, [&] {
         insertutf8(text, text ? int(strlen(text)) : 0, undo, 0);
         return 1;
@@ -241,25 +262,27 @@ void Fl_Rich_Text_Single::text(const char *t)
     isrefused_ = false;
     std::string().swap(refused_);
     engine_->clear();
-    inserttext(t, 0);
+    plainin(t, 0);
 }
 
-void Fl_Rich_Text_Single::insertimage(const char *path, int relative)
+int Fl_Rich_Text_Single::insertimage(const char *path, int relative)
 {
-    changes_++;
+    if (!change()) return 0;
     engine_->insertimage(parent(), path, relative, 1);
     redraw();
     scrolltocaret();
     do_callback();
+    return 1;
 }
 
-void Fl_Rich_Text_Single::insertsound(const char *path, int relative)
+int Fl_Rich_Text_Single::insertsound(const char *path, int relative)
 {
-    changes_++;
+    if (!change()) return 0;
     engine_->insertsound(parent(), path, relative, 1);
     redraw();
     scrolltocaret();
     do_callback();
+    return 1;
 }
 
 void Fl_Rich_Text_Single::playsound()
@@ -276,7 +299,7 @@ static int wordindex(int attribute)
 
 void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
 {
-    changes_++;
+    if (!change()) return;
     engine_->saveundo();
     engine_->charformat(attribute, value);
     Fl_RT_Char_Style &cs = engine_->charstyle();
@@ -298,7 +321,7 @@ void Fl_Rich_Text_Single::charformat(int attribute, int value, int notify)
 
 void Fl_Rich_Text_Single::parformat(int attribute, int value)
 {
-    changes_++;
+    if (!change()) return;
     engine_->saveundo();
     engine_->parformat(attribute, value);
     Fl_RT_Par_Style &ps = engine_->parstyle();
@@ -326,7 +349,11 @@ Fl_RT_Engine_State Fl_Rich_Text_Single::currentstate()
 
 void Fl_Rich_Text_Single::textfont(Fl_Font f)
 {
-    charformat(-1, f, 1);
+    // A view that takes no changes still writes its next texts in this font.
+    if (editable())
+        charformat(-1, f, 1);
+    else
+        engine_->charstyle().setfont(f);
     engine_->charstyle().proto().font(f);
 }
 
@@ -337,7 +364,10 @@ Fl_Font Fl_Rich_Text_Single::textfont()
 
 void Fl_Rich_Text_Single::textsize(int s)
 {
-    charformat(-2, s, 1);
+    if (editable())
+        charformat(-2, s, 1);
+    else
+        engine_->charstyle().setsize(std::max(5, std::min(s, 255)));
     engine_->charstyle().protosize(s);
 }
 
@@ -453,7 +483,8 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
 
 int Fl_Rich_Text_Single::handle(int event)
 {
-    if (engine_->readonly() || isrefused_) return Fl_Box::handle(event);
+    // An editor that takes no changes takes no input either: no focus, caret or selection.
+    if (!editable()) return Fl_Box::handle(event);
     // A key that types or deletes at the caret goes on over lines the last one left pending; every
     // other event (the mouse, a move of the caret, a paste) finds the text wrapped as a whole.
     if (event != FL_KEYDOWN && event != FL_SHORTCUT && event != FL_KEYUP) engine_->settleall();

@@ -11,6 +11,9 @@
 
 // Document height that the last scrolltocaret of any editor saw.
 extern int rtlastdocheight;
+// What a dialog or command that inserts into a card editor says, instead of inserting, while the
+// editor takes no changes (it edits no card: none or several are selected).
+extern const char *const NOCARDTEXT;
 
 class Fl_Rich_Text_Single : public Fl_Single_Widget
 {
@@ -32,6 +35,14 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     // a layout at another width would be redone whole at the next paint.
     static const int MARGIN = 8;
     int textwidth() const { return w() - MARGIN; }
+    // The door every change to the document passes (keys, pastes, drops, cut, delete, undo, redo,
+    // formats, inserts): false while the editor is not editable, and the change is then not made;
+    // otherwise the change is counted.
+    bool change();
+    // Replace or add to the document without the door: what is shown is loaded, whether or not the
+    // editor takes changes (value, text).
+    int readtext(const char *rtf, int scroll, int undo);
+    int plainin(const char *text, int undo);
     int handlekey();
     void handlepaste();
     // Asks for the text of the clipboard (1) or of the text selected last (0); it arrives as a
@@ -61,6 +72,11 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
 
     Fl_RT_Engine *engine() const { return engine_; }
 
+    // True while the document takes changes: the editor is not read-only and shows a side it can
+    // hold. Every operation below that changes the document does nothing (and returns 0) while it is
+    // false, whichever key, command or dialog asks; loading a text (value, text) is no change.
+    bool editable() const { return !engine_->readonly() && !isrefused_; }
+
     int copy();
     int cut();
     void paste();
@@ -79,8 +95,9 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     std::string plaintext() { return engine_->plaintext(0); }
     int inserttext(const char *text, int undo);
     void text(const char *text);
-    void insertimage(const char *path, int relative);
-    void insertsound(const char *path, int relative);
+    // 1 when inserted; 0 when the editor takes no changes.
+    int insertimage(const char *path, int relative);
+    int insertsound(const char *path, int relative);
     void imagedir(const char *d) { engine_->imagedir(d); }
     const char *imagedir() const { return engine_->imagedir(); }
     void sounddir(const char *d) { engine_->sounddir(d); }
@@ -89,6 +106,8 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int imagescale() const { return engine_->imagescale(); }
     void playsound();
     void stopsounds() { engine_->stopsounds(); }
+    // Arrange a text just loaded into a view (the session's card faces, a translation): they lay
+    // out what is shown, as loading does, and record no step to undo.
     void centerall()
     {
         changes_++;

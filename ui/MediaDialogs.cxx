@@ -31,6 +31,10 @@ void insertchosen(int sound)
                              : "JPEG images\t*.jpg\nPNG images\t*.png\nBMP images\t*.bmp\nGIF images\t*.gif";
     // The editor that has the focus now: the chooser takes the focus while it is open.
     Fl_Rich_Text_Single *editor = mediatarget ? mediatarget() : nullptr;
+    if (!editor) {
+        msgbox(NOCARDTEXT);
+        return;
+    }
     std::string path;
     if (!choosemediafile || !choosemediafile(path, title, filter) || path.empty()) return;
     std::string error;
@@ -70,6 +74,11 @@ int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int so
 {
     error.clear();
     if (!editor) return 0;
+    // Nothing is copied into the library for an insert that no card would take.
+    if (!editor->editable()) {
+        error = NOCARDTEXT;
+        return 0;
+    }
     std::string stored, why;
     int copied = 0, ok = 0;
     // Reading and checking a file of up to the size limit takes a moment: the window keeps drawing.

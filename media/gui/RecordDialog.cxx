@@ -215,6 +215,11 @@ void CRecordDialog::insert(int answer)
         setstatus("Nothing was recorded; nothing was inserted.");
         return;
     }
+    // No file is written for a sound that no card would take.
+    if (editor && !editor->editable()) {
+        setstatus(NOCARDTEXT);
+        return;
+    }
     std::string why;
     std::string stored = storemediafile(
         soundsfolder(), name->value(), MEDIA_SOUND,

@@ -139,6 +139,11 @@ void CScreenshotDialog::insert(int answer)
         setstatus("No part of the screen is selected; nothing was inserted.");
         return;
     }
+    // No file is written for a picture that no card would take.
+    if (editor && !editor->editable()) {
+        setstatus(NOCARDTEXT);
+        return;
+    }
     std::string why;
     std::string stored = storemediafile(
         imgsfolder(), file->value(), MEDIA_PICTURE,

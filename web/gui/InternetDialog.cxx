@@ -764,6 +764,10 @@ void CInternetDialog::insertpicture(int answer)
     Fl_Rich_Text_Single *editor = target(answer);
     const sImgUrls *u = selectedurls();
     if (!editor || !u) return;
+    if (!editor->editable()) {
+        setstatus(NOCARDTEXT);
+        return;
+    }
     std::string name = safepicturename(u->image);
     fetchselected(
         "Downloading the picture ...",
@@ -782,7 +786,13 @@ void CInternetDialog::insertpicture(int answer)
                           "); nothing was inserted.");
                 return;
             }
-            editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1);
+            // The selection may have changed while the picture came: then no card takes it, nor
+            // keeps its file.
+            if (!editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1)) {
+                std::remove(stored.c_str());
+                setstatus(NOCARDTEXT);
+                return;
+            }
             if (editor->parent()) editor->parent()->redraw();
             setstatus("The picture was inserted.");
         },
@@ -822,6 +832,10 @@ void CInternetDialog::inserttranslation(int answer)
 {
     Fl_Rich_Text_Single *editor = target(answer);
     if (!editor || transoutput->plaintext().find_first_not_of(" \n") == std::string::npos) return;
+    if (!editor->editable()) {
+        setstatus(NOCARDTEXT);
+        return;
+    }
     std::string rtf = transoutput->rtf();
     editor->insertrtf(rtf.c_str(), 1, 1);
     if (editor->parent()) editor->parent()->redraw();
@@ -885,6 +899,10 @@ void CInternetDialog::insertspeech(int answer)
 {
     Fl_Rich_Text_Single *editor = target(answer);
     if (!editor || speechfile_.empty()) return;
+    if (!editor->editable()) {
+        setstatus(NOCARDTEXT);
+        return;
+    }
     if (storedspeech_.empty()) {
         // Moved once; a second insert names the same stored file.
         std::string why;
@@ -898,7 +916,10 @@ void CInternetDialog::insertspeech(int answer)
         }
         speechfile_ = storedspeech_ = stored;
     }
-    editor->insertsound(("Sounds\\" + afterlast(storedspeech_, '/')).c_str(), 1);
+    if (!editor->insertsound(("Sounds\\" + afterlast(storedspeech_, '/')).c_str(), 1)) {
+        setstatus(NOCARDTEXT);
+        return;
+    }
     if (editor->parent()) editor->parent()->redraw();
     setstatus("The sound was inserted.");
 }
