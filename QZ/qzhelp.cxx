@@ -80,10 +80,16 @@ void installhelpdispatch()
 // subwindows too (the card tooltip is one), which their own events put first: each stands for its
 // window. A subwindow shown goes first whatever is up, so the list alone cannot tell a modal
 // dialog. Menus, tooltips and popups come and go by themselves, and the help viewer is not what
-// the user asks about (while it takes an event it counts as the modal window).
+// the user asks about (while it takes an event it counts as the modal window). A menu pulled down
+// is modal while it is open: the window the user works in is then a modal dialog under it, if any.
 Fl_Window *frontwindow()
 {
     Fl_Window *modal = Fl::modal();
+    if (modal && modal->override()) {
+        modal = nullptr;
+        for (Fl_Window *w = Fl::first_window(); w && !modal; w = Fl::next_window(w))
+            if (w->modal() && !w->override() && !(viewer && w->user_data() == viewer)) modal = w;
+    }
     if (modal && modal->shown() && !(viewer && modal->user_data() == viewer)) return modal->top_window();
     for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
         Fl_Window *top = w->top_window();

@@ -11,6 +11,7 @@
 #include "ui/SettingsDialog.h"
 #include "ui/tests/Shot.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/menu/MenuWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -35,6 +36,20 @@ CMainUI *ui()
     static bool handlers = (setuphandlers(), registerhelpwindows(), true);
     (void)handlers;
     return mainui;
+}
+
+// A menu pulled down: a modal window past the window manager, shown over whatever is up.
+void pulldown()
+{
+    static const Fl_Menu_Item items[] = {{"&Undo"}, {"&Redo"}, {nullptr}};
+    static qz::menuwindow *menu = nullptr;
+    if (!menu) {
+        Fl_Group *keep = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        menu = new qz::menuwindow(items, 200, 200, 0, 0, nullptr);
+        Fl_Group::current(keep);
+    }
+    menu->show();
 }
 
 void hideall()
@@ -91,6 +106,10 @@ TEST(ContextHelp, F1PicksThePageOfTheWindowInFront)
          "Session View.htm"},
         {"learning", [u] { u->winLearning->show(); }, "Learning.htm"},
         {"learning and exit", [u] { u->winExit->show(), u->winLearning->show(); }, "Learning.htm"},
+        // A menu is modal while it is pulled down; the window under it is the one asked about.
+        {"main, a menu pulled down", [u] { u->winMain->show(), pulldown(); }, "Main View.htm"},
+        {"learning, a menu pulled down", [u] { u->winMain->show(), u->winLearning->show(), pulldown(); },
+         "Learning.htm"},
         {"repetition", [u] { u->winRepetition->show(); }, "Repetition.htm"},
         {"drill", [u] { u->winDrill->show(); }, "Drilling.htm"},
         {"add", [u] { u->winAddDbFolder->show(); }, "AddingEditing.htm"},

@@ -14,6 +14,9 @@
 #include "treelist/Tree.h"
 #include "widgets/Fl_Button_Theme.h"
 
+#include "MenuDriver.h"
+#include "widgets/Fl_Rebar_Band.h"
+#include "widgets/Fl_Tool_Arrow.h"
 #include "widgets/Fl_Tool_Button.h"
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Help_Dialog.H>
@@ -84,6 +87,27 @@ std::string f1page(Fl_Window *win)
     if (!waitfor([v] { return v->visible() != 0; })) return "no help shown";
     synth::settle();
     return heading(v->value() ? v->value() : "");
+}
+
+// The heading of the page the viewer shows once it is up.
+std::string shownpage()
+{
+    Fl_Help_Dialog *v = helpviewer();
+    if (!waitfor([v] { return v->visible() != 0; })) return "no help shown";
+    synth::settle();
+    return heading(v->value() ? v->value() : "");
+}
+
+// A menu pulled down, and F1 pressed while it is open; then Escape closes it. The key goes where
+// the server sends it while a menu runs: to the menu, which holds the grab.
+void f1inmenu(const std::function<void()> &pulldown)
+{
+    MenuDriver driver;
+    driver.schedule({MenuDriver::levelsshown(1), MenuDriver::press(FL_F + 1),
+                     MenuDriver::waitfor([] { return helpviewer()->visible() != 0; }),
+                     MenuDriver::press(FL_Escape)});
+    pulldown();
+    synth::settle();
 }
 
 // A file chooser opened from the import dialog's "..." button and cancelled with its Cancel button.
@@ -184,10 +208,26 @@ TEST_F(HelpRoads, F1OpensThePageOfTheWindowOnEveryRoad)
         std::function<void()> road;
         std::function<Fl_Window *()> keywindow;
         const char *page;
+        bool f1onroad = false; // the road presses F1 itself
     };
     auto main = [] { return mainui->winMain; };
     const Row rows[] = {
         {"a card clicked", [] { clickcard(); }, main, "Main View.htm"},
+        {"F1 with the Edit menu pulled down", [] { f1inmenu([] { MenuDriver::key('e', FL_ALT, "e"); }); },
+         main, "Main View.htm", true},
+        {"F1 with the format band's arrow menu pulled down",
+         [] {
+             // A window too narrow for the band: its last tools go into the arrow's menu.
+             const int wide = mainui->winMain->w();
+             mainui->winMain->size(640, mainui->winMain->h());
+             synth::settle();
+             Fl_Tool_Arrow *arrow = static_cast<Fl_Rebar_Band *>(tbSwitchQA->parent())->arrow();
+             EXPECT_TRUE(arrow->visible_r());
+             if (arrow->visible_r()) f1inmenu([arrow] { clickon(arrow); });
+             mainui->winMain->size(wide, mainui->winMain->h());
+             synth::settle();
+         },
+         main, "Main View.htm", true},
         {"the card tooltip up", [] { pointattooltip(); }, main, "Main View.htm"},
         {"a file chooser cancelled, then a card clicked",
          [] {
@@ -224,7 +264,7 @@ TEST_F(HelpRoads, F1OpensThePageOfTheWindowOnEveryRoad)
         helpviewer()->hide();
         synth::settle();
         r.road();
-        EXPECT_EQ(f1page(r.keywindow()), pageheading(r.page)) << r.page;
+        EXPECT_EQ(r.f1onroad ? shownpage() : f1page(r.keywindow()), pageheading(r.page)) << r.page;
     }
     helpviewer()->hide();
 }
