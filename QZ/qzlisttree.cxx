@@ -34,6 +34,7 @@
 #include "ui/MainUI.h"
 #include "ui/WindowHelpers.h"
 #include "widgets/Fl_Check_Button_Theme.h"
+#include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -1293,6 +1294,31 @@ void TipInfo::value(sItem *card)
     redraw();
 }
 
+int TipInfo::handle(int event)
+{
+    switch (event) {
+    case FL_ENTER:
+    case FL_MOVE: {
+        // The tip stands 10 px below where the pointer rested: a pointer moving down comes into it.
+        // It makes way, and the move goes on over the rows it covered, whose bar shows its own tip.
+        hide();
+        Fl_Window *main = window();
+        if (!main) return 1;
+        Fl::e_x += x();
+        Fl::e_y += y();
+        return Fl::handle(FL_MOVE, main);
+    }
+    default:
+        return Fl_Menu_Window::handle(event);
+    }
+}
+
+bool TipInfo::underpointer() const
+{
+    const int px = Fl::event_x_root() - x_root(), py = Fl::event_y_root() - y_root();
+    return px >= 0 && px < w() && py >= 0 && py < h();
+}
+
 void TipInfo::draw()
 {
     fl_draw_box(FL_BORDER_BOX, 0, 0, w(), h(), fl_rgb_color(255, 255, 191));
@@ -1343,19 +1369,25 @@ int Fl_Progress_Info::handle(int event)
         if (!tip->visible()) Fl::add_timeout(0, tipshow);
         return 1;
     default:
-        if (Fl::event_inside(this) && parent() && Fl::event_inside(parent())) {
-            tip->show();
-            Fl::flush();
-        }
+        if (Fl::event_inside(this) && parent() && Fl::event_inside(parent()) && showtip(tip)) Fl::flush();
         return Fl_Col_Progress_Theme::handle(event);
     }
+}
+
+// Every showing of the tip passes here. A floating message (the library was saved, say) has the
+// place to itself while it is up: the tip does not come back over it. Nor does it come back under
+// the pointer, where it went away from (the next bar the pointer enters places it anew).
+bool Fl_Progress_Info::showtip(TipInfo *tip)
+{
+    if (!tip || floatmsgcount() > 0 || tip->underpointer()) return false;
+    tip->show();
+    return true;
 }
 
 void Fl_Progress_Info::tipshow(void *)
 {
     TipInfo *tip = tipinfo();
-    if (!tip) return;
-    tip->show();
+    if (!showtip(tip)) return;
     if (!tip->watching) {
         Fl::add_timeout(0.2, tipwatch);
         tip->watching = 1;

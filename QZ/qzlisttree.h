@@ -172,7 +172,10 @@ class TipInfo : public Fl_Menu_Window
   public:
     TipInfo();
     void value(sItem *card);
+    int handle(int event) override;
     void draw() override;
+    // True when the last event's pointer lies on the tip.
+    bool underpointer() const;
     std::string text;
     int watching = 0;
 };
@@ -192,5 +195,6 @@ class Fl_Progress_Info : public Fl_Col_Progress_Theme
     static void tipwatch(void *);
 
   private:
+    static bool showtip(TipInfo *tip);
     sItem *card_ = nullptr;
 };
