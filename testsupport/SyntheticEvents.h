@@ -95,6 +95,19 @@ inline void drag(Fl_Window *win, int x0, int y0, int x1, int y1, int steps = 4)
     send(win, FL_RELEASE, x1, y1);
 }
 
+// Moves the server's own pointer onto a point of a shown window and waits, a bounded while, until
+// the toolkit has seen it there: the crossings and moves it brings are those of a user's mouse,
+// subwindows and all.
+inline void warppointer(Fl_Window *win, int x, int y)
+{
+    const int rx = win->x_root() + x, ry = win->y_root() + y;
+    XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, rx, ry);
+    XSync(fl_display, False);
+    for (int i = 0; i < 300 && !(Fl::e_x_root == rx && Fl::e_y_root == ry); ++i)
+        Fl::wait(0.01);
+    Fl::check();
+}
+
 // Makes a mouse event current without sending it: the pointer at (x, y) in the window (or, without
 // a window, at that root position), the button (1 left, 2 middle, 3 right) held during a push or
 // drag, the modifier state and the click count (1 for the second push of a double click).

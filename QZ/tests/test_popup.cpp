@@ -125,14 +125,10 @@ bool waitfor(const std::function<bool()> &state)
     return state();
 }
 
-// The server's pointer to a point of the main window; back once the toolkit has seen it there.
+// The server's pointer onto a point of the main window, and what it brings is shown.
 void pointerto(int x, int y)
 {
-    Fl_Window *win = mainui->winMain;
-    const int rx = win->x_root() + x, ry = win->y_root() + y;
-    XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, rx, ry);
-    XSync(fl_display, False);
-    waitfor([rx, ry] { return Fl::e_x_root == rx && Fl::e_y_root == ry; });
+    synth::warppointer(mainui->winMain, x, y);
     synth::settle();
 }
 

@@ -1,0 +1,458 @@
+// A card editor changes only while it is the editor of the one selected card, whatever road a change
+// comes by. Random runs of user actions over the running program, every one sent through the
+// toolkit's dispatch as the server's would be: presses on the card list with moves across up to
+// three row boundaries and back, with and without Shift and Ctrl; selected rows dragged out onto
+// the editors, the tree and the list (the drop goes where the server's pointer is); arrow keys;
+// Items > Select All and Unselect; Edit > Undo, Redo, Cut, Paste, Delete and "insert image ...";
+// the format tools; clicks and double clicks in the editors, typed letters and pastes. After every
+// step: the editors take changes exactly while one row is selected, and then they hold its card;
+// the count line names the selection; the commands and tools that change a card are dimmed exactly
+// while the editors take none; each editor shows what its card holds (none: nothing). At the end
+// the saved file holds what the cards hold. A run's seed and length: TESSARIN_RANDOM_SEED,
+// TESSARIN_RANDOM_STEPS.
+#include <gtest/gtest.h>
+
+#include "MenuDriver.h"
+#include "StartProgram.h"
+#include "qzedit.h"
+#include "qzlisttree.h"
+#include "qzrebar.h"
+
+#include "common/AppFolders.h"
+#include "library/DbTree.h"
+#include "library/Item.h"
+#include "library/Library.h"
+#include "library/PendingText.h"
+#include "richtext/Fl_Rich_Text.h"
+#include "richtext/Fl_Rich_Text_Single.h"
+#include "settings/SettingStore.h"
+#include "settings/SettingTable.h"
+#include "testsupport/TempDir.h"
+#include "treelist/Fl_List_Single.h"
+#include "treelist/Tree.h"
+#include "treelist/tests/TreeEvents.h"
+#include "ui/MainUI.h"
+#include "ui/MediaDialogs.h"
+#include "widgets/Fl_Float_Message.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Tool_Button.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Output.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char *const PICTURE = TESSARIN_SOURCE_DIR "/richtext/tests/data/rgb.png";
+const char *const CARDS = "Deutsch", *const OTHER = "Ziel";
+
+unsigned setting(const char *name, unsigned fallback)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+bool waitfor(const std::function<bool()> &state)
+{
+    for (int i = 0; i < 500 && !state(); ++i)
+        Fl::wait(0.01);
+    return state();
+}
+
+Fl_Tree_Item *node(const char *name)
+{
+    for (int i = 0; i < thelibrary().root()->children(); ++i)
+        if (std::string(thelibrary().root()->child(i)->name()) == name) return thelibrary().root()->child(i);
+    return nullptr;
+}
+
+CDbTree *db(const char *name)
+{
+    Fl_Tree_Item *n = node(name);
+    return n ? static_cast<CDbTree *>(n->data()) : nullptr;
+}
+
+// A card text as the editors write it: what an editor holding it shows.
+std::string shownform(const std::string &text)
+{
+    static Fl_Double_Window *win = nullptr;
+    static Fl_Rich_Text *probe = nullptr;
+    if (!win) {
+        Fl_Group *keep = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        win = new Fl_Double_Window(400, 300);
+        probe = new Fl_Rich_Text(0, 0, 400, 300);
+        win->end();
+        Fl_Group::current(keep);
+    }
+    probe->editor.imagedir(userfolder().c_str());
+    probe->editor.sounddir(userfolder().c_str());
+    // In the card editors' base size (the setting), which a text without sizes takes.
+    rtfontsize(&probe->editor, getsetint(SET_DEFFONTSIZE));
+    probe->editor.value(text.c_str(), 0);
+    return probe->editor.rtf();
+}
+
+// The release a drag out of the list waits for, sent from inside the system drag's loop as the
+// server sends it: at the drop point, with the modifiers the user holds.
+struct Drop {
+    int x = 0, y = 0, state = 0;
+    bool waiting = false;
+} drop;
+void nowait(void *) {}
+void releaseinloop(void *)
+{
+    Fl::remove_check(releaseinloop);
+    if (!drop.waiting) return;
+    drop.waiting = false;
+    synth::mouse(mainui->winMain, FL_RELEASE, drop.x, drop.y, 1, drop.state);
+    Fl::add_timeout(0.0, nowait);
+}
+void dropwatchdog(void *)
+{
+    ADD_FAILURE() << "the system drag never saw the release";
+    Fl::pushed(nullptr);
+}
+
+// An entry of the main menu bar, found by its path.
+Fl_Menu_Item *entry(const char *path)
+{
+    return const_cast<Fl_Menu_Item *>(mainui->mbMain->find_item(path));
+}
+
+// Opens a menu of the bar with Alt and its letter and picks the entry with this label.
+void pickmenu(char letter, const char *label)
+{
+    MenuDriver driver;
+    driver.schedule({MenuDriver::downto(label), MenuDriver::press(FL_Enter)});
+    static char text[2];
+    text[0] = letter;
+    synth::setkey(letter, FL_ALT, text);
+    Fl::handle(FL_SHORTCUT, mainui->winMain);
+    Fl::e_state = 0;
+    Fl::check();
+}
+
+const char *const EDITS[] = {"&Undo",           "&Redo", "C&ut", "&Paste", "&Delete", "insert image ...",
+                             "insert sound ..."};
+
+class EditorsFollow : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        choosemediafile = saved;
+        delete home;
+        home = nullptr;
+    }
+    // The program on a library of 40 cards in one database and two in another.
+    void start()
+    {
+        delete home;
+        home = new TempDir;
+        CLibrary lib;
+        for (int i = 0; i < 40; ++i) {
+            sItem *card = newitem();
+            const std::string q = "{\\rtf1\\ansi frage " + std::to_string(i) + "}";
+            const std::string a = "{\\rtf1\\ansi \\i answer " + std::to_string(i) + "}";
+            card->settexts(q.c_str(), a.c_str());
+            databasenamed(lib, CARDS)->pushitem(card);
+        }
+        for (int i = 0; i < 2; ++i) {
+            sItem *card = newitem();
+            card->settexts("{\\rtf1\\ansi ziel}", "{\\rtf1\\ansi target}");
+            databasenamed(lib, OTHER)->pushitem(card);
+        }
+        ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
+        synth::ignoreserverfocus();
+        if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
+        choosemediafile = [](std::string &result, const char *, const char *) {
+            result = PICTURE;
+            return 1;
+        };
+        Fl::copy("PQ", 2, 1);
+        int wx = 0, wy = 0;
+        treerowpoint(mainui->treeLib->tree, node(CARDS), 40, 8, wx, wy);
+        synth::click(mainui->winMain, wx, wy);
+        synth::settle();
+        ASSERT_EQ(cardlistwidget()->rows(), 40);
+    }
+    void run(unsigned seed, int steps);
+
+    TempDir *home = nullptr;
+    int (*saved)(std::string &, const char *, const char *) = choosemediafile;
+};
+
+// The invariant after a step: see the top of the file.
+void invariant(const std::string &step)
+{
+    SCOPED_TRACE(step);
+    writependingtext();
+    Fl_List_Single *list = cardlistwidget();
+    const int n = list->nselected();
+    EXPECT_EQ(mainui->outSelected->visible() != 0, n > 1) << "the count line with " << n << " selected";
+    if (n > 1 && mainui->outSelected->visible())
+        EXPECT_EQ(std::string(mainui->outSelected->value()), std::to_string(n) + " cards selected");
+    const bool takes = rtquestion->editable() && rtquestion->active_r();
+    EXPECT_EQ(takes, rtanswer->editable() && rtanswer->active_r())
+        << "one editor takes changes, the other not";
+    sItem *one = n == 1 ? rowcard(list, list->selectedrow()) : nullptr;
+    EXPECT_EQ(takes, one != nullptr) << "the editors take changes with " << n << " rows selected";
+    if (one) EXPECT_TRUE(editorsloadedfrom(one)) << "the editors hold another card than the selected one";
+    sItem *shown = nullptr;
+    for (const char *name : {CARDS, OTHER})
+        for (int i = 0; i < db(name)->count(); ++i)
+            if (editorsloadedfrom(db(name)->item(i))) shown = db(name)->item(i);
+    if (shown) {
+        EXPECT_EQ(rtquestion->rtf(), shownform(shown->question())) << "the question shown is not stored";
+        EXPECT_EQ(rtanswer->rtf(), shownform(shown->answer())) << "the answer shown is not stored";
+    } else {
+        std::string text = rtquestion->plaintext() + rtanswer->plaintext();
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        EXPECT_EQ(text, "") << "text shown for no card";
+    }
+    for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
+                              tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
+        EXPECT_EQ(t->active() != 0, takes) << "the format tool \"" << t->tooltip() << "\"";
+    for (const char *label : EDITS)
+        EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, takes) << "Edit > " << label;
+}
+
+void EditorsFollow::run(unsigned seed, int steps)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    Fl_Window *win = mainui->winMain;
+    Fl_List_Single *list = cardlistwidget();
+    // Rows are drawn in the list's view box, where the list stands at rest.
+    auto viewtop = [&] { return list->parent()->y() + Fl::box_dy(list->parent()->box()); };
+    auto rowy = [&](int pos) {
+        return viewtop() + list->headerheight() + pos * list->rowheight() - list->firstvisible() +
+               list->rowheight() / 2;
+    };
+    // The display positions whose rows are wholly in view.
+    auto inview = [&] {
+        std::vector<int> out;
+        const int top = viewtop() + list->headerheight(), bottom = viewtop() + list->h();
+        for (int p = 0; p < list->displayrows(); ++p)
+            if (rowy(p) - list->rowheight() / 2 >= top && rowy(p) + list->rowheight() / 2 <= bottom)
+                out.push_back(p);
+        return out;
+    };
+    const int rowx = list->x() + 60;
+    const int mods[] = {0, FL_SHIFT, FL_CTRL};
+    const char *const modnames[] = {"", "Shift+", "Ctrl+"};
+    auto inside = [&](Fl_Widget *w, int &x, int &y) {
+        x = w->x() + 4 + pick(std::max(1, w->w() - 16));
+        y = w->y() + 4 + pick(std::max(1, std::min(w->h() - 8, 40)));
+    };
+    // The actions, and how many of every hundred steps take each.
+    enum Act { GESTURE, ARROW, SELECTALL, UNSELECT, EDIT, TOOL, TYPING, LETTER, UNDOKEY, PASTEKEY };
+    static const int upto[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100};
+    auto actionof = [](int n) {
+        int a = 0;
+        while (n >= upto[a])
+            ++a;
+        return Act(a);
+    };
+    auto within = [&](Act a) {
+        return (a == 0 ? 0 : upto[a - 1]) + pick(upto[a] - (a == 0 ? 0 : upto[a - 1]));
+    };
+    // What a user does next depends a little on what was done last: having picked a card, one often
+    // types into it; having typed, one goes to the menus; having selected all or none, to the Edit
+    // menu. The run starts with the first card picked.
+    Act last = GESTURE;
+    std::vector<std::string> done;
+    for (int step = 0; step < steps && !HasFailure(); ++step) {
+        std::string what;
+        int n = pick(100);
+        if ((last == GESTURE || last == ARROW) && rtquestion->editable() && pick(2))
+            n = within(TYPING);
+        else if (last == TYPING && pick(5) < 3)
+            n = upto[ARROW] + pick(upto[EDIT] - upto[ARROW]);
+        else if ((last == SELECTALL || last == UNSELECT) && pick(5) < 3)
+            n = within(EDIT);
+        const Act action = last = actionof(n);
+        if (action == GESTURE) {
+            // A press on a row, moves across 0 to 3 row boundaries (and back: A to D to B), a
+            // release; a press that arms a drag of the selected rows takes them out to a drop
+            // place, where the server's pointer is put first.
+            const std::vector<int> view = inview();
+            if (view.empty()) continue;
+            const int mod = pick(3), from = view[size_t(pick(int(view.size())))];
+            int legs[2] = {from + pick(7) - 3, from + pick(7) - 3};
+            const int nlegs = pick(3);
+            int dx = rowx, dy = rowy(from);
+            const char *place = "the list";
+            bool copy = false;
+            switch (pick(5)) {
+            case 0:
+                inside(rtquestion, dx, dy), place = "the question";
+                break;
+            case 1:
+                inside(rtanswer, dx, dy), place = "the answer";
+                break;
+            case 2:
+            case 3: {
+                Fl_Tree_Item *to = node(pick(2) ? CARDS : OTHER);
+                place = to == node(CARDS) ? "its own database" : "the other database, with Ctrl (a copy)";
+                treerowpoint(mainui->treeLib->tree, to, 40, 8, dx, dy);
+                // Cards moved out of the list would leave the run fewer and fewer: they are copied.
+                copy = to != node(CARDS);
+                break;
+            }
+            default:
+                dy = rowy(view[size_t(pick(int(view.size())))]);
+            }
+            what = std::string(modnames[mod]) + "press on position " + std::to_string(from);
+            synth::warppointer(win, dx, dy);
+            synth::mouse(win, FL_PUSH, rowx, rowy(from), 1, mods[mod]);
+            if (Fl_List_Single::dragarmed() && nlegs > 0) {
+                what += ", dragged out onto " + std::string(place);
+                drop = {dx, dy, copy ? FL_CTRL : mods[mod], true};
+                Fl::add_check(releaseinloop);
+                Fl::add_timeout(10.0, dropwatchdog);
+                synth::mouse(win, FL_DRAG, rowx, rowy(from) + list->rowheight(), 1, mods[mod]);
+                Fl::remove_timeout(dropwatchdog);
+                Fl::remove_check(releaseinloop);
+                drop.waiting = false;
+            } else {
+                int y = rowy(from);
+                for (int l = 0; l < nlegs; ++l) {
+                    const int to = std::max(view.front(), std::min(view.back(), legs[l]));
+                    // In moves of a few pixels each, as a slow hand makes them, or in one, as a quick one.
+                    static const int speeds[] = {2, 6, 12, 100};
+                    const int most = speeds[pick(4)];
+                    what += ", to " + std::to_string(to) + " in moves of " + std::to_string(most) + " px";
+                    const int target = rowy(to) + pick(5) - 2;
+                    while (y != target) {
+                        y += std::max(-most, std::min(most, target - y));
+                        synth::mouse(win, FL_DRAG, rowx, y, 1, mods[mod]);
+                    }
+                }
+                synth::mouse(win, FL_RELEASE, rowx, y, 1, mods[mod]);
+                what += ", release";
+            }
+        } else if (action == ARROW) {
+            const int key = pick(2) ? FL_Up : FL_Down;
+            what = key == FL_Up ? "Up" : "Down";
+            synth::key(win, key);
+        } else if (action == SELECTALL) {
+            what = "Items > Select All";
+            pickmenu('i', "&Select All");
+        } else if (action == UNSELECT) {
+            what = "Items > Unselect";
+            pickmenu('i', "U&nselect");
+        } else if (action == EDIT) {
+            // An Edit entry the user can pick; a dimmed one is not picked.
+            static const char *const picks[] = {"&Undo", "&Undo", "&Undo",  "&Redo",   "&Redo",
+                                                "&Redo", "C&ut",  "&Paste", "&Delete", "insert image ..."};
+            const char *label = picks[pick(10)];
+            what = std::string("Edit > ") + label;
+            if (!entry((std::string("&Edit/") + label).c_str())->active())
+                what += " (dimmed)";
+            else
+                pickmenu('e', label);
+        } else if (action == TOOL) {
+            Fl_Tool_Button *tools[] = {tbBold,    tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript,
+                                       tbBullets, tbEnum,   tbLeft,      tbCenter, tbRight,       tbCloze};
+            Fl_Tool_Button *t = tools[pick(12)];
+            what = std::string("the tool \"") + t->tooltip() + "\"";
+            if (!t->visible_r()) continue;
+            synth::click(t->window(), t->x() + t->w() / 2, t->y() + t->h() / 2);
+        } else if (action == TYPING) {
+            // A click or a double click in an editor, and a few letters typed.
+            Fl_Rich_Text_Single *e = pick(2) ? rtquestion : rtanswer;
+            int x, y;
+            inside(e, x, y);
+            const bool twice = pick(3) == 0;
+            what = std::string(twice ? "a double click" : "a click") + " in the " +
+                   (e == rtquestion ? "question" : "answer");
+            synth::mouse(win, FL_PUSH, x, y);
+            synth::mouse(win, FL_RELEASE, x, y);
+            if (twice) {
+                synth::mouse(win, FL_PUSH, x, y, 1, 0, 1);
+                synth::mouse(win, FL_RELEASE, x, y, 1, 0, 1);
+            }
+            for (int n = 1 + pick(3); n > 0; --n) {
+                const char text[2] = {char('a' + pick(26)), 0};
+                what += std::string(", ") + text;
+                synth::key(win, text[0], 0, text);
+            }
+            if (pick(3)) {
+                what += ", Ctrl+Z";
+                synth::key(win, 'z', FL_CTRL, "\x1a");
+            }
+        } else if (action == LETTER) {
+            const char text[2] = {char('a' + pick(26)), 0};
+            what = std::string("the letter ") + text;
+            synth::key(win, text[0], 0, text);
+        } else if (action == UNDOKEY) {
+            // Undo and redo keys, wherever the keys go.
+            const int k = pick(3);
+            static const char *const names[] = {"Ctrl+Z", "Ctrl+Y", "Shift+Ctrl+Z"};
+            what = names[k];
+            synth::key(win, k == 1 ? 'y' : 'z', FL_CTRL | (k == 2 ? FL_SHIFT : 0), k == 1 ? "\x19" : "\x1a");
+        } else {
+            what = "Ctrl+V";
+            synth::key(win, 'v', FL_CTRL, "\x16");
+        }
+        Fl::check();
+        done.push_back("step " + std::to_string(step) + ": " + what);
+        invariant(done.back());
+    }
+    if (HasFailure()) {
+        std::string steps = "the steps of seed " + std::to_string(seed) + ":\n";
+        for (const std::string &d : done)
+            steps += "  " + d + "\n";
+        std::printf("%s", steps.c_str());
+        return;
+    }
+    // What the cards hold is what is saved.
+    const int messages = floatmsgcount();
+    synth::key(win, 's', FL_CTRL, "\x13");
+    ASSERT_TRUE(waitfor([messages] { return floatmsgcount() > messages; })) << "no save";
+    CLibrary saved;
+    ASSERT_EQ(saved.load((*home / "library.qv").c_str()), 1);
+    for (const char *name : {CARDS, OTHER}) {
+        CDbTree *in = db(name), *out = nullptr;
+        for (int i = 0; i < saved.root()->children(); ++i)
+            if (std::string(saved.root()->child(i)->name()) == name)
+                out = static_cast<CDbTree *>(saved.root()->child(i)->data());
+        ASSERT_NE(out, nullptr) << name;
+        ASSERT_EQ(out->count(), in->count()) << name;
+        for (int i = 0; i < in->count(); ++i) {
+            EXPECT_EQ(out->item(i)->question(), in->item(i)->question()) << name << " card " << i;
+            EXPECT_EQ(out->item(i)->answer(), in->item(i)->answer()) << name << " card " << i;
+        }
+    }
+}
+} // namespace
+
+// A few seeds here; more by hand with TESSARIN_RANDOM_SEED (and TESSARIN_RANDOM_STEPS).
+TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
+{
+    const int steps = int(setting("TESSARIN_RANDOM_STEPS", 35));
+    if (std::getenv("TESSARIN_RANDOM_SEED")) {
+        run(setting("TESSARIN_RANDOM_SEED", 0), steps);
+        return;
+    }
+    // Each of these fails with a report of a band's step before the step, and with Edit > Redo on
+    // an editor that takes no changes.
+    for (unsigned seed : {6u, 15u}) {
+        run(seed, steps);
+        if (HasFailure()) return;
+    }
+}
