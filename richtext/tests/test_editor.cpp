@@ -34,6 +34,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -420,6 +421,74 @@ TEST_F(Editor, MouseClicksAndReadOnly)
     int before = callbacks;
     EXPECT_EQ(key('z', 0, "z"), 0);
     EXPECT_EQ(callbacks, before);
+}
+
+// An editor that takes no changes (read-only) refuses every one, whichever road asks: keys, a
+// paste, a drop, and each operation that the program's commands, tools and dialogs call. Each row
+// starts from a text with a selection, a step to undo and one to redo; made editable again, the
+// same action changes the text.
+TEST_F(Editor, EveryChangeWaitsForAnEditorThatTakesChanges)
+{
+    const std::string picture = std::string(TESSARIN_SOURCE_DIR) + "/richtext/tests/data/rgb.png";
+    const struct Row {
+        const char *name;
+        std::function<void(Editor &)> act;
+    } rows[] = {
+        {"a letter", [](Editor &t) { t.key('q', 0, "q"); }},
+        {"BackSpace", [](Editor &t) { t.key(FL_BackSpace, 0, "\b"); }},
+        {"Delete", [](Editor &t) { t.key(FL_Delete); }},
+        {"Enter", [](Editor &t) { t.key(FL_Enter, 0, "\r"); }},
+        {"Tab", [](Editor &t) { t.key(FL_Tab, 0, "\t"); }},
+        {"Ctrl+X", [](Editor &t) { t.key('x', FL_CTRL, "\x18"); }},
+        {"Ctrl+V", [](Editor &t) { t.key('v', FL_CTRL, "\x16"); }},
+        {"Ctrl+Z", [](Editor &t) { t.key('z', FL_CTRL, "\x1a"); }},
+        {"Ctrl+Y", [](Editor &t) { t.key('y', FL_CTRL, "\x19"); }},
+        {"a paste", [](Editor &t) { t.paste("pasted"); }},
+        {"a drop",
+         [picture](Editor &t) {
+             t.ed().handle(FL_DND_ENTER);
+             t.paste("file://" + picture + "\n");
+         }},
+        {"cut", [](Editor &t) { t.ed().cut(); }},
+        {"deletesel", [](Editor &t) { t.ed().deletesel(); }},
+        {"undo", [](Editor &t) { t.ed().undo(); }},
+        {"redo", [](Editor &t) { t.ed().redo(); }},
+        {"paste", [](Editor &t) { t.ed().paste(); }},
+        {"bold", [](Editor &t) { t.ed().bold(1); }},
+        {"a size", [](Editor &t) { t.ed().charformat(-2, 30, 1); }},
+        {"centred", [](Editor &t) { t.ed().parformat(0, 2); }},
+        {"bullets", [](Editor &t) { t.ed().parformat(1, 1); }},
+        {"a picture", [picture](Editor &t) { t.ed().insertimage(picture.c_str(), 0); }},
+        {"a sound", [](Editor &t) { t.ed().insertsound("/nowhere/a.wav", 0); }},
+        {"a text", [](Editor &t) { t.ed().inserttext("typed ", 1); }},
+        {"a card text", [](Editor &t) { t.ed().insertrtf("{\\rtf1\\ansi \\b translated}", 1, 1); }},
+    };
+    ed().acceptdrop(1);
+    auto prepare = [this](int readonly) {
+        ed().readonly(0);
+        ed().value("{\\rtf1\\ansi one two}", 0);
+        key(FL_End, FL_CTRL);
+        type("xy");
+        key('z', FL_CTRL, "\x1a"); // "one twox" shown; undo gives "one two", redo "one twoxy"
+        key(FL_Left, FL_SHIFT | FL_CTRL);
+        ASSERT_TRUE(ed().hasselection());
+        Fl::copy("PQ", 2, 1);
+        ed().readonly(readonly);
+        callbacks = 0;
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(prepare(1));
+        const std::string before = ed().rtf();
+        const unsigned long changes = ed().changes();
+        r.act(*this);
+        EXPECT_EQ(ed().rtf(), before) << "changed while read-only";
+        EXPECT_EQ(ed().changes(), changes);
+        EXPECT_EQ(callbacks, 0);
+        ASSERT_NO_FATAL_FAILURE(prepare(0));
+        r.act(*this);
+        EXPECT_NE(ed().rtf(), before) << "no change while editable";
+    }
 }
 
 // A run of blanks typed where a line ends wraps like the words: every character of a right-aligned
