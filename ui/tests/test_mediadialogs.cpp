@@ -128,6 +128,25 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "kitten.jpg")), -1);
 }
 
+// An editor that takes no changes (the program's card editors while no single card is selected)
+// gets no file, and none is copied into the library for it.
+TEST_F(InsertMedia, NothingIsCopiedForAnEditorThatTakesNoChanges)
+{
+    editor().readonly(1);
+    const std::string before = editor().rtf();
+    for (int sound : {0, 1}) {
+        std::string error;
+        EXPECT_EQ(insertmediafile(&editor(),
+                                  file(sound ? "hello.wav" : "owl.bmp", sound ? "RIFF....WAVE" : bmpbytes()),
+                                  sound, error),
+                  0);
+        EXPECT_EQ(error, NOCARDTEXT);
+    }
+    EXPECT_EQ(editor().rtf(), before);
+    EXPECT_EQ(isfile(joinpath(imgsfolder(), "owl.bmp")), -1);
+    EXPECT_EQ(isfile(joinpath(soundsfolder(), "hello.wav")), -1);
+}
+
 TEST_F(InsertMedia, CardTextNamesThePictureAgainAfterReading)
 {
     std::string error;

@@ -522,3 +522,48 @@ TEST_F(Dialogs, RecordTimeStandsOnThePanel)
     }
     d->cancelbutton->do_callback();
 }
+
+// While the editors take no changes (the program's card editors while no single card is
+// selected), neither dialog inserts: each says so, stays open and writes no file.
+TEST_F(Dialogs, NothingGoesIntoAnEditorThatTakesNoChangesNorIntoTheMediaFolders)
+{
+    auto click = [](Fl_Widget *w) {
+        ASSERT_TRUE(w->visible_r());
+        synth::click(w->window(), w->x() + w->w() / 2, w->y() + w->h() / 2);
+    };
+    question->editor.readonly(1);
+    answer->editor.readonly(1);
+    const std::string q = question->editor.rtf(), a = answer->editor.rtf();
+
+    showscreenshotdialog(&question->editor, &answer->editor, cardwin);
+    CScreenshotDialog *shot = screenshotdialog();
+    Fl_Window *cw = screencapture().window();
+    cw->wait_for_expose();
+    synth::settle();
+    synth::drag(cw, 300, 200, 330, 230);
+    ASSERT_TRUE(shot->window->shown());
+    shot->window->wait_for_expose();
+    click(shot->toq);
+    EXPECT_TRUE(shot->window->shown());
+    EXPECT_EQ(shot->status(), NOCARDTEXT);
+    EXPECT_TRUE(filesin(imgsfolder()).empty());
+    click(shot->cancelbutton);
+
+    showrecorddialog(&question->editor, &answer->editor, cardwin);
+    CRecordDialog *rec = recorddialog();
+    rec->window->wait_for_expose();
+    click(rec->recordbutton);
+    if (rec->recordbutton->state() == 0) GTEST_SKIP() << rec->status();
+    for (int i = 0; i < 300 && soundrecorder().recordedbytes() == 0; ++i)
+        Fl::wait(0.01);
+    click(rec->recordbutton);
+    ASSERT_GT(soundrecorder().recordedbytes(), 0u);
+    click(rec->toa);
+    EXPECT_TRUE(rec->window->shown());
+    EXPECT_EQ(rec->status(), NOCARDTEXT);
+    EXPECT_TRUE(filesin(soundsfolder()).empty());
+    click(rec->cancelbutton);
+
+    EXPECT_EQ(question->editor.rtf(), q);
+    EXPECT_EQ(answer->editor.rtf(), a);
+}

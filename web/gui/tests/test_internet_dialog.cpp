@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -692,3 +693,60 @@ TEST_F(InternetDialog, BottomButtonsStayWholeAtTheRightEdgeWhenTheWindowIsResize
         EXPECT_EQ(d->ttslanguage->w(), 215) << W;
     }
 }
+
+namespace
+{
+// An editor that takes no changes (the program's card editors while no single card is selected)
+// gets nothing from the dialog, which says so and keeps no file for it: a picture, one whose card
+// goes while it downloads, a translation and a spoken text.
+TEST_F(InternetDialog, NothingGoesIntoAnEditorThatTakesNoChangesNorIntoTheMediaFolders)
+{
+    auto click = [this](Fl_Widget *w) {
+        ASSERT_TRUE(w->visible_r());
+        synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2);
+    };
+    const struct Row {
+        const char *name;
+        std::function<void()> ready, insert;
+        bool goesmeanwhile;
+    } rows[] = {
+        {"a picture", [this] { searchfor("cat"); }, [&] { click(d->imgtoq); }, false},
+        {"a picture whose card goes while it downloads", [this] { searchfor("cat"); },
+         [&] { click(d->imgtoa); }, true},
+        {"a translation",
+         [this] {
+             d->showpage(INET_TRANSLATE);
+             d->field->value("guten Tag");
+             d->field->do_callback();
+             ASSERT_TRUE(idle());
+         },
+         [&] { click(d->transtoq); }, false},
+        {"a spoken text",
+         [this] {
+             d->showpage(INET_SPEECH);
+             d->field->value("guten Tag");
+             d->inetgo();
+             ASSERT_TRUE(idle());
+         },
+         [&] { click(d->ttstoa); }, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(r.ready());
+        const std::string q = question->editor.rtf(), a = answer->editor.rtf();
+        for (Fl_Rich_Text *rt : {question, answer})
+            rt->editor.readonly(r.goesmeanwhile ? 0 : 1);
+        r.insert();
+        for (Fl_Rich_Text *rt : {question, answer})
+            rt->editor.readonly(1);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(d->status(), NOCARDTEXT);
+        EXPECT_EQ(question->editor.rtf(), q);
+        EXPECT_EQ(answer->editor.rtf(), a);
+        EXPECT_TRUE(filesin(imgsfolder()).empty());
+        EXPECT_TRUE(filesin(soundsfolder()).empty());
+        // The spoken text stays where it came, to be played or inserted once a card takes it.
+        EXPECT_EQ(tempfiles(), d->speechfile().empty() ? 0 : 1);
+    }
+}
+} // namespace
