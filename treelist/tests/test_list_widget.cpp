@@ -29,6 +29,7 @@ struct ListWindow {
     Fl_List *box;
     Fl_List_Single *list;
     std::vector<int> reasons;
+    std::vector<std::string> seen; // the selection each callback found
 
     explicit ListWindow(int nrows = 8, int mode = 2)
     {
@@ -46,7 +47,9 @@ struct ListWindow {
         list->reasonmask(0x3ff);
         list->callback(
             [](Fl_Widget *w, void *d) {
-                static_cast<ListWindow *>(d)->reasons.push_back(static_cast<Fl_List_Single *>(w)->reason());
+                ListWindow *lw = static_cast<ListWindow *>(d);
+                lw->reasons.push_back(static_cast<Fl_List_Single *>(w)->reason());
+                lw->seen.push_back(lw->selection());
             },
             this);
         synth::show(&win);
@@ -154,6 +157,40 @@ TEST(ListWidget, BandDragSelectsTheRowsItCovers)
     for (int r : w.reasons)
         drags += r == 5;
     EXPECT_EQ(drags, 6);
+}
+
+// Whoever follows the selection reads it when told: every change is reported once it has taken
+// effect. A band's steps (one motion across three rows and back), a Ctrl push that adds a row and
+// arms a drag, and the release of a push that armed one without moving.
+TEST(ListWidget, EveryChangeOfTheSelectionIsReportedOnceItHasTakenEffect)
+{
+    ListWindow w;
+    w.list->dragsource(1);
+    w.list->dragcallback([](Fl_List_Single *) -> const char * { return "6464"; });
+    auto reported = [&w] { return w.seen.empty() ? std::string("(none)") : w.seen.back(); };
+    w.send(FL_PUSH, 50, ListWindow::rowy(1));
+    EXPECT_EQ(reported(), "01000000");
+    w.send(FL_DRAG, 50, ListWindow::rowy(4));
+    EXPECT_EQ(w.reasons.back(), 5);
+    EXPECT_EQ(reported(), "01111000");
+    w.send(FL_DRAG, 50, ListWindow::rowy(2));
+    EXPECT_EQ(reported(), "01100000");
+    w.send(FL_RELEASE, 50, ListWindow::rowy(2));
+    EXPECT_EQ(w.selection(), "01100000");
+
+    w.reasons.clear();
+    w.send(FL_PUSH, 50, ListWindow::rowy(6), FL_CTRL);
+    ASSERT_EQ(Fl_List_Single::dragarmed(), 1);
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 100}));
+    EXPECT_EQ(reported(), "01100010");
+    w.send(FL_RELEASE, 50, ListWindow::rowy(6), FL_CTRL);
+
+    w.reasons.clear();
+    w.send(FL_PUSH, 50, ListWindow::rowy(2));
+    ASSERT_EQ(Fl_List_Single::dragarmed(), 1);
+    w.send(FL_RELEASE, 50, ListWindow::rowy(2));
+    EXPECT_EQ(w.reasons, (std::vector<int>{1, 100, 2}));
+    EXPECT_EQ(reported(), "00100000");
 }
 
 TEST(ListWidget, HeaderClickCyclesTheSortState)
@@ -297,6 +334,9 @@ TEST(ListWidget, AClickAfterADragOutSelectsTheClickedRow)
     EXPECT_EQ(w.list->dragmode(), 0);
     EXPECT_EQ(w.selection(), "01010000") << "a drag out leaves the selection as it was";
     EXPECT_EQ(w.reasons.back(), FL_RELEASE);
+    ASSERT_GE(w.reasons.size(), 2u);
+    EXPECT_EQ(w.reasons[w.reasons.size() - 2], 100) << "the drag out reports the selection it leaves";
+    EXPECT_EQ(w.seen[w.seen.size() - 2], "01010000");
     w.reasons.clear();
     w.click(50, ListWindow::rowy(5));
     EXPECT_EQ(w.selection(), "00000100");
