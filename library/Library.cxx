@@ -6,7 +6,7 @@
 #include "Item.h"
 #include "common/FileUtils.h"
 #include "platform/AtomicFile.h"
-#include "platform/RenameNew.h"
+#include "platform/FileAccess.h"
 #include "xml/XmlFlat.h"
 #include "xml/XmlScan.h"
 #include "xml/XmlWriter.h"

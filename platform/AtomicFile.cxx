@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileAccess.h"
 #include "platform/TempFiles.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,17 +36,33 @@ void syncfolder(const std::string &folder)
     }
 }
 
-// Temporary files are named "." + target name + TEMPMARK + six random characters.
+// Temporary files are named "." + target name + TEMPMARK + six random characters; the target's
+// name is cut short where that would pass the longest name the folder holds.
 const char TEMPMARK[] = ".tmp-";
+
+// The part of the target's name a temporary name carries: the whole name when the temporary name
+// fits the folder's limit on names, else as much of its start as fits, cut between characters.
+std::string tempstem(const std::string &folder, const std::string &name)
+{
+    long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;
+    const size_t room = size_t(longest) - (1 + sizeof TEMPMARK - 1 + 6);
+    if (name.size() <= room) return name;
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
 
 // A save holds a lock on its temporary file from creation to rename (see open()); the lock dies
 // with the process. So a temporary file of this target that can be locked belongs to a save that
 // was killed or crashed, and is removed: otherwise every interrupted save would leave one more.
-void removeabandoned(const std::string &folder, const std::string &name)
+// (A stem cut short may be shared with another long name: its abandoned files go as well.)
+void removeabandoned(const std::string &folder, const std::string &stem)
 {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir) return;
-    std::string prefix = "." + name + TEMPMARK;
+    std::string prefix = "." + stem + TEMPMARK;
     while (dirent *e = ::readdir(dir)) {
         std::string entry = e->d_name;
         if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
@@ -95,15 +113,6 @@ bool maywrite(const std::string &path, const struct stat &st)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Whether a save may put a new file at path: 1 when nothing is there or a regular file, 0 for
-// anything else, -1 for a folder (which a rename would refuse by itself).
-int isreplaceable(const std::string &path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return 1; // nothing there, or the save fails on its own
-    return S_ISREG(st.st_mode) ? 1 : S_ISDIR(st.st_mode) ? -1 : 0;
-}
-
 } // namespace
 
 void ignorefilesizesignal()
@@ -134,15 +143,17 @@ void CAtomicFile::fail(const char *what, int err)
 
 int CAtomicFile::checktarget()
 {
-    const int kind = isreplaceable(real_);
-    if (kind < 0) fail("Cannot replace", EISDIR);
-    if (kind == 0 && !failed_) {
-        reason_ = "it is not a regular file";
-        error_ = "\"" + target_ + "\" is not a regular file";
-        if (real_ != target_) error_ += " (it leads to \"" + real_ + "\")";
+    // Nothing there, or out of reach (the save then fails on its own): a new file may be made.
+    const int kind = pf_filekind(target_);
+    if (kind == PF_REGULAR || kind == PF_MISSING || kind == PF_UNREACHABLE) return 1;
+    if (kind == PF_FOLDER) {
+        fail("Cannot replace", EISDIR);
+    } else if (!failed_) {
+        reason_ = pf_refusalreason(kind, 0, target_);
+        error_ = pf_refusal("Cannot replace", target_, kind, 0);
     }
-    if (kind <= 0) failed_ = true;
-    return kind > 0;
+    failed_ = true;
+    return 0;
 }
 
 int CAtomicFile::open(const std::string &path)
@@ -173,8 +184,9 @@ int CAtomicFile::open(const std::string &path)
         fail("Cannot write", EACCES);
         return 0;
     }
-    std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + name + TEMPMARK + "XXXXXX";
-    removeabandoned(folder, name);
+    const std::string stem = tempstem(folder, name);
+    std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + "." + stem + TEMPMARK + "XXXXXX";
+    removeabandoned(folder, stem);
     int fd = -1;
     for (;;) {
         std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -8,7 +8,9 @@
 // that is write-protected, or whose folder is, is refused as an open for writing would refuse it
 // (also for the superuser, for whom a file or folder without any write permission counts so).
 // Only a regular file is replaced: a target (or the end of its links) that is a FIFO, a device,
-// a folder or anything else is refused as "... is not a regular file" and stays as it is.
+// a folder or anything else is refused, with the words of FileAccess.h ("\"x\" is not a regular
+// file: it is a pipe (FIFO)"), and stays as it is. The temporary file's name is cut short where
+// the target's name is too long to carry whole, so every name the folder can hold can be written.
 //
 //     CAtomicFile f;
 //     if (!f.open(path)) ...;                 // f.error() says why

@@ -1,5 +1,7 @@
 #include "platform/TempFiles.h"
 
+#include "platform/FileAccess.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,19 +60,14 @@ int pf_maketempfolder(const std::string &folder, const std::string &prefix, std:
 
 int pf_movenew(const std::string &from, const std::string &to)
 {
-    // A hard link claims the new name only when it is free; the old name then goes.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return 1;
-    }
-    if (errno == EEXIST) return -1;
-    return 0;
+    const int moved = pf_renamenew(from, to);
+    return moved == 1 ? 1 : moved == 0 ? -1 : 0;
 }
 
 unsigned pf_newfilemode()
 {
     mode_t mask = 022;
-    if (FILE *f = std::fopen("/proc/self/status", "re")) {
+    if (FILE *f = pf_fopenread("/proc/self/status")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
             if (std::strncmp(line, "Umask:", 6) == 0) {

@@ -1421,8 +1421,8 @@ TEST_F(Shell, ExportStatisticsAsksBeforeWritingOverAnything)
         CMainUI::exportStats(nullptr, nullptr);
         ASSERT_EQ(yes.texts.size(), 2u);
         EXPECT_NE(yes.texts[0].find("File exists already"), std::string::npos) << yes.texts[0];
-        EXPECT_EQ(yes.texts[1],
-                  "File error: statistical data export failed\n\"" + target + "\" is not a regular file");
+        EXPECT_EQ(yes.texts[1], "File error: statistical data export failed\n\"" + target +
+                                    "\" is not a regular file: it is a pipe (FIFO)");
     }
     struct stat st;
     ASSERT_EQ(lstat(target.c_str(), &st), 0);

@@ -3,6 +3,7 @@
 // allows by itself; the file's own protection is asked for as well, also when running as the
 // superuser.
 #include "files_fixture.h"
+#include "testsupport/SpecialNodes.h"
 
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
@@ -47,10 +48,12 @@ class ProtectedTargets : public UserFolder
                  return ok;
              }},
             {"settings",
-             [](const std::string &path, std::string &) {
+             [](const std::string &path, std::string &error) {
                  Xml_Doc settings;
                  settings.top()->addchild("Tessarin");
-                 return settings.save(path) ? 1 : 0;
+                 const bool saved = settings.save(path);
+                 error = settings.error();
+                 return saved ? 1 : 0;
              }},
             {"statistics export",
              [&](const std::string &path, std::string &error) { return db->exportstats(path, &error); }},
@@ -72,18 +75,6 @@ class ProtectedTargets : public UserFolder
         };
     }
 };
-
-// The names in a folder, without opening anything.
-std::set<std::string> names(const std::string &folder)
-{
-    std::set<std::string> found;
-    if (DIR *d = ::opendir(folder.c_str())) {
-        while (dirent *e = ::readdir(d))
-            found.insert(e->d_name);
-        ::closedir(d);
-    }
-    return found;
-}
 
 } // namespace
 
@@ -123,64 +114,31 @@ TEST_F(ProtectedTargets, AreRefusedByEveryWrite)
         }
 }
 
-// A save or export chosen onto a FIFO, a device node or a link to one leaves the node as it was
-// and says why; the same write onto a link to a regular file goes through to that file.
+// A save or export chosen onto a FIFO, a device node, a socket, a link to a FIFO, a chain of links
+// too long to follow or a folder leaves it as it was, at once, and says what it is; the same write
+// onto a link to a regular file goes through to that file.
 TEST_F(ProtectedTargets, SpecialFilesAreNeverReplaced)
 {
-    const struct {
-        const char *what;
-        std::function<int(const std::string &folder, std::string &node)> make;
-    } nodes[] = {
-        {"a FIFO",
-         [](const std::string &folder, std::string &node) {
-             node = folder + "/fifo.csv";
-             return ::mkfifo(node.c_str(), 0644);
-         }},
-        {"a character device",
-         [](const std::string &folder, std::string &node) {
-             // The numbers of the system's null device, made in the test's own folder.
-             node = folder + "/null.csv";
-             return ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3));
-         }},
-        {"a link to a FIFO",
-         [](const std::string &folder, std::string &node) {
-             node = folder + "/link.csv";
-             return ::mkfifo((folder + "/pipe").c_str(), 0644) || ::symlink("pipe", node.c_str());
-         }},
-    };
-    bool devices = true;
     int n = 0;
     for (const sWrite &write : everywrite())
-        for (const auto &kind : nodes) {
+        for (const SpecialNode &kind : specialnodes()) {
             SCOPED_TRACE(std::string(write.what) + " onto " + kind.what);
             const std::string folder = top + "special" + std::to_string(++n);
             makefolder(folder + "/");
-            std::string node;
-            if (kind.make(folder, node) != 0) {
-                ASSERT_EQ(errno, EPERM) << std::strerror(errno);
-                devices = false;
+            const std::string node = folder + "/node.csv";
+            std::string why;
+            if (!kind.make(node, why)) {
+                std::printf("[ SKIPPED  ] %s: %s\n", kind.what, why.c_str());
                 continue;
             }
-            struct stat before, beforeend, after, afterend;
-            ASSERT_EQ(::lstat(node.c_str(), &before), 0);
-            ASSERT_EQ(::stat(node.c_str(), &beforeend), 0);
-            const std::set<std::string> entries = names(folder);
+            const NodeState before(node);
             std::string error;
-            EXPECT_EQ(write.write(node, error), 0);
-            if (std::string(write.what) != "settings") {
-                EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-            }
-            ASSERT_EQ(::lstat(node.c_str(), &after), 0);
-            ASSERT_EQ(::stat(node.c_str(), &afterend), 0);
-            EXPECT_EQ(after.st_mode, before.st_mode);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            EXPECT_EQ(afterend.st_mode, beforeend.st_mode);
-            EXPECT_EQ(afterend.st_ino, beforeend.st_ino);
-            EXPECT_EQ(afterend.st_rdev, beforeend.st_rdev);
-            EXPECT_EQ(names(folder), entries); // nothing left beside it
+            int written = -1;
+            EXPECT_TRUE(returnswithin([&] { written = write.write(node, error); }, pipesof(node)));
+            EXPECT_EQ(written, 0);
+            EXPECT_NE(error.find(kind.words), std::string::npos) << error;
+            EXPECT_EQ(NodeState(node), before); // the node as it was, nothing left beside it
         }
-    if (!devices)
-        GTEST_SKIP() << "device nodes cannot be made here (mknod needs CAP_MKNOD); the FIFO rows ran";
 
     // A link to a regular file is followed: the file gets the new content, the link stays.
     for (const sWrite &write : everywrite()) {
