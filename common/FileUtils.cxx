@@ -2,9 +2,11 @@
 
 #include "common/helpers.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 #include "platform/FileInfo.h"
 #include "platform/Folders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,14 +38,6 @@ bool sameletters(const std::string &a, const std::string &b, bool nocase)
         if (x != y) return false;
     }
     return true;
-}
-
-// Opens a file of the program for reading after turning stored separators into '/'. The
-// descriptor is closed on exec, so programs started meanwhile do not inherit it.
-FILE *openfile(const std::string &path)
-{
-    if (path.empty()) return nullptr;
-    return std::fopen(nativepath(path).c_str(), "rbe");
 }
 
 // Text mode as the program's files expect it: CR LF pairs arrive as LF.
@@ -136,12 +130,8 @@ std::string joinpath(std::string first, std::string second, int normalise)
 
 int fileexists(const std::string &path)
 {
-    PfFileInfo info;
-    if (path.empty() || !pf_fileinfo(nativepath(path), info) || info.isfolder) return 0;
-    FILE *f = openfile(path);
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
+    CPfReadFile file;
+    return file.open(nativepath(path));
 }
 
 int pathtaken(const std::string &path)
@@ -190,8 +180,9 @@ int filestat(const std::string &path, sFileStat &record)
 
 int readtextfile(const std::string &path, std::string &text)
 {
-    if (isfolder(path) == 1) return 0;
-    FILE *f = openfile(path);
+    CPfReadFile file;
+    if (!file.open(nativepath(path))) return 0;
+    FILE *f = file.stream();
     if (!f) return 0;
     text.clear();
     char buf[65536];
@@ -199,7 +190,6 @@ int readtextfile(const std::string &path, std::string &text)
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
     bool failed = std::ferror(f) != 0;
-    std::fclose(f);
     droppairedcr(text);
     return failed ? 0 : 1;
 }
@@ -225,19 +215,15 @@ int64_t readbinfile(const std::string &path, char *&buffer)
 {
     buffer = nullptr;
     if (isfolder(path) == 1) return -1;
-    int64_t size = filesize(path);
-    if (size < 0) return size;
+    CPfReadFile file;
+    if (!file.open(nativepath(path))) return errno == ENOENT ? -1 : -3;
+    int64_t size = file.size();
     if (uint64_t(size) >= SIZE_MAX) return -2;
     char *data = static_cast<char *>(std::malloc(size_t(size) + 1));
     if (!data) return -2;
-    FILE *f = openfile(path);
-    if (!f) {
-        std::free(data);
-        return -3;
-    }
-    size_t got = std::fread(data, 1, size_t(size), f);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    FILE *f = file.stream();
+    size_t got = f ? std::fread(data, 1, size_t(size), f) : 0;
+    bool failed = !f || std::ferror(f) != 0;
     // A file that shrank, or a read error, must not pass for the whole file.
     if (failed || got != size_t(size)) {
         std::free(data);
@@ -328,38 +314,7 @@ int listfolder(const std::string &pattern, std::vector<std::string> &names, int 
 int copyfile(const std::string &source, const std::string &target)
 {
     if (isfolder(source) == 1) return -1;
-    int64_t size = filesize(source);
-    if (size <= 0) return -1;
-    FILE *in = openfile(source);
-    if (!in) return -2;
-    CAtomicFile out;
-    if (!out.open(nativepath(target))) {
-        std::fclose(in);
-        return -3;
-    }
-    // Exactly the size found at the start is copied; what the source gains meanwhile is not.
-    char buf[65536];
-    int64_t left = size;
-    int rc = 1;
-    while (left > 0) {
-        size_t want = size_t(left < int64_t(sizeof buf) ? left : int64_t(sizeof buf));
-        size_t got = std::fread(buf, 1, want, in);
-        if (got != want) {
-            rc = -4;
-            break;
-        }
-        if (!out.write(buf, got)) {
-            rc = -5;
-            break;
-        }
-        left -= int64_t(got);
-    }
-    std::fclose(in);
-    if (rc != 1) {
-        out.abort();
-        return rc;
-    }
-    return out.commit() ? 1 : -5;
+    return pf_copyfile(nativepath(source), nativepath(target));
 }
 
 // ---- Extensions --------------------------------------------------------------------------------

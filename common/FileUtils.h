@@ -46,7 +46,8 @@ std::string joinpath(std::string first, std::string second, int normalise = 0);
 
 // ---- File and folder tests ---------------------------------------------------------------------
 
-// 1 when path names a file that opens for reading; a folder counts as missing.
+// 1 when path names a regular file that opens for reading; anything else (a folder, a pipe, a
+// device) counts as missing, and is told so without waiting on it.
 int fileexists(const std::string &path);
 // 1 when something is at path, whether it can be read or not (a file of any mode, a folder, a
 // link that leads nowhere); 0 when nothing is there. What a file of the user's may be.
@@ -73,16 +74,16 @@ int filestat(const std::string &path, sFileStat &record);
 
 // ---- Whole files -------------------------------------------------------------------------------
 
-// Reads the whole file as text (CR LF arrives as LF). 1; 0 when it does not open or a read fails
-// (text then holds what was read).
+// Reads the whole file as text (CR LF arrives as LF). 1; 0 when it is no regular file that opens
+// or a read fails (text then holds what was read).
 int readtextfile(const std::string &path, std::string &text);
 // As readtextfile, into a new NUL-terminated buffer. 1, or 0 with buffer null.
 int readtextalloc(const std::string &path, char *&buffer);
 // Replaces the file with the text (written with LF line ends). 1, or 0 with the old file untouched.
 int writetextfile(const std::string &path, const std::string &text);
-// Reads the whole file into a new buffer and returns its byte count; -1 when it does not exist,
-// -2 when memory runs out, -3 when it does not open, -4 when fewer bytes could be read than it
-// holds. On failure buffer is null.
+// Reads the whole file into a new buffer and returns its byte count; -1 when it does not exist
+// (or is a folder), -2 when memory runs out, -3 when it does not open or is no regular file, -4
+// when fewer bytes could be read than it holds. On failure buffer is null.
 int64_t readbinfile(const std::string &path, char *&buffer);
 // Replaces the file with length bytes of data (length 0 gives an empty file). 1 when everything
 // was written, else 0 with the old file untouched.
@@ -104,9 +105,10 @@ int wildmatch(const char *name, const char *pattern, int exact);
 // 1, or -1 when the folder cannot be read or no entry matches the file part.
 int listfolder(const std::string &pattern, std::vector<std::string> &names, int withdots,
                const char *wildcard, int kind);
-// Copies source over target (replaced atomically). 1; -1 source missing or empty; -2 source does
-// not open; -3 target cannot be created; -4 source could not be read whole; -5 target could not be
-// written (the old target stays).
+// Copies source over target (replaced atomically); an empty source gives an empty target. 1; -1
+// source missing (or a folder); -2 source does not open or is no regular file; -3 target cannot be
+// created; -4 source could not be read whole; -5 target could not be written (the old target
+// stays).
 int copyfile(const std::string &source, const std::string &target);
 
 // ---- Extensions --------------------------------------------------------------------------------

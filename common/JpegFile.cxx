@@ -1,6 +1,8 @@
 #include "JpegFile.h"
 
 #include "FileUtils.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include <jpeglib.h>
-#include <sys/stat.h>
 
 namespace
 {
@@ -27,14 +28,6 @@ const unsigned long maxpixels = 64ul * 1024ul * 1024ul;
 // The most the library may allocate for one picture: enough for the largest allowed picture in
 // any layout; a forged file cannot make it ask for more.
 const long maxlibrarymemory = 1024l * 1024l * 1024l;
-
-// Removes what a failed save left, but only a regular file: the target may be a device or a pipe
-// that the caller named on purpose.
-void removepartial(const char *path)
-{
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
-}
 
 } // namespace
 
@@ -54,8 +47,8 @@ CFrameBuffer *loadjpegfile(const char *path)
     unsigned char *volatile row = nullptr;
 
     // Stored media names may still carry backslashes; they become separators only here.
-    const std::string file = nativepath(path);
-    FILE *fp = std::fopen(file.c_str(), "rbe");
+    CPfReadFile file;
+    FILE *fp = file.open(nativepath(path)) ? file.stream() : nullptr;
     if (!fp) {
         std::fprintf(stderr, "can't open %s\n", path);
         return nullptr;
@@ -64,7 +57,6 @@ CFrameBuffer *loadjpegfile(const char *path)
     err.mgr.error_exit = jpegerrorexit;
     if (setjmp(err.ret)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(fp);
         if (fb) {
             fb->release();
             delete fb;
@@ -125,7 +117,6 @@ CFrameBuffer *loadjpegfile(const char *path)
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(fp);
     std::free(row);
     return fb;
 }
@@ -139,21 +130,19 @@ int savejpegfile(const char *path, int quality, int width, int height, const uns
     err.mgr.error_exit = jpegerrorexit;
     jpeg_create_compress(&cinfo);
 
-    const std::string file = nativepath(path);
-    FILE *fp = std::fopen(file.c_str(), "wbe");
-    if (!fp) {
+    // Written whole or not at all: nothing that looks like a picture is left behind.
+    CAtomicFile out;
+    if (!out.open(nativepath(path))) {
         jpeg_destroy_compress(&cinfo);
         return 0;
     }
-    // A write error or a size the library refuses comes back here; the half-written file is
-    // removed so nothing that looks like a picture is left behind.
+    // A write error or a size the library refuses comes back here.
     if (setjmp(err.ret)) {
         jpeg_destroy_compress(&cinfo);
-        std::fclose(fp);
-        removepartial(file.c_str());
+        out.abort();
         return 0;
     }
-    jpeg_stdio_dest(&cinfo, fp);
+    jpeg_stdio_dest(&cinfo, out.stream());
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = 3;
@@ -168,9 +157,5 @@ int savejpegfile(const char *path, int quality, int width, int height, const uns
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    if (std::fclose(fp) != 0) {
-        removepartial(file.c_str());
-        return 0;
-    }
-    return 1;
+    return out.commit() ? 1 : 0;
 }

@@ -2,14 +2,13 @@
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
+#include "platform/FileAccess.h"
 #include "platform/TempFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -17,10 +16,8 @@ namespace
 bool samebytes(const std::string &a, const std::string &b)
 {
     if (filesize(a) != filesize(b)) return false;
-    std::ifstream fa(nativepath(a), std::ios::binary), fb(nativepath(b), std::ios::binary);
-    if (!fa || !fb) return false;
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb));
+    std::string da, db;
+    return pf_readfile(nativepath(a), da) && pf_readfile(nativepath(b), db) && da == db;
 }
 
 // name with "_%02d" before its extension (n > 0), or name itself.
@@ -47,7 +44,7 @@ std::string putmediafile(const std::string &temp, const std::string &folder, con
                          std::string &why, int reusesame, unsigned maxmode)
 {
     auto fail = [&](const std::string &reason) {
-        std::remove(temp.c_str());
+        pf_removefile(temp.c_str());
         why = reason;
         return std::string();
     };
@@ -63,7 +60,7 @@ std::string putmediafile(const std::string &temp, const std::string &folder, con
         std::string target = joinpath(home, numbered(name, n));
         if (isfile(target) != -1) {
             if (reusesame && samebytes(target, temp)) {
-                std::remove(temp.c_str());
+                pf_removefile(temp.c_str());
                 return target;
             }
             continue;

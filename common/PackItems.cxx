@@ -5,6 +5,8 @@
 #include "PackTable.h"
 #include "ResPack.h"
 
+#include "platform/FileAccess.h"
+
 #include <cstdio>
 
 int openpackfile()
@@ -44,7 +46,7 @@ CFrameBuffer *loadpackjpeg(int id)
     std::string file = extractpackitem(id);
     if (file.empty()) return nullptr;
     CFrameBuffer *fb = loadjpegfile(file.c_str());
-    std::remove(file.c_str());
+    pf_removefile(file.c_str());
     return fb;
 }
 

@@ -1,5 +1,7 @@
 #include "common/PictureHeader.h"
 
+#include "platform/FileAccess.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,7 @@ namespace
 class CHeaderFile
 {
   public:
-    explicit CHeaderFile(const std::string &path) : f_(std::fopen(path.c_str(), "rb"))
+    explicit CHeaderFile(const std::string &path) : f_(pf_fopenread(path))
     {
         if (f_ && std::fseek(f_, 0, SEEK_END) == 0) size_ = std::ftell(f_);
         if (f_) std::rewind(f_);

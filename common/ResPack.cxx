@@ -4,10 +4,11 @@
 #include "FileUtils.h"
 #include "PackScramble.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -60,16 +61,13 @@ int CResPack::open(const char *path)
         packfile = nullptr;
         packbytes = -1;
     }
-    FILE *fp = std::fopen(nativepath(path).c_str(), "rbe");
-    if (!fp) return 0;
-    struct stat st;
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(fp);
-        return 0;
-    }
-    packfile = fp;
-    packbytes = (long long)st.st_size;
-    return 1;
+    CPfReadFile file;
+    if (!path || !file.open(nativepath(path))) return 0;
+    packbytes = (long long)file.size();
+    const int fd = file.release();
+    packfile = ::fdopen(fd, "rb");
+    if (!packfile) ::close(fd);
+    return packfile ? 1 : 0;
 }
 
 int CResPack::isopen()
@@ -102,16 +100,12 @@ std::string CResPack::extract(long long offset, long long size, const char *path
     if (!inpack(offset, size)) return std::string();
     std::string target = (path && *path) ? nativepath(path) : tempfilename();
     if (target.empty()) return std::string();
-    ignorefilesizesignal();
-    FILE *out = std::fopen(target.c_str(), "wbe");
-    if (!out) {
-        if (!(path && *path)) std::remove(target.c_str());
-        return std::string();
-    }
-    bool ok = copyout(offset, size, out);
-    if (std::fclose(out) != 0) ok = false;
+    CAtomicFile out;
+    bool ok = out.open(target) && copyout(offset, size, out.stream()) && out.commit();
     if (!ok) {
-        std::remove(target.c_str());
+        out.abort();
+        // The temporary file made for the entry goes; a file the caller named stays as it was.
+        if (!(path && *path)) pf_removefile(target.c_str());
         return std::string();
     }
     return target;

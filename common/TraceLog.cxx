@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 #include <atomic>
 #include <cstdio>
@@ -35,7 +36,7 @@ FILE *openlogfile(TraceState &s)
 {
     // Closed on exec: programs the user opens must not keep the log open.
     ignorefilesizesignal();
-    s.file = s.path.empty() ? nullptr : std::fopen(nativepath(s.path).c_str(), "wbe");
+    s.file = s.path.empty() ? nullptr : pf_fopenrewrite(nativepath(s.path), 0666);
     s.fd = s.file ? fileno(s.file) : -1;
     return s.file;
 }

@@ -8,6 +8,7 @@
 #include "common/Thread.h"
 #include "common/helpers.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 #include "platform/sound/SoundCheck.h"
 #include "richtext/MediaKind.h"
 #include "xml/Xml_Doc.h"
@@ -115,18 +116,16 @@ int copyexact(int fd, const std::string &source, int64_t size, CAtomicFile &out,
 // cannot be read, is no regular file now or has become shorter).
 int openmediasource(const std::string &source, int64_t size, std::string &why)
 {
-    int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    CPfReadFile file;
+    if (!file.open(source)) {
+        why = file.reason();
         return -1;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < size) {
+    if (file.size() < size) {
         why = "it changed while the archive was written";
-        ::close(fd);
         return -1;
     }
-    return fd;
+    return file.release();
 }
 
 // ---- Reading -------------------------------------------------------------------------------------
@@ -146,13 +145,17 @@ class CArchiveFile
     }
     int open(const std::string &path)
     {
-        fd_ = ::open(nativepath(path).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return 0;
-        struct stat st;
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-        size_ = st.st_size;
+        CPfReadFile file;
+        if (!file.open(nativepath(path))) {
+            why_ = file.reason();
+            return 0;
+        }
+        size_ = file.size();
+        fd_ = file.release();
         return 1;
     }
+    // Why open() failed.
+    const std::string &why() const { return why_; }
     int fd() const { return fd_; }
     int64_t size() const { return size_; }
     int64_t pos() const { return pos_; }
@@ -203,6 +206,7 @@ class CArchiveFile
     int fd_ = -1;
     int64_t size_ = 0;
     int64_t pos_ = 0;
+    std::string why_;
 };
 
 // The path an open descriptor stands for, as the system names it; "" when it cannot tell.
@@ -237,8 +241,8 @@ class CMediaExtractor
     int run(const std::vector<sEntryInfo> &entries, const std::atomic<bool> &abort)
     {
         std::string user = userfolder();
-        ::mkdir(user.c_str(), 0755);
-        userfd_ = ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        makefolder(user);
+        userfd_ = pf_openfolder(user);
         if (userfd_ < 0) {
             error = systemerror("Cannot open the folder", printablename(user), errno);
             return 0;
@@ -798,7 +802,7 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
     }
     CArchiveFile file;
     if (!file.open(path)) {
-        error = "Cannot open " + path;
+        error = "Cannot open " + path + ": " + file.why();
         return 0;
     }
     char magic[5] = {};

@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 #include "xml/Xml_Doc.h"
 
 #include <algorithm>
@@ -22,16 +23,7 @@ const size_t CHUNK = 256 * 1024;
 // 1 when the whole file was read into data.
 int readwhole(const std::string &path, std::string &data)
 {
-    FILE *f = std::fopen(nativepath(path).c_str(), "rb");
-    if (!f) return 0;
-    data.clear();
-    char buffer[64 * 1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    int ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return pf_readfile(nativepath(path), data);
 }
 
 } // namespace
@@ -43,7 +35,7 @@ bool isgzipdata(const char *data, size_t length)
 
 int isgzip(const std::string &path)
 {
-    FILE *f = std::fopen(nativepath(path).c_str(), "rb");
+    FILE *f = pf_fopenread(nativepath(path));
     if (!f) return 0;
     char head[10];
     size_t n = std::fread(head, 1, sizeof head, f);

@@ -4,6 +4,7 @@
 #include "common/FileUtils.h"
 #include "common/MediaStore.h"
 #include "library/MediaFiles.h"
+#include "platform/FileAccess.h"
 #include "platform/FileInfo.h"
 #include "richtext/MediaKind.h"
 
@@ -91,7 +92,8 @@ std::string refusal(const struct stat &st)
 {
     if (S_ISLNK(st.st_mode)) return "is a link";
     if (S_ISDIR(st.st_mode)) return "is a folder";
-    if (!S_ISREG(st.st_mode)) return "is no regular file";
+    if (!S_ISREG(st.st_mode))
+        return std::string("is ") + pf_kindwords(pf_modekind(st.st_mode)) + ", no regular file";
     if (st.st_size > MEDIA_MAXBYTES) return mediatoolarge();
     return std::string();
 }
@@ -117,7 +119,7 @@ std::string readopen(int in, long long size, std::string &bytes)
 // Writes bytes into the file at path; "" when done.
 std::string writeto(const std::string &path, const std::string &bytes)
 {
-    sFd out(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    sFd out(pf_openrewrite(path.c_str(), 0600));
     if (out.fd < 0) return errnotext("cannot be copied");
     for (size_t done = 0; done < bytes.size();) {
         ssize_t put = ::write(out.fd, bytes.data() + done, bytes.size() - done);
@@ -152,7 +154,7 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
         return refuse(errno == ENOENT ? std::string("does not exist") : errnotext("cannot be read"));
     std::string reason = refusal(named);
     if (!reason.empty()) return refuse(reason);
-    sFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    sFd in(pf_openread(source, nullptr, false));
     if (in.fd < 0) return refuse(errno == ELOOP ? std::string("is a link") : errnotext("cannot be read"));
     // What was opened decides: the name may lead elsewhere by now.
     struct stat st;
@@ -183,7 +185,7 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     if (temp.empty()) return refuse("cannot be copied: no temporary file can be made");
     reason = writeto(temp, bytes);
     if (!reason.empty()) {
-        std::remove(temp.c_str());
+        pf_removefile(temp.c_str());
         return refuse(reason);
     }
     std::string result = putmediafile(temp, home, name, reason, 1, unsigned(st.st_mode & 0777));

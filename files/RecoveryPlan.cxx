@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "library/Library.h"
+#include "platform/FileAccess.h"
 #include "xml/XmlWriter.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ sWorkFile CRecoveryPlan::look(const std::string &path)
 {
     sWorkFile file;
     file.path = path;
-    file.present = !path.empty() && isfile(path) == 1;
+    file.present = !path.empty() && pf_isregular(path);
     if (!file.present) return file;
     file.stamped = readworkstamp(path, file.stamp) && !file.stamp.empty();
     CXmlFileCheck bytes;
@@ -277,7 +278,7 @@ bool CRecoveryPlan::keep(size_t f, bool copy)
     const std::string moved = setasidefile(path, discarded_[f] ? "discarded" : "kept", copy, base);
     if (moved.empty()) {
         failed_.push_back("Tessarin could not " + std::string(copy ? "copy " : "move ") + path + " aside (" +
-                          std::strerror(errno) +
+                          pf_errortext(errno) +
                           "): it stays as it is, and Tessarin offers it again at the next start.");
         return false;
     }
@@ -301,7 +302,7 @@ int CRecoveryPlan::carryout()
         // Loaded, the other file would be saved over the library file: the library file is loaded
         // instead, and nothing else is moved. The other file stays, to be offered again.
         failed_.back() = "Tessarin could not keep a copy of the library file " + files_[LIBRARY].path + " (" +
-                         std::strerror(errno) + "), which holds work " + files_[size_t(load_)].path +
+                         pf_errortext(errno) + "), which holds work " + files_[size_t(load_)].path +
                          " lacks. It loaded the library file instead; " + files_[size_t(load_)].path +
                          " stays, and Tessarin offers it again at the next start.";
         load_ = LIBRARY;
@@ -324,7 +325,7 @@ int CRecoveryPlan::carryout()
     // A crash save that stays would keep a later crash from saving.
     if (load_ != CRASHSAVE && has(CRASHSAVE)) {
         if (!discarded_[CRASHSAVE] && !putoff_ && holdsall(loaded, files_[CRASHSAVE])) {
-            if (std::remove(files_[CRASHSAVE].path.c_str()) == 0) files_[CRASHSAVE].present = false;
+            if (pf_removefile(files_[CRASHSAVE].path.c_str())) files_[CRASHSAVE].present = false;
         } else if (!keep(CRASHSAVE, false)) {
             ok = 0;
         }
@@ -336,7 +337,7 @@ int CRecoveryPlan::carryout()
         if (discarded_[k]) {
             if (!keep(k, false)) ok = 0;
         } else if (holdsall(loaded, files_[k])) {
-            if (std::remove(files_[k].path.c_str()) == 0) files_[k].present = false;
+            if (pf_removefile(files_[k].path.c_str())) files_[k].present = false;
         } else {
             kepttold_.push_back("A file kept earlier:\n" + files_[k].path);
         }
@@ -346,7 +347,7 @@ int CRecoveryPlan::carryout()
         const std::vector<std::string> old = setasidefiles(
             {files_[LIBRARY].path, files_[AUTOSAVE].path, files_[CRASHSAVE].path}, ".discarded");
         for (size_t i = KEEPDISCARDED; i < old.size(); i++)
-            std::remove(old[i].c_str());
+            pf_removefile(old[i].c_str());
     }
     return ok;
 }
@@ -363,7 +364,7 @@ int CRecoveryPlan::adopt()
     // not be, it stays.
     if (has(AUTOSAVE) && !holdsall(files_[size_t(load_)], files_[AUTOSAVE])) return 0;
     const std::string autosave = files_[AUTOSAVE].path;
-    if (std::rename(files_[size_t(load_)].path.c_str(), autosave.c_str()) != 0) return 0;
+    if (!pf_renamefile(files_[size_t(load_)].path.c_str(), autosave.c_str())) return 0;
     files_[AUTOSAVE] = files_[size_t(load_)];
     files_[AUTOSAVE].path = autosave;
     files_[size_t(load_)].present = false;
@@ -427,6 +428,6 @@ int leaveautosave(const sStartPaths &paths, const CLibrary &lib)
             gone = holdsall(library, before);
         }
     }
-    if (gone) std::remove(paths.autosave.c_str());
+    if (gone) pf_removefile(paths.autosave.c_str());
     return isfile(paths.autosave) != 1;
 }

@@ -3,10 +3,12 @@
 #include "WordListFormat.h"
 #include "library/DbTree.h"
 #include "library/MediaFiles.h"
+#include "platform/FileAccess.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "xml/XmlEntities.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -432,9 +434,10 @@ int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::str
 int importtext(const std::string &path, CDbTree *db, int layout, int swap, const std::string &marker,
                int skipempty, std::string &error, ListMedia *media)
 {
-    FILE *file = fopen(path.c_str(), "rb");
+    std::string why;
+    FILE *file = pf_fopenread(path, &why);
     if (!file) {
-        error = "Could not open file: " + path;
+        error = errno == ENOENT ? "Could not open file: " + path : why;
         return 0;
     }
     int ok = importtextfile(file, db, layout, swap, marker, skipempty, error, media);
@@ -556,9 +559,10 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
               std::string &error, ListMedia *media)
 {
-    FILE *file = fopen(path.c_str(), "rb");
+    std::string why;
+    FILE *file = pf_fopenread(path, &why);
     if (!file) {
-        error = "Could not open file: " + path;
+        error = errno == ENOENT ? "Could not open file: " + path : why;
         return 0;
     }
     int ok = importcsvfile(file, db, swap, csvimportseparator(separator), error, media);

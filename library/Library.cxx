@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,15 +132,11 @@ bool takecard(void *context, Xml_Node &element, int level, const CXmlParser &par
     return false;
 }
 
-// Why the file at path cannot be opened for reading, in the system's words; "" when it can.
+// Why the file at path cannot be opened for reading; "" when it can.
 std::string openerror(const std::string &path)
 {
-    if (path.empty()) return std::strerror(ENOENT);
-    if (isfile(path) == 0) return std::strerror(EISDIR);
-    int fd = ::open(nativepath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    return std::string();
+    CPfReadFile file;
+    return file.open(nativepath(path)) ? std::string() : file.reason();
 }
 
 Fl_Tree_Item *findsearch(Fl_Tree_Item *item)
@@ -367,7 +364,7 @@ int CLibrary::savefile(const char *path)
         const std::string moved = setasidefile(target, "kept", false);
         if (moved.empty()) {
             error_ = "Could not keep \"" + target +
-                     "\", which holds work this library lacks: " + std::strerror(errno);
+                     "\", which holds work this library lacks: " + pf_errortext(errno);
             return 0;
         }
         asidepath_ = moved;
@@ -395,7 +392,7 @@ std::string CLibrary::setasideunreadable()
     std::string moved = setasidelibrary(unreadable_);
     if (moved.empty()) {
         error_ = "Could not move the unreadable library file \"" + unreadable_ +
-                 "\" aside: " + std::strerror(errno);
+                 "\" aside: " + pf_errortext(errno);
         return std::string();
     }
     unreadable_.clear();
@@ -505,11 +502,8 @@ std::string setasidelibrary(const std::string &path)
 
 std::string setasidefile(const std::string &path, const char *why, bool copy, const std::string &named)
 {
-    if (path.empty() || isfile(path) != 1) {
-        // A folder (or nothing) is never moved.
-        errno = isfile(path) == 0 ? EISDIR : ENOENT;
-        return std::string();
-    }
+    // Only a regular file is moved or copied aside: a folder, a pipe, a device (or nothing) stays.
+    if (!pf_isregular(path)) return std::string();
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -522,7 +516,7 @@ std::string setasidefile(const std::string &path, const char *why, bool copy, co
     if (copy && copyfile(path, part) != 1) {
         // What stands in the way stays (a folder of that name is never removed), and its reason is told.
         const int why = errno ? errno : EIO;
-        ::unlink(part.c_str());
+        pf_removefile(part.c_str());
         errno = why;
         return std::string();
     }
@@ -533,12 +527,12 @@ std::string setasidefile(const std::string &path, const char *why, bool copy, co
         if (moved == 1) return candidate;
         if (moved < 0) {
             const int why = errno;
-            if (copy) ::unlink(part.c_str());
+            if (copy) pf_removefile(part.c_str());
             errno = why;
             return std::string();
         }
     }
-    if (copy) ::unlink(part.c_str());
+    if (copy) pf_removefile(part.c_str());
     errno = EEXIST;
     return std::string();
 }
@@ -664,7 +658,8 @@ std::string plainrecord(const std::string &path)
 
 int holdsfile(const std::string &stamp, const std::string &path)
 {
-    if (isfile(path) != 1) return 1;
+    // Only a regular file holds work (a pipe or a device there is nobody's library).
+    if (!pf_isregular(path)) return 1;
     std::string on;
     CXmlFileCheck file;
     xmlreadcheck(path.c_str(), file);
@@ -679,12 +674,8 @@ const std::string &workrunname()
     static const std::string name = [] {
         unsigned long long bits =
             (unsigned long long)std::time(nullptr) << 20 ^ (unsigned long long)::getpid();
-        int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            unsigned long long random = 0;
-            if (::read(fd, &random, sizeof random) == ssize_t(sizeof random)) bits ^= random;
-            ::close(fd);
-        }
+        unsigned long long random = 0;
+        if (::getrandom(&random, sizeof random, GRND_NONBLOCK) == ssize_t(sizeof random)) bits ^= random;
         char text[20];
         std::snprintf(text, sizeof text, "%012llx", bits & 0xffffffffffffULL);
         return std::string(text);
@@ -695,8 +686,9 @@ const std::string &workrunname()
 int readworkstamp(const std::string &path, std::string &stamp)
 {
     stamp.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    CPfReadFile file;
+    if (!file.open(path)) return 0;
+    const int fd = file.fd();
     // The root's start tag is near the beginning, after the declaration; it is read whole (a
     // record of an older version may be long), up to a bound no library's start tag comes near.
     std::string head;
@@ -709,7 +701,7 @@ int readworkstamp(const std::string &path, std::string &stamp)
         if (at == std::string::npos) at = head.find("<TessarinDB");
         if (at != std::string::npos && (end = head.find('>', at)) != std::string::npos) break;
     }
-    ::close(fd);
+    file.close();
     if (at == std::string::npos || end == std::string::npos) return 0;
     std::string_view tag = std::string_view(head).substr(at, end - at);
     size_t attr = tag.find(" work=\"");

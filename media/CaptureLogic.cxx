@@ -2,6 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "common/MediaStore.h"
+#include "platform/FileAccess.h"
 #include "richtext/MediaKind.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ std::string storemediafile(const std::string &folder, const std::string &name, i
         return std::string();
     }
     if (!write(temp)) {
-        std::remove(temp.c_str());
+        pf_removefile(temp.c_str());
         why = "The file could not be written.";
         return std::string();
     }

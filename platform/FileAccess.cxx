@@ -12,7 +12,10 @@
 namespace
 {
 
-thread_local std::string lastreason;
+// The last failure on this thread, for pf_errortext: plain values, so that recording one allocates
+// nothing.
+thread_local int lastkind = PF_REGULAR, lasterr = 0;
+thread_local bool lastlink = false;
 
 int kindofmode(mode_t mode)
 {
@@ -28,7 +31,7 @@ int kindofmode(mode_t mode)
 bool special(int kind)
 {
     return kind == PF_PIPE || kind == PF_CHARDEVICE || kind == PF_BLOCKDEVICE || kind == PF_SOCKET ||
-           kind == PF_LINKCHAIN || kind == PF_OTHERKIND;
+           kind == PF_LINKCHAIN || kind == PF_LINK || kind == PF_OTHERKIND;
 }
 
 // The errno a refusal of kind leaves (err: the system's, where the kind does not tell).
@@ -38,6 +41,7 @@ int refusalerrno(int kind, int err)
     case PF_FOLDER:
         return EISDIR;
     case PF_LINKCHAIN:
+    case PF_LINK:
         return ELOOP;
     case PF_MISSING:
         return err ? err : ENOENT;
@@ -49,12 +53,31 @@ int refusalerrno(int kind, int err)
     }
 }
 
-// Records a failure of path for pf_lastreason and leaves errno as the header says.
-void remember(const std::string &path, int kind, int err)
+// Whether path is itself a symbolic link (one that leads to a node of kind).
+bool islink(const char *path, int kind)
+{
+    struct stat st;
+    return path && *path && kind != PF_LINKCHAIN && kind != PF_LINK && ::lstat(path, &st) == 0 &&
+           S_ISLNK(st.st_mode);
+}
+
+// Records a failure of path for pf_errortext and leaves errno as the header says. Allocates nothing.
+void remember(const char *path, int kind, int err)
 {
     const int e = refusalerrno(kind, err);
-    lastreason = pf_refusalreason(kind, e, path);
+    lastkind = kind;
+    lasterr = e;
+    lastlink = special(kind) && islink(path, kind);
     errno = e;
+}
+void remember(const std::string &path, int kind, int err)
+{
+    remember(path.c_str(), kind, err);
+}
+
+std::string specialreason(int kind, bool link)
+{
+    return std::string("it is ") + (link ? "a link to " : "") + pf_kindwords(kind) + ", not a regular file";
 }
 
 // Without O_NONBLOCK, which served only the open: the reads of a regular file never wait anyway.
@@ -74,7 +97,7 @@ int openregular(const char *path, int flags, unsigned mode, bool maycreate, int 
     if (fd < 0) {
         // What was checked a moment ago did not open: the system's reason tells.
         if (*kind == PF_MISSING) *kind = PF_UNREACHABLE;
-        if (errno == ELOOP) *kind = PF_LINKCHAIN;
+        if (errno == ELOOP) *kind = (flags & O_NOFOLLOW) ? PF_LINK : PF_LINKCHAIN;
         return -1;
     }
     struct stat st;
@@ -110,6 +133,19 @@ int pf_filekind(const char *path)
     return PF_UNREACHABLE;
 }
 
+int pf_modekind(unsigned mode)
+{
+    return kindofmode(mode_t(mode));
+}
+
+int pf_isregular(const std::string &path)
+{
+    const int kind = pf_filekind(path);
+    if (kind == PF_REGULAR) return 1;
+    remember(path, kind, errno);
+    return 0;
+}
+
 const char *pf_kindwords(int kind)
 {
     switch (kind) {
@@ -129,6 +165,8 @@ const char *pf_kindwords(int kind)
         return "a socket";
     case PF_LINKCHAIN:
         return "a chain of symbolic links too long to follow";
+    case PF_LINK:
+        return "a symbolic link";
     case PF_UNREACHABLE:
         return "out of reach";
     default:
@@ -136,52 +174,47 @@ const char *pf_kindwords(int kind)
     }
 }
 
-namespace
-{
-// Whether path is itself a symbolic link (one that leads to a node of kind).
-bool islink(const std::string &path, int kind)
-{
-    struct stat st;
-    return !path.empty() && kind != PF_LINKCHAIN && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-} // namespace
-
 std::string pf_refusalreason(int kind, int err, const std::string &path)
 {
     if (!special(kind)) return std::strerror(refusalerrno(kind, err));
-    return std::string("it is ") + (islink(path, kind) ? "a link to " : "") + pf_kindwords(kind) +
-           ", not a regular file";
+    return specialreason(kind, islink(path.c_str(), kind));
 }
 
 std::string pf_refusal(const char *verb, const std::string &path, int kind, int err)
 {
     if (!special(kind)) return std::string(verb) + " \"" + path + "\": " + pf_refusalreason(kind, err);
     std::string text = "\"" + path + "\" is not a regular file: it is ";
-    if (!islink(path, kind)) return text + pf_kindwords(kind);
+    if (!islink(path.c_str(), kind)) return text + pf_kindwords(kind);
     const std::string end = pf_resolvedpath(path);
     text += std::string("a link to ") + pf_kindwords(kind);
     if (!end.empty()) text += ", \"" + end + "\"";
     return text;
 }
 
-const std::string &pf_lastreason()
+bool pf_notregular(int err)
 {
-    return lastreason;
+    return err == lasterr && special(lastkind);
+}
+
+std::string pf_errortext(int err)
+{
+    if (err == lasterr && special(lastkind)) return specialreason(lastkind, lastlink);
+    return std::strerror(err);
 }
 
 // ---- Reading -----------------------------------------------------------------------------------
 
-int CPfReadFile::open(const std::string &path)
+int CPfReadFile::open(const std::string &path, bool followlinks)
 {
     close();
     error_.clear();
     reason_.clear();
     int kind;
-    const int fd = openregular(path.c_str(), O_RDONLY, 0, false, &kind);
+    const int fd = openregular(path.c_str(), followlinks ? O_RDONLY : O_RDONLY | O_NOFOLLOW, 0, false, &kind);
     if (fd < 0) {
         remember(path, kind, errno);
         const int err = errno;
-        reason_ = lastreason;
+        reason_ = pf_refusalreason(kind, err, path);
         error_ = pf_refusal("Cannot read", path, kind, err);
         errno = err;
         return 0;
@@ -226,10 +259,10 @@ void CPfReadFile::close()
     fd_ = -1;
 }
 
-int pf_openread(const std::string &path, std::string *error)
+int pf_openread(const std::string &path, std::string *error, bool followlinks)
 {
     CPfReadFile file;
-    if (!file.open(path)) {
+    if (!file.open(path, followlinks)) {
         const int err = errno;
         if (error) *error = file.error();
         errno = err;
@@ -283,6 +316,12 @@ int pf_readfile(const std::string &path, std::string &data, std::string *error)
     return 1;
 }
 
+int pf_openfolder(const std::string &path)
+{
+    // A name that is no folder fails the lookup itself: nothing else is ever opened.
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+}
+
 // ---- Writing in place --------------------------------------------------------------------------
 
 int pf_openrewrite(const char *path, unsigned mode)
@@ -290,7 +329,7 @@ int pf_openrewrite(const char *path, unsigned mode)
     int kind;
     const int fd = openregular(path, O_WRONLY | O_CREAT, mode, true, &kind);
     if (fd < 0) {
-        errno = refusalerrno(kind, errno);
+        remember(path, kind, errno);
         return -1;
     }
     if (::ftruncate(fd, 0) != 0) {
@@ -342,11 +381,13 @@ int checkmove(const char *from, const char *to, int *kind)
 int pf_renamefile(const char *from, const char *to)
 {
     int kind;
-    if (checkmove(from, to, &kind)) {
-        errno = refusalerrno(kind, errno);
+    if (const int side = checkmove(from, to, &kind)) {
+        remember(side == 2 ? to : from, kind, errno);
         return 0;
     }
-    return ::rename(from, to) == 0 ? 1 : 0;
+    if (::rename(from, to) == 0) return 1;
+    remember(from, PF_REGULAR, errno);
+    return 0;
 }
 
 int pf_renamefile(const std::string &from, const std::string &to, std::string *error)
@@ -399,10 +440,12 @@ int pf_removefile(const char *path)
 {
     const int kind = pf_filekind(path);
     if (kind != PF_REGULAR) {
-        errno = refusalerrno(kind, errno);
+        remember(path, kind, errno);
         return 0;
     }
-    return ::unlink(path) == 0 ? 1 : 0;
+    if (::unlink(path) == 0) return 1;
+    remember(path, PF_REGULAR, errno);
+    return 0;
 }
 
 int pf_removefile(const std::string &path, std::string *error)
@@ -416,6 +459,11 @@ int pf_removefile(const std::string &path, std::string *error)
     return 0;
 }
 
+int pf_removefolder(const std::string &path)
+{
+    return ::rmdir(path.c_str()) == 0 ? 1 : 0;
+}
+
 int pf_copyfile(const std::string &from, const std::string &to, std::string *error)
 {
     CPfReadFile in;
@@ -427,7 +475,7 @@ int pf_copyfile(const std::string &from, const std::string &to, std::string *err
     }
     CAtomicFile out;
     if (!out.open(to)) {
-        lastreason = out.reason();
+        remember(to, pf_filekind(to), 0);
         if (error) *error = out.error();
         return -3;
     }
@@ -452,7 +500,7 @@ int pf_copyfile(const std::string &from, const std::string &to, std::string *err
         left -= n;
     }
     if (left > 0 || !out.commit()) {
-        lastreason = out.reason();
+        remember(to, PF_REGULAR, 0);
         if (error) *error = out.error();
         return -5;
     }

@@ -17,7 +17,7 @@
 //
 // Functions return 1 for success and 0 for failure unless they say otherwise. After a failure
 // errno tells the kind (EISDIR for a folder, ELOOP for a link chain, EINVAL for any other file that
-// is not a regular one, or the system's own reason) and pf_lastreason() the words for the user.
+// is not a regular one, or the system's own reason) and pf_errortext(errno) the words for the user.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@ enum PfFileKind {
     PF_BLOCKDEVICE, // a block device
     PF_SOCKET,      // a socket
     PF_LINKCHAIN,   // links that lead on too far, or round in a circle, to be followed
+    PF_LINK,        // a symbolic link, where links are not followed
     PF_OTHERKIND,   // any other kind of node
     PF_UNREACHABLE, // cannot be looked at (errno says why: a folder on the way that may not be searched)
 };
@@ -44,6 +45,12 @@ inline int pf_filekind(const std::string &path)
 {
     return pf_filekind(path.c_str());
 }
+
+// 1 when a regular file (or a link to one) is at path; else 0, with errno set as for a refusal.
+int pf_isregular(const std::string &path);
+
+// The kind of a node of the given st_mode word.
+int pf_modekind(unsigned mode);
 
 // "a pipe (FIFO)", "a character device", ...: what a kind is, for a refusal's text.
 const char *pf_kindwords(int kind);
@@ -58,8 +65,12 @@ std::string pf_refusal(const char *verb, const std::string &path, int kind, int 
 // file" ("it is a link to a pipe (FIFO), ..." when path is a link), or the system's reason.
 std::string pf_refusalreason(int kind, int err, const std::string &path = std::string());
 
-// Why the last call of this file on this thread failed, in words for the user.
-const std::string &pf_lastreason();
+// The words for err after a call of this file failed: for a refusal of something that is no
+// regular file, what it is ("it is a socket, not a regular file"); else the system's reason.
+std::string pf_errortext(int err);
+// After a call of this file failed with err: true when it refused something that is no regular file
+// (a pipe, a device, a socket, a link chain), false when it found nothing or the system failed.
+bool pf_notregular(int err);
 
 // ---- Reading -----------------------------------------------------------------------------------
 
@@ -72,8 +83,9 @@ class CPfReadFile
     CPfReadFile(const CPfReadFile &) = delete;
     CPfReadFile &operator=(const CPfReadFile &) = delete;
 
-    // Opens path for reading. 1; 0 when there is no regular file to read (error() says why).
-    int open(const std::string &path);
+    // Opens path for reading. 1; 0 when there is no regular file to read (error() says why). With
+    // followlinks false a symbolic link at path is refused as well.
+    int open(const std::string &path, bool followlinks = true);
     bool isopen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     // A binary stream over the descriptor, made on first use and closed with the object.
@@ -102,11 +114,15 @@ class CPfReadFile
 
 // A descriptor of the regular file at path, open for reading (closed on exec); -1 when there is
 // none, with the reason in *error when given.
-int pf_openread(const std::string &path, std::string *error = nullptr);
+int pf_openread(const std::string &path, std::string *error = nullptr, bool followlinks = true);
 // The same as a binary stdio stream; null when there is no regular file to read.
 FILE *pf_fopenread(const std::string &path, std::string *error = nullptr);
 // The whole file at path into data. 1; 0 when it cannot be read whole (data then holds nothing).
 int pf_readfile(const std::string &path, std::string &data, std::string *error = nullptr);
+
+// A descriptor of the folder at path (closed on exec), for calls relative to it; -1 with errno set
+// when it is no folder (also then without waiting).
+int pf_openfolder(const std::string &path);
 
 // ---- Writing in place --------------------------------------------------------------------------
 
@@ -134,6 +150,9 @@ int pf_renamenew(const std::string &from, const std::string &to);
 // Removes the regular file at path (or the link there that leads to one); anything else stays.
 int pf_removefile(const char *path);
 int pf_removefile(const std::string &path, std::string *error = nullptr);
+
+// Removes the empty folder at path. 1 or 0.
+int pf_removefolder(const std::string &path);
 
 // Copies the regular file from over to, which is replaced whole (CAtomicFile): exactly the bytes
 // it held when it was opened. An empty file copies as an empty file. 1; with the reason in *error

@@ -6,6 +6,7 @@
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
 #include "common/PictureHeader.h"
+#include "platform/FileAccess.h"
 
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_GIF_Image.H>
@@ -83,16 +84,21 @@ CFrameBuffer *readpicturefile(const std::string &path, const std::string &kind)
     const std::string k = lower(kind);
     if (k == "jpg" || k == "jpeg") return loadjpegfile(path.c_str());
     if (k != "png" && k != "bmp" && k != "gif") return nullptr;
-    if (!pictureheaderok(path, k)) return nullptr;
+    // The toolkit's readers take names: they get the name of the regular file opened here, so that
+    // whatever comes to the path meanwhile (a pipe, a device) is never opened or waited on.
+    CPfReadFile file;
+    if (!file.open(path)) return nullptr;
+    const std::string opened = file.name();
+    if (!pictureheaderok(opened, k)) return nullptr;
     if (k == "png") {
-        Fl_PNG_Image img(path.c_str());
+        Fl_PNG_Image img(opened.c_str());
         return fromfltk(&img);
     }
     if (k == "bmp") {
-        Fl_BMP_Image img(path.c_str());
+        Fl_BMP_Image img(opened.c_str());
         return fromfltk(&img);
     }
-    Fl_GIF_Image img(path.c_str());
+    Fl_GIF_Image img(opened.c_str());
     return fromgif(&img);
 }
 

@@ -1,5 +1,6 @@
 #include "common/PackItems.h"
 #include "common/TraceLog.h"
+#include "platform/FileAccess.h"
 #include "settings/LangTable.h"
 
 #include <cstdio>
@@ -10,5 +11,5 @@ void loaderrmsg()
     std::string path = extractpackitem(PACK_TEXT_QV_ERRORS_XML);
     if (path.empty()) return;
     errcatalog.load(path);
-    std::remove(path.c_str());
+    pf_removefile(path.c_str());
 }

@@ -34,11 +34,17 @@
 
 struct SpecialNode {
     const char *what;
-    // What a refusal of it says.
+    // What a refusal of it says (or, where given, also).
     const char *words;
     // Makes the node at path (links: with what they lead to beside it, named after path). False
     // with why set when this system does not let the test make it.
     std::function<bool(const std::string &path, std::string &why)> make;
+    const char *also = nullptr;
+    // Whether a message says what the node is.
+    bool told(const std::string &message) const
+    {
+        return message.find(words) != std::string::npos || (also && message.find(also) != std::string::npos);
+    }
 };
 
 namespace specialnodesdetail
@@ -119,7 +125,8 @@ inline const std::vector<SpecialNode> &specialnodes()
              }
              ::close(fd);
              return true;
-         }},
+         },
+         "a folder"},
     };
     return nodes;
 }

@@ -7,6 +7,7 @@
 #include "common/PackItems.h"
 #include "common/Version.h"
 #include "common/helpers.h"
+#include "platform/FileAccess.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
@@ -26,10 +27,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <random>
-#include <sstream>
 
 std::vector<std::string> tiplist;
 void (*showtutorialhook)() = nullptr;
@@ -299,13 +298,11 @@ void loadtips()
     tiplist.clear();
     std::string path = extractpackitem(PACK_TEXT_TIPS_TXT);
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::remove(path.c_str());
+    std::string text;
+    pf_readfile(path, text);
+    pf_removefile(path.c_str());
     strlist lines;
-    split(text.str(), lines, '\n');
+    split(text, lines, '\n');
     for (std::string &l : lines) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         if (!l.empty()) tiplist.push_back(l);

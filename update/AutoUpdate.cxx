@@ -4,7 +4,9 @@
 #include "common/AppFolders.h"
 #include "common/PackScramble.h"
 #include "common/Version.h"
+#include "platform/FileAccess.h"
 #include "platform/HttpGet.h"
+#include "platform/TempFiles.h"
 #include "xml/Xml_Doc.h"
 
 #include <cerrno>
@@ -82,7 +84,7 @@ long long number(const std::string &s)
 
 bool writefile(const std::string &path, const std::string &bytes)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = pf_openrewrite(path.c_str(), 0600);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -130,8 +132,8 @@ struct sSwap {
 void rollback(std::vector<sSwap> &swaps)
 {
     for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
-        if (it->movednew) std::rename(it->target.c_str(), it->staged.c_str());
-        if (it->movedold) std::rename(it->backup.c_str(), it->target.c_str());
+        if (it->movednew) pf_renamefile(it->target.c_str(), it->staged.c_str());
+        if (it->movedold) pf_renamefile(it->backup.c_str(), it->target.c_str());
     }
 }
 
@@ -348,14 +350,10 @@ int AutoUpdate::install(const std::string &host)
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::string stage = tempfolder();
     if (stage.empty()) return 8;
-    stage += "updateXXXXXX";
-    std::vector<char> tmpl(stage.begin(), stage.end());
-    tmpl.push_back(0);
-    if (!::mkdtemp(tmpl.data())) {
+    if (!pf_maketempfolder(stage, "update", stage)) {
         detail_ = "no staging folder";
         return 8;
     }
-    stage = std::string(tmpl.data()) + "/";
 
     // Stage every file and check it against the signed description before anything is replaced.
     std::vector<sSwap> swaps;
@@ -404,20 +402,20 @@ int AutoUpdate::install(const std::string &host)
         for (sSwap &s : swaps) {
             s.hadtarget = exists(s.target);
             if (s.hadtarget) {
-                if (exists(s.backup) && std::remove(s.backup.c_str()) != 0) {
+                if (exists(s.backup) && !pf_removefile(s.backup.c_str())) {
                     detail_ = "cannot remove the old backup " + s.backup;
                     result = 8;
                     break;
                 }
-                if (std::rename(s.target.c_str(), s.backup.c_str()) != 0) {
-                    detail_ = "cannot keep " + s.target + ": " + std::strerror(errno);
+                if (!pf_renamefile(s.target.c_str(), s.backup.c_str())) {
+                    detail_ = "cannot keep " + s.target + ": " + pf_errortext(errno);
                     result = 8;
                     break;
                 }
                 s.movedold = true;
             }
-            if (std::rename(s.staged.c_str(), s.target.c_str()) != 0) {
-                detail_ = "cannot put " + s.target + " in place: " + std::strerror(errno);
+            if (!pf_renamefile(s.staged.c_str(), s.target.c_str())) {
+                detail_ = "cannot put " + s.target + " in place: " + pf_errortext(errno);
                 result = 8;
                 break;
             }
@@ -427,8 +425,8 @@ int AutoUpdate::install(const std::string &host)
         if (result != 0) rollback(swaps);
     }
     for (sSwap &s : swaps)
-        std::remove(s.staged.c_str());
-    ::rmdir(stage.c_str());
+        pf_removefile(s.staged.c_str());
+    pf_removefolder(stage);
     return result;
 }
 
@@ -440,11 +438,11 @@ int AutoUpdate::replacefile(const std::string &target, const std::string &newfil
     s.target = target;
     s.backup = target + ".bak";
     if (exists(target)) {
-        if (exists(s.backup) && std::remove(s.backup.c_str()) != 0) return 0;
-        if (std::rename(target.c_str(), s.backup.c_str()) != 0) return 0;
+        if (exists(s.backup) && !pf_removefile(s.backup.c_str())) return 0;
+        if (!pf_renamefile(target.c_str(), s.backup.c_str())) return 0;
         s.movedold = true;
     }
-    if (std::rename(newfile.c_str(), target.c_str()) != 0) {
+    if (!pf_renamefile(newfile.c_str(), target.c_str())) {
         rollback(one);
         return 0;
     }

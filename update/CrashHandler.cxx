@@ -4,8 +4,10 @@
 #include "ReadBytes.h"
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
+#include "platform/FileAccess.h"
 #include "platform/HttpPost.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -98,7 +100,7 @@ void writeline(const char *path, const char *prefix, long number)
             text[p++] = digits[--n];
     }
     text[p++] = '\n';
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = pf_openrewrite(path, 0600);
     if (fd < 0) return;
     ssize_t w = ::write(fd, text, p);
     (void)w;
@@ -153,7 +155,7 @@ bool inchild(int (*work)())
 // Writes the reason a crash save failed for the next start to tell.
 void writefailure(int error)
 {
-    int fd = ::open(failedfile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = pf_openrewrite(failedfile, 0600);
     if (fd < 0) return;
     const char *why = error ? ::strerrordesc_np(error) : nullptr;
     if (!why) why = "the library could not be written";
@@ -166,7 +168,7 @@ void writefailure(int error)
 int savelibrary()
 {
     errno = 0;
-    if (saver(savepart) && ::rename(savepart, savefile) == 0) return 1;
+    if (saver(savepart) && pf_renamefile(savepart, savefile)) return 1;
     writefailure(errno);
     return 0;
 }
@@ -177,7 +179,7 @@ void crashsave()
 {
     if (!saver || !*savefile || !saveready.load() || exists(savefile)) return;
     if (!inchild(savelibrary)) {
-        ::unlink(savepart);
+        pf_removefile(savepart);
         // A child that did not end by itself (killed when its time was up) wrote no reason.
         if (!exists(failedfile)) writefailure(ETIMEDOUT);
     }
@@ -206,7 +208,7 @@ void startrestart()
     const sFatalSignal *kind = fatalsignal(sig);
     if (kind) tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, kind->name);
     // Each crash's log and reason replace those of an earlier crash still waiting for the user.
-    if (*logfile && *keptfile) ::rename(logfile, keptfile);
+    if (*logfile && *keptfile) pf_renamefile(logfile, keptfile);
     writemarker(sig);
     // No autosave is begun from here on; one under way ends before the library is saved.
     if (CrashQuiet quiet = quietwriters.load()) quiet(crashedtid.load());
@@ -265,13 +267,11 @@ std::string crashsavefailedpath()
 std::string takecrashsavefailure()
 {
     const std::string path = crashsavefailedpath();
-    FILE *f = std::fopen(path.c_str(), "r");
-    if (!f) return std::string();
-    char why[256] = "";
-    const size_t n = std::fread(why, 1, sizeof why - 1, f);
-    std::fclose(f);
-    std::remove(path.c_str());
-    return "Tessarin could not save your library when it ended unexpectedly (" + std::string(why, n) +
+    std::string why;
+    if (!pf_readfile(path, why)) return std::string();
+    pf_removefile(path.c_str());
+    why.resize(std::min<size_t>(why.size(), 255));
+    return "Tessarin could not save your library when it ended unexpectedly (" + why +
            "): the changes made after the last save or autosave of that run are lost.";
 }
 
@@ -374,15 +374,15 @@ int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path
     struct stat st;
     if (::stat(save.c_str(), &st) == 0) {
         report.hasautosave = checkload && checkload(save);
-        if (!report.hasautosave) std::remove(save.c_str());
+        if (!report.hasautosave) pf_removefile(save.c_str());
     }
     return crashed;
 }
 
 void dismisscrash()
 {
-    std::remove(crashmarkerpath().c_str());
-    std::remove(refusedrestartpath().c_str());
+    pf_removefile(crashmarkerpath().c_str());
+    pf_removefile(refusedrestartpath().c_str());
 }
 
 std::string gzipstring(const std::string &bytes)
@@ -428,6 +428,6 @@ int sendcrashreport(const std::string &path, const std::string &host, std::strin
     limits.totalms = 60000;
     if (httppost(url, "Tessarin", {crashreportheader}, crashreportbody(log), limits, error) != HTTP_OK)
         return -4;
-    std::remove(path.c_str());
+    pf_removefile(path.c_str());
     return 1;
 }

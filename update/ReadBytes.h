@@ -1,19 +1,11 @@
 // The whole content of a file, byte for byte.
 #pragma once
 
-#include <cstdio>
+#include "platform/FileAccess.h"
+
 #include <string>
 
 inline bool readbytes(const std::string &path, std::string &out)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return pf_readfile(path, out) != 0;
 }

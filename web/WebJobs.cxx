@@ -1,6 +1,7 @@
 #include "WebJobs.h"
 
 #include "common/Thread.h"
+#include "platform/FileAccess.h"
 
 #include <chrono>
 #include <cstdio>
@@ -117,7 +118,7 @@ CThumbJobs::~CThumbJobs()
     newsearch();
     waitidle(30000);
     for (Entry &e : jobs_)
-        if (e.job->done.load() && !e.job->handed && !e.job->file.empty()) std::remove(e.job->file.c_str());
+        if (e.job->done.load() && !e.job->handed && !e.job->file.empty()) pf_removefile(e.job->file.c_str());
 }
 
 void CThumbJobs::newsearch()
@@ -170,7 +171,7 @@ int CThumbJobs::poll(const std::function<void(const sThumbResult &)> &done)
             j.handed = true;
             done(sThumbResult{j.tile, j.file, j.error});
         } else if (j.generation != current && !j.file.empty()) {
-            std::remove(j.file.c_str()); // a thumbnail of an old search: dropped
+            pf_removefile(j.file.c_str()); // a thumbnail of an old search: dropped
         }
         jobs_.erase(jobs_.begin() + long(i));
     }

@@ -6,6 +6,7 @@
 #include "common/MediaStore.h"
 
 #include "common/Download.h"
+#include "platform/FileAccess.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 
@@ -67,7 +68,7 @@ int getfile(const std::string &host, const std::string &path, eWebFetch kind, co
     }
     CInetSession s = session(kind, cancel);
     if (inetgetfile(host.c_str(), path.c_str(), temp.c_str(), error, &s) != 1) {
-        std::remove(temp.c_str());
+        pf_removefile(temp.c_str());
         return 0;
     }
     file = temp;

@@ -1,5 +1,7 @@
 #include "xml/XmlDigest.h"
 
+#include "platform/FileAccess.h"
+
 #include <algorithm>
 #include <cstring>
 #if defined(__x86_64__)
@@ -261,22 +263,15 @@ void xmlolderform(CXmlFileCheck &file, const char *first)
 bool xmlreadcheck(const char *path, CXmlFileCheck &out)
 {
     out = CXmlFileCheck();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    CXmlCheckReader reader(uint64_t(st.st_size));
+    CPfReadFile file;
+    if (!path || !file.open(path)) return false;
+    const int fd = file.fd();
+    CXmlCheckReader reader(uint64_t(file.size()));
     std::vector<char> buffer(size_t(1) << 20);
     ssize_t n;
     while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
         reader.feed(buffer.data(), size_t(n));
-    if (n < 0) {
-        ::close(fd);
-        return false;
-    }
+    if (n < 0) return false;
     out = reader.finish();
     if (out.mismatched) {
         // Read again from the start for the digest of the version before.
@@ -289,6 +284,5 @@ bool xmlreadcheck(const char *path, CXmlFileCheck &out)
         }
         if (left == 0 && older == out.held) out.check = 1;
     }
-    ::close(fd);
     return true;
 }

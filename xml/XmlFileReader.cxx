@@ -1,5 +1,6 @@
 #include "xml/XmlFileReader.h"
 
+#include "platform/FileAccess.h"
 #include "platform/MemoryHint.h"
 #include "xml/XmlDigest.h"
 #include "xml/XmlSharedText.h"
@@ -39,13 +40,12 @@ int CXmlFileReader::readfile(const std::string &path)
 {
     release();
     check_ = CXmlFileCheck();
-    FILE *f = std::fopen(path.c_str(), "rbe");
-    if (!f) return 0;
-    // A folder opens for reading too, with a length the system makes up: it is no file to read.
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        errno = EISDIR;
+    // Only a regular file is read, and the open never waits (a pipe, a device).
+    refusal_.clear();
+    CPfReadFile file;
+    FILE *f = file.open(path) ? file.stream() : nullptr;
+    if (!f) {
+        if (errno != ENOENT) refusal_ = file.reason();
         return 0;
     }
     int64_t n = filelength(f);
@@ -62,7 +62,7 @@ int CXmlFileReader::readfile(const std::string &path)
         if (ok) check.feed(block + at, piece);
         at += int64_t(piece);
     }
-    std::fclose(f);
+    file.close();
     if (ok) {
         check_ = check.finish();
         xmlolderform(check_, block);

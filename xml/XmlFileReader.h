@@ -25,6 +25,9 @@ class CXmlFileReader
     // Reads the whole file into the text block (followed by a NUL byte) and sets line and position
     // to 0. 1, or 0 when the file cannot be opened, held in memory or read whole.
     int readfile(const std::string &path);
+    // After a readfile that found something else than a regular file to read, or one it may not
+    // read: why ("it is a pipe (FIFO), not a regular file", "Permission denied"); else "".
+    const std::string &refusal() const { return refusal_; }
     // Takes a copy of bytes already in memory, as readfile would have read them. 1 or 0.
     int readbuffer(const char *data, size_t length);
     // Takes over a block from malloc holding length bytes and room for one more, as the text
@@ -56,4 +59,5 @@ class CXmlFileReader
     CXmlTextBlock *block_ = nullptr;
     int64_t length_ = 0;
     CXmlFileCheck check_;
+    std::string refusal_;
 };

@@ -45,7 +45,8 @@ bool Xml_Doc::load(const std::string &path)
     } catch (const std::bad_alloc &) {
     }
     if (!read) {
-        seterror(XML_ERR_OPEN, "Could not open file " + path);
+        const std::string &refused = reader_.refusal();
+        seterror(XML_ERR_OPEN, "Could not open file " + path + (refused.empty() ? "" : ": " + refused));
         return false;
     }
     return parseloaded();

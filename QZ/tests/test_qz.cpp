@@ -431,9 +431,10 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     const std::string blocked = *home / "blocked.qv";
     fs::create_directories(blocked);
     put(blocked + "/inside", "kept");
-    // A file whose name leaves no room for the save's temporary file beside it.
-    const std::string longname = *home / (std::string(246, 'n') + ".qv");
-    put(longname, "the library as it was");
+    // A file the user made read-only (also for root, which may write anything else).
+    const std::string readonly = *home / "read-only.qv";
+    put(readonly, "the library as it was");
+    ::chmod(readonly.c_str(), 0444);
     const struct {
         const char *name;
         std::string path;
@@ -441,7 +442,7 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     } failures[] = {
         {"a folder at the path", blocked, "No file was written;"},
         {"a folder that is gone", *home / "gone/library.qv", "No file was written;"},
-        {"a file that cannot be replaced", longname, "The file on disk is as it was before;"},
+        {"a file that cannot be replaced", readonly, "The file on disk is as it was before;"},
     };
     for (const auto &f : failures) {
         SCOPED_TRACE(f.name);
@@ -465,7 +466,7 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     }
     EXPECT_EQ(slurp(blocked + "/inside"), "kept");
     EXPECT_FALSE(fs::exists(*home / "gone"));
-    EXPECT_EQ(slurp(longname), "the library as it was");
+    EXPECT_EQ(slurp(readonly), "the library as it was");
 
     // "Yes": the library is written with the change, the autosave file of the change goes.
     dbarg = library;

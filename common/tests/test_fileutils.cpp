@@ -164,12 +164,15 @@ TEST(FileUtilsFiles, CopyFile)
 
     ASSERT_EQ(copyfile(tmp / "src", tmp / "dst"), 1);
     EXPECT_EQ(slurp(tmp / "dst"), big);
+    // An empty file is copied as what it is.
+    ASSERT_EQ(copyfile(tmp / "empty", tmp / "e2"), 1);
+    EXPECT_EQ(fileexists(tmp / "e2"), 1);
+    EXPECT_EQ(slurp(tmp / "e2"), "");
 
     struct Case {
         std::string src, dst;
         int want;
     } cases[] = {
-        {tmp / "empty", tmp / "e2", -1},
         {tmp / "none", tmp / "n2", -1},
         {tmp.path(), tmp / "d2", -1},
         {tmp / "src", tmp / "missing/x", -3},

@@ -381,8 +381,9 @@ TEST_F(LibraryFile, SetAsideFailureStopsTheSave)
 }
 
 // A poll never sees a job as over before it began, nor before its result is there, and one job
-// runs at a time. Each worker is held at its first step (a load opens a pipe that nothing writes
-// yet, a save waits for an autosave being written), so no check depends on how soon it runs.
+// runs at a time. The worker is held at its first step (a save waits for an autosave being
+// written), so no check depends on how soon it runs. A pipe where the file should be holds no
+// worker: it is refused at once.
 TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
 {
     std::string fixture = std::string(TESSARIN_SOURCE_DIR) + "/library/tests/data/library.qv";
@@ -394,19 +395,12 @@ TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
     std::string pipe = dir + "/pipe.qv";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     ASSERT_EQ(lib.startload(pipe), 1);
-    EXPECT_EQ(lib.busy.load(), 1);
-    EXPECT_EQ(lib.startsave(path), 0) << "one job at a time";
-    EXPECT_EQ(lib.startload(fixture), 0) << "one job at a time";
-    // The writing end opens once the worker waits at the reading end; closed at once, the pipe is
-    // an empty file, which does not load.
-    int fd = -1;
-    while (lib.busy.load() && (fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lib.busy.load() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(fd, 0) << "the load ended without opening its file";
-    close(fd);
-    waitdone(lib);
+    ASSERT_EQ(lib.busy.load(), 0) << "the load waits on the pipe";
     EXPECT_EQ(lib.result(), 0);
-    EXPECT_FALSE(lib.error().empty());
+    EXPECT_NE(lib.error().find("it is a pipe (FIFO), not a regular file"), std::string::npos) << lib.error();
 
     // Once busy falls, the job's result and its library are there.
     for (int round = 0; round < 20; ++round) {
@@ -420,6 +414,7 @@ TEST_F(LibraryFile, WorkerIsBusyFromTheStartUntilItIsDone)
     ASSERT_EQ(lib.startsave(path), 1);
     EXPECT_EQ(lib.busy.load(), 1);
     EXPECT_EQ(lib.startload(fixture), 0) << "one job at a time";
+    EXPECT_EQ(lib.startsave(path), 0) << "one job at a time";
     setautosaving(0);
     lib.join();
     EXPECT_EQ(lib.busy.load(), 0);

@@ -3,6 +3,7 @@
 #include "SoundDevice.h"
 #include "WavHeader.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -118,8 +119,13 @@ int CMciSound::open(const std::string &path)
     // nothing to play in the new file's place.
     close();
     if (devicetype(path) == "none") return fail("\"" + path + "\" is not a wav or mp3 sound.");
+    // Only a regular file is read, and its open never waits (a pipe, a device).
+    CPfReadFile file;
+    FILE *in = file.open(path) ? file.stream() : nullptr;
+    if (!in) return fail("The sound \"" + path + "\" cannot be read: " + file.reason());
     if (!acquiredevice()) return 0;
-    chunk_ = loadsoundchunk(SDL_RWFromFile(path.c_str(), "rb"));
+    // The reader is freed by the load; the file stays the door's to close.
+    chunk_ = loadsoundchunk(SDL_RWFromFP(in, SDL_FALSE));
     if (!chunk_) return fail("The sound \"" + path + "\" cannot be read: " + Mix_GetError());
     open_ = true;
     return 1;

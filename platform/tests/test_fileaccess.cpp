@@ -59,7 +59,7 @@ const std::vector<sCall> &calls()
         {"set aside",
          [](const std::string &node, const std::string &file, std::string &message) {
              const bool moved = pf_renamenew(node, file + ".aside") != -1;
-             message = pf_lastreason();
+             message = pf_errortext(errno);
              return moved;
          }},
         {"remove",

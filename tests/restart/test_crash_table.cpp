@@ -498,58 +498,63 @@ TEST_F(CrashTable, ACrashBeforeTheStartIsDoneLeavesTheSettingsFileAsItWas)
     ASSERT_NE(question(pid, "Tessarin Exception Error"), 0u) << shown(pid);
     unchanged("the crash report");
 
-    // From here the library file is a pipe this test feeds: every read of it before the load gets
-    // the whole library, the load's own read only its first half while the loading dialog shows.
-    const std::string library = slurp(userfile("qv_database.qv"));
-    const std::string pipe = userfile("qv_database.qv");
-    std::signal(SIGPIPE, SIG_IGN);
-    int held = -1;
-    auto serveuntil = [&](const std::function<bool()> &done) {
-        for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(50ms)) {
-            if (done()) return true;
-            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) continue; // no reader
-            ::fcntl(fd, F_SETFL, 0);
-            bool loading = false;
-            for (const auto &w : windows(pid))
-                loading = loading || w.second == "Loading database";
-            const size_t n = loading ? library.size() / 2 : library.size();
-            for (size_t at = 0; at < n;) {
-                const ssize_t w = ::write(fd, library.data() + at, n - at);
-                if (w <= 0) break;
-                at += size_t(w);
-            }
-            if (loading) {
-                held = fd;
-                return true;
-            }
-            ::close(fd);
-        }
-        return false;
-    };
+    // From here the library file is a large one: it loads long enough for the test to see the
+    // loading dialog and stop the program there.
+    const std::string big = librarypath(60000);
+    ASSERT_FALSE(big.empty());
 
     next();
     dontsend();
     ASSERT_NE(question(pid), 0u) << "no load question; " << shown(pid);
-    std::remove(pipe.c_str());
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::copy_file(big, userfile("qv_database.qv"),
+                               std::filesystem::copy_options::overwrite_existing);
     unchanged("the load question");
 
     next();
-    // "Don't send": the start goes on to read the library file.
-    Window report = question(pid, "Tessarin Exception Error");
-    ASSERT_NE(report, 0u) << shown(pid);
-    keys(report, "Escape");
-    ASSERT_TRUE(serveuntil([&] { return windows(pid).count(report) == 0; })) << "the report stayed";
-    auto shows = [&](const char *what) { return [&, what] { return question(pid, what, 1s) != 0; }; };
-    ASSERT_TRUE(serveuntil(shows(""))) << "no load question; " << shown(pid);
+    dontsend();                     // "Don't send": the start goes on to read the library file.
     reply("the load question", ""); // put off: the library file loads
-    ASSERT_TRUE(serveuntil(shows(""))) << "no message naming the kept crash save; " << shown(pid);
     reply("the message naming the kept crash save", "Return");
-    ASSERT_TRUE(serveuntil([] { return false; }) && held >= 0) << "the load did not begin; " << shown(pid);
-    unchanged("the loading dialog");
-    ::close(held);
+    // Stopped while the loading dialog shows, the start is held there: the crash then comes on the
+    // window's own thread, which never gets on to finish the start.
+    auto loading = [&] {
+        for (const auto &w : windows(pid))
+            if (w.second == "Loading database") return true;
+        return false;
+    };
+    auto stopped = [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'T';
+    };
+    bool held = false;
+    for (auto end = std::chrono::steady_clock::now() + 120s;
+         !held && std::chrono::steady_clock::now() < end;) {
+        if (!loading()) {
+            std::this_thread::sleep_for(20ms);
+            continue;
+        }
+        ::kill(pid, SIGSTOP);
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             !stopped() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(10ms);
+        held = loading();
+        if (!held) {
+            ::kill(pid, SIGCONT);
+            break;
+        }
+    }
+    ASSERT_TRUE(held) << "the loading dialog was not seen; " << shown(pid);
+    ::syscall(SYS_tgkill, pid, pid, SIGSEGV);
+    ::kill(pid, SIGCONT);
+    ASSERT_EQ(crash(0), 255);
+    if (slurp(userfile("qv_settings.xml")) != stored) {
+        std::map<std::string, std::string> now = settings();
+        for (const auto &v : values)
+            EXPECT_EQ(now[v.first], v.second) << v.first << " at the loading dialog";
+        ADD_FAILURE() << "the settings file changed at the loading dialog";
+    }
 }
 
 // A library file changed outside the program after its autosave (a hand edit, a copy put back):

@@ -4,6 +4,7 @@
 #include "common/Restart.h"
 #include "common/Thread.h"
 #include "common/Version.h"
+#include "platform/FileAccess.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "settings/SettingStore.h"
@@ -358,7 +359,7 @@ bool askaftercrash(const std::string &host, Fl_Widget *over)
         std::string error;
         const int sent = sendcrashreport(keptlogpath(), host, error);
         // Asked to send, the log goes, whatever became of the upload.
-        std::remove(keptlogpath().c_str());
+        pf_removefile(keptlogpath().c_str());
         if (sent != 1) {
             std::snprintf(updatemsg, sizeof updatemsg, "The report could not be sent: %s", error.c_str());
             msgbox(updatemsg);

@@ -11,6 +11,7 @@
 #include "common/FrameBuffer.h"
 #include "common/MediaStore.h"
 #include "common/helpers.h"
+#include "platform/FileAccess.h"
 #include "platform/Process.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "richtext/PictureFile.h"
@@ -179,8 +180,8 @@ CInternetDialog::~CInternetDialog()
         delete p;
     for (Fl_Image *p : icons_)
         delete p;
-    if (!viewfile_.empty()) std::remove(viewfile_.c_str());
-    if (!speechfile_.empty() && storedspeech_.empty()) std::remove(speechfile_.c_str());
+    if (!viewfile_.empty()) pf_removefile(viewfile_.c_str());
+    if (!speechfile_.empty() && storedspeech_.empty()) pf_removefile(speechfile_.c_str());
 }
 
 void CInternetDialog::build()
@@ -630,7 +631,7 @@ void CInternetDialog::thumbpoll(void *data)
         if (r.tile < 0 || size_t(r.tile) >= d->tiles_.size()) return;
         if (!r.file.empty()) {
             Fl_RGB_Image *img = rgbimage(readpicturefile(r.file, "jpg"));
-            std::remove(r.file.c_str());
+            pf_removefile(r.file.c_str());
             if (img) {
                 d->pictures_.push_back(img);
                 d->tiles_[size_t(r.tile)]->image(img);
@@ -720,7 +721,7 @@ void CInternetDialog::viewpicture()
     std::string address = u->image;
     fetchselected("Downloading the picture ...",
                   [this, address](const std::string &file, const sMediaKind &) {
-                      if (!viewfile_.empty()) std::remove(viewfile_.c_str());
+                      if (!viewfile_.empty()) pf_removefile(viewfile_.c_str());
                       viewfile_ = file;
                       if (!file.empty()) setstatus("");
                       viewscroll->position(0, 0);
@@ -755,7 +756,7 @@ void CInternetDialog::savepicture()
     fetchselected("Downloading the picture ...", [this, chosen](const std::string &file, const sMediaKind &) {
         if (file.empty()) return;
         if (copyfile(file, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
-        std::remove(file.c_str());
+        pf_removefile(file.c_str());
     });
 }
 
@@ -774,7 +775,7 @@ void CInternetDialog::insertpicture(int answer)
         [this, editor, name](const std::string &file, const sMediaKind &got) {
             if (file.empty()) return;
             if (!got) {
-                std::remove(file.c_str());
+                pf_removefile(file.c_str());
                 setstatus("The download " + got.why + "; nothing was inserted.");
                 return;
             }
@@ -789,7 +790,7 @@ void CInternetDialog::insertpicture(int answer)
             // The selection may have changed while the picture came: then no card takes it, nor
             // keeps its file.
             if (!editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1)) {
-                std::remove(stored.c_str());
+                pf_removefile(stored.c_str());
                 setstatus(NOCARDTEXT);
                 return;
             }
@@ -863,12 +864,12 @@ void CInternetDialog::texttospeech()
             std::string bytes;
             if (readmediafile(*file, bytes, got->why)) *got = mediakind(bytes, MEDIA_SOUND);
             if (!*got) {
-                std::remove(file->c_str());
+                pf_removefile(file->c_str());
                 file->clear();
             }
         },
         [=] {
-            if (!speechfile_.empty() && storedspeech_.empty()) std::remove(speechfile_.c_str());
+            if (!speechfile_.empty() && storedspeech_.empty()) pf_removefile(speechfile_.c_str());
             speechfile_ = *file;
             speechkind_ = got->kind;
             storedspeech_.clear();
