@@ -12,6 +12,7 @@
 #include "files/RecoveryPlan.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
+#include "settings/LangTable.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "settings/SettingsFile.h"
@@ -104,6 +105,16 @@ bool storestate(Xml_Node *settings)
     updatesettings(settings);
     return settingsfile.save();
 }
+
+// The settings of this run could not be written: the user is told before the program ends, since
+// what was changed in them is gone with it.
+void settingsfailed()
+{
+    std::string text = errcatalog.lasterror() +
+                       "\n\nTessarin ends without them: the settings changed in this session are lost.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    msgbox(text.c_str(), mainui->winMain);
+}
 } // namespace
 
 int storeatcrash()
@@ -118,7 +129,7 @@ void doquit(int crashed)
     Xml_Node *settings = settingselement();
     waitforcommands(crashed);
     setautosaveon(getsetint(SET_AUTOSAVE));
-    if (settings) storestate(settings);
+    if (settings && !storestate(settings) && !crashed) settingsfailed();
     if (!crashed) {
         quitexit();
         return;

@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -105,6 +106,7 @@ void answer(void *)
         autosaveatbox >= 0)
         presskey(parts.form, FL_Enter, "\r");
     if (parts.form && parts.form->shown() && Fl::modal() == parts.form && boxanswer >= 0) {
+        if (kase == "pipes") note(parts.text->label() ? parts.text->label() : "");
         // Whether an autosave could be written while the box is open.
         autosaveatbox = getautosaveon() && !autosaveheld();
         const int a = boxanswer;
@@ -197,6 +199,18 @@ void play()
             Fl::wait(0.05);
         if (autosavecount() > 0 && fs::exists(autosave)) note("autosaved");
         quitwith(1);
+    } else if (kase == "pipes") {
+        // Pipes where the settings file and the autosave file are, put there while the program runs.
+        renamedb(0, "Renamed at quit");
+        thelibrary().changed();
+        for (const std::string &file : {settingsfile.path(), autosave}) {
+            fs::remove(file);
+            if (::mkfifo(file.c_str(), 0600) != 0) note("no pipe");
+        }
+        exitanswer = 2;
+        boxanswer = 1; // the message, answered with Return
+        CMainUI::cbQuit(nullptr, nullptr);
+        return; // the program ends once the library is saved and the message answered
     } else if (kase == "newer") {
         note("at box " + std::to_string(autosaveatbox) + ", after " + std::to_string(getautosaveon()));
         quitwith(1);
@@ -377,6 +391,26 @@ TEST(Quit, TheAutosaveThreadRunsAndStopsBeforeTheFileGoes)
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(slurp(f.marker), "autosaved\n");
     EXPECT_FALSE(fs::exists(f.autosave));
+}
+
+// Exit > Yes with a pipe where the settings file is and one where the autosave file is: the library
+// is saved, the settings that could not be saved are told before the end, and the process ends
+// at once with both pipes as they were.
+TEST(Quit, YesTellsSettingsThatCouldNotBeSavedAndLeavesPipesAlone)
+{
+    QuitFiles f;
+    sRun run = runcase(f.home, "pipes");
+    ASSERT_FALSE(run.timedout) << "the quit waited";
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(slurp(f.library).find("Renamed at quit"), std::string::npos);
+    EXPECT_EQ(slurp(f.marker), "The settings could not be saved: Could not open file \"" + f.settings +
+                                   "\" for writing: it is a pipe (FIFO), not a regular file\n\nTessarin ends "
+                                   "without them: the settings changed in this session are lost.\n");
+    for (const std::string &file : {f.settings, f.autosave}) {
+        struct stat st;
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0) << file;
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << file;
+    }
 }
 
 TEST(Quit, AutosaveIsOffWhileTheNewerAutosaveQuestionIsOpen)
