@@ -281,6 +281,8 @@ ended() {
     [ "$code" = "$want" ] || die "exit code $code, expected $want"
 }
 running() { kill -0 "$1" 2>/dev/null; }
+# What is at path $1: its type, inode, device numbers and permissions.
+nodestate() { stat -c '%F %i %t:%T %a' "$1"; }
 
 # The first-run welcome dialog is closed with its Close button.
 closewelcome() {
@@ -977,13 +979,14 @@ unreadablesettings() {
 
 # A library path where something is that the program cannot read: a damaged file, another user's
 # file of mode 0600 (the program runs under another uid, so this holds when the flows run as
-# root), a folder; each as the library file of the user folder and as "-db". The program says so
+# root), a folder; each as the library file of the user folder and as "-db"; and a device as
+# "-db" (made where mknod may be used), which is never moved. The program says so
 # on screen with the system's reason, starts with an empty library and never writes the example
 # or a save over it: what it can move aside lies there byte for byte under the name it was told
 # of (the quit then saves a new library), what it cannot move makes the save at quit fail with a
 # message and stays as it was. Then the settings files that cannot be read (unreadablesettings).
 flow_unreadable() {
-    local what where user u target reason aside main kept built=$program foreign=$program
+    local what where user u target reason aside main kept node built=$program foreign=$program
     chmod 755 "$work"
     # The other user must reach the program: a build inside a folder only its owner may enter (a
     # fresh clone in a private temporary folder) is copied, with what lies beside it, into the work
@@ -995,7 +998,8 @@ flow_unreadable() {
         foreign=$work/program/$(basename "$program")
     fi
     for where in default db; do
-        for what in damaged foreign folder; do
+        for what in damaged foreign folder device; do
+            [ "$what" = device ] && [ "$where" = default ] && continue
             user=$what-$where
             newuser "$user"
             u=$(userfolder "$user")
@@ -1024,7 +1028,16 @@ flow_unreadable() {
                 echo kept >"$target/inside.txt"
                 reason="Is a directory"
                 ;;
+            device)
+                # The numbers of the system's null device, in the flow's own folder.
+                if ! mknod "$target" c 1 3 2>/dev/null; then
+                    echo "e2e unreadable: no device row: mknod needs CAP_MKNOD"
+                    continue
+                fi
+                reason="it is a character device, not a regular file"
+                ;;
             esac
+            node=$(nodestate "$target")
             if [ -d "$target" ]; then cp "$target/inside.txt" "$work/before"; else cp "$target" "$work/before"; fi
             if [ "$where" = default ]; then start "$user"; else start "$user" -db "$target"; fi
             main=$(window Tessarin)
@@ -1054,6 +1067,7 @@ flow_unreadable() {
                 ended "$pid" 1
                 if [ -d "$target" ]; then kept=$target/inside.txt; else kept=$target; fi
                 cmp -s "$kept" "$work/before" || die "$user: the file was changed"
+                [ "$(nodestate "$target")" = "$node" ] || die "$user: what is at the path was replaced"
             fi
             [ "$(ls -d "$target".unreadable-* 2>/dev/null | wc -l)" -le 1 ] || die "$user: set aside twice"
             program=$built
@@ -1455,6 +1469,64 @@ flow_wmtreebox() {
     answerexit no
     ended "$pid" 1
     samelibrary "$u/qv_database.qv" "$expected"
+}
+
+# Pipes and a device where the program's files are, put there while it runs: a pipe chosen with
+# Edit > "insert image ..." is refused with a message, never waited on; Ctrl+S with a device where
+# the library file was says what is there and moves nothing aside; Exit > Yes with pipes where the
+# autosave and the settings file are says that the settings could not be saved and ends at once,
+# the pipes and the device as they were.
+flow_specialfiles() {
+    local main u chooser before
+    begin
+    mkfifo "$work/bark.png"
+    before=$(nodestate "$work/bark.png")
+    click "$main" 110 161 # German basics
+    addcard "$main"
+    keys "$main" alt+e
+    click "$main" 130 208 # Edit > insert image ...
+    chooser=$(window "Import image ...")
+    choosepath "$chooser" "$work/bark.png"
+    waitfor 10 gone "Import image ..." || die "the chooser stayed"
+    waitfor 10 hasbox || die "the pipe was not refused with a message"
+    keys "$(boxes | head -1)" Return
+    waitfor 10 nobox || die "the message for the pipe stayed"
+    [ "$(nodestate "$work/bark.png")" = "$before" ] || die "the pipe chosen as a picture was changed"
+    ! ls "$u/Imgs" | grep -q bark || die "the pipe went into Imgs"
+
+    if mknod "$work/device" c 1 3 2>/dev/null; then
+        mv "$u/qv_database.qv" "$work/library.qv"
+        mv "$work/device" "$u/qv_database.qv"
+        before=$(nodestate "$u/qv_database.qv")
+        keys "$main" ctrl+s
+        waitfor 10 hasbox || die "Ctrl+S onto a device said nothing"
+        grep -qF "it is a character device, not a regular file" "$work/out.$run" ||
+            die "the failed save does not say what is there"
+        keys "$(boxes | head -1)" Return
+        waitfor 10 nobox || die "the message for the device stayed"
+        [ "$(nodestate "$u/qv_database.qv")" = "$before" ] || die "the device was replaced"
+        ! ls "$u" | grep -q 'qv_database.qv\.' || die "the device was moved aside"
+        rm "$u/qv_database.qv"
+        mv "$work/library.qv" "$u/qv_database.qv"
+    else
+        echo "e2e specialfiles: no device row: mknod needs CAP_MKNOD"
+    fi
+
+    rm -f "$u/qv_autosave.qv" "$u/qv_settings.xml"
+    mkfifo "$u/qv_autosave.qv" "$u/qv_settings.xml"
+    before="$(nodestate "$u/qv_autosave.qv") $(nodestate "$u/qv_settings.xml")"
+    keys "$main" alt+F4
+    answerexit yes
+    waitfor 30 hasbox || die "no message for the settings that could not be saved"
+    grep -q 'The settings could not be saved: .*qv_settings.xml" for writing: it is a pipe (FIFO), not a regular file' \
+        "$work/out.$run" || die "the message does not say why the settings were not saved"
+    keys "$(boxes | head -1)" Return
+    ended "$pid" 1
+    [ "$(nodestate "$u/qv_autosave.qv") $(nodestate "$u/qv_settings.xml")" = "$before" ] ||
+        die "a pipe was changed at Exit"
+    "$tool" canon "$u/qv_database.qv" "$work/after.qv" || die "Exit > Yes saved no library"
+    [ "$(grep -c '<item ' "$work/after.qv")" = $(($(grep -c '<item ' "$expected") + 1)) ] ||
+        die "the library saved at Exit is not the example with the card added"
 }
 
 # Hostile GIF files chosen with Edit > "insert image ..." (codes the picture reader would follow off
