@@ -155,3 +155,32 @@ TEST_F(ProtectedTargets, SpecialFilesAreNeverReplaced)
         EXPECT_TRUE(S_ISLNK(st.st_mode));
     }
 }
+
+// Every name a folder can hold can be written, also where a temporary name beside it would pass
+// the system's limit on names: 243, 244 and 255 bytes, and 82 Japanese characters with ".txt"
+// (250 bytes). The folder then holds the file alone: no temporary file is left.
+TEST_F(ProtectedTargets, EveryNameAFolderCanHoldIsWritten)
+{
+    std::string japanese;
+    for (int i = 0; i < 82; ++i)
+        japanese += "\xE5\x8D\x98"; // U+5358, three bytes
+    const std::string names[] = {std::string(239, 'n') + ".txt", std::string(240, 'n') + ".txt",
+                                 std::string(251, 'n') + ".txt", japanese + ".txt"};
+    std::vector<sWrite> writes = everywrite();
+    writes.push_back({"writetextfile",
+                      [](const std::string &path, std::string &) { return writetextfile(path, "text"); }});
+    writes.push_back({"copyfile", [this](const std::string &path, std::string &) {
+                          writebinfile(top + "source", "copied", 6);
+                          return copyfile(top + "source", path) == 1 ? 1 : 0;
+                      }});
+    int n = 0;
+    for (const sWrite &write : writes)
+        for (const std::string &name : names) {
+            SCOPED_TRACE(std::string(write.what) + ", a name of " + std::to_string(name.size()) + " bytes");
+            const std::string folder = top + "names" + std::to_string(++n);
+            makefolder(folder + "/");
+            std::string error;
+            EXPECT_EQ(write.write(folder + "/" + name, error), 1) << error;
+            EXPECT_EQ(NodeState::names(folder), (std::set<std::string>{".", "..", name}));
+        }
+}
