@@ -23,8 +23,7 @@ check() {
 mkdir -p "$work/src/library" "$work/src/platform"
 cat >"$work/src/library/Planted.cxx" <<'EOF'
 #include <fcntl.h>
-#include <string>
-int readstamp(const std::string &path) { return ::open(path.c_str(), O_RDONLY); }
+int readstamp(const char *path) { return ::open(path, O_RDONLY); }
 EOF
 compile library/Planted.cxx
 if check; then
@@ -43,10 +42,9 @@ check || { echo "the door's own open was refused:"; cat "$work/out"; exit 1; }
 # Through the door the library's source passes.
 rm -rf "$work/build"
 cat >"$work/src/library/Planted.cxx" <<'EOF'
-#include <string>
-int pf_openread(const std::string &path, std::string *error, bool followlinks);
-int readstamp(const std::string &path) { return pf_openread(path, nullptr, true); }
+int pf_openrewrite(const char *path, unsigned mode);
+int writestamp(const char *path) { return pf_openrewrite(path, 0600); }
 EOF
 compile library/Planted.cxx
-check || { echo "a read through the door was refused:"; cat "$work/out"; exit 1; }
+check || { echo "an open through the door was refused:"; cat "$work/out"; exit 1; }
 echo "the check fails a direct open outside platform/ and passes the door"
