@@ -160,7 +160,7 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
         {1, fake, fake, "not copied: is a PNG picture, not a sound", 0},
         {0, text, text, "not copied: starts as a GIF picture but the picture reader cannot read it", 0},
         {0, top + "none.png", top + "none.png", "not copied: does not exist", 0},
-        {0, top + "pipe.png", top + "pipe.png", "not copied: is no regular file", 0},
+        {0, top + "pipe.png", top + "pipe.png", "not copied: is a pipe (FIFO), no regular file", 0},
         {0, top, top, "not copied: is a folder", 0},
         {0, "/etc/passwd", "/etc/passwd", "not copied: is no picture the program can show", 0},
         {0, "C:\\pics\\cat.png", "C:\\pics\\cat.png", "lies outside the library's Imgs and Sounds folders",

@@ -162,7 +162,8 @@ TEST_F(WordListMedia, OnlyPicturesAreCopiedAndEachFileIsNamed)
              out +
                  "over.png (not copied: is larger than 32 MB (33554432 bytes), more than a card's picture or "
                  "sound may be)"},
-            {out + "pipe.png", out + "pipe.png", "", 0, out + "pipe.png (not copied: is no regular file)"},
+            {out + "pipe.png", out + "pipe.png", "", 0,
+             out + "pipe.png (not copied: is a pipe (FIFO), no regular file)"},
             {out + "private/holiday.png", "Imgs\\holiday.png", "holiday.png", 0600,
              "Imgs\\holiday.png (from " + out + "private/holiday.png)"},
             {out + "private/id_rsa.png", out + "private/id_rsa.png", "", 0,
