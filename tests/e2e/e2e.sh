@@ -273,6 +273,20 @@ choosepath() {
     keys "$1" Return
 }
 
+# Edit > "insert image ..." in window $1 with the file $2, which is refused with a message that
+# Return closes.
+insertrefused() {
+    local chooser
+    keys "$1" alt+e
+    click "$1" 130 208 # Edit > insert image ...
+    chooser=$(window "Import image ...")
+    choosepath "$chooser" "$2"
+    waitfor 10 gone "Import image ..." || die "the chooser stayed"
+    waitfor 10 hasbox || die "$2: no message"
+    keys "$(boxes | head -1)" Return
+    waitfor 10 nobox || die "$2: the message stayed"
+}
+
 # Waits until process $1 has ended and checks its exit code against $2.
 ended() {
     local p=$1 want=$2 code=0
@@ -1477,20 +1491,13 @@ flow_wmtreebox() {
 # autosave and the settings file are says that the settings could not be saved and ends at once,
 # the pipes and the device as they were.
 flow_specialfiles() {
-    local main u chooser before
+    local main u before
     begin
     mkfifo "$work/bark.png"
     before=$(nodestate "$work/bark.png")
     click "$main" 110 161 # German basics
     addcard "$main"
-    keys "$main" alt+e
-    click "$main" 130 208 # Edit > insert image ...
-    chooser=$(window "Import image ...")
-    choosepath "$chooser" "$work/bark.png"
-    waitfor 10 gone "Import image ..." || die "the chooser stayed"
-    waitfor 10 hasbox || die "the pipe was not refused with a message"
-    keys "$(boxes | head -1)" Return
-    waitfor 10 nobox || die "the message for the pipe stayed"
+    insertrefused "$main" "$work/bark.png"
     [ "$(nodestate "$work/bark.png")" = "$before" ] || die "the pipe chosen as a picture was changed"
     ! ls "$u/Imgs" | grep -q bark || die "the pipe went into Imgs"
 
@@ -1533,21 +1540,14 @@ flow_specialfiles() {
 # its buffers; 50 bytes that would cost it most of a gigabyte): each is refused with a message that
 # Return closes, the program runs on, and neither the card nor the picture folder gets the file.
 flow_badgif() {
-    local main u chooser f
+    local main u f
     begin
     click "$main" 110 161 # German basics
     addcard "$main"
     typetext "$main" "hostile gifs "
     for f in gif_codes_past_colours gif_huge_from_50_bytes; do
         tail -c +2 "$fixtures/../../../fuzz/corpus/fuzz_pictures/$f" >"$work/$f.gif"
-        keys "$main" alt+e
-        click "$main" 130 208 # Edit > insert image ...
-        chooser=$(window "Import image ...")
-        choosepath "$chooser" "$work/$f.gif"
-        waitfor 10 gone "Import image ..." || die "the chooser stayed"
-        waitfor 10 hasbox || die "$f: no message"
-        keys "$(boxes | head -1)" Return
-        waitfor 10 nobox || die "$f: the message stayed"
+        insertrefused "$main" "$work/$f.gif"
         running "$pid" || die "$f ended the program"
     done
     keys "$main" alt+F4
