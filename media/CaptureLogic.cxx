@@ -87,7 +87,7 @@ std::string storemediafile(const std::string &folder, const std::string &name, i
     sMediaKind got;
     if (readmediafile(temp, bytes, got.why)) got = mediakind(bytes, want);
     if (!got) {
-        std::remove(temp.c_str());
+        pf_removefile(temp.c_str());
         why = "The file " + got.why + ".";
         return std::string();
     }

@@ -6,6 +6,7 @@
 #include "common/FrameBuffer.h"
 #include "common/MediaStore.h"
 #include "common/PictureHeader.h"
+#include "platform/FileAccess.h"
 #include "platform/sound/SoundCheck.h"
 
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <jpeglib.h>
 #include <unistd.h>
 
@@ -112,7 +112,7 @@ std::string picturerefusal(const std::string &bytes, const std::string &kind)
 // neither synced nor replaced as a whole); 1 when all were written.
 int writeprivate(const std::string &path, const std::string &bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = pf_openrewrite(path.c_str(), 0600);
     if (fd < 0) return 0;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -131,12 +131,12 @@ sMediaKind checkpicture(const std::string &bytes, const std::string &kind)
     // The reader of BMP and GIF pictures reads files only: the bytes are put in a private file.
     const std::string temp = newtempfile("check_", "." + kind);
     if (temp.empty() || !writeprivate(temp, bytes)) {
-        if (!temp.empty()) std::remove(temp.c_str());
+        if (!temp.empty()) pf_removefile(temp.c_str());
         got.why = "cannot be checked: no temporary file can be written";
         return got;
     }
     CFrameBuffer *picture = readpicturefile(temp, kind);
-    std::remove(temp.c_str());
+    pf_removefile(temp.c_str());
     if (picture && picture->w() > 0 && picture->h() > 0)
         got.kind = kind;
     else
