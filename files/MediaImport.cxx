@@ -87,13 +87,15 @@ struct sFd {
     sFd &operator=(const sFd &) = delete;
 };
 
-// Why the file named by source, or the one open at fd, cannot be brought in; "" when it can.
-std::string refusal(const struct stat &st)
+// Why the file named by source, or the one open at fd, cannot be brought in; "" when it can. link:
+// the name was a link that was followed to what st tells of.
+std::string refusal(const struct stat &st, bool link = false)
 {
     if (S_ISLNK(st.st_mode)) return "is a link";
-    if (S_ISDIR(st.st_mode)) return "is a folder";
+    if (S_ISDIR(st.st_mode)) return link ? "is a link to a folder" : "is a folder";
     if (!S_ISREG(st.st_mode))
-        return std::string("is ") + pf_kindwords(pf_modekind(st.st_mode)) + ", no regular file";
+        return std::string(link ? "is a link to " : "is ") + pf_kindwords(pf_modekind(st.st_mode)) +
+               ", no regular file";
     if (st.st_size > MEDIA_MAXBYTES) return mediatoolarge();
     return std::string();
 }
@@ -138,7 +140,7 @@ std::string writeto(const std::string &path, const std::string &bytes)
 } // namespace
 
 int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
-                       std::string &why)
+                       std::string &why, bool followlinks)
 {
     stored.clear();
     copied = 0;
@@ -147,19 +149,24 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
         why = reason;
         return 0;
     };
-    // The name is looked at without following a link, and only a regular file is opened at all: a
-    // device is never opened, a FIFO never waited for.
+    // The name is looked at (without following a link, unless links are followed), and only a
+    // regular file is opened at all: a device is never opened, a FIFO never waited for.
     struct stat named;
     if (::lstat(source.c_str(), &named) != 0)
         return refuse(errno == ENOENT ? std::string("does not exist") : errnotext("cannot be read"));
-    std::string reason = refusal(named);
+    const bool link = followlinks && S_ISLNK(named.st_mode);
+    if (link && ::stat(source.c_str(), &named) != 0) {
+        if (errno == ELOOP) return refuse(std::string("is ") + pf_kindwords(PF_LINKCHAIN));
+        return refuse(errno == ENOENT ? std::string("is a link to nothing") : errnotext("cannot be read"));
+    }
+    std::string reason = refusal(named, link);
     if (!reason.empty()) return refuse(reason);
-    sFd in(pf_openread(source, nullptr, false));
+    sFd in(pf_openread(source, nullptr, followlinks));
     if (in.fd < 0) return refuse(errno == ELOOP ? std::string("is a link") : errnotext("cannot be read"));
     // What was opened decides: the name may lead elsewhere by now.
     struct stat st;
     if (::fstat(in.fd, &st) != 0) return refuse(errnotext("cannot be read"));
-    reason = refusal(st);
+    reason = refusal(st, link);
     if (!reason.empty()) return refuse(reason);
     if (st.st_dev != named.st_dev || st.st_ino != named.st_ino) return refuse("changed while it was read");
     // Read once: the bytes looked at are the bytes copied.

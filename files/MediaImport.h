@@ -16,7 +16,8 @@ std::string medianame(const std::string &path);
 
 // Brings the file at the full path source into the library for a card's picture (sound 0) or
 // sound (sound 1): a file the user inserts, drops or names in a word list. Only a regular file is
-// taken (no link, FIFO, device or folder) of at most MEDIA_MAXBYTES bytes, checked before a byte is
+// taken (no FIFO, device or folder; a link only with followlinks, which a file the user chose gets,
+// never a name read from a list) of at most MEDIA_MAXBYTES bytes, checked before a byte is
 // read, whose bytes the card shows or plays as a picture or a sound as asked (mediakind,
 // richtext/MediaKind.h); the bytes checked are the bytes copied, and the copy is named by their
 // kind ("cat.jpg" holding a PNG picture becomes "cat.png"). It never replaces a file of the folder:
@@ -26,7 +27,7 @@ std::string medianame(const std::string &path);
 // name ("Imgs\cat.png") in stored and copied set when a file was copied; 0 with why (without the
 // name). Any thread may call it.
 int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
-                       std::string &why);
+                       std::string &why, bool followlinks = false);
 
 // A media name of a card side read from a word list, as the card is to keep it: a full path is
 // brought in by importoutsidemedia (copied 1 when that copied it) and named in its media folder;

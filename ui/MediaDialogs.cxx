@@ -84,7 +84,7 @@ int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int so
     // Reading and checking a file of up to the size limit takes a moment: the window keeps drawing.
     runbusywork(
         sound ? "Checking the sound ..." : "Checking the picture ...",
-        [&] { ok = importoutsidemedia(path, sound, stored, copied, why); }, nullptr, editor->window());
+        [&] { ok = importoutsidemedia(path, sound, stored, copied, why, true); }, nullptr, editor->window());
     if (!ok) {
         error = "\"" + afterlast(path, '/') + "\" " + why + "; nothing was inserted.";
         return 0;

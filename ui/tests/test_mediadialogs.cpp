@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -121,6 +122,17 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
             EXPECT_EQ(text.find("\\file"), std::string::npos) << text;
         }
     }
+    // A link the user chose stands for the file it leads to; one that leads nowhere is told as such.
+    file("real owl.bmp", bmpbytes());
+    ASSERT_EQ(::symlink((top + "real owl.bmp").c_str(), (top + "linked owl.bmp").c_str()), 0);
+    ASSERT_EQ(::symlink((top + "gone.bmp").c_str(), (top + "dangling.bmp").c_str()), 0);
+    editor().value("{\\rtf1 }", 1);
+    std::string error;
+    EXPECT_EQ(insertmediafile(&editor(), top + "linked owl.bmp", 0, error), 1) << error;
+    EXPECT_NE(std::string(editor().rtf()).find("\\file \"Imgs\\linked_owl.bmp\""), std::string::npos);
+    EXPECT_EQ(filesize(joinpath(imgsfolder(), "linked_owl.bmp")), int64_t(bmpbytes().size()));
+    EXPECT_EQ(insertmediafile(&editor(), top + "dangling.bmp", 0, error), 0);
+    EXPECT_EQ(error, "\"dangling.bmp\" is a link to nothing; nothing was inserted.");
     // Refused files left nothing in the media folders.
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "notes.txt")), -1);
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "broken.png")), -1);
