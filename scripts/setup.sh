@@ -8,7 +8,7 @@ PACKAGES=(
   libfltk1.3-dev libx11-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev
   libxrender-dev libxext-dev libfontconfig-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev libsodium-dev libssl-dev
+  libsdl2-dev libsdl2-mixer-dev libsodium-dev libssl-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   xvfb xauth xdotool fonts-dejavu-core tango-icon-theme fonts-noto-cjk gzip
   # a window manager for the flow that uses the menus as a desktop user does

@@ -1,66 +1,70 @@
-// The digest a file's check holds: 64 bits over any number of bytes, fed in pieces of any size
-// (the writer's output blocks, the reader's file block) with the same result as in one piece.
-// It tells a changed body from the one written, not a forged one; it runs at the speed of memory
-// (eight lanes of 32-bit products, four to a vector register where the processor has them).
+// A file's check: a comment "<!--check:xxh3:<16 hex digits>-->" that the writer puts on the last
+// line inside the root element, holding the XXH3-64 digest of every byte of the file but the
+// comment itself (what comes before it and what comes after it). A file whose bytes still give that
+// digest is the file as it was written; one changed anywhere, in any way, is not.
+//
+// The versions before wrote "<!--check:<16 hex digits>-->" over the bytes before the comment only,
+// with digests of their own; such a file still reads as unchanged while it is as it was written.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
+struct XXH3_state_s;
+
+// XXH3-64 fed in pieces of any size (the writer's output blocks, the reader's file pieces), with
+// the same result as in one piece.
 class CXmlDigest
 {
   public:
     CXmlDigest();
+    ~CXmlDigest();
+    CXmlDigest(const CXmlDigest &other);
+    CXmlDigest &operator=(const CXmlDigest &other);
     void add(const char *data, size_t n);
     // The digest of every byte added so far; more may be added after it.
     uint64_t value() const;
-    // Tests: every digest without the processor's vector instructions (the result is the same).
-    static void plainonly(bool on) { plainonly_ = on; }
 
   private:
-    static constexpr size_t kStripe = 64;
-    void stripes(const unsigned char *p, size_t count);
-    void stripesplain(const unsigned char *p, size_t count);
-    void stripesavx2(const unsigned char *p, size_t count);
-    static std::atomic<bool> plainonly_;
-
-    uint64_t lanes_[8];
-    unsigned char pending_[kStripe];
-    size_t npending_ = 0;
-    uint64_t total_ = 0;
-    unsigned sincemix_ = 0; // stripes since the lanes were last stirred
+    struct sFree {
+        void operator()(XXH3_state_s *state) const;
+    };
+    std::unique_ptr<XXH3_state_s, sFree> state_;
 };
 
 // The digest of n bytes in one piece.
 uint64_t xmlcheckdigest(const char *data, size_t n);
 
-// What a file's check says of its bytes. check: 1 when the digest its check holds is that of the
-// bytes before the check, 0 when it is not (the file was changed after it was written, or it could
-// not be read whole), -1 when it carries no check (a file of an older version, or made by hand).
-// body: the digest of the bytes before the check (of every byte when there is none); whole: of
-// every byte of the file.
+// The text of a check holding digest, as the writer writes it (without indentation or line end).
+std::string_view xmlcheckcomment(uint64_t digest, char (&room)[48]);
+
+// What a file's check says of its bytes. check: 1 when the file is as it was written, 0 when it
+// was changed after (or it could not be read whole), -1 when it carries no check (a file of an
+// older version, or made by hand). body: the digest of every byte but the check (of every byte
+// when there is none); whole: of every byte of the file.
 struct CXmlFileCheck {
     int check = 0;
     uint64_t body = 0;
     uint64_t whole = 0;
-    // A check in the writer's form that does not match: the digest it holds and where it begins
-    // (files of the version before held a digest of another kind; see xmlolderdigest).
-    bool mismatched = false;
-    uint64_t held = 0;
-    uint64_t at = 0;
 };
 
+// The check of a file held in memory: the last check comment in it counts.
+CXmlFileCheck xmlcheckbytes(const char *data, size_t n);
+
 // Finds a file's check while its bytes go by, in order, in pieces of any size: the file is read
-// once, for whatever else it is read for.
+// once, for whatever else it is read for. Where the check is not among the last bytes (a file
+// without one, or with text put after it) or is of an older form, finish() looks at the whole
+// file again.
 class CXmlCheckReader
 {
   public:
     // length: the bytes the file holds.
     explicit CXmlCheckReader(uint64_t length);
     void feed(const char *data, size_t n);
-    // Once every byte went by (fewer than length: check 0).
-    CXmlFileCheck finish();
+    // Once every byte went by: file holds them all (length bytes). Fewer than length fed: check 0.
+    CXmlFileCheck finish(const char *file);
 
   private:
     static constexpr size_t kTail = 256; // the check is the last line inside the root
@@ -71,13 +75,5 @@ class CXmlCheckReader
     size_t ntail_ = 0;
 };
 
-// Reads the file at path once to tell its check (twice for a check of the version before). False
-// when it cannot be read (check 0).
+// Reads the file at path to tell its check. False when it cannot be read (check 0).
 bool xmlreadcheck(const char *path, CXmlFileCheck &out);
-
-// The version before wrote the check with a digest of one multiply per byte. A check that does not
-// match is tried with that digest of the bytes before it (first: the file's bytes from its start,
-// at least file.at of them): files written then are still known as unchanged.
-uint64_t xmlolderdigest(uint64_t digest, const char *data, size_t n);
-const uint64_t XMLOLDERSTART = 14695981039346656037ULL;
-void xmlolderform(CXmlFileCheck &file, const char *first);

@@ -63,10 +63,7 @@ int CXmlFileReader::readfile(const std::string &path)
         at += int64_t(piece);
     }
     file.close();
-    if (ok) {
-        check_ = check.finish();
-        xmlolderform(check_, block);
-    }
+    if (ok) check_ = check.finish(block);
     if (!ok) {
         if (counted) counted->drop();
         return 0;

@@ -12,7 +12,6 @@ namespace
 {
 
 constexpr size_t kChunk = 1 << 20;
-const char *const kCheckTag = "<!--check:";
 
 // Strings are written up to their first NUL byte, which no XML file may hold.
 std::string_view uptonul(std::string_view s)
@@ -44,7 +43,8 @@ void appendcdata(std::string &out, std::string_view text)
 
 void CXmlWriter::maybeflush()
 {
-    if (out_.size() >= kChunk) flush();
+    // The check's digits are filled in once what follows the check is written: it stays here.
+    if (out_.size() >= kChunk && checkat_ == std::string::npos) flush();
 }
 
 void CXmlWriter::digestpending()
@@ -56,6 +56,13 @@ void CXmlWriter::digestpending()
 bool CXmlWriter::flush()
 {
     digestpending();
+    if (checkat_ != std::string::npos) {
+        // Every byte but the check itself is in the digest now.
+        char room[48];
+        const std::string_view comment = xmlcheckcomment(digest_.value(), room);
+        out_.replace(checkat_, comment.size(), comment.data(), comment.size());
+        checkat_ = std::string::npos;
+    }
     if (ok_ && !out_.empty()) ok_ = sink_(out_.data(), out_.size());
     out_.clear();
     digested_ = 0;
@@ -67,10 +74,13 @@ void CXmlWriter::writecheck(int indent)
     if (!ok_) return;
     out_.append(size_t(indent), ' ');
     digestpending();
-    char line[64];
-    std::snprintf(line, sizeof line, "%s%016llx-->\n", kCheckTag, (unsigned long long)digest_.value());
-    out_.append(line);
-    maybeflush();
+    // The comment's room, its digits written by flush(); the digest goes on after it.
+    char room[48];
+    const std::string_view comment = xmlcheckcomment(0, room);
+    checkat_ = out_.size();
+    out_.append(comment);
+    digested_ = out_.size();
+    out_.push_back('\n');
 }
 
 int xmlfilecheck(const std::string &path, uint64_t *digestout)

@@ -40,10 +40,11 @@ class CXmlWriter
     void raw(const char *data, size_t length);
     bool ok() const { return ok_; }
 
-    // The check of a file: a comment line "<!--check:…-->" that holds a digest of every byte
-    // written before it. writecheck() writes it here (inside the root element, before its end
-    // tag); with checkroot(true) writenode writes it as the last line of the element at indent 0.
-    // xmlfilecheck() tells whether a file's body is still what was written.
+    // The check of a file (xml/XmlDigest.h): a comment line that holds the digest of every byte
+    // written before it and after it. writecheck() writes it here (inside the root element, before
+    // its end tag); with checkroot(true) writenode writes it as the last line of the element at
+    // indent 0. The digest is filled in by the last flush(), after which nothing more is written.
+    // xmlfilecheck() tells whether a file is still what was written.
     void writecheck(int indent);
     void checkroot(bool on) { checkroot_ = on; }
 
@@ -56,10 +57,11 @@ class CXmlWriter
     bool ok_ = true;
     bool checkroot_ = false;
     CXmlDigest digest_;
-    size_t digested_ = 0; // bytes of out_ already in digest_
+    size_t digested_ = 0;                // bytes of out_ already in digest_
+    size_t checkat_ = std::string::npos; // where the check's comment is in out_
 };
 
-// The file at path: 1 when its check matches the bytes before it, 0 when they were changed after it
-// was written (or the file cannot be read), -1 when it carries no check (a file of an older
-// version, or one made by hand). digest, when given, gets the digest of the bytes before the check.
+// The file at path: 1 when its check matches its bytes, 0 when they were changed after it was
+// written (or the file cannot be read), -1 when it carries no check (a file of an older version, or
+// one made by hand). digest, when given, gets the digest of every byte but the check.
 int xmlfilecheck(const std::string &path, uint64_t *digest = nullptr);

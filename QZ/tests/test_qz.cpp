@@ -77,12 +77,11 @@ std::string withwork(std::string text, const std::string &work)
 {
     const std::string root = "<TessarinDB version=\"1.0\"";
     text.replace(text.find(root), root.size(), root + " work=\"" + work + "\"");
-    // As the program writes it: ended by its check.
-    const std::string body = text.substr(0, text.rfind("</TessarinDB>")) + "    ";
-    char check[64];
-    std::snprintf(check, sizeof check, "<!--check:%016llx-->\n",
-                  (unsigned long long)xmlcheckdigest(body.data(), body.size()));
-    return body + check + text.substr(text.rfind("</TessarinDB>"));
+    // As the program writes it: ended by its check, of every byte but itself.
+    const std::string before = text.substr(0, text.rfind("</TessarinDB>")) + "    ",
+                      after = "\n" + text.substr(text.rfind("</TessarinDB>")), body = before + after;
+    char room[48];
+    return before + std::string(xmlcheckcomment(xmlcheckdigest(body.data(), body.size()), room)) + after;
 }
 
 int parse(std::vector<std::string> args)

@@ -271,50 +271,11 @@ TEST(XmlWriter, ReadOnlyFolderLeavesTheOldFileUntouched)
     });
 }
 
-// The check's digest is the same however the bytes are cut into pieces (the writer's blocks, the
-// reader's pieces) and with or without vector instructions, and a change of any one byte, or of the
-// length, changes it.
-TEST(XmlCheck, DigestIsOneOverAnyPiecesAndSeesEveryByte)
-{
-    std::string text;
-    for (int i = 0; text.size() < 5000; i++)
-        text += "<card q=\"" + std::to_string(i * 7919 % 1000) + "\"/>\n";
-    std::srand(11);
-    for (size_t length : {size_t(0), size_t(1), size_t(63), size_t(64), size_t(65), size_t(200), size_t(1024),
-                          size_t(1025), size_t(4999)}) {
-        const uint64_t whole = xmlcheckdigest(text.data(), length);
-        for (int round = 0; round < 20; round++) {
-            CXmlDigest pieces;
-            for (size_t at = 0; at < length;) {
-                const size_t n = std::min(length - at, size_t(std::rand() % (round < 10 ? 9 : 300)));
-                pieces.add(text.data() + at, n);
-                at += n;
-            }
-            ASSERT_EQ(pieces.value(), whole) << length;
-        }
-        // The same without the processor's vector instructions.
-        CXmlDigest::plainonly(true);
-        EXPECT_EQ(xmlcheckdigest(text.data(), length), whole) << length;
-        CXmlDigest::plainonly(false);
-    }
-    // Every byte of a text of several stirring rounds and a part-stripe end.
-    const std::string base = text.substr(0, 1100);
-    const uint64_t before = xmlcheckdigest(base.data(), base.size());
-    for (size_t at = 0; at < base.size(); at++) {
-        std::string changed = base;
-        changed[at] ^= char(1 << (at % 8));
-        ASSERT_NE(xmlcheckdigest(changed.data(), changed.size()), before) << at;
-    }
-    // Zero bytes added at the end are a change too, though the last stripe is padded with zeros.
-    for (size_t extra : {1, 2, 63, 64}) {
-        const std::string longer = base + std::string(extra, '\0');
-        EXPECT_NE(xmlcheckdigest(longer.data(), longer.size()), before) << extra;
-    }
-}
-
 // A document saved with its check reads back as unchanged, through the reader that loads it (in its
-// pieces) and on its own; any one byte changed before the check, a cut file and a file without a
-// check each read as such.
+// pieces) and on its own. The check covers every byte of the file but itself: any change before it,
+// after it (where a hand edit appends) or of the order of the bytes reads as a change; a cut file and
+// a file without a check each read as such. A file with the check of a version before reads as
+// unchanged as long as it is as that version wrote it.
 TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
 {
     TempDir dir;
@@ -329,19 +290,33 @@ TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
     ASSERT_GT(saved.size(), size_t(600) << 10);
     const size_t at = saved.rfind("<!--check:");
     ASSERT_NE(at, std::string::npos);
+    const size_t end = saved.find("-->", at) + 3;
+    ASSERT_EQ(saved.substr(end), "\n</Root>\n");
 
     struct Case {
         const char *what;
         std::string text;
         int check;
     };
-    std::string oneflipped = saved, digitchanged = saved, uppercase = saved;
+    std::string oneflipped = saved, digitchanged = saved, uppercase = saved, swapped = saved;
     oneflipped[saved.size() / 2] ^= 4;
-    digitchanged[at + 12] = digitchanged[at + 12] == '0' ? '1' : '0';
-    for (size_t i = at + 10; i < at + 26; i++)
+    digitchanged[at + 17] = digitchanged[at + 17] == '0' ? '1' : '0';
+    for (size_t i = at + 15; i < at + 31; i++)
         uppercase[i] = char(std::toupper(uppercase[i]));
     const bool hasletter = uppercase != saved;
-    // The check as the version before wrote it: a digest of one multiply per byte.
+    // Two blocks of 64 bytes at 64-byte boundaries in the same 1,024 bytes, swapped.
+    const size_t block = (saved.size() / 2) / 1024 * 1024;
+    std::swap_ranges(swapped.begin() + long(block), swapped.begin() + long(block) + 64,
+                     swapped.begin() + long(block) + 128);
+    ASSERT_NE(swapped, saved);
+    const std::string card = "    <item text=\"added by hand\" />\n";
+    const std::string aftercheck = saved.substr(0, end + 1) + card + saved.substr(end + 1);
+    std::string longcard;
+    while (longcard.size() < 600)
+        longcard += card;
+    const std::string longaftercheck = saved.substr(0, end + 1) + longcard + saved.substr(end + 1);
+    // The check as the version before the one before wrote it: a digest of one multiply per byte,
+    // of the bytes before the check.
     auto olderform = [&](const std::string &text) {
         const size_t check = text.rfind("<!--check:");
         uint64_t digest = 14695981039346656037ULL;
@@ -349,40 +324,67 @@ TEST(XmlCheck, ReaderTellsTheCheckOfTheBytesItLoaded)
             digest = (digest ^ (unsigned char)text[i]) * 1099511628211ULL;
         char digits[17];
         std::snprintf(digits, sizeof digits, "%016llx", (unsigned long long)digest);
-        return text.substr(0, check + 10) + digits + text.substr(check + 26);
+        return text.substr(0, check + 10) + digits + text.substr(text.find("-->", check));
     };
     std::string olderchanged = olderform(saved);
     olderchanged[100] ^= 1;
+    // A library as the version before wrote it, with its digest of eight lanes.
+    const std::string older = readall(std::string(TESSARIN_SOURCE_DIR) + "/xml/tests/data/older-check.qv");
+    ASSERT_NE(older.find("<!--check:a1dd3c3fc29b1b40-->"), std::string::npos);
+    std::string olderflipped = older, olderswapped = older;
+    olderflipped[older.size() / 3] ^= 2;
+    size_t other = 1000;
+    while (older[other] == older[200])
+        other++;
+    std::swap(olderswapped[200], olderswapped[other]);
+    const size_t olderend = older.rfind("</TessarinDB>");
     const Case cases[] = {
         {"as saved", saved, 1},
         {"a byte in the middle changed", oneflipped, 0},
         {"the last byte before the check changed", saved.substr(0, at - 1) + "x" + saved.substr(at), 0},
+        {"a byte after the check changed", saved.substr(0, end + 3) + "X" + saved.substr(end + 4), 0},
+        {"a card put after the check", aftercheck, 0},
+        {"cards of more than 256 bytes put after the check", longaftercheck, 0},
+        {"two blocks swapped", swapped, 0},
+        {"a line added after the end", saved + "<!-- -->\n", 0},
         {"a digit of the check changed", digitchanged, 0},
         {"cut inside the check", saved.substr(0, at + 15), 0},
+        {"cut after the check", saved.substr(0, end + 1), 0},
         {"the check taken out", saved.substr(0, at) + saved.substr(saved.find('\n', at) + 1), -1},
         {"no check at all", doc.savetext(), -1},
-        {"the check of the version before", olderform(saved), 1},
-        {"the check of the version before, a byte changed", olderchanged, 0},
+        {"the check of the version before the one before", olderform(saved), 1},
+        {"the check of the version before the one before, a byte changed", olderchanged, 0},
+        {"the check of the version before", older, 1},
+        {"the check of the version before, a byte changed", olderflipped, 0},
+        {"the check of the version before, two bytes swapped", olderswapped, 0},
+        {"the check of the version before, a card put after it",
+         older.substr(0, olderend) + card + older.substr(olderend), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         put(path, c.text);
-        const size_t body = std::min(c.text.rfind("<!--check:"), c.text.size());
+        const size_t check = c.text.rfind("<!--check:");
+        const std::string body =
+            check == std::string::npos
+                ? c.text
+                : c.text.substr(0, check) + (c.text.find("-->", check) == std::string::npos
+                                                 ? ""
+                                                 : c.text.substr(c.text.find("-->", check) + 3));
         Xml_Doc back;
         back.load(path); // a file cut inside the check is no document, but its check is read
         EXPECT_EQ(back.filecheck().check, c.check);
         EXPECT_EQ(back.filecheck().whole, xmlcheckdigest(c.text.data(), c.text.size()));
-        EXPECT_EQ(back.filecheck().body, xmlcheckdigest(c.text.data(), body));
+        EXPECT_EQ(back.filecheck().body, xmlcheckdigest(body.data(), body.size()));
         EXPECT_EQ(xmlfilecheck(path), c.check);
         // Fed in pieces of any size, the check's line cut anywhere.
         for (size_t piece : {size_t(1), size_t(7), size_t(100), size_t(255), size_t(256), size_t(4097)}) {
             CXmlCheckReader reader(c.text.size());
             for (size_t from = 0; from < c.text.size(); from += piece)
                 reader.feed(c.text.data() + from, std::min(piece, c.text.size() - from));
-            CXmlFileCheck fed = reader.finish();
-            xmlolderform(fed, c.text.data());
+            CXmlFileCheck fed = reader.finish(c.text.data());
             EXPECT_EQ(fed.check, c.check) << piece;
             EXPECT_EQ(fed.body, back.filecheck().body) << piece;
+            EXPECT_EQ(fed.whole, back.filecheck().whole) << piece;
         }
     }
     // Upper-case digits are not what the writer writes: the check does not hold.
