@@ -6,7 +6,6 @@
 
 #include "Splash.h"
 #include "qzedit.h"
-#include "qzexample.h"
 #include "qzfiles.h"
 #include "qzglobals.h"
 #include "qzhelp.h"
@@ -35,7 +34,7 @@
 #include "common/Version.h"
 #include "common/helpers.h"
 #include "files/Autosave.h"
-#include "files/RecoveryPlan.h"
+#include "files/RecoveryStart.h"
 #include "library/Library.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
@@ -83,24 +82,28 @@ int tracelogok = 0;
 std::string curdbpath;
 std::atomic<int> startupdone{0};
 
+sStartPaths startpaths()
+{
+    sStartPaths paths{dbarg.empty() ? databasefile() : dbarg, autosavefile(), crashautosavepath(),
+                      worklibrary()};
+    paths.crashfailed = crashsavefailedpath();
+    paths.given = !dbarg.empty();
+    return paths;
+}
+
 namespace
 {
 CSingleInstance *instance = nullptr;
 // 1 from an early start of the load until postinit takes it over.
 int earlyload = 0;
-// What the start does with the files that hold the user's work, kept from the questions to the end
-// of the load: a crash save that has loaded becomes the autosave then.
-std::unique_ptr<CRecoveryPlan> recovery;
+// What the start does with the files that hold the user's work, from its first look to the end of
+// the load: a crash save that has loaded becomes the autosave then.
+std::unique_ptr<CRecoveryStart> recovery;
 
-sStartPaths startpaths()
+CRecoveryStart &recoverystart()
 {
-    return sStartPaths{dbarg.empty() ? databasefile() : dbarg, autosavefile(), crashautosavepath(),
-                       worklibrary()};
-}
-
-CRecoveryPlan makerecovery(bool crashsaveloads)
-{
-    return startplan(startpaths(), crashsaveloads);
+    if (!recovery) recovery.reset(new CRecoveryStart(startpaths()));
+    return *recovery;
 }
 
 // A second start asked us to come to the front.
@@ -319,7 +322,7 @@ int initQZ()
     makefolder(imgsfolder());
     applycardbackground();
     // First run: the example library becomes the user's library.
-    if (!hasdatabase() && dbarg.empty()) restoreexample(exampledbpath(), databasefile());
+    recoverystart().firstrun(exampledbpath());
     return 1;
 }
 
@@ -348,25 +351,22 @@ int postinit()
     }
     // After a crash: the report question. Then the files that hold the user's work: the questions
     // the plan asks, and what the answers set aside, before anything is loaded. No autosave is
-    // written meanwhile (held since startearlyload): the library is still empty.
-    const bool crashsave = askaftercrash(crashreporthost(), mainui->winMain);
-    const std::string unsaved = takecrashsavefailure();
-    if (!unsaved.empty()) msgbox(unsaved.c_str(), mainui->winMain);
-    recovery.reset(new CRecoveryPlan(makerecovery(crashsave)));
-    answerstart(*recovery, askrecovery,
-                [](const std::string &told) { msgbox(told.c_str(), mainui->winMain); });
-    const bool library = recovery->loaded() == CRecoveryPlan::LIBRARY;
-    if (!hasdatabase() && dbarg.empty() && library) {
+    // written meanwhile (held since startearlyload): the library is still empty. The library's
+    // commands wait for it.
+    enablelibcommands(0);
+    enableformatbar(0);
+    askaftercrash(crashreporthost(), mainui->winMain);
+    curdbpath = recoverystart().begin(
+        askrecovery, [](const std::string &told) { msgbox(told.c_str(), mainui->winMain); }, thelibrary());
+    if (curdbpath.empty()) {
         gotostoredplace();
         poststartup();
         return 1;
     }
-    curdbpath = library ? (dbarg.empty() ? databasefile() : dbarg) : recovery->loadpath();
     dbsize = filesize(curdbpath);
     showloading();
-    recovery->prepare(thelibrary());
     // busy rises before the worker starts: no tick may see the load as over before it began.
-    startload();
+    recoverystart().load(thelibrary());
     Fl::add_timeout(0.5, guiloaddb, (void *)1);
     return 1;
 }
@@ -386,18 +386,14 @@ void showloading()
 int startearlyload()
 {
     QZ_TRACE("");
-    // The start-up's library is not there until poststartup: no autosave of it till then.
-    holdautosave(1);
     earlyload = 0;
     setworklibrary(dbarg);
-    if (dbarg.empty() && !hasdatabase()) return 0; // a first run: the example comes later
-    std::string path = dbarg.empty() ? databasefile() : dbarg;
-    if (fileexists(crashmarkerpath()) || fileexists(crashautosavepath())) return 0; // the crash questions
-    if (makerecovery(false).question().kind != RQ_NONE) return 0;                   // the autosave question
-    curdbpath = path;
-    dbsize = filesize(path);
-    thelibrary().setsavetarget(path);
-    if (!startload()) return 0;
+    recovery.reset();
+    // The start-up's library is not there until poststartup: no autosave of it till then. The load
+    // begins now only when nothing is to be asked first (the crash report among it).
+    if (!recoverystart().early(thelibrary(), fileexists(crashmarkerpath()))) return 0;
+    curdbpath = recoverystart().loadpath();
+    dbsize = filesize(curdbpath);
     earlyload = 1;
     return 1;
 }
@@ -411,19 +407,18 @@ void gotostoredplace()
     updatetree(1);
 }
 
+std::string startloaded()
+{
+    return recovery ? recovery->loaded(thelibrary()) : std::string();
+}
+
 void poststartup()
 {
     QZ_TRACE("usable");
-    // A crash from here on saves the library. A crash save that has loaded becomes the autosave
-    // (newer than the library file, so it is offered again should the program end before the
-    // library is saved); until then it is there, and a crash keeps it for the next start.
-    crashsaveready(1);
-    if (recovery && thelibrary().result() == 1) recovery->adopt();
+    // A crash from here on saves the library; a crash save that has loaded becomes the autosave;
+    // the autosave runs.
+    recoverystart().done(thelibrary());
     QZ_TRACE("a crash saves the library");
-    // The autosave file holds what was loaded, or what the loaded file holds: the next autosave
-    // comes with the next change. It stays held only when it holds work that could not be kept.
-    markautosaved();
-    if (!recovery || !recovery->keepautosaveheld()) holdautosave(0);
     recovery.reset();
     settreeplaceready(1);
     rtsetpath();
@@ -433,12 +428,6 @@ void poststartup()
     restorestatpanel();
     restorepanelstate();
     startupdone = 1;
-}
-
-// The crash handler's autosave, written in a child process of the crashed program.
-static int savecrash(const char *path)
-{
-    return crashchildsave(path, crashedthread());
 }
 
 // What ends the program from inside the toolkit: a broken display connection (the X server gone,
@@ -469,8 +458,7 @@ int qzmain(int argc, char **argv)
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
-        installcrashhandler(savecrash, 5000, storeatcrash, restartcommand());
-        setcrashquiet(quietautosave);
+        installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
         Fl::fatal = onfatal;
         startglobals();
         QZ_TRACE("");

@@ -12,6 +12,7 @@
 
 class Fl_Widget;
 struct sRecoveryQuestion;
+struct sStartPaths;
 
 // Options of the command line.
 extern int nosplash;
@@ -52,19 +53,22 @@ int postinit();
 // The end of a load at start-up: the tree goes to the node stored at the last quit (the root when
 // there is none of that name), the search node to its place, and the browser follows the tree.
 void gotostoredplace();
+// What the user is told once the load at start-up is over ("" for nothing): a file that did not
+// load has been set aside.
+std::string startloaded();
 // What follows a finished load (welcome, update check and tips come here); the autosave, held
 // since startearlyload, may write again.
 void poststartup();
+// The files of the library this run works on.
+sStartPaths startpaths();
 
 // Reads curdbpath into the library on the calling thread; 1 on success.
 int loaddatabase();
-// Starts the load of curdbpath on the library's worker (busy is 1 before it starts); 0 when none
-// could be started.
-int startload();
 // Starts the load of the library file at once, before the splash and the windows, when no start-up
 // question can change which file is read: a library file (or "-db") is there, the last run did not
-// crash and no autosave is newer. 1 when the worker was started; postinit then only waits for it.
-// The first step of the library's start-up: it holds the autosave until poststartup.
+// crash and no file holds work the library file lacks. 1 when the worker was started; postinit then
+// only waits for it. The first step of the library's start-up: it holds the autosave until
+// poststartup.
 int startearlyload();
 void guiloaddb(void *atstart);
 // Shows the "Loading database" dialog and hands the library to the worker (the tree lets go of it).

@@ -33,21 +33,12 @@ std::atomic<long long> dbsize{0};
 
 namespace
 {
-// A library file that is there but did not load is moved out of the way of every later save and
-// the user is told where it went.
+// A file that is there but did not load is moved out of the way of every later save and the user is
+// told where it went.
 void reportloadfailure()
 {
-    CLibrary &lib = thelibrary();
-    if (lib.result() == 1 || lib.unreadable().empty()) return;
-    std::string error = lib.error();
-    std::string aside = lib.setasideunreadable();
-    std::string text = "The library file\n" + curdbpath + "\ncould not be read";
-    if (!error.empty()) text += " (" + error + ")";
-    text += ".\n\nTessarin starts with an empty library.";
-    if (!aside.empty())
-        text += " The unreadable file was kept as\n" + aside;
-    else
-        text += " The unreadable file could not be moved aside and nothing will be saved over it.";
+    const std::string text = startloaded();
+    if (text.empty()) return;
     std::fprintf(stderr, "%s\n", text.c_str());
     msgbox(text.c_str(), mainui ? mainui->winMain : nullptr);
 }
@@ -80,12 +71,6 @@ int loaddatabase()
     if (thelibrary().load(curdbpath.c_str()) == 1) return 1;
     std::fprintf(stderr, "error: could not load database\n");
     return 0;
-}
-
-int startload()
-{
-    QZ_TRACE("");
-    return thelibrary().startload(curdbpath);
 }
 
 void guiloaddb(void *atstart)

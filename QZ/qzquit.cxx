@@ -9,7 +9,7 @@
 
 #include "common/TraceLog.h"
 #include "files/Autosave.h"
-#include "files/RecoveryPlan.h"
+#include "files/RecoveryStart.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/LangTable.h"
@@ -49,11 +49,10 @@ std::string savepath()
     return dbarg.empty() ? databasefile() : dbarg;
 }
 
-// The save at quit failed: autosave goes back to the user's choice, the autosave file stays, and
-// the program runs on.
+// The save at quit failed: autosave is back at the user's choice, the autosave file stays, and the
+// program runs on.
 void savefailed()
 {
-    setautosaveon(getsetint(SET_AUTOSAVE));
     std::string text = savefailuretext(savepath()) + "; Tessarin keeps running so that nothing is lost.";
     std::fprintf(stderr, "%s\n", text.c_str());
     msgbox(text.c_str(), mainui->winMain);
@@ -76,11 +75,10 @@ void waitforcommands(int crashed)
 void quitexit()
 {
     // The autosave thread ends first: an autosave being written is finished, and no new one can
-    // appear after the file is removed.
+    // appear after the file is removed. The autosave goes when the library file holds its work but
+    // for this run's own; work loaded from another file stays in it, to be offered again.
     stopglobals();
-    // The autosave goes when the library file holds its work but for this run's own; work loaded
-    // from another file stays in it, to be offered again.
-    leaveautosave(sStartPaths{savepath(), autosavefile(), std::string(), std::string()}, thelibrary());
+    leavefiles(startpaths(), thelibrary());
     releaseinstance();
     restartifasked();
     qzexit(1);
@@ -145,7 +143,7 @@ void isquit(void *)
         Fl::repeat_timeout(0.1, isquit);
         return;
     }
-    lastsaveok = thelibrary().result();
+    lastsaveok = exitsaved(thelibrary(), getsetint(SET_AUTOSAVE));
     if (!lastsaveok) {
         quitting = 0;
         savefailed();
@@ -164,12 +162,9 @@ void quitwith(int answer)
         return;
     }
     if (quitsessionhook && quitsessionhook() && quitbeforesavehook) quitbeforesavehook();
-    // No new autosave while the library is written; one under way runs to its end.
-    setautosaveon(0);
-    // The save never goes to the autosave file: a library loaded from it is saved as the library.
-    // busy rises before the worker starts, so no poll sees the save as over before it began.
-    if (!thelibrary().startsave(savepath())) {
-        setautosaveon(getsetint(SET_AUTOSAVE));
+    // No new autosave while the library is written; one under way runs to its end. busy rises
+    // before the worker starts, so no poll sees the save as over before it began.
+    if (!exitbegin(thelibrary(), savepath(), getsetint(SET_AUTOSAVE))) {
         msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
         return;
     }

@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -85,18 +87,34 @@ int noteresult(int ok)
     return ok;
 }
 
+// The autosave file as it was when the program last wrote it, or took it as accounted for at the
+// start (fileprint): one that differs was changed outside the program.
+std::string accounted;
+
 int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosavepath(), bool alone = false)
 {
     // In the crashed program's child no other thread runs: the mutex may have been held by one
     // that is gone there.
     std::unique_lock<std::mutex> lock(writemutex, std::defer_lock);
     if (!alone) lock.lock();
+    const bool autosavefile = !alone && path == autosavepath();
+    // An autosave file changed outside the program holds work of its own: kept under a name of its
+    // own (the next start offers it) before it is written over.
+    if (autosavefile) {
+        const std::string now = fileprint(path);
+        if (!now.empty() && now != accounted && setasidefile(path, "kept", false).empty()) {
+            seterror("Could not keep \"" + path +
+                     "\", which was changed outside Tessarin: " + std::strerror(errno));
+            return 0;
+        }
+    }
     Xml_Doc doc;
     snapshot.write(doc);
     if (!doc.save(path, true)) {
         seterror(doc.error());
         return 0;
     }
+    if (autosavefile) accounted = fileprint(path);
     seterror(std::string());
     return 1;
 }
@@ -234,6 +252,8 @@ void quietautosave(long crashedtid)
 void markautosaved()
 {
     lastcount.store(thelibrary().workcount());
+    std::lock_guard<std::mutex> lock(writemutex);
+    accounted = fileprint(autosavepath());
 }
 
 void setautosaveclock(time_t (*clock)())

@@ -48,7 +48,9 @@ int autosaveheld();
 // it returns. Async-signal-safe.
 void quietautosave(long crashedtid);
 // The autosave file holds the library as it is now (just loaded from it, or from a file that holds
-// all its work): the thread writes again after the next change.
+// all its work): the thread writes again after the next change. The file as it is now is accounted
+// for; once it was changed outside the program, the next autosave first keeps it under a name of
+// its own ("<name>.kept-<time>").
 void markautosaved();
 
 // A copy of the library's folders, databases and cards, taken quickly while the library is held

@@ -22,17 +22,26 @@ std::string lastpiece(const std::string &stamp)
     return space == std::string::npos ? stamp : stamp.substr(space + 1);
 }
 
-// The file's time for the question's text only: it decides nothing.
-std::string formattime(const std::string &path)
+// The file's time, for the question's text only: it decides nothing. 0 when it has none.
+time_t filetime(const std::string &path)
 {
     struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+std::string formattime(time_t t)
+{
     char text[64] = "";
-    if (::stat(path.c_str(), &st) == 0) {
-        struct tm local;
-        time_t t = st.st_mtime;
-        if (localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    }
+    struct tm local;
+    if (localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
+}
+
+// The record without its newest piece.
+std::string withoutlast(const std::string &stamp)
+{
+    const size_t space = stamp.rfind(' ');
+    return space == std::string::npos ? std::string() : stamp.substr(0, space);
 }
 
 std::string dirof(const std::string &path)
@@ -86,7 +95,7 @@ std::vector<std::string> setasidefiles(const std::vector<std::string> &paths, co
 
 bool holdsall(const sWorkFile &whole, const sWorkFile &part)
 {
-    if (!part.present) return true;
+    if (!part.present || part.empty) return true;
     if (!whole.present) return false;
     // The same bytes (a copy of a plain library file kept aside) hold the same work.
     if (part.plain && whole.plain && part.content == whole.content) return true;
@@ -102,6 +111,7 @@ sWorkFile CRecoveryPlan::look(const std::string &path)
     file.path = path;
     file.present = !path.empty() && pf_isregular(path);
     if (!file.present) return file;
+    file.empty = filesize(path) == 0;
     file.stamped = readworkstamp(path, file.stamp) && !file.stamp.empty();
     CXmlFileCheck bytes;
     xmlreadcheck(path.c_str(), bytes);
@@ -112,7 +122,9 @@ sWorkFile CRecoveryPlan::look(const std::string &path)
         file.stamped = file.plain = true;
         file.stamp = file.content = plainrecord(bytes.whole);
     }
-    if (check == 0) {
+    // A record without the check it was written with (taken out, or cut off) no longer tells what
+    // the file holds: as one changed since it was written.
+    if (check == 0 || (check < 0 && file.stamped && !file.plain)) {
         // The same record the library gets when it loads this file.
         file.changed = true;
         file.stamp = changedrecord(file.stamped ? file.stamp : std::string(), bytes.body);
@@ -133,10 +145,24 @@ CRecoveryPlan::CRecoveryPlan(const sWorkFile &library, const sWorkFile &autosave
     files_ = {library, autosave, crashsave};
     files_.insert(files_.end(), kept.begin(), kept.end());
     discarded_.assign(files_.size(), 0);
-    // A crash save whose work the library file or the autosave holds is not asked about.
+    // A crash save whose work the library file or another file holds is not asked about.
     const bool crashwork =
-        crashsave.present && !holdsall(files_[LIBRARY], crashsave) && !holdsall(files_[AUTOSAVE], crashsave);
+        crashsave.present && !holdsall(files_[LIBRARY], crashsave) && coveredby(CRASHSAVE) < 0;
     stage_ = crashwork ? ASKCRASH : ASKAUTOSAVE;
+}
+
+int CRecoveryPlan::coveredby(size_t f) const
+{
+    // Weighed in this order: of two files that hold the same work, the first is asked about.
+    auto rank = [](size_t g) { return g == AUTOSAVE ? 0 : g == CRASHSAVE ? 1 : int(g); };
+    std::vector<size_t> order = {AUTOSAVE, CRASHSAVE};
+    for (size_t k = KEPT; k < files_.size(); k++)
+        order.push_back(k);
+    for (size_t g : order)
+        if (g != f && has(g) && holdsall(files_[g], files_[f]) &&
+            (rank(g) < rank(f) || !holdsall(files_[f], files_[g])))
+            return int(g);
+    return -1;
 }
 
 bool CRecoveryPlan::keptelsewhere(size_t f) const
@@ -164,10 +190,16 @@ int CRecoveryPlan::newer() const
     return autosave ? AUTOSAVE : library ? LIBRARY : -1;
 }
 
+bool CRecoveryPlan::outside(int f) const
+{
+    return f >= 0 && !files_[size_t(f)].checked;
+}
+
 int CRecoveryPlan::nextkept(size_t from) const
 {
     for (size_t k = std::max<size_t>(from, KEPT); k < files_.size(); k++)
-        if (has(k) && !holdsall(files_[LIBRARY], files_[k])) return int(k);
+        if (has(k) && !discarded_[k] && !holdsall(files_[LIBRARY], files_[k]) && coveredby(k) < 0)
+            return int(k);
     return -1;
 }
 
@@ -185,16 +217,33 @@ sRecoveryQuestion CRecoveryPlan::question() const
             return q;
         }
         q.kind = RQ_TWOFILES;
-        q.text = "Your library was saved when Tessarin ended unexpectedly, at " +
-                 formattime(files_[CRASHSAVE].path) + ".\nTessarin was used again after that: " +
-                 (later == AUTOSAVE ? "the autosave-file" : "the library file") + " of " +
-                 formattime(files_[size_t(later)].path) + " is newer.\nWhich one would you like to load?";
+        const char *what = later == AUTOSAVE ? "the autosave-file" : "the library file";
+        if (outside(later)) {
+            // Not as Tessarin wrote it: which of the two is the later says nothing, and the saved
+            // library (with the work of the run that crashed) is the default.
+            q.text = std::string("Your library was saved when Tessarin ended unexpectedly.\n") +
+                     (later == AUTOSAVE ? "The autosave-file" : "The library file") +
+                     " was changed outside Tessarin: it holds work that the saved library lacks, and lacks "
+                     "work that the saved library holds.\nWhich one would you like to load?";
+            q.first = "the saved library";
+            q.second = what;
+            return q;
+        }
+        // The times only where they say what the work says.
+        const time_t crashat = filetime(files_[CRASHSAVE].path),
+                     laterat = filetime(files_[size_t(later)].path);
+        const bool times = crashat && laterat > crashat;
+        q.text = "Your library was saved when Tessarin ended unexpectedly" +
+                 (times ? ", at " + formattime(crashat) : std::string()) +
+                 ".\nTessarin was used again after that: " + what +
+                 (times ? " of " + formattime(laterat) : std::string()) +
+                 " is newer.\nWhich one would you like to load?";
         q.first = "the newer";
         q.second = "the older";
         return q;
     }
     if (stage_ == ASKAUTOSAVE && has(AUTOSAVE) && !discarded_[AUTOSAVE] &&
-        !holdsall(files_[LIBRARY], files_[AUTOSAVE])) {
+        !holdsall(files_[LIBRARY], files_[AUTOSAVE]) && coveredby(AUTOSAVE) < 0) {
         q.kind = RQ_AUTOSAVE;
         q.path = files_[AUTOSAVE].path;
         q.text = "Tessarin has detected an autosave-file which is newer than the database\n" + libraryname_ +
@@ -231,12 +280,14 @@ void CRecoveryPlan::answer(int answer)
                 stage_ = ASKAUTOSAVE;
                 return;
             }
-            load_ = q.kind == RQ_TWOFILES && answer == 1 ? newer() : int(CRASHSAVE);
+            // The two-file question's default is the newer file, or the saved library when the
+            // other was changed outside.
+            const bool saved = q.kind == RQ_CRASHSAVE || (answer == 1) == outside(newer());
+            load_ = saved ? int(CRASHSAVE) : newer();
             stage_ = DONE;
             return;
         }
         // Put off: neither loaded nor discarded; kept, and the library file is loaded.
-        putoff_ = true;
         stage_ = ASKAUTOSAVE;
         return;
     case RQ_AUTOSAVE:
@@ -245,13 +296,8 @@ void CRecoveryPlan::answer(int answer)
             stage_ = DONE;
             return;
         }
-        if (answer == 2) {
-            discarded_[AUTOSAVE] = 1;
-            // A crash save not asked about because the autosave holds its work goes with it.
-            if (has(CRASHSAVE) && holdsall(files_[AUTOSAVE], files_[CRASHSAVE]) &&
-                !holdsall(files_[LIBRARY], files_[CRASHSAVE]))
-                discarded_[CRASHSAVE] = 1;
-        }
+        // A file not asked about because the autosave holds its work goes with it (carryout).
+        if (answer == 2) discarded_[AUTOSAVE] = 1;
         stage_ = ASKKEPT;
         return;
     case RQ_KEPT: {
@@ -291,13 +337,33 @@ bool CRecoveryPlan::keep(size_t f, bool copy)
     return true;
 }
 
+void CRecoveryPlan::remove(size_t f)
+{
+    if (pf_removefile(files_[f].path.c_str())) files_[f].present = false;
+}
+
 int CRecoveryPlan::carryout()
 {
     int ok = 1;
+    // Of what was discarded, the newest few stay: counted at every start, whatever it discards.
+    struct Bound {
+        const CRecoveryPlan &plan;
+        ~Bound()
+        {
+            const std::vector<std::string> old = setasidefiles(
+                {plan.files_[LIBRARY].path, plan.files_[AUTOSAVE].path, plan.files_[CRASHSAVE].path},
+                ".discarded");
+            for (size_t i = KEEPDISCARDED; i < old.size(); i++)
+                pf_removefile(old[i].c_str());
+        }
+    } bound{*this};
     // The library file stays where it is (a save writes it); a copy keeps what only it holds. One
-    // without a check (an older version's) may have been changed outside: it is copied too.
+    // with a record but without a check (an older version's, or its check taken out) may have
+    // been changed outside: it is copied too. (One without either is told by its bytes.)
+    const sWorkFile &library = files_[LIBRARY];
     if (load_ != LIBRARY && has(LIBRARY) &&
-        (!holdsall(files_[size_t(load_)], files_[LIBRARY]) || !files_[LIBRARY].checked) &&
+        (!holdsall(files_[size_t(load_)], library) ||
+         (!library.checked && !library.plain && !library.empty)) &&
         !keptelsewhere(LIBRARY) && !keep(LIBRARY, true)) {
         // Loaded, the other file would be saved over the library file: the library file is loaded
         // instead, and nothing else is moved. The other file stays, to be offered again.
@@ -315,40 +381,48 @@ int CRecoveryPlan::carryout()
             if (has(k)) kepttold_.push_back("A file kept earlier:\n" + files_[k].path);
         return 0;
     }
-    const sWorkFile &loaded = files_[size_t(load_)];
-    // The autosave is written over by the autosave of whatever is loaded.
-    if (load_ != AUTOSAVE && has(AUTOSAVE) && (discarded_[AUTOSAVE] || !holdsall(loaded, files_[AUTOSAVE])) &&
-        !keep(AUTOSAVE, false)) {
-        ok = 0;
-        holdautosave_ = true;
+    const sWorkFile loaded = files_[size_t(load_)];
+    // What becomes of each other file, decided before anything moves. A file whose work another
+    // file holds goes the way that file goes: discarded with it, or gone while that one stays.
+    enum eFate { LEAVE, KEEP, DISCARD, REMOVE };
+    std::vector<eFate> fate(files_.size(), LEAVE);
+    std::vector<int> root(files_.size(), -1);
+    for (size_t f = AUTOSAVE; f < files_.size(); f++) {
+        if (int(f) == load_ || !has(f)) continue;
+        int r = coveredby(f);
+        for (size_t steps = 0; r >= 0 && steps < files_.size(); steps++) {
+            root[f] = r;
+            r = coveredby(size_t(r));
+        }
+        const int by = root[f];
+        if (discarded_[f] || (by >= 0 && discarded_[size_t(by)]))
+            fate[f] = DISCARD;
+        else if (holdsall(loaded, files_[f]))
+            // The autosave is written over by the autosave of whatever is loaded.
+            fate[f] = f == AUTOSAVE ? LEAVE : REMOVE;
+        else if (by >= 0 && by != load_ && !holdsall(loaded, files_[size_t(by)]))
+            fate[f] = REMOVE;
+        else
+            fate[f] = KEEP;
     }
-    // A crash save that stays would keep a later crash from saving.
-    if (load_ != CRASHSAVE && has(CRASHSAVE)) {
-        if (!discarded_[CRASHSAVE] && !putoff_ && holdsall(loaded, files_[CRASHSAVE])) {
-            if (pf_removefile(files_[CRASHSAVE].path.c_str())) files_[CRASHSAVE].present = false;
-        } else if (!keep(CRASHSAVE, false)) {
-            ok = 0;
+    // Kept and discarded first: a file goes for the one that holds its work only once that one is
+    // safe (moved, or left where it was when it could not be).
+    for (size_t f = AUTOSAVE; f < files_.size(); f++) {
+        if (fate[f] == DISCARD) {
+            discarded_[f] = 1;
+            if (!keep(f, false)) ok = 0;
+        } else if (fate[f] == KEEP) {
+            // Files kept earlier stay where they are until they are loaded or discarded.
+            if (f >= KEPT) {
+                kepttold_.push_back("A file kept earlier:\n" + files_[f].path);
+            } else if (!keep(f, false)) {
+                ok = 0;
+                if (f == AUTOSAVE) holdautosave_ = true;
+            }
         }
     }
-    // Files kept earlier stay until they are loaded or discarded; one whose work the loaded file
-    // holds is no longer needed.
-    for (size_t k = KEPT; k < files_.size(); k++) {
-        if (int(k) == load_ || !has(k)) continue;
-        if (discarded_[k]) {
-            if (!keep(k, false)) ok = 0;
-        } else if (holdsall(loaded, files_[k])) {
-            if (pf_removefile(files_[k].path.c_str())) files_[k].present = false;
-        } else {
-            kepttold_.push_back("A file kept earlier:\n" + files_[k].path);
-        }
-    }
-    // Of what was discarded, the newest few stay.
-    if (!discardtold_.empty()) {
-        const std::vector<std::string> old = setasidefiles(
-            {files_[LIBRARY].path, files_[AUTOSAVE].path, files_[CRASHSAVE].path}, ".discarded");
-        for (size_t i = KEEPDISCARDED; i < old.size(); i++)
-            pf_removefile(old[i].c_str());
-    }
+    for (size_t f = AUTOSAVE; f < files_.size(); f++)
+        if (fate[f] == REMOVE) remove(f);
     return ok;
 }
 
@@ -397,9 +471,13 @@ CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads)
     std::vector<sWorkFile> kept;
     for (const std::string &path : CRecoveryPlan::keptfiles(paths))
         kept.push_back(CRecoveryPlan::look(path));
-    return CRecoveryPlan(CRecoveryPlan::look(paths.library), CRecoveryPlan::look(paths.autosave),
-                         crashsaveloads ? CRecoveryPlan::look(paths.crashsave) : sWorkFile(), paths.name,
-                         kept);
+    // A crash save that does not load is none, but its name counts: what was discarded of it is
+    // held to the bound with the rest.
+    sWorkFile crashsave;
+    crashsave.path = paths.crashsave;
+    if (crashsaveloads) crashsave = CRecoveryPlan::look(paths.crashsave);
+    return CRecoveryPlan(CRecoveryPlan::look(paths.library), CRecoveryPlan::look(paths.autosave), crashsave,
+                         paths.name, kept);
 }
 
 void answerstart(CRecoveryPlan &plan, const std::function<int(const sRecoveryQuestion &)> &ask,
@@ -423,9 +501,15 @@ int leaveautosave(const sStartPaths &paths, const CLibrary &lib)
         const std::string own = lastpiece(autosave.stamp);
         if (own.compare(0, lib.runname().size() + 1, lib.runname() + ":") == 0) {
             sWorkFile before = autosave;
-            before.stamp = autosave.stamp.substr(0, autosave.stamp.size() - own.size());
-            if (!before.stamp.empty()) before.stamp.pop_back();
-            gone = holdsall(library, before);
+            before.stamp = withoutlast(autosave.stamp);
+            // A library file changed outside the program since: the change was made to the file
+            // that held the rest (its record before the change), and the user made it.
+            sWorkFile madefrom = library;
+            if (library.changed) {
+                madefrom.changed = false;
+                madefrom.stamp = withoutlast(library.stamp);
+            }
+            gone = holdsall(madefrom, before);
         }
     }
     if (gone) pf_removefile(paths.autosave.c_str());

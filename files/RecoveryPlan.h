@@ -37,11 +37,12 @@ struct sWorkFile {
     bool changed = false;
     bool checked = false; // it carries a check that matches its body
     bool plain = false;   // no record (and not changed): its stamp is plainrecord's
+    bool empty = false;   // not a byte in it: it holds no work
     std::string stamp;
     std::string content; // a plain file's plainrecord
 };
 
-// 1 when whole holds every piece of work that part holds (a missing part holds none; a file without
+// 1 when whole holds every piece of work that part holds (a missing or empty part holds none; a file without
 // a record is named by its content, and held by the files written from that content; a changed
 // file holds only its own record's work, and only files written from it hold all of its work). A
 // plain file is held by a plain file with the same content.
@@ -68,7 +69,9 @@ struct sRecoveryQuestion {
 // The files of one library.
 struct sStartPaths {
     std::string library, autosave, crashsave;
-    std::string name; // the library as the questions name it
+    std::string name;        // the library as the questions name it
+    std::string crashfailed; // the note of a crash save of it that could not be written
+    bool given = false;      // given by its path: never made from the example
 };
 
 // Discarded files kept of each library ("<name>.discarded-<time>"); older ones are removed.
@@ -120,12 +123,19 @@ class CRecoveryPlan
     enum eStage { ASKCRASH, ASKAUTOSAVE, ASKKEPT, DONE };
     // The file with work the crash save lacks that the two-file question names, or -1.
     int newer() const;
+    // 1 when that file is not as Tessarin wrote it (changed outside, or of an older version).
+    bool outside(int f) const;
     // The next kept file to ask about from `from` on, or -1.
     int nextkept(size_t from) const;
     bool has(size_t f) const { return files_[f].present; }
     // 1 when a kept file, other than f and not discarded, holds all of f's work.
     bool keptelsewhere(size_t f) const;
+    // The file that holds all of f's work and is weighed in its place (the first such in the order
+    // autosave, crash save, kept files, when the two hold the same), or -1: f is never asked about,
+    // and goes the way that file goes.
+    int coveredby(size_t f) const;
     bool keep(size_t f, bool copy);
+    void remove(size_t f);
 
     std::vector<sWorkFile> files_;
     std::string libraryname_;
@@ -133,7 +143,6 @@ class CRecoveryPlan
     int load_ = LIBRARY;
     size_t askedkept_ = KEPT; // kept files before this one were asked about
     std::vector<char> discarded_;
-    bool putoff_ = false; // the crash question closed without an answer
     bool holdautosave_ = false;
     std::vector<std::string> aside_, kepttold_, discardtold_, failed_;
 };

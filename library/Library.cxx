@@ -214,8 +214,10 @@ int CLibrary::load(const char *path)
     // A file changed after it was written holds what its record names and more (or less): what
     // is written from it holds work of its own, which no file of the record holds all of.
     // Both are told by the bytes the load read, not by the file as it may be by now.
+    // So does a file whose record lost the check it was written with.
     const CXmlFileCheck &check = xml_.filecheck();
-    if (check.check == 0) loadedstamp_ = changedrecord(loadedstamp_, check.body);
+    if (check.check == 0 || (check.check < 0 && !loadedstamp_.empty()))
+        loadedstamp_ = changedrecord(loadedstamp_, check.body);
     // A file without a record (the example library, a file of an older version or made by hand):
     // its content is its only name, and every file written from it carries that name.
     if (loadedstamp_.empty()) loadedstamp_ = plainrecord(check.whole);
@@ -500,12 +502,23 @@ std::string setasidelibrary(const std::string &path)
     return setasidefile(path, "unreadable", false);
 }
 
+namespace
+{
+std::atomic<long long (*)()> asideclock{nullptr};
+} // namespace
+
+void setasideclock(long long (*clock)())
+{
+    asideclock.store(clock);
+}
+
 std::string setasidefile(const std::string &path, const char *why, bool copy, const std::string &named)
 {
     // Only a regular file is moved or copied aside: a folder, a pipe, a device (or nothing) stays.
     if (!pf_isregular(path)) return std::string();
     char stamp[32];
-    std::time_t now = std::time(nullptr);
+    long long (*clock)() = asideclock.load();
+    std::time_t now = clock ? std::time_t(clock()) : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

@@ -163,6 +163,9 @@ std::string setasidelibrary(const std::string &path);
 // base, when given, names the new file in place of path.
 std::string setasidefile(const std::string &path, const char *why, bool copy,
                          const std::string &base = std::string());
+// The clock whose time the names of files set aside carry (tests put in their own; null: the
+// system's).
+void setasideclock(long long (*clock)());
 
 // Per-node callbacks of the library file (writer and reader).
 void savetreenode(Fl_Tree_Item *item, Xml_Node *element);

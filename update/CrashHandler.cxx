@@ -5,7 +5,9 @@
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
 #include "platform/FileAccess.h"
+#include "files/RecoveryStart.h"
 #include "platform/HttpPost.h"
+#include "platform/RunInChild.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,18 +33,13 @@ const char *const crashreportheader =
 namespace
 {
 
-// Everything the handler needs, prepared before any crash: it may not allocate.
-char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], refusedfile[PATH_MAX], savefile[PATH_MAX],
-    savepart[PATH_MAX], failedfile[PATH_MAX];
-CrashSaver saver = nullptr;
+// Everything the handler needs, prepared before any crash: it may not allocate. (The crash save's
+// are prepared by files/RecoveryStart.)
+char logfile[PATH_MAX], keptfile[PATH_MAX], markerfile[PATH_MAX], refusedfile[PATH_MAX];
 CrashStore storestate = nullptr;
-std::atomic<CrashQuiet> quietwriters{nullptr};
 int savetimeoutms = 5000;
 std::atomic<int> crashcount{0};
 std::atomic<long> crashedtid{0};
-// Until the library is loaded there is nothing of the user's in memory: a save then would be an
-// empty library, and it would stand in for the good one.
-std::atomic<int> saveready{0};
 
 // A run that began while a crash was pending and crashes again within this time is taken for a
 // crash at every start: it is not restarted, or the restarts would never stop.
@@ -129,62 +126,6 @@ long uptimeseconds()
     return long(now.tv_sec - startedat.tv_sec);
 }
 
-// The crashed process may hold any lock (also the allocator's, when an abort came from inside
-// it), so the work runs in a child made with _Fork, which takes no lock and runs no fork handlers.
-// The child may still hang on such a lock: it is killed when the time is up. True when the child
-// ended with success.
-bool inchild(int (*work)())
-{
-    pid_t pid = ::_Fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        ::alarm(unsigned(savetimeoutms / 1000 + 2));
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    for (int waited = 0; waited < savetimeoutms; waited += 10) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        struct timespec ts = {0, 10 * 1000 * 1000};
-        ::nanosleep(&ts, nullptr);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return false;
-}
-
-// Writes the reason a crash save failed for the next start to tell.
-void writefailure(int error)
-{
-    int fd = pf_openrewrite(failedfile, 0600);
-    if (fd < 0) return;
-    const char *why = error ? ::strerrordesc_np(error) : nullptr;
-    if (!why) why = "the library could not be written";
-    ssize_t w = ::write(fd, why, std::strlen(why));
-    (void)w;
-    ::close(fd);
-}
-
-// Only a complete file is renamed into place. In the child: a failure notes its reason.
-int savelibrary()
-{
-    errno = 0;
-    if (saver(savepart) && pf_renamefile(savepart, savefile)) return 1;
-    writefailure(errno);
-    return 0;
-}
-
-// A crash save that is there has not been answered yet (the next start offers it): it is the
-// library of an earlier crash, and a later crash never writes over it.
-void crashsave()
-{
-    if (!saver || !*savefile || !saveready.load() || exists(savefile)) return;
-    if (!inchild(savelibrary)) {
-        pf_removefile(savepart);
-        // A child that did not end by itself (killed when its time was up) wrote no reason.
-        if (!exists(failedfile)) writefailure(ETIMEDOUT);
-    }
-}
-
 // The helper waits for this process to end; it runs in a session of its own and keeps none of
 // this process's files open (the single-instance lock among them).
 void startrestart()
@@ -210,9 +151,8 @@ void startrestart()
     // Each crash's log and reason replace those of an earlier crash still waiting for the user.
     if (*logfile && *keptfile) pf_renamefile(logfile, keptfile);
     writemarker(sig);
-    // No autosave is begun from here on; one under way ends before the library is saved.
-    if (CrashQuiet quiet = quietwriters.load()) quiet(crashedtid.load());
-    crashsave();
+    // The other writers quieted, the library written to its crash save.
+    crashsavestep(crashedtid.load());
     // std::terminate (sig 0) would have ended in an abort: it restarts as an abort does.
     if (!kind || kind->restarts) {
         const long up = uptimeseconds();
@@ -220,7 +160,7 @@ void startrestart()
             writeline(refusedfile, "", up);
         else
             startrestart();
-        if (storestate) inchild(storestate);
+        if (storestate) pf_runinchild(storestate, savetimeoutms);
     }
     ::_exit(255);
 }
@@ -261,18 +201,9 @@ std::string crashautosavepath()
 
 std::string crashsavefailedpath()
 {
-    return basefolder() + dataprefix() + "crashsavefailed";
-}
-
-std::string takecrashsavefailure()
-{
-    const std::string path = crashsavefailedpath();
-    std::string why;
-    if (!pf_readfile(path, why)) return std::string();
-    pf_removefile(path.c_str());
-    why.resize(std::min<size_t>(why.size(), 255));
-    return "Tessarin could not save your library when it ended unexpectedly (" + why +
-           "): the changes made after the last save or autosave of that run are lost.";
+    // One note for each library, named after its crash save: told at that library's start.
+    const std::string save = crashautosavepath();
+    return basefolder() + dataprefix() + "crashsavefailed-" + save.substr(save.rfind('/') + 1);
 }
 
 std::string refusedrestartpath()
@@ -280,19 +211,9 @@ std::string refusedrestartpath()
     return basefolder() + dataprefix() + "notrestarted";
 }
 
-void setcrashquiet(CrashQuiet quiet)
-{
-    quietwriters.store(quiet);
-}
-
 long crashedthread()
 {
     return crashedtid.load();
-}
-
-void crashsaveready(int ready)
-{
-    saveready.store(ready ? 1 : 0);
 }
 
 void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
@@ -304,10 +225,10 @@ void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
     copypath(refusedfile, refusedrestartpath());
     startedaftercrash = exists(markerfile);
     ::clock_gettime(CLOCK_MONOTONIC, &startedat);
-    copypath(savefile, crashautosavepath());
-    copypath(savepart, crashautosavepath() + ".part");
-    copypath(failedfile, crashsavefailedpath());
-    saver = save;
+    sStartPaths paths;
+    paths.crashsave = crashautosavepath();
+    paths.crashfailed = crashsavefailedpath();
+    preparecrashsave(paths, save, timeoutms);
     storestate = store;
     savetimeoutms = timeoutms;
     for (size_t i = 0; i <= maxrestartargs; i++)
@@ -372,7 +293,7 @@ int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path
     int crashed = crashreport(report);
     std::string save = crashautosavepath();
     struct stat st;
-    if (::stat(save.c_str(), &st) == 0) {
+    if (checkload && ::stat(save.c_str(), &st) == 0) {
         report.hasautosave = checkload && checkload(save);
         if (!report.hasautosave) pf_removefile(save.c_str());
     }

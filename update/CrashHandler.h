@@ -4,7 +4,8 @@
 // program through one path that does only what is safe inside a signal handler: it notes the
 // signal's name in the trace log, keeps the log under its second name (the log path + "2"), writes
 // a marker file, lets a child process write the library to the crash autosave (a file of its own
-// for each library) within a time limit, and ends with exit code 255. Except after SIGFPE it first
+// for each library) within a time limit (crashsavestep, files/RecoveryStart.h), and ends with exit
+// code 255. Except after SIGFPE it first
 // starts the restart helper, which starts the program again once this process has ended, and lets a
 // second child store the interface state and the settings. Nothing is asked there. At the next
 // start, in a healthy process, pendingcrash() tells what the crash left; the program shows the kept
@@ -17,23 +18,23 @@
 //   that finds it moves it away whatever the answer, files/RecoveryPlan.h);
 // - the lock its own thread holds (a save of the library file under way) keeps no crash from saving;
 // - each crash replaces the log and the reason of an earlier crash still pending;
-// - a crash save that could not be written leaves its reason (crashsavefailedpath) for the next
-//   start to tell (takecrashsavefailure);
+// - a crash save that could not be written leaves its reason (crashsavefailedpath, one for each
+//   library) for that library's next start to tell (takecrashsavefailure);
 // - a run that began while a crash was pending and crashes within a minute is not restarted (the
 //   note of that, refusedrestartpath, is for the next start to tell the user).
 //
 //     installcrashhandler(savelibraryto, 5000, storesettings, restartcommand());   // early in main
 //     ...
 //     sCrashReport r;
-//     if (pendingcrash(r, autosaveloads)) { ... ask ...; sendcrashreport(keptlogpath(), host);
+//     if (pendingcrash(r, nullptr)) { ... ask ...; sendcrashreport(keptlogpath(), host);
 //     dismisscrash(); }
 #pragma once
+
+#include "files/RecoveryStart.h"
 
 #include <string>
 #include <vector>
 
-// Writes the library to path; 1 on success. Runs in a child process of the crashed program.
-using CrashSaver = int (*)(const char *path);
 // Stores the interface state and the settings; 1 on success. Runs in a child process too.
 using CrashStore = int (*)();
 
@@ -41,16 +42,11 @@ using CrashStore = int (*)();
 // a reason no signal reports, such as a broken display connection; why goes to the log.
 [[noreturn]] void crashnow(const char *why);
 
-// Installs the handler with the paths of the current folders. saver and store may be null;
-// timeoutms bounds each child process. restart is the restart helper's argument vector (its path
-// first, at most 8 entries); empty: no restart.
+// Installs the handler with the paths of the current folders. saver (the writer of the crash save,
+// files/RecoveryStart.h) and store may be null; timeoutms bounds each child process. restart is
+// the restart helper's argument vector (its path first, at most 8 entries); empty: no restart.
 void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
                          const std::vector<std::string> &restart = {});
-// Runs in the crashed process before the library is saved, with the crashed thread's id: stops the
-// other writers of the user's files (the autosave) and waits for a write under way that is not the
-// crashed thread's own. Async-signal-safe.
-using CrashQuiet = void (*)(long crashedtid);
-void setcrashquiet(CrashQuiet quiet);
 // The id of the thread that crashed (0 before a crash); the saver's child process is a copy of it.
 long crashedthread();
 
@@ -60,12 +56,8 @@ std::string keptlogpath();
 std::string crashmarkerpath();
 std::string crashautosavepath();
 std::string refusedrestartpath();
+// The note of a crash save of this run's library that could not be written.
 std::string crashsavefailedpath();
-// The text telling why the last crash save could not be written, once ("" for none).
-std::string takecrashsavefailure();
-
-// Nonzero once the library is loaded, so that a crash may save it; 0 (the start) saves nothing.
-void crashsaveready(int ready);
 
 // What the last crash left behind.
 struct sCrashReport {
@@ -75,9 +67,10 @@ struct sCrashReport {
     bool hasautosave = false; // this library's crash autosave exists and loads
     long notrestarted = -1;   // the seconds the last run was up when it was not restarted, or -1
 };
-// 1 when a crash marker exists; fills report. checkload tells whether the crash autosave at path
-// loads; an autosave that does not is removed and not offered. hasautosave is filled also without
-// a marker: the crash autosave of a library stays offered until the user answers for it.
+// 1 when a crash marker exists; fills report. checkload, when given, tells whether the crash
+// autosave at path loads; an autosave that does not is removed and not offered. hasautosave is
+// filled also without a marker: the crash autosave of a library stays offered until the user
+// answers for it. (The start weighs the crash save itself: files/RecoveryStart.h.)
 int pendingcrash(sCrashReport &report, bool (*checkload)(const std::string &path));
 // Forgets the crash once the user has answered: removes the marker and the note of a refused
 // restart (the kept log stays until it is sent or the next crash).

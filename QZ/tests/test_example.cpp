@@ -3,7 +3,7 @@
 // a missing or damaged archive leaves no library file and nothing in the user folder.
 #include <gtest/gtest.h>
 
-#include "qzexample.h"
+#include "files/RecoveryStart.h"
 #include "xml/XmlWriter.h"
 
 #include "common/AppFolders.h"

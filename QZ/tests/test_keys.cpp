@@ -28,6 +28,7 @@
 #include "sessionview/tests/PngShot.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "testsupport/CheckedText.h"
 #include "testsupport/FileText.h"
 #include "testsupport/SelectionOwner.h"
 #include "testsupport/TempDir.h"
@@ -990,7 +991,7 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
         const std::string root = "<TessarinDB version=\"1.0\"";
         text.replace(text.find(root), root.size(),
                      root + " work=\"" + plainrecord(worklibrary()) + " " + work + "\"");
-        return text;
+        return withcheck(text);
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

@@ -30,6 +30,7 @@
 #include "media/gui/ScreenshotDialog.h"
 #include "settings/SettingsFile.h"
 #include "stats/Qz_Stat.h"
+#include "testsupport/CheckedText.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
@@ -77,11 +78,7 @@ std::string withwork(std::string text, const std::string &work)
 {
     const std::string root = "<TessarinDB version=\"1.0\"";
     text.replace(text.find(root), root.size(), root + " work=\"" + work + "\"");
-    // As the program writes it: ended by its check, of every byte but itself.
-    const std::string before = text.substr(0, text.rfind("</TessarinDB>")) + "    ",
-                      after = "\n" + text.substr(text.rfind("</TessarinDB>")), body = before + after;
-    char room[48];
-    return before + std::string(xmlcheckcomment(xmlcheckdigest(body.data(), body.size()), room)) + after;
+    return withcheck(text);
 }
 
 int parse(std::vector<std::string> args)
@@ -552,18 +549,18 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         {"a later autosave, discarded", "r1:5", "r1:5 r2:3", "", 0, 2, "autosave-file which is newer",
          "Languages 1", false, false, false},
         // A library file with later work, written from an earlier state than the crash save's.
-        {"a later library file, the newer", "r1:5", "r1:4", "r1:4 r2:2", 0, 1, "the library file of",
-         "Languages 1", true, false, false},
-        {"a later library file, the older", "r1:5", "r1:4", "r1:4 r2:2", 0, 2, "the library file of",
-         "From crash", false, false, true},
+        {"a later library file, the newer", "r1:5", "r1:4", "r1:4 r2:2", 0, 1,
+         "used again after that: the library file is newer", "Languages 1", true, false, false},
+        {"a later library file, the older", "r1:5", "r1:4", "r1:4 r2:2", 0, 2,
+         "used again after that: the library file is newer", "From crash", false, false, true},
         {"nothing later", "r1:5", "r1:4", "", 0, 1, "Would you like to load it?", "From crash", false, false,
          false},
         {"an autosave written again without a change", "r1:5", "r1:5", "", 0, 1,
          "autosave-file which is newer", "From autosave", false, false, false},
         {"a library file dated ahead of the clock", "r1:5", "-", "r1:3", 86400, 1,
          "Would you like to load it?", "From crash", false, false, false},
-        {"the work went two ways", "r1:5", "-", "r2:1", 0, 1, "the library file of", "Languages 1", true,
-         false, false},
+        {"the work went two ways", "r1:5", "-", "r2:1", 0, 1,
+         "used again after that: the library file is newer", "Languages 1", true, false, false},
     };
     const std::string oldbase = basefolder();
     int n = 0;

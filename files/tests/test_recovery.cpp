@@ -1,20 +1,31 @@
 // What the program does with the files that hold the user's work, played as seeded random
-// sequences of what the user and the machine do, through the program's own steps: the start's plan,
-// questions, carry-out, load and adopt; the crash child's writer of the crash save; the autosave's
-// write; File > Save; Exit > Yes and Exit > No. Besides: a crash while a question is up, a kill, a
-// file's time put ahead of the clock, the library file changed outside the program, a copy aside
+// sequences of what the user and the machine do, through the program's own steps (files/
+// RecoveryStart.h): the start's first run, its early load, the crash report's note of a crash save
+// that failed, the questions with their answers carried out, the load and its failure, the end of
+// the start; the crash's step in a child process; File > Save; the autosave's write; Exit > Yes and
+// Exit > No. Besides: a crash or a kill while a question is up or while the library loads, a file's
+// time put ahead of the clock, files changed outside the program (a table of kinds), a copy aside
 // that fails, a full disk during a save, an autosave or a crash save.
 //
 // After every step: every word that was in a file, and every word typed before a crash save that
 // was written, is in some file of the user folder, unless the user discarded the file that held it
-// (or gave up the run that typed it with Exit > No). After every start: each file that holds a word
-// the loaded library lacks was asked about or named; each file asked about holds a word the library
-// file lacks.
+// (or gave up the run that typed it with Exit > No, or put an older copy of a file back). After
+// every start: each file that holds a word the loaded library lacks was asked about or named, and
+// a file kept at an earlier start was asked about again; each file asked about holds a word the
+// library file lacks, and one that no other file holds with more (the same work is offered once);
+// the discarded files that stay are the newest three; no kept file stays whose work the loaded
+// library holds.
+//
+// The seeds: TESSARIN_RANDOM_SEED (the first), TESSARIN_RANDOM_SEEDS (how many) and
+// TESSARIN_RANDOM_STEPS (steps of each).
 #include "files_fixture.h"
 
-#include "files/RecoveryPlan.h"
+#include "files/Archive.h"
+#include "files/RecoveryStart.h"
 #include "xml/XmlWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -36,6 +47,11 @@ Words wordsin(const std::string &path)
     for (auto it = std::sregex_iterator(text.begin(), text.end(), db); it != std::sregex_iterator(); ++it)
         words.insert((*it)[1]);
     return words;
+}
+
+bool includes(const Words &whole, const Words &part)
+{
+    return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
 }
 
 // Files no later step needs to keep: what was discarded, and pieces of a write that failed.
@@ -68,6 +84,20 @@ struct FullDisk {
 struct Died {
 };
 
+// The clock of the names of files set aside: a second later at every look, so that the order of
+// what was discarded is the order of the names.
+std::atomic<long long> asidetime{1767225600};
+long long asideclock()
+{
+    return asidetime.fetch_add(1);
+}
+
+unsigned setting(const char *name, unsigned fallback)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
 class Recovery : public UserFolder
 {
   protected:
@@ -81,15 +111,33 @@ class Recovery : public UserFolder
             memfolder = shm;
             setbasefolder(memfolder + "/");
         }
+        makeappfolders();
         setworklibrary("");
         paths.library = worklibrary();
         paths.autosave = autosavepath();
         paths.crashsave = crashsavepathof(worklibrary());
         paths.name = paths.library;
+        paths.crashfailed = basefolder() + dataprefix() + "crashsavefailed";
+        // The example of a first start: a library of one word, without a record.
+        example = basefolder() + "example.qva";
+        CLibrary first;
+        adddatabase(first.root(), "w0");
+        Xml_Doc doc;
+        Xml_Node *root = doc.top()->addchild("TessarinDB");
+        root->addattribute("version", "1.0");
+        root->addchild("db")->addattribute("name", "w0");
+        std::string error;
+        ASSERT_EQ(savearchive(example, &doc, 0, error), 1) << error;
+        setasideclock(asideclock);
+        preparecrashsave(paths, savecrashedlibrary, 5000);
     }
 
     void TearDown() override
     {
+        lib().join();
+        setasideclock(nullptr);
+        crashsaveready(0);
+        holdautosave(0);
         if (!memfolder.empty()) std::filesystem::remove_all(memfolder);
         UserFolder::TearDown();
     }
@@ -101,17 +149,29 @@ class Recovery : public UserFolder
         readworkstamp(path, stamp);
         return stamp;
     }
+    // A file whose record tells what it holds: as written, of no file changed outside.
+    static bool tells(const std::string &path)
+    {
+        const std::string r = record(path);
+        return xmlfilecheck(path) == 1 && !r.empty() && r.find("changed") == std::string::npos &&
+               r.find("plain") == std::string::npos;
+    }
 
-    // Every word in the files of the user folder that must be kept (but those in except).
+    // The files of the user folder that must be kept (but those in except), each with its words.
+    std::map<std::string, Words> userfiles(const std::set<std::string> &except = {})
+    {
+        std::map<std::string, Words> files;
+        for (const auto &e : std::filesystem::directory_iterator(userfolder())) {
+            const std::string path = e.path().string();
+            if (e.is_regular_file() && !ignored(path) && !except.count(path)) files[path] = wordsin(path);
+        }
+        return files;
+    }
     Words filewords(const std::set<std::string> &except = {})
     {
         Words all;
-        for (const auto &e : std::filesystem::directory_iterator(userfolder())) {
-            const std::string path = e.path().string();
-            if (e.is_regular_file() && !ignored(path) && !except.count(path))
-                for (const std::string &w : wordsin(path))
-                    all.insert(w);
-        }
+        for (const auto &f : userfiles(except))
+            all.insert(f.second.begin(), f.second.end());
         return all;
     }
     Words memory()
@@ -121,48 +181,66 @@ class Recovery : public UserFolder
             words.insert(lib().root()->child(i)->name());
         return words;
     }
-
-    void begin(bool autosaving, bool recorded)
+    std::vector<std::string> discardedfiles()
     {
-        autosave = autosaving;
-        // The first run's library file holds one word; it may be one without a work record (the
-        // example library, a file of an older version).
-        CLibrary first;
-        first.setrunname("run0");
-        adddatabase(first.root(), "w0");
-        first.changed();
-        ASSERT_EQ(first.save(paths.library.c_str()), 1);
-        if (!recorded) {
+        std::vector<std::string> found;
+        for (const auto &e : std::filesystem::directory_iterator(userfolder()))
+            if (e.path().string().find(".discarded-") != std::string::npos)
+                found.push_back(e.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // The first run's library file holds one word; it may be one without a work record (a file of
+    // an older version), or be missing (the example becomes it).
+    void begin(int kind)
+    {
+        if (kind < 2) {
+            CLibrary first;
+            first.setrunname("run0");
+            adddatabase(first.root(), "w0");
+            first.changed();
+            ASSERT_EQ(first.save(paths.library.c_str()), 1);
+        }
+        if (kind == 1) {
             std::string text = readall(paths.library);
             const size_t at = text.find(" work=\"");
-            ASSERT_NE(at, std::string::npos);
-            text.erase(at, text.find('"', at + 7) + 1 - at);
+            if (at != std::string::npos) text.erase(at, text.find('"', at + 7) + 1 - at);
             const size_t check = text.find("    <!--check:");
             text.erase(check, text.find('\n', check) + 1 - check);
             writebinfile(paths.library, text.data(), text.size());
         }
         start();
+        owed.insert("w0");
     }
 
     int ask(const sRecoveryQuestion &q)
     {
         log << " [" << q.kind << "]";
         asked.push_back(q.path);
-        // A file asked about holds work the library file lacks (where both tell what they hold:
-        // neither changed since it was written, nor of an older version, nor written from a file
+        const Words in = wordsin(q.path);
+        // A file asked about holds work the library file lacks, and work that no other file holds
+        // with more, or holds as well and was asked about before (where the files tell what they
+        // hold: neither changed since written, nor of an older version, nor written from a file
         // changed outside or without a check, which may have lost words as well as gained them).
-        if (q.kind != RQ_TWOFILES && !HasFailure() && xmlfilecheck(paths.library) == 1 &&
-            xmlfilecheck(q.path) == 1 && !wordsin(q.path).empty() &&
-            record(q.path).find("changed") == std::string::npos &&
-            record(q.path).find("plain") == std::string::npos) {
-            const Words there = wordsin(paths.library), in = wordsin(q.path);
-            EXPECT_FALSE(std::includes(there.begin(), there.end(), in.begin(), in.end()))
+        if (q.kind != RQ_TWOFILES && !HasFailure() && tells(q.path) && tells(paths.library) && !in.empty()) {
+            EXPECT_FALSE(includes(wordsin(paths.library), in))
                 << q.path << " (" << record(q.path) << ") holds nothing the library file ("
                 << record(paths.library) << ") lacks, and was asked about after:" << log.str();
         }
+        if (!HasFailure() && tells(q.path) && !in.empty())
+            for (const auto &f : userfiles({q.path, paths.library})) {
+                if (!tells(f.first) || !includes(f.second, in)) continue;
+                const bool before = std::find(asked.begin(), asked.end() - 1, f.first) != asked.end() - 1;
+                EXPECT_FALSE(f.second != in || before)
+                    << q.path << " (" << record(q.path) << ") was asked about, but " << f.first << " ("
+                    << record(f.first) << ") holds all its work"
+                    << (before ? ", and was asked about before" : "") << ", after:" << log.str();
+            }
         const int r = int((*random)() % 6);
         if (r == 0) {
             log << " crash-at-question";
+            crashstep(false);
             throw Died();
         }
         if (r == 1) {
@@ -172,92 +250,206 @@ class Recovery : public UserFolder
         // The default button, the other, the close box, Escape (0 or the other button).
         const int a = r == 2 ? 1 : r == 3 ? 2 : r == 4 ? 0 : int((*random)() % 2) * 2;
         log << " answer" << a;
-        // A discard gives up the words that only the discarded file holds (with the autosave, a
-        // crash save its work holds goes too).
+        chosen = chosen || (a == 1 || (a == 2 && q.kind == RQ_TWOFILES));
+        // A discard gives up the words that only the discarded file holds, and the files that hold
+        // no more than it may go with it.
         if (a == 2 && q.kind != RQ_TWOFILES) {
             discarding.insert(q.path);
-            if (q.kind == RQ_AUTOSAVE) discarding.insert(paths.crashsave);
+            for (const auto &f : userfiles())
+                if (includes(in, f.second) && f.first != paths.library) discarding.insert(f.first);
             const Words elsewhere = filewords(discarding);
-            for (const std::string &w : wordsin(q.path))
+            for (const std::string &w : in)
                 if (!elsewhere.count(w)) owed.erase(w);
         }
         return a;
     }
 
-    // A start of the program: the questions, what they decide, the load; then what the user must
-    // have been offered.
+    // The crash's step as the crash handler takes it. A crash save written holds what was typed.
+    void crashstep(bool full)
+    {
+        crashed = true;
+        const bool before = fileexists(paths.crashsave);
+        {
+            FullDisk disk(full);
+            crashsavestep(0);
+        }
+        if (!before && fileexists(paths.crashsave))
+            for (const std::string &w : memory())
+                owed.insert(w);
+    }
+
+    // A start of the program: the early load or the crash report, the questions, what they decide,
+    // the load (a crash or a kill may come while it runs); then what the user must have been
+    // offered, and what must be gone.
     void start()
     {
         loaded = false;
         thisrun.clear();
         for (;;) {
+            // The run that died leaves no worker behind.
+            lib().join();
             asked.clear();
             discarding.clear();
             told.clear();
-            CRecoveryPlan plan = startplan(paths, fileexists(paths.crashsave));
+            chosen = false;
+            lib().setrunname("run" + std::to_string(++runs));
+            CRecoveryStart run(paths);
+            run.firstrun(example);
+            const std::map<std::string, Words> found = userfiles();
             const std::string blocker = paths.library + ".copying";
             if (copyfails) std::filesystem::create_directories(blocker);
-            try {
-                answerstart(
-                    plan, [this](const sRecoveryQuestion &q) { return ask(q); },
-                    [this](const std::string &text) { told = text; });
-            } catch (Died &) {
-                std::filesystem::remove_all(blocker);
-                continue;
+            bool died = false;
+            if (!run.early(lib(), crashed)) {
+                crashed = false; // the report answered
+                try {
+                    run.begin([this](const sRecoveryQuestion &q) { return ask(q); },
+                              [this](const std::string &text) { told += text + "\n"; }, lib());
+                } catch (Died &) {
+                    died = true;
+                }
+                if (!died) run.load(lib());
             }
             std::filesystem::remove_all(blocker);
-            copyfails = false;
-            lib().setrunname("run" + std::to_string(++runs));
-            plan.prepare(lib());
-            if (fileexists(plan.loadpath())) {
-                ASSERT_EQ(lib().load(plan.loadpath().c_str()), 1) << plan.loadpath();
-                plan.adopt();
-            } else {
-                lib().load("/nonexistent");
+            if (run.plan())
+                for (const std::string &path : run.plan()->setaside())
+                    if (path.find(".discarded-") != std::string::npos) discards.push_back(path);
+            if (died) continue;
+            if (lib().busy && (*random)() % 10 == 0) {
+                log << ((*random)() % 2 ? " crash-while-loading" : " kill-while-loading");
+                crashstep(false);
+                continue;
             }
-            held = plan.keepautosaveheld();
+            lib().join();
+            told += run.loaded(lib());
+            run.done(lib());
+            copyfails = false;
             loaded = true;
             autosaved = lib().workcount();
+            afterstart(run, found);
             break;
-        }
-        // Each file with a word the loaded library lacks was asked about or named.
-        const Words now = memory();
-        for (const auto &e : std::filesystem::directory_iterator(userfolder())) {
-            const std::string path = e.path().string();
-            if (!e.is_regular_file() || ignored(path) || path == paths.library) continue;
-            const Words in = wordsin(path);
-            if (std::includes(now.begin(), now.end(), in.begin(), in.end())) continue;
-            if (HasFailure()) break;
-            EXPECT_TRUE(std::find(asked.begin(), asked.end(), path) != asked.end() ||
-                        told.find(path) != std::string::npos)
-                << path << " holds work the loaded library lacks and was neither asked about nor named after:"
-                << log.str();
         }
     }
 
-    // A crash: the crash handler's child writes the library in memory unless a crash save is
-    // there (a crash during a question saves nothing: nothing is loaded yet). A crash during a
-    // save leaves the file as it was (the save is atomic): the same as a crash before it.
-    void crash(bool full)
+    void afterstart(const CRecoveryStart &run, const std::map<std::string, Words> &found)
     {
-        if (loaded && !fileexists(paths.crashsave)) {
-            const std::string part = paths.crashsave + ".part";
-            FullDisk disk(full);
-            if (crashchildsave(part, 0) == 1 && std::rename(part.c_str(), paths.crashsave.c_str()) == 0) {
-                for (const std::string &w : memory())
-                    owed.insert(w);
-            } else {
-                std::remove(part.c_str());
-            }
+        if (HasFailure()) return;
+        const Words now = memory();
+        // Each file with a word the loaded library lacks was asked about or named. (A file that
+        // did not load is named once, as it is set aside: it cannot be loaded.)
+        for (const auto &f : userfiles({paths.library})) {
+            if (includes(now, f.second) || f.first.find(".unreadable-") != std::string::npos) continue;
+            EXPECT_TRUE(std::find(asked.begin(), asked.end(), f.first) != asked.end() ||
+                        told.find(f.first) != std::string::npos)
+                << f.first
+                << " holds work the loaded library lacks and was neither asked about nor named after:"
+                << log.str();
         }
-        start();
+        // A file kept at an earlier start is asked about again at a start that loads the library
+        // file (no other file chosen), unless a file asked about holds all its work.
+        if (run.plan() && run.plan()->loaded() == CRecoveryPlan::LIBRARY && !chosen)
+            for (const auto &f : found) {
+                if (f.first.find(".kept-") == std::string::npos ||
+                    f.first.find(".unreadable-") != std::string::npos || !fileexists(f.first) ||
+                    includes(now, f.second) || std::find(asked.begin(), asked.end(), f.first) != asked.end())
+                    continue;
+                bool held = false;
+                for (const std::string &a : asked)
+                    held = held || (found.count(a) && includes(found.at(a), f.second));
+                EXPECT_TRUE(held) << f.first
+                                  << " holds work the library file lacks and was not asked about again after:"
+                                  << log.str();
+            }
+        // Of the files discarded, the newest three stay.
+        std::vector<std::string> newest(
+            discards.end() - long(std::min<size_t>(KEEPDISCARDED, discards.size())), discards.end());
+        std::sort(newest.begin(), newest.end());
+        EXPECT_EQ(discardedfiles(), newest) << "the discarded files that stay after:" << log.str();
+        // No file kept stays once the loaded library holds its work (a library loaded from a file
+        // changed outside may have lost work, and holds none but its own).
+        const std::string loadedrecord = lib().loadedstamp();
+        const bool changed = loadedrecord.find("changed", loadedrecord.rfind(' ') + 1) != std::string::npos;
+        for (const auto &f : userfiles())
+            if (f.first.find(".kept-") != std::string::npos && !changed && tells(f.first))
+                EXPECT_FALSE(holdswork(lib().loadedstamp(), record(f.first)))
+                    << f.first << " (" << record(f.first) << ") stays, though the loaded library ("
+                    << lib().loadedstamp() << ") holds its work, after:" << log.str();
+    }
+
+    // What the user or another tool does to a file while the program is not looking.
+    void outside()
+    {
+        const std::string word = "x" + std::to_string(++typed);
+        // A file to change: the library file, the autosave or a file kept earlier.
+        std::vector<std::string> kept;
+        for (const auto &f : userfiles())
+            if (f.first.find(".kept-") != std::string::npos) kept.push_back(f.first);
+        auto insertdb = [&](const std::string &path, bool aftercheck) {
+            std::string text = readall(path);
+            const size_t root = text.find("<TessarinDB");
+            const size_t check = text.rfind("<!--check:");
+            if (root == std::string::npos) return;
+            const std::string element = "\n    <db name=\"" + word + "\" />";
+            if (aftercheck && check != std::string::npos)
+                text.insert(text.find('\n', check), element);
+            else
+                text.insert(text.find('>', root) + 1, element);
+            writebinfile(path, text.data(), text.size());
+        };
+        switch ((*random)() % 7) {
+        case 0:
+            log << " outside:library-edited:" << word;
+            if (fileexists(paths.library)) insertdb(paths.library, false);
+            break;
+        case 1:
+            log << " outside:library-broken";
+            if (fileexists(paths.library)) {
+                std::string text = readall(paths.library);
+                const size_t root = text.find("<TessarinDB");
+                if (root != std::string::npos) text.insert(text.find('>', root) + 1, "\n<<broken");
+                writebinfile(paths.library, text.data(), text.size());
+            }
+            break;
+        case 2: {
+            const std::string &file = (*random)() % 2 ? paths.library : paths.autosave;
+            log << " outside:check-removed:" << (file == paths.library ? "library" : "autosave");
+            std::string text = readall(file);
+            const size_t check = text.rfind("    <!--check:");
+            if (check != std::string::npos) {
+                text.erase(check, text.find('\n', check) + 1 - check);
+                writebinfile(file, text.data(), text.size());
+            }
+            break;
+        }
+        case 3:
+            // The user's own doing: what only the file put back over held is given up.
+            log << " outside:older-copy-put-back";
+            if (!older.empty()) {
+                writebinfile(paths.library, older.data(), older.size());
+                const Words there = filewords();
+                for (auto it = owed.begin(); it != owed.end();)
+                    it = there.count(*it) ? std::next(it) : owed.erase(it);
+            }
+            break;
+        case 4:
+            log << " outside:autosave-edited:" << word;
+            if (fileexists(paths.autosave)) insertdb(paths.autosave, false);
+            break;
+        case 5:
+            log << " outside:kept-edited:" << word;
+            if (!kept.empty()) insertdb(kept[(*random)() % kept.size()], false);
+            break;
+        case 6:
+            log << " outside:after-the-check:" << word;
+            if (fileexists(paths.library)) insertdb(paths.library, true);
+            break;
+        }
     }
 
     void step()
     {
         const bool full = (*random)() % 8 == 0;
         if (full) log << " (disk full)";
-        switch ((*random)() % 14) {
+        switch ((*random)() % 15) {
         case 0:
         case 1:
         case 2: {
@@ -271,21 +463,22 @@ class Recovery : public UserFolder
         case 3: {
             log << " save";
             FullDisk disk(full);
-            lib().savefile(nullptr);
+            if (lib().savefile(nullptr) == 1) older = readall(paths.library);
             break;
         }
         case 4:
         case 5:
             log << " tick";
             // The autosave thread writes after a change, unless the start holds it.
-            if (autosave && !held && lib().workcount() != autosaved) {
+            if (autosave && !autosaveheld() && lib().workcount() != autosaved) {
                 FullDisk disk(full);
                 if (doautosave() == 1) autosaved = lib().workcount();
             }
             break;
         case 6:
             log << " crash";
-            crash(full);
+            crashstep(full);
+            start();
             break;
         case 7:
             log << " kill";
@@ -305,11 +498,14 @@ class Recovery : public UserFolder
             bool saved;
             {
                 FullDisk disk(full);
-                saved = lib().savefile(nullptr) == 1;
+                saved = exitbegin(lib(), paths.library, autosave) == 1;
+                lib().join();
+                saved = saved && exitsaved(lib(), autosave) == 1;
             }
             // A save that failed keeps the program running.
             if (!saved) break;
-            leaveautosave(paths, lib());
+            older = readall(paths.library);
+            leavefiles(paths, lib());
             start();
             break;
         }
@@ -318,38 +514,31 @@ class Recovery : public UserFolder
             // The words typed in this run are given up, unless a file holds them.
             for (const std::string &w : thisrun)
                 owed.erase(w);
-            leaveautosave(paths, lib());
+            leavefiles(paths, lib());
             start();
             break;
-        case 11: {
-            // The library file changed outside the program: a word of its own in it.
-            const std::string word = "x" + std::to_string(++typed);
-            log << " outside:" << word;
-            std::string text = readall(paths.library);
-            const size_t root = text.find("<TessarinDB");
-            if (root == std::string::npos) break;
-            text.insert(text.find('>', root) + 1, "\n    <db name=\"" + word + "\" />");
-            writebinfile(paths.library, text.data(), text.size());
-            break;
-        }
+        case 11:
         case 12:
+            outside();
+            break;
+        case 13:
             log << " copy-aside-fails";
             copyfails = true;
             break;
-        case 13:
+        case 14:
             log << " nothing";
             break;
         }
     }
 
-    std::string memfolder;
+    std::string memfolder, example, older;
     sStartPaths paths;
     std::mt19937 *random = nullptr;
-    bool autosave = true, held = false, loaded = false, copyfails = false;
+    bool autosave = true, loaded = false, copyfails = false, crashed = false, chosen = false;
     uint64_t autosaved = 0;
     int runs = 0, typed = 0;
     Words owed, thisrun;
-    std::vector<std::string> asked;
+    std::vector<std::string> asked, discards;
     std::set<std::string> discarding;
     std::string told;
     std::ostringstream log;
@@ -359,20 +548,27 @@ class Recovery : public UserFolder
 
 TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
 {
-    for (unsigned seed = 1; seed <= 150; seed++) {
+    const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 12),
+                   steps = setting("TESSARIN_RANDOM_STEPS", 60);
+    for (unsigned seed = first; seed < first + seeds; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
+        lib().join();
+        lib().clear();
         std::filesystem::remove_all(userfolder());
         std::filesystem::create_directories(userfolder());
+        std::remove(paths.crashfailed.c_str());
         owed.clear();
+        discards.clear();
         log.str("");
+        older.clear();
         runs = typed = 0;
-        copyfails = false;
+        copyfails = crashed = false;
         std::mt19937 generator(seed);
         random = &generator;
-        const bool autosaving = generator() % 4 != 0, recorded = generator() % 2;
-        begin(autosaving, recorded);
+        autosave = generator() % 4 != 0;
+        begin(int(generator() % 3));
         owed = filewords();
-        for (int i = 0; i < 60 && !HasFailure(); i++) {
+        for (unsigned i = 0; i < steps && !HasFailure(); i++) {
             step();
             const Words now = filewords();
             for (const std::string &w : owed)

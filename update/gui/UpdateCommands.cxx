@@ -236,27 +236,6 @@ void cbMAutoCheck(Fl_Widget *, void *)
 
 namespace
 {
-// A database element under the root, with only folders between.
-bool holdsdatabase(const Xml_Node &node)
-{
-    for (int i = 0; i < node.nchildren(); i++) {
-        const Xml_Node &child = *node.child(i);
-        if (child.nameview() == "db" || (child.nameview() == "folder" && holdsdatabase(child))) return true;
-    }
-    return false;
-}
-
-// A library without a single database has nothing to restore, and loaded it would stand in for
-// the library file at the next save.
-bool restorablelibrary(const std::string &path)
-{
-    Xml_Doc doc;
-    return doc.load(path) && doc.root() && doc.root()->name() == "TessarinDB" && holdsdatabase(*doc.root());
-}
-} // namespace
-
-namespace
-{
 // "Don't send" takes Return itself while it has the focus, and is drawn as the default button
 // meanwhile, in place of `other` ("Send"): the log leaves the machine only by an answer given on
 // "Send" (or in the log, where Return is the default button's).
@@ -349,7 +328,7 @@ bool asksend(const sCrashReport &report)
 bool askaftercrash(const std::string &host, Fl_Widget *over)
 {
     sCrashReport report;
-    const int crashed = pendingcrash(report, restorablelibrary);
+    const int crashed = pendingcrash(report, nullptr);
     if (crashed && report.notrestarted >= 0)
         msgbox("Tessarin ended unexpectedly again within a minute of being started after an earlier "
                "unexpected end.\nSo that this does not repeat without end, it was not started again "
@@ -367,5 +346,5 @@ bool askaftercrash(const std::string &host, Fl_Widget *over)
     }
     // Answered: a crash from here on is a new one, with its own log.
     if (crashed) dismisscrash();
-    return report.hasautosave;
+    return crashed != 0;
 }

@@ -51,7 +51,6 @@ void autochecktimer(void *data);
 void cbMAutoCheck(Fl_Widget *w, void *data);
 
 // At start-up: when the last run crashed, tells a refused restart, shows the kept log and asks
-// whether to send it (sent to host on "Send"), centred over `over`. True when the library saved at
-// a crash of this library is there and loads (a crash save that does not load is removed): the
-// start then offers it (files/RecoveryPlan.h).
+// whether to send it (sent to host on "Send"), centred over `over`. True when the last run crashed.
+// (The library saved at the crash is the start's to weigh: files/RecoveryStart.h.)
 bool askaftercrash(const std::string &host, Fl_Widget *over = nullptr);

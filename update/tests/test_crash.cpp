@@ -257,12 +257,17 @@ int savesnothing(const char *)
 
 TEST_F(CrashTest, AFailedCrashSaveIsToldOnceWithItsReason)
 {
+    sStartPaths paths;
+    paths.name = "the library";
+    paths.crashfailed = crashsavefailedpath();
+    auto takecrashsavefailure = [&] { return ::takecrashsavefailure(paths); };
     EXPECT_EQ(takecrashsavefailure(), "");
     EXPECT_EQ(crashchild(savesnothing, [] { raise(SIGSEGV); }), 255);
     EXPECT_FALSE(std::filesystem::exists(crashautosavepath()));
     const std::string told = takecrashsavefailure();
     EXPECT_NE(told.find("could not save your library"), std::string::npos) << told;
     EXPECT_NE(told.find(std::strerror(ENOSPC)), std::string::npos) << told;
+    EXPECT_NE(told.find("the library"), std::string::npos) << told;
     EXPECT_EQ(takecrashsavefailure(), "") << "told once";
     // A save that works leaves nothing to tell.
     dismisscrash();

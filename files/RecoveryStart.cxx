@@ -1,0 +1,265 @@
+#include "RecoveryStart.h"
+
+#include "common/FileUtils.h"
+#include "files/Archive.h"
+#include "files/Autosave.h"
+#include "library/Library.h"
+#include "platform/FileAccess.h"
+#include "platform/RunInChild.h"
+#include "xml/Xml_Doc.h"
+#include "xml/Xml_Node.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+// ---- The start ----
+
+CRecoveryStart::CRecoveryStart(const sStartPaths &paths) : paths_(paths) {}
+CRecoveryStart::~CRecoveryStart() = default;
+
+int CRecoveryStart::firstrun(const std::string &example)
+{
+    if (paths_.given || pathtaken(paths_.library)) return 0;
+    return restoreexample(example, paths_.library);
+}
+
+int CRecoveryStart::early(CLibrary &lib, bool crashed)
+{
+    // Until the start has its library there is nothing of the user's in memory: an autosave of it
+    // would be written over the autosave file the start is about to offer, and a crash would save it.
+    holdautosave(1);
+    crashsaveready(0);
+    // A first start (its example comes later), and what must be asked or told first.
+    if (!paths_.given && !pathtaken(paths_.library)) return 0;
+    if (crashed || pathtaken(paths_.crashsave) || pathtaken(paths_.crashfailed)) return 0;
+    std::unique_ptr<CRecoveryPlan> plan(new CRecoveryPlan(startplan(paths_, false)));
+    if (plan->question().kind != RQ_NONE) return 0;
+    // Nothing to ask: files held by the library file are tidied away, and what was discarded stays
+    // within its bound.
+    plan->carryout();
+    told_ = plan->message();
+    plan->prepare(lib);
+    loadpath_ = plan->loadpath();
+    plan_ = std::move(plan);
+    return load(lib);
+}
+
+std::string CRecoveryStart::begin(const std::function<int(const sRecoveryQuestion &)> &ask,
+                                  const std::function<void(const std::string &)> &tell, CLibrary &lib)
+{
+    holdautosave(1);
+    crashsaveready(0);
+    const std::string failed = takecrashsavefailure(paths_);
+    if (!failed.empty()) tell(failed);
+    // A crash save that does not load stands in for nothing.
+    bool crashsave = false;
+    if (pathtaken(paths_.crashsave)) {
+        crashsave = restorablelibrary(paths_.crashsave);
+        if (!crashsave) pf_removefile(paths_.crashsave.c_str());
+    }
+    plan_.reset(new CRecoveryPlan(startplan(paths_, crashsave)));
+    answerstart(*plan_, ask, tell);
+    loadpath_.clear();
+    // A first start without its example: nothing to load.
+    if (plan_->loaded() == CRecoveryPlan::LIBRARY && !paths_.given && !pathtaken(paths_.library))
+        return loadpath_;
+    plan_->prepare(lib);
+    loadpath_ = plan_->loadpath();
+    return loadpath_;
+}
+
+int CRecoveryStart::load(CLibrary &lib)
+{
+    return !loadpath_.empty() && lib.startload(loadpath_);
+}
+
+std::string CRecoveryStart::loaded(CLibrary &lib)
+{
+    std::string text = told_;
+    told_.clear();
+    if (loadpath_.empty() || lib.result() == 1 || lib.unreadable().empty()) return text;
+    const std::string error = lib.error();
+    const std::string aside = lib.setasideunreadable();
+    std::string failed = (loadpath_ == paths_.library ? "The library file\n" : "The file\n") + loadpath_ +
+                         "\ncould not be read";
+    if (!error.empty()) failed += " (" + error + ")";
+    failed += ".\n\nTessarin starts with an empty library.";
+    if (!aside.empty())
+        failed += " The unreadable file was kept as\n" + aside;
+    else
+        failed += " The unreadable file could not be moved aside and nothing will be saved over it.";
+    return text.empty() ? failed : text + "\n\n" + failed;
+}
+
+void CRecoveryStart::done(CLibrary &lib)
+{
+    // A crash from here on saves the library. A crash save that has loaded becomes the autosave
+    // (newer than the library file, so it is offered again should the program end before the
+    // library is saved); until then it is there, and a crash keeps it for the next start.
+    crashsaveready(1);
+    if (plan_ && !loadpath_.empty() && lib.result() == 1) plan_->adopt();
+    // The autosave file holds what was loaded, or what the loaded file holds: the next autosave
+    // comes with the next change. It stays held only when it holds work that could not be kept.
+    markautosaved();
+    if (!plan_ || !plan_->keepautosaveheld()) holdautosave(0);
+}
+
+int restoreexample(const std::string &archive, const std::string &target)
+{
+    Xml_Doc doc;
+    if (!loadarchive(archive, &doc, 0)) return 0;
+    // Written with a check like every library the program writes: a later start can tell it is
+    // still as it was restored, and need not keep a copy of it before loading another file.
+    return doc.save(target, true) ? 1 : 0;
+}
+
+namespace
+{
+// A database element under the root, with only folders between.
+bool holdsdatabase(const Xml_Node &node)
+{
+    for (int i = 0; i < node.nchildren(); i++) {
+        const Xml_Node &child = *node.child(i);
+        if (child.nameview() == "db" || (child.nameview() == "folder" && holdsdatabase(child))) return true;
+    }
+    return false;
+}
+} // namespace
+
+bool restorablelibrary(const std::string &path)
+{
+    // A library without a single database has nothing to restore, and loaded it would stand in for
+    // the library file at the next save.
+    Xml_Doc doc;
+    return doc.load(path) && doc.root() && doc.root()->name() == "TessarinDB" && holdsdatabase(*doc.root());
+}
+
+std::string takecrashsavefailure(const sStartPaths &paths)
+{
+    if (paths.crashfailed.empty()) return std::string();
+    std::string why;
+    if (!pf_readfile(paths.crashfailed, why)) return std::string();
+    pf_removefile(paths.crashfailed.c_str());
+    why.resize(std::min<size_t>(why.size(), 255));
+    return "Tessarin could not save your library\n" + paths.name + "\nwhen it ended unexpectedly (" + why +
+           "): the changes made after the last save or autosave of that run are lost.";
+}
+
+// ---- A crash ----
+
+namespace
+{
+// Everything the crash step needs, prepared before any crash: it may not allocate.
+char savefile[PATH_MAX], savepart[PATH_MAX], failedfile[PATH_MAX];
+std::atomic<CrashSaver> saver{nullptr};
+std::atomic<CrashQuiet> quietwriters{quietautosave};
+std::atomic<int> savetimeoutms{5000};
+std::atomic<long> crashedtid{0};
+// Until the library is loaded there is nothing of the user's in memory: a save then would be an
+// empty library, and it would stand in for the good one.
+std::atomic<int> saveready{0};
+
+void copypath(char *to, const std::string &from)
+{
+    std::snprintf(to, PATH_MAX, "%s", from.c_str());
+}
+
+bool exists(const char *path)
+{
+    return *path && ::access(path, F_OK) == 0;
+}
+
+// Writes the reason a crash save failed for the next start to tell.
+void writefailure(int error)
+{
+    if (!*failedfile) return;
+    int fd = pf_openrewrite(failedfile, 0600);
+    if (fd < 0) return;
+    const char *why = error ? ::strerrordesc_np(error) : nullptr;
+    if (!why) why = "the library could not be written";
+    ssize_t w = ::write(fd, why, std::strlen(why));
+    (void)w;
+    ::close(fd);
+}
+
+// Only a complete file is renamed into place. In the child: a failure notes its reason.
+int savelibrary()
+{
+    errno = 0;
+    CrashSaver save = saver.load();
+    if (save(savepart) && pf_renamefile(savepart, savefile)) return 1;
+    writefailure(errno);
+    return 0;
+}
+} // namespace
+
+void setcrashquiet(CrashQuiet quiet)
+{
+    quietwriters.store(quiet);
+}
+
+void preparecrashsave(const sStartPaths &paths, CrashSaver save, int timeoutms)
+{
+    copypath(savefile, paths.crashsave);
+    copypath(savepart, paths.crashsave.empty() ? std::string() : paths.crashsave + ".part");
+    copypath(failedfile, paths.crashfailed);
+    saver.store(save);
+    savetimeoutms.store(timeoutms);
+}
+
+void crashsaveready(int ready)
+{
+    saveready.store(ready ? 1 : 0);
+}
+
+void crashsavestep(long tid)
+{
+    crashedtid.store(tid);
+    // No autosave is begun from here on; one under way ends before the library is saved.
+    if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
+    if (!saver.load() || !*savefile || !saveready.load() || exists(savefile)) return;
+    if (!pf_runinchild(savelibrary, savetimeoutms.load())) {
+        pf_removefile(savepart);
+        // A child that did not end by itself (killed when its time was up) wrote no reason.
+        if (!exists(failedfile)) writefailure(ETIMEDOUT);
+    }
+}
+
+int savecrashedlibrary(const char *path)
+{
+    return crashchildsave(path, crashedtid.load());
+}
+
+// ---- Exit ----
+
+int exitbegin(CLibrary &lib, const std::string &path, int autosaveon)
+{
+    // No new autosave while the library is written; one under way runs to its end. The save never
+    // goes to the autosave file: a library loaded from it is saved as the library.
+    setautosaveon(0);
+    if (lib.startsave(path)) return 1;
+    setautosaveon(autosaveon);
+    return 0;
+}
+
+int exitsaved(const CLibrary &lib, int autosaveon)
+{
+    if (lib.result() == 1) return 1;
+    // The autosave file stays (it may hold the only copy of the changes), and so does the program.
+    setautosaveon(autosaveon);
+    return 0;
+}
+
+int leavefiles(const sStartPaths &paths, const CLibrary &lib)
+{
+    // The autosave thread ends first: an autosave being written is finished, and no new one can
+    // appear after the file is removed.
+    stopautosave();
+    return leaveautosave(paths, lib);
+}
