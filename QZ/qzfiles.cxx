@@ -97,8 +97,9 @@ void autosavewatch(void *)
         std::string reason = autosaveerror();
         const size_t colon = reason.rfind(": ");
         if (colon != std::string::npos) reason.erase(0, colon + 2);
-        const std::string text =
-            "The autosave could not be written:\n" + reason + "\nFile > Save keeps your changes.";
+        const std::string full = noroomtext(reason);
+        const std::string text = "The autosave could not be written:\n" + reason + "\n" +
+                                 (full.empty() ? std::string("File > Save keeps your changes.") : full);
         msgbox(text.c_str(), mainui->winMain);
     }
     Fl::add_timeout(1.0, autosavewatch);

@@ -53,6 +53,7 @@
 #include "web/gui/InternetDialog.h"
 #include "widgets/Fl_Progress_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
@@ -84,11 +85,12 @@ std::atomic<int> startupdone{0};
 
 sStartPaths startpaths()
 {
-    sStartPaths paths{dbarg.empty() ? databasefile() : dbarg, autosavefile(), crashautosavepath(),
-                      worklibrary()};
-    paths.crashfailed = crashsavefailedpath();
-    paths.given = !dbarg.empty();
-    return paths;
+    return sStartPaths{dbarg.empty() ? databasefile() : dbarg,
+                       autosavefile(),
+                       crashautosavepath(),
+                       worklibrary(),
+                       crashsavefailedpath(),
+                       !dbarg.empty()};
 }
 
 namespace
@@ -355,6 +357,7 @@ int postinit()
     // commands wait for it.
     enablelibcommands(0);
     enableformatbar(0);
+    if (fontsizefield) fontsizefield->value("");
     askaftercrash(crashreporthost(), mainui->winMain);
     curdbpath = recoverystart().begin(
         askrecovery, [](const std::string &told) { msgbox(told.c_str(), mainui->winMain); }, thelibrary());

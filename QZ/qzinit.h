@@ -92,6 +92,9 @@ extern void (*qzexit)(int code);
 // What the user is told when the library could not be saved to path, after the save: the reason,
 // and whether a file there is kept as it was or no file was written (no full stop at the end).
 std::string savefailuretext(const std::string &path);
+// What keeps the changes when a write failed for want of room on the disk (error holds the system's
+// reason); "" for any other reason.
+std::string noroomtext(const std::string &error);
 // Saves the library to path on the calling thread; 1 on success. A failure is shown to the user
 // (when a window can show it) and leaves the old file as it was.
 int cbSave(const char *path);

@@ -148,11 +148,39 @@ std::string savefailuretext(const std::string &path)
     return "The library could not be saved to\n" + path + "\n(" + thelibrary().error() + ").\n" + kept;
 }
 
+std::string noroomtext(const std::string &error)
+{
+    // A full disk (or one that takes no file that large) fails every save to it alike.
+    for (int full : {ENOSPC, EDQUOT, EFBIG})
+        if (error.find(std::strerror(full)) != std::string::npos)
+            return "There is no room on the disk for it, so File > Save cannot keep your changes either: "
+                   "free "
+                   "space on the disk, or keep them with File > Backup on another disk.";
+    return std::string();
+}
+
 int cbSave(const char *path)
 {
     QZ_TRACE("");
-    if (savelibraryfile(path) == 1) return 1;
+    const std::string aside = thelibrary().asidepath();
+    if (savelibraryfile(path) == 1) {
+        // A library file changed outside the program was kept under a name of its own first.
+        const std::string kept = thelibrary().asidepath();
+        if (kept != aside && !kept.empty() && mainui && mainui->winMain->shown()) {
+            const std::string text =
+                "The library file\n" + (path ? std::string(path) : thelibrary().savetarget()) +
+                "\nwas changed outside Tessarin and holds work this library lacks. Tessarin "
+                "kept it as\n" +
+                kept +
+                "\nbefore it saved the library, and offers it at every start until you load or "
+                "discard it.";
+            msgbox(text.c_str(), mainui->winMain);
+        }
+        return 1;
+    }
     std::string text = savefailuretext(path ? path : thelibrary().savetarget()) + ".";
+    const std::string full = noroomtext(thelibrary().error());
+    if (!full.empty()) text += "\n" + full;
     std::fprintf(stderr, "%s\n", text.c_str());
     if (mainui && mainui->winMain->shown()) msgbox(text.c_str(), mainui->winMain);
     return 0;

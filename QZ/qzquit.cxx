@@ -54,6 +54,8 @@ std::string savepath()
 void savefailed()
 {
     std::string text = savefailuretext(savepath()) + "; Tessarin keeps running so that nothing is lost.";
+    const std::string full = noroomtext(thelibrary().error());
+    if (!full.empty()) text += "\n" + full;
     std::fprintf(stderr, "%s\n", text.c_str());
     msgbox(text.c_str(), mainui->winMain);
 }

@@ -4,6 +4,7 @@
 #include "Fl_Return_Button_Theme.h"
 #include "MessageIcons.h"
 #include "WindowPlace.h"
+#include "common/TraceLog.h"
 #include "widgets/paint/WidgetLabel.h"
 
 #include <FL/Fl.H>
@@ -231,6 +232,10 @@ void centerokbutton(Fl_Button *b, int width)
 
 void settext(const char *text, Fl_Image *icon)
 {
+    // What the user was told or asked goes to the trace log too, on one line.
+    std::string line = text ? text : "";
+    std::replace(line.begin(), line.end(), '\n', '|');
+    QZ_TRACE(line.c_str());
     g_icon->label("");
     g_icon->image(icon);
     fittext(text);

@@ -38,6 +38,7 @@
 #include "update/CrashHandler.h"
 #include "widgets/Fl_Blend_Box.h"
 #include "widgets/Fl_Progress_Theme.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
@@ -480,7 +481,9 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
 }
 
 // A newer autosave is offered to the library it was made from, naming it, and loaded on request;
-// the autosave of another library (here the user folder's) is neither offered nor touched.
+// the autosave of another library (here the user folder's) is neither offered nor touched. While
+// the question is up the library's commands wait: the Edit, Items and Session menus and the format
+// tools are inactive, and the size field shows no size.
 TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
 {
     // The autosave holds a change the library file lacks, and is newer.
@@ -503,9 +506,34 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
         put(autosave, text);
         fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
         MessageAnswerer answers; // answers "load"
-        if (own) answers.seen = keepfirstbox("autosave_question.png");
+        struct {
+            bool edit = true, items = true, session = true, format = true;
+            std::string size = "?";
+        } during;
+        if (own)
+            answers.seen = [shot = keepfirstbox("autosave_question.png"),
+                            &during](const sMsgForm &form) mutable {
+                shot(form);
+                auto active = [](const char *path) {
+                    const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
+                    return item && item->active();
+                };
+                during.edit = active("&Edit");
+                during.items = active("&Items");
+                during.session = active("&Session");
+                during.format = mainui->rebarFormat->child(0)->active() != 0;
+                during.size = fontsizefield->value();
+            };
+        // As a new process has them (the menus are the same tables from one start to the next).
+        enablelibcommands(1);
+        enableformatbar(1);
         ASSERT_TRUE(startprogram(lib, base));
         if (own) {
+            EXPECT_FALSE(during.edit);
+            EXPECT_FALSE(during.items);
+            EXPECT_FALSE(during.session);
+            EXPECT_FALSE(during.format);
+            EXPECT_EQ(during.size, "");
             ASSERT_EQ(answers.texts.size(), 1u);
             EXPECT_NE(answers.texts[0].find("autosave-file which is newer"), std::string::npos);
             EXPECT_NE(answers.texts[0].find(fs::canonical(lib).string()), std::string::npos)

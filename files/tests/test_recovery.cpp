@@ -368,11 +368,12 @@ class Recovery : public UserFolder
         // changed outside may have lost work, and holds none but its own).
         const std::string loadedrecord = lib().loadedstamp();
         const bool changed = loadedrecord.find("changed", loadedrecord.rfind(' ') + 1) != std::string::npos;
-        for (const auto &f : userfiles())
-            if (f.first.find(".kept-") != std::string::npos && !changed && tells(f.first))
-                EXPECT_FALSE(holdswork(lib().loadedstamp(), record(f.first)))
-                    << f.first << " (" << record(f.first) << ") stays, though the loaded library ("
-                    << lib().loadedstamp() << ") holds its work, after:" << log.str();
+        for (const auto &f : userfiles()) {
+            if (f.first.find(".kept-") == std::string::npos || changed || !tells(f.first)) continue;
+            EXPECT_FALSE(holdswork(loadedrecord, record(f.first)))
+                << f.first << " (" << record(f.first) << ") stays, though the loaded library ("
+                << loadedrecord << ") holds its work, after:" << log.str();
+        }
     }
 
     // What the user or another tool does to a file while the program is not looking.
@@ -655,7 +656,8 @@ TEST(WorkRecord, AFailedLoadKeepsNoRecordOfTheFileBefore)
 TEST(PlainLibrary, AKeptCopyWithTheLibraryFilesBytesIsNotOfferedAndGoes)
 {
     TempDir dir;
-    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
+    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv", "",
+                            false};
     auto plain = [](const std::string &path, const std::string &word) {
         CLibrary lib;
         adddatabase(lib.root(), word);
@@ -700,7 +702,8 @@ TEST(PlainLibrary, AKeptCopyWithTheLibraryFilesBytesIsNotOfferedAndGoes)
 TEST(KeptLibraryCopy, IsNotCopiedAgainNorCalledNewer)
 {
     TempDir dir;
-    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
+    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv", "",
+                            false};
     ASSERT_NO_FATAL_FAILURE(savedlibrary(paths.library, "one", "Qbasis"));
     CLibrary run;
     run.setrunname("two");
@@ -731,7 +734,8 @@ TEST(KeptLibraryCopy, IsNotCopiedAgainNorCalledNewer)
 TEST(PlainLibrary, ALibraryFileWithoutARecordIsHeldOnlyByFilesWrittenFromIt)
 {
     TempDir dir;
-    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv"};
+    const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv", "",
+                            false};
     ASSERT_NO_FATAL_FAILURE(savedlibrary(paths.autosave, "r1", "Pother"));
     CLibrary empty;
     adddatabase(empty.root(), "Pmine");

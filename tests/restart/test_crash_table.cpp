@@ -7,6 +7,8 @@
 
 #include "libgen.h"
 
+#include "common/AppFolders.h"
+#include "library/DbTree.h"
 #include "library/Library.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -107,11 +110,28 @@ class CrashTable : public CrashRestart
         keys(report, "Escape");
         ASSERT_TRUE(gone(report, pid));
     }
-    // The next question or message, answered with keys or by its close box (keys empty).
+    // The text of the last question or message the program showed (each goes to its trace log,
+    // its line ends as "|").
+    std::string boxtext()
+    {
+        std::ifstream in(datafile("qvdata.log"));
+        std::string line, text;
+        const std::string mark = "settext(const char*, Fl_Image*):";
+        while (std::getline(in, line)) {
+            const std::string plain = traceunscrambleline(line);
+            const size_t at = plain.find(mark);
+            if (at != std::string::npos) text = plain.substr(at + mark.size());
+        }
+        std::replace(text.begin(), text.end(), '|', '\n');
+        return text;
+    }
+    // The next question or message, answered with keys or by its close box (keys empty); its text
+    // goes to texts.
     void reply(const std::string &what, const std::string &keysent)
     {
         Window w = question(pid);
         ASSERT_NE(w, 0u) << "no " << what << "; " << shown(pid);
+        texts.push_back(boxtext());
         if (keysent.empty())
             closebox(w);
         else
@@ -166,6 +186,19 @@ class CrashTable : public CrashRestart
         ready();
     }
 
+    // A generated library of about that many cards at path, and the settings with the autosave as
+    // given: the start goes to its first database, where a card is added.
+    void generated(int cards, const std::string &path, int autosave, int seconds)
+    {
+        const std::string big = librarypath(cards);
+        ASSERT_FALSE(big.empty());
+        std::filesystem::copy_file(big, path);
+        std::smatch first;
+        const std::string head = slurp(big).substr(0, 1 << 20);
+        ASSERT_TRUE(std::regex_search(head, first, std::regex("<db name=\"([^\"]*)\"")));
+        presettings(autosave, seconds, first[1]);
+    }
+
     // The files of the user folder kept aside ("<name>.kept-<time>").
     std::vector<std::string> kept(const std::string &name)
     {
@@ -209,7 +242,48 @@ class CrashTable : public CrashRestart
         EXPECT_NE(slurp(userfile(copies[0])).find(outside), std::string::npos);
     }
 
+    // A library file as the program writes it, of one database for each word, in run: begun on the
+    // library in the file base when given (its record goes on), else new.
+    static void library(const std::string &path, const std::vector<std::string> &words,
+                        const std::string &run, const std::string &base = "")
+    {
+        CLibrary lib;
+        lib.setrunname(run);
+        if (!base.empty()) ASSERT_EQ(lib.load(base.c_str()), 1) << base;
+        for (const std::string &w : words) {
+            CDbTree *db = new CDbTree;
+            db->name = w;
+            lib.root()->additem(w.c_str(), 3, db, nullptr);
+        }
+        lib.changed();
+        ASSERT_EQ(lib.save(path.c_str()), 1) << path;
+    }
+    // The files of the user folder whose names hold part.
+    std::vector<std::string> named(const std::string &part)
+    {
+        std::vector<std::string> found;
+        for (const auto &f : userfolder())
+            if (f.first.find(part) != std::string::npos) found.push_back(f.first);
+        return found;
+    }
+    // A database named word put into the library file at path by hand.
+    static void handedit(const std::string &path, const std::string &word)
+    {
+        std::string text = slurp(path);
+        text.insert(text.find('>', text.find("<TessarinDB")) + 1, "\n    <db name=\"" + word + "\" />");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    // The program usable without a question or message first.
+    void readyunasked()
+    {
+        ready();
+        for (const auto &w : windows(pid))
+            EXPECT_TRUE(w.second == "Tessarin" || w.second.empty()) << "\"" << w.second << "\" shown";
+        EXPECT_EQ(boxtext(), "") << "a box was shown";
+    }
+
     std::set<std::string> owed;
+    std::vector<std::string> texts;
 };
 
 // Autosave off. A crash, the load question closed by its close box; a card saved with Ctrl+S and
@@ -305,10 +379,11 @@ TEST_F(CrashTable, TwoSetAsidesKeepTwoFiles)
 
 // Autosave every second. A crash after the autosave: the crash save holds nothing the autosave
 // lacks, so only the autosave is offered; loaded. A card autosaved, a kill; autosave off, the
-// autosave loaded, a card typed; a crash that does not restart; autosave every second again. Both
-// questions closed by their close boxes: the library file is loaded and the autosave writes nothing
-// over the files that hold the cards.
-TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
+// autosave loaded, a card typed; a crash that does not restart; autosave every second again. The
+// crash save holds all the autosave holds: the one question, about the crash save, closed by its
+// close box keeps it (the autosave, whose work it holds, goes with it); the library file is loaded
+// and the autosave writes nothing over the files that hold the cards.
+TEST_F(CrashTable, ClosingTheQuestionKeepsTheFileThatHoldsAllTheWork)
 {
     presettings(1, 1);
     startfresh();
@@ -334,8 +409,8 @@ TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
     startfresh();
     dontsend();
     reply("the load question", "");
-    reply("the autosave question", "");
-    reply("the message naming the kept files", "Return");
+    reply("the message naming the kept crash save", "Return");
+    EXPECT_EQ(texts.back().find("autosave"), std::string::npos) << texts.back();
     ready();
     const auto before = userfolder();
     std::this_thread::sleep_for(3s);
@@ -345,8 +420,10 @@ TEST_F(CrashTable, ClosingBothQuestionsKeepsBothFiles)
             EXPECT_TRUE(slurp(userfile(f.first)) == f.second) << f.first << " changed";
         }
     exityes();
-    EXPECT_FALSE(kept("qv_autosave.qv").empty());
-    EXPECT_FALSE(kept("qv_crashsave.qv").empty());
+    EXPECT_TRUE(kept("qv_autosave.qv").empty());
+    ASSERT_EQ(kept("qv_crashsave.qv").size(), 1u);
+    for (const char *word : {"Erstens", "Drittens", "Viertens"})
+        EXPECT_NE(slurp(userfile(kept("qv_crashsave.qv")[0])).find(word), std::string::npos) << word;
 }
 
 // A run where nothing is typed writes no autosave, and a library file dated ahead of the clock
@@ -690,25 +767,299 @@ TEST_F(CrashTable, OfTheDiscardedFilesTheNewestThreeStay)
 // holds the lock on the thread that crashed), and holds the card added before it.
 TEST_F(CrashTable, ACrashDuringFileSaveWritesACrashSave)
 {
-    const std::string big = librarypath(60000);
-    ASSERT_FALSE(big.empty());
     const std::string mine = top + "/large.qv";
-    std::filesystem::copy_file(big, mine);
-    // The start goes to the library's first database, where the card is added.
-    std::smatch first;
-    const std::string head = slurp(big).substr(0, 1 << 20);
-    ASSERT_TRUE(std::regex_search(head, first, std::regex("<db name=\"([^\"]*)\"")));
-    presettings(0, 60, first[1]);
+    ASSERT_NO_FATAL_FAILURE(generated(60000, mine, 0, 60));
     startfresh({"-db", mine});
     ASSERT_TRUE(usable(120s));
-    std::this_thread::sleep_for(2s); // the tree of the large library drawn
     type("Sechste");
-    keys(window("Tessarin", 20s, pid), "ctrl+s");
-    std::this_thread::sleep_for(100ms);
+    // Ctrl+S, and the crash as soon as the program shows the save under way: its trace line (the
+    // save then waits for the library and writes it to a hidden file beside it, ".large.qv.tmp-…",
+    // which takes the library's name at its end; a save of this library is over in a fraction of
+    // a second).
+    const std::string main = std::to_string(window("Tessarin", 20s, pid));
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + main + " key --clearmodifiers ctrl+s").c_str()),
+              0);
+    bool saving = false;
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         !saving && std::chrono::steady_clock::now() < end;)
+        saving = keptlog("qvdata.log").find("int cbSave(const char*):") != std::string::npos;
+    ASSERT_TRUE(saving) << "no save began; " << shown(pid);
     segv({"Sechste"});
+    EXPECT_EQ(slurp(mine).find("Sechste"), std::string::npos) << "the save was over before the crash";
     std::vector<std::string> saves = userfiles("qv_crashsave-large.qv-");
     ASSERT_EQ(saves.size(), 1u) << "no crash save";
     EXPECT_NE(slurp(saves[0]).find("Sechste"), std::string::npos);
+}
+
+// The files the start weighs, made as the program makes them, and the text of each question and
+// message about them: a row for each way a start, File > Save, a crash or Exit once told what was
+// not so or left a file behind.
+class CrashFiles : public CrashTable
+{
+};
+
+// Of the files discarded, the newest three stay, counted at every start: here one without a crash
+// save, where a file kept earlier is discarded beside three of a crash save discarded before.
+TEST_F(CrashFiles, OfTheDiscardedFilesTheNewestThreeStayAtEveryStart)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Pbasis"}, "p0"));
+    for (int n = 1; n <= 3; n++)
+        ASSERT_NO_FATAL_FAILURE(
+            library(userfile("qv_crashsave.qv.discarded-2025010" + std::to_string(n) + "-120000"),
+                    {"Pold" + std::to_string(n)}, "p" + std::to_string(n)));
+    const std::string kept = userfile("qv_autosave.qv.kept-20250105-120000");
+    ASSERT_NO_FATAL_FAILURE(library(kept, {"Pkept"}, "p4", userfile("qv_database.qv")));
+    owed = {"Pbasis"};
+    startfresh();
+    reply("the question about the kept file", "Tab space"); // "discard", the left button
+    EXPECT_NE(texts[0].find("Tessarin keeps this file, which holds work it did not load:\n" + kept),
+              std::string::npos)
+        << texts[0];
+    reply("the message naming where the discarded file went", "Return");
+    EXPECT_NE(texts[1].find("Tessarin keeps the last 3"), std::string::npos) << texts[1];
+    ready();
+    std::vector<std::string> discarded = named(".discarded-");
+    std::sort(discarded.begin(), discarded.end());
+    ASSERT_EQ(discarded.size(), 3u);
+    EXPECT_EQ(discarded[0].rfind("qv_autosave.qv.discarded-", 0), 0u) << discarded[0];
+    EXPECT_NE(texts[1].find(discarded[0]), std::string::npos) << texts[1];
+    EXPECT_NE(slurp(userfile(discarded[0])).find("Pkept"), std::string::npos);
+    EXPECT_EQ(discarded[1], "qv_crashsave.qv.discarded-20250102-120000");
+    EXPECT_EQ(discarded[2], "qv_crashsave.qv.discarded-20250103-120000");
+    exityes();
+}
+
+// The same work is offered once: an autosave and a crash save that hold the same work are asked
+// about as one; put off, one of them is kept (and named), and at the next start its discard asks
+// nothing more.
+TEST_F(CrashFiles, TheSameWorkIsOfferedOnce)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Qbasis"}, "q0"));
+    ASSERT_NO_FATAL_FAILURE(
+        library(userfile("qv_autosave.qv"), {"Qtyped"}, "q1", userfile("qv_database.qv")));
+    std::filesystem::copy_file(userfile("qv_autosave.qv"), userfile("qv_crashsave.qv"));
+    owed = {"Qbasis", "Qtyped"};
+    startfresh();
+    reply("the autosave question", ""); // its close box: put off
+    EXPECT_NE(texts[0].find("autosave-file which is newer"), std::string::npos) << texts[0];
+    reply("the message naming the kept file", "Return");
+    ready();
+    const std::vector<std::string> kept = named(".kept-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind("qv_autosave.qv.kept-", 0), 0u) << kept[0];
+    EXPECT_NE(texts[1].find(kept[0]), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[1].find("qv_crashsave.qv"), std::string::npos) << texts[1];
+    EXPECT_TRUE(named("qv_crashsave.qv").empty());
+    ASSERT_EQ(crash(SIGKILL), -1);
+
+    startfresh();
+    reply("the question about the kept autosave", "Tab space"); // "discard"
+    EXPECT_NE(texts[2].find(kept[0]), std::string::npos) << texts[2];
+    owed = {"Qbasis"};
+    reply("the message naming where the discarded file went", "Return");
+    ready();
+    EXPECT_EQ(texts.size(), 4u) << "asked again: " << texts.back();
+    exityes();
+}
+
+// Exit > No after the library file was changed outside the program gives up the typed card: the
+// next start offers nothing, and the outside change stays.
+TEST_F(CrashFiles, NoAtExitAfterAnOutsideChangeOffersNothingGivenUp)
+{
+    presettings(1, 1, "Rbasis");
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Rbasis"}, "r0"));
+    startfresh();
+    ready();
+    type("Rtyped");
+    ASSERT_TRUE(comes("Rtyped", "qv_autosave.qv"));
+    handedit(userfile("qv_database.qv"), "Rhand");
+    owed = {"Rbasis", "Rhand"};
+    exit(false);
+    EXPECT_TRUE(named("qv_autosave.qv").empty());
+    EXPECT_TRUE(holding("Rtyped").empty());
+    startfresh();
+    readyunasked();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Rhand"), std::string::npos);
+    exityes();
+}
+
+// An empty library file and an autosave: "load" loads the autosave, with nothing to keep of the
+// empty file and nothing to tell.
+TEST_F(CrashFiles, AnEmptyLibraryFileAndAnAutosaveLoadTheAutosave)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    std::ofstream(userfile("qv_database.qv")).close();
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_autosave.qv"), {"Sauto"}, "s1"));
+    owed = {"Sauto"};
+    startfresh();
+    reply("the autosave question", "Return"); // "load"
+    EXPECT_NE(texts[0].find("autosave-file which is newer"), std::string::npos) << texts[0];
+    ready();
+    EXPECT_EQ(boxtext(), texts[0]) << "told after the question";
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Sauto"), std::string::npos);
+    EXPECT_TRUE(named(".kept-").empty());
+    EXPECT_TRUE(named(".unreadable-").empty());
+}
+
+// A crash save, and a library file changed by hand since, dated two hours back: the question says
+// the library file was changed outside, names no time, and Return loads the saved library; the
+// changed library file is kept, and named.
+TEST_F(CrashFiles, TheTwoFileQuestionSaysTheLibraryFileWasChangedOutside)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Tbasis"}, "t0"));
+    ASSERT_NO_FATAL_FAILURE(
+        library(userfile("qv_crashsave.qv"), {"Ttyped"}, "t1", userfile("qv_database.qv")));
+    handedit(userfile("qv_database.qv"), "Thand");
+    std::filesystem::last_write_time(userfile("qv_database.qv"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    owed = {"Tbasis", "Ttyped", "Thand"};
+    startfresh();
+    reply("the question of two files", "Return");
+    EXPECT_NE(texts[0].find("The library file was changed outside Tessarin"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("used again"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("newer"), std::string::npos) << texts[0];
+    EXPECT_FALSE(std::regex_search(texts[0], std::regex("[0-9]:[0-9][0-9]"))) << texts[0];
+    reply("the message naming the copy of the library file", "Return");
+    ready();
+    const std::vector<std::string> copies = kept("qv_database.qv");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(texts[1].find(copies[0]), std::string::npos) << texts[1];
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Ttyped"), std::string::npos);
+    EXPECT_NE(slurp(userfile(copies[0])).find("Thand"), std::string::npos);
+}
+
+// A library file of an older version (no record, no check): its copy kept at an earlier start with
+// its very bytes goes at a start with nothing to ask; an autosave of a run begun on it loads
+// without a copy of it being kept, and nothing is told.
+TEST_F(CrashFiles, ALibraryOfAnOlderVersionIsNotCopiedAndItsOldCopyGoes)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    const std::string lib = userfile("qv_database.qv");
+    ASSERT_NO_FATAL_FAILURE(library(lib, {"Ubasis"}, "u0"));
+    std::string text = slurp(lib);
+    text.erase(text.find(" work=\""), text.find('"', text.find(" work=\"") + 7) + 1 - text.find(" work=\""));
+    text.erase(text.find("    <!--check:"),
+               text.find('\n', text.find("    <!--check:")) + 1 - text.find("    <!--check:"));
+    std::ofstream(lib, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::copy_file(lib, lib + ".kept-20250101-120000");
+    owed = {"Ubasis"};
+    startfresh();
+    readyunasked();
+    EXPECT_TRUE(named(".kept-").empty());
+    ASSERT_EQ(crash(SIGKILL), -1);
+    ASSERT_EQ(slurp(lib), text);
+
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_autosave.qv"), {"Utyped"}, "u1", lib));
+    owed = {"Ubasis", "Utyped"};
+    startfresh();
+    reply("the autosave question", "Return"); // "load"
+    ready();
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(boxtext(), texts[0]) << "told after the question";
+    EXPECT_TRUE(named(".kept-").empty());
+    exityes();
+    EXPECT_TRUE(named(".kept-").empty());
+    EXPECT_NE(slurp(lib).find("Utyped"), std::string::npos);
+}
+
+// File > Save over a library file changed outside the program keeps that file under a name of its
+// own and says so at once.
+TEST_F(CrashFiles, FileSaveTellsWhereTheLibraryFileChangedOutsideWent)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Vbasis"}, "v0"));
+    startfresh();
+    ready();
+    handedit(userfile("qv_database.qv"), "Vhand");
+    owed = {"Vbasis", "Vhand"};
+    keys(window("Tessarin", 20s, pid), "ctrl+s");
+    reply("the message naming the kept library file", "Return");
+    const std::vector<std::string> copies = kept("qv_database.qv");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(texts[0].find("was changed outside Tessarin"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(userfile(copies[0])), std::string::npos) << texts[0];
+    EXPECT_NE(slurp(userfile(copies[0])).find("Vhand"), std::string::npos);
+    EXPECT_EQ(slurp(userfile("qv_database.qv")).find("Vhand"), std::string::npos);
+    exityes();
+}
+
+// A crash save that could not be written is told at its own library's next start, naming the
+// library, never at another library's.
+TEST_F(CrashFiles, AFailedCrashSaveIsToldAtItsOwnLibrarysStart)
+{
+    presettings(0, 60, "Wother");
+    std::filesystem::create_directories(userfile(""));
+    const std::string other = top + "/other.qv";
+    ASSERT_NO_FATAL_FAILURE(library(other, {"Wother"}, "w0"));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Wbasis"}, "w1"));
+    owed = {"Wbasis"};
+    // A folder where the crash save of that library is written (its name as the program gives it).
+    setbasefolder(home + "/.local/share/Tessarin/");
+    const std::string save = crashsavepathof(other);
+    setbasefolder("");
+    std::filesystem::create_directory(save + ".part");
+    startfresh({"-db", other});
+    ready();
+    type("Wtyped");
+    // An arithmetic fault: the program is not started again.
+    ASSERT_EQ(crash(SIGFPE), 255);
+    EXPECT_FALSE(std::filesystem::exists(save));
+    std::filesystem::remove(save + ".part");
+    // The user folder's library starts without a word of it (after the crash's report).
+    startfresh();
+    dontsend();
+    readyunasked();
+    exityes();
+    startfresh({"-db", other});
+    reply("the message telling that the crash save failed", "Return");
+    EXPECT_NE(
+        texts[0].find("Tessarin could not save your library\n" + other + "\nwhen it ended unexpectedly"),
+        std::string::npos)
+        << texts[0];
+    ready();
+    exityes();
+}
+
+// On a full disk (a limit on the size of the program's files stands for it) the autosave's failure
+// and File > Save's say what keeps the changes: room on the disk, or a backup on another.
+TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
+{
+    const std::string mine = top + "/full.qv";
+    ASSERT_NO_FATAL_FAILURE(generated(2000, mine, 1, 1));
+    ASSERT_GT(std::filesystem::file_size(mine), size_t(512) << 10);
+    struct rlimit was {
+    };
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    struct rlimit full = was;
+    full.rlim_cur = 256 << 10;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    startfresh({"-db", mine});
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ASSERT_TRUE(usable(120s));
+    type("Xvoll");
+    reply("the message telling that the autosave failed", "Return");
+    EXPECT_NE(texts[0].find("The autosave could not be written"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("free space on the disk, or keep them with File > Backup on another disk"),
+              std::string::npos)
+        << texts[0];
+    EXPECT_EQ(texts[0].find("File > Save keeps your changes"), std::string::npos) << texts[0];
+    keys(window("Tessarin", 20s, pid), "ctrl+s");
+    reply("the message telling that the save failed", "Return");
+    EXPECT_NE(texts[1].find("could not be saved"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("File > Backup on another disk"), std::string::npos) << texts[1];
+    ASSERT_EQ(crash(SIGKILL), -1);
 }
 
 } // namespace
