@@ -569,6 +569,7 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         int button; // 1 the default ("load", "the newer"), 2 the left one ("the older")
         const char *asked, *loaded;
         bool crashsavekept, autosavekept, librarycopied;
+        bool outside = false; // the library file changed by hand after it was written
     };
     const Case cases[] = {
         // An autosave that holds the crash save's work: only the autosave is asked about.
@@ -589,6 +590,10 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
          "Would you like to load it?", "From crash", false, false, false},
         {"the work went two ways", "r1:5", "-", "r2:1", 0, 1,
          "used again after that: the library file is newer", "Languages 1", true, false, false},
+        // A library file changed by hand: it is told so, with no time, and the default is the saved
+        // library, which holds the last work of the run that crashed.
+        {"a library file changed outside", "r1:5", "-", "r1:4", -7200, 1,
+         "The library file was changed outside Tessarin", "From crash", false, false, true, true},
     };
     const std::string oldbase = basefolder();
     int n = 0;
@@ -597,6 +602,11 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         const std::string base = *home / ("crashsave" + std::to_string(n) + "/");
         const std::string lib = *home / ("crashsave" + std::to_string(n++) + ".qv");
         put(lib, variant("Languages 1", c.librarywork));
+        if (c.outside) {
+            std::string text = slurp(lib);
+            text.insert(text.find('>', text.find("<TessarinDB")) + 1, "\n    <db name=\"By hand\" />");
+            put(lib, text);
+        }
         setbasefolder(base);
         makeappfolders();
         const std::string save = crashsavepathof(lib), autosave = autosavepathof(lib);
@@ -616,12 +626,14 @@ TEST_F(Shell, ACrashSaveOlderThanLaterWorkIsOfferedWithItByName)
         std::vector<std::string> asked;
         {
             MessageAnswerer answers(c.button);
+            if (c.outside) answers.seen = keepfirstbox("two_files_changed_outside.png");
             started = startprogram(lib, base);
             asked = answers.texts;
         }
         ASSERT_TRUE(started);
         ASSERT_GE(asked.size(), 1u);
         EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
+        if (c.outside) EXPECT_EQ(asked[0].find("newer"), std::string::npos) << asked[0];
         EXPECT_STREQ(thelibrary().root()->child(0)->name(), c.loaded);
         EXPECT_EQ(fs::exists(save), false) << "offered again at the next start";
         // The files kept aside, each named in the message after the question.

@@ -95,10 +95,12 @@ int envint(const char *name, int fallback)
 // library in memory starts as the newest one, as in the program (the last change announced by the
 // previous child), so the thread's first write is no older than what the autosave already holds.
 // Each change is announced before it is made, so whatever the autosave holds has been announced,
-// however late the kill comes.
+// however late the kill comes. As at the end of the program's start, the autosave file there is
+// the one the library was taken from.
 [[noreturn]] void changeforever(int first, int fd)
 {
     setgeneration(thelibrary().root(), first - 1);
+    markautosaved();
     setautosaveclock(runningclock);
     setautosavetime(0);
     setautosaveon(1);
