@@ -4,14 +4,18 @@
 // over, renamed over or deleted, except by an answer that names it as discarded. Such a file that
 // the start does not load is kept under a name of its own ("<name>.kept-<time>"), the user is told
 // where it is, and every later start offers it again until the user loads or discards it. A file
-// whose work another file holds is not asked about.
+// whose work the library file holds is not asked about; nor is one whose work another file holds
+// (the same work is offered once): it goes the way that file goes, discarded with it, or gone while
+// that file stays.
 //
 // Which file holds what is told by the work record each file carries (CLibrary::workstamp), never
 // by the file's time: an autosave written again without a change, or a clock set back, proves
-// nothing. A file whose body is no longer what was written (its check, xmlfilecheck, differs: an
-// edit by hand, a copy put back by another tool) holds work of its own that no other file holds.
+// nothing. A file whose body is no longer what was written (its check, xmlfilecheck, differs or is
+// gone: an edit by hand, a copy put back by another tool) holds work of its own that no other file
+// holds. An empty file holds none.
 //
-// The program and the tests run the same steps:
+// The start's steps around the plan, which the program and the tests both run, are in
+// files/RecoveryStart.h:
 //
 //     CRecoveryPlan plan = startplan(paths, crashsaveloads);
 //     answerstart(plan, ask, tell);   // the questions, each answer carried out, what to tell
@@ -101,9 +105,11 @@ class CRecoveryPlan
 
     // Once done, before the load: keeps every file that is not loaded and holds work the loaded
     // one lacks, moves what was discarded to its discarded name, removes a crash save or kept file
-    // that the loaded file holds. 1, or 0 when a file could not be kept: then nothing of it was
-    // changed, the start loads nothing that would later write over it (loadpath() is then the
-    // library file, and the autosave stays held, see keepautosaveheld()) and message() says so.
+    // that the loaded file (or a file that stays) holds, and holds the discarded files to their
+    // bound. Every start runs it, also one with nothing to ask. 1, or 0 when a file could not be
+    // kept: then nothing of it was changed, the start loads nothing that would later write over it
+    // (loadpath() is then the library file, and the autosave stays held, see keepautosaveheld())
+    // and message() says so.
     int carryout();
     // The library loads into lib and is saved to the library file: that file as it is now is
     // accounted for (carryout kept what it holds apart).
@@ -154,7 +160,8 @@ CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads);
 void answerstart(CRecoveryPlan &plan, const std::function<int(const sRecoveryQuestion &)> &ask,
                  const std::function<void(const std::string &)> &tell);
 // At Exit, after "Yes" saved the library file, or after "No" gave up this run's changes: removes
-// the autosave file when the library file holds its work apart from this run's own. Work loaded
-// from another file (a crash save, the autosave, a kept file) stays in the autosave, to be offered
-// again. 1 when no autosave file is left.
+// the autosave file when the library file holds its work apart from this run's own (a library file
+// changed outside the program since holds what it held before the change: the user changed it).
+// Work loaded from another file (a crash save, the autosave, a kept file) stays in the autosave, to
+// be offered again. 1 when no autosave file is left.
 int leaveautosave(const sStartPaths &paths, const CLibrary &lib);
