@@ -314,9 +314,12 @@ class Recovery : public UserFolder
                 for (const std::string &path : run.plan()->setaside())
                     if (path.find(".discarded-") != std::string::npos) discards.push_back(path);
             if (died) continue;
-            if (lib().busy && (*random)() % 10 == 0) {
-                log << ((*random)() % 2 ? " crash-while-loading" : " kill-while-loading");
-                crashstep(false);
+            // The process ends while the library loads (or just after, before the start is over: the
+            // same for the files, and a seed plays the same however fast the load).
+            if ((*random)() % 10 == 0) {
+                const bool crash = (*random)() % 2;
+                log << (crash ? " crash-while-loading" : " kill-while-loading");
+                if (crash) crashstep(false);
                 continue;
             }
             lib().join();
