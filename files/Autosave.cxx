@@ -8,6 +8,7 @@
 #include "library/Item.h"
 #include "library/Library.h"
 #include "library/PendingText.h"
+#include "platform/FileAccess.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -99,12 +99,14 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
     if (!alone) lock.lock();
     const bool autosavefile = !alone && path == autosavepath();
     // An autosave file changed outside the program holds work of its own: kept under a name of its
-    // own (the next start offers it) before it is written over.
+    // own (the next start offers it) before it is written over. What is no regular file is neither
+    // kept nor written over: the writer refuses it and says what it is.
     if (autosavefile) {
         const std::string now = fileprint(path);
-        if (!now.empty() && now != accounted && setasidefile(path, "kept", false).empty()) {
+        if (!now.empty() && now != accounted && pf_filekind(path) == PF_REGULAR &&
+            setasidefile(path, "kept", false).empty()) {
             seterror("Could not keep \"" + path +
-                     "\", which was changed outside Tessarin: " + std::strerror(errno));
+                     "\", which was changed outside Tessarin: " + pf_errortext(errno));
             return 0;
         }
     }

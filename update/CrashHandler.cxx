@@ -4,8 +4,8 @@
 #include "ReadBytes.h"
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
-#include "platform/FileAccess.h"
 #include "files/RecoveryStart.h"
+#include "platform/FileAccess.h"
 #include "platform/HttpPost.h"
 #include "platform/RunInChild.h"
 

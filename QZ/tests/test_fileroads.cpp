@@ -141,7 +141,9 @@ const std::vector<sRoad> &roads()
          }},
         {"note of a failed crash save", [](const std::string &) { return crashsavefailedpath(); },
          [](const std::string &) -> opt {
-             EXPECT_EQ(takecrashsavefailure(), "");
+             sStartPaths paths;
+             paths.crashfailed = crashsavefailedpath();
+             EXPECT_EQ(takecrashsavefailure(paths), "");
              return std::nullopt;
          }},
         {"settings load", any("qv_settings.xml"),
