@@ -228,6 +228,13 @@ class Recovery : public UserFolder
                 << q.path << " (" << record(q.path) << ") holds nothing the library file ("
                 << record(paths.library) << ") lacks, and was asked about after:" << log.str();
         }
+        // Where nothing was changed outside the program the words alone tell what a file holds,
+        // whatever its record says: a file asked about holds a word the library file lacks.
+        if (q.kind != RQ_TWOFILES && !HasFailure() && !touched && !in.empty()) {
+            EXPECT_FALSE(includes(wordsin(paths.library), in))
+                << q.path << " (" << record(q.path) << ") holds no word the library file ("
+                << record(paths.library) << ") lacks, and was asked about after:" << log.str();
+        }
         if (!HasFailure() && tells(q.path) && !in.empty())
             for (const auto &f : userfiles({q.path, paths.library})) {
                 if (!tells(f.first) || !includes(f.second, in)) continue;
@@ -383,6 +390,7 @@ class Recovery : public UserFolder
     void outside()
     {
         const std::string word = "x" + std::to_string(++typed);
+        touched = true;
         // A file to change: the library file, the autosave or a file kept earlier.
         std::vector<std::string> kept;
         for (const auto &f : userfiles())
@@ -539,6 +547,7 @@ class Recovery : public UserFolder
     sStartPaths paths;
     std::mt19937 *random = nullptr;
     bool autosave = true, loaded = false, copyfails = false, crashed = false, chosen = false;
+    bool touched = false; // a file was changed outside the program in this seed
     uint64_t autosaved = 0;
     int runs = 0, typed = 0;
     Words owed, thisrun;
@@ -566,7 +575,7 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
         log.str("");
         older.clear();
         runs = typed = 0;
-        copyfails = crashed = false;
+        copyfails = crashed = touched = false;
         std::mt19937 generator(seed);
         random = &generator;
         autosave = generator() % 4 != 0;
