@@ -296,7 +296,8 @@ void msgboxtitle(const char *title)
 
 sMsgForm msgformparts()
 {
-    makemsgform();
+    // Made when there is none yet; one on show keeps the layout its text gave it.
+    if (!g_form) makemsgform();
     return sMsgForm{g_form, g_text, g_icon, g_right, g_middle, g_left};
 }
 

@@ -48,7 +48,8 @@ Fl_Window *makemsgform();
 Fl_Window *centerwindow(Fl_Window *window, Fl_Widget *over, int onscreen);
 
 // The parts of the form, for the code that drives it in tests; middle and left are the buttons of
-// answers 1 and 2 as the question on show arranges them (a destroying question swaps them).
+// answers 1 and 2 as the question on show arranges them (a destroying question swaps them). A form
+// on show is left as its box laid it out.
 struct sMsgForm {
     Fl_Window *form;
     Fl_Widget *text, *icon;
