@@ -561,7 +561,10 @@ class Recovery : public UserFolder
 
 TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
 {
-    const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 12),
+    // Twenty seeds by default: among the first twenty are sequences that lose a word when a copy is
+    // never made, when Exit > No takes a crash save that was adopted, or when the check leaves out
+    // the bytes after it; fewer pass over some of them.
+    const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 20),
                    steps = setting("TESSARIN_RANDOM_STEPS", 60);
     for (unsigned seed = first; seed < first + seeds; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
