@@ -95,6 +95,9 @@ std::string savefailuretext(const std::string &path);
 // What keeps the changes when a write failed for want of room on the disk (error holds the system's
 // reason); "" for any other reason.
 std::string noroomtext(const std::string &error);
+// After a save of the library to path: tells where it kept the library file that was changed
+// outside the program, when the save kept one (the library's set-aside name is no longer before).
+void tellkeptaside(const std::string &path, const std::string &before);
 // Saves the library to path on the calling thread; 1 on success. A failure is shown to the user
 // (when a window can show it) and leaves the old file as it was.
 int cbSave(const char *path);

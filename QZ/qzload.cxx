@@ -159,23 +159,26 @@ std::string noroomtext(const std::string &error)
     return std::string();
 }
 
+void tellkeptaside(const std::string &path, const std::string &before)
+{
+    // A library file changed outside the program was kept under a name of its own first.
+    const std::string kept = thelibrary().asidepath();
+    if (kept == before || kept.empty() || !mainui || !mainui->winMain->shown()) return;
+    const std::string text = "The library file\n" + path +
+                             "\nwas changed outside Tessarin and holds work this library lacks. Tessarin "
+                             "kept it as\n" +
+                             kept +
+                             "\nbefore it saved the library, and offers it at every start until you load or "
+                             "discard it.";
+    msgbox(text.c_str(), mainui->winMain);
+}
+
 int cbSave(const char *path)
 {
     QZ_TRACE("");
     const std::string aside = thelibrary().asidepath();
     if (savelibraryfile(path) == 1) {
-        // A library file changed outside the program was kept under a name of its own first.
-        const std::string kept = thelibrary().asidepath();
-        if (kept != aside && !kept.empty() && mainui && mainui->winMain->shown()) {
-            const std::string text =
-                "The library file\n" + (path ? std::string(path) : thelibrary().savetarget()) +
-                "\nwas changed outside Tessarin and holds work this library lacks. Tessarin "
-                "kept it as\n" +
-                kept +
-                "\nbefore it saved the library, and offers it at every start until you load or "
-                "discard it.";
-            msgbox(text.c_str(), mainui->winMain);
-        }
+        tellkeptaside(path ? std::string(path) : thelibrary().savetarget(), aside);
         return 1;
     }
     std::string text = savefailuretext(path ? path : thelibrary().savetarget()) + ".";

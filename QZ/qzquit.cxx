@@ -43,6 +43,8 @@ int crasheditlockwait = 2000;
 namespace
 {
 std::atomic<int> quitting{0};
+// The library's set-aside name when the save of Exit > Yes began.
+std::string exitaside;
 
 std::string savepath()
 {
@@ -151,6 +153,8 @@ void isquit(void *)
         savefailed();
         return;
     }
+    // Told before the program ends, as File > Save tells it.
+    tellkeptaside(savepath(), exitaside);
     doquit(0);
     quitting = 0; // only when the end of the process was put off (tests)
 }
@@ -166,6 +170,7 @@ void quitwith(int answer)
     if (quitsessionhook && quitsessionhook() && quitbeforesavehook) quitbeforesavehook();
     // No new autosave while the library is written; one under way runs to its end. busy rises
     // before the worker starts, so no poll sees the save as over before it began.
+    exitaside = thelibrary().asidepath();
     if (!exitbegin(thelibrary(), savepath(), getsetint(SET_AUTOSAVE))) {
         msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
         return;

@@ -1009,7 +1009,25 @@ TEST_F(CrashFiles, FileSaveTellsWhereTheLibraryFileChangedOutsideWent)
     EXPECT_NE(texts[0].find(userfile(copies[0])), std::string::npos) << texts[0];
     EXPECT_NE(slurp(userfile(copies[0])).find("Vhand"), std::string::npos);
     EXPECT_EQ(slurp(userfile("qv_database.qv")).find("Vhand"), std::string::npos);
-    exityes();
+    // Exit > Yes over a library file changed outside again tells it, before the program ends.
+    handedit(userfile("qv_database.qv"), "Vexit");
+    owed.insert("Vexit");
+    keys(window("Tessarin", 20s, pid), "alt+F4");
+    const Window ask = window("Exit", 20s, pid);
+    ASSERT_NE(ask, 0u) << "no save question";
+    keys(ask, "Return");
+    reply("the message naming the file kept at Exit", "Return");
+    int status = 0;
+    for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(WIFEXITED(status)) << "the program did not end";
+    pid = -1;
+    check("Exit > Yes");
+    std::vector<std::string> now = kept("qv_database.qv");
+    ASSERT_EQ(now.size(), 2u);
+    const std::string second = now[0] == copies[0] ? now[1] : now[0];
+    EXPECT_NE(texts[1].find(userfile(second)), std::string::npos) << texts[1];
+    EXPECT_NE(slurp(userfile(second)).find("Vexit"), std::string::npos);
 }
 
 // A crash save that could not be written (the disk full: a limit on the size of the program's files
