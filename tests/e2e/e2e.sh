@@ -148,6 +148,19 @@ newuser() {
     chmod 700 "$work/$1/run"
 }
 userfolder() { echo "$work/$1/home/.local/share/Tessarin/user000"; }
+# User $1's trace log in plain text, a line each: "NNNNN:file:line:function:message".
+tracelines() { "$tool" trace "$work/$1/home/.local/share/Tessarin/data/qvdata.log"; }
+# The number of the last line of user $1's trace log; -1 while it has none.
+tracemark() {
+    local n
+    n=$(tracelines "$1" | tail -1 | cut -d: -f1)
+    echo "${n:--1}"
+}
+# Whether a line numbered after $2 in user $1's trace log holds the text $3.
+tracedafter() {
+    tracelines "$1" | awk -F: -v after="$2" -v text="$3" '$1 + 0 > after + 0 && index($0, text) { found = 1 }
+        END { exit !found }'
+}
 
 # Starts the program as user $1 with the further arguments; sets $pid. Update checks go to a
 # closed port on this machine, so no flow reaches the network. With $asuid set the program runs
@@ -705,7 +718,7 @@ flow_sessionedit() {
 # "insert image ..." and the example's picture in the "Import image ..." chooser. The saved card
 # holds the bold question and the picture (copied into Imgs under a name of its own).
 flow_card() {
-    local main u chooser
+    local main u chooser mark
     begin
     click "$main" 110 161 # German basics
     addcard "$main"
@@ -713,11 +726,15 @@ flow_card() {
     typetext "$main" "der Baum"
     keys "$main" Tab
     typetext "$main" "the tree "
+    mark=$(tracemark a)
     keys "$main" alt+e
     click "$main" 130 208 # Edit > insert image ...
     chooser=$(window "Import image ...")
     choosepath "$chooser" "$u/Imgs/apple.png"
     waitfor 10 gone "Import image ..." || die "the chooser stayed"
+    # The chosen picture is checked under a modal "Please wait" box, which takes the keys while it
+    # is up: the card has the picture once the editor has loaded it.
+    waitfor 20 tracedafter a "$mark" "Fl_RT_Image::load" || die "the picture was not inserted"
     keys "$main" alt+F4
     answerexit yes
     ended "$pid" 1

@@ -17,10 +17,12 @@
 //   qve2etool fits WINDOW                 whether the window with the frame its window manager
 //                                         announces lies inside the work area (exit code 0); else
 //                                         says where each is (exit code 1)
+//   qve2etool trace LOG                   the program's trace log in plain text, a line each
 //
 // All go through the program's own reader, restore, writer and exporter, so a flow compares the
 // file it left with what the program must have produced, whatever the layout of the file's text.
 #include "common/AppFolders.h"
+#include "common/TraceLog.h"
 #include "files/Backup.h"
 #include "files/WordListExport.h"
 #include "library/Library.h"
@@ -229,11 +231,19 @@ int main(int argc, char **argv)
     if (argc == 4 && std::string(argv[1]) == "infront") return infront(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "fits") return windowfits(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "wmstate") return wmstate(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "trace") {
+        // A log not written yet reads as empty.
+        std::ifstream in(argv[2], std::ios::binary);
+        std::string line;
+        while (std::getline(in, line))
+            std::printf("%s\n", traceunscrambleline(line).c_str());
+        return 0;
+    }
     std::string command = argc == 4 ? argv[1] : "";
     if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
                              "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN [WxH] | "
-                             "infront WINDOW OWNER | fits WINDOW | wmstate WINDOW\n");
+                             "infront WINDOW OWNER | fits WINDOW | wmstate WINDOW | trace LOG\n");
         return 2;
     }
     CLibrary &lib = thelibrary();
