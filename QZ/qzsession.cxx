@@ -229,6 +229,8 @@ void backtolibrary()
 // The record and summary of the ending session; with summary, the "Session information" window.
 void endsession(int summary, CDbTree *next)
 {
+    // The answer button's focus planned by the last question goes with the session.
+    Fl::remove_timeout(focusanswer);
     CDbTree *db = curdb();
     if (db) {
         CStatHistory &st = db->stats;

@@ -18,6 +18,8 @@
 
 #include <FL/Fl.H>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -36,9 +38,12 @@ inline bool startprogram(const std::string &library, const std::string &base)
 {
     resetoptions();
     startupdone = 0;
-    if (mainui) {
-        // A new start builds a new interface; the old one stays hidden.
-        mainui->winMain->hide();
+    Fl_Window *oldmain = mainui ? mainui->winMain : nullptr;
+    if (oldmain) {
+        // A new start builds a new interface; the old one stays hidden. Its card list still holds
+        // cards that the new start's load frees: were it shown again (a focus planned by the old
+        // interface, say), the pointer would reach them.
+        oldmain->hide();
         Fl::flush();
     }
     nosplash = 1;
@@ -56,6 +61,10 @@ inline bool startprogram(const std::string &library, const std::string &base)
     while (!startupdone && std::chrono::steady_clock::now() < until)
         Fl::wait(0.02);
     synth::settle();
+    if (oldmain && oldmain->shown()) {
+        ADD_FAILURE() << "the interface of the previous start was shown again";
+        return false;
+    }
     return startupdone == 1;
 }
 
