@@ -91,6 +91,8 @@ Fl_Help_View *helpview = nullptr;
 std::set<std::string> refusedpictures;
 // Refusals of pictures not yet told below the page.
 std::vector<std::string> untold;
+// True while the viewer lets go of the page it showed.
+bool leaving = false;
 
 // The key of a help picture in the shared list: a name below a device, which every open fails at
 // once (ENOTDIR), so that only the list answers to it.
@@ -177,6 +179,10 @@ const char *openpage(Fl_Help_View *view, const char *uri)
 {
     static CPfReadFile page; // open while the viewer reads it, until the next page
     static std::string opened;
+    // The viewer lets go of the page it showed: its pictures are not read again nor told.
+    leaving = true;
+    view->value(nullptr);
+    leaving = false;
     refusedpictures.clear();
     untold.clear();
     page.close();
@@ -221,7 +227,7 @@ const char *openpicture(const char *uri)
         known->release();
         return key.c_str();
     }
-    if (refusedpictures.count(path)) return standin();
+    if (leaving || refusedpictures.count(path)) return standin();
     std::string why;
     CFrameBuffer *fb = nullptr;
     CPfReadFile file;

@@ -92,6 +92,16 @@ Fl_Help_View *viewin(Fl_Group *g)
     return nullptr;
 }
 
+// The first button of a window (the help window's is "back").
+Fl_Button *buttonin(Fl_Group *g)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        if (auto *b = dynamic_cast<Fl_Button *>(g->child(i))) return b;
+        if (Fl_Button *b = buttonin(g->child(i)->as_group())) return b;
+    }
+    return nullptr;
+}
+
 Fl_Input *inputin(Fl_Group *g)
 {
     for (int i = 0; g && i < g->children(); ++i) {
@@ -343,6 +353,7 @@ TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
     };
     search("zebra");
     EXPECT_EQ(labelsin(win), "\"zebra\" is not on this page");
+    shot(win, "help-search");
     search("NEXT");
     EXPECT_EQ(labelsin(win), "");
     EXPECT_EQ(shownfile(), "Main View.htm");
@@ -367,7 +378,20 @@ TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
     EXPECT_EQ(shownfile(), "Second.htm");
     EXPECT_TRUE(showscolour(win, linked));
     EXPECT_FALSE(showscolour(win, own));
+    // Only the pictures of the page shown are told.
+    shown = view->value() ? view->value() : "";
+    EXPECT_EQ(shown.find("Not shown"), std::string::npos) << shown;
     shot(win, "help-linked");
+
+    // Back: the first page again, its picture drawn and the refused one told again.
+    Fl_Button *back = buttonin(win);
+    ASSERT_NE(back, nullptr);
+    synth::click(win, back->x() + back->w() / 2, back->y() + back->h() / 2);
+    synth::settle();
+    EXPECT_EQ(shownfile(), "Main View.htm");
+    EXPECT_TRUE(showscolour(win, own));
+    shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file"), std::string::npos) << shown;
 
     sethelpfolder("");
     helpviewer()->hide();
