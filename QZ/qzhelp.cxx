@@ -5,11 +5,15 @@
 #include "ui/MenuBars.h"
 
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
+#include "common/FrameBuffer.h"
 #include "common/gui/KeepInFront.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
+#include "platform/FileAccess.h"
+#include "richtext/PictureFile.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
@@ -20,12 +24,19 @@
 #include "widgets/WindowPlace.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Help_View.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Shared_Image.H>
 #include <FL/Fl_Window.H>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <set>
+#include <typeinfo>
 #include <vector>
 
 int (*sessionrunninghook)() = nullptr;
@@ -63,6 +74,249 @@ std::vector<RegisteredWindow> extrawindows;
 
 Fl_Help_Dialog *viewer = nullptr;
 Fl_Event_Dispatch helpbefore = nullptr;
+std::string helpfolderoverride;
+
+// ---- What the viewer reads ----------------------------------------------------------------------
+//
+// The viewer reads a page, a link's page and each picture of a page by name. Every such name passes
+// the viewer's link function, helplink, first: a page is opened through the file door and the
+// viewer reads the very file opened and checked there (its /proc/self/fd name); a picture is read
+// and decoded through the door and put into the toolkit's list of shared pictures, where the viewer
+// finds it without opening anything. Whatever the door refuses (a pipe, a device, a folder) is
+// never opened to be read and never waited on: a page refused is replaced by the refusal, a picture
+// refused is named below the page and a grey square stands in its place.
+
+Fl_Help_View *helpview = nullptr;
+// The pictures of the page shown that were refused: told once, not tried again at each drawing.
+std::set<std::string> refusedpictures;
+// Refusals of pictures not yet told below the page.
+std::vector<std::string> untold;
+// True while the viewer lets go of the page it showed.
+bool leaving = false;
+
+// The key of a help picture in the shared list: a name below a device, which every open fails at
+// once (ENOTDIR), so that only the list answers to it.
+const char kPictureKey[] = "/dev/null/help-picture";
+
+std::string lowered(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+std::string escapedhtml(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A help picture decoded here, kept in the shared list under its key.
+class CHelpPicture : public Fl_Shared_Image
+{
+  public:
+    static void keep(const std::string &key, Fl_RGB_Image *rgb)
+    {
+        CHelpPicture *p = new CHelpPicture(key.c_str(), rgb);
+        p->alloc_image_ = 1;
+        p->add();
+    }
+
+  private:
+    CHelpPicture(const char *key, Fl_RGB_Image *rgb) : Fl_Shared_Image(key, rgb) {}
+};
+
+// The local path a name of the viewer stands for ("file:" dropped); "" for any other scheme.
+std::string localpath(const char *uri)
+{
+    std::string path = uri ? uri : "";
+    if (path.compare(0, 5, "file:") == 0) path.erase(0, 5);
+    return !path.empty() && path[0] == '/' ? path : std::string();
+}
+
+// Names the refused pictures below the page, keeping the place the user reads.
+void tellrefused(void *)
+{
+    if (!helpview || untold.empty() || !helpview->value()) {
+        untold.clear();
+        return;
+    }
+    std::string note = "<hr><p><b>Not shown:</b></p><ul>";
+    for (const std::string &why : untold)
+        note += "<li>" + escapedhtml(why) + "</li>";
+    note += "</ul>";
+    untold.clear();
+    std::string text = helpview->value();
+    size_t end = lowered(text).rfind("</body>");
+    text.insert(end == std::string::npos ? text.size() : end, note);
+    const int top = helpview->topline();
+    helpview->value(text.c_str());
+    helpview->topline(top);
+}
+
+// The viewer shows the refusal of a page in its place.
+void showrefusal(Fl_Help_View *view, const std::string &why)
+{
+    const std::string page =
+        "<html><head><title>Help</title></head><body><h2>This help page cannot be shown</h2><p>" +
+        escapedhtml(why) + "</p></body></html>";
+    view->value(page.c_str());
+}
+
+const char *openpage(Fl_Help_View *view, const char *uri)
+{
+    static CPfReadFile page; // open while the viewer reads it, until the next page
+    static std::string opened;
+    // The viewer lets go of the page it showed: its pictures are not read again nor told.
+    leaving = true;
+    view->value(nullptr);
+    leaving = false;
+    refusedpictures.clear();
+    untold.clear();
+    page.close();
+    const std::string path = localpath(uri);
+    if (path.empty()) {
+        showrefusal(view, std::string("\"") + (uri ? uri : "") + "\" is no page of the help.");
+        return nullptr;
+    }
+    if (!page.open(path)) {
+        showrefusal(view, page.error());
+        return nullptr;
+    }
+    opened = page.name();
+    return opened.c_str();
+}
+
+// The key of a grey square that stands where a picture was refused (the viewer needs a picture for
+// every one a page names).
+const char *standin()
+{
+    static const std::string key = std::string(kPictureKey) + "-refused";
+    if (Fl_Shared_Image *known = Fl_Shared_Image::find(key.c_str())) {
+        known->release();
+        return key.c_str();
+    }
+    const int side = 16;
+    uchar *pixels = new uchar[side * side * 3];
+    std::memset(pixels, 0xC0, side * side * 3);
+    Fl_RGB_Image *rgb = new Fl_RGB_Image(pixels, side, side, 3);
+    rgb->alloc_array = 1;
+    CHelpPicture::keep(key, rgb);
+    return key.c_str();
+}
+
+const char *openpicture(const char *uri)
+{
+    static std::string key;
+    const std::string path = localpath(uri);
+    if (path.empty()) return standin();
+    key = kPictureKey + path;
+    if (Fl_Shared_Image *known = Fl_Shared_Image::find(key.c_str())) {
+        known->release();
+        return key.c_str();
+    }
+    if (leaving || refusedpictures.count(path)) return standin();
+    std::string why;
+    CFrameBuffer *fb = nullptr;
+    CPfReadFile file;
+    if (!file.open(path))
+        why = file.error();
+    else if (!(fb = readpicturefile(file.name(), fileext(path))))
+        why = "\"" + path + "\" is no picture the help can show.";
+    if (!fb) {
+        refusedpictures.insert(path);
+        untold.push_back(why);
+        if (!Fl::has_timeout(tellrefused)) Fl::add_timeout(0.0, tellrefused);
+        return standin();
+    }
+    uchar *pixels = new uchar[fb->bytes()];
+    std::memcpy(pixels, fb->data(), fb->bytes());
+    Fl_RGB_Image *rgb = new Fl_RGB_Image(pixels, fb->w(), fb->h(), fb->d());
+    rgb->alloc_array = 1;
+    fb->release();
+    delete fb;
+    CHelpPicture::keep(key, rgb);
+    return key.c_str();
+}
+
+// The viewer's link function: a picture by its kind, anything else is a page.
+const char *helplink(Fl_Widget *w, const char *uri)
+{
+    Fl_Help_View *view = static_cast<Fl_Help_View *>(w);
+    helpview = view;
+    const std::string kind = lowered(fileext(uri ? uri : ""));
+    if (kind == "png" || kind == "jpg" || kind == "jpeg" || kind == "gif" || kind == "bmp")
+        return openpicture(uri);
+    return openpage(view, uri);
+}
+
+// The help window's search field and the empty place beside it where a search tells its result.
+Fl_Input *findfield = nullptr;
+Fl_Box *findnote = nullptr;
+
+void tellfound(const std::string &words)
+{
+    if (findnote) {
+        findnote->copy_label(words.c_str());
+        findnote->redraw();
+    } else if (findfield) {
+        findfield->copy_tooltip(words.empty() ? nullptr : words.c_str());
+    }
+}
+
+// Enter in the search field: the next place of the text in the page shown, from the top again
+// after the last; the place beside the field says when the page has none.
+void findinpage(Fl_Widget *w, void *)
+{
+    static int from = 0;
+    static std::string last;
+    static const char *page = nullptr;
+    const std::string text = static_cast<Fl_Input *>(w)->value();
+    if (text != last || !helpview || helpview->value() != page) from = 0;
+    last = text;
+    page = helpview ? helpview->value() : nullptr;
+    if (text.empty() || !helpview) {
+        tellfound("");
+        return;
+    }
+    int at = helpview->find(text.c_str(), from);
+    if (at < 0 && from > 0) at = helpview->find(text.c_str(), 0);
+    from = at < 0 ? 0 : at;
+    tellfound(at < 0 ? "\"" + text + "\" is not on this page" : "");
+}
+
+// Gives the viewer's parts of the window what the program adds: the link function, the search that
+// tells when it finds nothing.
+void wireviewer(Fl_Group *g)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        Fl_Widget *w = g->child(i);
+        if (auto *view = dynamic_cast<Fl_Help_View *>(w)) {
+            view->link(helplink);
+            helpview = view;
+        } else if (auto *field = dynamic_cast<Fl_Input *>(w)) {
+            findfield = field;
+            field->callback(findinpage);
+        } else if (typeid(*w) == typeid(Fl_Box) && !(w->label() && *w->label()) && !findnote) {
+            findnote = static_cast<Fl_Box *>(w);
+            findnote->align(FL_ALIGN_INSIDE | FL_ALIGN_RIGHT | FL_ALIGN_CLIP);
+            findnote->labelsize(12);
+        }
+        wireviewer(w->as_group());
+    }
+}
 
 // Once only, in front of whatever looks at the events already (the card editors do): two
 // dispatchers installed twice would pass each event to one another without end.
@@ -220,7 +474,12 @@ std::string helppage(int topic)
 
 std::string helpfolder()
 {
-    return programfolder() + "help/";
+    return helpfolderoverride.empty() ? programfolder() + "help/" : helpfolderoverride;
+}
+
+void sethelpfolder(const std::string &folder)
+{
+    helpfolderoverride = folder;
 }
 
 Fl_Help_Dialog *helpviewer()
@@ -278,7 +537,6 @@ void showhelp(int topic)
     Fl_Window *from = ownerwindow(helpwindow());
     if (!from && mainui) from = mainui->winMain;
     Fl_Help_Dialog *v = helpviewer();
-    v->load((helpfolder() + page).c_str());
     if (!v->visible()) {
         sPlaceRect over;
         if (from) over = {from->x(), from->y(), from->w(), from->h()};
@@ -290,6 +548,9 @@ void showhelp(int topic)
         v->resize(r.x, r.y, r.w, r.h);
     }
     v->show();
+    // The window exists once shown: its viewer reads only through helplink from then on.
+    if (!helpview) wireviewer(helpwindow());
+    v->load((helpfolder() + page).c_str());
     keepinfront(from, helpwindow());
 }
 

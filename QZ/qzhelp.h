@@ -29,9 +29,13 @@ void registerhelpwindows();
 // the session window and the tool bar install them.
 extern int (*sessionrunninghook)();
 extern int (*statisticsshownhook)();
-// The folder that holds the help pages: "help/" beside the program.
+// The folder that holds the help pages: "help/" beside the program, or the folder given to
+// sethelpfolder ("" goes back to the program's).
 std::string helpfolder();
-// Opens the page of topic in the help viewer.
+void sethelpfolder(const std::string &folder);
+// Opens the page of topic in the help viewer. The viewer reads every page and picture through the
+// file door: a page that is no regular file shows the refusal instead, a picture refused is named
+// below its page.
 void showhelp(int topic);
 // The viewer (made on first use); it takes its clicks and keys also while a modal dialog is up.
 Fl_Help_Dialog *helpviewer();

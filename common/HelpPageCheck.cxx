@@ -446,17 +446,20 @@ void checkpathmarks(const std::string &text, std::vector<std::string> &faults)
 }
 
 // Every key named in a stretch of running text.
-void checkkeys(const std::string &text, const std::set<std::string> &known, std::vector<std::string> &faults)
+void checkkeys(const std::string &text, const std::set<std::string> &known, std::vector<std::string> &faults,
+               std::set<std::string> &named)
 {
-    for (const sKeyMention &k : keymentions(text))
+    for (const sKeyMention &k : keymentions(text)) {
+        named.insert(k.key);
         if (!known.count(k.key)) faults.push_back("key \"" + k.written + "\" that the program does not have");
+    }
 }
 
 // One bold text: a menu path ("A > B"), a key alone, an entry of the menus, or else something the
 // page's window shows (when the caller knows what its windows show).
 void checkbold(const std::string &text, const std::set<std::string> &menupaths,
                const std::set<std::string> &keys, const std::set<std::string> *shown, bool ownwindow,
-               std::vector<std::string> &faults)
+               std::vector<std::string> &faults, std::set<std::string> &named)
 {
     if (text.find('>') != std::string::npos) {
         // The entries as the menus show them, parted by single " > ".
@@ -469,20 +472,21 @@ void checkbold(const std::string &text, const std::set<std::string> &menupaths,
     }
     sKeyMention key;
     if (!text.empty() && keymention(text, 0, true, key) && key.length == text.size()) {
+        named.insert(key.key);
         if (!keys.count(key.key))
             faults.push_back("key \"" + key.written + "\" that the program does not have");
         return;
     }
-    checkkeys(text, keys, faults);
+    checkkeys(text, keys, faults, named);
     if (text.empty() || menupaths.count(text) || !shown || shown->count(text)) return;
     faults.push_back("bold \"" + text + "\" that " +
                      std::string(ownwindow ? "the page's window does not show" : "no window shows"));
 }
 
 // The bold texts (menu paths, keys, what the window shows), the keys and path marks in all text,
-// and that every <b> is closed.
+// and that every <b> is closed; the keys the page names go into named, its words into words.
 void checktext(const std::string &name, const std::vector<sPiece> &page, const sHelpNames &names,
-               std::vector<std::string> &faults)
+               std::vector<std::string> &faults, std::set<std::string> &named, std::string &words)
 {
     const std::set<std::string> known(names.menupaths.begin(), names.menupaths.end());
     std::set<std::string> keys;
@@ -507,17 +511,18 @@ void checktext(const std::string &name, const std::vector<sPiece> &page, const s
             } else if (tag == "/b" && bold == 0) {
                 faults.push_back("</b> without its <b>");
             } else if (tag == "/b" && --bold == 0) {
-                checkbold(squeeze(boldtext), known, keys, shown, ownwindow, faults);
+                checkbold(squeeze(boldtext), known, keys, shown, ownwindow, faults, named);
             }
             continue;
         }
         const std::string text = decode(p.text);
+        words += text;
         checkpathmarks(text, faults);
         if (bold) {
             boldtext += text;
             continue;
         }
-        checkkeys(text, keys, faults);
+        checkkeys(text, keys, faults, named);
         if (text.find('>') != std::string::npos)
             faults.push_back("menu path not in bold near " + near(text, text.find('>')));
     }
@@ -550,7 +555,17 @@ std::vector<std::string> checkhelppage(const std::string &name, const std::strin
     checkentities(text, faults);
     std::vector<sPiece> page = pieces(text);
     checklinks(name, page, helpanchors(text), folder, faults);
-    checktext(name, page, names, faults);
+    std::set<std::string> named;
+    std::string words;
+    checktext(name, page, names, faults, named, words);
+    auto keys = names.mustkeys.find(name);
+    if (keys != names.mustkeys.end())
+        for (const std::string &k : keys->second)
+            if (!named.count(canonicalkey(k))) faults.push_back("names no key \"" + k + "\"");
+    auto texts = names.musttexts.find(name);
+    if (texts != names.musttexts.end())
+        for (const std::string &t : texts->second)
+            if (words.find(t) == std::string::npos) faults.push_back("does not tell \"" + t + "\"");
     return faults;
 }
 

@@ -2,7 +2,8 @@
 // out-of-range character reference, no <b> left open), every link leads to a page of the help
 // folder and to a place that page has, every picture it shows is there, every menu path it names
 // ("File > Backup") is one the program's menus have, every key it names is one the program answers,
-// and what it sets in bold is something its window shows.
+// and what it sets in bold is something its window shows; a page names the keys and texts the
+// program says it must.
 //
 // A menu path is written in bold with "&gt;" between its entries, as the menus show them without
 // their access keys: <b>Help &gt; How do I ... &gt; Add a new card?</b>. A "&gt;" outside bold is
@@ -34,6 +35,10 @@ struct sHelpNames {
     // The texts each page's window shows, by page name; a page without an entry is held to the
     // entry "" (the texts of every window). Empty: bold texts are not checked.
     std::map<std::string, std::set<std::string>> windowtexts;
+    // What a page must name, by page name: keys (written as above, named where a key is named) and
+    // texts its words must hold (what a user has to know to use its window).
+    std::map<std::string, std::vector<std::string>> mustkeys;
+    std::map<std::string, std::vector<std::string>> musttexts;
 };
 
 // What a page can reach in its folder: whether a file of that name is there, and the places

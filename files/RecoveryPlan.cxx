@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -65,8 +66,13 @@ std::vector<std::string> setasidefiles(const std::vector<std::string> &paths, co
         if (path.empty()) continue;
         const std::string prefix = nameof(path) + tag + "-";
         const std::string dir = dirof(path);
-        DIR *d = ::opendir(dir.c_str());
-        if (!d) continue;
+        // Listed through a descriptor of the door, which waits on nothing that is no folder.
+        const int fd = pf_openfolder(dir);
+        DIR *d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!d) {
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
         while (const dirent *e = ::readdir(d)) {
             const std::string name = e->d_name;
             if (name.compare(0, prefix.size(), prefix) != 0) continue;

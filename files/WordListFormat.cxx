@@ -1,5 +1,8 @@
 #include "WordListFormat.h"
 
+const char *const wordlistessentials[] = {"UTF-8", "\"\"", "img: \"", "snd: \""};
+const int wordlistessentialcount = int(sizeof wordlistessentials / sizeof wordlistessentials[0]);
+
 const char *const wordlistlayoutnames[3] = {"Q<tab>A<return>", "Q<return>A<return>",
                                             "Q:...<return>A:...<return>"};
 

@@ -17,6 +17,11 @@ enum {
     WORDLIST_PREFIXED = 2, // "Q:...<return>A:...<return>": sides may run over several lines
 };
 
+// What whoever writes a word list must know, as the readers take it: the encoding, a quote doubled
+// inside a quoted CSV field, the picture and the sound mark of a side. The help names each.
+extern const char *const wordlistessentials[];
+extern const int wordlistessentialcount;
+
 // The entries of the "Mode" choice of both dialogs, by layout.
 extern const char *const wordlistlayoutnames[3];
 

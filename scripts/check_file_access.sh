@@ -13,13 +13,17 @@ set -euo pipefail
 build=$(realpath "$1")
 root=$(realpath "$2")
 
-# Functions that open, rename or remove a file given by its name (as the linker names them).
+# Functions that open, rename or remove a file given by its name (as the linker names them; the
+# toolkit's are C++ functions, named with their argument types).
 calls='^(open|open64|__open_2|__open64_2|openat|openat64|__openat_2|__openat64_2|creat|creat64'
 calls+='|fopen|fopen64|freopen|freopen64|tmpfile|tmpfile64|mkstemp|mkstemp64|mkostemp|mkostemp64'
 calls+='|mkstemps|mkstemps64|mkostemps|mkostemps64|mkdtemp'
 calls+='|rename|renameat|renameat2|unlink|unlinkat|remove|rmdir|truncate|truncate64'
 calls+='|link|linkat|symlink|symlinkat|mkfifo|mkfifoat|mknod|mknodat'
-calls+='|fl_fopen|fl_open|fl_unlink|fl_rename|fl_rmdir|gzopen|gzopen64|SDL_RWFromFile|Mix_LoadMUS)$'
+calls+='|fl_fopen|fl_open|fl_unlink|fl_rename|fl_rmdir|gzopen|gzopen64|SDL_RWFromFile|Mix_LoadMUS|Mix_LoadWAV'
+# ... that read a folder by its name, or run a program file or a shell by name.
+calls+='|opendir|scandir|scandir64|popen|system|execv|execve|execvp|execvpe|execl|execle|execlp'
+calls+='|posix_spawn|posix_spawnp|fl_filename_list|fl_file_chooser|fl_dir_chooser)(\(.*\))?$'
 # The same in the C++ library and the toolkit: file streams, the file-system library, and the
 # picture readers that take a file name.
 calls+='|^std::basic_(i|o)?fstream<|^std::basic_filebuf<.*>::open\('
@@ -27,6 +31,17 @@ calls+='|^std::filesystem::(__cxx11::)?(remove|remove_all|rename|copy|copy_file|
 calls+='|create_hard_link|create_symlink|create_directory_symlink|resize_file)\('
 calls+='|^Fl_(PNG|JPEG|BMP|GIF|XPM|XBM|PNM|SVG)_Image::Fl_(PNG|JPEG|BMP|GIF|XPM|XBM|PNM|SVG)_Image\(char const\*\)$'
 calls+='|^Fl_Shared_Image::get\(char const\*'
+# The toolkit's help viewer, file choosers and text buffers, which read the files they are given.
+calls+='|^Fl_Help_(View|Dialog)::load\(char const\*\)$|^Fl_File_Chooser::Fl_File_Chooser\('
+calls+='|^Fl_Native_File_Chooser::show\(\)$|^Fl_File_Browser::load\('
+calls+='|^Fl_Text_Buffer::(loadfile|appendfile|insertfile|savefile|outputfile)\('
+calls+='|^curl_easy_setopt$'
+# The options of libcurl that make it read or write a file by name: a call of curl_easy_setopt
+# counts when its source names one of them.
+curlpathoptions='CURLOPT_(COOKIEFILE|COOKIEJAR|CAINFO|CAPATH|CRLFILE|ISSUERCERT|SSLCERT|SSLKEY|NETRC_FILE'
+curlpathoptions+='|RANDOM_FILE|EGDSOCKET|ALTSVC|HSTS|SSH_PUBLIC_KEYFILE|SSH_PRIVATE_KEYFILE|SSH_KNOWNHOSTS'
+curlpathoptions+='|PROXY_CAINFO|PROXY_CAPATH|PROXY_CRLFILE|PROXY_ISSUERCERT|PROXY_SSLCERT|PROXY_SSLKEY'
+curlpathoptions+='|UNIX_SOCKET_PATH|ABSTRACT_UNIX_SOCKET|SSL_EC_CURVES_FILE|DOH_CAINFO)\b'
 
 # Folders whose code may use those calls, and why.
 allowedfolders=(
@@ -39,19 +54,32 @@ allowedfolders=(
     'tools/*' 'programs of the build that make the resource pack, pictures and the help check'
     'example/*' 'the program of the build that makes the example library'
 )
+# Files in those folders that are part of the program all the same.
+shipped=(
+    'tools/restarthelper.cxx' 'the restart helper ships beside the program and runs at every restart after a crash'
+)
 # Places in the program that may make one of those calls, the calls, and why.
 allowed=(
     'files/Archive.cxx' '^(openat|unlinkat)$'
     'a restore makes each media file new (O_CREAT | O_EXCL | O_NOFOLLOW) inside folders it opened itself, opens nothing else without O_NONBLOCK, and takes back only what it made'
     'richtext/PictureFile.cxx' '^Fl_(PNG|BMP|GIF)_Image::'
     'the picture readers get the name of a regular file the door has opened (/proc/self/fd/N), never the path itself'
-    'ui/WindowHelpers.cxx' '^Fl_PNG_Image::'
-    'a picture of no size is made from the empty name, which opens nothing'
+    'QZ/qzhelp.cxx' '^Fl_Help_Dialog::load\(char const\*\)$'
+    'the viewer reads only through its link function, which opens each page and picture through the door and hands the viewer the open file (/proc/self/fd/N) or the decoded picture'
+    'common/gui/FileChooserDialog.cxx' '^Fl_Native_File_Chooser::show\(\)$'
+    'the chooser only lists folders, its preview (which reads the file selected) off; the program opens the chosen path through the door'
+    'update/CrashHandler.cxx' '^execve$'
+    'the crash handler starts the restart helper beside the program (async-signal-safe); exec runs a regular file only and never waits on another kind'
+    'tools/restarthelper.cxx' '^posix_spawn$'
+    'the restart helper starts the program again by the path the program gave it; exec runs a regular file only and never waits on another kind'
 )
 
 # Whether code of source may make any of the calls.
 infreefolder() {
     local i
+    for ((i = 0; i < ${#shipped[@]}; i += 2)); do
+        [[ $1 == "${shipped[i]}" ]] && return 1
+    done
     for ((i = 0; i < ${#allowedfolders[@]}; i += 2)); do
         # shellcheck disable=SC2053
         [[ $1 == ${allowedfolders[i]} ]] && return 0
@@ -105,6 +133,12 @@ if [ ${#named[@]} -gt 0 ]; then
     done
 fi
 [ "$found" -gt 0 ] || { echo "no objects in $build"; exit 1; }
+if [ ${#objects[@]} -eq 0 ]; then
+    echo "nothing traced: none of the $found objects in $build leads to a source of the program under $root"
+    echo "(a dependency file beside each object names its source: a Ninja build keeps none, so build with"
+    echo "the Makefile generator; or the source root is wrong)"
+    exit 1
+fi
 
 bad=0
 declare -A told=()
@@ -112,12 +146,17 @@ while IFS=$'\t' read -r object symbol; do
     source=${sourceof[$object]:-}
     [ -n "$source" ] || continue
     isallowed "$source" "$symbol" && continue
+    if [ "$symbol" = curl_easy_setopt ]; then
+        option=$(grep -oE "$curlpathoptions" "$root/$source" | head -n 1) || true
+        [ -n "$option" ] || continue
+        symbol="curl_easy_setopt with $option"
+    fi
     key="$source $symbol"
     [ -n "${told[$key]:-}" ] && continue
     told[$key]=1
     echo "$source calls $symbol"
     bad=1
-done < <([ ${#objects[@]} -eq 0 ] || printf '%s\0' "${objects[@]}" | xargs -0 nm -A -u -C 2>/dev/null |
+done < <(printf '%s\0' "${objects[@]}" | xargs -0 nm -A -u -C 2>/dev/null |
     sed -n 's/^\([^:]*\):[[:space:]]*U \(.*\)$/\1\t\2/p' | calls="$calls" awk -F '\t' '$2 ~ ENVIRON["calls"]')
 
 if [ "$bad" -ne 0 ]; then

@@ -2,6 +2,8 @@
 
 #include "MainUI.h"
 
+#include "files/WordListFormat.h"
+
 #include <FL/Enumerations.H>
 #include <FL/Fl_Menu_Item.H>
 
@@ -23,6 +25,12 @@ const sProgramKey programkeys[] = {
     {FL_CTRL + 'd',     nullptr, "cloze, in the card editors"},
     {FL_ALT + FL_F + 4, nullptr, "quits, in every window (the Exit entry's shortcut)"},
     {'m',               nullptr, "over the screenshot: the magnifier on and off"},
+    {' ',               nullptr, "presses the focused button: in a session \"show answer\", then the answer "
+                                 "the focus is on"},
+    {FL_Up,             nullptr, "in a session with the card view: shows the answer, then turns the card"},
+    {FL_Down,           nullptr, "in a session with the card view: shows the answer, then turns the card"},
+    {FL_Left,           nullptr, "moves the focus to the button before it in a row of buttons"},
+    {FL_Right,          nullptr, "moves the focus to the button after it in a row of buttons"},
     {FL_SHIFT,          "click", "selects the cards from the first selected one to the one clicked, in the "
                                  "card list"},
     {FL_CTRL,           "click", "adds a card to the selection of the card list, or takes it out"},
@@ -30,6 +38,9 @@ const sProgramKey programkeys[] = {
 };
 // clang-format on
 const int programkeycount = int(sizeof programkeys / sizeof programkeys[0]);
+
+// The keys a learner answers a session with.
+const int sessionkeys[] = {' ', FL_Up, FL_Down, FL_Left, FL_Right, FL_Tab, FL_Enter};
 
 std::string keyname(int key, const char *mouse)
 {
@@ -105,5 +116,11 @@ sHelpNames helpnames()
     }
     for (int i = 0; i < programkeycount; ++i)
         names.keys.push_back(keyname(programkeys[i].key, programkeys[i].mouse));
+    // The session page names the keys of a session; the import page tells how a word list is
+    // written.
+    for (int key : sessionkeys)
+        names.mustkeys["Session View.htm"].push_back(keyname(key));
+    for (int i = 0; i < wordlistessentialcount; ++i)
+        names.musttexts["Import.htm"].push_back(wordlistessentials[i]);
     return names;
 }

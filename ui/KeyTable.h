@@ -30,5 +30,6 @@ std::string keyname(int key, const char *mouse = nullptr);
 std::vector<std::string> menushortcuts(const Fl_Menu_Item *table);
 
 // What the help pages may name: the paths and shortcuts of both menu bars and the program's keys
-// (no window texts: the caller adds those where it has the windows).
+// (no window texts: the caller adds those where it has the windows); and what they must name: the
+// keys of a session on the session page, the essentials of a word list on the import page.
 sHelpNames helpnames();

@@ -12,6 +12,7 @@
 #include "common/helpers.h"
 #include "files/Autosave.h"
 #include "library/RepRecord.h"
+#include "platform/Process.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 
@@ -47,10 +48,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 sSettingsState settingsstate;
 
@@ -508,15 +505,7 @@ void cbSettingsCancel(Fl_Widget *, void *)
 void cbExploreLibrary(Fl_Widget *, void *)
 {
     // The desktop's file manager opens the folder; the path is one argument, never shell text.
-    std::string path = settingsdialog().inLibPath->value();
-    char *argv[] = {const_cast<char *>("xdg-open"), const_cast<char *>(path.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-        // Reaped later by nobody waiting on it would leave a zombie; a detached wait is enough.
-        Fl::add_timeout(
-            5.0, [](void *p) { waitpid(pid_t(reinterpret_cast<intptr_t>(p)), nullptr, WNOHANG); },
-            reinterpret_cast<void *>(intptr_t(pid)));
-    }
+    pf_opendocument(settingsdialog().inLibPath->value());
 }
 
 namespace

@@ -183,6 +183,8 @@ void showfloatmsg(const char *text, int w, int h)
     msg->show();
 }
 
+static void quiet(const char *, ...) {}
+
 Fl_PNG_Image *loadpng(int id)
 {
     QZ_TRACE("");
@@ -190,9 +192,15 @@ Fl_PNG_Image *loadpng(int id)
     int size = 0;
     unsigned char *data = readpackitem(id, size);
     if (!data || size <= 0) {
-        // No entry, or one the pack leaves empty: a picture of no size, without the reader's warning.
+        // No entry, or one the pack leaves empty: a picture of no size, without the reader's warning,
+        // from bytes that are no PNG (the reader given a name would open a file of that name).
         std::free(data);
-        return new Fl_PNG_Image("");
+        static const unsigned char none[1] = {0};
+        void (*warn)(const char *, ...) = Fl::warning;
+        Fl::warning = quiet;
+        auto *empty = new Fl_PNG_Image("picture", none, int(sizeof none));
+        Fl::warning = warn;
+        return empty;
     }
     auto *img = new Fl_PNG_Image("picture", data, size);
     std::free(data);

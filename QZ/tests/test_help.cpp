@@ -6,6 +6,9 @@
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 #include "qzhelp.h"
+#include "testsupport/MediaBytes.h"
+#include "testsupport/SpecialNodes.h"
+#include "testsupport/TempDir.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
@@ -14,16 +17,19 @@
 #include "widgets/menu/MenuWindow.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Help_View.H>
+#include <FL/Fl_Input.H>
 #include <FL/filename.H>
 
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <typeinfo>
 
 namespace
 {
@@ -75,6 +81,56 @@ std::string shownfile()
                 return view->filename() ? fl_filename_name(view->filename()) : "";
     }
     return "";
+}
+
+Fl_Help_View *viewin(Fl_Group *g)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        if (auto *view = dynamic_cast<Fl_Help_View *>(g->child(i))) return view;
+        if (Fl_Help_View *view = viewin(g->child(i)->as_group())) return view;
+    }
+    return nullptr;
+}
+
+// The first button of a window (the help window's is "back").
+Fl_Button *buttonin(Fl_Group *g)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        if (auto *b = dynamic_cast<Fl_Button *>(g->child(i))) return b;
+        if (Fl_Button *b = buttonin(g->child(i)->as_group())) return b;
+    }
+    return nullptr;
+}
+
+Fl_Input *inputin(Fl_Group *g)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        if (auto *field = dynamic_cast<Fl_Input *>(g->child(i))) return field;
+        if (Fl_Input *field = inputin(g->child(i)->as_group())) return field;
+    }
+    return nullptr;
+}
+
+// The labels of the plain boxes of a window, as they are drawn (a box without one adds nothing).
+std::string labelsin(Fl_Group *g)
+{
+    std::string out;
+    for (int i = 0; g && i < g->children(); ++i) {
+        Fl_Widget *w = g->child(i);
+        if (typeid(*w) == typeid(Fl_Box) && w->visible() && w->label()) out += w->label();
+        out += labelsin(w->as_group());
+    }
+    return out;
+}
+
+// Whether the window shows a pixel of that colour.
+bool showscolour(Fl_Window *win, const unsigned char rgb[3])
+{
+    synth::Snapshot s = synth::snapshot(win);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (std::memcmp(s.at(x, y), rgb, 3) == 0) return true;
+    return false;
 }
 
 int shortcut(Fl_Window *win, int keysym, const char *text, int state)
@@ -228,6 +284,117 @@ TEST(ContextHelp, ViewerShowsTheMainPage)
     ASSERT_NE(w, nullptr);
     shot(w, "help");
     v->hide();
+    hideall();
+}
+
+// The viewer reads pages and their pictures through the file door only. A page that is a pipe is
+// refused at once and the viewer shows why; a picture that is a pipe is named below its page. The
+// page's own pictures show, and a link leads to a page in another folder whose pictures, named
+// relative to it, show as well.
+TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    std::string why;
+    ASSERT_TRUE(specialnodesdetail::fifo(dir / "Introduction.htm", why)) << why;
+    ASSERT_TRUE(specialnodesdetail::fifo(dir / "pipe.png", why)) << why;
+    std::filesystem::create_directory(dir / "More");
+    put(dir / "Main View.htm",
+        "<html><head><title>Main</title></head><body><p><a href=\"More/Second.htm\">NEXT NEXT NEXT NEXT "
+        "NEXT NEXT</a></p><h2>Main</h2><p><img src=\"own.png\" width=\"80\" height=\"60\"></p>"
+        "<p><img src=\"pipe.png\" width=\"80\" height=\"60\"></p></body></html>");
+    put(dir / "own.png", mediabytes::png(0));
+    put(dir / "More/Second.htm", "<html><body><h2>Second</h2><p><img src=\"pic.png\" width=\"80\" "
+                                 "height=\"60\"></p></body></html>");
+    put(dir / "More/pic.png", mediabytes::png(100));
+    sethelpfolder(dir.path());
+    const unsigned char own[3] = {0, 0, 200}, linked[3] = {100, 0, 100}; // each picture's first pixel
+
+    // F1 with nothing up: the introduction, a pipe.
+    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+    synth::settle();
+    Fl_Window *win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    Fl_Help_View *view = viewin(win);
+    ASSERT_NE(view, nullptr);
+    std::string shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("This help page cannot be shown"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Introduction.htm&quot; is not a regular file: it is a pipe"), std::string::npos)
+        << shown;
+
+    // F1 in the main window: its page with its picture; the pipe is named below it.
+    helpviewer()->hide();
+    u->winMain->show();
+    synth::settle();
+    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+    synth::settle();
+    win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(shownfile(), "Main View.htm");
+    shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("<b>Not shown:</b>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file: it is a pipe"), std::string::npos) << shown;
+    EXPECT_TRUE(showscolour(win, own));
+    shot(win, "help-pictures");
+
+    // The search field: a word the page lacks is told beside it, one it has is found.
+    Fl_Input *field = inputin(win);
+    ASSERT_NE(field, nullptr);
+    const auto search = [&](const char *word) {
+        synth::click(win, field->x() + field->w() / 2, field->y() + field->h() / 2);
+        synth::key(win, 'a', FL_CTRL, "\001");
+        for (const char *c = word; *c; ++c) {
+            const char text[2] = {*c, 0};
+            synth::key(win, *c, 0, text);
+        }
+        synth::key(win, FL_Enter, 0, "\r");
+        synth::settle();
+    };
+    search("zebra");
+    EXPECT_EQ(labelsin(win), "\"zebra\" is not on this page");
+    shot(win, "help-search");
+    search("NEXT");
+    EXPECT_EQ(labelsin(win), "");
+    EXPECT_EQ(shownfile(), "Main View.htm");
+
+    // The link, clicked: the page in the other folder, with its picture.
+    int linkx = -1, linky = -1; // a pixel of the link's blue text, in the page's first lines
+    {
+        synth::Snapshot shown = synth::snapshot(win);
+        for (int y = view->y(); y < view->y() + 60 && linky < 0; ++y)
+            for (int x = view->x(); x < view->x() + 200 && linky < 0; ++x) {
+                const unsigned char *p = shown.at(x, y);
+                if (p[0] < 100 && p[1] < 100 && p[2] > 180) linkx = x, linky = y;
+            }
+    }
+    ASSERT_GE(linky, 0);
+    // Pressed and released at one place, which the toolkit counts as a click, as it does the server's.
+    synth::send(win, FL_PUSH, linkx, linky);
+    synth::setmouse(win, FL_RELEASE, linkx, linky);
+    Fl::e_is_click = 1;
+    Fl::handle(FL_RELEASE, win);
+    synth::settle();
+    EXPECT_EQ(shownfile(), "Second.htm");
+    EXPECT_TRUE(showscolour(win, linked));
+    EXPECT_FALSE(showscolour(win, own));
+    // Only the pictures of the page shown are told.
+    shown = view->value() ? view->value() : "";
+    EXPECT_EQ(shown.find("Not shown"), std::string::npos) << shown;
+    shot(win, "help-linked");
+
+    // Back: the first page again, its picture drawn and the refused one told again.
+    Fl_Button *back = buttonin(win);
+    ASSERT_NE(back, nullptr);
+    synth::click(win, back->x() + back->w() / 2, back->y() + back->h() / 2);
+    synth::settle();
+    EXPECT_EQ(shownfile(), "Main View.htm");
+    EXPECT_TRUE(showscolour(win, own));
+    shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file"), std::string::npos) << shown;
+
+    sethelpfolder("");
+    helpviewer()->hide();
     hideall();
 }
 

@@ -9,6 +9,9 @@
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 #include "qzhelp.h"
+#include "qzimages.h"
+#include "qzrebar.h"
+#include "sessionview/Fl_Group_Session.h"
 #include "testsupport/SyntheticEvents.h"
 #include "ui/AppDialogs.h"
 #include "ui/KeyTable.h"
@@ -53,6 +56,30 @@ void collect(const Fl_Widget *w, std::set<std::string> &out)
     if (const Fl_Group *g = const_cast<Fl_Widget *>(w)->as_group())
         for (int i = 0; i < g->children(); ++i)
             collect(g->child(i), out);
+}
+
+// The media and internet dialogs as the program shows them, their buttons given their pictures,
+// whichever test built them before.
+CScreenshotDialog &screenshotasshown()
+{
+    setscreenshotdecorator(decoratescreenshot);
+    decoratescreenshot(buildscreenshotdialog());
+    return buildscreenshotdialog();
+}
+CRecordDialog &recordasshown()
+{
+    setrecorddecorator(decoraterecord);
+    decoraterecord(buildrecorddialog());
+    return buildrecorddialog();
+}
+CInternetDialog &internetasshown()
+{
+    setinternetdecorator(decorateinternetband);
+    if (CInternetDialog *d = internetdialog()) {
+        decorateinternetband(*d);
+        return *d;
+    }
+    return buildinternetdialog();
 }
 
 void hideall()
@@ -100,9 +127,9 @@ TEST(HelpPages, NameOnlyWhatTheProgramHas)
         {exportdialog().window, 0, 0},
         {backupdialog().window, 0, 0},
         {restoredialog().window, 0, 0},
-        {buildscreenshotdialog().window, 0, 0},
-        {buildrecorddialog().window, 0, 0},
-        {buildinternetdialog().window, 0, 0},
+        {screenshotasshown().window, 0, 0},
+        {recordasshown().window, 0, 0},
+        {internetasshown().window, 0, 0},
     };
     hideall();
     session = stats = 0;
@@ -122,6 +149,20 @@ TEST(HelpPages, NameOnlyWhatTheProgramHas)
         everywhere.insert(texts.begin(), texts.end());
         if (page != general) names.windowtexts[page].insert(texts.begin(), texts.end());
         hideall();
+    }
+    {
+        // The session bar of the main window is built with the program's session set-up, which
+        // this test does not run (an earlier test of the process may have): a panel of its own
+        // shows the same buttons.
+        Fl_Group *keep = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        Fl_Group_Session panel(0, 0, 1060, 60);
+        panel.end();
+        Fl_Group::current(keep);
+        std::set<std::string> texts;
+        collect(&panel, texts);
+        everywhere.insert(texts.begin(), texts.end());
+        names.windowtexts["Session View.htm"].insert(texts.begin(), texts.end());
     }
     sessionrunninghook = nullptr;
     statisticsshownhook = nullptr;

@@ -1130,3 +1130,91 @@ TEST_F(Sessions, Screenshots)
     ok(mainui->winSessionInfo);
 }
 } // namespace
+
+// The keys the help's session page names do what it says, in the card view and in the classic
+// view: the focus waits on "show answer", Space presses the focused button, the answer comes with
+// the focus on "fair", Right and Left, Tab and Shift+Tab move it and stop at the ends, Enter
+// presses nothing, and only in the card view Up or Down shows the answer and then turns the card.
+TEST_F(Sessions, KeysAsTheHelpTellsThem)
+{
+    for (int classic : {0, 1}) {
+        SCOPED_TRACE(classic ? "classic view" : "card view");
+        start({{"Keys",
+                {{"x", -1, 2.5f, 4, 10, 4, 0}, {"y", -1, 2.5f, 4, 10, 4, 0}, {"z", -1, 2.5f, 4, 10, 4, 0}}}});
+        putsetint(SET_CARDVIEW, classic);
+        select("Keys");
+        press(tbRepeat);
+        ok(mainui->winRepetition);
+        Fl_Group_Session *panel = sessiongroup();
+        Fl_Card_Anim *cards = panel->cardview;
+        const auto focused = [] {
+            for (int i = 0; i < 50 && Fl::focus() == nullptr; ++i)
+                Fl::wait(0.01);
+            Fl_Widget *f = Fl::focus();
+            return std::string(f && f->tooltip() ? f->tooltip() : "");
+        };
+        const auto type = [&](int sym, int state = 0, const char *text = "") {
+            key(mainui->winMain, sym, state, text);
+            // a turn of the card ends before the next key
+            for (int i = 0; i < 300 && cards->state() != CCardMotion::STATIC; ++i)
+                Fl::wait(0.01);
+            settle();
+        };
+        const auto face = [&] { return cards->current(); }; // the face the card view draws
+        ASSERT_EQ(cards->visible() != 0, classic == 0);
+        ASSERT_EQ(panel->mode(), Fl_Group_Session::QUESTION);
+        EXPECT_EQ(focused(), "show answer");
+        sItem *first = curitem();
+
+        type(' ', 0, " ");
+        EXPECT_EQ(panel->mode(), Fl_Group_Session::RATING);
+        EXPECT_EQ(focused(), "fair");
+        const struct {
+            const char *name;
+            int sym, state;
+            const char *text, *focus;
+        } moves[] = {
+            {"Right", FL_Right, 0, "", "good"},
+            {"Right", FL_Right, 0, "", "excellent"},
+            {"Right at the last", FL_Right, 0, "", "excellent"},
+            {"Shift+Tab", FL_Tab, FL_SHIFT, "\t", "good"},
+            {"Tab", FL_Tab, 0, "\t", "excellent"},
+            {"Tab at the last", FL_Tab, 0, "\t", "excellent"},
+            {"Left", FL_Left, 0, "", "good"},
+            {"Left", FL_Left, 0, "", "fair"},
+            {"Left", FL_Left, 0, "", "problematic"},
+            {"Left", FL_Left, 0, "", "no clue"},
+            {"Left at the first", FL_Left, 0, "", "no clue"},
+            {"Shift+Tab at the first", FL_Tab, FL_SHIFT, "\t", "no clue"},
+            {"Enter", FL_Enter, 0, "\r", "no clue"},
+        };
+        for (const auto &m : moves) {
+            SCOPED_TRACE(m.name);
+            type(m.sym, m.state, m.text);
+            EXPECT_EQ(panel->mode(), Fl_Group_Session::RATING);
+            EXPECT_EQ(focused(), m.focus);
+            EXPECT_EQ(curitem(), first);
+        }
+        // Up turns the card in the card view, and does nothing in the classic view.
+        Fl_Widget *const before = face();
+        type(FL_Up);
+        EXPECT_EQ(face() != before, classic == 0);
+        type(FL_Down);
+        EXPECT_EQ(face(), before);
+        EXPECT_EQ(focused(), "no clue");
+
+        // Space gives the focused answer: the next question, the focus on "show answer".
+        type(' ', 0, " ");
+        EXPECT_NE(curitem(), first);
+        EXPECT_EQ(first->currecord().ef < 2.5f, true); // "no clue" lowers the E-factor
+        EXPECT_EQ(panel->mode(), Fl_Group_Session::QUESTION);
+        EXPECT_EQ(focused(), "show answer");
+        // Down shows the answer in the card view only.
+        type(FL_Down);
+        EXPECT_EQ(panel->mode(), classic ? Fl_Group_Session::QUESTION : Fl_Group_Session::RATING);
+        EXPECT_EQ(focused(), classic ? "show answer" : "fair");
+        stopsession(0);
+        mainui->winSessionInfo->hide();
+        settle();
+    }
+}

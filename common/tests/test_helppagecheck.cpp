@@ -150,6 +150,35 @@ TEST(HelpPageCheck, BoldNamesWhatTheWindowShows)
     }
 }
 
+// A page names the keys and texts the program says it must: a key counts where the page names a
+// key (alone in bold, before "key", or as a combination), a text wherever the page's words hold it.
+TEST(HelpPageCheck, APageNamesWhatItMust)
+{
+    sHelpNames n = names();
+    n.keys.insert(n.keys.end(), {"Space", "Up", "Tab"});
+    n.mustkeys["Keys.htm"] = {"Space", "Up", "Tab", "Shift+Tab"};
+    n.musttexts["Format.htm"] = {"UTF-8", "img: \""};
+    n.keys.push_back("Shift+Tab");
+    struct Case {
+        const char *page, *body, *fault;
+    } cases[] = {
+        {"Keys.htm", "<b>Space</b> shows, the <b>Up</b> key turns, Tab and Shift+Tab move", nullptr},
+        {"Keys.htm", "<b>Up</b> turns, <b>Tab</b> and <b>Shift+Tab</b> move; space goes on",
+         "names no key \"Space\""},
+        {"Keys.htm", "<b>Space</b> shows, up turns, Tab and Shift+Tab move", "names no key \"Up\""},
+        {"Keys.htm", "<b>Space</b>, <b>Up</b> and <b>Tab</b>", "names no key \"Shift+Tab\""},
+        {"Format.htm", "UTF-8 text; <tt>img: &quot;/path/cat.png&quot;</tt> for a picture", nullptr},
+        {"Format.htm", "UTF-8 text; <tt>img:/path/cat.png</tt> for a picture", "does not tell \"img: \"\""},
+        {"Format.htm", "plain text; <tt>img: \"/path/cat.png\"</tt>", "does not tell \"UTF-8\""},
+        // Another page need not name them.
+        {"Other.htm", "nothing", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.body);
+        expectfault(checkhelppage(c.page, page(c.body), folder(), n), c.fault);
+    }
+}
+
 TEST(HelpPageCheck, KeysCompareInOneForm)
 {
     const struct {
