@@ -36,6 +36,7 @@
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -455,4 +456,61 @@ TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
         run(seed, steps);
         if (HasFailure()) return;
     }
+}
+
+// A card whose question is too large for the editor: its answer takes changes, its question shows
+// why it takes none, and takes no focus. The commands that change a card text act on the editor
+// the focus is in (the question's with the focus elsewhere), and are lit exactly while that one
+// takes changes, as the focus comes and goes by clicks and Tab.
+TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Fl_Window *win = mainui->winMain;
+    Fl_List_Single *list = cardlistwidget();
+    sItem *card = db(CARDS)->item(0);
+    std::string big = "{\\rtf1\\ansi ";
+    big.append(Fl_Rich_Text_Single::SIDE_LIMIT, 'a');
+    big += "}";
+    card->setquestion(big.c_str());
+    const int viewtop = list->parent()->y() + Fl::box_dy(list->parent()->box());
+    const int rowx = list->x() + 60, rowy = viewtop + list->headerheight() + list->rowheight() / 2 - list->firstvisible();
+    synth::click(win, rowx, rowy);
+    synth::settle();
+    ASSERT_EQ(list->nselected(), 1);
+    ASSERT_EQ(rowcard(list, list->selectedrow()), card);
+    ASSERT_TRUE(rtquestion->refused());
+    ASSERT_TRUE(rtanswer->editable());
+    auto lit = [&](const char *how, bool on) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(Fl::focus() == rtanswer, on) << "the focus in the answer";
+        for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
+                                  tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
+            EXPECT_EQ(t->active() != 0, on) << "the format tool \"" << t->tooltip() << "\"";
+        EXPECT_EQ(fontsizefield->active() != 0, on) << "the size field";
+        for (const char *label : EDITS)
+            EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, on) << "Edit > " << label;
+    };
+    auto clickin = [&](Fl_Rich_Text_Single *e) {
+        synth::click(win, e->x() + e->w() / 2, e->y() + std::min(e->h() / 2, 20));
+        Fl::check();
+    };
+    lit("the row clicked", false);
+    clickin(rtanswer);
+    lit("a click in the answer", true);
+    clickin(rtquestion);
+    lit("a click in the refused question", true);
+    synth::key(win, FL_Tab);
+    Fl::check();
+    lit("Tab from the answer", false);
+    clickin(rtanswer);
+    lit("a click in the answer again", true);
+    // Bold reaches the answer; the question keeps its text as it came.
+    synth::click(tbBold->window(), tbBold->x() + tbBold->w() / 2, tbBold->y() + tbBold->h() / 2);
+    synth::key(win, 'x', 0, "x");
+    writependingtext();
+    EXPECT_NE(card->answer().find("\\b"), std::string::npos) << card->answer();
+    EXPECT_TRUE(card->question() == big);
+    synth::click(win, rowx, rowy);
+    Fl::check();
+    lit("the row clicked again", false);
 }
