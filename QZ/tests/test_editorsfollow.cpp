@@ -234,9 +234,10 @@ void invariant(const std::string &step)
         EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, takes) << "Edit > " << label;
 }
 
-// Picks a swatch of the colour palette once it is up, or closes it with Escape (swatch -1).
+// Picks a swatch of the colour palette once it is up, or closes it with Escape (swatch -1). It looks
+// again until the palette is up: it is taken away once the press on the tool has returned.
 struct Palette {
-    int swatch = -1, tries = 0;
+    int swatch = -1;
 } palette;
 void pickcolour(void *)
 {
@@ -251,7 +252,7 @@ void pickcolour(void *)
             }
             return;
         }
-    if (++palette.tries < 250) Fl::repeat_timeout(0.02, pickcolour);
+    Fl::repeat_timeout(0.02, pickcolour);
 }
 
 void EditorsFollow::run(unsigned seed, int steps, bool wide)
@@ -480,7 +481,7 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
                 synth::mouse(win, FL_PUSH, x, y, 1, 0, 1);
                 synth::mouse(win, FL_RELEASE, x, y, 1, 0, 1);
             }
-            palette = {pick(5) - 1, 0};
+            palette = {pick(5) - 1};
             what += "the colour tool, " +
                     (palette.swatch < 0 ? std::string("Escape") : "swatch " + std::to_string(palette.swatch));
             Fl::add_timeout(0.0, pickcolour);
@@ -578,6 +579,7 @@ TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
         run(seed, steps);
         if (HasFailure()) return;
     }
+    // The wide run fails with a step of a band held past the list's edge that tells nothing.
     run(3u, steps, true);
 }
 
