@@ -353,6 +353,9 @@ int setupbrowser()
     // An edited card side goes back into its card.
     cardtextchanged = [](Fl_Rich_Text_Single *editor) { cbrt(editor, nullptr); };
     cardtextholdback();
+    // The commands that change a card text act on the editor the focus is in, which may take changes
+    // when the other does not: they follow the focus from editor to editor.
+    Fl_Rich_Text_Single::focuswatch(editcommandsfollow);
     setuptree();
     setup_list(cardlistwidget());
     createinfo(mainui->winMain);

@@ -26,6 +26,7 @@ static Fl_RT_Fltk_Metrics fltk_metrics;
 
 void (*Fl_Rich_Text_Single::drophandler_)(Fl_Rich_Text_Single *, const std::string &, int) = nullptr;
 Fl_Rich_Text_Single *Fl_Rich_Text_Single::lastfocus_ = nullptr;
+void (*Fl_Rich_Text_Single::focuswatch_)() = nullptr;
 
 Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label)
     : Fl_Single_Widget(x, y, w, h, label)
@@ -527,8 +528,11 @@ int Fl_Rich_Text_Single::handle(int event)
             redraw();
         }
         return 1;
-    case FL_ENTER:
     case FL_UNFOCUS:
+        if (focuswatch_) focuswatch_();
+        redraw();
+        return 1;
+    case FL_ENTER:
         redraw();
         return 1;
     case FL_LEAVE:
@@ -545,6 +549,7 @@ int Fl_Rich_Text_Single::handle(int event)
         // shows that.
         Fl_RT_Engine_State s = currentstate();
         if (engine_->statecallback() && engine_->notifying()) engine_->statecallback()(&s);
+        if (focuswatch_) focuswatch_();
         redraw();
         return 1;
     }

@@ -23,6 +23,7 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     int acceptdrop_ = 0;
     static void (*drophandler_)(Fl_Rich_Text_Single *, const std::string &, int);
     static Fl_Rich_Text_Single *lastfocus_;
+    static void (*focuswatch_)();
     unsigned char droppending_ = 0;
     int accepttab_ = 1;
     std::string rtf_;
@@ -158,6 +159,9 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     static void dropfilehandler(DropFileHandler h) { drophandler_ = h; }
     // The editor that got the keyboard focus last (null once it is destroyed).
     static Fl_Rich_Text_Single *lastfocused() { return lastfocus_; }
+    // Who is told, for every editor, once the keyboard focus has come to it or left it (the focus is
+    // then where it went).
+    static void focuswatch(void (*watch)()) { focuswatch_ = watch; }
     void accepttab(int v) { accepttab_ = v; }
     int accepttab() const { return accepttab_; }
     void bgcolor(Fl_Color c) { bgcolor_ = c; }

@@ -4,12 +4,13 @@
 // three row boundaries and back, with and without Shift and Ctrl; selected rows dragged out onto
 // the editors, the tree and the list (the drop goes where the server's pointer is); arrow keys;
 // Items > Select All and Unselect; Edit > Undo, Redo, Cut, Paste, Delete and "insert image ...";
-// the format tools; clicks and double clicks in the editors, typed letters and pastes. After every
-// step: the editors take changes exactly while one row is selected, and then they hold its card;
-// the count line names the selection; the commands and tools that change a card are dimmed exactly
-// while the editors take none; each editor shows what its card holds (none: nothing). At the end
-// the saved file holds what the cards hold. A run's seed and length: TESSARIN_RANDOM_SEED,
-// TESSARIN_RANDOM_STEPS.
+// the format tools; clicks and double clicks in the editors, typed letters and pastes; in a wide
+// run also BackSpace, Delete, Return and Tab, middle clicks in the editors, the colour palette and
+// the size list. After every step: the editors take changes exactly while one row is selected, and
+// then they hold its card; the count line names the selection; the commands, tools and the size
+// field that change a card are dimmed exactly while the editors take none; each editor shows what
+// its card holds (none: nothing). At the end the saved file holds what the cards hold. A run's
+// seed and length: TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS (TESSARIN_RANDOM_WIDE=1: wide).
 #include <gtest/gtest.h>
 
 #include "MenuDriver.h"
@@ -33,9 +34,11 @@
 #include "treelist/tests/TreeEvents.h"
 #include "ui/MainUI.h"
 #include "ui/MediaDialogs.h"
+#include "widgets/Fl_Color_Picker.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Input_Choice.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -187,7 +190,9 @@ class EditorsFollow : public ::testing::Test
         synth::settle();
         ASSERT_EQ(cardlistwidget()->rows(), 40);
     }
-    void run(unsigned seed, int steps);
+    // wide: with the moves of keys that delete and move the focus, middle clicks, the colour palette
+    // and the size list besides the others.
+    void run(unsigned seed, int steps, bool wide = false);
 
     TempDir *home = nullptr;
     int (*saved)(std::string &, const char *, const char *) = choosemediafile;
@@ -224,14 +229,36 @@ void invariant(const std::string &step)
     for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
                               tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
         EXPECT_EQ(t->active() != 0, takes) << "the format tool \"" << t->tooltip() << "\"";
+    EXPECT_EQ(fontsizefield->active() != 0, takes) << "the size field";
     for (const char *label : EDITS)
         EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, takes) << "Edit > " << label;
 }
 
-void EditorsFollow::run(unsigned seed, int steps)
+// Picks a swatch of the colour palette once it is up, or closes it with Escape (swatch -1). It looks
+// again until the palette is up: it is taken away once the press on the tool has returned.
+struct Palette {
+    int swatch = -1;
+} palette;
+void pickcolour(void *)
+{
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (auto *picker = dynamic_cast<Fl_Color_Picker *>(w)) {
+            if (!picker->shown() || !picker->visible()) break;
+            if (palette.swatch < 0) {
+                synth::key(picker, FL_Escape);
+            } else {
+                Fl_Widget *b = picker->child(palette.swatch);
+                synth::click(picker, b->x() + b->w() / 2, b->y() + b->h() / 2);
+            }
+            return;
+        }
+    Fl::repeat_timeout(0.02, pickcolour);
+}
+
+void EditorsFollow::run(unsigned seed, int steps, bool wide)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed) + (wide ? ", wide" : ""));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     Fl_Window *win = mainui->winMain;
@@ -259,9 +286,19 @@ void EditorsFollow::run(unsigned seed, int steps)
         y = w->y() + 4 + pick(std::max(1, std::min(w->h() - 8, 40)));
     };
     // The actions, and how many of every hundred steps take each.
-    enum Act { GESTURE, ARROW, SELECTALL, UNSELECT, EDIT, TOOL, TYPING, LETTER, UNDOKEY, PASTEKEY };
-    static const int upto[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100};
-    auto actionof = [](int n) {
+    enum Act { GESTURE, ARROW, SELECTALL, UNSELECT, EDIT, TOOL, TYPING, LETTER, UNDOKEY, PASTEKEY, KEY, MIDDLE,
+               COLOUR, SIZE, AUTOSCROLL, SWITCHQA };
+    static const int narrow[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100, 100, 100, 100, 100, 100, 100};
+    static const int widened[] = {17, 22, 27, 32, 45, 52, 64, 68, 71, 74, 80, 84, 89, 93, 97, 100};
+    const int *const upto = wide ? widened : narrow;
+    // The keys that delete, break a line or move the focus on, besides the letters.
+    const struct {
+        int key;
+        const char *text, *name;
+    } keys[] = {{FL_BackSpace, "\b", "BackSpace"}, {FL_Delete, "", "Delete"}, {FL_Enter, "\r", "Return"},
+                {FL_Tab, "\t", "Tab"}};
+    if (wide) Fl::copy("MQ", 2, 0);
+    auto actionof = [upto](int n) {
         int a = 0;
         while (n >= upto[a])
             ++a;
@@ -278,7 +315,9 @@ void EditorsFollow::run(unsigned seed, int steps)
     for (int step = 0; step < steps && !HasFailure(); ++step) {
         std::string what;
         int n = pick(100);
-        if ((last == GESTURE || last == ARROW) && rtquestion->editable() && pick(2))
+        if ((last == GESTURE || last == ARROW) && rtquestion->editable() && wide && pick(4) == 0)
+            n = within(Act(COLOUR + pick(2)));
+        else if ((last == GESTURE || last == ARROW) && rtquestion->editable() && pick(2))
             n = within(TYPING);
         else if (last == TYPING && pick(5) < 3)
             n = upto[ARROW] + pick(upto[EDIT] - upto[ARROW]);
@@ -365,6 +404,10 @@ void EditorsFollow::run(unsigned seed, int steps)
                 what += " (dimmed)";
             else
                 pickmenu('e', label);
+        } else if (action == SWITCHQA) {
+            // Every card turned round: the editors show the side each is now asked from.
+            what = "View > Switch QA";
+            pickmenu('v', "Switch &QA");
         } else if (action == TOOL) {
             Fl_Tool_Button *tools[] = {tbBold,    tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript,
                                        tbBullets, tbEnum,   tbLeft,      tbCenter, tbRight,       tbCloze};
@@ -387,6 +430,12 @@ void EditorsFollow::run(unsigned seed, int steps)
                 synth::mouse(win, FL_RELEASE, x, y, 1, 0, 1);
             }
             for (int n = 1 + pick(3); n > 0; --n) {
+                if (wide && pick(3) == 0) {
+                    const auto &k = keys[pick(3)]; // Tab would take the focus on
+                    what += std::string(", ") + k.name;
+                    synth::key(win, k.key, 0, k.text);
+                    continue;
+                }
                 const char text[2] = {char('a' + pick(26)), 0};
                 what += std::string(", ") + text;
                 synth::key(win, text[0], 0, text);
@@ -405,9 +454,80 @@ void EditorsFollow::run(unsigned seed, int steps)
             static const char *const names[] = {"Ctrl+Z", "Ctrl+Y", "Shift+Ctrl+Z"};
             what = names[k];
             synth::key(win, k == 1 ? 'y' : 'z', FL_CTRL | (k == 2 ? FL_SHIFT : 0), k == 1 ? "\x19" : "\x1a");
-        } else {
+        } else if (action == PASTEKEY) {
             what = "Ctrl+V";
             synth::key(win, 'v', FL_CTRL, "\x16");
+        } else if (action == KEY) {
+            const auto &k = keys[pick(4)];
+            what = k.name;
+            synth::key(win, k.key, 0, k.text);
+        } else if (action == MIDDLE) {
+            // The middle button pastes the selection where it is pressed.
+            Fl_Rich_Text_Single *e = pick(2) ? rtquestion : rtanswer;
+            int x, y;
+            inside(e, x, y);
+            what = std::string("a middle click in the ") + (e == rtquestion ? "question" : "answer");
+            synth::mouse(win, FL_PUSH, x, y, 2);
+            synth::mouse(win, FL_RELEASE, x, y, 2);
+        } else if (action == COLOUR) {
+            // The palette, a swatch picked in it or closed with Escape; a word selected first at times.
+            if (pick(2)) {
+                Fl_Rich_Text_Single *e = pick(2) ? rtquestion : rtanswer;
+                int x, y;
+                inside(e, x, y);
+                what = std::string("a double click in the ") + (e == rtquestion ? "question" : "answer") + ", ";
+                synth::mouse(win, FL_PUSH, x, y);
+                synth::mouse(win, FL_RELEASE, x, y);
+                synth::mouse(win, FL_PUSH, x, y, 1, 0, 1);
+                synth::mouse(win, FL_RELEASE, x, y, 1, 0, 1);
+            }
+            palette = {pick(5) - 1};
+            what += "the colour tool, " +
+                    (palette.swatch < 0 ? std::string("Escape") : "swatch " + std::to_string(palette.swatch));
+            Fl::add_timeout(0.0, pickcolour);
+            synth::click(tbColor->window(), tbColor->x() + tbColor->w() / 2, tbColor->y() + tbColor->h() / 2);
+            Fl::remove_timeout(pickcolour);
+        } else if (action == AUTOSCROLL) {
+            // A press on a row and a drag out past the list's edge, held there until the rows scroll
+            // under the pointer (up when they can go no further down), then the release.
+            const std::vector<int> view = inview();
+            if (view.empty()) continue;
+            const int from = view[size_t(pick(int(view.size())))];
+            const bool canup = list->firstvisible() > 0, candown = view.back() < list->displayrows() - 1;
+            if (!canup && !candown) continue;
+            const bool down = candown && (!canup || pick(2));
+            const int edge = down ? viewtop() + list->h() + 6 : viewtop() + list->headerheight() - 6;
+            what = std::string("press on position ") + std::to_string(from) + ", held past the " +
+                   (down ? "bottom" : "top");
+            synth::mouse(win, FL_PUSH, rowx, rowy(from));
+            if (Fl_List_Single::dragarmed()) {
+                what += " (a selected row: released at once)";
+                synth::mouse(win, FL_RELEASE, rowx, rowy(from));
+            } else {
+                int y = rowy(from);
+                while (y != edge) {
+                    y += std::max(-8, std::min(8, edge - y));
+                    synth::mouse(win, FL_DRAG, rowx, y, 1);
+                }
+                const int was = list->firstvisible();
+                if (!waitfor([&] { return list->firstvisible() != was; })) what += " (no scroll)";
+                synth::mouse(win, FL_RELEASE, rowx, y);
+                what += ", release";
+            }
+        } else {
+            // A size from the size field's list.
+            static const char *const sizes[] = {"8", "14", "24", "36", "72"};
+            const char *size = sizes[pick(5)];
+            what = std::string("the size ") + size + " from the list";
+            if (fontsizefield->active()) {
+                MenuDriver driver;
+                driver.schedule({MenuDriver::downto(size), MenuDriver::press(FL_Enter)});
+                synth::click(fontsizefield->window(), fontsizefield->x() + fontsizefield->w() - 8,
+                             fontsizefield->y() + fontsizefield->h() / 2);
+                Fl::check();
+            } else {
+                what += " (dimmed)";
+            }
         }
         Fl::check();
         done.push_back("step " + std::to_string(step) + ": " + what);
@@ -433,9 +553,13 @@ void EditorsFollow::run(unsigned seed, int steps)
                 out = static_cast<CDbTree *>(saved.root()->child(i)->data());
         ASSERT_NE(out, nullptr) << name;
         ASSERT_EQ(out->count(), in->count()) << name;
+        // The sides as stored, whichever direction View > Switch QA left the cards in.
+        auto side = [](const sItem *card, bool answer) {
+            return answer != (card->switched() != 0) ? card->answer() : card->question();
+        };
         for (int i = 0; i < in->count(); ++i) {
-            EXPECT_EQ(out->item(i)->question(), in->item(i)->question()) << name << " card " << i;
-            EXPECT_EQ(out->item(i)->answer(), in->item(i)->answer()) << name << " card " << i;
+            EXPECT_EQ(side(out->item(i), false), side(in->item(i), false)) << name << " card " << i;
+            EXPECT_EQ(side(out->item(i), true), side(in->item(i), true)) << name << " card " << i;
         }
     }
 }
@@ -446,7 +570,7 @@ TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
 {
     const int steps = int(setting("TESSARIN_RANDOM_STEPS", 35));
     if (std::getenv("TESSARIN_RANDOM_SEED")) {
-        run(setting("TESSARIN_RANDOM_SEED", 0), steps);
+        run(setting("TESSARIN_RANDOM_SEED", 0), steps, setting("TESSARIN_RANDOM_WIDE", 0) != 0);
         return;
     }
     // Each of these fails with a report of a band's step before the step, and with Edit > Redo on
@@ -455,4 +579,63 @@ TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
         run(seed, steps);
         if (HasFailure()) return;
     }
+    // The wide run fails with a step of a band held past the list's edge that tells nothing.
+    run(3u, steps, true);
+}
+
+// A card whose question is too large for the editor: its answer takes changes, its question shows
+// why it takes none, and takes no focus. The commands that change a card text act on the editor
+// the focus is in (the question's with the focus elsewhere), and are lit exactly while that one
+// takes changes, as the focus comes and goes by clicks and Tab.
+TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Fl_Window *win = mainui->winMain;
+    Fl_List_Single *list = cardlistwidget();
+    sItem *card = db(CARDS)->item(0);
+    std::string big = "{\\rtf1\\ansi ";
+    big.append(Fl_Rich_Text_Single::SIDE_LIMIT, 'a');
+    big += "}";
+    card->setquestion(big.c_str());
+    const int viewtop = list->parent()->y() + Fl::box_dy(list->parent()->box());
+    const int rowx = list->x() + 60, rowy = viewtop + list->headerheight() + list->rowheight() / 2 - list->firstvisible();
+    synth::click(win, rowx, rowy);
+    synth::settle();
+    ASSERT_EQ(list->nselected(), 1);
+    ASSERT_EQ(rowcard(list, list->selectedrow()), card);
+    ASSERT_TRUE(rtquestion->refused());
+    ASSERT_TRUE(rtanswer->editable());
+    auto lit = [&](const char *how, bool on) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(Fl::focus() == rtanswer, on) << "the focus in the answer";
+        for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
+                                  tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
+            EXPECT_EQ(t->active() != 0, on) << "the format tool \"" << t->tooltip() << "\"";
+        EXPECT_EQ(fontsizefield->active() != 0, on) << "the size field";
+        for (const char *label : EDITS)
+            EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, on) << "Edit > " << label;
+    };
+    auto clickin = [&](Fl_Rich_Text_Single *e) {
+        synth::click(win, e->x() + e->w() / 2, e->y() + std::min(e->h() / 2, 20));
+        Fl::check();
+    };
+    lit("the row clicked", false);
+    clickin(rtanswer);
+    lit("a click in the answer", true);
+    clickin(rtquestion);
+    lit("a click in the refused question", true);
+    synth::key(win, FL_Tab);
+    Fl::check();
+    lit("Tab from the answer", false);
+    clickin(rtanswer);
+    lit("a click in the answer again", true);
+    // Bold reaches the answer; the question keeps its text as it came.
+    synth::click(tbBold->window(), tbBold->x() + tbBold->w() / 2, tbBold->y() + tbBold->h() / 2);
+    synth::key(win, 'x', 0, "x");
+    writependingtext();
+    EXPECT_NE(card->answer().find("\\b"), std::string::npos) << card->answer();
+    EXPECT_TRUE(card->question() == big);
+    synth::click(win, rowx, rowy);
+    Fl::check();
+    lit("the row clicked again", false);
 }

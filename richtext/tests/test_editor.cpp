@@ -456,6 +456,8 @@ TEST_F(Editor, EveryChangeWaitsForAnEditorThatTakesChanges)
         {"paste", [](Editor &t) { t.ed().paste(); }},
         {"bold", [](Editor &t) { t.ed().bold(1); }},
         {"a size", [](Editor &t) { t.ed().charformat(-2, 30, 1); }},
+        {"a colour", [](Editor &t) { t.ed().charformat(-3, int(FL_RED), 1); }},
+        {"a font", [](Editor &t) { t.ed().charformat(-1, int(FL_COURIER), 1); }},
         {"centred", [](Editor &t) { t.ed().parformat(0, 2); }},
         {"bullets", [](Editor &t) { t.ed().parformat(1, 1); }},
         {"a picture", [picture](Editor &t) { t.ed().insertimage(picture.c_str(), 0); }},

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -830,8 +831,9 @@ TEST_F(Keys, UndoGivesBackTextCaretAndSelection)
 // every paragraph turned right to left) between undos and redos: undo and redo give back each
 // document as it was recorded, with the caret and the anchor where they stood then, whether the
 // change came right after the edits (the first undo records the document with it) or after an undo
-// (it is lost), and whether the edits' steps keep only the part of the paragraph they changed (a
-// letter typed) or the whole document (a selection deleted).
+// (it is lost, also to a redo that comes straight after it), and whether the edits' steps keep only
+// the part of the paragraph they changed (a letter typed) or the whole document (a selection
+// deleted). An edit after an undo leaves nothing to redo.
 TEST_F(Keys, UndoAndRedoAroundAChangeNotRecordedGiveTheRecordedDocuments)
 {
     struct Shown {
@@ -870,9 +872,10 @@ TEST_F(Keys, UndoAndRedoAroundAChangeNotRecordedGiveTheRecordedDocuments)
     const char *const text = "{\\rtf1\\ansi \\par \\ql \\enum1 \\fs24 one\\par \\ql \\enum1 ab}";
     for (const Edit &edit : edits)
         for (const Change &change : changes)
-            for (bool armed : {true, false}) {
-                SCOPED_TRACE(std::string(edit.name) + ", " + change.name +
-                             (armed ? ", right after the edits" : ", after an undo"));
+            for (const char *order : {"right after the edits", "after an undo: undo, redo, redo",
+                                      "after an undo: redo, redo, undo"}) {
+                const bool armed = order[0] == 'r', redofirst = std::strstr(order, "undo: redo");
+                SCOPED_TRACE(std::string(edit.name) + ", " + change.name + ", " + order);
                 ASSERT_EQ(ed().value(text, 0), 0);
                 key(FL_End, FL_CTRL);
                 std::vector<Shown> recorded;
@@ -893,6 +896,13 @@ TEST_F(Keys, UndoAndRedoAroundAChangeNotRecordedGiveTheRecordedDocuments)
                     expect("undo", recorded[1]);
                     ctrl('y');
                     expect("redo", recorded[2]);
+                } else if (redofirst) {
+                    ctrl('y');
+                    expect("redo", recorded[2]);
+                    ctrl('y');
+                    expect("the second redo, with nothing left to redo", recorded[2]);
+                    ctrl('z');
+                    expect("undo", recorded[1]);
                 } else {
                     ctrl('z');
                     expect("undo", recorded[0]);
@@ -902,6 +912,22 @@ TEST_F(Keys, UndoAndRedoAroundAChangeNotRecordedGiveTheRecordedDocuments)
                     expect("the second redo", recorded[2]);
                 }
                 EXPECT_EQ(rtlayoutdrift(e()), "");
+                // An edit after an undo cuts off what was left to redo: no redo gives it back, nor
+                // any undo after.
+                const std::string cutoff = e().writertf();
+                ctrl('z');
+                edit.before(*this);
+                const Shown beforeedit = shown();
+                edit.edit(*this, 0);
+                const Shown edited = shown();
+                ctrl('y');
+                expect("a redo after undo, edit", edited);
+                ctrl('z');
+                expect("the undo of that edit", beforeedit);
+                for (int i = 0; i < 3; i++) {
+                    ctrl('z');
+                    EXPECT_NE(e().writertf(), cutoff) << "an undo gave back what was cut off";
+                }
             }
 }
 

@@ -459,6 +459,15 @@ TEST(ListWidget, HeldButtonNearTheBottomScrollsAndExtendsTheBand)
     w.list->autoscroll();
     EXPECT_EQ(w.list->yposition(), 2 * kRow);
     EXPECT_EQ(w.list->nselected(), before + 2);
+    // Each step tells whoever follows the selection, also the steps the held button's timer takes.
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.back(), w.selection()) << "a band's step not reported";
+    const int was = w.list->yposition();
+    for (int i = 0; i < 300 && w.list->yposition() == was; i++)
+        Fl::wait(0.01);
+    EXPECT_GT(w.list->yposition(), was) << "the held button does not scroll";
+    EXPECT_EQ(w.seen.back(), w.selection()) << "a band's step not reported";
+    EXPECT_EQ(w.reasons.back(), int(Fl_List_Single::REASON_SELECTION));
     w.send(FL_RELEASE, 50, bottom);
     EXPECT_FALSE(Fl::has_timeout(Fl_List_Single::autoscroll_cb, w.list)) << "the release stops the timer";
 }
