@@ -83,7 +83,9 @@ class MediaKind : public ::testing::Test
 };
 
 // What a row is made as: "jpg", ..., "mp3", or "" for a file of no kind a card takes. What the
-// readers must make of it: 'A' take it, 'R' refuse it, '?' whatever they do (the check follows).
+// readers must make of it: 'A' take it, 'R' refuse it, '?' whatever they do (the check follows);
+// a sound of another kind, which the check refuses naming the kinds a card takes: 'K' the player
+// plays it all the same, 'k' whatever it does.
 struct Row {
     std::string what;
     std::string bytes;
@@ -188,6 +190,12 @@ std::vector<Row> corpus()
         {"a Wave file stating more than it holds", with(wav, 40, le32(uint32_t(wav.size()))), "wav", '?'},
         {"a Wave file of an unknown format", with(wav, 20, std::string("\x99\x00", 2)), "", 'R'},
         {"a RIFF file of another form", with(wav, 8, "AVI "), "", 'R'},
+        // Sounds of other kinds: the player's loader may read them, a card takes none (they
+        // are refused by name, as the README says).
+        {"an AIFF sound", aiff(), "", 'K'},
+        {"a VOC sound", voc(), "", 'K'},
+        {"an Ogg start", "OggS" + std::string(60, '\0'), "", 'k'},
+        {"a FLAC start", "fLaC" + std::string(60, '\0'), "", 'k'},
         {"an HTML page a speech service sent", "<html>busy</html>\n", "", 'R'},
         {"nothing", "", "", 'R'},
         // Private texts that only start like a picture or a sound.
@@ -228,6 +236,14 @@ TEST_F(MediaKind, TakesExactlyWhatTheCardsReadersShowOrPlay)
         SCOPED_TRACE(row.what);
         const std::string readerssay = readers(row.bytes);
         const sMediaKind got = mediakind(row.bytes);
+        if (row.readers == 'K' || row.readers == 'k') {
+            // Refused with the kinds a card takes named, whatever the player's loader makes of it.
+            if (row.readers == 'K') EXPECT_EQ(readerssay, "sound") << "the player does not read it";
+            EXPECT_EQ(got.kind, "");
+            EXPECT_NE(got.why.find("; cards take Wave and mp3 sounds only"), std::string::npos) << got.why;
+            refused++;
+            continue;
+        }
         if (row.readers == 'A') EXPECT_FALSE(readerssay.empty()) << "the readers refuse it";
         if (row.readers == 'R') EXPECT_EQ(readerssay, "") << "the readers take it";
         if (readerssay.empty()) {

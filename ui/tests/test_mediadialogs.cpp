@@ -102,7 +102,7 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
         // buffer): refused before they reach it.
         {"noimage.gif", readall(gifdata + "noimage.gif"), 0, "", "the picture reader cannot read it"},
         {"badcode.gif", readall(gifdata + "badcode.gif"), 0, "", "the picture reader cannot read it"},
-        {"song.ogg", "OggS", 1, "", "is no sound the program can play"},
+        {"song.ogg", "OggS", 1, "", "\"song.ogg\" is an Ogg sound; cards take Wave and mp3 sounds only"},
     };
     for (const Case &c : cases)
         ASSERT_FALSE(c.bytes.empty()) << c.name << ": fixture missing";
