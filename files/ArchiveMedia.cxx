@@ -4,6 +4,7 @@
 #include "common/FileUtils.h"
 #include "common/helpers.h"
 #include "library/MediaFiles.h"
+#include "richtext/MediaKind.h"
 #include "platform/FileInfo.h"
 #include "xml/Xml_Node.h"
 
@@ -293,4 +294,19 @@ void fixmediapaths(Xml_Node *element, const std::map<std::string, std::string> &
         std::string fixed = renamerefs(text, renames);
         if (fixed != text) node->settext(fixed);
     });
+}
+
+std::map<std::string, int> mediarefkinds(Xml_Node *element)
+{
+    static const std::string pict = "\\pict \\file \"";
+    std::map<std::string, int> kinds;
+    if (!element) return kinds;
+    walkcardsides(element, [&](Xml_Node *node) {
+        const std::string text = node->text();
+        scanmediarefs(text, [&](size_t start, size_t length) {
+            const bool picture = start >= pict.size() && text.compare(start - pict.size(), pict.size(), pict) == 0;
+            kinds[text.substr(start, length)] |= 1 << (picture ? MEDIA_PICTURE : MEDIA_SOUND);
+        });
+    });
+    return kinds;
 }

@@ -102,6 +102,9 @@ std::string uniquemedianame(const std::string &name, const std::set<std::string>
 template <class Fn> void scanmediarefs(const std::string &text, Fn fn);
 // The text with every reference found in renames replaced by its new name.
 std::string renamerefs(const std::string &text, const std::map<std::string, std::string> &renames);
+// For every media reference in the card sides below element, the kinds its marks ask for: bit
+// 1 << MEDIA_PICTURE for a {\pict ...}, 1 << MEDIA_SOUND for a {\sound ...} (richtext/MediaKind.h).
+std::map<std::string, int> mediarefkinds(Xml_Node *element);
 // Applies renames to every card side below element.
 void fixmediapaths(Xml_Node *element, const std::map<std::string, std::string> &renames);
 

@@ -150,6 +150,12 @@ sMediaKind checkpicture(const std::string &bytes, const std::string &kind)
 
 } // namespace
 
+std::string wrongkindwhy(const std::string &kind)
+{
+    const bool sound = kind == "wav" || kind == "mp3";
+    return "is " + akind(kind) + (sound ? ", not a picture" : ", not a sound");
+}
+
 std::string mediatoolarge()
 {
     return "is larger than " + std::string(MEDIA_MAXTEXT) + " (" + std::to_string(MEDIA_MAXBYTES) +
@@ -178,7 +184,7 @@ sMediaKind mediakind(const std::string &bytes, int want)
                                             : "is no picture or sound the program can show or play";
     }
     if (got && want != MEDIA_ANY && got.sound() != (want == MEDIA_SOUND)) {
-        got.why = "is " + akind(got.kind) + (want == MEDIA_SOUND ? ", not a sound" : ", not a picture");
+        got.why = wrongkindwhy(got.kind);
         got.kind.clear();
     }
     return got;

@@ -40,6 +40,8 @@ struct sMediaKind {
 // The check: the kind of the bytes when a card shows or plays them as want asks, else why not.
 sMediaKind mediakind(const std::string &bytes, int want = MEDIA_ANY);
 
+// Why a file of kind is refused where the other kind is wanted: "is a Wave sound, not a picture".
+std::string wrongkindwhy(const std::string &kind);
 // Why a file of more than MEDIA_MAXBYTES is refused, for roads that see its size before reading.
 std::string mediatoolarge();
 // Reads a file of the program's own making (a download, a recording) for the check, refusing one

@@ -48,6 +48,15 @@ class Backup : public UserFolder
         put("Sounds\\dog.wav", DOG);
     }
     std::string archivepath() { return top + "backup.qva"; }
+    // Restores the backup into an empty user folder of another base folder, the library emptied.
+    int restoreelsewhere(std::string &error)
+    {
+        setbasefolder(top + "other/");
+        makefolder(top + "other/");
+        makefolder(userfolder());
+        thelibrary().clear();
+        return restore(archivepath(), error);
+    }
 };
 
 } // namespace
@@ -64,12 +73,7 @@ TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
     std::string error;
     ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
 
-    // Into an empty user folder of another base folder.
-    setbasefolder(top + "other/");
-    makefolder(top + "other/");
-    makefolder(userfolder());
-    thelibrary().clear();
-    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
     EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(tree(userfolder()), media);
 
@@ -526,4 +530,26 @@ TEST_F(Backup, PassedOverMediaAreListedWithTheirOwnReasons)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     if (!device)
         GTEST_SKIP() << "device nodes cannot be made here (mknod needs CAP_MKNOD); the other rows ran";
+}
+
+// A restore stores a file only as the kind the cards naming it ask for: a Wave sound under a
+// picture's name and a PNG picture under a sound's name stay out and are listed, and the cards keep
+// the names as they were.
+TEST_F(Backup, RestoreLeavesOutFilesOfTheWrongKindForTheirCards)
+{
+    CDbTree *other = static_cast<CDbTree *>(thelibrary().root()->child(1)->data());
+    addcard(other, picture("Imgs\\tone.png"), sound("Sounds\\x.wav"));
+    put("Imgs\\tone.png", DOG);
+    put("Sounds\\x.wav", picturebytes(3));
+    const std::string before = librarycontent();
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
+    EXPECT_EQ(librarycontent(), before);
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"cat.jpg", CAT}}));
+    EXPECT_EQ(tree(soundsfolder()), (std::map<std::string, std::string>{{"dog.wav", DOG}}));
+    EXPECT_NE(archiveleftout().find("Imgs\\tone.png (is a Wave sound, not a picture)\n"
+                                    "Sounds\\x.wav (is a PNG picture, not a sound)"),
+              std::string::npos)
+        << archiveleftout();
 }
