@@ -534,6 +534,7 @@ struct sLeftOut {
     std::vector<std::string> notmade; // entries whose files could not be made: "name (why)"
     std::vector<std::string> refused; // entries no card shows or plays: "name (why)"
     std::vector<std::string> nosize;  // entries whose size is below -1
+    std::vector<std::string> renamed; // entries stored under another name: "name (stored as ...)"
     std::string cut;                  // the entry the end of the file cut off; "" when none was
     bool wascut = false;
 };
@@ -623,6 +624,9 @@ std::string leftouttext(const sLeftOut &leftout)
          leftout.badname);
     list("Passed over, since their files could not be made:", leftout.notmade);
     list("Left out, since they are no picture or sound the cards can show or play:", leftout.refused);
+    list("Stored under another name (the name was taken, or is not one of a picture or a sound of its "
+         "kind), the cards changed to it:",
+         leftout.renamed);
     return text;
 }
 
@@ -894,6 +898,8 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
     if (Xml_Node *root = parsed.root()) extractor.refusewrongkinds(mediarefkinds(root));
     leftout.notmade = extractor.leftout;
     leftout.refused = extractor.refused;
+    for (const auto &renamed : extractor.renames)
+        leftout.renamed.push_back(renamed.first + " (stored as " + renamed.second + ")");
     if (Xml_Node *root = parsed.root()) {
         fixmediapaths(root, extractor.renames);
         doc->top()->append(std::move(*root));

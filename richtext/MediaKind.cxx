@@ -20,20 +20,6 @@
 namespace
 {
 
-// The picture kind a card's reader would read these bytes as: each reader takes nothing that does
-// not start with its own signature, so the signature picks the one reader that can answer.
-std::string picturesignature(const std::string &bytes)
-{
-    auto starts = [&](const char *sig, size_t n) {
-        return bytes.size() >= n && bytes.compare(0, n, sig, n) == 0;
-    };
-    if (starts("\xFF\xD8", 2)) return "jpg";
-    if (starts("\x89PNG", 4)) return "png";
-    if (starts("BM", 2)) return "bmp";
-    if (starts("GIF", 3)) return "gif";
-    return std::string();
-}
-
 struct sJpegSizeError {
     jpeg_error_mgr mgr;
     std::jmp_buf back;
@@ -227,7 +213,13 @@ std::string kindedname(const std::string &name, const std::string &kind)
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (char &c : ext)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (kind.empty() || ext == kind || (kind == "jpg" && ext == "jpeg")) return name;
+    // The card's picture reader goes by the bytes and its player by a sound name's extension and
+    // then the bytes: a name of the same sort of file is kept as written.
+    const bool sound = kind == "wav" || kind == "mp3";
+    const bool samesort = sound
+                              ? ext == "wav" || ext == "mp3"
+                              : ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp" || ext == "gif";
+    if (kind.empty() || samesort) return name;
     return (dot == std::string::npos ? name : name.substr(0, dot)) + "." + kind;
 }
 

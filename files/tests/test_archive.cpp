@@ -366,18 +366,31 @@ TEST_F(Archive, EntriesOfTheWrongKindForTheirMarkAreRefused)
     std::string xml = LIBRARYXML;
     xml.replace(xml.find("]]>"), 0,
                 "{\\pict \\file \"Imgs\\tone.png\"}{\\sound \\file \"Sounds\\x.wav\"}"
-                "{\\sound \\file \"Sounds\\s.wav\"}");
-    writeraw(archive("x\n", entry(ARCHIVE_DBNAME, xml) + entry("Imgs\\a.jpg", JPG) + entry("Imgs\\tone.png", WAV) +
-                                entry("Sounds\\x.wav", PNG) + entry("Sounds\\s.wav", WAV)));
+                "{\\sound \\file \"Sounds\\s.wav\"}{\\pict \\file \"Imgs\\fake.png\"}{\\pict \\file "
+                "\"Imgs\\pic.php\"}");
+    writeraw(archive("x\n", entry(ARCHIVE_DBNAME, xml) + entry("Imgs\\a.jpg", JPG) +
+                                entry("Imgs\\tone.png", WAV) + entry("Sounds\\x.wav", PNG) +
+                                entry("Sounds\\s.wav", WAV) + entry("Imgs\\fake.png", JPG2) +
+                                entry("Imgs\\pic.php", PNG)));
     Xml_Doc doc;
     std::string error;
     ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
-    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"a.jpg", JPG}}));
+    // A JPEG picture named ".png" keeps its name (the card reads the bytes); a name of no picture
+    // kind is changed, and the message says so.
+    EXPECT_EQ(tree(imgsfolder()),
+              (std::map<std::string, std::string>{{"a.jpg", JPG}, {"fake.png", JPG2}, {"pic.png", PNG}}));
     EXPECT_EQ(tree(soundsfolder()), (std::map<std::string, std::string>{{"s.wav", WAV}}));
     const std::string text = doc.savetext();
-    EXPECT_NE(text.find("{\\pict \\file \"Imgs\\tone.png\"}{\\sound \\file \"Sounds\\x.wav\"}"), std::string::npos)
+    EXPECT_NE(text.find("{\\pict \\file \"Imgs\\tone.png\"}{\\sound \\file \"Sounds\\x.wav\"}"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("{\\pict \\file \"Imgs\\fake.png\"}{\\pict \\file \"Imgs\\pic.png\"}"),
+              std::string::npos)
         << text;
     EXPECT_EQ(archiveleftout(), "Left out, since they are no picture or sound the cards can show or play:\n"
                                 "Imgs\\tone.png (is a Wave sound, not a picture)\n"
-                                "Sounds\\x.wav (is a PNG picture, not a sound)");
+                                "Sounds\\x.wav (is a PNG picture, not a sound)\n\n"
+                                "Stored under another name (the name was taken, or is not one of a picture "
+                                "or a sound of its kind), the cards changed to it:\n"
+                                "Imgs\\pic.php (stored as Imgs\\pic.png)");
 }

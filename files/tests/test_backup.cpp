@@ -2,11 +2,13 @@
 #include "files_fixture.h"
 #include "testsupport/MediaBytes.h"
 
+#include "common/FrameBuffer.h"
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
 #include "files/ArchiveMedia.h"
 #include "files/Backup.h"
 #include "library/EditLock.h"
+#include "richtext/PictureFile.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -552,4 +554,27 @@ TEST_F(Backup, RestoreLeavesOutFilesOfTheWrongKindForTheirCards)
                                     "Sounds\\x.wav (is a PNG picture, not a sound)"),
               std::string::npos)
         << archiveleftout();
+}
+
+// A picture whose name says another kind than its bytes (a PNG picture named "fakename.jpg") goes
+// through a backup and a restore exactly: same name, same bytes, the cards unchanged, nothing told
+// as renamed; and the card shows it, since its reader goes by the bytes.
+TEST_F(Backup, APictureNamedAsAnotherKindRoundTripsExactly)
+{
+    CDbTree *other = static_cast<CDbTree *>(thelibrary().root()->child(1)->data());
+    addcard(other, picture("Imgs\\fakename.jpg"), "fake");
+    put("Imgs\\fakename.jpg", picturebytes(7));
+    const std::string before = librarycontent();
+    const auto media = tree(userfolder());
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
+    EXPECT_EQ(librarycontent(), before);
+    EXPECT_EQ(tree(userfolder()), media);
+    EXPECT_EQ(archiveleftout(), "");
+    CFrameBuffer *shown = readpicturefile(imgsfolder() + "fakename.jpg");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->w(), mediabytes::W);
+    shown->release();
+    delete shown;
 }

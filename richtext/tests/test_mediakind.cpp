@@ -45,23 +45,26 @@ class MediaKind : public ::testing::Test
     CSoundCheckHold device;
     CMciSound held;
 
-    // What the program's own readers make of the bytes: the picture kind whose reader the card
-    // shows them with (it picks the reader by the name's extension, so every one is tried), and
-    // "sound" when the sound button's player opens them.
+    // What the program's own readers make of the bytes: "picture" when the card shows them under
+    // every picture name ("picture under .png only" and the like when only some), and "sound" when
+    // the sound button's player opens them.
     std::string readers(const std::string &bytes)
     {
-        std::string taken;
+        std::string taken, shownas;
+        int shown = 0;
         for (const char *kind : {"jpg", "png", "bmp", "gif"}) {
             const std::string path = dir / (std::string("probe.") + kind);
             write(path, bytes);
             CFrameBuffer *fb = readpicturefile(path);
-            if (fb && fb->w() > 0 && fb->h() > 0) taken += (taken.empty() ? "" : "+") + std::string(kind);
+            if (fb && fb->w() > 0 && fb->h() > 0) shown++, shownas += std::string(" .") + kind;
             if (fb) {
                 fb->release();
                 delete fb;
             }
             std::remove(path.c_str());
         }
+        if (shown == 4) taken = "picture";
+        if (shown > 0 && shown < 4) taken = "picture under" + shownas + " only";
         for (const char *name : {"probe.mp3", "probe.wav"}) {
             const std::string path = dir / name;
             write(path, bytes);
@@ -252,7 +255,9 @@ TEST_F(MediaKind, TakesExactlyWhatTheCardsReadersShowOrPlay)
         } else if (readerssay == "sound") {
             EXPECT_EQ(got.kind, row.made) << got.why;
         } else {
-            EXPECT_EQ(got.kind, readerssay) << got.why;
+            EXPECT_EQ(readerssay, "picture") << "the card shows it by its name, not by its bytes";
+            EXPECT_TRUE(got) << got.why;
+            EXPECT_FALSE(got.sound()) << got.kind;
             if (!row.made.empty()) EXPECT_EQ(got.kind, row.made);
         }
         (got ? taken : refused)++;
@@ -315,9 +320,10 @@ TEST(MediaKindNames, EndWithTheKind)
     const struct {
         const char *name, *kind, *stored;
     } rows[] = {
-        {"cat.jpg", "png", "cat.png"},       {"cat.png", "png", "cat.png"}, {"cat.JPEG", "jpg", "cat.JPEG"},
+        {"cat.jpg", "png", "cat.jpg"},       {"cat.png", "png", "cat.png"}, {"cat.JPEG", "jpg", "cat.JPEG"},
         {"cat.jpeg", "jpg", "cat.jpeg"},     {"pic.php", "jpg", "pic.jpg"}, {"shot", "jpg", "shot.jpg"},
-        {"snd_AB.mp3", "wav", "snd_AB.wav"}, {"a.b.gif", "bmp", "a.b.bmp"}, {"x.jpg", "jpg", "x.jpg"},
+        {"snd_AB.mp3", "wav", "snd_AB.mp3"}, {"a.b.gif", "bmp", "a.b.gif"}, {"x.jpg", "jpg", "x.jpg"},
+        {"tone.png", "wav", "tone.wav"},     {"pic.wav", "gif", "pic.gif"}, {"x.WAV", "mp3", "x.WAV"},
     };
     for (const auto &row : rows)
         EXPECT_EQ(kindedname(row.name, row.kind), row.stored) << row.name;
