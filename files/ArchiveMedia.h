@@ -3,8 +3,9 @@
 //
 // A card side names a file as {\pict \file "name"} or {\sound \file "name"}, relative to the user
 // folder ("Imgs\cat.jpg", "Imgs\deep\d.png"), as a bare name that stands for the file in the media
-// folder of its kind ("cat.jpg", see MediaFiles.h), or anything else a library from elsewhere may
-// hold ("/etc/passwd", "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go
+// folder of its kind ("cat.jpg", see MediaFiles.h), as a full path into the user's own media folders
+// (archived under its name there, as a relative name), or anything else a library from elsewhere
+// may hold ("/etc/passwd", "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go
 // into an archive: a library received from someone else must not make the user's archives carry
 // files from anywhere on the disk. That holds for what a name leads to, not only for how it is
 // written: a name is taken when, with its symbolic links resolved, it is a regular file inside one

@@ -578,3 +578,34 @@ TEST_F(Backup, APictureNamedAsAnotherKindRoundTripsExactly)
     shown->release();
     delete shown;
 }
+
+// A card that names a picture or a sound by a full path into the user's own Imgs or Sounds folder
+// (written as it is, or through a link to the folder) shows it; the backup takes it along under its
+// name in the folder, the archived card names that, and a restore on another machine shows it.
+// A full path to a file elsewhere stays out, as before.
+TEST_F(Backup, FullPathsIntoTheUsersOwnMediaFoldersAreTakenAlong)
+{
+    CDbTree *other = static_cast<CDbTree *>(thelibrary().root()->child(1)->data());
+    put("Imgs\\abs.png", picturebytes(5));
+    put("Sounds\\abs.wav", DOG);
+    put("elsewhere.png", picturebytes(6));
+    ASSERT_EQ(::symlink(imgsfolder().c_str(), (top + "pictures").c_str()), 0);
+    const std::string full = imgsfolder() + "abs.png", fullsound = soundsfolder() + "abs.wav",
+                      linked = top + "pictures/abs.png", elsewhere = userfolder() + "elsewhere.png";
+    addcard(other, picture(full), sound(fullsound));
+    addcard(other, picture(linked), picture(elsewhere));
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    EXPECT_EQ(skippedmediatext(mediastate()),
+              "Not taken along, since they lie outside the library's Imgs and "
+              "Sounds folders (the cards still name them):\n" +
+                  elsewhere);
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
+    const std::string content = librarycontent();
+    for (const std::string &gone : {full, fullsound, linked})
+        EXPECT_EQ(content.find(gone), std::string::npos) << gone << " in\n" << content;
+    EXPECT_NE(content.find(elsewhere), std::string::npos) << content;
+    EXPECT_NE(content.find("{\\sound \\file \"Sounds\\abs.wav\"}"), std::string::npos) << content;
+    EXPECT_EQ(readall(imgsfolder() + "abs.png"), picturebytes(5));
+    EXPECT_EQ(readall(soundsfolder() + "abs.wav"), DOG);
+}
