@@ -87,6 +87,8 @@ if(NOT TARGET tessarin_fltk)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+  # The mp3 decoder the mixer plays with, asked directly by the sound check.
+  pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
   find_package(JPEG REQUIRED)
   find_package(ZLIB REQUIRED)
 endif()

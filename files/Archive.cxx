@@ -13,6 +13,7 @@
 #include "richtext/MediaKind.h"
 #include "xml/Xml_Doc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -281,6 +282,29 @@ class CMediaExtractor
         madefolders_.clear();
     }
 
+    // Takes back every entry stored whose kind no card naming it asks for (a sound that cards
+    // name in a picture's mark, a picture named as a sound) and lists it as refused; wants are the
+    // kinds the cards' marks ask for (mediarefkinds). An entry no card names keeps its place.
+    void refusewrongkinds(const std::map<std::string, int> &wants)
+    {
+        for (const auto &got : kinds_) {
+            const std::string &entryname = got.first;
+            auto want = wants.find(entryname);
+            const bool sound = got.second.kind == "wav" || got.second.kind == "mp3";
+            if (want == wants.end() || want->second & (1 << (sound ? MEDIA_SOUND : MEDIA_PICTURE))) continue;
+            const std::string &name = got.second.name;
+            auto made = std::find(made_.begin(), made_.end(), name);
+            if (made != made_.end()) {
+                const size_t slash = name.rfind('\\');
+                const int dir = folderfd(name.substr(0, slash), false);
+                if (dir >= 0) ::unlinkat(dir, name.substr(slash + 1).c_str(), 0);
+                made_.erase(made);
+            }
+            renames.erase(entryname);
+            refused.push_back(entryname + " (" + wrongkindwhy(got.second.kind) + ")");
+        }
+    }
+
     std::map<std::string, std::string> renames;
     std::string error;
     // Entries passed over: "name (why)".
@@ -293,6 +317,11 @@ class CMediaExtractor
         int fd = -1;
         unsigned long used = 0;
     };
+    // An entry stored: the name it has in the user folder and the kind its bytes are.
+    struct sStored {
+        std::string name, kind;
+    };
+    std::map<std::string, sStored> kinds_;
     enum { KEPTOPEN = 8 };
 
     // The open folder of a stored folder name ("Imgs\\deep"), made where missing when make is set;
@@ -391,7 +420,8 @@ class CMediaExtractor
     }
 
     // 1 when the entry was stored, found already there or passed over; 0 when the read must fail.
-    // Only a picture or a sound the cards show or play is stored (mediakind), under a name that
+    // Only a picture or a sound the cards show or play is stored (mediakind; whether the cards
+    // name it as that kind is asked once the library is read, refusewrongkinds), under a name that
     // ends with the kind it is: a card naming "Imgs\\cat.jpg" for a PNG picture names
     // "Imgs\\cat.png" after the read.
     int extract(const sEntryInfo &entry)
@@ -436,6 +466,7 @@ class CMediaExtractor
                     ok = 0;
                 }
                 if (ok && name != entry.name) renames.emplace(entry.name, name);
+                if (ok) kinds_[entry.name] = {name, got.kind};
                 return ok;
             }
             if (errno != EEXIST) {
@@ -446,6 +477,7 @@ class CMediaExtractor
             // entry goes under a new name.
             if (samefile(dir, base, entry.size)) {
                 if (name != entry.name) renames.emplace(entry.name, name);
+                kinds_[entry.name] = {name, got.kind};
                 return 1;
             }
             taken_.insert(name);
@@ -502,6 +534,7 @@ struct sLeftOut {
     std::vector<std::string> notmade; // entries whose files could not be made: "name (why)"
     std::vector<std::string> refused; // entries no card shows or plays: "name (why)"
     std::vector<std::string> nosize;  // entries whose size is below -1
+    std::vector<std::string> renamed; // entries stored under another name: "name (stored as ...)"
     std::string cut;                  // the entry the end of the file cut off; "" when none was
     bool wascut = false;
 };
@@ -591,6 +624,9 @@ std::string leftouttext(const sLeftOut &leftout)
          leftout.badname);
     list("Passed over, since their files could not be made:", leftout.notmade);
     list("Left out, since they are no picture or sound the cards can show or play:", leftout.refused);
+    list("Stored under another name (the name was taken, or is not one of a picture or a sound of its "
+         "kind), the cards changed to it:",
+         leftout.renamed);
     return text;
 }
 
@@ -859,8 +895,11 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
         return 0;
     }
     j.counter.store(int(lines.size()) + 9);
+    if (Xml_Node *root = parsed.root()) extractor.refusewrongkinds(mediarefkinds(root));
     leftout.notmade = extractor.leftout;
     leftout.refused = extractor.refused;
+    for (const auto &renamed : extractor.renames)
+        leftout.renamed.push_back(renamed.first + " (stored as " + renamed.second + ")");
     if (Xml_Node *root = parsed.root()) {
         fixmediapaths(root, extractor.renames);
         doc->top()->append(std::move(*root));

@@ -5,6 +5,7 @@
 #include "common/helpers.h"
 #include "library/MediaFiles.h"
 #include "platform/FileInfo.h"
+#include "richtext/MediaKind.h"
 #include "xml/Xml_Node.h"
 
 #include <algorithm>
@@ -53,6 +54,20 @@ std::string notafile(unsigned mode)
     return "they are no regular files";
 }
 
+// The name a reference goes into an archive under: its name relative to the user folder
+// ("Imgs\\cat.png"), also for a full path that leads into one of the user's media folders (its
+// links resolved); "" for any other name.
+std::string archivedname(const std::string &ref, const sMediaFolders &folders)
+{
+    if (ref.empty() || ref[0] != '/') return mediarelativename(ref);
+    const std::string real = pf_resolvedpath(ref);
+    for (const auto &folder :
+         {std::make_pair(&folders.imgs, "Imgs"), std::make_pair(&folders.sounds, "Sounds")})
+        if (sMediaFolders::below(real, *folder.first))
+            return mediarelativename(folder.second + real.substr(folder.first->size()));
+    return std::string();
+}
+
 // The file to archive for a reference: 1 with source set to the regular file it leads to inside a
 // media folder, 0 when nothing is at its place (source ""), -1 when it is not to be taken along,
 // with why in why. The writer copies from the resolved source, so no link is followed after this
@@ -61,7 +76,7 @@ int mediasource(const std::string &ref, const sMediaFolders &folders, std::strin
 {
     source.clear();
     why = OUTSIDE;
-    std::string path = mediapath(ref);
+    std::string path = mediapath(archivedname(ref, folders));
     if (path.empty()) return -1;
     if (!pf_pathtaken(path)) return 0;
     if (path.size() >= PATH_MAX) {
@@ -133,7 +148,7 @@ int collectmedia(Xml_Node *root)
             if (!state.sources.count(ref)) {
                 std::string source, why = OUTSIDE;
                 // A name the reader would pass over is not written either.
-                const int kind = mediaentryclass(mediarelativename(ref));
+                const int kind = mediaentryclass(archivedname(ref, folders));
                 if (kind != ENTRY_MEDIA || mediasource(ref, folders, source, why) < 0) {
                     state.skipped.insert(ref);
                     if (kind == ENTRY_BADNAME)
@@ -149,7 +164,7 @@ int collectmedia(Xml_Node *root)
                 }
                 state.sources.emplace(ref, source);
             }
-            std::string name = mediarelativename(ref);
+            std::string name = archivedname(ref, folders);
             state.medianames.emplace(ref, name);
             if (name != ref) state.mediarefs[ref].push_back(node);
         });
@@ -293,4 +308,20 @@ void fixmediapaths(Xml_Node *element, const std::map<std::string, std::string> &
         std::string fixed = renamerefs(text, renames);
         if (fixed != text) node->settext(fixed);
     });
+}
+
+std::map<std::string, int> mediarefkinds(Xml_Node *element)
+{
+    static const std::string pict = "\\pict \\file \"";
+    std::map<std::string, int> kinds;
+    if (!element) return kinds;
+    walkcardsides(element, [&](Xml_Node *node) {
+        const std::string text = node->text();
+        scanmediarefs(text, [&](size_t start, size_t length) {
+            const bool picture =
+                start >= pict.size() && text.compare(start - pict.size(), pict.size(), pict) == 0;
+            kinds[text.substr(start, length)] |= 1 << (picture ? MEDIA_PICTURE : MEDIA_SOUND);
+        });
+    });
+    return kinds;
 }

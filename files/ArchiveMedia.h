@@ -3,8 +3,9 @@
 //
 // A card side names a file as {\pict \file "name"} or {\sound \file "name"}, relative to the user
 // folder ("Imgs\cat.jpg", "Imgs\deep\d.png"), as a bare name that stands for the file in the media
-// folder of its kind ("cat.jpg", see MediaFiles.h), or anything else a library from elsewhere may
-// hold ("/etc/passwd", "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go
+// folder of its kind ("cat.jpg", see MediaFiles.h), as a full path into the user's own media folders
+// (archived under its name there, as a relative name), or anything else a library from elsewhere
+// may hold ("/etc/passwd", "..\x.jpg"). Only files inside the user's "Imgs" and "Sounds" folders go
 // into an archive: a library received from someone else must not make the user's archives carry
 // files from anywhere on the disk. That holds for what a name leads to, not only for how it is
 // written: a name is taken when, with its symbolic links resolved, it is a regular file inside one
@@ -102,6 +103,9 @@ std::string uniquemedianame(const std::string &name, const std::set<std::string>
 template <class Fn> void scanmediarefs(const std::string &text, Fn fn);
 // The text with every reference found in renames replaced by its new name.
 std::string renamerefs(const std::string &text, const std::map<std::string, std::string> &renames);
+// For every media reference in the card sides below element, the kinds its marks ask for: bit
+// 1 << MEDIA_PICTURE for a {\pict ...}, 1 << MEDIA_SOUND for a {\sound ...} (richtext/MediaKind.h).
+std::map<std::string, int> mediarefkinds(Xml_Node *element);
 // Applies renames to every card side below element.
 void fixmediapaths(Xml_Node *element, const std::map<std::string, std::string> &renames);
 

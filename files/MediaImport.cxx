@@ -221,5 +221,15 @@ std::string importlistmedia(const std::string &name, int sound, std::string &why
         why = sound ? "is no mp3 or Wave sound" : "is no JPEG, PNG, BMP or GIF picture";
     else if (!fileexists(mediapath(name)))
         why = "is not in the library's " + relative.substr(0, relative.find('\\')) + " folder";
+    else {
+        // A file in the media folders is checked as one from outside: by what the card makes of it.
+        std::string bytes, reason;
+        if (!readmediafile(mediapath(name), bytes, reason)) {
+            why = reason;
+        } else {
+            const sMediaKind got = mediakind(bytes, sound ? MEDIA_SOUND : MEDIA_PICTURE);
+            if (!got) why = got.why;
+        }
+    }
     return name;
 }

@@ -20,20 +20,6 @@
 namespace
 {
 
-// The picture kind a card's reader would read these bytes as: each reader takes nothing that does
-// not start with its own signature, so the signature picks the one reader that can answer.
-std::string picturesignature(const std::string &bytes)
-{
-    auto starts = [&](const char *sig, size_t n) {
-        return bytes.size() >= n && bytes.compare(0, n, sig, n) == 0;
-    };
-    if (starts("\xFF\xD8", 2)) return "jpg";
-    if (starts("\x89PNG", 4)) return "png";
-    if (starts("BM", 2)) return "bmp";
-    if (starts("GIF", 3)) return "gif";
-    return std::string();
-}
-
 struct sJpegSizeError {
     jpeg_error_mgr mgr;
     std::jmp_buf back;
@@ -150,6 +136,12 @@ sMediaKind checkpicture(const std::string &bytes, const std::string &kind)
 
 } // namespace
 
+std::string wrongkindwhy(const std::string &kind)
+{
+    const bool sound = kind == "wav" || kind == "mp3";
+    return "is " + akind(kind) + (sound ? ", not a picture" : ", not a sound");
+}
+
 std::string mediatoolarge()
 {
     return "is larger than " + std::string(MEDIA_MAXTEXT) + " (" + std::to_string(MEDIA_MAXBYTES) +
@@ -178,7 +170,7 @@ sMediaKind mediakind(const std::string &bytes, int want)
                                             : "is no picture or sound the program can show or play";
     }
     if (got && want != MEDIA_ANY && got.sound() != (want == MEDIA_SOUND)) {
-        got.why = "is " + akind(got.kind) + (want == MEDIA_SOUND ? ", not a sound" : ", not a picture");
+        got.why = wrongkindwhy(got.kind);
         got.kind.clear();
     }
     return got;
@@ -221,7 +213,13 @@ std::string kindedname(const std::string &name, const std::string &kind)
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (char &c : ext)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (kind.empty() || ext == kind || (kind == "jpg" && ext == "jpeg")) return name;
+    // The card's picture reader goes by the bytes and its player by a sound name's extension and
+    // then the bytes: a name of the same sort of file is kept as written.
+    const bool sound = kind == "wav" || kind == "mp3";
+    const bool samesort = sound
+                              ? ext == "wav" || ext == "mp3"
+                              : ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp" || ext == "gif";
+    if (kind.empty() || samesort) return name;
     return (dot == std::string::npos ? name : name.substr(0, dot)) + "." + kind;
 }
 

@@ -1,7 +1,7 @@
 // What a picture or a sound is to this program: bytes that the card's own readers show or play.
 // Every road a file comes in by asks this one check (a word list, Insert picture and Insert sound,
 // an archive being read, a download of the internet dialog, a spoken text, a recording, a
-// screenshot), and a file is stored under a name that ends with the kind the check found.
+// screenshot), and a file is stored under a name of the sort of file the check found.
 //
 // The answer comes from the readers the cards use, given the bytes after the size limit: the
 // picture reader the picture widget draws with (readpicturefile, which holds a picture's size
@@ -14,7 +14,7 @@
 //
 //     sMediaKind got = mediakind(bytes, MEDIA_PICTURE);
 //     if (!got) tell(name + " " + got.why);              // "cat.jpg is a Wave sound, not a picture"
-//     else store(kindedname("cat.jpg", got.kind), bytes); // "cat.png" for a PNG picture
+//     else store(kindedname("cat.php", got.kind), bytes); // "cat.png" for a PNG picture
 #pragma once
 
 #include <string>
@@ -40,15 +40,19 @@ struct sMediaKind {
 // The check: the kind of the bytes when a card shows or plays them as want asks, else why not.
 sMediaKind mediakind(const std::string &bytes, int want = MEDIA_ANY);
 
+// Why a file of kind is refused where the other kind is wanted: "is a Wave sound, not a picture".
+std::string wrongkindwhy(const std::string &kind);
 // Why a file of more than MEDIA_MAXBYTES is refused, for roads that see its size before reading.
 std::string mediatoolarge();
 // Reads a file of the program's own making (a download, a recording) for the check, refusing one
 // above the limit before a byte is read. 1 with the bytes; 0 with why.
 int readmediafile(const std::string &path, std::string &bytes, std::string &why);
 
-// name with the extension of kind: kept when it already names that kind (any letter case, "jpeg"
-// for "jpg"), else put in place of the extension it has, or added. "cat.jpg" with "png" gives
-// "cat.png", "pic.php" with "jpg" "pic.jpg", "shot" with "jpg" "shot.jpg".
+// The name a file of kind is stored under: name as written when its extension is one of the same
+// sort (any picture extension for a picture: the card's reader goes by the bytes; "wav" or "mp3"
+// for a sound: the player takes either name and then goes by the bytes), any letter case; else
+// the extension of kind in place of the one it has, or added. "cat.jpg" with "png" stays
+// "cat.jpg", "pic.php" with "jpg" gives "pic.jpg", "shot" with "jpg" "shot.jpg".
 std::string kindedname(const std::string &name, const std::string &kind);
 // "JPEG picture", "PNG picture", ..., "Wave sound", "mp3 sound".
 std::string mediakindtext(const std::string &kind);

@@ -12,6 +12,7 @@
 #include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_PNG_Image.H>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,7 +103,25 @@ CFrameBuffer *readpicturefile(const std::string &path, const std::string &kind)
     return fromgif(&img);
 }
 
+std::string picturesignature(const std::string &start)
+{
+    auto starts = [&](const char *sig, size_t n) {
+        return start.size() >= n && start.compare(0, n, sig, n) == 0;
+    };
+    if (starts("\xFF\xD8", 2)) return "jpg";
+    if (starts("\x89PNG", 4)) return "png";
+    if (starts("BM", 2)) return "bmp";
+    if (starts("GIF", 3)) return "gif";
+    return std::string();
+}
+
 CFrameBuffer *readpicturefile(const std::string &path)
 {
-    return readpicturefile(path, fileext(path));
+    CPfReadFile file;
+    if (!file.open(path)) return nullptr;
+    char start[4] = {};
+    const size_t got = std::fread(start, 1, sizeof start, file.stream());
+    const std::string kind = picturesignature(std::string(start, got));
+    // Read by the name of the file opened here, so that the reader meets the same file.
+    return kind.empty() ? nullptr : readpicturefile(file.name(), kind);
 }

@@ -13,5 +13,9 @@ class CFrameBuffer;
 // "jpeg", "png", "bmp" or "gif" (any case). Null for another kind, a file whose header is refused
 // and one the reader cannot decode. The caller releases and deletes the result.
 CFrameBuffer *readpicturefile(const std::string &path, const std::string &kind);
-// The same with the kind taken from the path's extension.
+// The same with the kind its first bytes are (picturesignature), whatever its name says: a JPEG
+// picture named "x.png" is shown as the JPEG it is. This is how a card reads its picture.
 CFrameBuffer *readpicturefile(const std::string &path);
+// The picture kind whose reader would read bytes that start so ("jpg", "png", "bmp", "gif"): each
+// reader takes nothing that does not start with its own signature. "" for any other start.
+std::string picturesignature(const std::string &start);

@@ -175,6 +175,54 @@ inline std::string wav()
     return out;
 }
 
+// The Wave tone's samples as an AIFF sound (big-endian, 16 bits mono at 8000 Hz), a kind the
+// player's loader reads but a card does not take.
+inline std::string aiff()
+{
+    const std::string wave = wav();
+    const std::string samples = wave.substr(44);
+    std::string body = "AIFFCOMM";
+    putbe32(body, 18);
+    body += std::string("\x00\x01", 2);                  // one channel
+    putbe32(body, uint32_t(samples.size() / 2));          // frames
+    body += std::string("\x00\x10", 2);                  // 16 bits
+    body += std::string("\x40\x0B\xFA\x00\0\0\0\0\0\0", 10); // 8000 as an 80-bit float
+    body += "SSND";
+    putbe32(body, uint32_t(8 + samples.size()));
+    putbe32(body, 0);
+    putbe32(body, 0);
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        body += samples[i + 1];
+        body += samples[i];
+    }
+    std::string out = "FORM";
+    putbe32(out, uint32_t(body.size()));
+    return out + body;
+}
+
+// The Wave tone's samples as a VOC sound (one block of 8-bit samples at 8000 Hz), another kind the
+// loader reads and a card does not take.
+inline std::string voc()
+{
+    const std::string wave = wav();
+    std::string out("Creative Voice File\x1A", 20);
+    put16(out, 26);
+    put16(out, 0x010A);
+    put16(out, uint16_t(~0x010A + 0x1234));
+    const size_t frames = (wave.size() - 44) / 2;
+    out += char(1);
+    const uint32_t length = uint32_t(frames + 2);
+    out += char(length & 0xFF);
+    out += char(length >> 8 & 0xFF);
+    out += char(length >> 16 & 0xFF);
+    out += char(256 - 1000000 / 8000);
+    out += char(0);
+    for (size_t i = 0; i < frames; ++i)
+        out += char((unsigned char)wave[44 + i * 2 + 1] ^ 0x80);
+    out += char(0);
+    return out;
+}
+
 // Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, mono: 417 bytes each), after an ID3 tag
 // when asked for.
 inline std::string mp3(int frames = 8, bool tag = true)

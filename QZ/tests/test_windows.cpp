@@ -826,10 +826,10 @@ void answerinsertbox(void *)
 }
 } // namespace
 
-// The Insert road: a picture chosen in Edit > insert image reaches the card under the name of the
-// kind its bytes are (a PNG picture named .jpg as .png); a file no card shows is named in a message
-// with the reason, and nothing is inserted.
-TEST(Windows, InsertedPicturesReachTheCardUnderTheirKind)
+// The Insert road: a picture chosen in Edit > insert image reaches the card under its own name (a
+// PNG picture named .jpg stays .jpg: the card reads the bytes); a file no card shows is named in a
+// message with the reason, and nothing is inserted.
+TEST(Windows, InsertedPicturesReachTheCardUnderTheirNames)
 {
     Program p(1280, 1024);
     ASSERT_TRUE(p.started);
@@ -848,9 +848,9 @@ TEST(Windows, InsertedPicturesReachTheCardUnderTheirKind)
     chosen = files / "kitten.jpg";
     pickmenu(mainui->mbMain, 'e', "insert image ...");
     synth::settle();
-    EXPECT_NE(std::string(rtquestion->rtf()).find("{\\pict \\file \"Imgs\\kitten.png\"}"), std::string::npos)
+    EXPECT_NE(std::string(rtquestion->rtf()).find("{\\pict \\file \"Imgs\\kitten.jpg\"}"), std::string::npos)
         << rtquestion->rtf();
-    EXPECT_EQ(readall(imgsfolder() + "kitten.png"), png);
+    EXPECT_EQ(readall(imgsfolder() + "kitten.jpg"), png);
 
     const std::string before = rtquestion->rtf();
     insertboxtext.clear();

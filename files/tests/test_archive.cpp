@@ -357,3 +357,40 @@ TEST_F(Archive, PassedOverEntriesAreNamedWithTheirReason)
                   "\n\nLeft out, since they are no picture or sound the cards can show or play:\n"
                   "Imgs\\notes.png (is no picture or sound the program can show or play)");
 }
+
+// An entry is stored only as the kind the cards naming it ask for: a sound under a picture's mark
+// and a picture under a sound's are refused and listed, and the cards keep the names as written
+// (they show the file as missing) instead of naming a sound as their picture.
+TEST_F(Archive, EntriesOfTheWrongKindForTheirMarkAreRefused)
+{
+    std::string xml = LIBRARYXML;
+    xml.replace(xml.find("]]>"), 0,
+                "{\\pict \\file \"Imgs\\tone.png\"}{\\sound \\file \"Sounds\\x.wav\"}"
+                "{\\sound \\file \"Sounds\\s.wav\"}{\\pict \\file \"Imgs\\fake.png\"}{\\pict \\file "
+                "\"Imgs\\pic.php\"}");
+    writeraw(archive("x\n", entry(ARCHIVE_DBNAME, xml) + entry("Imgs\\a.jpg", JPG) +
+                                entry("Imgs\\tone.png", WAV) + entry("Sounds\\x.wav", PNG) +
+                                entry("Sounds\\s.wav", WAV) + entry("Imgs\\fake.png", JPG2) +
+                                entry("Imgs\\pic.php", PNG)));
+    Xml_Doc doc;
+    std::string error;
+    ASSERT_EQ(readarchive(path(), &doc, error), 1) << error;
+    // A JPEG picture named ".png" keeps its name (the card reads the bytes); a name of no picture
+    // kind is changed, and the message says so.
+    EXPECT_EQ(tree(imgsfolder()),
+              (std::map<std::string, std::string>{{"a.jpg", JPG}, {"fake.png", JPG2}, {"pic.png", PNG}}));
+    EXPECT_EQ(tree(soundsfolder()), (std::map<std::string, std::string>{{"s.wav", WAV}}));
+    const std::string text = doc.savetext();
+    EXPECT_NE(text.find("{\\pict \\file \"Imgs\\tone.png\"}{\\sound \\file \"Sounds\\x.wav\"}"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("{\\pict \\file \"Imgs\\fake.png\"}{\\pict \\file \"Imgs\\pic.png\"}"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(archiveleftout(), "Left out, since they are no picture or sound the cards can show or play:\n"
+                                "Imgs\\tone.png (is a Wave sound, not a picture)\n"
+                                "Sounds\\x.wav (is a PNG picture, not a sound)\n\n"
+                                "Stored under another name (the name was taken, or is not one of a picture "
+                                "or a sound of its kind), the cards changed to it:\n"
+                                "Imgs\\pic.php (stored as Imgs\\pic.png)");
+}

@@ -2,11 +2,13 @@
 #include "files_fixture.h"
 #include "testsupport/MediaBytes.h"
 
+#include "common/FrameBuffer.h"
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
 #include "files/ArchiveMedia.h"
 #include "files/Backup.h"
 #include "library/EditLock.h"
+#include "richtext/PictureFile.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -48,6 +50,15 @@ class Backup : public UserFolder
         put("Sounds\\dog.wav", DOG);
     }
     std::string archivepath() { return top + "backup.qva"; }
+    // Restores the backup into an empty user folder of another base folder, the library emptied.
+    int restoreelsewhere(std::string &error)
+    {
+        setbasefolder(top + "other/");
+        makefolder(top + "other/");
+        makefolder(userfolder());
+        thelibrary().clear();
+        return restore(archivepath(), error);
+    }
 };
 
 } // namespace
@@ -64,12 +75,7 @@ TEST_F(Backup, RestoreGivesBackTheLibraryAndItsMedia)
     std::string error;
     ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
 
-    // Into an empty user folder of another base folder.
-    setbasefolder(top + "other/");
-    makefolder(top + "other/");
-    makefolder(userfolder());
-    thelibrary().clear();
-    ASSERT_EQ(restore(archivepath(), error), 1) << error;
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
     EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(tree(userfolder()), media);
 
@@ -526,4 +532,80 @@ TEST_F(Backup, PassedOverMediaAreListedWithTheirOwnReasons)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     if (!device)
         GTEST_SKIP() << "device nodes cannot be made here (mknod needs CAP_MKNOD); the other rows ran";
+}
+
+// A restore stores a file only as the kind the cards naming it ask for: a Wave sound under a
+// picture's name and a PNG picture under a sound's name stay out and are listed, and the cards keep
+// the names as they were.
+TEST_F(Backup, RestoreLeavesOutFilesOfTheWrongKindForTheirCards)
+{
+    CDbTree *other = static_cast<CDbTree *>(thelibrary().root()->child(1)->data());
+    addcard(other, picture("Imgs\\tone.png"), sound("Sounds\\x.wav"));
+    put("Imgs\\tone.png", DOG);
+    put("Sounds\\x.wav", picturebytes(3));
+    const std::string before = librarycontent();
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
+    EXPECT_EQ(librarycontent(), before);
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"cat.jpg", CAT}}));
+    EXPECT_EQ(tree(soundsfolder()), (std::map<std::string, std::string>{{"dog.wav", DOG}}));
+    EXPECT_NE(archiveleftout().find("Imgs\\tone.png (is a Wave sound, not a picture)\n"
+                                    "Sounds\\x.wav (is a PNG picture, not a sound)"),
+              std::string::npos)
+        << archiveleftout();
+}
+
+// A picture whose name says another kind than its bytes (a PNG picture named "fakename.jpg") goes
+// through a backup and a restore exactly: same name, same bytes, the cards unchanged, nothing told
+// as renamed; and the card shows it, since its reader goes by the bytes.
+TEST_F(Backup, APictureNamedAsAnotherKindRoundTripsExactly)
+{
+    CDbTree *other = static_cast<CDbTree *>(thelibrary().root()->child(1)->data());
+    addcard(other, picture("Imgs\\fakename.jpg"), "fake");
+    put("Imgs\\fakename.jpg", picturebytes(7));
+    const std::string before = librarycontent();
+    const auto media = tree(userfolder());
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
+    EXPECT_EQ(librarycontent(), before);
+    EXPECT_EQ(tree(userfolder()), media);
+    EXPECT_EQ(archiveleftout(), "");
+    CFrameBuffer *shown = readpicturefile(imgsfolder() + "fakename.jpg");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->w(), mediabytes::W);
+    shown->release();
+    delete shown;
+}
+
+// A card that names a picture or a sound by a full path into the user's own Imgs or Sounds folder
+// (written as it is, or through a link to the folder) shows it; the backup takes it along under its
+// name in the folder, the archived card names that, and a restore on another machine shows it.
+// A full path to a file elsewhere stays out, as before.
+TEST_F(Backup, FullPathsIntoTheUsersOwnMediaFoldersAreTakenAlong)
+{
+    CDbTree *other = static_cast<CDbTree *>(thelibrary().root()->child(1)->data());
+    put("Imgs\\abs.png", picturebytes(5));
+    put("Sounds\\abs.wav", DOG);
+    put("elsewhere.png", picturebytes(6));
+    ASSERT_EQ(::symlink(imgsfolder().c_str(), (top + "pictures").c_str()), 0);
+    const std::string full = imgsfolder() + "abs.png", fullsound = soundsfolder() + "abs.wav",
+                      linked = top + "pictures/abs.png", elsewhere = userfolder() + "elsewhere.png";
+    addcard(other, picture(full), sound(fullsound));
+    addcard(other, picture(linked), picture(elsewhere));
+    std::string error;
+    ASSERT_EQ(backup(archivepath(), 1, error), 1) << error;
+    EXPECT_EQ(skippedmediatext(mediastate()),
+              "Not taken along, since they lie outside the library's Imgs and "
+              "Sounds folders (the cards still name them):\n" +
+                  elsewhere);
+    ASSERT_EQ(restoreelsewhere(error), 1) << error;
+    const std::string content = librarycontent();
+    for (const std::string &gone : {full, fullsound, linked})
+        EXPECT_EQ(content.find(gone), std::string::npos) << gone << " in\n" << content;
+    EXPECT_NE(content.find(elsewhere), std::string::npos) << content;
+    EXPECT_NE(content.find("{\\sound \\file \"Sounds\\abs.wav\"}"), std::string::npos) << content;
+    EXPECT_EQ(readall(imgsfolder() + "abs.png"), picturebytes(5));
+    EXPECT_EQ(readall(soundsfolder() + "abs.wav"), DOG);
 }

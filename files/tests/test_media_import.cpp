@@ -62,10 +62,10 @@ TEST_F(MediaImport, FileInsideTheFolderIsUsedAsItIs)
     put("Imgs/dog.png", mediabytes::png());
     EXPECT_EQ(import(joinpath(imgsfolder(), "dog.png")), "dog.png");
     EXPECT_EQ(tree(imgsfolder()).size(), 1u);
-    // Under a name of another kind it is copied under the name of its own.
+    // Under the name of another picture kind it is used as it is too: the card reads the bytes.
     put("Imgs/fox.jpg", mediabytes::png(40));
-    EXPECT_EQ(import(joinpath(imgsfolder(), "fox.jpg")), "fox.png");
-    EXPECT_EQ(getuser("Imgs/fox.png"), mediabytes::png(40));
+    EXPECT_EQ(import(joinpath(imgsfolder(), "fox.jpg")), "fox.jpg");
+    EXPECT_EQ(tree(imgsfolder()).size(), 2u);
 }
 
 TEST_F(MediaImport, NamesThatCardTextCannotHoldAreMadePlain)
@@ -132,6 +132,11 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
 {
     put("Imgs/here.png", PNGBYTES);
     put("Sounds/hi.wav", WAVBYTES);
+    put("Imgs/fake.png", "Bank: PIN 4242\n");
+    put("Sounds/textsound.wav", "secret notes\n");
+    put("Sounds/picsound.wav", PNGBYTES);
+    makefolder(imgsfolder() + "deep");
+    put("Imgs/deep/tone.gif", WAVBYTES);
     const std::string cat = outside("cat.png", PNGBYTES), song = outside("song.MP3", MP3BYTES);
     const std::string fake = outside("fake.mp3", PNGBYTES), text = outside("text.gif", "GIF");
     const std::string kitten = outside("kitten.jpg", PNGBYTES);
@@ -153,8 +158,13 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
         {0, "pics/cat.png", "pics/cat.png", "lies outside the library's Imgs and Sounds folders", 0},
         {1, "here.png", "here.png", "is no mp3 or Wave sound", 0},
         {0, "hi.wav", "hi.wav", "is no JPEG, PNG, BMP or GIF picture", 0},
-        // The bytes say what a file is, whatever its name says; the copy is named by them.
-        {0, kitten, "Imgs\\kitten.png", "", 1},
+        // A name in the media folders is checked by its bytes, as a full path is.
+        {0, "fake.png", "fake.png", "is no picture the program can show", 0},
+        {1, "textsound.wav", "textsound.wav", "is no sound the program can play", 0},
+        {1, "Sounds\\picsound.wav", "Sounds\\picsound.wav", "is a PNG picture, not a sound", 0},
+        {0, "Imgs\\deep\\tone.gif", "Imgs\\deep\\tone.gif", "is a Wave sound, not a picture", 0},
+        // The bytes say what a file is, whatever its name says; the copy keeps a picture's name.
+        {0, kitten, "Imgs\\kitten.jpg", "", 1},
         {1, cat, cat, "not copied: is a PNG picture, not a sound", 0},
         {0, song, song, "not copied: is an mp3 sound, not a picture", 0},
         {1, fake, fake, "not copied: is a PNG picture, not a sound", 0},
@@ -173,9 +183,13 @@ TEST_F(MediaImport, WordListNamesAreBroughtInOrSayWhyNot)
         EXPECT_EQ(why, row.why) << row.name;
         EXPECT_EQ(copied, row.copied) << row.name;
     }
-    EXPECT_EQ(tree(imgsfolder()),
-              (std::map<std::string, std::string>{
-                  {"here.png", PNGBYTES}, {"cat.png", PNGBYTES}, {"kitten.png", PNGBYTES}}));
-    EXPECT_EQ(tree(soundsfolder()),
-              (std::map<std::string, std::string>{{"hi.wav", WAVBYTES}, {"song.MP3", MP3BYTES}}));
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"here.png", PNGBYTES},
+                                                                      {"cat.png", PNGBYTES},
+                                                                      {"kitten.jpg", PNGBYTES},
+                                                                      {"fake.png", "Bank: PIN 4242\n"},
+                                                                      {"deep/tone.gif", WAVBYTES}}));
+    EXPECT_EQ(tree(soundsfolder()), (std::map<std::string, std::string>{{"hi.wav", WAVBYTES},
+                                                                        {"song.MP3", MP3BYTES},
+                                                                        {"textsound.wav", "secret notes\n"},
+                                                                        {"picsound.wav", PNGBYTES}}));
 }

@@ -339,9 +339,9 @@ TEST_F(WordListMedia, ChecksRunWhereTheCallerSaysBeforeTheLibraryChanges)
     EXPECT_FALSE(locked);
     EXPECT_FALSE(changed);
     EXPECT_NE(editgeneration(), before);
-    EXPECT_NE(questions().find("{\\pict \\file \"Imgs\\kitten.png\"}"), std::string::npos) << questions();
-    EXPECT_EQ(message, "These files were copied into the library:\nImgs\\kitten.png (from " + out +
+    EXPECT_NE(questions().find("{\\pict \\file \"Imgs\\kitten.jpg\"}"), std::string::npos) << questions();
+    EXPECT_EQ(message, "These files were copied into the library:\nImgs\\kitten.jpg (from " + out +
                            "kitten.jpg)\n\nThe cards show these pictures and sounds as missing:\n" + out +
                            "notes.png (not copied: is no picture the program can show)");
-    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"kitten.png", PNGBYTES}}));
+    EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"kitten.jpg", PNGBYTES}}));
 }

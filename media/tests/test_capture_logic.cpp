@@ -123,9 +123,14 @@ TEST(CaptureLogic, StoredFilesNeverReplaceAnotherAndFailuresLeaveNothing)
     EXPECT_EQ(std::filesystem::path(second).filename(), "take_01.wav");
     EXPECT_EQ(slurp(first), one);
     EXPECT_EQ(slurp(second), two);
-    // The name ends with the kind that was written, whatever was typed.
+    // A typed sound name is kept (the player reads the bytes); another name gets the kind that was
+    // written.
     EXPECT_EQ(
         std::filesystem::path(storemediafile(soundsfolder(), "voice.mp3", MEDIA_SOUND, writes(one), why))
+            .filename(),
+        "voice.mp3");
+    EXPECT_EQ(
+        std::filesystem::path(storemediafile(soundsfolder(), "voice.txt", MEDIA_SOUND, writes(one), why))
             .filename(),
         "voice.wav");
 
@@ -146,7 +151,7 @@ TEST(CaptureLogic, StoredFilesNeverReplaceAnotherAndFailuresLeaveNothing)
     size_t files = 0;
     for (auto &e : std::filesystem::recursive_directory_iterator(tmp.path()))
         files += e.is_regular_file();
-    EXPECT_EQ(files, 3u); // no temporary file stays behind
+    EXPECT_EQ(files, 4u); // no temporary file stays behind
     setbasefolder("");
 }
 

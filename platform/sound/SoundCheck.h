@@ -1,20 +1,20 @@
-// Whether bytes are a sound the player plays, asked of the player's own loader: the mixer decodes
-// them as CMciSound::open decodes a file, and says which kind of sound it took them for.
+// Whether bytes are a sound the player plays, asked of the decoders the player's loader uses: a
+// Wave sound of SDL's Wave reader, an mp3 sound of the mp3 decoder, told apart by their first bytes
+// as the loader tells them. Cards take these two kinds only; the others the loader knows (AIFF, VOC,
+// Ogg, FLAC, MIDI) are refused by name.
 //
 //     std::string kind, why;
 //     if (!playablesound(bytes.data(), bytes.size(), kind, why)) tell(why); // kind "wav" or "mp3"
 //
-// Any thread may ask. The mixer's output device is taken for the time of the question (the silent
-// driver where the machine has no sound output), so the answer does not depend on a loudspeaker.
+// Any thread may ask. The bytes are decoded in memory: no sound device is opened and nothing else
+// is started, so the answer depends neither on a loudspeaker nor on the desktop's services.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-// A run of many checks on one thread (a word list's sounds, an archive's): opening and closing the
-// device takes a good part of a second, so while this lives the first check of a sound takes the
-// device and keeps it for the others; it is let go with the hold. A run without sounds never takes
-// it.
+// A run of many checks on one thread (a word list's sounds, an archive's): what the sound library
+// keeps for the thread is let go with the hold rather than after every check.
 class CSoundCheckHold
 {
   public:
@@ -24,12 +24,10 @@ class CSoundCheckHold
     CSoundCheckHold &operator=(const CSoundCheckHold &) = delete;
 
   private:
-    friend int playablesound(const void *, size_t, std::string &, std::string &);
-    bool held_;
     CSoundCheckHold *outer_;
 };
 
 // 1 when the player plays the bytes, with kind "wav" or "mp3" (the mixer's reading, whatever a name
-// says); 0 with why, a phrase that follows the file's name ("is an Ogg Vorbis sound; ..."), or with
+// says); 0 with why, a phrase that follows the file's name ("is an Ogg sound; ..."), or with
 // why empty when the mixer takes the bytes for no sound at all.
 int playablesound(const void *data, size_t size, std::string &kind, std::string &why);

@@ -45,23 +45,26 @@ class MediaKind : public ::testing::Test
     CSoundCheckHold device;
     CMciSound held;
 
-    // What the program's own readers make of the bytes: the picture kind whose reader the card
-    // shows them with (it picks the reader by the name's extension, so every one is tried), and
-    // "sound" when the sound button's player opens them.
+    // What the program's own readers make of the bytes: "picture" when the card shows them under
+    // every picture name ("picture under .png only" and the like when only some), and "sound" when
+    // the sound button's player opens them.
     std::string readers(const std::string &bytes)
     {
-        std::string taken;
+        std::string taken, shownas;
+        int shown = 0;
         for (const char *kind : {"jpg", "png", "bmp", "gif"}) {
             const std::string path = dir / (std::string("probe.") + kind);
             write(path, bytes);
             CFrameBuffer *fb = readpicturefile(path);
-            if (fb && fb->w() > 0 && fb->h() > 0) taken += (taken.empty() ? "" : "+") + std::string(kind);
+            if (fb && fb->w() > 0 && fb->h() > 0) shown++, shownas += std::string(" .") + kind;
             if (fb) {
                 fb->release();
                 delete fb;
             }
             std::remove(path.c_str());
         }
+        if (shown == 4) taken = "picture";
+        if (shown > 0 && shown < 4) taken = "picture under" + shownas + " only";
         for (const char *name : {"probe.mp3", "probe.wav"}) {
             const std::string path = dir / name;
             write(path, bytes);
@@ -83,7 +86,9 @@ class MediaKind : public ::testing::Test
 };
 
 // What a row is made as: "jpg", ..., "mp3", or "" for a file of no kind a card takes. What the
-// readers must make of it: 'A' take it, 'R' refuse it, '?' whatever they do (the check follows).
+// readers must make of it: 'A' take it, 'R' refuse it, '?' whatever they do (the check follows);
+// a sound of another kind, which the check refuses naming the kinds a card takes: 'K' the player
+// plays it all the same, 'k' whatever it does.
 struct Row {
     std::string what;
     std::string bytes;
@@ -188,6 +193,12 @@ std::vector<Row> corpus()
         {"a Wave file stating more than it holds", with(wav, 40, le32(uint32_t(wav.size()))), "wav", '?'},
         {"a Wave file of an unknown format", with(wav, 20, std::string("\x99\x00", 2)), "", 'R'},
         {"a RIFF file of another form", with(wav, 8, "AVI "), "", 'R'},
+        // Sounds of other kinds: the player's loader may read them, a card takes none (they
+        // are refused by name, as the README says).
+        {"an AIFF sound", aiff(), "", 'K'},
+        {"a VOC sound", voc(), "", 'K'},
+        {"an Ogg start", "OggS" + std::string(60, '\0'), "", 'k'},
+        {"a FLAC start", "fLaC" + std::string(60, '\0'), "", 'k'},
         {"an HTML page a speech service sent", "<html>busy</html>\n", "", 'R'},
         {"nothing", "", "", 'R'},
         // Private texts that only start like a picture or a sound.
@@ -228,6 +239,14 @@ TEST_F(MediaKind, TakesExactlyWhatTheCardsReadersShowOrPlay)
         SCOPED_TRACE(row.what);
         const std::string readerssay = readers(row.bytes);
         const sMediaKind got = mediakind(row.bytes);
+        if (row.readers == 'K' || row.readers == 'k') {
+            // Refused with the kinds a card takes named, whatever the player's loader makes of it.
+            if (row.readers == 'K') EXPECT_EQ(readerssay, "sound") << "the player does not read it";
+            EXPECT_EQ(got.kind, "");
+            EXPECT_NE(got.why.find("; cards take Wave and mp3 sounds only"), std::string::npos) << got.why;
+            refused++;
+            continue;
+        }
         if (row.readers == 'A') EXPECT_FALSE(readerssay.empty()) << "the readers refuse it";
         if (row.readers == 'R') EXPECT_EQ(readerssay, "") << "the readers take it";
         if (readerssay.empty()) {
@@ -236,7 +255,9 @@ TEST_F(MediaKind, TakesExactlyWhatTheCardsReadersShowOrPlay)
         } else if (readerssay == "sound") {
             EXPECT_EQ(got.kind, row.made) << got.why;
         } else {
-            EXPECT_EQ(got.kind, readerssay) << got.why;
+            EXPECT_EQ(readerssay, "picture") << "the card shows it by its name, not by its bytes";
+            EXPECT_TRUE(got) << got.why;
+            EXPECT_FALSE(got.sound()) << got.kind;
             if (!row.made.empty()) EXPECT_EQ(got.kind, row.made);
         }
         (got ? taken : refused)++;
@@ -299,9 +320,10 @@ TEST(MediaKindNames, EndWithTheKind)
     const struct {
         const char *name, *kind, *stored;
     } rows[] = {
-        {"cat.jpg", "png", "cat.png"},       {"cat.png", "png", "cat.png"}, {"cat.JPEG", "jpg", "cat.JPEG"},
+        {"cat.jpg", "png", "cat.jpg"},       {"cat.png", "png", "cat.png"}, {"cat.JPEG", "jpg", "cat.JPEG"},
         {"cat.jpeg", "jpg", "cat.jpeg"},     {"pic.php", "jpg", "pic.jpg"}, {"shot", "jpg", "shot.jpg"},
-        {"snd_AB.mp3", "wav", "snd_AB.wav"}, {"a.b.gif", "bmp", "a.b.bmp"}, {"x.jpg", "jpg", "x.jpg"},
+        {"snd_AB.mp3", "wav", "snd_AB.mp3"}, {"a.b.gif", "bmp", "a.b.gif"}, {"x.jpg", "jpg", "x.jpg"},
+        {"tone.png", "wav", "tone.wav"},     {"pic.wav", "gif", "pic.gif"}, {"x.WAV", "mp3", "x.WAV"},
     };
     for (const auto &row : rows)
         EXPECT_EQ(kindedname(row.name, row.kind), row.stored) << row.name;

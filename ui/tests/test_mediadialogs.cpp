@@ -90,9 +90,11 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
     const Case cases[] = {
         {"red box.bmp", bmpbytes(), 0, "Imgs\\red_box.bmp", ""},
         {"hello.wav", mediabytes::wav(), 1, "Sounds\\hello.wav", ""},
-        // The bytes decide the kind, and the name the copy gets.
-        {"kitten.jpg", mediabytes::png(), 0, "Imgs\\kitten.png", ""},
-        {"voice.mp3", mediabytes::wav(), 1, "Sounds\\voice.wav", ""},
+        // The bytes decide the kind; a name of the same sort of file is kept (the card reads the
+        // bytes), another gets the kind's extension.
+        {"kitten.jpg", mediabytes::png(), 0, "Imgs\\kitten.jpg", ""},
+        {"voice.mp3", mediabytes::wav(), 1, "Sounds\\voice.mp3", ""},
+        {"kitten.php", mediabytes::png(), 0, "Imgs\\kitten.png", ""},
         {"notes.txt", "text", 0, "",
          "\"notes.txt\" is no picture the program can show; nothing was inserted."},
         {"broken.png", "not a png at all", 0, "", "is no picture the program can show"},
@@ -102,7 +104,7 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
         // buffer): refused before they reach it.
         {"noimage.gif", readall(gifdata + "noimage.gif"), 0, "", "the picture reader cannot read it"},
         {"badcode.gif", readall(gifdata + "badcode.gif"), 0, "", "the picture reader cannot read it"},
-        {"song.ogg", "OggS", 1, "", "is no sound the program can play"},
+        {"song.ogg", "OggS", 1, "", "\"song.ogg\" is an Ogg sound; cards take Wave and mp3 sounds only"},
     };
     for (const Case &c : cases)
         ASSERT_FALSE(c.bytes.empty()) << c.name << ": fixture missing";
@@ -137,7 +139,7 @@ TEST_F(InsertMedia, ChosenFileIsCopiedAndNamedInsideTheLibrary)
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "notes.txt")), -1);
     EXPECT_EQ(isfile(joinpath(imgsfolder(), "broken.png")), -1);
     EXPECT_EQ(isfile(joinpath(soundsfolder(), "song.mp3")), -1);
-    EXPECT_EQ(isfile(joinpath(imgsfolder(), "kitten.jpg")), -1);
+    EXPECT_EQ(isfile(joinpath(imgsfolder(), "kitten.php")), -1);
 }
 
 // An editor that takes no changes (the program's card editors while no single card is selected)

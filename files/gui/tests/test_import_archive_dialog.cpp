@@ -262,10 +262,10 @@ TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
 } // namespace
 
 // The restore road of pictures and sounds, through File > Restore: an entry the card shows reaches
-// it under a name of the kind its bytes are (a PNG picture kept as ".jpg" comes back as ".png" and
-// the card names that), an entry no card shows or plays stays out and the finished message names
+// it under the name it has (a PNG picture kept as ".jpg" comes back as ".jpg": the card reads the
+// bytes), an entry no card shows or plays stays out and the finished message names
 // it with the reason; the card that named it keeps the name and shows it as missing.
-TEST_F(ImportArchive, RestoredPicturesReachTheCardUnderTheirKind)
+TEST_F(ImportArchive, RestoredPicturesReachTheCardUnderTheirNames)
 {
     const std::string xml =
         "<?xml version=\"1.0\"?>\n<TessarinDB version=\"1.0\"><folder name=\"Library\">"
@@ -293,10 +293,10 @@ TEST_F(ImportArchive, RestoredPicturesReachTheCardUnderTheirKind)
     ASSERT_EQ(thelibrary().root()->children(), 1);
     CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
     ASSERT_EQ(db->count(), 1);
-    EXPECT_NE(db->item(0)->itemq.find("{\\pict \\file \"Imgs\\p.png\"}{\\pict \\file \"Imgs\\n.png\"}"),
+    EXPECT_NE(db->item(0)->itemq.find("{\\pict \\file \"Imgs\\p.jpg\"}{\\pict \\file \"Imgs\\n.png\"}"),
               std::string::npos)
         << db->item(0)->itemq;
     EXPECT_NE(db->item(0)->itema.find("{\\sound \\file \"Sounds\\s.wav\"}"), std::string::npos);
     EXPECT_EQ(tree(userfolder()),
-              (std::map<std::string, std::string>{{"Imgs/p.png", png}, {"Sounds/s.wav", wav}}));
+              (std::map<std::string, std::string>{{"Imgs/p.jpg", png}, {"Sounds/s.wav", wav}}));
 }

@@ -298,9 +298,9 @@ TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
 }
 
 // The word-list road of pictures and sounds, through "Import": a picture the card shows reaches it
-// under a name of the kind its bytes are (a PNG named .jpg as .png), a file no card shows stays out
-// and the message names it with the reason, and nothing says it was copied in.
-TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirKind)
+// under the name it has (a PNG named .jpg stays .jpg: the card reads the bytes), a file no card
+// shows stays out and the message names it with the reason, and nothing says it was copied in.
+TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirNames)
 {
     setbasefolder(tmp / "base/");
     makefolder(tmp / "base");
@@ -319,18 +319,18 @@ TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirKind)
     synth::settle();
     setbasefolder("");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "These files were copied into the library:\nImgs\\kitten.png (from " +
+    EXPECT_EQ(messages[0], "These files were copied into the library:\nImgs\\kitten.jpg (from " +
                                tmp / "kitten.jpg" +
                                ")\n\nThe cards show these pictures and sounds as missing:\n" +
                                tmp / "notes.png" + " (not copied: is no picture the program can show)");
     ASSERT_EQ(root.children(), 4);
     CDbTree *db = static_cast<CDbTree *>(root.child(2)->data());
     ASSERT_EQ(db->count(), 2);
-    EXPECT_NE(db->item(0)->itemq.find("{\\pict \\file \"Imgs\\kitten.png\"}"), std::string::npos)
+    EXPECT_NE(db->item(0)->itemq.find("{\\pict \\file \"Imgs\\kitten.jpg\"}"), std::string::npos)
         << db->item(0)->itemq;
     EXPECT_NE(db->item(1)->itemq.find("{\\pict \\file \"" + tmp / "notes.png" + "\"}"), std::string::npos)
         << db->item(1)->itemq;
-    EXPECT_EQ(readall(imgs + "kitten.png"), png);
+    EXPECT_EQ(readall(imgs + "kitten.jpg"), png);
     EXPECT_FALSE(std::filesystem::exists(imgs + "notes.png"));
 }
 

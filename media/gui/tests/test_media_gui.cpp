@@ -403,10 +403,11 @@ TEST_F(Dialogs, ScreenshotWritesTheDraggedRectangleIntoThePictureFolderAndTheCar
     EXPECT_TRUE(cardwin->shown());
 }
 
-// The screenshot and recording roads: what is written goes into its folder under a name that ends
-// with the kind it is, whatever name was typed ("shot" gives "shot.jpg", "voice.mp3" for a Wave
-// recording "voice.wav"), and the card names that file.
-TEST_F(Dialogs, ScreenshotsAndRecordingsAreStoredUnderTheNameOfTheirKind)
+// The screenshot and recording roads: what is written goes into its folder under the name typed
+// when it is one of its sort of file, else with the kind's extension ("shot" gives "shot.jpg",
+// "voice.mp3" for a Wave recording stays "voice.mp3": the player reads the bytes), and the card
+// names that file.
+TEST_F(Dialogs, ScreenshotsAndRecordingsAreStoredUnderANameOfTheirSort)
 {
     showscreenshotdialog(&question->editor, &answer->editor, cardwin);
     CScreenshotDialog *s = screenshotdialog();
@@ -438,8 +439,8 @@ TEST_F(Dialogs, ScreenshotsAndRecordingsAreStoredUnderTheNameOfTheirKind)
     synth::click(r->window, r->toa->x() + r->toa->w() / 2, r->toa->y() + r->toa->h() / 2);
     synth::settle();
     EXPECT_FALSE(r->window->shown()) << r->status();
-    EXPECT_EQ(filesin(soundsfolder()), std::vector<std::string>{"voice.wav"});
-    EXPECT_NE(std::string(answer->editor.rtf()).find("{\\sound \\file \"Sounds\\voice.wav\"}"),
+    EXPECT_EQ(filesin(soundsfolder()), std::vector<std::string>{"voice.mp3"});
+    EXPECT_NE(std::string(answer->editor.rtf()).find("{\\sound \\file \"Sounds\\voice.mp3\"}"),
               std::string::npos)
         << answer->editor.rtf();
 }

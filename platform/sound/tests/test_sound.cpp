@@ -5,6 +5,7 @@
 #include "ToneFile.h"
 #include "testsupport/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -240,3 +241,28 @@ TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
 }
 
 } // namespace
+
+// Deciding whether bytes are a sound decodes them in memory: it opens no sound device and starts
+// nothing else (starting SDL's audio asks the desktop's session bus, and without one it forks a
+// helper that can hang the check). Wave and mp3 sounds, damaged ones and other bytes alike.
+TEST(Sound, TheCheckStartsNoAudio)
+{
+    auto bytes = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string wav = bytes(tone("nodevice.wav", 0.2)), mp3 = bytes(silentmp3("nodevice.mp3", 8));
+    ASSERT_FALSE(wav.empty());
+    ASSERT_FALSE(mp3.empty());
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    const struct {
+        std::string bytes;
+        int plays;
+    } rows[] = {{wav, 1}, {mp3, 1}, {wav.substr(0, 30), 0}, {mp3.substr(0, 3), 0}, {"<html>busy</html>\n", 0}};
+    for (const auto &row : rows) {
+        CSoundCheckHold hold;
+        std::string kind, why;
+        EXPECT_EQ(playablesound(row.bytes.data(), row.bytes.size(), kind, why), row.plays) << why;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the check started the audio for " << row.bytes.size();
+    }
+}

@@ -474,11 +474,11 @@ TEST_F(InternetDialog, ATileClickedWhileMoreLoadsStaysChosen)
     }
 }
 
-// The internet roads of pictures and sounds: a picture reaches the card under the name of the
-// kind its bytes are, whatever its address says ("cat two.png" served as a JPEG picture is stored
-// as ".jpg"); a page served where a picture or the spoken text should be is named as no picture
+// The internet roads of pictures and sounds: a picture reaches the card under the name its address
+// gives, whatever kind its bytes are ("cat two.png" served as a JPEG picture is stored as ".png":
+// the card reads the bytes); a page served where a picture or the spoken text should be is named as no picture
 // or sound, nothing is stored or inserted, and no message says so.
-TEST_F(InternetDialog, OnlyPicturesAndSoundsReachTheCardNamedByTheirKind)
+TEST_F(InternetDialog, OnlyPicturesAndSoundsReachTheCardUnderTheirNames)
 {
     auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
     d->field->value("cat");
@@ -491,10 +491,10 @@ TEST_F(InternetDialog, OnlyPicturesAndSoundsReachTheCardNamedByTheirKind)
     press(d->imgtoq);
     ASSERT_TRUE(idle());
     EXPECT_EQ(d->status(), "The picture was inserted.");
-    EXPECT_NE(std::string(question->editor.rtf()).find("{\\pict \\file \"Imgs\\cat_20two.jpg\"}"),
+    EXPECT_NE(std::string(question->editor.rtf()).find("{\\pict \\file \"Imgs\\cat_20two.png\"}"),
               std::string::npos)
         << question->editor.rtf();
-    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"cat_20two.jpg"});
+    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"cat_20two.png"});
 
     fake.mode(FakeWebService::NOTMEDIA);
     const std::string before = answer->editor.rtf();
@@ -503,7 +503,7 @@ TEST_F(InternetDialog, OnlyPicturesAndSoundsReachTheCardNamedByTheirKind)
     ASSERT_TRUE(idle());
     EXPECT_EQ(d->status(), "The download is no picture the program can show; nothing was inserted.");
     EXPECT_EQ(answer->editor.rtf(), before);
-    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"cat_20two.jpg"});
+    EXPECT_EQ(filesin(imgsfolder()), std::vector<std::string>{"cat_20two.png"});
 
     d->showpage(INET_SPEECH);
     d->field->value("guten Tag");
