@@ -63,7 +63,7 @@ std::vector<std::string> setasidefiles(const std::vector<std::string> &paths, co
     std::vector<std::string> seen;
     for (const std::string &path : paths) {
         if (path.empty()) continue;
-        const std::string prefix = nameof(path) + tag + "-";
+        const std::string prefix = asidename(nameof(path)) + tag + "-";
         const std::string dir = dirof(path);
         DIR *d = ::opendir(dir.c_str());
         if (!d) continue;
