@@ -122,7 +122,7 @@ void closewindow()
 
 int askrecovery(const sRecoveryQuestion &q)
 {
-    if (q.kind == RQ_AUTOSAVE) return choicebox(q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
+    // Escape decides nothing, as the close box: the file is kept and offered at the next start.
     return choiceboxescape(0, q.text.c_str(), nullptr, q.first, q.second, mainui->winMain);
 }
 
@@ -188,7 +188,14 @@ void checkpermissions()
     }
     CResPack::close();
     if (!tracelogok) {
-        msgbox("Tessarin does not have permissions to write data\nWe are sorry for the inconvenience");
+        // What the file door found where the log goes says what to set right.
+        const std::string why = tracelogerror();
+        const std::string text =
+            (why.empty() ? std::string("Tessarin does not have permissions to write data")
+                         : "Tessarin cannot write its data:\n" + why) +
+            "\nWe are sorry for the inconvenience";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        msgbox(text.c_str());
         std::exit(1);
     }
 }
@@ -355,9 +362,7 @@ int postinit()
     // the plan asks, and what the answers set aside, before anything is loaded. No autosave is
     // written meanwhile (held since startearlyload): the library is still empty. The library's
     // commands wait for it.
-    enablelibcommands(0);
-    enableformatbar(0);
-    if (fontsizefield) fontsizefield->value("");
+    startcommandswait();
     askaftercrash(crashreporthost(), mainui->winMain);
     curdbpath = recoverystart().begin(
         askrecovery, [](const std::string &told) { msgbox(told.c_str(), mainui->winMain); }, thelibrary());
@@ -408,6 +413,13 @@ void gotostoredplace()
     treegoto(getsetstr(SET_TREELASTLOC));
     reshuffleSearch();
     updatetree(1);
+}
+
+void startcommandswait()
+{
+    enablelibcommands(0);
+    enableformatbar(0);
+    if (fontsizefield) fontsizefield->value("");
 }
 
 std::string startloaded()

@@ -41,8 +41,7 @@ void releaseinstance();
 void checkpermissions();
 
 // Shows a question of the start about the files that hold the user's work, over the main window:
-// 1 the default button, 2 the other, 0 Escape or the close box (the autosave question's Escape
-// answers with its left button, 2).
+// 1 the default button, 2 the other, 0 Escape or the close box (nothing decided).
 int askrecovery(const sRecoveryQuestion &q);
 
 int splashdone();
@@ -56,6 +55,10 @@ void gotostoredplace();
 // What the user is told once the load at start-up is over ("" for nothing): a file that did not
 // load has been set aside.
 std::string startloaded();
+// While a box of the start is up, the library's commands wait: the Edit, Items and Session menus
+// and the format tools inactive, the size field empty. The library's node, once it is selected,
+// sets them as it has them.
+void startcommandswait();
 // What follows a finished load (welcome, update check and tips come here); the autosave, held
 // since startearlyload, may write again.
 void poststartup();
@@ -95,6 +98,9 @@ std::string savefailuretext(const std::string &path);
 // What keeps the changes when a write failed for want of room on the disk (error holds the system's
 // reason); "" for any other reason.
 std::string noroomtext(const std::string &error);
+// What keeps the changes after a save of the library failed for the reason in error: noroomtext's
+// words for a full disk, else a backup in another place.
+std::string savewayout(const std::string &error);
 // After a save of the library to path: tells where it kept the library file that was changed
 // outside the program, when the save kept one (the library's set-aside name is no longer before).
 void tellkeptaside(const std::string &path, const std::string &before);

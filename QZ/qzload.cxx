@@ -40,6 +40,7 @@ void reportloadfailure()
     const std::string text = startloaded();
     if (text.empty()) return;
     std::fprintf(stderr, "%s\n", text.c_str());
+    startcommandswait();
     msgbox(text.c_str(), mainui ? mainui->winMain : nullptr);
 }
 
@@ -151,12 +152,16 @@ std::string savefailuretext(const std::string &path)
 std::string noroomtext(const std::string &error)
 {
     // A full disk (or one that takes no file that large) fails every save to it alike.
-    for (int full : {ENOSPC, EDQUOT, EFBIG})
-        if (error.find(std::strerror(full)) != std::string::npos)
-            return "There is no room on the disk for it, so File > Save cannot keep your changes either: "
-                   "free "
-                   "space on the disk, or keep them with File > Backup on another disk.";
+    if (noroomfor(error))
+        return "There is no room on the disk for it, so File > Save cannot keep your changes either: free "
+               "space on the disk, or keep them with File > Backup on another disk.";
     return std::string();
+}
+
+std::string savewayout(const std::string &error)
+{
+    const std::string full = noroomtext(error);
+    return full.empty() ? "File > Backup keeps your changes in another place." : full;
 }
 
 void tellkeptaside(const std::string &path, const std::string &before)
@@ -181,9 +186,8 @@ int cbSave(const char *path)
         tellkeptaside(path ? std::string(path) : thelibrary().savetarget(), aside);
         return 1;
     }
-    std::string text = savefailuretext(path ? path : thelibrary().savetarget()) + ".";
-    const std::string full = noroomtext(thelibrary().error());
-    if (!full.empty()) text += "\n" + full;
+    const std::string text =
+        savefailuretext(path ? path : thelibrary().savetarget()) + ".\n" + savewayout(thelibrary().error());
     std::fprintf(stderr, "%s\n", text.c_str());
     if (mainui && mainui->winMain->shown()) msgbox(text.c_str(), mainui->winMain);
     return 0;

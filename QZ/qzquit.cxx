@@ -55,9 +55,9 @@ std::string savepath()
 // program runs on.
 void savefailed()
 {
-    std::string text = savefailuretext(savepath()) + "; Tessarin keeps running so that nothing is lost.";
-    const std::string full = noroomtext(thelibrary().error());
-    if (!full.empty()) text += "\n" + full;
+    const std::string text = savefailuretext(savepath()) +
+                             "; Tessarin keeps running so that nothing is lost.\n" +
+                             savewayout(thelibrary().error());
     std::fprintf(stderr, "%s\n", text.c_str());
     msgbox(text.c_str(), mainui->winMain);
 }

@@ -134,6 +134,13 @@ int fileexists(const std::string &path)
     return file.open(nativepath(path));
 }
 
+int noroomfor(const std::string &error)
+{
+    for (int full : {ENOSPC, EDQUOT, EFBIG})
+        if (error.find(std::strerror(full)) != std::string::npos) return 1;
+    return 0;
+}
+
 int pathtaken(const std::string &path)
 {
     return pf_pathtaken(nativepath(path));

@@ -52,6 +52,9 @@ int fileexists(const std::string &path);
 // 1 when something is at path, whether it can be read or not (a file of any mode, a folder, a
 // link that leads nowhere); 0 when nothing is there. What a file of the user's may be.
 int pathtaken(const std::string &path);
+// 1 when a write failed for want of room (error holds the system's reason): the disk is full, the
+// user's quota is used up, or the disk takes no file that large.
+int noroomfor(const std::string &error);
 // The absolute path with links, "." and ".." resolved (also for a file that does not exist yet,
 // in a folder that does): two names of one file give one text. "" for "".
 std::string canonicalpath(const std::string &path);

@@ -24,6 +24,7 @@ struct TraceState {
     // What the crash handler may read without the lock.
     std::atomic<int> fd{-1};
     std::atomic<bool> crashed{false};
+    std::string error; // why the last open failed
 };
 
 TraceState &state()
@@ -36,7 +37,8 @@ FILE *openlogfile(TraceState &s)
 {
     // Closed on exec: programs the user opens must not keep the log open.
     ignorefilesizesignal();
-    s.file = s.path.empty() ? nullptr : pf_fopenrewrite(nativepath(s.path), 0666);
+    s.error.clear();
+    s.file = s.path.empty() ? nullptr : pf_fopenrewrite(nativepath(s.path), 0666, &s.error);
     s.fd = s.file ? fileno(s.file) : -1;
     return s.file;
 }
@@ -111,6 +113,13 @@ int opentracelog(const char *path)
     s.path = path ? path : "";
     if (s.file) closelogfile(s);
     return openlogfile(s) ? 1 : 0;
+}
+
+std::string tracelogerror()
+{
+    TraceState &s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.error;
 }
 
 void closetracelog()

@@ -12,6 +12,9 @@
 // Opens (creating or emptying) the log at path and remembers the path. 1 when open, else 0; with
 // the log closed every trace call does nothing.
 int opentracelog(const char *path);
+// Why the last open of the log failed ("Cannot write \"…\": Permission denied", "\"…\" is not a
+// regular file: it is a pipe (FIFO)"); "" when it did not.
+std::string tracelogerror();
 // Closes the log; the remembered path stays.
 void closetracelog();
 // Writes one line. 0 when the log is closed, else the flush result (0 on success).

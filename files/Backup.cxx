@@ -8,6 +8,7 @@
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
+#include "platform/FileAccess.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
 #include "xml/Xml_Doc.h"
@@ -133,13 +134,26 @@ int backup(const std::string &path, int withmedia, std::string &error)
     return savearchive(path, &doc, 1, error);
 }
 
-int startrestore(const std::string &path, std::string &error)
+namespace
+{
+// 1 when path is an archive; else 0 with what the file door found there, or that it is corrupt.
+int restorable(const std::string &path, std::string &error)
 {
     restoredoc().clear();
-    if (!isarchive(path)) {
-        error = RESTORE_CORRUPT;
+    CPfReadFile file;
+    if (!file.open(path)) {
+        error = "The archive file cannot be read (" + file.reason() + "). Restoration is not possible.";
         return 0;
     }
+    if (isarchive(path)) return 1;
+    error = RESTORE_CORRUPT;
+    return 0;
+}
+} // namespace
+
+int startrestore(const std::string &path, std::string &error)
+{
+    if (!restorable(path, error)) return 0;
     if (!loadarchive(path, &restoredoc(), 1)) {
         error = archiveerror();
         return 0;
@@ -178,11 +192,7 @@ int restoredata(int kind, std::string &error)
 
 int restore(const std::string &path, std::string &error)
 {
-    restoredoc().clear();
-    if (!isarchive(path)) {
-        error = RESTORE_CORRUPT;
-        return 0;
-    }
+    if (!restorable(path, error)) return 0;
     if (!readarchive(path, &restoredoc(), error)) return 0;
     return restoredata(1, error);
 }

@@ -64,7 +64,7 @@ std::vector<std::string> setasidefiles(const std::vector<std::string> &paths, co
     std::vector<std::string> seen;
     for (const std::string &path : paths) {
         if (path.empty()) continue;
-        const std::string prefix = nameof(path) + tag + "-";
+        const std::string prefix = asidename(nameof(path)) + tag + "-";
         const std::string dir = dirof(path);
         // Listed through a descriptor of the door, which waits on nothing that is no folder.
         const int fd = pf_openfolder(dir);

@@ -86,6 +86,7 @@ std::string CRecoveryStart::loaded(CLibrary &lib)
     if (loadpath_.empty() || lib.result() == 1 || lib.unreadable().empty()) return text;
     const std::string error = lib.error();
     const std::string aside = lib.setasideunreadable();
+    const int why = errno;
     std::string failed = (loadpath_ == paths_.library ? "The library file\n" : "The file\n") + loadpath_ +
                          "\ncould not be read";
     if (!error.empty()) failed += " (" + error + ")";
@@ -93,7 +94,8 @@ std::string CRecoveryStart::loaded(CLibrary &lib)
     if (!aside.empty())
         failed += " The unreadable file was kept as\n" + aside;
     else
-        failed += " The unreadable file could not be moved aside and nothing will be saved over it.";
+        failed += " The unreadable file could not be moved aside (" + pf_errortext(why) +
+                  ") and nothing will be saved over it: File > Backup keeps your changes in another place.";
     return text.empty() ? failed : text + "\n\n" + failed;
 }
 
@@ -188,12 +190,24 @@ void writefailure(int error)
     ::close(fd);
 }
 
+// Something else than a regular file stands at the crash save's place (a pipe, a device, a socket,
+// a folder): the crash save goes beside it under a name of its own, which the next start offers
+// as a kept file.
+std::atomic<int> placetaken{0};
+
 // Only a complete file is renamed into place. In the child: a failure notes its reason.
 int savelibrary()
 {
     errno = 0;
     CrashSaver save = saver.load();
-    if (save(savepart) && pf_renamefile(savepart, savefile)) return 1;
+    if (!save(savepart)) {
+        writefailure(errno);
+        return 0;
+    }
+    if (placetaken.load() ? !setasidefile(savepart, "kept", false, savefile).empty()
+                          : pf_renamefile(savepart, savefile)) {
+        return 1;
+    }
     writefailure(errno);
     return 0;
 }
@@ -223,7 +237,11 @@ void crashsavestep(long tid)
     crashedtid.store(tid);
     // No autosave is begun from here on; one under way ends before the library is saved.
     if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
-    if (!saver.load() || !*savefile || !saveready.load() || exists(savefile)) return;
+    if (!saver.load() || !*savefile || !saveready.load()) return;
+    // A regular file there is a crash save not yet answered for: a later crash never writes over it.
+    const int there = pf_filekind(savefile);
+    if (there == PF_REGULAR) return;
+    placetaken.store(there != PF_MISSING);
     if (!pf_runinchild(savelibrary, savetimeoutms.load())) {
         pf_removefile(savepart);
         // A child that did not end by itself (killed when its time was up) wrote no reason.

@@ -99,7 +99,10 @@ void crashsaveready(int ready);
 // The crash's step, in the crashed process (async-signal-safe): the other writers quieted, then,
 // once the library has loaded and no crash save is there (one that is there has not been answered
 // for, and a later crash never writes over it), a child process writes the crash save within the
-// time, complete or not at all. A failure leaves its reason for the library's next start.
+// time, complete or not at all. Where something else than a regular file stands at its place (a
+// pipe, a device, a socket, a folder) the crash save is written beside it as a kept file
+// ("<crash save>.kept-<time>"), which the next start offers. A failure leaves its reason for the
+// library's next start.
 void crashsavestep(long crashedtid);
 // The writer the program gives: the library in memory, written in the child without waiting for a
 // lock the crashed thread may hold.

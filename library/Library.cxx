@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -389,12 +391,15 @@ std::string CLibrary::setasideunreadable()
     if (!pathtaken(unreadable_)) {
         // Gone already (moved by the user): nothing left to keep.
         unreadable_.clear();
+        errno = ENOENT;
         return std::string();
     }
     std::string moved = setasidelibrary(unreadable_);
     if (moved.empty()) {
-        error_ = "Could not move the unreadable library file \"" + unreadable_ +
-                 "\" aside: " + pf_errortext(errno);
+        const int why = errno;
+        error_ =
+            "Could not move the unreadable library file \"" + unreadable_ + "\" aside: " + pf_errortext(why);
+        errno = why;
         return std::string();
     }
     unreadable_.clear();
@@ -512,6 +517,24 @@ void setasideclock(long long (*clock)())
     asideclock.store(clock);
 }
 
+std::string asidename(const std::string &name)
+{
+    // The longest ending: ".unreadable-YYYYMMDD-HHMMSS-999".
+    const size_t room = NAME_MAX - (sizeof ".unreadable-YYYYMMDD-HHMMSS-999" - 1);
+    if (name.size() <= room) return name;
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "~%08x", unsigned(hash));
+    size_t cut = room - std::strlen(tail);
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + tail;
+}
+
 std::string setasidefile(const std::string &path, const char *why, bool copy, const std::string &named)
 {
     // Only a regular file is moved or copied aside: a folder, a pipe, a device (or nothing) stays.
@@ -522,9 +545,13 @@ std::string setasidefile(const std::string &path, const char *why, bool copy, co
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = (named.empty() ? path : named) + "." + why + "-" + stamp;
+    const std::string &fromname = named.empty() ? path : named;
+    const size_t slash = fromname.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fromname.substr(0, slash + 1);
+    const std::string stem = folder + asidename(fromname.substr(folder.size()));
+    std::string base = stem + "." + why + "-" + stamp;
     // A copy is made whole under a name of its own first, then given its name like a move.
-    const std::string part = path + ".copying";
+    const std::string part = stem + ".copying";
     errno = 0;
     if (copy && copyfile(path, part) != 1) {
         // What stands in the way stays (a folder of that name is never removed), and its reason is told.

@@ -158,11 +158,16 @@ int savelibraryfile(const char *path);
 // ("<name>.unreadable-YYYYMMDD-HHMMSS", with "-2", "-3" ... when taken); it is never deleted and
 // never replaces another file. The new path, or "" when the file does not exist or cannot be moved.
 std::string setasidelibrary(const std::string &path);
-// The same for any file, named "<name>.<why>-YYYYMMDD-HHMMSS" (the time it was set aside); with
-// copy the file stays where it is and a copy of it gets the new name.
+// The same for any file, named "<name>.<why>-YYYYMMDD-HHMMSS" (the time it was set aside; <name> as
+// asidename gives it); with copy the file stays where it is and a copy of it gets the new name.
 // base, when given, names the new file in place of path.
 std::string setasidefile(const std::string &path, const char *why, bool copy,
                          const std::string &base = std::string());
+// The part of a file's name (its last part) the names of the files set aside from it begin with: the
+// whole name, or, where "<name>.<why>-<time>-<n>" would pass the 255 bytes a folder allows for a
+// name, its start cut between characters and a hash of the whole name ("<start>~1a2b3c4d"), which
+// stays as it is when cut again.
+std::string asidename(const std::string &name);
 // The clock whose time the names of files set aside carry (tests put in their own; null: the
 // system's).
 void setasideclock(long long (*clock)());

@@ -56,13 +56,27 @@ int CXmlFileReader::readfile(const std::string &path)
     // Read in pieces that the check's digest reads again while they are still in the cache.
     bool ok = block != nullptr;
     CXmlCheckReader check(uint64_t(n > 0 ? n : 0));
+    int failed = 0;
     for (int64_t at = 0; ok && at < n;) {
         const size_t piece = size_t(std::min<int64_t>(n - at, kPiece));
+        errno = 0;
         ok = std::fread(block + at, 1, piece, f) == piece && !std::ferror(f);
         if (ok) check.feed(block + at, piece);
+        if (!ok) failed = errno;
         at += int64_t(piece);
     }
+    // The end where the size said: a read past it that fails is a file the system could not read
+    // (one of /proc tells a size of 0, and its read fails).
+    if (ok) {
+        char past;
+        errno = 0;
+        if (std::fread(&past, 1, 1, f) == 0 && std::ferror(f)) {
+            ok = false;
+            failed = errno;
+        }
+    }
     file.close();
+    if (!ok && failed) refusal_ = pf_errortext(failed);
     if (ok) check_ = check.finish(block);
     if (!ok) {
         if (counted) counted->drop();

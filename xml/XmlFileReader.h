@@ -25,8 +25,9 @@ class CXmlFileReader
     // Reads the whole file into the text block (followed by a NUL byte) and sets line and position
     // to 0. 1, or 0 when the file cannot be opened, held in memory or read whole.
     int readfile(const std::string &path);
-    // After a readfile that found something else than a regular file to read, or one it may not
-    // read: why ("it is a pipe (FIFO), not a regular file", "Permission denied"); else "".
+    // After a readfile that found something else than a regular file to read, one it may not
+    // read, or one whose read failed: why ("it is a pipe (FIFO), not a regular file", "Permission
+    // denied", "Input/output error"); else "".
     const std::string &refusal() const { return refusal_; }
     // Takes a copy of bytes already in memory, as readfile would have read them. 1 or 0.
     int readbuffer(const char *data, size_t length);

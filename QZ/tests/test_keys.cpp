@@ -967,24 +967,24 @@ TEST_F(Keys, DialogsAnswerReturnWithTheDefaultButton)
     }
 }
 
-// The questions at a start after a crash take Escape as their boxes say: the load question and
-// the question that names two files close, decide nothing, and the crash save is then kept aside
-// (named in the message after them), never discarded; the question of a newer autosave answers
-// with its left button, as every question with one does.
+// Every question of the start takes Escape as its close box: it closes, decides nothing, and the
+// file it is about is then kept (named in the message after it), never discarded; a file kept at an
+// earlier start stays as it is.
 TEST_F(Keys, StartUpQuestionsTakeEscape)
 {
     struct Row {
         const char *name;
-        const char *crashwork, *autosavework; // work records; nullptr: no such file
+        const char *crashwork, *autosavework, *keptwork; // work records; nullptr: no such file
         eRecoveryQuestion asked;
-        int answer;
     };
     const Row rows[] = {
-        {"the load question", "r1:5", nullptr, RQ_CRASHSAVE, 0},
-        {"the question of two files", "r1:5", "r1:4 r2:3", RQ_TWOFILES, 0},
-        {"the autosave question", nullptr, "r1:5", RQ_AUTOSAVE, 2},
+        {"the load question", "r1:5", nullptr, nullptr, RQ_CRASHSAVE},
+        {"the question of two files", "r1:5", "r1:4 r2:3", nullptr, RQ_TWOFILES},
+        {"the autosave question", nullptr, "r1:5", nullptr, RQ_AUTOSAVE},
+        {"the question about a kept file", nullptr, nullptr, "r3:2", RQ_KEPT},
     };
     const std::string save = crashautosavepath(), autosave = autosavepath();
+    const std::string keptfile = worklibrary() + ".kept-20250101-120000";
     // Written by runs that began on the library file, which has no record: its content names it.
     auto stamped = [](const char *work) {
         std::string text = slurp(kFixture);
@@ -998,10 +998,16 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
         SetUp();
         fs::remove(save);
         fs::remove(autosave);
+        fs::remove(keptfile);
         if (r.crashwork) put(save, stamped(r.crashwork));
         if (r.autosavework) put(autosave, stamped(r.autosavework));
+        std::vector<sWorkFile> kept;
+        if (r.keptwork) {
+            put(keptfile, stamped(r.keptwork));
+            kept.push_back(CRecoveryPlan::look(keptfile));
+        }
         CRecoveryPlan plan(CRecoveryPlan::look(worklibrary()), CRecoveryPlan::look(autosave),
-                           r.crashwork ? CRecoveryPlan::look(save) : sWorkFile(), worklibrary());
+                           r.crashwork ? CRecoveryPlan::look(save) : sWorkFile(), worklibrary(), kept);
         static sRecoveryQuestion q;
         q = plan.question();
         ASSERT_EQ(q.kind, r.asked);
@@ -1024,28 +1030,35 @@ TEST_F(Keys, StartUpQuestionsTakeEscape)
                                       });
         Fl::remove_timeout(Late::close);
         EXPECT_FALSE(open) << "Escape left the question open";
-        EXPECT_EQ(answer, r.answer);
-        if (!r.crashwork) continue;
-        // Escape decided nothing: what the start then does keeps the crash save, under a name
-        // of its own, and discards nothing.
+        EXPECT_EQ(answer, 0);
+        // Escape decided nothing: what the start then does keeps every file, the one asked about
+        // under a name of its own, and discards nothing.
         plan.answer(answer);
         while (!plan.done())
             plan.answer(0);
+        EXPECT_EQ(plan.loaded(), CRecoveryPlan::LIBRARY);
         ASSERT_EQ(plan.carryout(), 1);
-        // Every file's text is still in some file of the folder, and none is called discarded.
+        // Every file's text is still in some file of the user's folder or the library's, and none is
+        // called discarded.
         auto infolder = [&](const std::string &text) {
             bool found = false;
-            for (const auto &e : fs::directory_iterator(fs::path(save).parent_path())) {
-                const std::string name = e.path().string();
-                EXPECT_EQ(name.find(".discarded"), std::string::npos) << name;
-                if (fs::is_regular_file(e.path()) && slurp(name) == text) found = true;
-            }
+            for (const fs::path &folder :
+                 {fs::path(save).parent_path(), fs::path(worklibrary()).parent_path()})
+                for (const auto &e : fs::directory_iterator(folder)) {
+                    const std::string name = e.path().string();
+                    EXPECT_EQ(name.find(".discarded"), std::string::npos) << name;
+                    if (fs::is_regular_file(e.path()) && slurp(name) == text) found = true;
+                }
             return found;
         };
-        EXPECT_TRUE(infolder(stamped(r.crashwork))) << "the crash save is in no file";
-        if (r.autosavework) EXPECT_TRUE(infolder(stamped(r.autosavework))) << "the autosave is in no file";
-        EXPECT_NE(plan.message().find(save + ".kept-"), std::string::npos) << plan.message();
+        for (const char *work : {r.crashwork, r.autosavework, r.keptwork})
+            if (work) EXPECT_TRUE(infolder(stamped(work))) << work << " is in no file";
+        if (r.keptwork)
+            EXPECT_EQ(slurp(keptfile), stamped(r.keptwork)) << "the kept file was not left as it is";
+        else
+            EXPECT_NE(plan.message().find(q.path + ".kept-"), std::string::npos) << plan.message();
     }
+    fs::remove(keptfile);
 }
 
 namespace

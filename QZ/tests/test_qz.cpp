@@ -455,6 +455,9 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
             ASSERT_EQ(answers.texts.size(), 1u);
             EXPECT_NE(answers.texts[0].find("could not be saved"), std::string::npos) << answers.texts[0];
             EXPECT_NE(answers.texts[0].find(f.told), std::string::npos) << answers.texts[0];
+            EXPECT_NE(answers.texts[0].find("File > Backup keeps your changes in another place."),
+                      std::string::npos)
+                << answers.texts[0];
         }
         EXPECT_EQ(exitcode, 0);
         EXPECT_EQ(lastsaveok.load(), 0);
@@ -479,6 +482,28 @@ TEST_F(Shell, QuitKeepsOrWritesTheFilesAsAnswered)
     first->name(oldname.c_str());
     qzexit = ::exit;
 }
+
+namespace
+{
+// What the library's commands show: the Edit, Items and Session menus, the format tools and the
+// size field.
+struct LibraryCommands {
+    bool edit = true, items = true, session = true, format = true;
+    std::string size = "?";
+    void look()
+    {
+        auto active = [](const char *path) {
+            const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
+            return item && item->active();
+        };
+        edit = active("&Edit");
+        items = active("&Items");
+        session = active("&Session");
+        format = mainui->rebarFormat->child(0)->active() != 0;
+        size = fontsizefield->value() ? fontsizefield->value() : "";
+    }
+};
+} // namespace
 
 // A newer autosave is offered to the library it was made from, naming it, and loaded on request;
 // the autosave of another library (here the user folder's) is neither offered nor touched. While
@@ -506,23 +531,12 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
         put(autosave, text);
         fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
         MessageAnswerer answers; // answers "load"
-        struct {
-            bool edit = true, items = true, session = true, format = true;
-            std::string size = "?";
-        } during;
+        LibraryCommands during;
         if (own)
             answers.seen = [shot = keepfirstbox("autosave_question.png"),
                             &during](const sMsgForm &form) mutable {
                 shot(form);
-                auto active = [](const char *path) {
-                    const Fl_Menu_Item *item = mainui->mbMain->find_item(path);
-                    return item && item->active();
-                };
-                during.edit = active("&Edit");
-                during.items = active("&Items");
-                during.session = active("&Session");
-                during.format = mainui->rebarFormat->child(0)->active() != 0;
-                during.size = fontsizefield->value();
+                during.look();
             };
         // As a new process has them (the menus are the same tables from one start to the next).
         enablelibcommands(1);
@@ -547,6 +561,33 @@ TEST_F(Shell, ANewerAutosaveIsOfferedToItsOwnLibraryOnly)
         // The library file is where a save goes, never the autosave file.
         EXPECT_EQ(thelibrary().savetarget(), lib);
     }
+    setbasefolder(oldbase);
+}
+
+// A start with nothing to ask whose library file cannot be read tells so in a box; while it is up
+// the library's commands wait as at the start's questions: the Edit, Items and Session menus and the
+// format tools inactive, the size field empty.
+TEST_F(Shell, TheBoxOfALibraryThatCannotBeReadHoldsTheCommands)
+{
+    const std::string oldbase = basefolder();
+    const std::string base = *home / "base-unreadable/";
+    const std::string lib = *home / "unreadable.qv";
+    put(lib, "<TessarinDB version=\"1.0\"><db name=");
+    MessageAnswerer answers;
+    LibraryCommands during;
+    answers.seen = [&during](const sMsgForm &) { during.look(); };
+    // As a new process has them, and as a size shown before would leave the field.
+    enablelibcommands(1);
+    enableformatbar(1);
+    fontsizefield->value("0");
+    ASSERT_TRUE(startprogram(lib, base));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("could not be read"), std::string::npos) << answers.texts[0];
+    EXPECT_FALSE(during.edit);
+    EXPECT_FALSE(during.items);
+    EXPECT_FALSE(during.session);
+    EXPECT_FALSE(during.format);
+    EXPECT_EQ(during.size, "");
     setbasefolder(oldbase);
 }
 

@@ -95,6 +95,14 @@ void cbHide(Fl_Widget *widget, void *)
     widget->window()->hide();
 }
 
+// A failed backup's text: on a full disk with what keeps the backup.
+std::string backupfailure(const std::string &error)
+{
+    if (!noroomfor(error)) return error;
+    return error + "\nThere is no room on the disk for it: free space on the disk, or make the backup on "
+                   "another disk.";
+}
+
 // Ends a job whose dialog is window: hides it and reports.
 void endjob(Fl_Window *window, const char *failure)
 {
@@ -195,7 +203,7 @@ void cbBackupOK(Fl_Widget *, void *)
     d.buttons->hide();
     std::string error;
     if (!startbackup(path, withmedia, error)) {
-        endjob(d.window, error.c_str());
+        endjob(d.window, backupfailure(error).c_str());
         return;
     }
     skippedbybackup = skippedmediatext(mediastate());
@@ -207,7 +215,7 @@ void backuptimer(void *)
     sBackupDialog &d = backupdialog();
     int value = archiveprogress();
     if (value < 0) {
-        endjob(d.window, ("The backup failed: " + archiveerror()).c_str());
+        endjob(d.window, backupfailure("The backup failed: " + archiveerror()).c_str());
         return;
     }
     d.progress->value(float(value > 100 ? 100 : value));

@@ -800,6 +800,21 @@ TEST_F(CrashTable, ACrashDuringFileSaveWritesACrashSave)
 class CrashFiles : public CrashTable
 {
   protected:
+    // Alt+F4 and "Yes" over a library file changed outside: the message naming the file kept
+    // (answered), then the end of the program.
+    void exitkeepingthechange()
+    {
+        keys(window("Tessarin", 20s, pid), "alt+F4");
+        const Window ask = window("Exit", 20s, pid);
+        ASSERT_NE(ask, 0u) << "no save question";
+        keys(ask, "Return");
+        reply("the message naming the file kept at Exit", "Return");
+        int status = 0;
+        for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(WIFEXITED(status)) << "the program did not end";
+        pid = -1;
+    }
     // The program on the library at path, on a disk with room for no file over 256 KiB (a limit on
     // the size of the program's files stands for it).
     void startonfulldisk(const std::string &path)
@@ -881,6 +896,42 @@ TEST_F(CrashFiles, TheSameWorkIsOfferedOnce)
     ready();
     EXPECT_EQ(texts.size(), 4u) << "asked again: " << texts.back();
     exityes();
+}
+
+// Escape at the autosave question decides nothing, as its close box: the autosave is kept under a
+// name of its own (named), the library file loads, and the next start offers the kept file, whose
+// "load" brings the typed card back.
+TEST_F(CrashFiles, EscapeAtTheAutosaveQuestionKeepsTheAutosave)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Ebasis"}, "e0"));
+    ASSERT_NO_FATAL_FAILURE(
+        library(userfile("qv_autosave.qv"), {"Etyped"}, "e1", userfile("qv_database.qv")));
+    owed = {"Ebasis", "Etyped"};
+    startfresh();
+    reply("the autosave question", "Escape");
+    EXPECT_NE(texts[0].find("autosave-file which is newer"), std::string::npos) << texts[0];
+    reply("the message naming the kept autosave", "Return");
+    ready();
+    const std::vector<std::string> keptnow = kept("qv_autosave.qv");
+    ASSERT_EQ(keptnow.size(), 1u);
+    EXPECT_NE(texts[1].find(userfile(keptnow[0])), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[1].find("What you discarded"), std::string::npos) << texts[1];
+    EXPECT_EQ(holding("Etyped"), std::vector<std::string>{keptnow[0]});
+    EXPECT_TRUE(named(".discarded-").empty());
+    ASSERT_EQ(crash(SIGKILL), -1);
+
+    startfresh();
+    reply("the question about the kept autosave", "Return"); // "load"
+    EXPECT_NE(
+        texts[2].find("Tessarin keeps this file, which holds work it did not load:\n" + userfile(keptnow[0])),
+        std::string::npos)
+        << texts[2];
+    ready();
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Etyped"), std::string::npos);
+    EXPECT_TRUE(named(".discarded-").empty());
 }
 
 // Exit > No after the library file was changed outside the program gives up the typed card: the
@@ -1012,22 +1063,97 @@ TEST_F(CrashFiles, FileSaveTellsWhereTheLibraryFileChangedOutsideWent)
     // Exit > Yes over a library file changed outside again tells it, before the program ends.
     handedit(userfile("qv_database.qv"), "Vexit");
     owed.insert("Vexit");
-    keys(window("Tessarin", 20s, pid), "alt+F4");
-    const Window ask = window("Exit", 20s, pid);
-    ASSERT_NE(ask, 0u) << "no save question";
-    keys(ask, "Return");
-    reply("the message naming the file kept at Exit", "Return");
-    int status = 0;
-    for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
-        std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(WIFEXITED(status)) << "the program did not end";
-    pid = -1;
+    ASSERT_NO_FATAL_FAILURE(exitkeepingthechange());
     check("Exit > Yes");
     std::vector<std::string> now = kept("qv_database.qv");
     ASSERT_EQ(now.size(), 2u);
     const std::string second = now[0] == copies[0] ? now[1] : now[0];
     EXPECT_NE(texts[1].find(userfile(second)), std::string::npos) << texts[1];
     EXPECT_NE(slurp(userfile(second)).find("Vexit"), std::string::npos);
+}
+
+// A library whose name takes the 255 bytes a folder allows (of three-byte characters): File > Save
+// and Exit > Yes over a change outside keep the changed file under a name the folder takes, and
+// say so; broken, the start sets it aside and names where.
+TEST_F(CrashFiles, ALibraryOfTheLongestNameIsSavedAndSetAside)
+{
+    presettings(0, 60, "Ybasis");
+    std::string name;
+    while (name.size() + 3 + 3 <= 255)
+        name += "\xe8\xaa\x9e"; // 語
+    name.append(255 - 3 - name.size(), 'y');
+    name += ".qv";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string folder = top + "/long", mine = folder + "/" + name;
+    std::filesystem::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(library(mine, {"Ybasis"}, "y0"));
+    // What a box names of a file set aside (the trace log the box text is read from keeps a few
+    // bytes of other scripts no longer as they were): its name from its shortened end on, the hash
+    // of the whole name, the reason and the time.
+    auto tail = [](const std::string &path) {
+        const size_t cut = path.rfind('~');
+        EXPECT_NE(cut, std::string::npos) << path << " was not shortened";
+        return cut == std::string::npos ? path : path.substr(cut);
+    };
+    auto setaside = [&](const std::string &why) {
+        std::vector<std::string> found;
+        for (const auto &e : std::filesystem::directory_iterator(folder)) {
+            const std::string f = e.path().filename().string();
+            if (f.find("." + why + "-") != std::string::npos) found.push_back(e.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    startfresh({"-db", mine});
+    ready();
+    handedit(mine, "Yhand");
+    keys(window("Tessarin", 20s, pid), "ctrl+s");
+    reply("the message naming the kept library file", "Return");
+    ASSERT_EQ(setaside("kept").size(), 1u) << texts[0];
+    EXPECT_NE(texts[0].find(tail(setaside("kept")[0])), std::string::npos) << texts[0];
+    EXPECT_NE(slurp(setaside("kept")[0]).find("Yhand"), std::string::npos);
+    handedit(mine, "Yexit");
+    ASSERT_NO_FATAL_FAILURE(exitkeepingthechange());
+    const std::vector<std::string> kept = setaside("kept");
+    ASSERT_EQ(kept.size(), 2u) << texts[1];
+    for (const std::string &k : kept) {
+        EXPECT_LE(std::filesystem::path(k).filename().string().size(), 255u);
+        if (slurp(k).find("Yexit") != std::string::npos)
+            EXPECT_NE(texts[1].find(tail(k)), std::string::npos) << texts[1];
+    }
+
+    // Broken: set aside at the start, and named.
+    for (const std::string &k : kept)
+        std::filesystem::remove(k);
+    std::ofstream(mine, std::ios::binary | std::ios::trunc) << "not a library";
+    startfresh({"-db", mine});
+    reply("the message naming the unreadable file", "Return");
+    ASSERT_EQ(setaside("unreadable").size(), 1u) << texts[2];
+    EXPECT_NE(texts[2].find("The unreadable file was kept as\n" + folder + "/"), std::string::npos)
+        << texts[2];
+    EXPECT_NE(texts[2].find(tail(setaside("unreadable")[0])), std::string::npos) << texts[2];
+    ASSERT_EQ(crash(SIGKILL), -1);
+}
+
+// A trace log that cannot be written (a pipe where it goes): the box before the program ends says
+// what stands there.
+TEST_F(CrashFiles, ATraceLogThatCannotBeWrittenIsNamedWithItsReason)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(datafile(""));
+    std::remove(datafile("qvdata.log").c_str());
+    ASSERT_EQ(::mkfifo(datafile("qvdata.log").c_str(), 0600), 0);
+    start({});
+    const Window box = question(pid, "Tessarin");
+    ASSERT_NE(box, 0u) << shown(pid);
+    EXPECT_NE(slurp(top + "/output")
+                  .find("Tessarin cannot write its data:\n\"" + datafile("qvdata.log") +
+                        "\" is not a regular file: it is a pipe (FIFO)"),
+              std::string::npos)
+        << slurp(top + "/output");
+    keys(box, "Return");
+    EXPECT_EQ(crash(0), 1);
+    std::remove(datafile("qvdata.log").c_str());
 }
 
 // A crash save that could not be written (the disk full: a limit on the size of the program's files

@@ -6,6 +6,7 @@
 #include "../../tests/files_fixture.h"
 #include "files/Archive.h"
 #include "files/Backup.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/MediaBytes.h"
 #include "testsupport/SyntheticEvents.h"
 #include "widgets/Fl_Float_Message.h"
@@ -20,6 +21,7 @@
 #include <FL/x.H>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace
@@ -194,6 +196,42 @@ TEST_F(Dialogs, FailuresAreReportedAndCloseTheDialog)
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(librarytext(), before);
+}
+
+// On a full disk the backup's failure says what keeps the backup: room on the disk, or another
+// disk; a failure for another reason says no such thing.
+TEST_F(Dialogs, OnAFullDiskTheBackupsFailureNamesAWayOut)
+{
+    struct Row {
+        const char *name;
+        std::string path;
+        bool full;
+    };
+    const Row rows[] = {
+        {"a full disk", top + "full.qva", true},
+        {"a folder that does not exist", top + "missing/x.qva", false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        errors.clear();
+        cbMBackup(nullptr, nullptr);
+        sBackupDialog &d = backupdialog();
+        synth::show(d.window);
+        chosenpath = r.path;
+        {
+            std::unique_ptr<FullDisk> disk(r.full ? new FullDisk : nullptr);
+            synth::key(d.window, FL_Enter, 0, "\r");
+            runwhileshown(d.window);
+        }
+        EXPECT_FALSE(d.window->shown());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].find("free space on the disk, or make the backup on another disk") !=
+                      std::string::npos,
+                  r.full)
+            << errors[0];
+        EXPECT_EQ(errors[0].find("File too large") != std::string::npos, r.full) << errors[0];
+        EXPECT_TRUE(notices.empty());
+    }
 }
 
 TEST_F(Dialogs, LaidOutAsDesignedAndReturnStartsTheBackup)

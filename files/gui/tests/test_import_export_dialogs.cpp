@@ -13,6 +13,7 @@
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "settings/SettingTable.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 #include "treelist/TreeItem.h"
@@ -441,6 +442,36 @@ TEST_F(ExportDialog, TextAndCsvWriteTheChosenCards)
     d.format->value(0);
     d.cbformat();
     EXPECT_TRUE(messages.empty());
+}
+
+// On a full disk the export's failure says what keeps the export: room on the disk, or another
+// disk; each format the same.
+TEST_F(ExportDialog, OnAFullDiskTheExportsFailureNamesAWayOut)
+{
+    CExportDialog &d = exportdialog();
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        messages.clear();
+        d.show(dba, a->items, {});
+        d.format->value(format);
+        d.cbformat();
+        const std::string path = tmp / ("full" + std::to_string(format) + (format == 2 ? ".qv" : ".txt"));
+        d.file->value(path.c_str());
+        synth::show(d.window);
+        {
+            FullDisk disk(4);
+            synth::click(d.window, d.exportbutton->x() + 10, d.exportbutton->y() + 10);
+            synth::settle();
+        }
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.back().find("free space on the disk, or export to another disk"),
+                  std::string::npos)
+            << messages.back();
+        d.window->hide();
+    }
+    // The next opening finds the word-list format, as the tests after this one expect.
+    d.format->value(0);
+    d.cbformat();
 }
 
 TEST_F(ExportDialog, ExistingFileIsNeverReplacedWithoutYes)

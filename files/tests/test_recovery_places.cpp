@@ -1,0 +1,343 @@
+// The places of the files that hold the user's work. The crash's step when something else than a
+// regular file stands at the crash save's place: the typed work is saved beside it under a name of
+// its own, the next start offers that file, and what stands there is left as it is. Libraries whose
+// names are as long as a folder allows: the files set aside from them (kept after a change outside,
+// discarded at a start, unreadable at a start) get names the folder takes, each its own, and the
+// start finds them as that library's.
+#include "files_fixture.h"
+
+#include "files/Backup.h"
+#include "files/RecoveryStart.h"
+#include "platform/FileAccess.h"
+#include "testsupport/SpecialNodes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+
+// The files of the library at path, as the program's start has them.
+sStartPaths pathsof(const std::string &library, bool given = true)
+{
+    sStartPaths paths;
+    paths.library = library;
+    paths.autosave = autosavepathof(library);
+    paths.crashsave = crashsavepathof(library);
+    paths.name = library;
+    paths.crashfailed = basefolder() + dataprefix() + "crashsavefailed";
+    paths.given = given;
+    return paths;
+}
+
+class CrashSavePlace : public UserFolder
+{
+  protected:
+    void SetUp() override
+    {
+        UserFolder::SetUp();
+        makeappfolders();
+        setworklibrary("");
+        paths = pathsof(worklibrary(), false);
+        CLibrary first;
+        first.setrunname("run0");
+        adddatabase(first.root(), "Pbasis");
+        first.changed();
+        ASSERT_EQ(first.save(paths.library.c_str()), 1);
+        preparecrashsave(paths, savecrashedlibrary, 5000);
+    }
+    void TearDown() override
+    {
+        thelibrary().join();
+        crashsaveready(0);
+        holdautosave(0);
+        UserFolder::TearDown();
+    }
+    sStartPaths paths;
+};
+
+TEST_F(CrashSavePlace, ANodeAtTheCrashSavesPlaceGetsTheSaveBesideIt)
+{
+    for (const SpecialNode &node : specialnodes()) {
+        SCOPED_TRACE(node.what);
+        TearDown();
+        SetUp();
+        std::string skipped;
+        if (!node.make(paths.crashsave, skipped)) {
+            std::cout << node.what << " left out: " << skipped << "\n";
+            continue;
+        }
+        const NodeState before(paths.crashsave);
+        auto untouched = [&] {
+            const NodeState now(paths.crashsave);
+            return now.self == before.self && now.end == before.end && now.inside == before.inside;
+        };
+        // The library loaded, a word typed, the crash.
+        ASSERT_EQ(thelibrary().load(paths.library.c_str()), 1);
+        adddatabase(thelibrary().root(), "Ptyped");
+        thelibrary().changed();
+        crashsaveready(1);
+        crashsavestep(0);
+        crashsaveready(0);
+        EXPECT_TRUE(untouched()) << "what stands there was touched";
+        EXPECT_FALSE(fileexists(paths.crashfailed)) << get(paths.crashfailed);
+        const std::vector<std::string> kept = CRecoveryPlan::keptfiles(paths);
+        ASSERT_EQ(kept.size(), 1u) << "no crash save beside it";
+        EXPECT_NE(get(kept[0]).find("Ptyped"), std::string::npos);
+
+        // The next start offers it, and "load" loads it.
+        thelibrary().clear();
+        CRecoveryStart start(paths);
+        std::vector<sRecoveryQuestion> asked;
+        std::string told;
+        ASSERT_EQ(start.early(thelibrary(), false), 0);
+        const std::string path = start.begin(
+            [&](const sRecoveryQuestion &q) {
+                asked.push_back(q);
+                return 1;
+            },
+            [&](const std::string &text) { told += text; }, thelibrary());
+        ASSERT_EQ(asked.size(), 1u) << told;
+        EXPECT_EQ(asked[0].kind, RQ_KEPT);
+        EXPECT_EQ(asked[0].text, "Tessarin keeps this file, which holds work it did not load:\n" + kept[0] +
+                                     "\nWould you like to load it?");
+        EXPECT_EQ(path, kept[0]);
+        EXPECT_EQ(told, "");
+        ASSERT_EQ(start.load(thelibrary()), 1);
+        thelibrary().join();
+        EXPECT_EQ(start.loaded(thelibrary()), "");
+        bool typed = false;
+        for (int i = 0; i < thelibrary().root()->children(); i++)
+            typed = typed || thelibrary().root()->child(i)->name() == std::string("Ptyped");
+        EXPECT_TRUE(typed) << "the loaded library lacks the typed word";
+        start.done(thelibrary());
+        EXPECT_TRUE(untouched()) << "what stands there was touched at the start";
+    }
+}
+
+// The library's file names of the table: n bytes, of ASCII or of three-byte characters.
+std::string longname(size_t n, bool multibyte)
+{
+    std::string name;
+    const std::string wide = "\xe8\xaa\x9e"; // 語
+    while (multibyte && name.size() + wide.size() + 3 <= n)
+        name += wide;
+    name.append(n - 3 - name.size(), 'a');
+    return name + ".qv";
+}
+
+// Whole characters only: no sequence of UTF-8 cut short.
+bool wholeutf8(const std::string &text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = c < 0x80             ? 1
+                         : (c & 0xE0) == 0xC0 ? 2
+                         : (c & 0xF0) == 0xE0 ? 3
+                         : (c & 0xF8) == 0xF0 ? 4
+                                              : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (size_t k = 1; k < n; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string lastpart(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+long long fixedclock()
+{
+    return 1767225600; // every file set aside in one second: the names must still differ
+}
+
+class LongNames : public UserFolder
+{
+  protected:
+    void TearDown() override
+    {
+        thelibrary().join();
+        setasideclock(nullptr);
+        holdautosave(0);
+        crashsaveready(0);
+        UserFolder::TearDown();
+    }
+    // A library of the given words at path, as the program writes it.
+    static void write(const std::string &path, const std::vector<std::string> &words, const std::string &run)
+    {
+        CLibrary lib;
+        lib.setrunname(run);
+        for (const std::string &w : words)
+            adddatabase(lib.root(), w);
+        lib.changed();
+        ASSERT_EQ(lib.save(path.c_str()), 1) << path;
+    }
+    static void handedit(const std::string &path, const std::string &word)
+    {
+        std::string text = readall(path);
+        text.insert(text.find('>', text.find("<TessarinDB")) + 1, "\n    <db name=\"" + word + "\" />");
+        writebinfile(path, text.data(), text.size());
+    }
+    // A set-aside name the folder takes, of whole characters, beginning as the start looks for it.
+    static void fits(const std::string &path, const std::string &library, const char *why)
+    {
+        const std::string name = lastpart(path);
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(wholeutf8(name)) << name;
+        EXPECT_EQ(name.rfind(asidename(lastpart(library)) + "." + why + "-", 0), 0u) << name;
+        EXPECT_TRUE(fileexists(path)) << path;
+    }
+};
+
+// {228, 229, 230, 234, 235, 255} bytes, ASCII and multi-byte, × kept (File > Save and Exit > Yes
+// over a change outside: the same save), discarded and unreadable (the start).
+TEST_F(LongNames, FilesSetAsideFromALongNamedLibraryFitTheFolderAndBelongToIt)
+{
+    for (size_t n : {228, 229, 230, 234, 235, 255})
+        for (bool multibyte : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (multibyte ? " bytes, multi-byte" : " bytes, ASCII"));
+            TearDown();
+            SetUp();
+            makeappfolders();
+            setasideclock(fixedclock);
+            const std::string library = top + longname(n, multibyte);
+            ASSERT_EQ(lastpart(library).size(), n);
+            ASSERT_NO_FATAL_FAILURE(write(library, {"Lbasis"}, "l0"));
+            const sStartPaths paths = pathsof(library);
+
+            // Kept: the library saved over a file changed outside, twice in one second.
+            CLibrary lib;
+            ASSERT_EQ(lib.load(library.c_str()), 1);
+            lib.setsavetarget(library);
+            std::vector<std::string> kept;
+            for (const char *word : {"Lhand1", "Lhand2"}) {
+                handedit(library, word);
+                adddatabase(lib.root(), std::string(word) + "typed");
+                lib.changed();
+                ASSERT_EQ(lib.savefile(library.c_str()), 1) << lib.error();
+                kept.push_back(lib.asidepath());
+                fits(kept.back(), library, "kept");
+                EXPECT_NE(readall(kept.back()).find(word), std::string::npos);
+            }
+            EXPECT_NE(kept[0], kept[1]);
+            EXPECT_NE(readall(library).find("Lhand2typed"), std::string::npos);
+            // The start finds both as this library's; three older discarded files of it are there.
+            std::vector<std::string> found = CRecoveryPlan::keptfiles(paths);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, (std::vector<std::string>{kept[0], kept[1]}));
+            const std::string stem = top + asidename(lastpart(library));
+            for (int d = 1; d <= 3; d++)
+                ASSERT_NO_FATAL_FAILURE(
+                    write(stem + ".discarded-2025010" + std::to_string(d) + "-120000", {"Lold"}, "d"));
+
+            // Discarded: the first kept file asked about is discarded, the other put off.
+            {
+                CRecoveryStart start(paths);
+                std::vector<std::string> asked;
+                std::string told;
+                start.begin(
+                    [&](const sRecoveryQuestion &q) {
+                        asked.push_back(q.path);
+                        return asked.size() == 1 ? 2 : 0;
+                    },
+                    [&](const std::string &text) { told += text; }, thelibrary());
+                ASSERT_EQ(asked.size(), 2u) << told;
+                const std::vector<std::string> aside = start.plan()->setaside();
+                ASSERT_EQ(aside.size(), 1u) << told;
+                fits(aside[0], library, "discarded");
+                EXPECT_NE(told.find(aside[0]), std::string::npos) << told;
+                EXPECT_TRUE(fileexists(asked[1])) << "put off, yet gone";
+                // Of the discarded files the newest three stay: the oldest went.
+                EXPECT_FALSE(fileexists(stem + ".discarded-20250101-120000"));
+                EXPECT_TRUE(fileexists(stem + ".discarded-20250102-120000"));
+                thelibrary().join();
+            }
+
+            // Unreadable: the library file is broken; the start sets it aside, twice in one second.
+            for (int round = 0; round < 2; round++) {
+                writebinfile(library, "not a library", 13);
+                CRecoveryStart start(paths);
+                std::string told;
+                start.begin([](const sRecoveryQuestion &) { return 0; },
+                            [&](const std::string &text) { told += text; }, thelibrary());
+                ASSERT_EQ(start.load(thelibrary()), 1);
+                thelibrary().join();
+                told += start.loaded(thelibrary());
+                const size_t at = told.find("The unreadable file was kept as\n");
+                ASSERT_NE(at, std::string::npos) << told;
+                const std::string aside = told.substr(at + 32);
+                fits(aside, library, "unreadable");
+                EXPECT_EQ(readall(aside), "not a library");
+                start.done(thelibrary());
+            }
+        }
+}
+
+// Refusals name the reason the file door gave: a restore from what is no archive file, a library
+// the system cannot read, a library file that cannot be moved aside at the start.
+TEST_F(LongNames, RefusalsNameTheirReason)
+{
+    makeappfolders();
+    const std::string fifo = top + "pipe.qva", folder = top + "folder.qva";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    struct Row {
+        const char *name;
+        std::function<std::string()> refuse;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"a restore from a pipe",
+         [&] {
+             std::string error;
+             EXPECT_EQ(restore(fifo, error), 0);
+             return error;
+         },
+         "The archive file cannot be read (it is a pipe (FIFO), not a regular file)"},
+        {"a restore begun from a folder",
+         [&] {
+             std::string error;
+             EXPECT_EQ(startrestore(folder, error), 0);
+             return error;
+         },
+         "The archive file cannot be read (Is a directory)"},
+        {"a library the system fails to read",
+         [] {
+             CLibrary lib;
+             EXPECT_EQ(lib.load("/proc/self/mem"), 0);
+             return lib.error();
+         },
+         "Input/output error"},
+        {"a library file that is a pipe, at the start",
+         [&] {
+             const std::string library = top + "pipe.qv";
+             EXPECT_EQ(::mkfifo(library.c_str(), 0600), 0);
+             CRecoveryStart start(pathsof(library));
+             std::string told;
+             start.begin([](const sRecoveryQuestion &) { return 0; },
+                         [&](const std::string &text) { told += text; }, thelibrary());
+             EXPECT_EQ(start.load(thelibrary()), 1);
+             thelibrary().join();
+             told += start.loaded(thelibrary());
+             start.done(thelibrary());
+             EXPECT_EQ(pf_filekind(library), PF_PIPE);
+             return told;
+         },
+         "could not be moved aside (it is a pipe (FIFO), not a regular file) and nothing will be saved over "
+         "it: "
+         "File > Backup keeps your changes in another place."},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string text = r.refuse();
+        EXPECT_NE(text.find(r.reason), std::string::npos) << text;
+    }
+}
+
+} // namespace
