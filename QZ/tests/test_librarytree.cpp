@@ -20,8 +20,8 @@
 #include "treelist/TreeSingle.h"
 #include "treelist/tests/TreeEvents.h"
 #include "ui/MainUI.h"
-#include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Float_Message.h"
+#include "widgets/Fl_Tool_Button.h"
 #include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
@@ -318,8 +318,10 @@ TEST_F(LibraryTree, AFailingAutosaveIsToldUntilOneIsWritten)
     manualnow = 1000 + 121;
     ASSERT_TRUE(loopuntil(5000, [&] { return notices.texts.size() == 1; }));
     EXPECT_EQ(autosavefailcount(), fails + 1);
-    EXPECT_NE(notices.texts[0].find("The autosave could not be written"), std::string::npos) << notices.texts[0];
-    EXPECT_NE(notices.texts[0].find("Is a directory"), std::string::npos) << "the reason: " << notices.texts[0];
+    EXPECT_NE(notices.texts[0].find("The autosave could not be written"), std::string::npos)
+        << notices.texts[0];
+    EXPECT_NE(notices.texts[0].find("Is a directory"), std::string::npos)
+        << "the reason: " << notices.texts[0];
     EXPECT_EQ(Fl::modal(), nullptr) << "a box took the keys";
     // Failing again: told again.
     manualnow = 2000;
