@@ -17,8 +17,8 @@
 #include "treelist/TreeSingle.h"
 #include "ui/MainUI.h"
 #include "ui/MenuBars.h"
+#include "ui/WindowHelpers.h"
 #include "widgets/BusyWork.h"
-#include "widgets/MessageBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -82,25 +82,27 @@ void cbRestore(Fl_Widget *w, void *data)
 
 namespace
 {
-// The runs of failed autosaves the user has been told of.
-int toldfailruns = 0;
+// The failed autosaves the user has been told of.
+int toldfails = 0;
 
-// Once a second: a run of failed autosaves that began since the last look is told, once.
+// Once a second: every autosave that failed since the last look is told, until one is written. The
+// notice floats over the window and takes no key: the user may be typing into a card, and a box
+// would take the keys meant for it (a space would even answer the box unread).
 void autosavewatch(void *)
 {
-    const int runs = autosavefailruns();
-    if (runs != toldfailruns && mainui && mainui->winMain->shown()) {
-        toldfailruns = runs;
+    const int fails = autosavefailcount();
+    if (fails != toldfails && mainui && mainui->winMain->shown()) {
+        toldfails = fails;
         QZ_TRACE("autosave failure told");
-        // The box has room for three short lines: the system's reason, which ends the error text,
-        // is shown; the whole text with the path is in the trace log.
+        // The notice has room for three short lines: the system's reason, which ends the error
+        // text, is shown; the whole text with the path is in the trace log.
         std::string reason = autosaveerror();
         const size_t colon = reason.rfind(": ");
         if (colon != std::string::npos) reason.erase(0, colon + 2);
         const std::string full = noroomtext(reason);
         const std::string text = "The autosave could not be written:\n" + reason + "\n" +
                                  (full.empty() ? std::string("File > Save keeps your changes.") : full);
-        msgbox(text.c_str(), mainui->winMain);
+        showfloatmsg(text.c_str(), 300, 70);
     }
     Fl::add_timeout(1.0, autosavewatch);
 }
@@ -108,7 +110,7 @@ void autosavewatch(void *)
 
 void setupfilecommands()
 {
-    toldfailruns = autosavefailruns();
+    toldfails = autosavefailcount();
     Fl::remove_timeout(autosavewatch);
     Fl::add_timeout(1.0, autosavewatch);
     setmenucommand("showimport", cbShowImport);

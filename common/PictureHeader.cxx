@@ -95,7 +95,8 @@ bool pngok(CHeaderFile &f)
 bool bmpok(CHeaderFile &f)
 {
     if (f.byte() != 'B' || f.byte() != 'M') return false;
-    f.seek(14);
+    f.seek(10);
+    const long long offbits = f.le(4);
     long long info = f.le(4);
     // The sizes the format's versions define; the reader skips whatever lies beyond the first 40
     // bytes one byte at a time, so the header must also end within the file.
@@ -104,7 +105,7 @@ bool bmpok(CHeaderFile &f)
     for (long long s : sizes)
         known = known || info == s;
     if (!known || 14 + info > f.size()) return false;
-    long long w, h, bits, colours = 0;
+    long long w, h, bits, colours = 0, compression = 0;
     if (info == 12) {
         w = f.le(2), h = f.le(2);
         f.skip(2);
@@ -115,12 +116,23 @@ bool bmpok(CHeaderFile &f)
         if (h >= 0x80000000ll) h = 0x100000000ll - h; // rows stored top down
         f.skip(2);
         bits = f.le(2);
-        f.skip(4 + 4 + 4 + 4);
+        compression = f.le(4);
+        f.skip(4 + 4 + 4);
         // The reader fills its palette of 256 entries with this many colours, for any bit count.
         colours = f.le(4);
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    return colours >= 0 && colours <= 256 && fits(w, h);
+    if (colours < 0 || colours > 256 || !fits(w, h)) return false;
+    // The rows the header claims must be in the file: the reader fills a whole picture from
+    // whatever it finds, so a few bytes claiming a huge size would cost the whole picture's work.
+    // Run-length rows (compression 1 and 2) have no fixed size; their data must at least begin.
+    // (A header that gives no offset has its rows right behind it; the palette is not counted
+    // then, which errs towards taking the file.)
+    const long long start = offbits > 0 ? offbits : 14 + info;
+    if (start < 0 || start >= f.size()) return false;
+    if (compression == 1 || compression == 2) return true;
+    const long long stride = (w * bits + 31) / 32 * 4;
+    return start + stride * h <= f.size();
 }
 
 // True when the toolkit's decoder can follow every code of a GIF image's compressed data, and does so
@@ -228,4 +240,61 @@ bool pictureheaderok(const std::string &path, const std::string &kind)
     if (kind == "png") return pngok(f);
     if (kind == "bmp") return bmpok(f);
     return gifok(f);
+}
+
+namespace
+{
+// A big-endian 16-bit number; -1 past the end.
+long long be16(CHeaderFile &f)
+{
+    const long long hi = f.le(1);
+    const long long lo = f.le(1);
+    return hi < 0 || lo < 0 ? -1 : hi << 8 | lo;
+}
+} // namespace
+
+bool picturestatedsize(const std::string &path, long long &w, long long &h)
+{
+    w = h = 0;
+    CHeaderFile f(path);
+    if (!f.isopen()) return false;
+    unsigned char head[8] = {0};
+    if (!f.read(head, 4)) return false;
+    if (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
+        f.seek(16);
+        w = f.be32(), h = f.be32();
+    } else if (head[0] == 'G' && head[1] == 'I' && head[2] == 'F') {
+        f.seek(6);
+        w = f.le(2), h = f.le(2);
+    } else if (head[0] == 'B' && head[1] == 'M') {
+        f.seek(14);
+        const long long info = f.le(4);
+        if (info == 12) {
+            w = f.le(2), h = f.le(2);
+        } else {
+            w = f.le(4), h = f.le(4);
+            if (h >= 0x80000000ll) h = 0x100000000ll - h;
+        }
+    } else if (head[0] == 0xFF && head[1] == 0xD8) {
+        // The segments up to the frame header: each marker, then its length and its data.
+        f.seek(2);
+        while (f.left() > 0) {
+            int c = f.byte();
+            if (c != 0xFF) return false;
+            while (c == 0xFF)
+                c = f.byte();
+            if (c == EOF || c == 0xD9 || c == 0xDA) return false;
+            if (c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue; // no length
+            const long long length = be16(f);
+            if (length < 2) return false;
+            if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC) {
+                f.skip(1); // the sample precision
+                h = be16(f);
+                w = be16(f);
+                break;
+            }
+            f.skip(length - 2);
+        }
+    }
+    return w > 0 && h > 0;
 }

@@ -25,8 +25,13 @@ constexpr long long GIF_MAX_STEPS = 2 * GIF_MAX_PIXELS;
 // can be given: sizes within PICTURE_MAX_PIXELS, and
 // - PNG: the signature, an IHDR chunk first, and every chunk's length within the file;
 // - BMP: an info header of a size the format defines that lies within the file, a bit count of 1,
-//   4, 8, 16, 24 or 32 and a palette of at most 256 colours;
+//   4, 8, 16, 24 or 32, a palette of at most 256 colours, and pixel data that begins within the
+//   file and, for rows that are not run-length coded, holds every row the header claims;
 // - GIF: a first image within GIF_MAX_PIXELS whose compressed data the reader can follow, code by
 //   code, within GIF_MAX_STEPS.
 // Any other kind is not looked at (true); a file that does not open is false.
 bool pictureheaderok(const std::string &path, const std::string &kind);
+
+// The size in pixels a PNG, BMP, GIF or JPEG file's header states (the kind told by its first
+// bytes), read without decoding a pixel; false when the file holds no such header.
+bool picturestatedsize(const std::string &path, long long &w, long long &h);

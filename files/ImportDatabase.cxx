@@ -68,14 +68,17 @@ struct sListMediaResult {
 
 // Brings the media of a word list's markups into the library (full paths are copied into the
 // media folders, MediaImport.h), each markup once however many cards name it. Touches nothing but
-// the media folders, so it may run on any thread; done counts the markups finished.
-std::vector<sListMediaResult> bringlistmedia(const ListMedia &media, std::atomic<int> &done)
+// the media folders, so it may run on any thread; done counts the markups finished. Once cancel is
+// set it stops, with fewer results than markups.
+std::vector<sListMediaResult> bringlistmedia(const ListMedia &media, std::atomic<int> &done,
+                                             const std::atomic<bool> *cancel)
 {
     // The sound device stays open for all of the list's sounds.
     CSoundCheckHold device;
     std::vector<sListMediaResult> results;
     results.reserve(media.size());
     for (const auto &markup : media) {
+        if (cancel && cancel->load()) break;
         sListMediaResult r;
         r.kept = importlistmedia(markup.second, markup.first.first, r.why, r.copied);
         results.push_back(r);
@@ -199,11 +202,15 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     if (!ok) return 0; // the readers add all or nothing
     std::atomic<int> done{0};
     std::vector<sListMediaResult> results;
-    auto bring = [&] { results = bringlistmedia(media, done); };
+    auto bring = [&] { results = bringlistmedia(media, done, job.cancel); };
     if (job.runmedia && !media.empty())
         job.runmedia(bring, done, int(media.size()));
     else
         bring();
+    if (results.size() != media.size()) {
+        error = "The import was cancelled: no cards were added.";
+        return 0;
+    }
 
     waitautosave();
     CEditLock lock;

@@ -55,6 +55,8 @@ struct sWordListJob {
     // finished of total. The import dialog runs it where the window keeps drawing and shows how
     // far it is; unset, it runs on the calling thread.
     std::function<void(const std::function<void()> &work, const std::atomic<int> &done, int total)> runmedia;
+    // Set (by whoever shows the check) to stop the check: the import then adds nothing.
+    std::atomic<bool> *cancel = nullptr;
 };
 
 // Imports a word list: every card of the file, or none. target is set to the database node that

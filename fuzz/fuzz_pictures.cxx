@@ -21,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (img.image() || !img.path().empty()) std::abort();
         return 0;
     }
+    // A large picture is read on the picture thread: its widget has the stated size meanwhile.
+    const int statedw = img.picturew(), statedh = img.pictureh();
+    if (img.loading()) {
+        img.waitloaded();
+        if (!img.image()) return 0;
+        if (img.picturew() != statedw || img.pictureh() != statedh) std::abort();
+    }
     const CFrameBuffer *fb = img.image();
     if (!fb || fb->w() <= 0 || fb->h() <= 0 || img.picturew() != fb->w() || img.pictureh() != fb->h())
         std::abort();

@@ -3,8 +3,10 @@
 #include "Fl_RT_Img.h"
 #include "Fl_RT_Shared.h"
 #include "PictureFile.h"
+#include "PictureJob.h"
 
 #include "common/FrameBuffer.h"
+#include "common/PictureHeader.h"
 #include "common/TraceLog.h"
 
 #include <FL/Fl.H>
@@ -21,6 +23,11 @@ Fl_RT_Image::~Fl_RT_Image()
 
 void Fl_RT_Image::freeimage()
 {
+    Fl::remove_timeout(jobpoll, this);
+    if (job_) {
+        job_->abandon();
+        job_.reset();
+    }
     if (!image_) return;
     image_->release();
     delete image_;
@@ -37,12 +44,12 @@ std::string Fl_RT_Image::nativename(const char *path)
 
 int Fl_RT_Image::picturew() const
 {
-    return image_ ? image_->w() : 0;
+    return image_ ? image_->w() : job_ ? statedw_ : 0;
 }
 
 int Fl_RT_Image::pictureh() const
 {
-    return image_ ? image_->h() : 0;
+    return image_ ? image_->h() : job_ ? statedh_ : 0;
 }
 
 int Fl_RT_Image::load(const char *path, int force)
@@ -53,6 +60,16 @@ int Fl_RT_Image::load(const char *path, int force)
     path_ = p;
     // Only the trace log hears of it: a picture is loaded again at every redraw of its card.
     QZ_TRACE(("loadfile " + path_).c_str());
+    long long sw = 0, sh = 0;
+    if (picturestatedsize(path_, sw, sh) && sw * sh > PICTURE_SYNC_PIXELS && sw <= PICTURE_MAX_PIXELS &&
+        sh <= PICTURE_MAX_PIXELS && sw * sh <= PICTURE_MAX_PIXELS) {
+        statedw_ = int(sw);
+        statedh_ = int(sh);
+        job_ = CPictureJob::start(path_, "");
+        Fl::add_timeout(0.05, jobpoll, this);
+        copy_tooltip(path_.c_str());
+        return 1;
+    }
     image_ = readpicturefile(path_);
     if (!image_) {
         path_.clear();
@@ -63,10 +80,33 @@ int Fl_RT_Image::load(const char *path, int force)
     return 1;
 }
 
+void Fl_RT_Image::jobpoll(void *self)
+{
+    Fl_RT_Image *me = static_cast<Fl_RT_Image *>(self);
+    if (!me->job_) return;
+    if (!me->job_->done()) {
+        Fl::repeat_timeout(0.05, jobpoll, self);
+        return;
+    }
+    Fl::remove_timeout(jobpoll, self);
+    me->image_ = me->job_->take();
+    me->job_.reset();
+    // A picture the reader refused shows as missing, in the place its header asked for.
+    if (!me->image_) QZ_TRACE(("picture refused " + me->path_).c_str());
+    me->redraw();
+}
+
+void Fl_RT_Image::waitloaded()
+{
+    if (!job_) return;
+    CPictureJob::drain();
+    jobpoll(this);
+}
+
 void Fl_RT_Image::fitsize()
 {
-    if (image_)
-        size(image_->w(), image_->h());
+    if (image_ || job_)
+        size(picturew(), pictureh());
     else
         size(10, 10);
 }
@@ -92,6 +132,11 @@ void Fl_RT_Image::draw()
         fl_push_clip(x(), y(), w(), h());
         fl_draw_image(scaleline, this, x(), y(), w(), h(), 3);
         fl_pop_clip();
+    } else if (job_) {
+        // The placeholder of a picture on its way.
+        fl_rectf(x(), y(), w(), h(), fl_rgb_color(232, 232, 232));
+        fl_color(fl_rgb_color(160, 160, 160));
+        fl_rect(x(), y(), w(), h());
     } else if (!image_) {
         fl_color(FL_BLACK);
         fl_rect(x(), y(), w(), h());

@@ -1,5 +1,8 @@
 // The small widget that shows a picture of a rich-text document: a JPEG, PNG, BMP or GIF file
-// decoded once into RGB rows and scaled to the widget's box by nearest neighbour at each draw. It
+// decoded once into RGB rows and scaled to the widget's box by nearest neighbour at each draw. A
+// large picture is decoded on the picture thread (PictureJob.h): until it is ready the widget has
+// the size the file's header states and shows a plain placeholder, so the window keeps answering
+// and the card's layout does not move when the picture comes. It
 // frames itself while the pointer is over it or its object is selected, and reports a double click
 // to the process-wide picture callback.
 #ifndef Fl_RT_Image_H
@@ -9,9 +12,11 @@
 
 #include <FL/Fl_Widget.H>
 
+#include <memory>
 #include <string>
 
 class CFrameBuffer;
+class CPictureJob;
 class Fl_RT_Img;
 
 class Fl_RT_Image : public Fl_Widget, public Fl_RT_Media_View
@@ -21,9 +26,13 @@ class Fl_RT_Image : public Fl_Widget, public Fl_RT_Media_View
     Fl_RT_Img *owner_ = nullptr;
     CFrameBuffer *image_ = nullptr;
     std::string path_;
+    // While a large picture is read: the job, and the size its header states.
+    std::shared_ptr<CPictureJob> job_;
+    int statedw_ = 0, statedh_ = 0;
 
     void freeimage();
     static void scaleline(void *self, int x, int y, int w, unsigned char *buf);
+    static void jobpoll(void *self);
 
   public:
     Fl_RT_Image(int x, int y, int w, int h, const char *label = nullptr);
@@ -50,7 +59,12 @@ class Fl_RT_Image : public Fl_Widget, public Fl_RT_Media_View
     void place(int X, int Y) override { position(X, Y); }
     void show() override { Fl_Widget::show(); }
     void redraw() override { Fl_Widget::redraw(); }
-    int haspicture() const override { return image_ != nullptr; }
+    int haspicture() const override { return image_ != nullptr || job_ != nullptr; }
+    // 1 while the picture is being read on the picture thread.
+    int loading() const { return job_ != nullptr; }
+    // Waits on the calling thread until a picture being read is ready (programs without an event
+    // loop).
+    void waitloaded();
     int picturew() const override;
     int pictureh() const override;
 

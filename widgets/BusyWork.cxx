@@ -1,5 +1,6 @@
 #include "BusyWork.h"
 
+#include "Fl_Button_Theme.h"
 #include "Fl_Progress_Theme.h"
 #include "ThemeRecord.h"
 #include "WindowPlace.h"
@@ -18,15 +19,34 @@ namespace
 
 void (*busypainter)(int, int, Fl_Widget *) = nullptr;
 
-sProgressBox &busybox()
+// The flag the box's Cancel sets while a cancellable work runs.
+std::atomic<bool> *cancelflag = nullptr;
+
+void cancelwork(Fl_Widget *, void *)
 {
-    static sProgressBox box = [] {
-        sProgressBox b = makeprogressbox("Please wait", "");
-        // Closing the box would not stop the work: the close box does nothing.
-        b.window->callback([](Fl_Widget *, void *) {});
+    if (!cancelflag) return; // closing the box would not stop the work: nothing happens
+    cancelflag->store(true);
+}
+
+struct sBusyBox {
+    sProgressBox box;
+    Fl_Button *cancel = nullptr;
+};
+
+sBusyBox &busybox()
+{
+    static sBusyBox busy = [] {
+        sBusyBox b;
+        b.box = makeprogressbox("Please wait", "");
+        b.box.window->callback(cancelwork); // the close box and Escape
+        b.box.window->begin();
+        b.cancel = new Fl_Button_Theme(230, 76, 75, 25, "Cancel");
+        b.cancel->callback(cancelwork);
+        b.cancel->hide();
+        b.box.window->end();
         return b;
     }();
-    return box;
+    return busy;
 }
 
 } // namespace
@@ -56,21 +76,33 @@ void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar))
 
 Fl_Window *busyworkwindow()
 {
-    Fl_Window *w = busybox().window;
+    Fl_Window *w = busybox().box.window;
     return w->shown() ? w : nullptr;
 }
 
 void runbusywork(const std::string &text, const std::function<void()> &work,
-                 const std::function<int()> &percent, Fl_Window *over)
+                 const std::function<int()> &percent, Fl_Window *over, std::atomic<bool> *cancel)
 {
-    sProgressBox &box = busybox();
+    sBusyBox &busy = busybox();
+    sProgressBox &box = busy.box;
     const bool nested = box.window->shown();
+    std::atomic<bool> *outercancel = cancelflag;
     if (!nested) {
         box.status->copy_label(text.c_str());
         box.progress->value(0);
         if (busypainter) themerec(box.progress)->set(busypainter, nullptr);
+        // The box grows by the button's row when the work can be cancelled.
+        box.window->size(320, cancel ? 112 : 90);
+        if (cancel) {
+            busy.cancel->activate();
+            busy.cancel->show();
+        } else {
+            busy.cancel->hide();
+        }
+        cancelflag = cancel;
         placewindow(box.window, over ? over : Fl::first_window());
         box.window->show();
+        if (cancel) busy.cancel->take_focus();
     }
     box.window->cursor(FL_CURSOR_WAIT);
     std::atomic<bool> done{false};
@@ -78,14 +110,24 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
         work();
         done.store(true);
     });
+    bool told = false;
     while (!done.load()) {
         if (percent && !nested) {
             const int p = percent();
             if (int(box.progress->value()) != p) box.progress->value(float(p));
         }
+        if (cancel && !nested && !told && cancel->load()) {
+            told = true;
+            box.status->copy_label("Cancelling ...");
+            busy.cancel->deactivate();
+            box.window->redraw();
+        }
         Fl::wait(0.05);
     }
     worker.join();
     box.window->cursor(FL_CURSOR_DEFAULT);
-    if (!nested) box.window->hide();
+    if (!nested) {
+        cancelflag = outercancel;
+        box.window->hide();
+    }
 }

@@ -8,6 +8,7 @@
 //                 [&] { return 100 * done / total; });
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -32,8 +33,11 @@ void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar));
 
 // Runs work on a worker thread and returns when it is done; percent (may be empty) is asked for
 // the progress bar while it runs. GUI thread only. over is the window the box is centred over
-// (null: the first shown window).
+// (null: the first shown window). With cancel given, the box has a "Cancel" button (Escape and the
+// close box do the same): it sets *cancel, which the work looks at to stop early, and the box says
+// "Cancelling ..." until the work has returned.
 void runbusywork(const std::string &text, const std::function<void()> &work,
-                 const std::function<int()> &percent = nullptr, Fl_Window *over = nullptr);
+                 const std::function<int()> &percent = nullptr, Fl_Window *over = nullptr,
+                 std::atomic<bool> *cancel = nullptr);
 // The box while a runbusywork shows it (null otherwise), for tests to look at.
 Fl_Window *busyworkwindow();

@@ -1,10 +1,9 @@
 // The library tree of the real program under the user's hands: drags of folders and databases,
 // folders opened and closed and cards edited while the autosave thread copies the library, and the
 // search node, which stays the root's last child whatever is dragged; and an autosave that fails,
-// as the user is told of it.
+// as the user is told of it while typing into a card.
 #include <gtest/gtest.h>
 
-#include "MessageAnswerer.h"
 #include "StartProgram.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
@@ -21,6 +20,7 @@
 #include "treelist/TreeSingle.h"
 #include "treelist/tests/TreeEvents.h"
 #include "ui/MainUI.h"
+#include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/MessageBox.h"
 
@@ -28,8 +28,12 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -273,12 +277,35 @@ TEST_F(LibraryTree, SearchNodeStaysLastAcrossDragsSaveAndLoad)
 
 namespace
 {
+// The texts of the floating notices shown on the main window while it lives, each once.
+struct NoticeWatcher {
+    std::vector<std::string> texts;
+    std::vector<Fl_Float_Message *> seen;
+    NoticeWatcher() { Fl::add_timeout(0.02, tick, this); }
+    ~NoticeWatcher() { Fl::remove_timeout(tick, this); }
+    NoticeWatcher(const NoticeWatcher &) = delete;
+    NoticeWatcher &operator=(const NoticeWatcher &) = delete;
+    static void tick(void *data)
+    {
+        auto *self = static_cast<NoticeWatcher *>(data);
+        std::vector<Fl_Float_Message *> now;
+        for (int i = 0; i < mainui->winMain->children(); i++)
+            if (auto *m = dynamic_cast<Fl_Float_Message *>(mainui->winMain->child(i))) {
+                now.push_back(m);
+                if (std::find(self->seen.begin(), self->seen.end(), m) == self->seen.end())
+                    self->texts.push_back(m->text() ? m->text() : "");
+            }
+        self->seen = now;
+        Fl::repeat_timeout(0.02, tick, data);
+    }
+};
+
 // An autosave that cannot be written (a folder stands where its file goes, which stops root too) is
-// told in a message box with the reason, once for the whole run of failures; after an autosave was
-// written again, the next failure is told anew.
-TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
+// told in a floating notice with the reason, at every failure until an autosave is written again;
+// after that, nothing, until the next failure.
+TEST_F(LibraryTree, AFailingAutosaveIsToldUntilOneIsWritten)
 {
-    MessageAnswerer boxes;
+    NoticeWatcher notices;
     const std::string file = autosavefile();
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
     manualnow = 1000;
@@ -289,27 +316,119 @@ TEST_F(LibraryTree, AFailingAutosaveIsToldOncePerRun)
     thelibrary().changed();
     startautosave();
     manualnow = 1000 + 121;
-    ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 1 && boxes.texts.size() == 1; }));
-    EXPECT_NE(boxes.texts[0].find("The autosave could not be written"), std::string::npos) << boxes.texts[0];
-    EXPECT_NE(boxes.texts[0].find("Is a directory"), std::string::npos) << "the reason: " << boxes.texts[0];
-    // Failing again in the same run: nothing more on screen.
+    ASSERT_TRUE(loopuntil(5000, [&] { return notices.texts.size() == 1; }));
+    EXPECT_EQ(autosavefailcount(), fails + 1);
+    EXPECT_NE(notices.texts[0].find("The autosave could not be written"), std::string::npos)
+        << notices.texts[0];
+    EXPECT_NE(notices.texts[0].find("Is a directory"), std::string::npos)
+        << "the reason: " << notices.texts[0];
+    EXPECT_EQ(Fl::modal(), nullptr) << "a box took the keys";
+    // Failing again: told again.
     manualnow = 2000;
-    ASSERT_TRUE(loopuntil(5000, [&] { return autosavefailcount() == fails + 2; }));
-    loopuntil(1500, [] { return false; });
-    EXPECT_EQ(boxes.texts.size(), 1u);
-    // Written again: nothing on screen either.
+    ASSERT_TRUE(loopuntil(5000, [&] { return notices.texts.size() == 2; }));
+    EXPECT_EQ(autosavefailcount(), fails + 2);
+    // Written again: nothing on screen.
     ASSERT_EQ(::rmdir(file.c_str()), 0);
     manualnow = 3000;
     ASSERT_TRUE(loopuntil(5000, [&] { return autosavecount() == written + 1; }));
     loopuntil(1500, [] { return false; });
-    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(notices.texts.size(), 2u);
     // A new failure after that (of the next change) is told again.
     thelibrary().changed();
     ASSERT_EQ(::unlink(file.c_str()), 0);
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
     manualnow = 4000;
-    EXPECT_TRUE(loopuntil(5000, [&] { return boxes.texts.size() == 2; }));
+    EXPECT_TRUE(loopuntil(5000, [&] { return notices.texts.size() == 3; }));
     stopautosave();
     ::rmdir(file.c_str());
+}
+
+// The user types into a card while the disk is full (no file may grow beyond a few kilobytes) and
+// autosave after autosave fails: every key goes into the card, and each failure is told on the
+// window, which keeps the keys. A generated stream of letters and spaces is typed in three parts,
+// each right after a failure has been told, as the user goes on typing after a notice.
+TEST_F(LibraryTree, AFullDiskAutosaveTakesNoKeyFromTheCard)
+{
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 gen(seed);
+    clicknode(node("C"));
+    Fl::focus(rtquestion);
+    key(mainui->winMain, FL_End, FL_CTRL);
+    const std::string before = rtquestion->plaintext();
+
+    struct Typist {
+        std::string stream, typed;
+        int part = 0, told = 0, boxes = 0;
+        size_t next = 0;
+        int waited = 0;
+        NoticeWatcher *notices = nullptr;
+        bool done = false;
+        static void tick(void *data)
+        {
+            auto *t = static_cast<Typist *>(data);
+            if (Fl::modal()) ++t->boxes;
+            const size_t partend = t->stream.size() * size_t(t->part + 1) / 3;
+            if (t->next == t->stream.size() * size_t(t->part) / 3 && t->told == t->part) {
+                // A part begins with an autosave that fails: the clock passes the interval.
+                manualnow += 121;
+                thelibrary().changed();
+                t->told = t->part + 1;
+                t->waited = 0;
+            }
+            const bool shown = t->notices->texts.size() > size_t(t->part) || Fl::modal();
+            if (!shown && ++t->waited < 500) {
+                Fl::repeat_timeout(0.02, tick, data);
+                return;
+            }
+            const char c[2] = {t->stream[t->next], 0};
+            key(mainui->winMain, c[0], 0, c);
+            t->typed += c[0];
+            if (++t->next == partend) ++t->part;
+            if (t->next == t->stream.size()) {
+                // A box left up would hold the test in its loop: it goes, and the keys it took are
+                // missing from the card.
+                if (msgformparts().form->shown()) msgformparts().form->hide();
+                t->done = true;
+                return;
+            }
+            Fl::repeat_timeout(0.02, tick, data);
+        }
+    };
+    NoticeWatcher notices;
+    Typist typist;
+    typist.notices = &notices;
+    for (int i = 0; i < 90; i++)
+        typist.stream += gen() % 4 == 0 ? ' ' : char('a' + gen() % 26);
+
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    manualnow = 1000;
+    setautosaveclock(manualclock);
+    setautosavetime(120);
+    setautosaveon(1);
+    const int fails = autosavefailcount();
+    startautosave();
+    Fl::add_timeout(0.02, Typist::tick, &typist);
+    const bool finished = loopuntil(60000, [&] { return typist.done; });
+    Fl::remove_timeout(Typist::tick, &typist);
+    stopautosave();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_TRUE(finished) << "typed " << typist.typed.size() << " of " << typist.stream.size();
+    EXPECT_EQ(typist.boxes, 0) << "a box took the keys";
+    // The card's plain text breaks its lines where they wrap.
+    std::string card = rtquestion->plaintext();
+    card.erase(std::remove(card.begin(), card.end(), '\n'), card.end());
+    EXPECT_EQ(card, before + typist.stream) << "every key in the card";
+    EXPECT_GE(autosavefailcount(), fails + 3);
+    ASSERT_GE(notices.texts.size(), 3u);
+    for (const std::string &text : notices.texts) {
+        EXPECT_NE(text.find("The autosave could not be written"), std::string::npos) << text;
+        EXPECT_NE(text.find("File too large"), std::string::npos) << "the reason: " << text;
+    }
 }
 } // namespace

@@ -253,15 +253,18 @@ void CImportDialog::cbok()
         job.marker = comments->value() ? marker->value() : "";
         job.skipempty = skipempty->value();
         job.separator = separator->value();
-        job.runmedia = [](const std::function<void()> &work, const std::atomic<int> &done, int total) {
+        std::atomic<bool> cancel{false};
+        job.cancel = &cancel;
+        job.runmedia = [&cancel](const std::function<void()> &work, const std::atomic<int> &done, int total) {
             runbusywork(
                 "Checking pictures and sounds ...", work,
-                [&done, total] { return total > 0 ? 100 * done.load() / total : 0; }, filesmainwindow());
+                [&done, total] { return total > 0 ? 100 * done.load() / total : 0; }, filesmainwindow(),
+                &cancel);
         };
         int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
         if (!ok) {
             if (!error.empty()) ui.message(error.c_str());
-            ui.floatmessage(IMPORTERROR);
+            if (!cancel.load()) ui.floatmessage(IMPORTERROR);
         }
         if (ok == 2) ui.message(error.c_str());
         if (target && !job.intodb) ui.gotoitem(target);

@@ -14,6 +14,7 @@
 #include "library/EditLock.h"
 #include "richtext/MediaKind.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -344,4 +345,38 @@ TEST_F(WordListMedia, ChecksRunWhereTheCallerSaysBeforeTheLibraryChanges)
                            "kitten.jpg)\n\nThe cards show these pictures and sounds as missing:\n" + out +
                            "notes.png (not copied: is no picture the program can show)");
     EXPECT_EQ(tree(imgsfolder()), (std::map<std::string, std::string>{{"kitten.jpg", PNGBYTES}}));
+}
+
+// The user cancels the check of a list's pictures and sounds: the check stops, and the import adds
+// no database and no card, with a message that says so.
+TEST_F(WordListMedia, ACancelledCheckAddsNothing)
+{
+    file("kitten.png", PNGBYTES, 0644);
+    file("puppy.png", PNGBYTES, 0644);
+    const std::string list = "img: \"" + out + "kitten.png\"\tcat\nimg: \"" + out + "puppy.png\"\tdog\n";
+    writebinfile(out + "list.txt", list.data(), list.size());
+    thelibrary().clear();
+    static std::atomic<bool> cancel;
+    static int finished;
+    cancel = false;
+    finished = 0;
+    sWordListJob job;
+    job.path = out + "list.txt";
+    job.newname = "Import";
+    job.cancel = &cancel;
+    job.runmedia = [](const std::function<void()> &work, const std::atomic<int> &done, int) {
+        // The user's Cancel comes before the worker has looked at a file.
+        cancel = true;
+        std::thread worker(work);
+        worker.join();
+        finished = done.load();
+    };
+    Fl_Tree_Item *target = nullptr;
+    std::string message;
+    EXPECT_EQ(importwordlist(job, thelibrary().root(), nullptr, target, message), 0);
+    EXPECT_EQ(message, "The import was cancelled: no cards were added.");
+    EXPECT_EQ(target, nullptr);
+    EXPECT_EQ(thelibrary().root()->children(), 0);
+    EXPECT_EQ(finished, 0) << "the check went on after the cancel";
+    EXPECT_TRUE(tree(imgsfolder()).empty());
 }

@@ -7,6 +7,7 @@
 #include "common/FileUtils.h"
 #include "media/CaptureLogic.h"
 #include "platform/sound/CMciSound.h"
+#include "platform/sound/WavHeader.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "richtext/MediaKind.h"
 #include "widgets/Fl_Button_Theme.h"
@@ -132,47 +133,79 @@ void CRecordDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *ans
     window->show();
 }
 
-void CRecordDialog::recordtimer(void *d)
+namespace
 {
-    CRecordDialog *s = static_cast<CRecordDialog *>(d);
-    if (s->recordbutton->state() == 0) return;
-    long t = long(std::time(nullptr)) - s->start_;
-    if (t < 0) t = 0;
+std::string clocktext(long t)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", (t / 3600) % 24, (t / 60) % 60, t % 60);
-    s->elapsed->value(text);
-    Fl::repeat_timeout(1.0, recordtimer, d);
+    return text;
+}
+} // namespace
+
+void CRecordDialog::recordtimer(void *d)
+{
+    if (static_cast<CRecordDialog *>(d)->showrecording()) Fl::repeat_timeout(1.0, recordtimer, d);
+}
+
+bool CRecordDialog::showrecording()
+{
+    if (recordbutton->state() == 0) return false;
+    CMciSound &rec = soundrecorder();
+    if (rec.recordfull()) {
+        // The recording is kept as far as a card's sound may go; what came later was dropped.
+        stoprecording();
+        setstatus("The recording reached " + std::string(MEDIA_MAXTEXT) +
+                  ", the most a card's sound may be, and was stopped; \"to Q\" or \"to A\" inserts it.");
+        return false;
+    }
+    long t = long(std::time(nullptr)) - start_;
+    if (t < 0) t = 0;
+    elapsed->value(clocktext(t).c_str());
+    const size_t limit = rec.recordlimit(), got = rec.recordedbytes();
+    const long left = long((limit > got ? limit - got : 0) / (2 * size_t(rate_)));
+    setstatus("Time left: " + clocktext(left) + " (a card's sound may be " + MEDIA_MAXTEXT + ")");
+    return true;
+}
+
+void CRecordDialog::stoprecording()
+{
+    CMciSound &rec = soundrecorder();
+    rec.stop();
+    if (recordbutton->state() == 1) recordbutton->flip();
+    if (rec.recordedbytes() == 0) {
+        setstatus("Nothing was recorded.");
+        name->activate();
+        return;
+    }
+    enablekeep(true);
+    setstatus("");
 }
 
 void CRecordDialog::record()
 {
     CMciSound &rec = soundrecorder();
     if (recordbutton->state() == 1) {
-        rec.stop();
-        recordbutton->flip();
-        if (rec.recordedbytes() == 0) {
-            setstatus("Nothing was recorded.");
-            name->activate();
-            return;
-        }
-        enablekeep(true);
-        setstatus("");
+        stoprecording();
         return;
     }
     enablekeep(false);
     setstatus("");
     rec.close();
     rec.erase();
-    if (!rec.newrecording(name->value(), 1, 16, recordingrate(quality())) || !rec.record()) {
+    // The recording stops where its WAV file would pass what a card's sound may be.
+    rec.recordlimit(size_t(MEDIA_MAXBYTES) - wavheader(1, 16, 22050, 0).size());
+    rate_ = recordingrate(quality());
+    if (!rec.newrecording(name->value(), 1, 16, rate_) || !rec.record()) {
         // No microphone, or the format refused: say so and stay ready to try again.
         setstatus(rec.error().empty() ? "The recording could not be started." : rec.error());
         name->activate();
         return;
     }
     start_ = long(std::time(nullptr));
-    Fl::remove_timeout(recordtimer, this);
-    Fl::add_timeout(0.0, recordtimer, this);
     recordbutton->flip();
+    Fl::remove_timeout(recordtimer, this);
+    if (showrecording()) Fl::add_timeout(1.0, recordtimer, this);
 }
 
 void CRecordDialog::playendtimer(void *d)

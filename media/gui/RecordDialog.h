@@ -49,8 +49,14 @@ class CRecordDialog
     Fl_Rich_Text_Single *question_ = nullptr, *answer_ = nullptr;
     std::string status_;
     long start_ = 0;
+    unsigned rate_ = 22050; // of the recording that runs or ran last
 
     void setstatus(const std::string &text);
+    // Ends a recording: the button shows record again, and what was recorded can be kept.
+    void stoprecording();
+    // Shows the time recorded and the time left, or stops a recording that reached its bound;
+    // false once no recording runs.
+    bool showrecording();
     void enablekeep(bool on);
     int quality() const;
     static void recordtimer(void *self);

@@ -217,7 +217,18 @@ void CMciSound::capturecallback(void *self, unsigned char *stream, int len)
 {
     CMciSound *s = static_cast<CMciSound *>(self);
     std::lock_guard<std::mutex> g(s->lock_);
-    s->samples_.insert(s->samples_.end(), stream, stream + len);
+    size_t take = size_t(len);
+    if (s->limit_) {
+        // Whole frames only, so that a recording cut at the bound still plays.
+        const size_t frame = size_t(s->channels_ * s->bits_ / 8);
+        const size_t room = s->limit_ / frame * frame;
+        const size_t left = s->samples_.size() < room ? room - s->samples_.size() : 0;
+        if (take >= left) {
+            take = left;
+            s->full_ = true;
+        }
+    }
+    s->samples_.insert(s->samples_.end(), stream, stream + take);
 }
 
 int CMciSound::record()
@@ -248,10 +259,17 @@ size_t CMciSound::recordedbytes()
     return samples_.size();
 }
 
+bool CMciSound::recordfull()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return full_;
+}
+
 int CMciSound::erase()
 {
     std::lock_guard<std::mutex> g(lock_);
     samples_.clear();
+    full_ = false;
     return 1;
 }
 

@@ -51,6 +51,11 @@ class CMciSound
     int isrecording() const { return capture_ != 0; }
     // Bytes of samples captured so far (0 when the recording never started).
     size_t recordedbytes();
+    // The most bytes of samples a recording keeps (whole frames; 0 = no bound). Samples captured
+    // beyond it are dropped and recordfull() says so, until erase().
+    void recordlimit(size_t bytes) { limit_ = bytes; }
+    size_t recordlimit() const { return limit_; }
+    bool recordfull();
 
   private:
     std::string file_;
@@ -68,6 +73,8 @@ class CMciSound
     unsigned rate_ = 22050;
     std::mutex lock_;
     std::vector<unsigned char> samples_;
+    size_t limit_ = 0;
+    bool full_ = false;
 
     int fail(const std::string &why);
     int acquiredevice();

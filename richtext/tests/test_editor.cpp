@@ -1255,3 +1255,61 @@ TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
 }
 
 } // namespace
+
+#include "PictureJob.h"
+
+// A large picture in a card is read on the picture thread: until it is ready the card shows a plain
+// placeholder of the picture's own size, the editor takes the user's keys, and when the picture
+// comes it shows in the same place, without the layout moving. (The thread is held so that the
+// card is seen before the picture is ready.)
+TEST(PictureThread, ALargePictureLeavesTheCardAnsweringUntilItIsShown)
+{
+    const std::string path = writejpeg(2048, 1024, mediauser() + "Imgs/large.jpg");
+    ASSERT_GT(2048ll * 1024, PICTURE_SYNC_PIXELS);
+    Fl_Double_Window win(600, 400, "card");
+    Fl_Rich_Text rt(0, 0, 600, 400);
+    win.end();
+    synth::show(&win);
+    Fl_Rich_Text_Single &ed = rt.editor;
+    ed.imagescale(3);
+    CPictureJob::hold(true);
+    ed.insertimage(path.c_str(), 0);
+    Fl_RT_Image *img = nullptr;
+    for (int i = 0; i < rt.children() && !img; i++)
+        img = dynamic_cast<Fl_RT_Image *>(rt.child(i));
+    ASSERT_NE(img, nullptr);
+    EXPECT_TRUE(img->loading());
+    EXPECT_EQ(img->picturew(), 2048);
+    EXPECT_EQ(img->pictureh(), 1024);
+    synth::settle();
+    const int x = img->x(), y = img->y(), w = img->w(), h = img->h();
+    ASSERT_GT(w, 20);
+    ASSERT_LE(w, 600) << "the picture is fitted into the card";
+    const synth::Snapshot waiting = synth::snapshot(&win);
+    const unsigned char *p = waiting.at(x + w / 2, y + h / 2);
+    EXPECT_EQ(std::vector<int>({p[0], p[1], p[2]}), std::vector<int>({232, 232, 232})) << "the placeholder";
+    // The user types on while the picture is on its way.
+    Fl::focus(&ed);
+    for (const char *c : {"o", "k"})
+        synth::key(&win, c[0], 0, c);
+    EXPECT_NE(ed.plaintext().find("ok"), std::string::npos) << ed.plaintext();
+    EXPECT_TRUE(img->loading());
+
+    CPictureJob::hold(false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (img->loading() && std::chrono::steady_clock::now() < end)
+        Fl::wait(0.02);
+    ASSERT_FALSE(img->loading());
+    ASSERT_NE(img->image(), nullptr);
+    synth::settle();
+    EXPECT_EQ(img->x(), x);
+    EXPECT_EQ(img->y(), y);
+    EXPECT_EQ(img->w(), w);
+    EXPECT_EQ(img->h(), h);
+    const synth::Snapshot shown = synth::snapshot(&win);
+    // The picture's upper left quarter is red.
+    const unsigned char *q = shown.at(x + w / 4, y + h / 4);
+    EXPECT_GT(q[0], 200);
+    EXPECT_LT(q[1], 60);
+    EXPECT_LT(q[2], 60);
+}

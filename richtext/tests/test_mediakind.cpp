@@ -328,3 +328,52 @@ TEST(MediaKindNames, EndWithTheKind)
     for (const auto &row : rows)
         EXPECT_EQ(kindedname(row.name, row.kind), row.stored) << row.name;
 }
+
+namespace
+{
+// A BMP header of 24 bits a pixel claiming w x h (bottom-up), rows behind it as given.
+std::string bmpheader(uint32_t w, uint32_t h, uint32_t compression = 0)
+{
+    std::string out = "BM";
+    for (uint32_t v : {0u, 0u, 54u, 40u, w, h})
+        out += le32(v);
+    out += std::string("\x01\x00\x18\x00", 4) + le32(compression);
+    for (int i = 0; i < 5; ++i)
+        out += le32(0);
+    return out;
+}
+} // namespace
+
+// A BMP is taken only when the rows its header claims are in the file: a few bytes claiming a huge
+// picture are refused before the reader builds it (the reader would fill the whole picture from
+// nothing); a BMP whose last row is cut is refused, and a whole one taken, by the check as by the
+// card's reader.
+TEST_F(MediaKind, ABmpIsTakenOnlyWithTheRowsItsHeaderClaims)
+{
+    const std::string whole = mediabytes::bmp();
+    const uint32_t w = uint32_t(mediabytes::W), h = uint32_t(mediabytes::H);
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool taken;
+    } rows[] = {
+        {"a whole BMP", whole, true},
+        {"70 bytes claiming 8192 x 8192", bmpheader(8192, 8192) + std::string(16, '\x7f'), false},
+        {"a BMP without its last row's last byte", whole.substr(0, whole.size() - 1), false},
+        {"a BMP header alone", bmpheader(w, h), false},
+        {"run-length rows claiming 8192 x 8192 whose data is not there", bmpheader(8192, 8192, 1), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const sMediaKind got = mediakind(row.bytes);
+        EXPECT_EQ(got.kind, row.taken ? "bmp" : "") << got.why;
+        const std::string path = dir / "probe.bmp";
+        write(path, row.bytes);
+        CFrameBuffer *fb = readpicturefile(path);
+        EXPECT_EQ(fb != nullptr, row.taken);
+        if (fb) {
+            fb->release();
+            delete fb;
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include "platform/Process.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "richtext/PictureFile.h"
+#include "richtext/PictureJob.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "web/WebFiles.h"
@@ -38,6 +39,7 @@
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +174,7 @@ CInternetDialog::~CInternetDialog()
 {
     Fl::remove_timeout(taskpoll, this);
     Fl::remove_timeout(thumbpoll, this);
+    dropreading();
     task_.cancel();
     player_.stop();
     player_.close();
@@ -527,6 +530,7 @@ void CInternetDialog::cancel()
     Fl::remove_timeout(taskpoll, this);
     if (pendingthumbs_) {
         thumbs_.newsearch(); // the tiles keep what arrived so far
+        dropreading();
         pendingthumbs_ = 0;
     }
     // Pages that never came are asked for again by the next "more", after the tiles there are.
@@ -541,9 +545,19 @@ void CInternetDialog::cancel()
 
 // ---- picture search ------------------------------------------------------------------------------
 
+void CInternetDialog::dropreading()
+{
+    for (sThumbRead &r : reading_) {
+        r.job->abandon();
+        pf_removefile(r.file.c_str());
+    }
+    reading_.clear();
+}
+
 void CInternetDialog::clearpictures()
 {
     thumbs_.newsearch();
+    dropreading();
     pendingthumbs_ = 0;
     list->deselectall();
     list->clear();
@@ -627,18 +641,28 @@ void CInternetDialog::fillthumbs()
 void CInternetDialog::thumbpoll(void *data)
 {
     CInternetDialog *d = self(data);
-    int pending = d->thumbs_.poll([d](const sThumbResult &r) {
+    // A thumbnail is read, and shrunk to its tile, on the picture thread: a large one (whatever a
+    // server sends) never holds the window.
+    const int fit = std::max(d->list->itemw(), d->list->itemh());
+    int pending = d->thumbs_.poll([d, fit](const sThumbResult &r) {
         if (r.tile < 0 || size_t(r.tile) >= d->tiles_.size()) return;
-        if (!r.file.empty()) {
-            Fl_RGB_Image *img = rgbimage(readpicturefile(r.file, "jpg"));
-            pf_removefile(r.file.c_str());
-            if (img) {
-                d->pictures_.push_back(img);
-                d->tiles_[size_t(r.tile)]->image(img);
-                d->tiles_[size_t(r.tile)]->redraw();
-            }
-        }
+        if (!r.file.empty()) d->reading_.push_back({r.tile, r.file, CPictureJob::start(r.file, "jpg", fit)});
     });
+    for (auto r = d->reading_.begin(); r != d->reading_.end();) {
+        if (!r->job->done()) {
+            ++r;
+            continue;
+        }
+        Fl_RGB_Image *img = rgbimage(r->job->take());
+        pf_removefile(r->file.c_str());
+        if (img) {
+            d->pictures_.push_back(img);
+            d->tiles_[size_t(r->tile)]->image(img);
+            d->tiles_[size_t(r->tile)]->redraw();
+        }
+        r = d->reading_.erase(r);
+    }
+    pending += int(d->reading_.size());
     d->pendingthumbs_ = pending;
     d->list->redraw();
     if (pending) {

@@ -8,8 +8,11 @@
 #include "richtext/MediaKind.h"
 #include "web/WebJobs.h"
 
+class CPictureJob;
+
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,7 +157,15 @@ class CInternetDialog
     std::vector<Fl_Img_Item *> tiles_; // the tiles of the present search, by job number
     std::vector<sImgUrls> urls_;       // parallel to tiles_
     std::vector<Fl_Image *> pictures_; // the thumbnails the tiles show
-    std::string viewfile_;             // the picture of the view, in the temporary folder
+    // Thumbnails that arrived and are being read on the picture thread.
+    struct sThumbRead {
+        int tile;
+        std::string file;
+        std::shared_ptr<CPictureJob> job;
+    };
+    std::vector<sThumbRead> reading_;
+    void dropreading();
+    std::string viewfile_; // the picture of the view, in the temporary folder
 
     CMciSound player_;
     std::string speechfile_; // the spoken text last fetched (temporary, or stored once inserted)

@@ -41,6 +41,8 @@ class FakeWebService
     void mode(Mode m) { mode_ = m; }
     // Search pages answer only after ms milliseconds, as a slow service does (0: at once).
     void searchdelay(int ms) { searchdelay_ = ms; }
+    // The size of the thumbnails served (96 x 72 unless set).
+    void thumbsize(int w, int h) { thumbw_ = w, thumbh_ = h; }
     std::string host() const { return server_.host(); }
     std::vector<std::string> paths() { return server_.paths(); }
 
@@ -122,7 +124,7 @@ class FakeWebService
                                folder + ("p" + std::to_string(std::atoi(path.c_str() + start + 7)) + "-"));
         } else if (path.rfind("/thumbs/", 0) == 0) {
             int n = std::atoi(path.c_str() + 8);
-            body = jpeg(96, 72, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90),
+            body = jpeg(thumbw_, thumbh_, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90),
             type = "image/jpeg";
         } else if (path.rfind("/pictures/", 0) == 0) {
             body = jpeg(64, 48, 30, 120, 220), type = "image/jpeg";
@@ -138,6 +140,7 @@ class FakeWebService
     }
 
     std::atomic<Mode> mode_{NORMAL};
+    std::atomic<int> thumbw_{96}, thumbh_{72};
     std::atomic<int> searchdelay_{0};
     LocalHttpServer server_;
 };

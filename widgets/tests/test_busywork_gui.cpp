@@ -9,6 +9,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Progress.H>
 
@@ -77,4 +78,107 @@ TEST(BusyWork, TheWindowsLoopGoesOnWhileTheWorkRuns)
     // Done: the box is gone and the other windows take input again.
     EXPECT_EQ(busyworkwindow(), nullptr);
     EXPECT_EQ(Fl::modal(), nullptr);
+}
+
+namespace
+{
+// What the user does to the box of a cancellable work, from a timeout of the window's loop.
+enum CancelWay { CANCEL_CLICK, CANCEL_ESCAPE, CANCEL_SPACE, CANCEL_NONE };
+std::atomic<int> way{CANCEL_NONE};
+std::string cancelling;
+bool buttonshown = false;
+
+Fl_Button *cancelbuttonof(Fl_Window *box)
+{
+    for (int i = 0; i < box->children(); ++i)
+        if (auto *b = dynamic_cast<Fl_Button *>(box->child(i))) return b;
+    return nullptr;
+}
+
+bool acted = false;
+
+void user(void *)
+{
+    Fl_Window *box = busyworkwindow();
+    if (!box) {
+        if (!acted) Fl::repeat_timeout(0.01, user);
+        return;
+    }
+    Fl::repeat_timeout(0.01, user);
+    // The box says what is being done, or that the work is being cancelled, until it goes.
+    for (int i = 0; i < box->children(); ++i)
+        if (Fl_Box *t = dynamic_cast<Fl_Box *>(box->child(i)))
+            if (t->label()) cancelling = t->label();
+    if (acted) return;
+    acted = true;
+    Fl_Button *b = cancelbuttonof(box);
+    buttonshown = b && b->visible();
+    switch (way.load()) {
+    case CANCEL_CLICK:
+        if (b) synth::click(box, b->x() + b->w() / 2, b->y() + b->h() / 2);
+        break;
+    case CANCEL_ESCAPE:
+        synth::key(box, FL_Escape);
+        break;
+    case CANCEL_SPACE:
+        synth::key(box, ' ', 0, " ");
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+// A cancellable work: the box's Cancel button, Escape and a space on the focused button each stop
+// it; the box says so until the work has returned, then goes. A work that cannot be cancelled shows
+// no button, and Escape leaves it running to its end.
+TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
+{
+    setupvistatheme();
+    Fl_Double_Window main(200, 100, "main");
+    main.end();
+    synth::show(&main);
+    for (CancelWay w : {CANCEL_CLICK, CANCEL_ESCAPE, CANCEL_SPACE}) {
+        SCOPED_TRACE(int(w));
+        way = w;
+        cancelling.clear();
+        acted = false;
+        std::atomic<bool> cancel{false};
+        bool stopped = false;
+        Fl::add_timeout(0.05, user);
+        runbusywork(
+            "Checking pictures and sounds ...",
+            [&] {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!cancel.load() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                // The box tells of the cancel before the work has returned.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                stopped = cancel.load();
+            },
+            [] { return 10; }, &main, &cancel);
+        Fl::remove_timeout(user);
+        EXPECT_TRUE(stopped) << "the work was not told to stop";
+        EXPECT_TRUE(buttonshown);
+        EXPECT_EQ(cancelling, "Cancelling ...");
+        EXPECT_EQ(busyworkwindow(), nullptr);
+        EXPECT_EQ(Fl::modal(), nullptr);
+    }
+    // Not cancellable: no button, and Escape changes nothing.
+    way = CANCEL_ESCAPE;
+    cancelling.clear();
+    acted = false;
+    std::atomic<bool> ran{false};
+    Fl::add_timeout(0.05, user);
+    runbusywork(
+        "Checking the picture ...",
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ran = true;
+        },
+        nullptr, &main);
+    Fl::remove_timeout(user);
+    EXPECT_TRUE(ran.load());
+    EXPECT_FALSE(buttonshown);
+    EXPECT_EQ(cancelling, "Checking the picture ...");
 }

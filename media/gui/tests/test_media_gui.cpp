@@ -505,6 +505,63 @@ TEST_F(Dialogs, RecordingGoesIntoTheSoundFolderAndTheCard)
     EXPECT_NE(rtf.find("Sounds\\" + stored), std::string::npos) << rtf;
 }
 
+// A recording longer than a card's sound may be: the microphone gives 33 MB (a generated stream
+// read by the audio layer's file device as fast as it goes). While it records the dialog shows the
+// time left; at the limit it stops by itself and says so, and "to Q" inserts what was recorded: the
+// stream's first bytes, exactly up to the limit, as a WAV file the card takes.
+TEST_F(Dialogs, ALongRecordingStopsAtTheLimitAndIsInserted)
+{
+    std::string stream(size_t(33) << 20, '\0');
+    for (size_t i = 0; i < stream.size(); ++i)
+        stream[i] = char((i * 7) ^ (i >> 11));
+    const std::string microphone = tmp / "microphone.raw";
+    put(microphone, stream);
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv in("SDL_DISKAUDIOFILEIN", microphone.c_str());
+    ScopedEnv out("SDL_DISKAUDIOFILE", "/dev/null");
+
+    showrecorddialog(&question->editor, &answer->editor, cardwin);
+    CRecordDialog *d = recorddialog();
+    synth::settle();
+    const std::string name = d->name->value();
+    synth::click(d->window, d->high->x() + 5, d->high->y() + d->high->h() / 2);
+    {
+        // The file device reads the stream without waiting.
+        ScopedEnv fast("SDL_DISKAUDIODELAY", "0");
+        synth::click(d->window, d->recordbutton->x() + 5, d->recordbutton->y() + 5);
+    }
+    ASSERT_EQ(d->recordbutton->state(), 1) << d->status();
+    // At most 6 min 20 s at 44.1 kHz: 32 MB of 88200 bytes a second.
+    const std::string left = d->statusline->label() ? d->statusline->label() : "";
+    ASSERT_EQ(left.rfind("Time left: 00:0", 0), 0u) << left;
+    const int seconds = std::atoi(left.c_str() + 15) * 60 + std::atoi(left.c_str() + 18);
+    EXPECT_LE(seconds, 6 * 60 + 20) << left;
+    EXPECT_GT(seconds, 0) << left;
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (d->recordbutton->state() == 1 && std::chrono::steady_clock::now() < end)
+        Fl::wait(0.05);
+    ASSERT_EQ(d->recordbutton->state(), 0) << "the recording goes on past the limit";
+    const std::string told = d->statusline->label() ? d->statusline->label() : "";
+    EXPECT_NE(told.find("reached 32 MB"), std::string::npos) << told;
+    EXPECT_NE(told.find("was stopped"), std::string::npos) << told;
+    EXPECT_TRUE(d->toq->active());
+    EXPECT_TRUE(d->playbutton->active());
+
+    synth::click(d->window, d->toq->x() + d->toq->w() / 2, d->toq->y() + d->toq->h() / 2);
+    synth::settle();
+    EXPECT_FALSE(d->window->shown()) << d->status();
+    ASSERT_EQ(filesin(soundsfolder()), std::vector<std::string>{name});
+    const std::string wav = slurp(soundsfolder() + "/" + name);
+    EXPECT_EQ(wav.size(), size_t(32) << 20) << "cut exactly at the limit";
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_TRUE(wav.compare(44, std::string::npos, stream, 0, wav.size() - 44) == 0)
+        << "the recording is the stream's beginning";
+    EXPECT_NE(std::string(question->editor.rtf()).find("{\\sound \\file \"Sounds\\" + name + "\"}"),
+              std::string::npos)
+        << question->editor.rtf();
+}
+
 } // namespace
 
 // The elapsed time stands flat on the dialog's panel colour, without a field of its own.

@@ -196,6 +196,22 @@ TEST_F(InternetDialog, ThumbnailsArriveInTheirTiles)
     EXPECT_EQ(d->list->tilecount(), 4);
 }
 
+// A thumbnail far larger than its tile (a server may send any picture) is read and shrunk to the
+// tile off the window's thread: each tile shows its whole picture in 130 x 97 pixels.
+TEST_F(InternetDialog, ALargeThumbnailIsShrunkToItsTile)
+{
+    fake.thumbsize(4000, 3000);
+    searchfor("black cat");
+    ASSERT_EQ(d->list->tilecount(), 4);
+    for (int i = 0; i < 4; i++) {
+        Fl_Image *thumb = d->list->tile(i)->image();
+        ASSERT_NE(thumb, nullptr) << i;
+        EXPECT_EQ(thumb->w(), 130) << i;
+        EXPECT_EQ(thumb->h(), 97) << i;
+    }
+    EXPECT_EQ(tempfiles(), 0);
+}
+
 TEST_F(InternetDialog, EachPageSelectsTheFirstTileAndBackWakesMore)
 {
     searchfor("black cat");
