@@ -358,12 +358,9 @@ int CRecoveryPlan::carryout()
         }
     } bound{*this};
     // The library file stays where it is (a save writes it); a copy keeps what only it holds. One
-    // with a record but without a check (an older version's, or its check taken out) may have
-    // been changed outside: it is copied too. (One without either is told by its bytes.)
-    const sWorkFile &library = files_[LIBRARY];
-    if (load_ != LIBRARY && has(LIBRARY) &&
-        (!holdsall(files_[size_t(load_)], library) ||
-         (!library.checked && !library.plain && !library.empty)) &&
+    // with a record but without a check (an older version's, or its check taken out) is named by
+    // its body as well (look): only a file written from that very body holds it.
+    if (load_ != LIBRARY && has(LIBRARY) && !holdsall(files_[size_t(load_)], files_[LIBRARY]) &&
         !keptelsewhere(LIBRARY) && !keep(LIBRARY, true)) {
         // Loaded, the other file would be saved over the library file: the library file is loaded
         // instead, and nothing else is moved. The other file stays, to be offered again.

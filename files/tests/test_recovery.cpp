@@ -275,21 +275,21 @@ class Recovery : public UserFolder
         return found;
     }
 
-    // The first run's library file holds one word; it may be one without a work record (a file of
-    // an older version), or be missing (the example becomes it).
+    // The first run's library file holds one word; it may be one without a work record or without
+    // a check line (files of older versions), or be missing (the example becomes it).
     void begin(int kind)
     {
-        if (kind < 2) {
+        if (kind != 2) {
             CLibrary first;
             first.setrunname("run0");
             adddatabase(first.root(), "w0");
             first.changed();
             ASSERT_EQ(first.save(paths.library.c_str()), 1);
         }
-        if (kind == 1) {
+        if (kind == 1 || kind == 3) {
             std::string text = readall(paths.library);
             const size_t at = text.find(" work=\"");
-            if (at != std::string::npos) text.erase(at, text.find('"', at + 7) + 1 - at);
+            if (at != std::string::npos && kind == 1) text.erase(at, text.find('"', at + 7) + 1 - at);
             const size_t check = text.find("    <!--check:");
             text.erase(check, text.find('\n', check) + 1 - check);
             writebinfile(paths.library, text.data(), text.size());
@@ -496,10 +496,16 @@ class Recovery : public UserFolder
                     << "\"" << w << "\" of the library file is in no other file once " << expected
                     << " loaded, after:" << log.str();
             }
-        // A copy of the library file is set aside only when no file kept earlier holds its work.
+        // A copy of the library file is set aside only when it holds work the loaded file lacks (where
+        // nothing was changed outside the program the words tell), and no file kept earlier holds it.
         if (run.plan())
             for (const std::string &copy : run.plan()->setaside()) {
                 if (copy.rfind(paths.library + ".kept-", 0) != 0) continue;
+                if (!touched) {
+                    EXPECT_FALSE(includes(now, wordsin(copy)))
+                        << copy << " was copied, though the loaded library holds all its words, after:"
+                        << log.str();
+                }
                 for (const auto &f : found) {
                     if (f.first.find(".kept-") == std::string::npos || f.first == copy) continue;
                     EXPECT_FALSE(provably(f.first, copy))
@@ -764,7 +770,7 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
         std::mt19937 generator(seed);
         random = &generator;
         autosave = generator() % 4 != 0;
-        begin(int(generator() % 3));
+        begin(int(generator() % 4));
         owed = filewords();
         for (unsigned i = 0; i < steps && !HasFailure(); i++) {
             step();
@@ -950,3 +956,70 @@ TEST(PlainLibrary, ALibraryFileWithoutARecordIsHeldOnlyByFilesWrittenFromIt)
     EXPECT_NE(readall(plan.setaside()[0]).find("Pmine"), std::string::npos);
 }
 
+// A library file without its check line (an older version's, or the line taken out) is copied
+// aside before the autosave loads only when the autosave lacks some of its work: not when the
+// autosave's run began on the file as it is, but when the file was changed after, or lost its check
+// after the autosave's run began on it.
+TEST(UncheckedLibrary, IsCopiedOnlyWhenTheLoadedFileLacksItsWork)
+{
+    enum eWhen { NOTHING, CHANGED_AFTER, CHECK_TAKEN_AFTER };
+    struct Row {
+        const char *name;
+        eWhen after;
+        bool copied;
+    };
+    const Row rows[] = {
+        {"the autosave's run began on the file as it is", NOTHING, false},
+        {"the file changed after the autosave's run began on it", CHANGED_AFTER, true},
+        {"its check taken out after the autosave's run began on it", CHECK_TAKEN_AFTER, true},
+    };
+    auto withoutcheck = [](const std::string &path) {
+        std::string text = readall(path);
+        const size_t check = text.find("    <!--check:");
+        ASSERT_NE(check, std::string::npos);
+        text.erase(check, text.find('\n', check) + 1 - check);
+        writebinfile(path, text.data(), text.size());
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv", "",
+                                false};
+        ASSERT_NO_FATAL_FAILURE(savedlibrary(paths.library, "one", "Kbasis"));
+        if (r.after != CHECK_TAKEN_AFTER) {
+            ASSERT_NO_FATAL_FAILURE(withoutcheck(paths.library));
+        }
+        CLibrary run;
+        run.setrunname("two");
+        ASSERT_EQ(run.load(paths.library.c_str()), 1);
+        adddatabase(run.root(), "Ktyped");
+        run.changed();
+        ASSERT_EQ(run.save(paths.autosave.c_str()), 1);
+        if (r.after == CHECK_TAKEN_AFTER) {
+            ASSERT_NO_FATAL_FAILURE(withoutcheck(paths.library));
+        }
+        if (r.after == CHANGED_AFTER) {
+            std::string text = readall(paths.library);
+            text.replace(text.find("Kbasis"), 6, "Khands");
+            writebinfile(paths.library, text.data(), text.size());
+        }
+        const std::string before = readall(paths.library);
+
+        CRecoveryPlan plan = startplan(paths, false);
+        ASSERT_EQ(plan.question().kind, RQ_AUTOSAVE);
+        std::string told;
+        answerstart(
+            plan, [](const sRecoveryQuestion &) { return 1; }, [&](const std::string &t) { told = t; });
+        EXPECT_EQ(plan.loadpath(), paths.autosave);
+        const std::vector<std::string> copies = CRecoveryPlan::keptfiles(paths);
+        EXPECT_EQ(copies.size(), r.copied ? 1u : 0u);
+        if (r.copied) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(readall(copies[0]), before);
+            EXPECT_NE(told.find(copies[0]), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(told, "") << "a copy of nothing was told";
+        }
+        EXPECT_EQ(readall(paths.library), before);
+    }
+}
