@@ -190,6 +190,11 @@ int CRecoveryPlan::newer() const
     return autosave ? AUTOSAVE : library ? LIBRARY : -1;
 }
 
+bool CRecoveryPlan::autosavebeside() const
+{
+    return !holdsall(files_[AUTOSAVE], files_[LIBRARY]);
+}
+
 bool CRecoveryPlan::outside(int f) const
 {
     return f >= 0 && !files_[size_t(f)].checked;
@@ -246,6 +251,17 @@ sRecoveryQuestion CRecoveryPlan::question() const
         !holdsall(files_[LIBRARY], files_[AUTOSAVE]) && coveredby(AUTOSAVE) < 0) {
         q.kind = RQ_AUTOSAVE;
         q.path = files_[AUTOSAVE].path;
+        if (autosavebeside()) {
+            // Neither is newer: the library file, changed since, has work of its own.
+            q.text = "Tessarin has detected an autosave-file of the database\n" + libraryname_ + "\n" +
+                     (outside(LIBRARY) ? "The library file was changed outside Tessarin: it holds"
+                                       : "The library file holds") +
+                     " work that the autosave-file lacks, and lacks work that the autosave-file holds.\n"
+                     "Which one would you like to load?";
+            q.first = "the autosave-file";
+            q.second = "the library file";
+            return q;
+        }
         q.text = "Tessarin has detected an autosave-file which is newer than the database\n" + libraryname_ +
                  "\nWould you like to load the autosave-file?";
         q.first = "load";
@@ -296,8 +312,9 @@ void CRecoveryPlan::answer(int answer)
             stage_ = DONE;
             return;
         }
-        // A file not asked about because the autosave holds its work goes with it (carryout).
-        if (answer == 2) discarded_[AUTOSAVE] = 1;
+        // A file not asked about because the autosave holds its work goes with it (carryout). The
+        // library file chosen over the autosave beside it discards nothing: the autosave is kept.
+        if (answer == 2 && !autosavebeside()) discarded_[AUTOSAVE] = 1;
         stage_ = ASKKEPT;
         return;
     case RQ_KEPT: {

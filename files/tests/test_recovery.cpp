@@ -137,6 +137,11 @@ const Wording kWordings[] = {
      "Tessarin has detected an autosave-file which is newer than the database\nNAME\n"
      "Would you like to load the autosave-file\\?",
      "load", "discard", ASKED, NOTHING, true},
+    {RQ_AUTOSAVE,
+     "Tessarin has detected an autosave-file of the database\nNAME\nThe library file (was changed outside "
+     "Tessarin: it )?holds work that the autosave-file lacks, and lacks work that the autosave-file holds\\.\n"
+     "Which one would you like to load\\?",
+     "the autosave-file", "the library file", ASKED, NOTHING, false},
     {RQ_KEPT, "Tessarin keeps this file, which holds work it did not load:\nPATH\nWould you like to load it\\?",
      "load", "discard", ASKED, NOTHING, true},
 };
@@ -348,6 +353,14 @@ class Recovery : public UserFolder
                         << " holds all its work, after:" << log.str();
                 }
         }
+        // An autosave called newer than the library file: the library file holds no word it lacks.
+        if (q.kind == RQ_AUTOSAVE && !HasFailure() && std::strcmp(q.first, "load") == 0) {
+            Words only = wordsin(paths.library);
+            for (const std::string &w : in)
+                only.erase(w);
+            EXPECT_TRUE(only.empty()) << "the autosave is called newer, though the library file holds "
+                                      << *only.begin() << ", after:" << log.str();
+        }
         const int r = int((*random)() % (2 + std::size(kMoves)));
         if (r == 0) {
             log << " crash-at-question";
@@ -497,7 +510,8 @@ class Recovery : public UserFolder
                     << " loaded, after:" << log.str();
             }
         // A copy of the library file is set aside only when it holds work the loaded file lacks (where
-        // nothing was changed outside the program the words tell), and no file kept earlier holds it.
+        // nothing was changed outside the program the words tell), and no file kept earlier has its
+        // bytes.
         if (run.plan())
             for (const std::string &copy : run.plan()->setaside()) {
                 if (copy.rfind(paths.library + ".kept-", 0) != 0) continue;
@@ -508,7 +522,7 @@ class Recovery : public UserFolder
                 }
                 for (const auto &f : found) {
                     if (f.first.find(".kept-") == std::string::npos || f.first == copy) continue;
-                    EXPECT_FALSE(provably(f.first, copy))
+                    EXPECT_FALSE(fileexists(f.first) && readall(f.first) == readall(copy))
                         << copy << " was copied, though " << f.first << " holds all its work, after:"
                         << log.str();
                 }
