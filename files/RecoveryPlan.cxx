@@ -196,6 +196,11 @@ int CRecoveryPlan::newer() const
     return autosave ? AUTOSAVE : library ? LIBRARY : -1;
 }
 
+bool CRecoveryPlan::autosavebeside() const
+{
+    return !holdsall(files_[AUTOSAVE], files_[LIBRARY]);
+}
+
 bool CRecoveryPlan::outside(int f) const
 {
     return f >= 0 && !files_[size_t(f)].checked;
@@ -252,6 +257,17 @@ sRecoveryQuestion CRecoveryPlan::question() const
         !holdsall(files_[LIBRARY], files_[AUTOSAVE]) && coveredby(AUTOSAVE) < 0) {
         q.kind = RQ_AUTOSAVE;
         q.path = files_[AUTOSAVE].path;
+        if (autosavebeside()) {
+            // Neither is newer: the library file, changed since, has work of its own.
+            q.text = "Tessarin has detected an autosave-file of the database\n" + libraryname_ + "\n" +
+                     (outside(LIBRARY) ? "The library file was changed outside Tessarin: it holds"
+                                       : "The library file holds") +
+                     " work that the autosave-file lacks, and lacks work that the autosave-file holds.\n"
+                     "Which one would you like to load?";
+            q.first = "the autosave-file";
+            q.second = "the library file";
+            return q;
+        }
         q.text = "Tessarin has detected an autosave-file which is newer than the database\n" + libraryname_ +
                  "\nWould you like to load the autosave-file?";
         q.first = "load";
@@ -302,8 +318,9 @@ void CRecoveryPlan::answer(int answer)
             stage_ = DONE;
             return;
         }
-        // A file not asked about because the autosave holds its work goes with it (carryout).
-        if (answer == 2) discarded_[AUTOSAVE] = 1;
+        // A file not asked about because the autosave holds its work goes with it (carryout). The
+        // library file chosen over the autosave beside it discards nothing: the autosave is kept.
+        if (answer == 2 && !autosavebeside()) discarded_[AUTOSAVE] = 1;
         stage_ = ASKKEPT;
         return;
     case RQ_KEPT: {
@@ -364,12 +381,9 @@ int CRecoveryPlan::carryout()
         }
     } bound{*this};
     // The library file stays where it is (a save writes it); a copy keeps what only it holds. One
-    // with a record but without a check (an older version's, or its check taken out) may have
-    // been changed outside: it is copied too. (One without either is told by its bytes.)
-    const sWorkFile &library = files_[LIBRARY];
-    if (load_ != LIBRARY && has(LIBRARY) &&
-        (!holdsall(files_[size_t(load_)], library) ||
-         (!library.checked && !library.plain && !library.empty)) &&
+    // with a record but without a check (an older version's, or its check taken out) is named by
+    // its body as well (look): only a file written from that very body holds it.
+    if (load_ != LIBRARY && has(LIBRARY) && !holdsall(files_[size_t(load_)], files_[LIBRARY]) &&
         !keptelsewhere(LIBRARY) && !keep(LIBRARY, true)) {
         // Loaded, the other file would be saved over the library file: the library file is loaded
         // instead, and nothing else is moved. The other file stays, to be offered again.

@@ -56,7 +56,8 @@ enum eRecoveryQuestion {
     RQ_NONE,      // nothing to ask
     RQ_CRASHSAVE, // the crash save, nothing later: "load" / "discard"
     RQ_TWOFILES,  // the crash save and a file with later work: "the newer" / "the older"
-    RQ_AUTOSAVE,  // an autosave with work the library file lacks: "load" / "discard"
+    RQ_AUTOSAVE,  // an autosave with work the library file lacks: "load" / "discard"; when the library
+                  // file holds work the autosave lacks too: "the autosave-file" / "the library file"
     RQ_KEPT,      // a file kept at an earlier start: "load" / "discard"
 };
 
@@ -129,6 +130,9 @@ class CRecoveryPlan
     enum eStage { ASKCRASH, ASKAUTOSAVE, ASKKEPT, DONE };
     // The file with work the crash save lacks that the two-file question names, or -1.
     int newer() const;
+    // 1 when the library file holds work the autosave lacks: the autosave is not newer, and its
+    // question is one of two files.
+    bool autosavebeside() const;
     // 1 when that file is not as Tessarin wrote it (changed outside, or of an older version).
     bool outside(int f) const;
     // The next kept file to ask about from `from` on, or -1.

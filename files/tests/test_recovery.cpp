@@ -14,7 +14,12 @@
 // a file kept at an earlier start was asked about again; each file asked about holds a word the
 // library file lacks, and one that no other file holds with more (the same work is offered once);
 // the discarded files that stay are the newest three; no kept file stays whose work the loaded
-// library holds.
+// library holds. Every answer is a move of its own (each button, Escape, the close box): each
+// question says the words of its kind (a table of them) and names a file that holds the work it
+// claims; the cards loaded are those of the file the answers chose; a copy of the library file
+// is made only when no file kept earlier holds it, and a file is loaded over the library file only
+// once its words are in another file; the note of a crash save that failed is told once; Exit > No
+// leaves no autosave that holds nothing but the work given up.
 //
 // The seeds: TESSARIN_RANDOM_SEED (the first), TESSARIN_RANDOM_SEEDS (how many) and
 // TESSARIN_RANDOM_STEPS (steps of each).
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -90,6 +96,89 @@ std::atomic<long long> asidetime{1767225600};
 long long asideclock()
 {
     return asidetime.fetch_add(1);
+}
+
+// What the user does at a question, each with the answer the start's boxes give for it
+// (Keys.StartUpQuestionsTakeEscape drives the boxes themselves): Escape and the close box decide
+// nothing.
+struct Move {
+    const char *name;
+    int answer;
+};
+const Move kMoves[] = {{"default-button", 1}, {"other-button", 2}, {"Escape", 0}, {"close-box", 0}};
+
+// What an answer loads: nothing (the library file, unless a later question chooses), the file
+// asked about, or the file the text names beside it; "discards" moves the file asked about aside
+// as discarded.
+enum eLoads { NOTHING, ASKED, NAMED };
+
+// The words of each question: its text (a pattern in which NAME stands for the library's name,
+// PATH for the file asked about, FILE for the file named beside it and TIME for a time), its
+// buttons, and what each button does.
+struct Wording {
+    eRecoveryQuestion kind;
+    const char *text, *first, *second;
+    eLoads first_loads, second_loads;
+    bool second_discards;
+};
+const Wording kWordings[] = {
+    {RQ_CRASHSAVE, "Your library was saved when Tessarin ended unexpectedly\\. Would you like to load it\\?",
+     "load", "discard", ASKED, NOTHING, true},
+    {RQ_TWOFILES,
+     "Your library was saved when Tessarin ended unexpectedly(, at TIME)?\\.\n"
+     "Tessarin was used again after that: FILE( of TIME)? is newer\\.\nWhich one would you like to load\\?",
+     "the newer", "the older", NAMED, ASKED, false},
+    {RQ_TWOFILES,
+     "Your library was saved when Tessarin ended unexpectedly\\.\nFILE was changed outside Tessarin: it "
+     "holds work that the saved library lacks, and lacks work that the saved library holds\\.\n"
+     "Which one would you like to load\\?",
+     "the saved library", "FILE", ASKED, NAMED, false},
+    {RQ_AUTOSAVE,
+     "Tessarin has detected an autosave-file which is newer than the database\nNAME\n"
+     "Would you like to load the autosave-file\\?",
+     "load", "discard", ASKED, NOTHING, true},
+    {RQ_AUTOSAVE,
+     "Tessarin has detected an autosave-file of the database\nNAME\nThe library file (was changed outside "
+     "Tessarin: it )?holds work that the autosave-file lacks, and lacks work that the autosave-file holds\\.\n"
+     "Which one would you like to load\\?",
+     "the autosave-file", "the library file", ASKED, NOTHING, false},
+    {RQ_KEPT, "Tessarin keeps this file, which holds work it did not load:\nPATH\nWould you like to load it\\?",
+     "load", "discard", ASKED, NOTHING, true},
+};
+
+std::string quoted(const std::string &text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, "\\$&");
+}
+
+// The wording whose text and buttons the question has, with the file its text names beside the
+// one asked about ("" for none); null when none has them.
+const Wording *wordingof(const sRecoveryQuestion &q, const sStartPaths &paths, std::string &named)
+{
+    static const std::string file = "([Tt]he autosave-file|[Tt]he library file)",
+                             time = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+    for (const Wording &w : kWordings) {
+        if (w.kind != q.kind) continue;
+        std::string pattern = w.text;
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{"NAME", quoted(paths.name)},
+                                       {"PATH", quoted(q.path)}, {"FILE", file}, {"TIME", time}})
+            for (size_t at; (at = pattern.find(from)) != std::string::npos;)
+                pattern.replace(at, from.size(), to);
+        std::smatch m;
+        if (!std::regex_match(q.text, m, std::regex(pattern))) continue;
+        named.clear();
+        for (size_t i = 1; i < m.size(); i++)
+            if (m[i].matched && m[i].str().find("-file") != std::string::npos)
+                named = paths.autosave;
+            else if (m[i].matched && m[i].str().find("library file") != std::string::npos)
+                named = paths.library;
+        const std::string second = std::strcmp(w.second, "FILE") ? w.second
+                                   : named == paths.autosave    ? "the autosave-file"
+                                                                : "the library file";
+        if (q.first && q.second && w.first == std::string(q.first) && second == q.second) return &w;
+    }
+    return nullptr;
 }
 
 unsigned setting(const char *name, unsigned fallback)
@@ -191,21 +280,21 @@ class Recovery : public UserFolder
         return found;
     }
 
-    // The first run's library file holds one word; it may be one without a work record (a file of
-    // an older version), or be missing (the example becomes it).
+    // The first run's library file holds one word; it may be one without a work record or without
+    // a check line (files of older versions), or be missing (the example becomes it).
     void begin(int kind)
     {
-        if (kind < 2) {
+        if (kind != 2) {
             CLibrary first;
             first.setrunname("run0");
             adddatabase(first.root(), "w0");
             first.changed();
             ASSERT_EQ(first.save(paths.library.c_str()), 1);
         }
-        if (kind == 1) {
+        if (kind == 1 || kind == 3) {
             std::string text = readall(paths.library);
             const size_t at = text.find(" work=\"");
-            if (at != std::string::npos) text.erase(at, text.find('"', at + 7) + 1 - at);
+            if (at != std::string::npos && kind == 1) text.erase(at, text.find('"', at + 7) + 1 - at);
             const size_t check = text.find("    <!--check:");
             text.erase(check, text.find('\n', check) + 1 - check);
             writebinfile(paths.library, text.data(), text.size());
@@ -244,7 +333,35 @@ class Recovery : public UserFolder
                     << record(f.first) << ") holds all its work"
                     << (before ? ", and was asked about before" : "") << ", after:" << log.str();
             }
-        const int r = int((*random)() % 6);
+        // The words the user reads, and what each button then does.
+        std::string named;
+        const Wording *wording = wordingof(q, paths, named);
+        EXPECT_TRUE(wording) << "question " << q.kind << " says \"" << q.text << "\" with buttons \""
+                             << (q.first ? q.first : "") << "\", \"" << (q.second ? q.second : "")
+                             << "\", after:" << log.str();
+        if (!wording) throw Died();
+        if (q.kind == RQ_TWOFILES && !HasFailure()) {
+            // The file named beside the crash save holds work that it lacks, and is no library file
+            // whose work a file kept earlier holds (that one is offered by itself).
+            EXPECT_FALSE(named.empty() || provably(q.path, named))
+                << named << " is called later than the crash save, which holds all its work, after:" << log.str();
+            if (named == paths.library)
+                for (const auto &f : userfiles()) {
+                    if (f.first.find(".kept-") == std::string::npos) continue;
+                    EXPECT_FALSE(provably(f.first, named))
+                        << "the library file is weighed against the crash save, though " << f.first
+                        << " holds all its work, after:" << log.str();
+                }
+        }
+        // An autosave called newer than the library file: the library file holds no word it lacks.
+        if (q.kind == RQ_AUTOSAVE && !HasFailure() && std::strcmp(q.first, "load") == 0) {
+            Words only = wordsin(paths.library);
+            for (const std::string &w : in)
+                only.erase(w);
+            EXPECT_TRUE(only.empty()) << "the autosave is called newer, though the library file holds "
+                                      << *only.begin() << ", after:" << log.str();
+        }
+        const int r = int((*random)() % (2 + std::size(kMoves)));
         if (r == 0) {
             log << " crash-at-question";
             crashstep(false);
@@ -254,13 +371,18 @@ class Recovery : public UserFolder
             log << " kill-at-question";
             throw Died();
         }
-        // The default button, the other, the close box, Escape (0 or the other button).
-        const int a = r == 2 ? 1 : r == 3 ? 2 : r == 4 ? 0 : int((*random)() % 2) * 2;
-        log << " answer" << a;
-        chosen = chosen || (a == 1 || (a == 2 && q.kind == RQ_TWOFILES));
+        const Move &move = kMoves[r - 2];
+        const int a = move.answer;
+        log << " " << move.name;
+        const eLoads loads = a == 1 ? wording->first_loads : a == 2 ? wording->second_loads : NOTHING;
+        if (loads != NOTHING) {
+            chosen = true;
+            expected = loads == ASKED ? q.path : named;
+            expectedwords = wordsin(expected);
+        }
         // A discard gives up the words that only the discarded file holds, and the files that hold
         // no more than it may go with it.
-        if (a == 2 && q.kind != RQ_TWOFILES) {
+        if (a == 2 && wording->second_discards) {
             discarding.insert(q.path);
             for (const auto &f : userfiles())
                 if (includes(in, f.second) && f.first != paths.library) discarding.insert(f.first);
@@ -271,15 +393,25 @@ class Recovery : public UserFolder
         return a;
     }
 
+    // 1 when the file at whole holds all the work of the file at part, as far as the test can tell:
+    // the same bytes, or every word where both files tell what they hold.
+    bool provably(const std::string &whole, const std::string &part)
+    {
+        if (!fileexists(whole) || !fileexists(part)) return false;
+        return readall(whole) == readall(part) ||
+               (tells(whole) && tells(part) && includes(wordsin(whole), wordsin(part)));
+    }
+
     // The crash's step as the crash handler takes it. A crash save written holds what was typed.
     void crashstep(bool full)
     {
         crashed = true;
-        const bool before = fileexists(paths.crashsave);
+        const bool before = fileexists(paths.crashsave), failedbefore = fileexists(paths.crashfailed);
         {
             FullDisk disk(full);
             crashsavestep(0);
         }
+        if (!failedbefore && fileexists(paths.crashfailed)) notepending = true;
         if (!before && fileexists(paths.crashsave))
             for (const std::string &w : memory())
                 owed.insert(w);
@@ -303,6 +435,9 @@ class Recovery : public UserFolder
             CRecoveryStart run(paths);
             run.firstrun(example);
             const std::map<std::string, Words> found = userfiles();
+            // Unless an answer chooses another file, the library file is loaded.
+            expected = paths.library;
+            expectedwords = found.count(paths.library) ? found.at(paths.library) : Words();
             const std::string blocker = paths.library + ".copying";
             if (copyfails) std::filesystem::create_directories(blocker);
             bool died = false;
@@ -310,7 +445,17 @@ class Recovery : public UserFolder
                 crashed = false; // the report answered
                 try {
                     run.begin([this](const sRecoveryQuestion &q) { return ask(q); },
-                              [this](const std::string &text) { told += text + "\n"; }, lib());
+                              [this](const std::string &text) {
+                                  // The note of a crash save that failed is told once, at the
+                                  // start after it.
+                                  const bool failure = text.find("could not save your library") !=
+                                                       std::string::npos;
+                                  EXPECT_EQ(failure, notepending)
+                                      << "told \"" << text << "\" after:" << log.str();
+                                  notepending = notepending && !failure;
+                                  told += text + "\n";
+                              },
+                              lib());
                 } catch (Died &) {
                     died = true;
                 }
@@ -344,6 +489,44 @@ class Recovery : public UserFolder
     {
         if (HasFailure()) return;
         const Words now = memory();
+        EXPECT_FALSE(notepending) << "the crash save that failed was not told, after:" << log.str();
+        // The cards of the file the answers chose are loaded: the library file when none was
+        // chosen, or when a copy of it could not be kept; none when the file could not be read.
+        if (told.find("It loaded the library file instead") != std::string::npos) {
+            expected = paths.library;
+            expectedwords = found.count(paths.library) ? found.at(paths.library) : Words();
+        }
+        if (told.find("could not be read") != std::string::npos) {
+            expectedwords.clear();
+            expected.clear();
+        }
+        EXPECT_EQ(now, expectedwords) << "loaded instead of " << expected << " after:" << log.str();
+        // Before another file is loaded (and later saved over the library file), every word of the
+        // library file it lacks is in a file that stays.
+        if (expected != paths.library && found.count(paths.library))
+            for (const std::string &w : found.at(paths.library)) {
+                EXPECT_TRUE(now.count(w) || filewords({paths.library}).count(w))
+                    << "\"" << w << "\" of the library file is in no other file once " << expected
+                    << " loaded, after:" << log.str();
+            }
+        // A copy of the library file is set aside only when it holds work the loaded file lacks (where
+        // nothing was changed outside the program the words tell), and no file kept earlier has its
+        // bytes.
+        if (run.plan())
+            for (const std::string &copy : run.plan()->setaside()) {
+                if (copy.rfind(paths.library + ".kept-", 0) != 0) continue;
+                if (!touched) {
+                    EXPECT_FALSE(includes(now, wordsin(copy)))
+                        << copy << " was copied, though the loaded library holds all its words, after:"
+                        << log.str();
+                }
+                for (const auto &f : found) {
+                    if (f.first.find(".kept-") == std::string::npos || f.first == copy) continue;
+                    EXPECT_FALSE(fileexists(f.first) && readall(f.first) == readall(copy))
+                        << copy << " was copied, though " << f.first << " holds all its work, after:"
+                        << log.str();
+                }
+            }
         // Each file with a word the loaded library lacks was asked about or named. (A file that
         // did not load is named once, as it is set aside: it cannot be loaded.)
         for (const auto &f : userfiles({paths.library})) {
@@ -521,14 +704,30 @@ class Recovery : public UserFolder
             start();
             break;
         }
-        case 10:
+        case 10: {
             log << " exit-no";
             // The words typed in this run are given up, unless a file holds them.
             for (const std::string &w : thisrun)
                 owed.erase(w);
             leavefiles(paths, lib());
+            // An autosave of a run on the library file stays only for work that was not given up,
+            // which the library file lacks (where the autosave tells what it holds).
+            const std::string autosaverecord = record(paths.autosave);
+            const std::string own = autosaverecord.substr(autosaverecord.rfind(' ') + 1);
+            if (expected == paths.library && fileexists(paths.autosave) && tells(paths.autosave) &&
+                own.rfind(lib().runname() + ":", 0) == 0) {
+                Words kept = wordsin(paths.autosave);
+                for (const std::string &w : wordsin(paths.library))
+                    kept.erase(w);
+                for (const std::string &w : thisrun)
+                    kept.erase(w);
+                EXPECT_FALSE(kept.empty()) << "Exit > No left the autosave, which holds nothing more than "
+                                              "the library file but the words given up, after:"
+                                           << log.str();
+            }
             start();
             break;
+        }
         case 11:
         case 12:
             outside();
@@ -548,6 +747,9 @@ class Recovery : public UserFolder
     std::mt19937 *random = nullptr;
     bool autosave = true, loaded = false, copyfails = false, crashed = false, chosen = false;
     bool touched = false; // a file was changed outside the program in this seed
+    bool notepending = false; // a crash save failed, and its note is still to be told
+    std::string expected; // the file whose cards the start loads, and its words
+    Words expectedwords;
     uint64_t autosaved = 0;
     int runs = 0, typed = 0;
     Words owed, thisrun;
@@ -578,11 +780,11 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
         log.str("");
         older.clear();
         runs = typed = 0;
-        copyfails = crashed = touched = false;
+        copyfails = crashed = touched = notepending = false;
         std::mt19937 generator(seed);
         random = &generator;
         autosave = generator() % 4 != 0;
-        begin(int(generator() % 3));
+        begin(int(generator() % 4));
         owed = filewords();
         for (unsigned i = 0; i < steps && !HasFailure(); i++) {
             step();
@@ -766,4 +968,72 @@ TEST(PlainLibrary, ALibraryFileWithoutARecordIsHeldOnlyByFilesWrittenFromIt)
     ASSERT_EQ(plan.loadpath(), paths.autosave);
     ASSERT_EQ(plan.setaside().size(), 1u);
     EXPECT_NE(readall(plan.setaside()[0]).find("Pmine"), std::string::npos);
+}
+
+// A library file without its check line (an older version's, or the line taken out) is copied
+// aside before the autosave loads only when the autosave lacks some of its work: not when the
+// autosave's run began on the file as it is, but when the file was changed after, or lost its check
+// after the autosave's run began on it.
+TEST(UncheckedLibrary, IsCopiedOnlyWhenTheLoadedFileLacksItsWork)
+{
+    enum eWhen { NOTHING, CHANGED_AFTER, CHECK_TAKEN_AFTER };
+    struct Row {
+        const char *name;
+        eWhen after;
+        bool copied;
+    };
+    const Row rows[] = {
+        {"the autosave's run began on the file as it is", NOTHING, false},
+        {"the file changed after the autosave's run began on it", CHANGED_AFTER, true},
+        {"its check taken out after the autosave's run began on it", CHECK_TAKEN_AFTER, true},
+    };
+    auto withoutcheck = [](const std::string &path) {
+        std::string text = readall(path);
+        const size_t check = text.find("    <!--check:");
+        ASSERT_NE(check, std::string::npos);
+        text.erase(check, text.find('\n', check) + 1 - check);
+        writebinfile(path, text.data(), text.size());
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        const sStartPaths paths{dir / "lib.qv", dir / "lib.qv.autosave", dir / "lib.qv.crash", "lib.qv", "",
+                                false};
+        ASSERT_NO_FATAL_FAILURE(savedlibrary(paths.library, "one", "Kbasis"));
+        if (r.after != CHECK_TAKEN_AFTER) {
+            ASSERT_NO_FATAL_FAILURE(withoutcheck(paths.library));
+        }
+        CLibrary run;
+        run.setrunname("two");
+        ASSERT_EQ(run.load(paths.library.c_str()), 1);
+        adddatabase(run.root(), "Ktyped");
+        run.changed();
+        ASSERT_EQ(run.save(paths.autosave.c_str()), 1);
+        if (r.after == CHECK_TAKEN_AFTER) {
+            ASSERT_NO_FATAL_FAILURE(withoutcheck(paths.library));
+        }
+        if (r.after == CHANGED_AFTER) {
+            std::string text = readall(paths.library);
+            text.replace(text.find("Kbasis"), 6, "Khands");
+            writebinfile(paths.library, text.data(), text.size());
+        }
+        const std::string before = readall(paths.library);
+
+        CRecoveryPlan plan = startplan(paths, false);
+        ASSERT_EQ(plan.question().kind, RQ_AUTOSAVE);
+        std::string told;
+        answerstart(
+            plan, [](const sRecoveryQuestion &) { return 1; }, [&](const std::string &t) { told = t; });
+        EXPECT_EQ(plan.loadpath(), paths.autosave);
+        const std::vector<std::string> copies = CRecoveryPlan::keptfiles(paths);
+        EXPECT_EQ(copies.size(), r.copied ? 1u : 0u);
+        if (r.copied) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(readall(copies[0]), before);
+            EXPECT_NE(told.find(copies[0]), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(told, "") << "a copy of nothing was told";
+        }
+        EXPECT_EQ(readall(paths.library), before);
+    }
 }

@@ -1212,3 +1212,35 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
 }
 
 } // namespace
+
+// An autosave, its crash save, and the library file changed by hand while the crash report was up:
+// each holds work the other lacks, so the autosave question says so and names no file newer; "the
+// library file" (the left button) loads the library file and keeps the autosave, named, and
+// discards nothing.
+TEST_F(CrashFiles, TheAutosaveQuestionSaysWhenTheLibraryFileHoldsWorkItLacks)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Wbasis"}, "w0"));
+    ASSERT_NO_FATAL_FAILURE(
+        library(userfile("qv_autosave.qv"), {"Wtyped"}, "w1", userfile("qv_database.qv")));
+    std::filesystem::copy_file(userfile("qv_autosave.qv"), userfile("qv_crashsave.qv"));
+    handedit(userfile("qv_database.qv"), "Whand");
+    owed = {"Wbasis", "Wtyped", "Whand"};
+    startfresh();
+    reply("the autosave question", "Tab space"); // "the library file", the left button
+    EXPECT_EQ(texts[0], "Tessarin has detected an autosave-file of the database\n" + userfile("qv_database.qv") +
+                            "\nThe library file was changed outside Tessarin: it holds work that the "
+                            "autosave-file lacks, and lacks work that the autosave-file holds.\n"
+                            "Which one would you like to load?");
+    reply("the message naming the kept autosave", "Return");
+    ready();
+    const std::vector<std::string> kept = named(".kept-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind("qv_autosave.qv.kept-", 0), 0u) << kept[0];
+    EXPECT_NE(texts[1].find(kept[0]), std::string::npos) << texts[1];
+    EXPECT_TRUE(named(".discarded-").empty());
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find("Whand"), std::string::npos);
+    EXPECT_NE(slurp(userfile(kept[0])).find("Wtyped"), std::string::npos);
+}
