@@ -462,6 +462,8 @@ int qzmain(int argc, char **argv)
         setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
+        // A logout or a closed terminal: the window thread saves what the user has, then the program ends.
+        if (endrequestfd() >= 0) Fl::add_fd(endrequestfd(), FL_READ, [](int, void *) { takeendrequest(); });
         Fl::fatal = onfatal;
         startglobals();
         QZ_TRACE("");

@@ -161,6 +161,7 @@ class ProgramTest : public ::testing::Test
         const std::string output = top + "/output";
         posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
+        if (stdinfd >= 0) posix_spawn_file_actions_adddup2(&files, stdinfd, 0);
         int r = posix_spawn(&pid, TESSARIN_PROGRAM, &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
         ASSERT_EQ(r, 0);
@@ -255,6 +256,8 @@ class ProgramTest : public ::testing::Test
     Display *display = nullptr;
     std::string top, home, run;
     pid_t pid = -1;
+    // The program's standard input when not negative (a terminal, say).
+    int stdinfd = -1;
     pid_t watchdog = -1;
     int watchdogfd = -1;
 };
