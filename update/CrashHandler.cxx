@@ -340,6 +340,7 @@ void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
     for (const sFatalSignal &f : fatalsignals)
         ::sigaction(f.sig, &sa, nullptr);
     std::set_terminate(onterminate);
+    pf_prepareforker();
     installend();
 }
 
