@@ -96,6 +96,7 @@ sStartPaths startpaths()
 namespace
 {
 CSingleInstance *instance = nullptr;
+CLibraryLock *librarylock = nullptr;
 // 1 from an early start of the load until postinit takes it over.
 int earlyload = 0;
 // What the start does with the files that hold the user's work, from its first look to the end of
@@ -171,11 +172,35 @@ int singleinstance()
     return r;
 }
 
+int holdlibrary()
+{
+    QZ_TRACE("");
+    const std::string library = dbarg.empty() ? databasefile() : dbarg;
+    delete librarylock;
+    librarylock = new CLibraryLock;
+    if (librarylock->acquire(library, instance ? instance->socketpath() : std::string()) != 0) return 1;
+    const std::string holder =
+        librarylock->holder() > 0 ? "Tessarin (process " + std::to_string(librarylock->holder()) + ")" : "Tessarin";
+    std::fprintf(stderr, "The library %s is open in %s%s.\n", library.c_str(), holder.c_str(),
+                 librarylock->raised() ? ", which was brought to the front" : "");
+    if (librarylock->raised()) return 0;
+    const std::string text = "The library\n" + library + "\nis open in " + holder +
+                             ". Tessarin opens a library only once: please use that window.";
+    setupvistatheme();
+    prepmsgbox();
+    msgboxtitle("Tessarin");
+    errorbox(text.c_str());
+    return -1;
+}
+
 void releaseinstance()
 {
     if (instance && instance->fd() >= 0) Fl::remove_fd(instance->fd());
     delete instance;
     instance = nullptr;
+    // A program started again after this one (a restart) holds the library from here on.
+    delete librarylock;
+    librarylock = nullptr;
 }
 
 void checkpermissions()
@@ -470,10 +495,14 @@ int qzmain(int argc, char **argv)
         setargs(argc, argv);
         if (singleinstance() == 0) return 0;
         makeappfolders();
+        // Another copy on this library (another runtime folder, another user folder): nothing opened.
+        if (int held = holdlibrary(); held <= 0) return held < 0 ? 1 : 0;
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg);
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
+        // A logout or a closed terminal: the window thread saves what the user has, then the program ends.
+        if (endrequestfd() >= 0) Fl::add_fd(endrequestfd(), FL_READ, [](int, void *) { takeendrequest(); });
         Fl::fatal = onfatal;
         startglobals();
         QZ_TRACE("");

@@ -112,12 +112,13 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
     }
     Xml_Doc doc;
     snapshot.write(doc);
+    // Alone, the error mutex may be held by a thread that is gone; the caller tells by errno.
     if (!doc.save(path, true)) {
-        seterror(doc.error());
+        if (!alone) seterror(doc.error());
         return 0;
     }
     if (autosavefile) accounted = fileprint(path);
-    seterror(std::string());
+    if (!alone) seterror(std::string());
     return 1;
 }
 
@@ -544,10 +545,7 @@ int crashchildsave(const std::string &path, long crashedtid)
     // Whoever held the edit lock is frozen here: a save of the library file or the autosave only
     // read it, and the crashed thread itself gets no further with its change. Another thread's
     // change half made cannot be saved.
-    if (!editlockfreebut(crashedtid)) {
-        seterror("The library was being changed");
-        return 0;
-    }
+    if (!editlockfreebut(crashedtid)) return 0;
     CLibrarySnapshot snapshot;
     snapshot.take();
     return writesnapshot(snapshot, path, true);

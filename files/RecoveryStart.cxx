@@ -3,6 +3,7 @@
 #include "common/FileUtils.h"
 #include "files/Archive.h"
 #include "files/Autosave.h"
+#include "library/EditLock.h"
 #include "library/Library.h"
 #include "platform/FileAccess.h"
 #include "platform/RunInChild.h"
@@ -252,6 +253,21 @@ void crashsavestep(long tid)
 int savecrashedlibrary(const char *path)
 {
     return crashchildsave(path, crashedtid.load());
+}
+
+int endsavestep(long tid)
+{
+    if (!saver.load() || !*savefile || !saveready.load() || exists(savefile)) return 0;
+    if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
+    // A command of this thread holding the edit lock waits behind the question that stopped it: only
+    // the child, which waits for no lock, can save then.
+    if (!geteditlock()) {
+        errno = 0;
+        if (crashautosaveto(savepart, savetimeoutms.load()) && pf_renamefile(savepart, savefile)) return 1;
+        pf_removefile(savepart);
+    }
+    crashsavestep(tid);
+    return exists(savefile) ? 1 : 0;
 }
 
 // ---- Exit ----

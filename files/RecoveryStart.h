@@ -107,6 +107,12 @@ void crashsavestep(long crashedtid);
 // The writer the program gives: the library in memory, written in the child without waiting for a
 // lock the crashed thread may hold.
 int savecrashedlibrary(const char *path);
+// The end the desktop asks for (a logout, a closed terminal), on a thread that runs as it should
+// (the window thread, not a signal handler) and is tid: what the crash step saves, but written in
+// this process with the locks taken as every writer takes them; the crash step's child when that
+// cannot be done in time (the edit lock held by this very thread, a save that does not end).
+// 1 when the crash save was written.
+int endsavestep(long tid);
 
 // ---- Exit ----
 

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -37,15 +38,17 @@ bool socketaddress(const std::string &path, sockaddr_un &addr)
     return true;
 }
 
-void askraise(const std::string &path)
+// 1 when the request was sent.
+int askraise(const std::string &path)
 {
     sockaddr_un addr;
-    if (!socketaddress(path, addr)) return;
+    if (path.empty() || !socketaddress(path, addr)) return 0;
     int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return;
-    if (connect(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
-        (void)!send(s, RAISE, sizeof RAISE - 1, MSG_NOSIGNAL);
+    if (s < 0) return 0;
+    int sent = connect(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+               send(s, RAISE, sizeof RAISE - 1, MSG_NOSIGNAL) == ssize_t(sizeof RAISE - 1);
     close(s);
+    return sent;
 }
 } // namespace
 
@@ -127,4 +130,58 @@ int CSingleInstance::takeraise()
     }
     close(c);
     return ok;
+}
+
+CLibraryLock::~CLibraryLock()
+{
+    if (lock_ >= 0) close(lock_);
+}
+
+int CLibraryLock::acquire(const std::string &library, const std::string &socketpath)
+{
+    if (lock_ >= 0) close(lock_);
+    lock_ = -1;
+    holder_ = 0;
+    raised_ = false;
+    if (library.empty()) return -1;
+    // One file however it is named: the real path of its folder.
+    const size_t slash = library.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : library.substr(0, slash);
+    char real[PATH_MAX];
+    if (!realpath(folder.c_str(), real)) return -1;
+    const std::string path = std::string(real) + "/" + library.substr(slash + 1);
+    const std::string lockpath = path + ".lock";
+    int fd = open(lockpath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    // A folder that takes no file of ours: the library file itself carries the lock.
+    const bool beside = fd >= 0;
+    if (!beside) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        // The holder wrote its process id and its socket once it held the lock.
+        char text[PATH_MAX + 32] = {};
+        ssize_t n = 0;
+        for (int tries = 0; tries < 20 && (n = pread(fd, text, sizeof text - 1, 0)) <= 0; tries++)
+            usleep(10000);
+        close(fd);
+        if (err != EWOULDBLOCK) return -1;
+        text[n > 0 ? n : 0] = 0;
+        holder_ = beside ? std::strtol(text, nullptr, 10) : 0;
+        const char *line = beside ? std::strchr(text, '\n') : nullptr;
+        std::string socket = line ? std::string(line + 1) : std::string();
+        if (!socket.empty() && socket.back() == '\n') socket.pop_back();
+        raised_ = askraise(socket) == 1;
+        return 0;
+    }
+    lock_ = fd;
+    if (beside) {
+        const std::string text = std::to_string(long(getpid())) + "\n" + socketpath + "\n";
+        if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
+    }
+    return 1;
 }

@@ -32,8 +32,9 @@ class CSingleInstance
     // runs and was asked to raise its window. -1: the guard could not be set up (the folder is
     // missing, not private or not ours); the caller runs anyway.
     int acquire(const std::string &runtimedir);
-    // The listening socket of the first instance, or -1.
+    // The listening socket of the first instance, or -1, and its path ("" when none).
     int fd() const { return listen_; }
+    std::string socketpath() const { return listen_ >= 0 ? socketpath_ : std::string(); }
     // Takes one pending request: 1 when it was "raise" from a process of this user, else 0.
     int takeraise();
 
@@ -43,4 +44,33 @@ class CSingleInstance
     int lock_ = -1;
     int listen_ = -1;
     std::string socketpath_;
+};
+
+// CLibraryLock: one running program per library file, whatever the environment (another runtime
+// folder, another user folder naming the same file with "-db"). An exclusive flock on a lock file
+// beside the library ("<library>.lock"), which holds the holder's process id and the socket on
+// which it takes "raise"; the library file itself is locked when no file can be made beside it.
+// The lock goes with the process.
+//
+//     CLibraryLock lock;
+//     if (lock.acquire(library, instance.socketpath()) == 0)
+//         // lock.holder() has it; lock.raised() when it was asked to come to the front
+class CLibraryLock
+{
+  public:
+    CLibraryLock() = default;
+    ~CLibraryLock();
+    CLibraryLock(const CLibraryLock &) = delete;
+    CLibraryLock &operator=(const CLibraryLock &) = delete;
+
+    // 1: this process holds the library until it is destroyed. 0: another process holds it.
+    // -1: no lock could be set up; the caller runs anyway.
+    int acquire(const std::string &library, const std::string &socketpath);
+    long holder() const { return holder_; }
+    bool raised() const { return raised_; }
+
+  private:
+    int lock_ = -1;
+    long holder_ = 0;
+    bool raised_ = false;
 };

@@ -20,6 +20,8 @@
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -170,6 +172,87 @@ void onsignal(int sig)
     crashpath(sig);
 }
 
+// ---- The end a desktop asks for ----
+//
+// SIGTERM (a logout, a shutdown), SIGHUP (the terminal closed) and SIGINT (Ctrl+C in the terminal
+// the program was started from) end the program with the user's work saved as a crash saves it.
+// The handler only notes the signal: the window thread saves (takeendrequest, woken through the
+// pipe), and a thread of its own takes the crash step should the window thread not answer.
+int endpipe[2] = {-1, -1};
+sem_t endsem;
+std::atomic<int> endsignal{0};
+std::atomic<int> endtaken{0};
+// The window thread takes the request within this time, or it is taken for stuck.
+const int endanswerms = 3000;
+
+[[noreturn]] void endwith(int sig)
+{
+    // Ended by the signal, as the one who sent it expects.
+    ::signal(sig, SIG_DFL);
+    ::kill(::getpid(), sig);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::_exit(128 + sig);
+}
+
+void onendsignal(int sig)
+{
+    int none = 0;
+    if (!endsignal.compare_exchange_strong(none, sig)) return;
+    const int saved = errno;
+    const char c = 1;
+    ssize_t w = ::write(endpipe[1], &c, 1);
+    (void)w;
+    ::sem_post(&endsem);
+    errno = saved;
+}
+
+void *endwatch(void *)
+{
+    while (::sem_wait(&endsem) != 0) {
+    }
+    struct timespec ts = {0, 10 * 1000 * 1000};
+    for (int waited = 0; waited < endanswerms && !endtaken.load(); waited += 10)
+        ::nanosleep(&ts, nullptr);
+    if (endtaken.exchange(1)) return nullptr;
+    // The window thread is stuck: the crash step saves from here, and nothing restarts.
+    if (crashcount.fetch_add(1) != 0) return nullptr;
+    const long tid = long(::syscall(SYS_gettid));
+    crashedtid.store(tid);
+    tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "the window thread does not answer");
+    crashsavestep(tid);
+    if (storestate) pf_runinchild(storestate, savetimeoutms);
+    endwith(endsignal.load());
+}
+
+void installend()
+{
+    if (endpipe[0] >= 0) return;
+    if (::pipe2(endpipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        endpipe[0] = endpipe[1] = -1;
+        return;
+    }
+    ::sem_init(&endsem, 0, 0);
+    pthread_t watcher;
+    pthread_attr_t attr;
+    ::pthread_attr_init(&attr);
+    ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    const bool started = ::pthread_create(&watcher, &attr, endwatch, nullptr) == 0;
+    ::pthread_attr_destroy(&attr);
+    if (!started) return;
+    struct sigaction sa {
+    };
+    sa.sa_handler = onendsignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+    // Ctrl+C ends the program only when it runs in a terminal.
+    if (::isatty(0)) ::sigaction(SIGINT, &sa, nullptr);
+}
+
 void onterminate()
 {
     crashpath(0);
@@ -257,6 +340,30 @@ void installcrashhandler(CrashSaver save, int timeoutms, CrashStore store,
     for (const sFatalSignal &f : fatalsignals)
         ::sigaction(f.sig, &sa, nullptr);
     std::set_terminate(onterminate);
+    pf_prepareforker();
+    installend();
+}
+
+int endrequestfd()
+{
+    return endpipe[0];
+}
+
+void takeendrequest()
+{
+    char drained[16];
+    while (::read(endpipe[0], drained, sizeof drained) > 0) {
+    }
+    const int sig = endsignal.load();
+    if (!sig || endtaken.exchange(1)) return;
+    // A crash under way saves and ends.
+    if (crashcount.fetch_add(1) != 0) return;
+    tracelog(__FILE__, __LINE__, __PRETTY_FUNCTION__, strsignal(sig));
+    const long tid = long(::syscall(SYS_gettid));
+    crashedtid.store(tid);
+    endsavestep(tid);
+    if (storestate) storestate();
+    endwith(sig);
 }
 
 namespace

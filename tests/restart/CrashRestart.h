@@ -245,6 +245,29 @@ class CrashRestart : public ProgramTest
         for (int t = 0; t < 50 && nameless() > before; t++)
             std::this_thread::sleep_for(100ms);
         xdo("windowfocus --sync " + std::to_string(main) + " type --delay 20 " + word);
+        // The program takes its events in the order they came: once the menu opened by a key sent
+        // after the word shows, the word is in the card. The menu is closed again. A box the
+        // program shows meanwhile (a failed autosave) is for the test to answer.
+        auto boxes = [&] {
+            int n = 0;
+            for (const auto &w : windows(p))
+                n += !w.second.empty() && w.second != "Tessarin";
+            return n;
+        };
+        const int boxesbefore = boxes();
+        open = false;
+        for (int i = 0; i < 10 && !open; i++) {
+            keys(main, "alt+i");
+            for (int t = 0; t < 50 && !(open = nameless() > before); t++) {
+                if (boxes() > boxesbefore) return;
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        ASSERT_TRUE(open) << "the program did not take the keys; " << shown(p);
+        keys(main, "Escape");
+        for (int t = 0; t < 50 && nameless() > before; t++)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(nameless(), before) << "the Items menu stayed open";
     }
 
     // The middle of the crash report's "Don't send", the button in its bottom right corner.

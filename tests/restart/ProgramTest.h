@@ -140,7 +140,17 @@ class ProgramTest : public ::testing::Test
     // Starts the program with the fresh home folder, with "-nosplash" and the arguments given.
     void start(const std::vector<std::string> &args = {})
     {
-        std::vector<std::string> env = {"HOME=" + home, "XDG_RUNTIME_DIR=" + run, "SDL_AUDIODRIVER=dummy"};
+        pid = launch(home, run, args, top + "/output");
+        ASSERT_GT(pid, 0);
+    }
+
+    // Starts the program with that home and runtime folder (none when empty), "-nosplash" and the
+    // arguments given, its output added to the file output; its process id, or -1.
+    pid_t launch(const std::string &homefolder, const std::string &runtime, const std::vector<std::string> &args,
+                 const std::string &output)
+    {
+        std::vector<std::string> env = {"HOME=" + homefolder, "SDL_AUDIODRIVER=dummy"};
+        if (!runtime.empty()) env.push_back("XDG_RUNTIME_DIR=" + runtime);
         for (char **e = environ; *e; e++) {
             std::string v = *e;
             for (const char *kept :
@@ -158,12 +168,13 @@ class ProgramTest : public ::testing::Test
         argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        const std::string output = top + "/output";
         posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
-        int r = posix_spawn(&pid, TESSARIN_PROGRAM, &files, nullptr, argv.data(), envp.data());
+        if (stdinfd >= 0) posix_spawn_file_actions_adddup2(&files, stdinfd, 0);
+        pid_t started = -1;
+        int r = posix_spawn(&started, TESSARIN_PROGRAM, &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
-        ASSERT_EQ(r, 0);
+        return r == 0 ? started : -1;
     }
 
     // The titles of the shown windows of process p (the program's own by default).
@@ -255,6 +266,8 @@ class ProgramTest : public ::testing::Test
     Display *display = nullptr;
     std::string top, home, run;
     pid_t pid = -1;
+    // The program's standard input when not negative (a terminal, say).
+    int stdinfd = -1;
     pid_t watchdog = -1;
     int watchdogfd = -1;
 };

@@ -1211,6 +1211,82 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
     ASSERT_EQ(crash(SIGKILL), -1);
 }
 
+// A signal a desktop sends to end the program (a logout, a closed terminal, Ctrl+C in the terminal
+// it was started from) after a card was typed, with the autosave off or every second: the program
+// ends by the signal, starts nothing again and leaves no crash report; the word is in a file the
+// next start offers, and after "load" and Exit > Yes in the library file.
+struct sEndSignal {
+    int sig;
+    int autosave;
+};
+
+class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndSignal>
+{
+  protected:
+    void TearDown() override
+    {
+        CrashTable::TearDown();
+        if (stdinfd >= 0) ::close(stdinfd);
+        if (terminal >= 0) ::close(terminal);
+    }
+    // The program's standard input a terminal of its own (SIGINT ends it only then).
+    void terminalinput()
+    {
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(::grantpt(terminal), 0);
+        ASSERT_EQ(::unlockpt(terminal), 0);
+        stdinfd = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(stdinfd, 0);
+    }
+    int terminal = -1;
+};
+
+TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
+{
+    const sEndSignal row = GetParam();
+    const std::string word = std::string("Ende") + char('a' + row.sig) + char('a' + row.autosave);
+    if (row.sig == SIGINT) {
+        ASSERT_NO_FATAL_FAILURE(terminalinput());
+    }
+    presettings(row.autosave, 1);
+    startfresh();
+    ready();
+    type(word);
+    ::kill(pid, row.sig);
+    int status = 0;
+    for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
+        std::this_thread::sleep_for(100ms);
+    pid = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.sig) << "status " << status;
+    owed.insert(word);
+    check("the signal");
+    EXPECT_FALSE(std::ifstream(datafile("crashed")).good()) << "a crash was noted";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(children().empty()) << "something was started after the signal";
+    // The next start offers the word ("load" at each question), and Exit > Yes saves it.
+    startfresh();
+    for (int asked = 0; asked < 3; asked++) {
+        Window w = question(pid, "", 10s);
+        if (!w) break;
+        const std::string title = windows(pid)[w];
+        EXPECT_NE(title, "Tessarin Exception Error");
+        keys(w, "Return");
+        ASSERT_TRUE(gone(w, pid)) << title;
+    }
+    ready();
+    exityes();
+    EXPECT_NE(slurp(userfile("qv_database.qv")).find(word), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
+                         ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0}, sEndSignal{SIGINT, 0},
+                                           sEndSignal{SIGTERM, 1}, sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1}),
+                         [](const ::testing::TestParamInfo<sEndSignal> &info) {
+                             return std::string(sigabbrev_np(info.param.sig)) +
+                                    (info.param.autosave ? "_autosaveon" : "_autosaveoff");
+                         });
+
 } // namespace
 
 // An autosave, its crash save, and the library file changed by hand while the crash report was up:
