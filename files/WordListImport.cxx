@@ -1,6 +1,7 @@
 #include "WordListImport.h"
 
 #include "WordListFormat.h"
+#include "library/CardScan.h"
 #include "library/DbTree.h"
 #include "library/MediaFiles.h"
 #include "platform/FileAccess.h"
@@ -55,13 +56,11 @@ void appendrtfchar(std::string &out, long code)
     } else if (code < 0x80) {
         out += char(code);
     } else {
-        out += "\\u";
-        out += std::to_string(code < 0x8000 ? code : 0x8000 - code);
-        out += '?';
+        appendcardunicode(out, code);
     }
 }
 
-// The length of the valid UTF-8 sequence of one to three bytes at p, or 0 (NUL counts as invalid:
+// The length of the valid UTF-8 sequence at p, or 0 (NUL counts as invalid:
 // it would end the card text when the library is written).
 size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
 {
@@ -78,6 +77,12 @@ size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
     if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2) && !(b == 0xE0 && p[1] < 0xA0)) {
         code = long(b & 0x0F) << 12 | long(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
         return 3;
+    }
+    // Four bytes up to U+10FFFF (F0 with a second byte below 90 is overlong, F4 above 8F too high).
+    if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3) && !(b == 0xF0 && p[1] < 0x90) &&
+        !(b == 0xF4 && p[1] > 0x8F)) {
+        code = long(b & 0x07) << 18 | long(p[1] & 0x3F) << 12 | long(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        return 4;
     }
     return 0;
 }

@@ -34,11 +34,11 @@ std::string importsideprefix();
 // The card-text form of one code point: a backslash as "\\ ", braces escaped, ASCII as it is,
 // others as "\u<n>?" (from 0x8000 on n is 0x8000 minus the code, negative).
 std::string rtfchar(long code);
-// The body of a side's card text: characters escaped (bytes that are no valid UTF-8 sequence of
-// one to three bytes each become "?"), picture and sound markup turned into references and "//"
-// into paragraph breaks. A media name keeps its bytes, a full path included; a relative one that
-// climbs out of the media folders with ".." keeps only its file name, and a markup whose name never
-// closes stays as text.
+// The body of a side's card text: characters escaped (bytes that are no valid UTF-8 sequence
+// each become "?"; a character beyond U+FFFF is written as its two UTF-16 halves), picture and sound markup
+// turned into references and "//" into paragraph breaks. A media name keeps its bytes, a full path included;
+// a relative one that climbs out of the media folders with ".." keeps only its file name, and a markup whose
+// name never closes stays as text.
 std::string texttortf(const std::string &side);
 // Cuts line at the first occurrence of marker: the marker and everything up to and including the
 // next line feed go. An empty line or marker is left alone.

@@ -254,7 +254,9 @@ TEST(WordListImport, TextToCardText)
         {"\xE9\xAB\x98", "\\u-6872?"},
         {"\xEF\xBB\xBF", "\\u-32511?"},
         {"\xE4", "?"},
-        {"\xF0\x9F\x98\x80", "????"},
+        {"\xF0\x9F\x98\x80", "\\u-22589?\\u-24064?"}, // U+1F600 as its two UTF-16 halves
+        {"\xF0\xA0\x80\x8B", "\\u-22592?\\u-23563?"}, // U+2000B
+        {"\xF0\x9F\x98", "???"},                      // cut off
         {"\xC0\x80", "??"},
         {"\xE0\x80\x80", "???"},
         {std::string("a\0b", 3), "a?b"},
