@@ -183,11 +183,12 @@ TEST_F(FileCommands, WordListPicturesAreShownOnTheImportedCards)
     filesui().notice = [](const char *text, int, int) { said.push_back(text); };
     importasnewdatabase(listpath);
     filesui() = savedfiles;
-    EXPECT_EQ(said, std::vector<std::string>{
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "4 cards imported",
                         "These files were copied into the library:\nImgs\\full.png (from " + outside +
-                        "full.png)\n\nThe cards show these pictures and sounds "
-                        "as missing:\n" +
-                        outside + "none.png (not copied: does not exist)"});
+                            "full.png)\n\nThe cards show these pictures and sounds "
+                            "as missing:\n" +
+                            outside + "none.png (not copied: does not exist)"}));
     EXPECT_EQ(readall(imgsfolder() + "full.png"), readall(outside + "full.png"));
 
     Fl_List_Single *cards = cardlistwidget();

@@ -28,6 +28,12 @@ namespace
 {
 const char IMPORTERROR[] = "Error importing file";
 
+// What an import that read its file tells: how many cards it made.
+std::string importedcount(int made)
+{
+    return std::to_string(made) + (made == 1 ? " card imported" : " cards imported");
+}
+
 CImportDialog *of(Fl_Widget *w)
 {
     return dialogof<CImportDialog>(w);
@@ -258,10 +264,13 @@ void CImportDialog::cbok()
                 "Checking pictures and sounds ...", work,
                 [&done, total] { return total > 0 ? 100 * done.load() / total : 0; }, filesmainwindow());
         };
-        int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
+        int made = 0;
+        int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error, &made);
         if (!ok) {
             if (!error.empty()) ui.message(error.c_str());
             ui.floatmessage(IMPORTERROR);
+        } else {
+            ui.floatmessage(importedcount(made).c_str());
         }
         if (ok == 2) ui.message(error.c_str());
         if (target && !job.intodb) ui.gotoitem(target);

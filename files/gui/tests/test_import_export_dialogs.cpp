@@ -209,7 +209,7 @@ TEST_F(ImportDialog, WordListIntoNewDatabaseWithOptions)
     d.comments->value(0);
     d.swap->value(0);
     EXPECT_FALSE(d.window->shown());
-    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(messages, std::vector<std::string>{"2 cards imported"});
     ASSERT_EQ(root.children(), 4);
     Fl_Tree_Item *made = root.child(2);
     EXPECT_STREQ(made->name(), "Vokabeln");
@@ -234,7 +234,7 @@ TEST_F(ImportDialog, CsvIntoSelectedDatabaseAppends)
     ASSERT_EQ(a->count(), 4);
     EXPECT_EQ(sItem::plaintext(a->item(2)->itema, 0), "a;1");
     EXPECT_EQ(root.children(), 3);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"2 cards imported"});
 }
 
 TEST_F(ImportDialog, FailuresAreReported)
@@ -287,7 +287,10 @@ TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
     EXPECT_EQ(a->count(), 2);
 
     import(folder, "good.csv");
-    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "4 cards imported", "These records were read otherwise than as a question and an "
+                                                "answer:\nline 2: a quoted field runs over the line end, to "
+                                                "line 3 (its lines became paragraphs)"}));
     ASSERT_EQ(root.children(), 4);
     EXPECT_STREQ(root.child(2)->name(), "Vokabeln");
     EXPECT_STREQ(root.child(3)->name(), "Search");
@@ -318,8 +321,9 @@ TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirKind)
     synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
     synth::settle();
     setbasefolder("");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "These files were copied into the library:\nImgs\\kitten.png (from " +
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "2 cards imported");
+    EXPECT_EQ(messages[1], "These files were copied into the library:\nImgs\\kitten.png (from " +
                                tmp / "kitten.jpg" +
                                ")\n\nThe cards show these pictures and sounds as missing:\n" +
                                tmp / "notes.png" + " (not copied: is no picture the program can show)");
