@@ -27,6 +27,7 @@
 namespace
 {
 const char IMPORTERROR[] = "Error importing file";
+const char CHOOSEFIRST[] = "Choose the file to import with \"...\" first";
 
 // What an import that read its file tells: how many cards it made.
 std::string importedcount(int made)
@@ -239,6 +240,11 @@ void CImportDialog::cbok()
 {
     const int f = format->value();
     sImportExportUi &ui = importexportui();
+    // The File field takes no typing: without a chosen file the dialog stays, with all that is set.
+    if (!*file->value()) {
+        ui.message(CHOOSEFIRST);
+        return;
+    }
     if (f != IMPORT_DATABASE) {
         if (intodb->value() && !chosendb()) return;
         if (!intodb->value() && strcmp(newname->value(), SEARCHNAME) == 0) {

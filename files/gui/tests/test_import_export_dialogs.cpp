@@ -728,3 +728,24 @@ TEST_F(ExportDialog, LaidOutAsDesignedWithExportRightOfCancel)
     EXPECT_FALSE(d.window->shown());
     EXPECT_EQ(slurp(tmp / "all.txt"), "a1\tx\na2\ty\n");
 }
+
+// Import pressed before a file was chosen ("..."; the File field takes no typing): the dialog says
+// what to do and stays open with the format, the target and the name as the user set them.
+TEST_F(ImportDialog, ImportWithoutAChosenFileSaysWhatToDoAndStays)
+{
+    CImportDialog &d = importdialog();
+    d.show(&root, folder);
+    synth::show(d.window);
+    d.file->value("");
+    d.format->value(IMPORT_CSV);
+    d.cbformat();
+    d.newname->value("Vokabeln");
+    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+    synth::settle();
+    EXPECT_EQ(messages, std::vector<std::string>{"Choose the file to import with \"...\" first"});
+    EXPECT_TRUE(d.window->shown());
+    EXPECT_EQ(d.format->value(), IMPORT_CSV);
+    EXPECT_STREQ(d.newname->value(), "Vokabeln");
+    EXPECT_EQ(root.children(), 3);
+    d.cbcancel();
+}
