@@ -103,8 +103,8 @@ void showlastrow(Fl_List_Single *list)
     fillsummary();
     updatelist();
     if (mainui) {
-        setactive(mainui->btnRemoveItem, 1);
-        setactive(mainui->btnPrio, 1);
+        setitemcommand(mainui->btnRemoveItem, 1);
+        setitemcommand(mainui->btnPrio, 1);
         setactive(mainui->lstCards, 1);
     }
     enableformatbar(1);

@@ -457,6 +457,18 @@ static void setmenu(const char *path, int on)
         item->deactivate();
 }
 
+void setitemcommand(Fl_Widget *button, int on)
+{
+    if (!mainui || !button) return;
+    setactive(button, on);
+    // The Items menu's entry that runs the button's command is dimmed with it.
+    const char *entry = button == mainui->btnAddItem      ? "&Items/&Add"
+                        : button == mainui->btnRemoveItem ? "&Items/&Remove"
+                        : button == mainui->btnPrio       ? "&Items/&Prioritize"
+                                                          : nullptr;
+    if (entry) setmenu(entry, on);
+}
+
 void enablelibcommands(int on)
 {
     setmenu("&Edit", on);
@@ -478,9 +490,9 @@ void checkfolder(Fl_Tree_Item *node)
 {
     if (!node || !mainui) return;
     const sCommandStates s = commandstates(node);
-    setactive(mainui->btnAddItem, s.additem);
-    setactive(mainui->btnRemoveItem, s.removeitem);
-    setactive(mainui->btnPrio, s.prio);
+    setitemcommand(mainui->btnAddItem, s.additem);
+    setitemcommand(mainui->btnRemoveItem, s.removeitem);
+    setitemcommand(mainui->btnPrio, s.prio);
     setactive(mainui->btnAddFolder, s.addfolder);
     setmenu("&Database/&Add", s.addfolder);
     setactive(mainui->splCards, s.rightpane);

@@ -98,6 +98,8 @@ void timerScrollinit(void *);
 void cbTree(Fl_Tree_Single *tree, void *);
 void updatetree(int arg);
 void checkfolder(Fl_Tree_Item *node);
+// Activates (on) or dims a card command's button and the Items menu entry that runs it.
+void setitemcommand(Fl_Widget *button, int on);
 void enablelibcommands(int on);
 void treegoto(std::string label);
 void treegoto(Fl_Tree_Single *tree, Fl_Tree_Item *node, std::string &label);

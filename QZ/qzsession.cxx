@@ -111,6 +111,34 @@ void reselectlibraryview()
     list->redraw();
 }
 
+// A window the learner reads over a running session (its summary, a stop question) holds the
+// countdown and the session's watches until it closes, as the pause does; under the user's own
+// pause there is nothing to hold.
+int held = 0;
+
+void holdsession()
+{
+    if (held || !sessionkind || (tbPause && tbPause->value())) return;
+    held = 1;
+    holdclocks(1);
+}
+
+void releasesession()
+{
+    if (!held) return;
+    held = 0;
+    if (!tbPause || !tbPause->value()) holdclocks(0);
+}
+
+// The stop questions, asked with the session held.
+int stopquestion(const char *text, const char *b0, const char *b1, const char *b2)
+{
+    holdsession();
+    const int answer = choicebox(text, b0, b1, b2, mainui->winMain);
+    releasesession();
+    return answer;
+}
+
 void message(const char *text)
 {
     showfloatmsg(text, 200, 50);
@@ -721,8 +749,10 @@ Fl_SessionInfo *sessioninfo()
 void cbBeginSession(Fl_Widget *, void *)
 {
     QZ_TRACE("");
-    // A session starts running: a pause the last one ended in is released with its watches.
+    // A session starts running: a pause the last one ended in is released with its watches, and so
+    // is a hold left by a summary that closed without its "OK".
     resumesession();
+    if (held) releasesession();
     if (cardtimer) cardtimer->seconds(getsetint(SET_TIMER));
     tbsession(1);
     panel->mode(Fl_Group_Session::QUESTION);
@@ -753,8 +783,8 @@ void cbEndSession(Fl_Widget *w, void *)
         if (db && sessionkind == SESSION_REPETITION && db->repsleft() && db->drillsleft()) {
             // Escape is "Quit", the box's third answer: the session ends and its record is kept.
             // Closing the box is "Cancel".
-            int answer = choicebox("There are still items to drill. Do you want to drill now?", "Cancel",
-                                   "Yes", "Quit", mainui->winMain);
+            int answer = stopquestion("There are still items to drill. Do you want to drill now?",
+                                      "Cancel", "Yes", "Quit");
             if (answer == 0) return;
             returnfromediting();
             if (answer == 1) {
@@ -771,8 +801,7 @@ void cbEndSession(Fl_Widget *w, void *)
                 if (paused) pausesession();
                 return;
             }
-        } else if (choicebox("Do you really want to abort the session?", "Cancel", "Yes", nullptr,
-                             mainui->winMain) != 1) {
+        } else if (stopquestion("Do you really want to abort the session?", "Cancel", "Yes", nullptr) != 1) {
             return;
         } else {
             returnfromediting();
@@ -787,12 +816,16 @@ void cbEndSession(Fl_Widget *w, void *)
 void repalltimer(void *)
 {
     cbRepOk(nullptr, nullptr);
+    // The next database's session waits behind the open summary: its first question's countdown
+    // and its watches start when the summary closes.
+    if (mainui->winSessionInfo->shown()) holdsession();
 }
 
 void cbSessionInfoOK(Fl_Widget *, void *)
 {
     QZ_TRACE("");
     mainui->winSessionInfo->hide();
+    releasesession();
     if (!repallqueue.empty() && sessionkind == SESSION_REPETITION && curdb()) {
         focusanswer(nullptr);
         std::string text = "Repeat now: " + curdb()->name;
@@ -1043,8 +1076,12 @@ void updateinfo()
 
 void cbPause(Fl_Widget *, void *)
 {
+    holdclocks(tbPause && tbPause->value());
+}
+
+void holdclocks(int on)
+{
     CDbTree *db = curdb();
-    const int on = tbPause && tbPause->value();
     if (db) {
         for (CSessionTimer *t : {&db->stats.reptimer, &db->stats.drilltimer, &db->stats.learntimer}) {
             if (on)

@@ -83,6 +83,8 @@ void doflip(void *);
 void updatetime(void *);
 void updateinfo();
 void cbPause(Fl_Widget *, void *);
+// Holds (1) or starts again (0) the session's watches and the countdown.
+void holdclocks(int on);
 void pausesession();
 void resumesession();
 void cbCardTimer(Fl_Widget *timer, void *reason);

@@ -5,9 +5,11 @@
 #include "Autosave.h"
 #include "ImportDatabase.h"
 #include "common/FileUtils.h"
+#include "common/helpers.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
+#include "library/MediaFiles.h"
 #include "platform/FileAccess.h"
 #include "treelist/TreeItem.h"
 #include "treelist/TreeXml.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -195,4 +198,40 @@ int restore(const std::string &path, std::string &error)
     if (!restorable(path, error)) return 0;
     if (!readarchive(path, &restoredoc(), error)) return 0;
     return restoredata(1, error);
+}
+
+std::string missinglibrarymedia(const std::string &named)
+{
+    // A name that heads a line of named (followed by a blank or the line's end) is said there.
+    auto said = [&named](const std::string &name) {
+        const std::string line = "\n" + printablename(name);
+        for (size_t at = named.find(line); at != std::string::npos; at = named.find(line, at + 1)) {
+            const size_t end = at + line.size();
+            if (end == named.size() || named[end] == ' ' || named[end] == '\n') return true;
+        }
+        return false;
+    };
+    std::vector<Fl_Tree_Item *> dbs;
+    recdb(thelibrary().root(), dbs);
+    std::set<std::string> checked, missing;
+    std::vector<std::string> names;
+    for (Fl_Tree_Item *node : dbs) {
+        const CDbTree *db = static_cast<const CDbTree *>(node->data());
+        if (!db) continue;
+        for (const sItem *card : db->items)
+            for (const CSharedText *side : {&card->itemq, &card->itema}) {
+                if (side->find("\\file \"") == std::string::npos) continue;
+                names.clear();
+                sItem::collectmedia(*side, names);
+                for (const std::string &name : names) {
+                    if (!checked.insert(name).second) continue;
+                    const std::string path = isabsolutemedianame(name) ? name : mediapath(name);
+                    if ((path.empty() || !pf_isregular(path)) && !said(name)) missing.insert(name);
+                }
+            }
+    }
+    if (missing.empty()) return "";
+    return namelist("The cards show these pictures and sounds as missing: neither the archive nor the user "
+                    "folder holds them (a backup for another computer needs \"Backup everything\"):",
+                    missing);
 }

@@ -41,5 +41,10 @@ int startrestore(const std::string &path, std::string &error);
 // with error when an import left out a "Search" that held cards; 0 with error and the library
 // unchanged.
 int restoredata(int kind, std::string &error);
+// The pictures and sounds the library's cards show that no file holds (neither one an archive
+// brought back nor one of the user folder), each name once as the cards write it; "" when the
+// cards lack none. A restore from a backup without media says it. A name that heads a line of
+// named (the restore's own list of what it left out) is not named again.
+std::string missinglibrarymedia(const std::string &named = std::string());
 // Reads the archive and restores from it on the calling thread.
 int restore(const std::string &path, std::string &error);

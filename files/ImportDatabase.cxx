@@ -179,9 +179,10 @@ Fl_Tree_Item *addimportdb(Fl_Tree_Item *root, const std::string &name)
 }
 
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
-                   std::string &error)
+                   std::string &error, int *made)
 {
     target = nullptr;
+    if (made) *made = 0;
     if (job.intodb) {
         // Only a database of the library is a target; the search results own no cards.
         if (!current || !current->isitem() || !current->data() || issearchnode(current)) {
@@ -196,9 +197,11 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     // before the library is locked: only putting the cards in holds the autosave up.
     CDbTree read;
     ListMedia media;
-    int ok = job.format == IMPORT_CSV ? importcsv(job.path, &read, job.swap, job.separator, error, &media)
-                                      : importtext(job.path, &read, job.layout, job.swap, job.marker,
-                                                   job.skipempty, error, &media);
+    strlist notes;
+    int ok =
+        job.format == IMPORT_CSV
+            ? importcsv(job.path, &read, job.swap, job.separator, error, &media, &notes)
+            : importtext(job.path, &read, job.layout, job.swap, job.marker, job.skipempty, error, &media);
     if (!ok) return 0; // the readers add all or nothing
     std::atomic<int> done{0};
     std::vector<sListMediaResult> results;
@@ -222,7 +225,11 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     read.items.clear();
     read.reindex();
     if (db->items.size() != first || !job.intodb) thelibrary().changed();
+    if (made) *made = int(db->items.size() - first);
     error = importedmedia(db, first, media, results);
+    if (!notes.empty())
+        error = namelist("These records were read otherwise than as a question and an answer:", notes) +
+                (error.empty() ? "" : "\n\n") + error;
     return error.empty() ? 1 : 2;
 }
 

@@ -67,8 +67,10 @@ struct sWordListJob {
 // to its end; 2 when it was, with error naming the files copied into the library (and from where) and the
 // pictures and sounds the cards show as missing (as the list wrote them, and why); 0 with error: no database
 // is current for "into database", the new name is "Search", or the reader's error (which line, and why).
+// A CSV record that is no plain record of two fields is named in error too, with its line, ahead
+// of the pictures and sounds (and the result is 2). made, when given, gets the number of cards made.
 int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *current, Fl_Tree_Item *&target,
-                   std::string &error);
+                   std::string &error, int *made = nullptr);
 
 // Moves the folders and databases built under staging (a root of its own) to the end of root's
 // children under the edit lock, beside items of the same names. Databases named "Search" are left

@@ -1,6 +1,7 @@
 #include "WordListImport.h"
 
 #include "WordListFormat.h"
+#include "library/CardScan.h"
 #include "library/DbTree.h"
 #include "library/MediaFiles.h"
 #include "platform/FileAccess.h"
@@ -55,13 +56,11 @@ void appendrtfchar(std::string &out, long code)
     } else if (code < 0x80) {
         out += char(code);
     } else {
-        out += "\\u";
-        out += std::to_string(code < 0x8000 ? code : 0x8000 - code);
-        out += '?';
+        appendcardunicode(out, code);
     }
 }
 
-// The length of the valid UTF-8 sequence of one to three bytes at p, or 0 (NUL counts as invalid:
+// The length of the valid UTF-8 sequence at p, or 0 (NUL counts as invalid:
 // it would end the card text when the library is written).
 size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
 {
@@ -78,6 +77,12 @@ size_t utf8length(const unsigned char *p, const unsigned char *end, long &code)
     if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2) && !(b == 0xE0 && p[1] < 0xA0)) {
         code = long(b & 0x0F) << 12 | long(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
         return 3;
+    }
+    // Four bytes up to U+10FFFF (F0 with a second byte below 90 is overlong, F4 above 8F too high).
+    if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3) && !(b == 0xF0 && p[1] < 0x90) &&
+        !(b == 0xF4 && p[1] > 0x8F)) {
+        code = long(b & 0x07) << 18 | long(p[1] & 0x3F) << 12 | long(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        return 4;
     }
     return 0;
 }
@@ -477,15 +482,23 @@ int readquoted(CWordListSource &in, std::string &value)
 }
 
 int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
-                  int &quoteline, ListMedia *media)
+                  int &quoteline, ListMedia *media, std::vector<std::string> *notes)
 {
     // Only the first two fields are kept; the buffers are reused from record to record.
     thread_local std::string kept[2], field, quoted;
     int nfields = 0;
+    const int first = in.line();
+    int quoteinside = 0, overlines = 0, overend = 0;
+    bool quotedlast = false;
     auto take = [&](std::string &value) {
         if (nfields < 2) kept[nfields].swap(value);
         ++nfields;
         value.clear();
+    };
+    auto blank = [](const std::string &text) {
+        for (char c : text)
+            if (!istrimmed(c)) return false;
+        return true;
     };
     field.clear();
     for (;;) {
@@ -494,8 +507,18 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
             trimfield(field);
             // A line of nothing but blanks (or the end of the file) is no record.
             if (nfields == 0 && field.empty()) return 1;
-            take(field);
+            // A quoted field that ends the line is its last field: no empty one follows it, except
+            // as the answer of a record of one quoted field.
+            if (!quotedlast || !field.empty() || nfields < 2) take(field);
             break;
+        }
+        quotedlast = false;
+        if (c == '"' && !blank(field)) {
+            // A quote inside an unquoted field is a character of it: opening a quoted field there
+            // would drop the text before it and could swallow the lines after it.
+            if (!quoteinside) quoteinside = in.line();
+            field += char(c);
+            continue;
         }
         if (c == '"') {
             const int opened = in.line();
@@ -504,12 +527,15 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
                 quoteline = opened;
                 return -1;
             }
+            if (in.line() > opened && !overlines) overlines = opened, overend = in.line();
             take(quoted);
+            quotedlast = true;
             field.clear();
             // What follows the closing quote up to the separator is dropped; a line end is left
             // for the next read.
             for (;;) {
                 int skip = in.get();
+                if (skip == separator) quotedlast = false;
                 if (skip == EOF || skip == separator) break;
                 if (skip == '\n') {
                     in.unget(skip);
@@ -527,26 +553,42 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
     }
     if (nfields < 2) return 0;
     makecard(db, sSides{prefix, media}, kept[0], kept[1], swap);
+    if (notes) {
+        const std::string line = "line " + std::to_string(first) + ": ";
+        if (quoteinside)
+            notes->push_back(line +
+                             "a quote inside a field that does not begin with one, kept as a character");
+        if (overlines)
+            notes->push_back(line + "a quoted field runs over the line end, to line " +
+                             std::to_string(overend) + " (its lines became paragraphs)");
+        if (nfields > 2)
+            notes->push_back(line + std::to_string(nfields) +
+                             " fields, of which only the first two are used");
+    }
     return 1;
 }
 
-int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error, ListMedia *media)
+int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error, ListMedia *media,
+                  std::vector<std::string> *notes)
 {
     CWordListSource in(file);
     const std::string prefix = importsideprefix();
     const size_t before = db->items.size();
+    const size_t noted = notes ? notes->size() : 0;
     while (!in.eof()) {
         const int line = in.line();
         int quoteline = 0;
-        const int read = importcsvline(in, db, separator, swap, prefix, quoteline, media);
-        if (read < 0) {
+        const int read = importcsvline(in, db, separator, swap, prefix, quoteline, media, notes);
+        if (read <= 0) {
             dropcards(db, before);
+            if (notes) notes->resize(noted);
+        }
+        if (read < 0) {
             error = "line " + std::to_string(quoteline) +
                     " opens a quote that never closes: a field that begins with '\"' ends at the next '\"'";
             return 0;
         }
         if (!read) {
-            dropcards(db, before);
             error = "line " + std::to_string(line) +
                     " holds only one field: a record is a question and an answer separated by " +
                     (separator == '\t' ? std::string("a TAB") : "'" + std::string(1, separator) + "'");
@@ -557,7 +599,7 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
 }
 
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
-              std::string &error, ListMedia *media)
+              std::string &error, ListMedia *media, std::vector<std::string> *notes)
 {
     std::string why;
     FILE *file = pf_fopenread(path, &why);
@@ -565,7 +607,7 @@ int importcsv(const std::string &path, CDbTree *db, int swap, const std::string 
         error = errno == ENOENT ? "Could not open file: " + path : why;
         return 0;
     }
-    int ok = importcsvfile(file, db, swap, csvimportseparator(separator), error, media);
+    int ok = importcsvfile(file, db, swap, csvimportseparator(separator), error, media, notes);
     fclose(file);
     return ok;
 }

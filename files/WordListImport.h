@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CDbTree;
 
@@ -34,11 +35,11 @@ std::string importsideprefix();
 // The card-text form of one code point: a backslash as "\\ ", braces escaped, ASCII as it is,
 // others as "\u<n>?" (from 0x8000 on n is 0x8000 minus the code, negative).
 std::string rtfchar(long code);
-// The body of a side's card text: characters escaped (bytes that are no valid UTF-8 sequence of
-// one to three bytes each become "?"), picture and sound markup turned into references and "//"
-// into paragraph breaks. A media name keeps its bytes, a full path included; a relative one that
-// climbs out of the media folders with ".." keeps only its file name, and a markup whose name never
-// closes stays as text.
+// The body of a side's card text: characters escaped (bytes that are no valid UTF-8 sequence
+// each become "?"; a character beyond U+FFFF is written as its two UTF-16 halves), picture and sound markup
+// turned into references and "//" into paragraph breaks. A media name keeps its bytes, a full path included;
+// a relative one that climbs out of the media folders with ".." keeps only its file name, and a markup whose
+// name never closes stays as text.
 std::string texttortf(const std::string &side);
 // Cuts line at the first occurrence of marker: the marker and everything up to and including the
 // next line feed go. An empty line or marker is left alone.
@@ -86,15 +87,18 @@ int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::str
 // Lines that hold nothing but blanks between records are skipped. 1 when the file was read to its
 // end; 0 with nothing added when it cannot be opened, a record has fewer than two fields or a quote
 // never closes, with error saying which line. media as for importtext.
+// With notes, every record that is no plain two-field record is named there with its first line:
+// a quote inside a field that does not begin with one (kept as a character of the field), a quoted
+// field that runs over line ends, more than two fields.
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
-              std::string &error, ListMedia *media = nullptr);
+              std::string &error, ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
 int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error,
-                  ListMedia *media = nullptr);
+                  ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
 // One record: 1 when a card was added, or nothing but a blank line or the end of the file was
 // left; 0 for a record of fewer than two fields; -1 for a quote that never closes, with the line
 // it opens on in quoteline.
 int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
-                  int &quoteline, ListMedia *media = nullptr);
+                  int &quoteline, ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
 // The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
 // line end becomes "//". 1 when the closing quote was read; 0 when the file ended first (the value
 // then holds the rest of the file).

@@ -138,6 +138,11 @@ Token::Word wordof(const char *name, size_t n)
     return Token::OTHER;
 }
 
+bool issurrogate(long code)
+{
+    return code >= 0xD800 && code <= 0xDFFF;
+}
+
 const char *controlword(const char *p, const char *end, Token &it)
 {
     const char *q = p + 1;
@@ -208,6 +213,20 @@ sCardToken cardtoken(const char *p, const char *end)
         return it;
     case '\\':
         it.next = controlword(p, end, it);
+        if (it.kind == Token::UCHAR && issurrogate(it.code)) {
+            // A character beyond U+FFFF is written as its two UTF-16 halves; a half alone
+            // stands for no character.
+            const int high = it.code;
+            it.code = '?';
+            if (high < 0xDC00 && it.next < end && *it.next == '\\') {
+                Token low;
+                const char *after = controlword(it.next, end, low);
+                if (low.kind == Token::UCHAR && low.code >= 0xDC00 && low.code <= 0xDFFF) {
+                    it.code = 0x10000 + ((high - 0xD800) << 10) + (low.code - 0xDC00);
+                    it.next = after;
+                }
+            }
+        }
         return it;
     }
     it.kind = Token::CHAR;
@@ -235,6 +254,36 @@ const size_t SOUNDREFLEN = sizeof SOUNDREF - 1;
 bool iswhitespace(char c)
 {
     return c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
+
+// A "\u" word at p (not "\ul").
+bool isuword(const char *p, const char *end)
+{
+    return end - p >= 2 && p[0] == '\\' && p[1] == 'u' && !(end - p >= 3 && p[2] == 'l');
+}
+
+// Reads the "\u" word at p: code is its character, or -1 without a number. Returns the position
+// after it, or null when the text ends there. The number is read as atoi reads it (blanks and a
+// sign before it), held at the 32-bit range. The digits and '-' right after the "u" are passed
+// with it, and so is everything the number was read from (a character written for digits that
+// were then copied again would make the text longer than the card text), then one more byte: the
+// replacement character the writer puts there.
+const char *uword(const char *p, const char *end, long &code)
+{
+    sCardNumber n = atoinumber(p + 2, end);
+    const char *d = p + 2;
+    bool hasnumber = n.digits;
+    for (; d < end && (isasciidigit(*d) || *d == '-'); ++d)
+        hasnumber = hasnumber || isasciidigit(*d);
+    if (n.digits && n.next > d) d = n.next;
+    code = -1;
+    if (hasnumber) {
+        long long v = n.value;
+        if (v < -0x7FFFFFFFLL) v = -0x7FFFFFFFLL;
+        if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
+        code = long(cardunicode(v));
+    }
+    return d >= end ? nullptr : d + 1;
 }
 
 // Writes the UTF-8 of one code point at o and returns the position after it. Values that are no
@@ -397,26 +446,25 @@ char *cardplaintext(const char *p, const char *end, int listmode, char *out)
             p += 12;
             continue;
         }
-        if (next == 'u' && !(end - p >= 3 && p[2] == 'l')) {
-            // The number as atoi reads it (blanks and a sign before it), held at the 32-bit range.
-            // The digits and '-' right after the "u" are passed with it, and so is everything
-            // the number was read from (a character written for digits that were then copied
-            // again would make the text longer than the card text), then one more byte: the
-            // replacement character the writer puts there.
-            sCardNumber n = atoinumber(p + 2, end);
-            const char *d = p + 2;
-            bool hasnumber = n.digits;
-            for (; d < end && (isasciidigit(*d) || *d == '-'); ++d)
-                hasnumber = hasnumber || isasciidigit(*d);
-            if (n.digits && n.next > d) d = n.next;
-            if (hasnumber) {
-                long long v = n.value;
-                if (v < -0x7FFFFFFFLL) v = -0x7FFFFFFFLL;
-                if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
-                o = writeutf8(long(cardunicode(v)), o);
+        if (isuword(p, end)) {
+            long code = 0;
+            const char *after = uword(p, end, code);
+            if (issurrogate(code)) {
+                // A character beyond U+FFFF comes as its two UTF-16 halves; a half alone is none.
+                const long high = code;
+                code = '?';
+                long low = 0;
+                if (high < 0xDC00 && after && isuword(after, end)) {
+                    const char *afterlow = uword(after, end, low);
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        code = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+                        after = afterlow;
+                    }
+                }
             }
-            if (d >= end) return o;
-            p = d + 1;
+            if (code >= 0) o = writeutf8(code, o);
+            if (!after) return o;
+            p = after;
             continue;
         }
         if (next == '\\' || next == '{' || next == '}') {
@@ -429,4 +477,16 @@ char *cardplaintext(const char *p, const char *end, int listmode, char *out)
         p = skipword(p, end);
     }
     return o;
+}
+
+void appendcardunicode(std::string &out, long code)
+{
+    if (code > 0xFFFF && code <= 0x10FFFF) {
+        appendcardunicode(out, 0xD800 + ((code - 0x10000) >> 10));
+        appendcardunicode(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
+        return;
+    }
+    out += "\\u";
+    out += std::to_string(code < 32768 ? code : 32768 - code);
+    out += '?';
 }

@@ -5,6 +5,8 @@
 // and of the "\u" word, and the picture and sound references.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 
 #include "common/helpers.h"
@@ -34,6 +36,9 @@ inline long long cardunicode(long long n)
 {
     return n > 0 ? n : 32768 - n;
 }
+// Appends the "\u" form of a character from 128 on: "\u", the number and "?". A character beyond
+// U+FFFF is written as its two UTF-16 halves, one word each, which the readers join again.
+void appendcardunicode(std::string &out, long code);
 
 // ---- tokens, as the editor reads them
 struct sCardToken {

@@ -284,10 +284,8 @@ void Fl_RT_Engine::writechar(const Fl_RT_Char &c, const Fl_RT_Char *prev)
         out_ += "\\}";
     else if (code < 128)
         out_ += char(code);
-    else {
-        std::snprintf(buf, sizeof buf, "\\u%d?", code < 32768 ? code : 32768 - code);
-        out_ += buf;
-    }
+    else
+        appendcardunicode(out_, code);
 }
 
 // Pictures, sounds and characters from code 11 up are what the text carries.

@@ -278,7 +278,11 @@ void Fl_RT_Engine::inserttext(const char *text, int len, int undo, int perobject
         int n = 0;
         unsigned code = '?';
         unsigned char b = (unsigned char)text[i];
-        int want = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : 0;
+        int want = b < 0x80             ? 1
+                   : (b & 0xe0) == 0xc0 ? 2
+                   : (b & 0xf0) == 0xe0 ? 3
+                   : (b & 0xf8) == 0xf0 ? 4
+                                        : 0;
         if (want && i + want <= len) {
             code = fl_utf8decode(text + i, text + i + want, &n);
             if (n != want) code = '?', n = 1;

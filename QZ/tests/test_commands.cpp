@@ -26,6 +26,7 @@
 #include "update/AutoUpdate.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Input_Theme.h"
+#include "widgets/Fl_Menu_Bar_Theme.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/MessageBox.h"
@@ -200,6 +201,38 @@ TEST_F(LibraryCommands, AddAndRemoveCards)
         EXPECT_EQ(list()->rows(), fulldb->count());
         if (k.selected >= 0) EXPECT_EQ(list()->selectedrow(), k.selected);
     }
+}
+
+// An Items menu entry is dimmed with the button whose command it runs: in the search results there
+// is nothing to add or remove, and the menu does not offer it either.
+TEST_F(LibraryCommands, ItemsMenuEntriesAreDimmedWithTheirButtons)
+{
+    auto entry = [](const char *path) { return mainui->mbMain->find_item(path); };
+    const struct {
+        Fl_Widget *button;
+        const char *path;
+    } pairs[] = {{mainui->btnAddItem, "&Items/&Add"},
+                 {mainui->btnRemoveItem, "&Items/&Remove"},
+                 {mainui->btnPrio, "&Items/&Prioritize"}};
+    auto same = [&](const char *where) {
+        for (const auto &p : pairs) {
+            ASSERT_NE(entry(p.path), nullptr) << p.path;
+            EXPECT_EQ(entry(p.path)->active() != 0, p.button->active() != 0) << where << " " << p.path;
+        }
+    };
+    select(full);
+    EXPECT_TRUE(entry("&Items/&Remove")->active());
+    same("database");
+    searchfield->input()->value("abc");
+    searchfield->input()->do_callback();
+    ASSERT_TRUE(issearchnode(mainui->treeLib->tree.current()));
+    EXPECT_FALSE(entry("&Items/&Remove")->active());
+    same("search results");
+    select(empty);
+    same("empty database");
+    CMainUI::cbMAddItem(w(), nullptr);
+    EXPECT_TRUE(entry("&Items/&Remove")->active());
+    same("after adding a card");
 }
 
 TEST_F(LibraryCommands, ClosingOrEscapingTheDeleteQuestionKeepsTheCards)

@@ -12,6 +12,7 @@
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "files/Backup.h"
+#include "files/WordListExport.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -89,6 +90,30 @@ class FileCommands : public ::testing::Test
         mainui->treeLib->tree.selectitem(db, 1);
         updatetree(1);
     }
+    // Database > Import with the library's root selected, so that a new database is made: the
+    // file is chosen with "..." and imported with "Import".
+    static void importasnewdatabase(const std::string &listpath)
+    {
+        const sImportExportUi savedui = importexportui();
+        static std::string chosen;
+        chosen = listpath;
+        importexportui().choosefile = [](std::string &result, const char *, const char *, const char *, int) {
+            return result = chosen, 1;
+        };
+        int wx = 0, wy = 0;
+        treerowpoint(mainui->treeLib->tree, thelibrary().root(), 40, 10, wx, wy);
+        synth::click(mainui->winMain, wx, wy);
+        synth::settle();
+        CMainUI::showimport(mainui->winMain, nullptr);
+        CImportDialog &d = importdialog();
+        ASSERT_TRUE(d.window->shown());
+        synth::show(d.window);
+        synth::click(d.window, d.browse->x() + 5, d.browse->y() + 5);
+        synth::settle();
+        synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+        synth::settle();
+        importexportui() = savedui;
+    }
     static CMainUI *own, *saved;
     static TempDir *base;
     Fl_Tree_Item *db = nullptr;
@@ -154,34 +179,16 @@ TEST_F(FileCommands, WordListPicturesAreShownOnTheImportedCards)
     static std::vector<std::string> said;
     said.clear();
     const sFilesUi savedfiles = filesui();
-    const sImportExportUi savedui = importexportui();
     filesui().error = [](const char *text) { said.push_back(text); };
     filesui().notice = [](const char *text, int, int) { said.push_back(text); };
-    static std::string chosen;
-    chosen = listpath;
-    importexportui().choosefile = [](std::string &result, const char *, const char *, const char *, int) {
-        return result = chosen, 1;
-    };
-    // The library's root selected, the import makes a new database.
-    int wx = 0, wy = 0;
-    treerowpoint(mainui->treeLib->tree, thelibrary().root(), 40, 10, wx, wy);
-    synth::click(mainui->winMain, wx, wy);
-    synth::settle();
-    CMainUI::showimport(mainui->winMain, nullptr);
-    CImportDialog &d = importdialog();
-    ASSERT_TRUE(d.window->shown());
-    synth::show(d.window);
-    synth::click(d.window, d.browse->x() + 5, d.browse->y() + 5);
-    synth::settle();
-    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
-    synth::settle();
+    importasnewdatabase(listpath);
     filesui() = savedfiles;
-    importexportui() = savedui;
-    EXPECT_EQ(said, std::vector<std::string>{
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "4 cards imported",
                         "These files were copied into the library:\nImgs\\full.png (from " + outside +
-                        "full.png)\n\nThe cards show these pictures and sounds "
-                        "as missing:\n" +
-                        outside + "none.png (not copied: does not exist)"});
+                            "full.png)\n\nThe cards show these pictures and sounds "
+                            "as missing:\n" +
+                            outside + "none.png (not copied: does not exist)"}));
     EXPECT_EQ(readall(imgsfolder() + "full.png"), readall(outside + "full.png"));
 
     Fl_List_Single *cards = cardlistwidget();
@@ -214,6 +221,52 @@ TEST_F(FileCommands, WordListPicturesAreShownOnTheImportedCards)
             EXPECT_NEAR(px[c], want[c], 12) << "channel " << c;
     }
     EXPECT_EQ(seen.size(), 4u);
+}
+
+// Characters beyond U+FFFF: typed into a card (a key event carrying the UTF-8 text), saved, loaded
+// again and exported, and imported from a word list, each keeps its characters; none becomes "?".
+TEST_F(FileCommands, CharactersBeyondTheBasicPlaneAreKeptEverywhere)
+{
+    const std::string smile = "\xF0\x9F\x98\x80";                                              // U+1F600
+    const std::string words = "\xE5\xAD\xA6\xE4\xB8\xAD\xE6\x9B\xB8 \xF0\xA0\x80\x8B" + smile; // 学中書 𠀋😀
+    Fl_List_Single *cards = cardlistwidget();
+    synth::click(mainui->winMain, cards->x() + 20,
+                 cards->y() + cards->headerheight() + cards->rowheight() / 2);
+    synth::settle();
+    sItem *card = rowcard(cards, 0);
+    ASSERT_NE(card, nullptr);
+    Fl_Widget *q = rtquestion->parent();
+    synth::click(mainui->winMain, q->x() + q->w() / 2, q->y() + q->h() / 2);
+    synth::settle();
+    synth::key(mainui->winMain, 0, 0, smile.c_str());
+    synth::settle();
+    const std::string typed = sItem::plaintext(card->question(), 0);
+    EXPECT_NE(typed.find(smile), std::string::npos) << typed;
+    EXPECT_NE(card->question().find("\\u-22589?\\u-24064?"), std::string::npos) << card->question();
+
+    const std::string path = base->path() + "beyond.qv";
+    ASSERT_EQ(thelibrary().save(path.c_str()), 1);
+    CLibrary loaded;
+    ASSERT_EQ(loaded.load(path.c_str()), 1);
+    Fl_Tree_Item *node = loaded.root()->child(0);
+    ASSERT_NE(node, nullptr);
+    auto *db = static_cast<CDbTree *>(node->data());
+    EXPECT_EQ(sItem::plaintext(db->item(0)->question(), 0), typed);
+    const std::string exported = base->path() + "beyond.csv";
+    std::string error;
+    ASSERT_EQ(exportcsvnode(exported, node, ',', error), 1) << error;
+    EXPECT_NE(readall(exported).find(smile), std::string::npos) << readall(exported);
+
+    // Imported from a word list as a new database.
+    const std::string listpath = base->path() + "beyond.txt";
+    const std::string list = words + "\tx\n";
+    writebinfile(listpath, list.data(), list.size());
+    importasnewdatabase(listpath);
+    ASSERT_EQ(cards->rows(), 1);
+    synth::click(mainui->winMain, cards->x() + 20,
+                 cards->y() + cards->headerheight() + cards->rowheight() / 2);
+    synth::settle();
+    EXPECT_EQ(sItem::plaintext(rtquestion->rtf(), 0), words);
 }
 
 TEST_F(FileCommands, RestoreReplacesTheLibraryAndShowsTheRoot)

@@ -149,7 +149,12 @@ struct Answerer {
     std::deque<int> plan;
     std::vector<std::string> texts;
     bool pressed = false;
-    explicit Answerer(std::deque<int> p) : plan(std::move(p)) { Fl::add_timeout(0.05, tick, this); }
+    std::function<void()> onshow; // runs while a box is up, before its answer
+    explicit Answerer(std::deque<int> p, std::function<void()> look = nullptr)
+        : plan(std::move(p)), onshow(std::move(look))
+    {
+        Fl::add_timeout(0.05, tick, this);
+    }
     ~Answerer() { Fl::remove_timeout(tick, this); }
     static void tick(void *data)
     {
@@ -160,6 +165,7 @@ struct Answerer {
         } else if (!self->pressed && !self->plan.empty()) {
             self->pressed = true;
             self->texts.push_back(parts.text->label() ? parts.text->label() : "");
+            if (self->onshow) self->onshow();
             int a = self->plan.front();
             self->plan.pop_front();
             if (a < 0) {
@@ -1034,6 +1040,74 @@ TEST_F(Sessions, KeysSentToTheSummaryOfAChainRateNoCardBehindIt)
     EXPECT_EQ(card->currecord().ND, was.ND);
 }
 
+
+// The countdown on, short: in a "Repeat all" chain the summary stays open long past it, and the
+// next database's first card waits behind it as a question with all its grades; the record of that
+// session holds only the time after the summary closed. A stop question holds them the same way.
+TEST_F(Sessions, SummaryAndStopQuestionHoldTheCountdownAndTheWatches)
+{
+    start({{"Erste", {{"eins", -1, 2.5f, 4, 10, 4, 0}}},
+           {"Zweite", {{"zwei", -1, 2.5f, 4, 10, 4, 0}, {"drei", -1, 2.5f, 4, 10, 4, 0}}}});
+    putsetint(SET_TIMER, 2);
+    select("Erste");
+    CMainUI::cbRepAll(mainui->mbMain, nullptr);
+    ok(mainui->winRepetition);
+    // A click on the countdown's clock switches it on.
+    ASSERT_TRUE(cardtimer->off());
+    click(mainui->winMain, cardtimer->x() + 10, cardtimer->y() + cardtimer->h() / 2);
+    settle();
+    ASSERT_FALSE(cardtimer->off());
+    showanswer();
+    rate(4);
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    // Two seconds of countdown at most; the summary stays up twice as long.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until && cardtimer->value() > 0)
+        Fl::wait(0.05);
+    tick(100);
+    settle();
+    ASSERT_EQ(curdb(), db("Zweite"));
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::QUESTION);
+    EXPECT_FLOAT_EQ(cardtimer->value(), 100.0f);
+    ok(mainui->winSessionInfo);
+    EXPECT_FALSE(cardtimer->paused());
+    // Off again, so that a slow machine does not run it out while the test goes on.
+    click(mainui->winMain, cardtimer->x() + 10, cardtimer->y() + cardtimer->h() / 2);
+    settle();
+    ASSERT_TRUE(cardtimer->off());
+    tick(5);
+    showanswer();
+    for (int i = 0; i < 5; i++)
+        EXPECT_TRUE(sessiongroup()->ratinggroup->child(i)->active()) << i;
+    rate(2);
+
+    // The stop question of the drill phase holds the countdown and the drill watch while it is up.
+    {
+        Answerer a({1, 0}, [] {
+            EXPECT_TRUE(cardtimer->paused());
+            tick(50);
+        });
+        press(tbStopSession); // "drill now?": Yes
+        tick(3);
+        press(tbStopSession); // "abort?": Cancel
+        ASSERT_EQ(a.texts.size(), 2u);
+        EXPECT_EQ(a.texts[1], "Do you really want to abort the session?");
+    }
+    EXPECT_FALSE(cardtimer->paused());
+    EXPECT_EQ(sessionkind, SESSION_REPETITION);
+    EXPECT_EQ(db("Zweite")->stats.drilltimer.total(), 3);
+    const sStatRec &rec = db("Zweite")->stats.last();
+    {
+        Answerer a({1});
+        press(tbStopSession);
+    }
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    EXPECT_EQ(rec.time_rep, 5);
+    EXPECT_EQ(rec.time, 8);
+    ok(mainui->winSessionInfo);
+    EXPECT_EQ(sessionkind, SESSION_NONE);
+}
 } // namespace
 
 namespace

@@ -282,7 +282,11 @@ void restoretimer(void *data)
         if (filesui().restored) filesui().restored(kind);
         const char *done = kind == 1 ? "Restoring successful" : "Loading successful";
         // What the archive could not give back is said where the user can read it to the end.
-        const std::string leftout = archiveleftout();
+        std::string leftout = archiveleftout();
+        if (kind == 1) {
+            const std::string missing = missinglibrarymedia(leftout);
+            if (!missing.empty()) leftout += (leftout.empty() ? "" : "\n\n") + missing;
+        }
         if (leftout.empty() || !filesui().report)
             filesui().notice(done, 200, 50);
         else

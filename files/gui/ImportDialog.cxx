@@ -27,6 +27,13 @@
 namespace
 {
 const char IMPORTERROR[] = "Error importing file";
+const char CHOOSEFIRST[] = "Choose the file to import with \"...\" first";
+
+// What an import that read its file tells: how many cards it made.
+std::string importedcount(int made)
+{
+    return std::to_string(made) + (made == 1 ? " card imported" : " cards imported");
+}
 
 CImportDialog *of(Fl_Widget *w)
 {
@@ -233,6 +240,11 @@ void CImportDialog::cbok()
 {
     const int f = format->value();
     sImportExportUi &ui = importexportui();
+    // The File field takes no typing: without a chosen file the dialog stays, with all that is set.
+    if (!*file->value()) {
+        ui.message(CHOOSEFIRST);
+        return;
+    }
     if (f != IMPORT_DATABASE) {
         if (intodb->value() && !chosendb()) return;
         if (!intodb->value() && strcmp(newname->value(), SEARCHNAME) == 0) {
@@ -261,10 +273,13 @@ void CImportDialog::cbok()
                 [&done, total] { return total > 0 ? 100 * done.load() / total : 0; }, filesmainwindow(),
                 &cancel);
         };
-        int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error);
+        int made = 0;
+        int ok = importwordlist(job, root, job.intodb ? chosendb() : current, target, error, &made);
         if (!ok) {
             if (!error.empty()) ui.message(error.c_str());
             if (!cancel.load()) ui.floatmessage(IMPORTERROR);
+        } else {
+            ui.floatmessage(importedcount(made).c_str());
         }
         if (ok == 2) ui.message(error.c_str());
         if (target && !job.intodb) ui.gotoitem(target);

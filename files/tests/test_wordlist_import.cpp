@@ -152,7 +152,8 @@ const Case CASES[] = {
      0,
      {},
      "line 1 holds only one field: a record is a question and an answer separated by ','"},
-    {"TextBeforeQuoteDropped", 3, "x,a \"b\"\n", "", 0, 1, {{"x", "b"}}},
+    // A quote inside an unquoted field is one of its characters.
+    {"TextBeforeQuoteKept", 3, "x,a \"b\"\n", "", 0, 1, {{"x", "a \"b\""}}},
     {"TextAfterQuoteDropped", 3, "\"a\"junk,b\n", "", 0, 1, {{"a", "b"}}},
     {"ExtraFieldsIgnored", 3, "a,b,c,d\n", "", 0, 1, {{"a", "b"}}},
     {"EmptyLinesBetweenRecordsAreSkipped",
@@ -188,7 +189,7 @@ const Case CASES[] = {
      "line 2 opens a quote that never closes: a field that begins with '\"' ends at the next '\"'"},
     {"UnclosedQuoteLineCountsQuotedBreaks",
      3,
-     "a,\"b\r\nc\"\r\n\r\nx;\"y\"\"\r\nz",
+     "a,\"b\r\nc\"\r\n\r\nx,\"y\"\"\r\nz",
      "",
      0,
      0,
@@ -254,7 +255,9 @@ TEST(WordListImport, TextToCardText)
         {"\xE9\xAB\x98", "\\u-6872?"},
         {"\xEF\xBB\xBF", "\\u-32511?"},
         {"\xE4", "?"},
-        {"\xF0\x9F\x98\x80", "????"},
+        {"\xF0\x9F\x98\x80", "\\u-22589?\\u-24064?"}, // U+1F600 as its two UTF-16 halves
+        {"\xF0\xA0\x80\x8B", "\\u-22592?\\u-23563?"}, // U+2000B
+        {"\xF0\x9F\x98", "???"},                      // cut off
         {"\xC0\x80", "??"},
         {"\xE0\x80\x80", "???"},
         {std::string("a\0b", 3), "a?b"},

@@ -49,7 +49,7 @@ class WordListMedia : public UserFolder
         ASSERT_EQ(::chmod((out + name).c_str(), mode), 0);
     }
     // Imports the list as a new database: what importwordlist returns, with its message.
-    int import(const std::string &list, int format, std::string &message)
+    int import(const std::string &list, int format, std::string &message, int *made = nullptr)
     {
         const std::string path = out + (format == IMPORT_CSV ? "list.csv" : "list.txt");
         writebinfile(path, list.data(), list.size());
@@ -58,7 +58,7 @@ class WordListMedia : public UserFolder
         job.path = path;
         job.newname = "Import";
         Fl_Tree_Item *target = nullptr;
-        return importwordlist(job, thelibrary().root(), nullptr, target, message);
+        return importwordlist(job, thelibrary().root(), nullptr, target, message, made);
     }
     // The card texts of the imported database, questions joined.
     std::string questions()
@@ -380,3 +380,45 @@ TEST_F(WordListMedia, ACancelledCheckAddsNothing)
     EXPECT_EQ(finished, 0) << "the check went on after the cancel";
     EXPECT_TRUE(tree(imgsfolder()).empty());
 }
+
+namespace
+{
+// A CSV list with records that are not plain two-field records: each becomes a card as its fields
+// say, the count of cards made is given, and the message names each such record with its line. A
+// quote inside an unquoted field swallows no line after it.
+TEST_F(WordListMedia, CsvRecordsReadOtherwiseAreNamedWithTheirLines)
+{
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string list = "eins,one\n"
+                             "ein \"kaputtes\" Wort,broken \"quote\n"
+                             "zwei,two\n"
+                             "drei,felder,hier\n"
+                             "\"ueber\nzwei Zeilen\",over\n"
+                             "\xE5\xAD\xA6\xE4\xB8\xAD\xE6\x9B\xB8 \xF0\xA0\x80\x8B" +
+                             smile + ",x\n";
+    std::string message;
+    int made = -1;
+    ASSERT_EQ(import(list, IMPORT_CSV, message, &made), 2) << message;
+    EXPECT_EQ(made, 6);
+    ASSERT_EQ(thelibrary().root()->children(), 1);
+    const CDbTree *db = static_cast<const CDbTree *>(thelibrary().root()->child(0)->data());
+    const std::vector<std::pair<std::string, std::string>> cards = {
+        {"eins", "one"},
+        {"ein \"kaputtes\" Wort", "broken \"quote"},
+        {"zwei", "two"},
+        {"drei", "felder"},
+        {"ueber / zwei Zeilen", "over"},
+        {"\xE5\xAD\xA6\xE4\xB8\xAD\xE6\x9B\xB8 \xF0\xA0\x80\x8B" + smile, "x"},
+    };
+    ASSERT_EQ(db->items.size(), cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) {
+        EXPECT_EQ(sItem::plaintext(db->items[i]->itemq, 1), cards[i].first) << i;
+        EXPECT_EQ(sItem::plaintext(db->items[i]->itema, 1), cards[i].second) << i;
+    }
+    EXPECT_EQ(message, "These records were read otherwise than as a question and an answer:\n"
+                       "line 2: a quote inside a field that does not begin with one, kept as a character\n"
+                       "line 4: 3 fields, of which only the first two are used\n"
+                       "line 5: a quoted field runs over the line end, to line 6 (its lines became "
+                       "paragraphs)");
+}
+} // namespace

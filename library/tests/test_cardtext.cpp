@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CardScan.h"
 #include "Item.h"
 
 TEST(CardText, PlainText)
@@ -16,9 +17,11 @@ TEST(CardText, PlainText)
         {"{\\rtf1\\ansi \\par Hello}", "Hello", "Hello"},
         {"\\u1088?\\u1080?", "\xD1\x80\xD0\xB8", "\xD1\x80\xD0\xB8"},
         {"\\u-32767?", "\xEF\xBF\xBF", "\xEF\xBF\xBF"},
-        {"\\u0?", "\xE8\x80\x80", "\xE8\x80\x80"},              // U+8000
-        {"\\u-95744?", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // U+1F600
-        {"\\u-2000000?", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},       // beyond U+10FFFF
+        {"\\u0?", "\xE8\x80\x80", "\xE8\x80\x80"},                        // U+8000
+        {"\\u-95744?", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},           // U+1F600
+        {"\\u-22589?\\u-24064?", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // U+1F600 as two halves
+        {"\\u-22589?x\\u-24064?", "?x?", "?x?"},                          // halves alone
+        {"\\u-2000000?", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},                 // beyond U+10FFFF
         {"\\col#FF0000 \\u233?", "\xC3\xA9", "\xC3\xA9"},
         // a colour change right after another colour, a brace or a paragraph after a colour
         {"{\\rtf1\\ansi \\col#000000 \\col#1F4E9A der Hund}", "der Hund", "der Hund"},
@@ -58,8 +61,8 @@ TEST(CardText, EveryCodePointSurvives)
     // Written the way the card editor writes characters from 128 on.
     for (long code :
          {128L, 233L, 0x7FFFL, 0x8000L, 0x8001L, 0xFFFDL, 0xFFFFL, 0x10000L, 0x1F600L, 0x10FFFFL}) {
-        long number = code < 32768 ? code : 32768 - code;
-        std::string text = "\\u" + std::to_string(number) + "?";
+        std::string text;
+        appendcardunicode(text, code);
         std::string plain = sItem::plaintext(text, 1);
         // Decode the UTF-8 again.
         unsigned char b0 = static_cast<unsigned char>(plain[0]);

@@ -238,13 +238,14 @@ TEST(SearchProbe, CharactersOutsideAsciiInEveryStoredForm)
     plaincard(d, "\xEA\xB0\x80", "x");   // as UTF-8
     plaincard(d, "\xD0{\\b \xB4}", "x"); // UTF-8 split by a style
     plaincard(d, "\\u01076?", "x");      // leading zero
-    plaincard(d, "\\u55296?", "x");      // no character: shown as U+FFFD
+    plaincard(d, "\\u55296?", "x");      // half a character beyond U+FFFF: shown as "?"
     plaincard(d, "plain", "x");
     struct Case {
         const char *word;
         int hits;
     };
-    const Case cases[] = {{"\xEA\xB0\x80", 3}, {"\xD0\xB4", 2}, {"\xEF\xBF\xBD", 1}, {"\xC3\xA9", 0}};
+    const Case cases[] = {
+        {"\xEA\xB0\x80", 3}, {"\xD0\xB4", 2}, {"\xEF\xBF\xBD", 0}, {"?", 1}, {"\xC3\xA9", 0}};
     for (const Case &k : cases)
         EXPECT_EQ(runsearch(lib, k.word)->count(), k.hits) << k.word;
 }

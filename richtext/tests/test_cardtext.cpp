@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"U8000", "{\\rtf1 \\u0?}", 0, u8(0x8000)},
         ReadCase{"Eacute", "{\\rtf1 \\u233?}", 0, u8(233)},
         ReadCase{"Emoji", "{\\rtf1 \\u-95744?}", 0, u8(0x1F600)},
+        // A character beyond U+FFFF as its two UTF-16 halves; a half alone is a question mark.
+        ReadCase{"EmojiHalves", "{\\rtf1 \\u-22589?\\u-24064?}", 0, u8(0x1F600)},
+        ReadCase{"HighHalfAlone", "{\\rtf1 \\u-22589?x}", 0, "?x"},
+        ReadCase{"LowHalfAlone", "{\\rtf1 \\u-24064?x}", 0, "?x"},
+        ReadCase{"HighHalfTwice", "{\\rtf1 \\u-22589?\\u-22589?\\u-24064?}", 0, "?" + u8(0x1F600)},
         ReadCase{"NotComplement", "{\\rtf1 \\u-3?}", 0, u8(0x8003)},
         ReadCase{"UEatsBrace", "{\\rtf1 \\u233}", 0, u8(233)},
         ReadCase{"UWithoutNumber", "{\\rtf1 a\\u b}", 0, "ab"},
@@ -378,10 +383,19 @@ TEST_F(CardText, CharactersAreWrittenAsListed)
     struct Case {
         int code;
         const char *written;
-    } cases[] = {
-        {'\\', "\\\\ "},  {'{', "\\{"},          {'}', "\\}"},           {' ', " "},
-        {13, "\r"},       {127, "\x7f"},         {233, "\\u233?"},       {32767, "\\u32767?"},
-        {32768, "\\u0?"}, {65533, "\\u-32765?"}, {128512, "\\u-95744?"}, {16777215, "\\u-16744447?"}};
+    } cases[] = {{'\\', "\\\\ "},
+                 {'{', "\\{"},
+                 {'}', "\\}"},
+                 {' ', " "},
+                 {13, "\r"},
+                 {127, "\x7f"},
+                 {233, "\\u233?"},
+                 {32767, "\\u32767?"},
+                 {32768, "\\u0?"},
+                 {65533, "\\u-32765?"},
+                 {128512, "\\u-22589?\\u-24064?"},
+                 {0x10FFFF, "\\u-23551?\\u-24575?"},
+                 {16777215, "\\u-16744447?"}};
     const std::string head = "{\\rtf1\\ansi \\par \\ql \\fs20 \\f0 \\col#000000 ";
     for (const Case &c : cases) {
         Fl_RT_Engine en;

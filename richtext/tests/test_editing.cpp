@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PasteLines", "a|b", [](Fl_RT_Engine &e) { e.paste("x\ny", 3); }, "ax\ny|b", 1},
         EditCase{"PasteCrLf", "a|b", [](Fl_RT_Engine &e) { e.paste("x\r\ny\r", 5); }, "ax\ny|b", 1},
         EditCase{"PasteOverSelection", "^ab|c", [](Fl_RT_Engine &e) { e.paste("xy", 2); }, "xy|c", 1},
-        EditCase{"PasteBadBytes", "|", [](Fl_RT_Engine &e) { e.paste("\xff\xc3\xa9\xf0\x9f\x98\x80", 7); },
-                 "?\xc3\xa9????|", 1},
+        EditCase{"PasteBadBytes", "|", [](Fl_RT_Engine &e) { e.paste("\xff\xc3\xa9\xf0\x9f\x98\x80\xf0\x9f", 9); },
+                 "?\xc3\xa9\xf0\x9f\x98\x80??|", 1},
         EditCase{"Undo", "ab|",
                  [](Fl_RT_Engine &e) {
                      e.insertchar('x', 0, 1);

@@ -377,7 +377,10 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
     EXPECT_EQ(errors, std::vector<std::string>{});
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], "Restoring successful.\n\nPassed over, since their files could not be made:\n"
-                          "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)");
+                          "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)\n\n"
+                          "The cards show these pictures and sounds as missing: neither the archive nor the "
+                          "user folder holds them (a backup for another computer needs \"Backup "
+                          "everything\"):\nImgs\\big.png\nImgs\\y<LF>.png");
     EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(getuser("Imgs\\cat.jpg"), CAT);
 }
@@ -432,4 +435,37 @@ TEST_F(Dialogs, EveryNoticeDrawsItsOwnTextWhileItIsUp)
             EXPECT_FALSE(drawn == messagepixels(&other));
         }
     }
+}
+
+// The preselected "Backup only databases (fast)", restored where the cards' pictures and sounds are
+// not (a fresh user folder): the cards come back and the message names each picture and sound
+// they show as missing, once, instead of a bare "Restoring successful".
+TEST_F(Dialogs, RestoreOfADatabasesOnlyBackupNamesTheMissingMedia)
+{
+    CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
+    addcard(db, picture("Imgs\\cat.jpg") + sound("Sounds\\miau.wav"), "cat again");
+    put("Sounds\\miau.wav", mediabytes::wav());
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    synth::show(d.window);
+    ASSERT_EQ(d.databasesonly->value(), 1);
+    chosenpath = top + "dbs.qva";
+    synth::click(d.window, d.ok->x() + 10, d.ok->y() + 10);
+    runwhileshown(d.window);
+    EXPECT_EQ(notices, std::vector<std::string>{"Backup successful"});
+
+    ASSERT_EQ(::unlink((imgsfolder() + "cat.jpg").c_str()), 0);
+    ASSERT_EQ(::unlink((soundsfolder() + "miau.wav").c_str()), 0);
+    thelibrary().clear();
+    chosenpath = top + "dbs.qva";
+    cbMRestore(nullptr, nullptr);
+    runwhileshown(restoredialog().window);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(notices.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Restoring successful.\n\nThe cards show these pictures and sounds as missing: "
+                          "neither the archive nor the user folder holds them (a backup for another "
+                          "computer needs \"Backup everything\"):\nImgs\\cat.jpg\nSounds\\miau.wav");
+    ASSERT_EQ(thelibrary().root()->children() >= 1, true);
+    EXPECT_EQ(static_cast<CDbTree *>(thelibrary().root()->child(0)->data())->count(), 2);
 }

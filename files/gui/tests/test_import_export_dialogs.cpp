@@ -210,7 +210,7 @@ TEST_F(ImportDialog, WordListIntoNewDatabaseWithOptions)
     d.comments->value(0);
     d.swap->value(0);
     EXPECT_FALSE(d.window->shown());
-    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(messages, std::vector<std::string>{"2 cards imported"});
     ASSERT_EQ(root.children(), 4);
     Fl_Tree_Item *made = root.child(2);
     EXPECT_STREQ(made->name(), "Vokabeln");
@@ -235,7 +235,7 @@ TEST_F(ImportDialog, CsvIntoSelectedDatabaseAppends)
     ASSERT_EQ(a->count(), 4);
     EXPECT_EQ(sItem::plaintext(a->item(2)->itema, 0), "a;1");
     EXPECT_EQ(root.children(), 3);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"2 cards imported"});
 }
 
 TEST_F(ImportDialog, FailuresAreReported)
@@ -288,7 +288,10 @@ TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
     EXPECT_EQ(a->count(), 2);
 
     import(folder, "good.csv");
-    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "4 cards imported", "These records were read otherwise than as a question and an "
+                                                "answer:\nline 2: a quoted field runs over the line end, to "
+                                                "line 3 (its lines became paragraphs)"}));
     ASSERT_EQ(root.children(), 4);
     EXPECT_STREQ(root.child(2)->name(), "Vokabeln");
     EXPECT_STREQ(root.child(3)->name(), "Search");
@@ -319,8 +322,9 @@ TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirNames)
     synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
     synth::settle();
     setbasefolder("");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "These files were copied into the library:\nImgs\\kitten.jpg (from " +
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "2 cards imported");
+    EXPECT_EQ(messages[1], "These files were copied into the library:\nImgs\\kitten.jpg (from " +
                                tmp / "kitten.jpg" +
                                ")\n\nThe cards show these pictures and sounds as missing:\n" +
                                tmp / "notes.png" + " (not copied: is no picture the program can show)");
@@ -754,4 +758,25 @@ TEST_F(ExportDialog, LaidOutAsDesignedWithExportRightOfCancel)
     synth::settle();
     EXPECT_FALSE(d.window->shown());
     EXPECT_EQ(slurp(tmp / "all.txt"), "a1\tx\na2\ty\n");
+}
+
+// Import pressed before a file was chosen ("..."; the File field takes no typing): the dialog says
+// what to do and stays open with the format, the target and the name as the user set them.
+TEST_F(ImportDialog, ImportWithoutAChosenFileSaysWhatToDoAndStays)
+{
+    CImportDialog &d = importdialog();
+    d.show(&root, folder);
+    synth::show(d.window);
+    d.file->value("");
+    d.format->value(IMPORT_CSV);
+    d.cbformat();
+    d.newname->value("Vokabeln");
+    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+    synth::settle();
+    EXPECT_EQ(messages, std::vector<std::string>{"Choose the file to import with \"...\" first"});
+    EXPECT_TRUE(d.window->shown());
+    EXPECT_EQ(d.format->value(), IMPORT_CSV);
+    EXPECT_STREQ(d.newname->value(), "Vokabeln");
+    EXPECT_EQ(root.children(), 3);
+    d.cbcancel();
 }
