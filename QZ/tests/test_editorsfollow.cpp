@@ -7,7 +7,8 @@
 // the format tools; clicks and double clicks in the editors, typed letters and pastes; in a wide
 // run also BackSpace, Delete, Return and Tab, middle clicks in the editors, the colour palette, the
 // size list, and a learning session whose card is edited on both sides (the card then holds what
-// its editors showed). After every step: the editors take changes exactly while one row is selected, and
+// its editors showed), and the database without cards picked in the tree, with letters, pastes and
+// BackSpace typed there. After every step: the editors take changes exactly while one row is selected, and
 // then they hold its card; the count line names the selection; the commands, tools and the size
 // field that change a card are dimmed exactly while the editors take none; each editor shows what
 // its card holds (none: nothing). At the end the saved file holds what the cards hold. A run's
@@ -64,7 +65,7 @@
 namespace
 {
 const char *const PICTURE = TESSARIN_SOURCE_DIR "/richtext/tests/data/rgb.png";
-const char *const CARDS = "Deutsch", *const OTHER = "Ziel";
+const char *const CARDS = "Deutsch", *const OTHER = "Ziel", *const EMPTY = "Leer";
 
 unsigned setting(const char *name, unsigned fallback)
 {
@@ -165,7 +166,7 @@ class EditorsFollow : public ::testing::Test
         delete home;
         home = nullptr;
     }
-    // The program on a library of 40 cards in one database and two in another.
+    // The program on a library of 40 cards in one database, two in another and a third without cards.
     void start()
     {
         delete home;
@@ -183,6 +184,7 @@ class EditorsFollow : public ::testing::Test
             card->settexts("{\\rtf1\\ansi ziel}", "{\\rtf1\\ansi target}");
             databasenamed(lib, OTHER)->pushitem(card);
         }
+        databasenamed(lib, EMPTY);
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
         synth::ignoreserverfocus();
         if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
@@ -222,7 +224,7 @@ void invariant(const std::string &step)
     EXPECT_EQ(takes, one != nullptr) << "the editors take changes with " << n << " rows selected";
     if (one) EXPECT_TRUE(editorsloadedfrom(one)) << "the editors hold another card than the selected one";
     sItem *shown = nullptr;
-    for (const char *name : {CARDS, OTHER})
+    for (const char *name : {CARDS, OTHER, EMPTY})
         for (int i = 0; i < db(name)->count(); ++i)
             if (editorsloadedfrom(db(name)->item(i))) shown = db(name)->item(i);
     if (shown) {
@@ -294,9 +296,9 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
     };
     // The actions, and how many of every hundred steps take each.
     enum Act { GESTURE, ARROW, SELECTALL, UNSELECT, EDIT, TOOL, TYPING, LETTER, UNDOKEY, PASTEKEY, KEY, MIDDLE,
-               COLOUR, SIZE, AUTOSCROLL, SWITCHQA, SESSION };
-    static const int narrow[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100, 100, 100, 100, 100, 100, 100, 100};
-    static const int widened[] = {17, 22, 27, 32, 45, 52, 64, 68, 71, 74, 80, 84, 89, 93, 96, 97, 100};
+               COLOUR, SIZE, AUTOSCROLL, SWITCHQA, SESSION, NOCARDS };
+    static const int narrow[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+    static const int widened[] = {17, 22, 27, 32, 45, 52, 64, 68, 71, 74, 80, 84, 89, 92, 95, 96, 98, 100};
     const int *const upto = wide ? widened : narrow;
     // The keys that delete, break a line or move the focus on, besides the letters.
     const struct {
@@ -465,6 +467,30 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
                 EXPECT_EQ(q, shownform(card->question())) << what << ": the question edited is not stored";
                 EXPECT_EQ(a, shownform(card->answer())) << what << ": the answer edited is not stored";
             }
+        } else if (action == NOCARDS) {
+            // The database without cards picked in the tree, letters, a paste and a BackSpace typed
+            // with the focus where that left it and in the question clicked: no editor takes them.
+            // Then the cards' database again.
+            int wx = 0, wy = 0;
+            treerowpoint(mainui->treeLib->tree, node(EMPTY), 40, 8, wx, wy);
+            synth::click(win, wx, wy);
+            synth::settle();
+            what = "the database without cards picked";
+            invariant(what);
+            for (int twice = 0; twice < 2; ++twice) {
+                const char text[2] = {char('a' + pick(26)), 0};
+                what += std::string(", ") + text + ", Ctrl+V, BackSpace";
+                synth::key(win, text[0], 0, text);
+                synth::key(win, 'v', FL_CTRL, "\x16");
+                synth::key(win, FL_BackSpace, 0, "\b");
+                invariant(what);
+                what += ", a click in the question";
+                synth::click(win, rtquestion->x() + rtquestion->w() / 2, rtquestion->y() + 10);
+            }
+            treerowpoint(mainui->treeLib->tree, node(CARDS), 40, 8, wx, wy);
+            synth::click(win, wx, wy);
+            synth::settle();
+            what += ", the cards' database picked again";
         } else if (action == TOOL) {
             Fl_Tool_Button *tools[] = {tbBold,    tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript,
                                        tbBullets, tbEnum,   tbLeft,      tbCenter, tbRight,       tbCloze};
