@@ -5,6 +5,7 @@
 // click goes through FLTK's dispatch as the server's would.
 #include <gtest/gtest.h>
 
+#include "Labelled.h"
 #include "MessageAnswerer.h"
 #include "StartProgram.h"
 #include "qzedit.h"
@@ -190,16 +191,6 @@ void picksize(const char *size)
     Fl_Widget *f = fontsizefield;
     synth::click(mainui->winMain, f->x() + f->w() - 8, f->y() + f->h() / 2);
     synth::settle();
-}
-
-Fl_Widget *labelled(Fl_Group *g, const char *label)
-{
-    for (int i = 0; g && i < g->children(); i++) {
-        Fl_Widget *c = g->child(i);
-        if (c->label() && std::strcmp(c->label(), label) == 0) return c;
-        if (Fl_Widget *f = labelled(c->as_group(), label)) return f;
-    }
-    return nullptr;
 }
 
 class CardFocus : public ::testing::Test

@@ -5,19 +5,24 @@
 // the editors, the tree and the list (the drop goes where the server's pointer is); arrow keys;
 // Items > Select All and Unselect; Edit > Undo, Redo, Cut, Paste, Delete and "insert image ...";
 // the format tools; clicks and double clicks in the editors, typed letters and pastes; in a wide
-// run also BackSpace, Delete, Return and Tab, middle clicks in the editors, the colour palette and
-// the size list. After every step: the editors take changes exactly while one row is selected, and
+// run also BackSpace, Delete, Return and Tab, middle clicks in the editors, the colour palette, the
+// size list, and a learning session whose card is edited on both sides (the card then holds what
+// its editors showed), and the database without cards picked in the tree, with letters, pastes and
+// BackSpace typed there. After every step: the editors take changes exactly while one row is selected, and
 // then they hold its card; the count line names the selection; the commands, tools and the size
 // field that change a card are dimmed exactly while the editors take none; each editor shows what
 // its card holds (none: nothing). At the end the saved file holds what the cards hold. A run's
 // seed and length: TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS (TESSARIN_RANDOM_WIDE=1: wide).
 #include <gtest/gtest.h>
 
+#include "Labelled.h"
 #include "MenuDriver.h"
+#include "MessageAnswerer.h"
 #include "StartProgram.h"
 #include "qzedit.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
+#include "qzsession.h"
 
 #include "common/AppFolders.h"
 #include "library/DbTree.h"
@@ -26,6 +31,8 @@
 #include "library/PendingText.h"
 #include "richtext/Fl_Rich_Text.h"
 #include "richtext/Fl_Rich_Text_Single.h"
+#include "sessionview/Fl_Group_Session.h"
+#include "sessionview/logic/SessionState.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
 #include "testsupport/TempDir.h"
@@ -37,6 +44,7 @@
 #include "widgets/Fl_Color_Picker.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Rebar_Band.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Input_Choice.h"
 
@@ -57,7 +65,7 @@
 namespace
 {
 const char *const PICTURE = TESSARIN_SOURCE_DIR "/richtext/tests/data/rgb.png";
-const char *const CARDS = "Deutsch", *const OTHER = "Ziel";
+const char *const CARDS = "Deutsch", *const OTHER = "Ziel", *const EMPTY = "Leer";
 
 unsigned setting(const char *name, unsigned fallback)
 {
@@ -158,7 +166,7 @@ class EditorsFollow : public ::testing::Test
         delete home;
         home = nullptr;
     }
-    // The program on a library of 40 cards in one database and two in another.
+    // The program on a library of 40 cards in one database, two in another and a third without cards.
     void start()
     {
         delete home;
@@ -176,6 +184,7 @@ class EditorsFollow : public ::testing::Test
             card->settexts("{\\rtf1\\ansi ziel}", "{\\rtf1\\ansi target}");
             databasenamed(lib, OTHER)->pushitem(card);
         }
+        databasenamed(lib, EMPTY);
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
         synth::ignoreserverfocus();
         if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
@@ -215,7 +224,7 @@ void invariant(const std::string &step)
     EXPECT_EQ(takes, one != nullptr) << "the editors take changes with " << n << " rows selected";
     if (one) EXPECT_TRUE(editorsloadedfrom(one)) << "the editors hold another card than the selected one";
     sItem *shown = nullptr;
-    for (const char *name : {CARDS, OTHER})
+    for (const char *name : {CARDS, OTHER, EMPTY})
         for (int i = 0; i < db(name)->count(); ++i)
             if (editorsloadedfrom(db(name)->item(i))) shown = db(name)->item(i);
     if (shown) {
@@ -287,9 +296,9 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
     };
     // The actions, and how many of every hundred steps take each.
     enum Act { GESTURE, ARROW, SELECTALL, UNSELECT, EDIT, TOOL, TYPING, LETTER, UNDOKEY, PASTEKEY, KEY, MIDDLE,
-               COLOUR, SIZE, AUTOSCROLL, SWITCHQA };
-    static const int narrow[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100, 100, 100, 100, 100, 100, 100};
-    static const int widened[] = {17, 22, 27, 32, 45, 52, 64, 68, 71, 74, 80, 84, 89, 93, 97, 100};
+               COLOUR, SIZE, AUTOSCROLL, SWITCHQA, SESSION, NOCARDS };
+    static const int narrow[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+    static const int widened[] = {17, 22, 27, 32, 45, 52, 64, 68, 71, 74, 80, 84, 89, 92, 95, 96, 98, 100};
     const int *const upto = wide ? widened : narrow;
     // The keys that delete, break a line or move the focus on, besides the letters.
     const struct {
@@ -408,6 +417,80 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
             // Every card turned round: the editors show the side each is now asked from.
             what = "View > Switch QA";
             pickmenu('v', "Switch &QA");
+        } else if (action == SESSION) {
+            // A learning session on the selected database, its card edited on both sides with
+            // clicks and letters, editing stopped and the session stopped: the card keeps what its
+            // editors showed.
+            what = "Learn";
+            Fl_Group_Session *sg = sessiongroup();
+            auto press = [](Fl_Widget *w) {
+                synth::click(w->window(), w->x() + w->w() / 2, w->y() + w->h() / 2);
+                synth::settle();
+            };
+            if (!tbLearn->active_r() || !tbLearn->visible_r()) continue;
+            press(tbLearn);
+            if (mainui->winLearning->shown()) {
+                what += ", OK";
+                MessageAnswerer none; // "No more items to learn": its OK
+                press(labelled(mainui->winLearning, "OK"));
+            }
+            if (sessionkind == SESSION_NONE || !sg) {
+                what += " (no session)";
+            } else {
+                press(sg->answergroup->child(0));
+                press(sg->controlgroup->child(0)); // "Edit the content of this card"
+                what += ", the card edited";
+                EXPECT_TRUE(sessionediting()) << what;
+                sItem *card = curitem();
+                for (Fl_Rich_Text_Single *e : {rtquestion, rtanswer}) {
+                    int x, y;
+                    inside(e, x, y);
+                    synth::click(e->window(), x, y);
+                    what += std::string(": a click in the ") + (e == rtquestion ? "question" : "answer");
+                    for (int n = 1 + pick(3); n > 0; --n) {
+                        const char text[2] = {char('a' + pick(26)), 0};
+                        what += std::string(", ") + text;
+                        synth::key(win, text[0], 0, text);
+                    }
+                }
+                writependingtext();
+                const std::string q = rtquestion->rtf(), a = rtanswer->rtf();
+                press(labelled(bandStopEdit, "stop editing"));
+                {
+                    MessageAnswerer yes(1); // "Yes"
+                    press(tbStopSession);
+                }
+                if (mainui->winSessionInfo->shown()) press(labelled(mainui->winSessionInfo, "OK"));
+                what += ", editing stopped, the session stopped";
+                EXPECT_EQ(sessionkind, SESSION_NONE) << what;
+                ASSERT_NE(card, nullptr) << what;
+                EXPECT_EQ(q, shownform(card->question())) << what << ": the question edited is not stored";
+                EXPECT_EQ(a, shownform(card->answer())) << what << ": the answer edited is not stored";
+            }
+        } else if (action == NOCARDS) {
+            // The database without cards picked in the tree, letters, a paste and a BackSpace typed
+            // with the focus where that left it and in the question clicked: no editor takes them.
+            // Then the cards' database again.
+            int wx = 0, wy = 0;
+            treerowpoint(mainui->treeLib->tree, node(EMPTY), 40, 8, wx, wy);
+            synth::click(win, wx, wy);
+            synth::settle();
+            what = "the database without cards picked";
+            invariant(what);
+            for (int twice = 0; twice < 2; ++twice) {
+                const char text[2] = {char('a' + pick(26)), 0};
+                what += std::string(", ") + text + ", Ctrl+V, BackSpace";
+                synth::key(win, text[0], 0, text);
+                synth::key(win, 'v', FL_CTRL, "\x16");
+                synth::key(win, FL_BackSpace, 0, "\b");
+                invariant(what);
+                what += ", a click in the question";
+                synth::click(win, rtquestion->x() + rtquestion->w() / 2, rtquestion->y() + 10);
+            }
+            treerowpoint(mainui->treeLib->tree, node(CARDS), 40, 8, wx, wy);
+            synth::click(win, wx, wy);
+            synth::settle();
+            what += ", the cards' database picked again";
         } else if (action == TOOL) {
             Fl_Tool_Button *tools[] = {tbBold,    tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript,
                                        tbBullets, tbEnum,   tbLeft,      tbCenter, tbRight,       tbCloze};
