@@ -1048,7 +1048,9 @@ TEST_F(Sessions, SummaryAndStopQuestionHoldTheCountdownAndTheWatches)
 {
     start({{"Erste", {{"eins", -1, 2.5f, 4, 10, 4, 0}}},
            {"Zweite", {{"zwei", -1, 2.5f, 4, 10, 4, 0}, {"drei", -1, 2.5f, 4, 10, 4, 0}}}});
-    putsetint(SET_TIMER, 2);
+    // Eight seconds: long enough that a slow machine answers the first card and switches the
+    // countdown off again before it runs out, where the summary does not hold it.
+    putsetint(SET_TIMER, 8);
     select("Erste");
     CMainUI::cbRepAll(mainui->mbMain, nullptr);
     ok(mainui->winRepetition);
@@ -1060,8 +1062,8 @@ TEST_F(Sessions, SummaryAndStopQuestionHoldTheCountdownAndTheWatches)
     showanswer();
     rate(4);
     ASSERT_TRUE(mainui->winSessionInfo->shown());
-    // Two seconds of countdown at most; the summary stays up twice as long.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    // Eight seconds of countdown at most; the summary stays up longer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until && cardtimer->value() > 0)
         Fl::wait(0.05);
     tick(100);

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -39,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <vector>
 
 namespace
 {
@@ -765,10 +767,16 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
 {
     // Twenty seeds by default: among the first twenty are sequences that lose a word when a copy is
     // never made, when Exit > No takes a crash save that was adopted, or when the check leaves out
-    // the bytes after it; fewer pass over some of them.
+    // the bytes after it; fewer pass over some of them. Three more by default are the first to copy
+    // a library whose work the loaded file holds (126), to count the crash save among the files that
+    // keep the library's words (154) and to leave an autosave after an outside change (186).
     const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 20),
                    steps = setting("TESSARIN_RANDOM_STEPS", 60);
-    for (unsigned seed = first; seed < first + seeds; seed++) {
+    std::vector<unsigned> seedlist;
+    for (unsigned seed = first; seed < first + seeds; seed++) seedlist.push_back(seed);
+    if (!std::getenv("TESSARIN_RANDOM_SEED") && !std::getenv("TESSARIN_RANDOM_SEEDS"))
+        seedlist.insert(seedlist.end(), {126, 154, 186});
+    for (unsigned seed : seedlist) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         lib().join();
         lib().clear();
