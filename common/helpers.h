@@ -234,11 +234,11 @@ inline std::string printablename(const std::string &name)
     return out;
 }
 
-// A message's list of names: the heading, then the first `shown` names a line each (as
-// printablename shows them), then how many more there are. Names is any container of strings,
-// walked in its own order.
+// A message's list of names: the heading, then the names a line each (as printablename shows them);
+// with `shown` given, only the first `shown` and then how many more there are. Names is any
+// container of strings, walked in its own order.
 template <typename Names>
-inline std::string namelist(const std::string &heading, const Names &names, size_t shown = 10)
+inline std::string namelist(const std::string &heading, const Names &names, size_t shown = size_t(-1))
 {
     std::string text = heading;
     size_t n = 0;

@@ -605,7 +605,7 @@ int scanentries(CArchiveFile &file, std::vector<sEntryInfo> &media, sEntryInfo &
     return 1;
 }
 
-// The finished message's addition for what a read left out, naming at most ten of each kind.
+// The finished message's addition for what a read left out, naming each entry.
 std::string leftouttext(const sLeftOut &leftout)
 {
     std::string text;

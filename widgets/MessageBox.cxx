@@ -10,6 +10,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -38,6 +40,10 @@ class MsgForm : public Fl_Window
 
 Fl_Window *g_form = nullptr;
 Fl_Box *g_text = nullptr;
+// A text taller than the screen allows is shown here instead, read-only, scrolled by the wheel or,
+// once clicked, by the keys; g_text keeps the text as its label all the same.
+Fl_Text_Display *g_list = nullptr;
+Fl_Text_Buffer *g_listtext = nullptr;
 Fl_Box *g_icon = nullptr;
 Fl_Button *g_right = nullptr;
 Fl_Button *g_middle = nullptr;
@@ -165,6 +171,17 @@ void fittext(const char *text)
         if (th <= maxh || room >= maxw) break;
     }
     layoutform(tw, std::min(th, maxh));
+    const bool scrolls = th > maxh;
+    g_listtext->text(scrolls ? g_shown.c_str() : "");
+    g_list->resize(g_text->x(), g_text->y(), g_text->w(), g_text->h());
+    g_list->scroll(1, 0);
+    if (scrolls) {
+        g_text->hide();
+        g_list->show();
+    } else {
+        g_list->hide();
+        g_text->show();
+    }
 }
 
 bool isanswer(Fl_Widget *w, Fl_Widget *const *answers, int n)
@@ -270,6 +287,13 @@ Fl_Window *makemsgform()
     g_text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
     // Messages carry outside texts such as file names; they are drawn as they stand.
     g_text->labeltype(rawlabeltype());
+    g_listtext = new Fl_Text_Buffer;
+    g_list = new Fl_Text_Display(TEXT_X, TEXT_Y, TEXT_W, TEXT_H);
+    g_list->buffer(g_listtext);
+    g_list->textfont(g_text->labelfont());
+    g_list->textsize(g_text->labelsize());
+    g_list->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    g_list->hide();
     g_icon = new Fl_Box(5, 12, 65, 62);
     g_icon->box(FL_NO_BOX);
     g_icon->align(FL_ALIGN_CENTER);
@@ -298,7 +322,7 @@ sMsgForm msgformparts()
 {
     // Made when there is none yet; one on show keeps the layout its text gave it.
     if (!g_form) makemsgform();
-    return sMsgForm{g_form, g_text, g_icon, g_right, g_middle, g_left};
+    return sMsgForm{g_form, g_text, g_icon, g_right, g_middle, g_left, g_list};
 }
 
 namespace

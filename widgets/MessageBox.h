@@ -49,11 +49,14 @@ Fl_Window *centerwindow(Fl_Window *window, Fl_Widget *over, int onscreen);
 
 // The parts of the form, for the code that drives it in tests; middle and left are the buttons of
 // answers 1 and 2 as the question on show arranges them (a destroying question swaps them). A form
-// on show is left as its box laid it out.
+// on show is left as its box laid it out. A text taller than the screen allows is shown in list, a
+// scrolling read-only text area, in place of text (which keeps the text as its label).
+class Fl_Text_Display;
 struct sMsgForm {
     Fl_Window *form;
     Fl_Widget *text, *icon;
     Fl_Button *right, *middle, *left;
+    Fl_Text_Display *list;
 };
 sMsgForm msgformparts();
 

@@ -114,14 +114,14 @@ TEST_F(Media, NamesOutsideTheMediaFoldersAreSkippedAndListed)
     EXPECT_NE(text.find("a part longer than 255 bytes (the cards still name them):\nImgs\\ta<TAB>b.jpg"),
               std::string::npos)
         << text;
-    // A long list names ten and counts the rest.
+    // A long list names every one.
     std::set<std::string> many;
     for (int i = 0; i < 25; ++i)
         many.insert("/x/" + std::to_string(100 + i) + ".jpg");
     text = skippedmediatext(many);
-    EXPECT_NE(text.find("/x/109.jpg"), std::string::npos);
-    EXPECT_EQ(text.find("/x/110.jpg"), std::string::npos);
-    EXPECT_NE(text.find("... and 15 more"), std::string::npos);
+    for (const std::string &name : many)
+        EXPECT_NE(text.find("\n" + name), std::string::npos) << name;
+    EXPECT_EQ(text.find("more"), std::string::npos);
     EXPECT_EQ(skippedmediatext(std::set<std::string>()), "");
     clearmedia();
     EXPECT_TRUE(mediastate().skipped.empty());

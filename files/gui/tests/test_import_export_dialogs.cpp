@@ -30,10 +30,13 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/x.H>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -42,6 +45,32 @@ void deletedbs(Fl_Tree_Item *item)
 {
     delete static_cast<CDbTree *>(item->data());
     item->data(nullptr);
+}
+
+// Runs `look` on the message box once it is up, looking again every 0.05 s until then (the look
+// is dropped by stoplooking), and wakes the box's wait afterwards: events made up here bring nothing
+// to the X socket, so the wait is woken through the pipe Fl::lock sets up.
+void (*g_look)(sMsgForm &) = nullptr;
+void lookatbox(void *)
+{
+    sMsgForm parts = msgformparts();
+    if (!parts.form->shown()) {
+        Fl::repeat_timeout(0.05, lookatbox);
+        return;
+    }
+    g_look(parts);
+    Fl::awake();
+}
+void whenboxshown(void (*look)(sMsgForm &))
+{
+    static const int locked = Fl::lock();
+    (void)locked;
+    g_look = look;
+    Fl::add_timeout(0.05, lookatbox);
+}
+void stoplooking()
+{
+    Fl::remove_timeout(lookatbox);
 }
 
 sItem *card(const char *q, const char *a)
@@ -99,6 +128,17 @@ struct Fixture : ::testing::Test {
         // one opening to the next, as it does for the user: each test starts with no file chosen and
         // the word-list format, whatever ran before it (an archive leaves "Where to" off).
         importdialog().setfile("");
+    }
+    // The user imports the word list `file` into a new database `name` with "Import".
+    void importwordlist(const std::string &file, const char *name)
+    {
+        CImportDialog &d = importdialog();
+        d.show(&root, folder);
+        synth::show(d.window);
+        d.setfile(file);
+        d.newname->value(name);
+        synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+        synth::settle();
     }
     ~Fixture() override
     {
@@ -314,13 +354,7 @@ TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirNames)
     put(tmp / "notes.png", "Bank: account 0123, PIN 4242\n");
     put(tmp / "pics.txt",
         "img: \"" + tmp / "kitten.jpg" + "\"\tcat\nimg: \"" + tmp / "notes.png" + "\"\tnotes\n");
-    CImportDialog &d = importdialog();
-    d.show(&root, folder);
-    synth::show(d.window);
-    d.setfile(tmp / "pics.txt");
-    d.newname->value("Pictures");
-    synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
-    synth::settle();
+    importwordlist(tmp / "pics.txt", "Pictures");
     setbasefolder("");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], "2 cards imported");
@@ -337,6 +371,104 @@ TEST_F(ImportDialog, WordListPicturesReachTheCardUnderTheirNames)
         << db->item(1)->itemq;
     EXPECT_EQ(readall(imgs + "kitten.jpg"), png);
     EXPECT_FALSE(std::filesystem::exists(imgs + "notes.png"));
+}
+
+// A word list naming eighty pictures, forty of them no picture: the import's message names every
+// one in the real box, which scrolls its text when it is taller than the screen; the user reads it
+// down with the wheel and closes it with Return, or down with the keys and closes it with Escape.
+TEST_F(ImportDialog, TheMessageOfALongImportNamesEveryFileInAListThatScrolls)
+{
+    setbasefolder(tmp / "base/");
+    makefolder(tmp / "base");
+    makefolder(userfolder());
+    std::string list;
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i) {
+        const std::string name = (i % 2 ? "text" : "picture") + std::to_string(100 + i) + ".png";
+        put(tmp / name, i % 2 ? std::string("no picture\n") : mediabytes::png());
+        list += "img: \"" + tmp / name + "\"\tcard " + std::to_string(i) + "\n";
+        names.push_back(tmp / name);
+    }
+    put(tmp / "pics.txt", list);
+    static std::string told;
+    told.clear();
+    importexportui().message = [](const char *text) {
+        told = text;
+        msgbox(text);
+    };
+    // What the user reads: each name counts once every character of it has stood in the list's
+    // visible rows; `step` scrolls on, up to a bound.
+    static std::vector<std::string> *want;
+    static std::set<std::string> seen;
+    static bool scrolled, closed;
+    static std::function<void(sMsgForm &)> step, close;
+    want = &names;
+    struct Read {
+        static void look(sMsgForm &parts)
+        {
+            Fl::flush();
+            shot(parts.form, "import-message-long-list");
+            if (parts.list->visible_r()) {
+                char *all = parts.list->buffer()->text();
+                const std::string shown = all;
+                std::free(all);
+                for (int n = 0; n < 200 && seen.size() < want->size(); ++n) {
+                    for (const std::string &name : *want) {
+                        const size_t at = shown.find(name);
+                        int x, y;
+                        if (at != std::string::npos && parts.list->position_to_xy(int(at), &x, &y) &&
+                            parts.list->position_to_xy(int(at + name.size() - 1), &x, &y))
+                            seen.insert(name);
+                    }
+                    if (n > 0) scrolled = true;
+                    step(parts);
+                    Fl::flush();
+                }
+            }
+            close(parts);
+            closed = true;
+        }
+    };
+    struct Road {
+        const char *name;
+        std::function<void(sMsgForm &)> step, close;
+    };
+    const auto wheel = [](sMsgForm &p) {
+        synth::at(p.form, p.list->x() + p.list->w() / 2, p.list->y() + p.list->h() / 2);
+        Fl::e_dx = 0;
+        Fl::e_dy = 3;
+        Fl::handle(FL_MOUSEWHEEL, p.form);
+    };
+    const auto pagedown = [](sMsgForm &p) {
+        if (Fl::focus() != p.list) synth::click(p.form, p.list->x() + 10, p.list->y() + 10);
+        synth::key(p.form, FL_Page_Down);
+    };
+    const Road roads[] = {
+        {"wheel, Return", wheel, [](sMsgForm &p) { synth::key(p.form, FL_Enter); }},
+        {"keys, Escape", pagedown, [](sMsgForm &p) { synth::key(p.form, FL_Escape); }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        seen.clear();
+        scrolled = closed = false;
+        step = road.step;
+        close = road.close;
+        whenboxshown(Read::look);
+        if (road.name == roads[0].name)
+            importwordlist(tmp / "pics.txt", "Pictures");
+        else
+            msgbox(told.c_str());
+        stoplooking();
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(msgformparts().form->shown());
+        EXPECT_TRUE(scrolled);
+        for (const std::string &name : names)
+            EXPECT_TRUE(seen.count(name)) << name;
+        EXPECT_EQ(told.find("more"), std::string::npos) << told;
+    }
+    setbasefolder("");
+    ASSERT_EQ(root.children(), 4);
+    EXPECT_EQ(static_cast<CDbTree *>(root.child(2)->data())->count(), 80);
 }
 
 TEST_F(ImportDialog, SearchIsNoNameForANewDatabase)
@@ -579,13 +711,8 @@ TEST_F(ExportDialog, MessagesStandAtThePointerAndQuestionsOverTheMainWindow)
         static int centrex, centrey, okx, oky;
         box = {};
         struct Look {
-            static void tick(void *)
+            static void look(sMsgForm &parts)
             {
-                sMsgForm parts = msgformparts();
-                if (!parts.form->shown()) {
-                    Fl::repeat_timeout(0.05, tick);
-                    return;
-                }
                 box = parts;
                 text = parts.text->label();
                 centrex = parts.form->x() + parts.form->w() / 2;
@@ -595,21 +722,16 @@ TEST_F(ExportDialog, MessagesStandAtThePointerAndQuestionsOverTheMainWindow)
                 // "Cancel" of the question, "OK" of the message
                 Fl_Widget *b = parts.right->visible() ? parts.right : parts.middle;
                 synth::click(parts.form, b->x() + 5, b->y() + 5);
-                // A click made up here brings nothing to the X socket: the box's wait is woken
-                // through the pipe Fl::lock sets up.
-                Fl::awake();
             }
         };
-        static const int locked = Fl::lock();
-        (void)locked;
-        Fl::add_timeout(0.05, Look::tick);
+        whenboxshown(Look::look);
         const int pointerx = d.window->x_root() + d.exportbutton->x() + 10;
         const int pointery = d.window->y_root() + d.exportbutton->y() + 10;
         // The pointer itself is there: a box placed at the pointer asks the server where it is.
         XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, pointerx, pointery);
         XSync(fl_display, False);
         synth::click(d.window, d.exportbutton->x() + 10, d.exportbutton->y() + 10);
-        Fl::remove_timeout(Look::tick);
+        stoplooking();
         ASSERT_NE(box.form, nullptr) << "no box";
         EXPECT_EQ(text.compare(0, std::strlen(r.text), r.text), 0) << text;
         if (r.overmain) {
