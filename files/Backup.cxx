@@ -183,6 +183,10 @@ int restoredata(int kind, std::string &error)
     // An import adds beside the library as the import of a database file does: the archive's
     // "Search" databases (a backup made after a search holds one) stay out, the search node last.
     if (kind != 1) return addimported(&aside.root, library.root(), error);
+    // The archive's saved search node (an empty "Search", written by a backup made after a search)
+    // stays out too: the restored library has no search results, and its node comes with the next
+    // search. A "Search" that holds cards (a file of an older version) is kept as a database.
+    dropsearchnames(&aside.root, true);
     CEditLock lock;
     library.clear();
     for (Fl_Tree_Item *item : aside.root.childlist())

@@ -37,7 +37,7 @@ int backup(const std::string &path, int withmedia, std::string &error);
 // is untouched).
 int startrestore(const std::string &path, std::string &error);
 // After the read has finished: kind 1 replaces the library's folders and databases by those of
-// restoredoc(), kind 0 adds them (without databases named "Search", as addimported does). 1; 2
+// restoredoc() (an empty "Search", the saved search node, left out), kind 0 adds them (without databases named "Search", as addimported does). 1; 2
 // with error when an import left out a "Search" that held cards; 0 with error and the library
 // unchanged.
 int restoredata(int kind, std::string &error);

@@ -40,24 +40,27 @@ void deletedbs(Fl_Tree_Item *item)
     }
 }
 
-// Drops the database nodes named "Search" below item; true when one of them held cards or
-// statistics. An empty one is only a saved search node, which nobody named: it goes unmentioned.
-bool dropsearchnames(Fl_Tree_Item *item)
+} // namespace
+
+bool dropsearchnames(Fl_Tree_Item *item, bool searchnodesonly)
 {
     bool dropped = false;
     for (int i = item->children() - 1; i >= 0; --i) {
         Fl_Tree_Item *child = item->child(i);
-        if (child->isitem() && (issearchnode(child) || isreservedname(child->name()))) {
+        if (child->isitem() && (issearchnode(child) || (!searchnodesonly && isreservedname(child->name())))) {
             dropped = !issearchnode(child) || dropped;
             item->erase(i);
             child->clear(deletedbs);
             delete child;
         } else if (child->isfolder()) {
-            dropped = dropsearchnames(child) || dropped;
+            dropped = dropsearchnames(child, searchnodesonly) || dropped;
         }
     }
     return dropped;
 }
+
+namespace
+{
 
 // What became of one markup's file: the name the cards keep, whether it was copied in, and why the
 // card cannot show or play it ("" when it can).

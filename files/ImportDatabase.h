@@ -35,6 +35,10 @@ void recdb(Fl_Tree_Item *item, std::vector<Fl_Tree_Item *> &list);
 // The import format that a file's extension suggests (letter case ignored): "qv", "qva", "sqz" and
 // "sqza" the database format, "csv" and "tsv" CSV, anything else text.
 int importformatof(const std::string &path);
+// Drops the database nodes named "Search" below item (only the empty ones, the saved search nodes,
+// with searchnodesonly); true when one of them held cards or statistics. An empty one is only a
+// saved search node, which nobody named: it goes unmentioned.
+bool dropsearchnames(Fl_Tree_Item *item, bool searchnodesonly = false);
 // Moves the search results node back to the end of root's children.
 void keepsearchlast(Fl_Tree_Item *root);
 // Adds an empty database node named name under root (the search results node stays last).

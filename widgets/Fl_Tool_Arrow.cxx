@@ -66,6 +66,8 @@ void Fl_Tool_Arrow::overflowmenu(std::vector<std::string> &texts, std::vector<Fl
             f = FL_MENU_TOGGLE;
         else if (b->togglestate() == 2)
             f = FL_MENU_TOGGLE | FL_MENU_VALUE;
+        // A tool the band shows dimmed is dimmed in the list too: its entry cannot be picked.
+        if (!b->active()) f |= FL_MENU_INACTIVE;
         buttons.push_back(b);
         flags.push_back(f);
         texts.push_back(plaintext(b->label()));

@@ -11,6 +11,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -307,6 +308,44 @@ TEST_F(DockFixture, OverflowArrowListsTheHiddenButtons)
     EXPECT_EQ(band->arrow()->look(), 2);
     EXPECT_EQ(chosen, 1);
     synth::send(win, FL_RELEASE, ax, ay);
+}
+
+// A tool the band shows dimmed stands dimmed in the overflow list: its entry is inactive, and the
+// keys that walk the list pass over it, so it runs nothing.
+TEST_F(DockFixture, OverflowListDimsTheDimmedTools)
+{
+    band->child(3)->label("Second");
+    band->child(4)->label("Third");
+    static int ran = 0;
+    static int open = 0, thirdactive = -1;
+    static std::string thirdtext;
+    ran = open = 0;
+    thirdactive = -1;
+    thirdtext.clear();
+    Fl_Tool_Button *third = static_cast<Fl_Tool_Button *>(band->child(4));
+    third->callback([](Fl_Widget *, void *) { ++ran; });
+    third->deactivate();
+    top->size(102, 34);
+    top->redraw();
+    synth::settle();
+    ASSERT_TRUE(band->arrow()->visible());
+    MenuDriver driver;
+    driver.schedule({MenuDriver::levelsshown(1),
+                     [] {
+                         std::vector<menuwindow *> menus = MenuDriver::shownmenus();
+                         open = int(menus.size());
+                         if (menus.empty() || !menus[0]->item(1)) return;
+                         thirdactive = menus[0]->item(1)->active() ? 1 : 0;
+                         thirdtext = menus[0]->item(1)->label() ? menus[0]->item(1)->label() : "";
+                     },
+                     MenuDriver::press(FL_Down), MenuDriver::press(FL_Down), MenuDriver::press(FL_Enter)});
+    const int ax = band->arrow()->x() + 3, ay = band->arrow()->y() + 3;
+    synth::send(win, FL_PUSH, ax, ay);
+    synth::send(win, FL_RELEASE, ax, ay);
+    ASSERT_EQ(open, 1);
+    EXPECT_EQ(thirdtext, "Third");
+    EXPECT_EQ(thirdactive, 0);
+    EXPECT_EQ(ran, 0) << "the dimmed tool ran from the overflow list";
 }
 
 // The overflow list is the menu engine's own window with no hook of the themed menus in force, in

@@ -469,3 +469,30 @@ TEST_F(Dialogs, RestoreOfADatabasesOnlyBackupNamesTheMissingMedia)
     ASSERT_EQ(thelibrary().root()->children() >= 1, true);
     EXPECT_EQ(static_cast<CDbTree *>(thelibrary().root()->child(0)->data())->count(), 2);
 }
+
+// A backup made after a search holds the search node as an empty "Search"; the restore leaves it
+// out, so no empty "Search" stands in the restored tree, and the next search makes its node again.
+TEST_F(Dialogs, RestoreLeavesTheSavedSearchNodeOut)
+{
+    thelibrary().getsearch();
+    ASSERT_NE(thelibrary().searchnode(), nullptr);
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    synth::show(d.window);
+    chosenpath = top + "searched.qva";
+    synth::click(d.window, d.ok->x() + 10, d.ok->y() + 10);
+    runwhileshown(d.window);
+    EXPECT_EQ(notices, std::vector<std::string>{"Backup successful"});
+
+    thelibrary().clear();
+    cbMRestore(nullptr, nullptr);
+    runwhileshown(restoredialog().window);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    std::vector<std::string> names;
+    for (int i = 0; i < thelibrary().root()->children(); ++i)
+        names.push_back(thelibrary().root()->child(i)->name());
+    EXPECT_EQ(names, std::vector<std::string>{"Words"});
+    EXPECT_EQ(thelibrary().searchnode(), nullptr);
+    EXPECT_NE(thelibrary().getsearch(), nullptr);
+    EXPECT_NE(thelibrary().searchnode(), nullptr);
+}

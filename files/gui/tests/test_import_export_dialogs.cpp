@@ -1,5 +1,6 @@
 #include "testsupport/SyntheticEvents.h"
 #include "ui/tests/Shot.h"
+#include "widgets/tests/MenuDriver.h"
 
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
@@ -900,5 +901,29 @@ TEST_F(ImportDialog, ImportWithoutAChosenFileSaysWhatToDoAndStays)
     EXPECT_EQ(d.format->value(), IMPORT_CSV);
     EXPECT_STREQ(d.newname->value(), "Vokabeln");
     EXPECT_EQ(root.children(), 3);
+    d.cbcancel();
+}
+
+// The format the user picked stays for the next opening of the dialog (a file chosen later still
+// sets it from its extension).
+TEST_F(ImportDialog, ThePickedFormatIsKeptForTheNextOpening)
+{
+    CImportDialog &d = importdialog();
+    d.show(&root, folder);
+    MenuDriver::showwindow(d.window);
+    ASSERT_EQ(d.format->value(), IMPORT_TEXT);
+    MenuDriver driver;
+    driver.schedule({MenuDriver::press(FL_Down), MenuDriver::press(FL_Down), MenuDriver::press(FL_Enter)});
+    MenuDriver::mouse(FL_PUSH, d.window->x() + d.format->x() + 20, d.window->y() + d.format->y() + 5, d.window);
+    synth::settle();
+    ASSERT_STREQ(d.format->text(), "CSV");
+    synth::click(d.window, d.cancelbutton->x() + 10, d.cancelbutton->y() + 10);
+    synth::settle();
+    ASSERT_FALSE(d.window->shown());
+    d.show(&root, dba);
+    synth::show(d.window);
+    EXPECT_STREQ(d.format->text(), "CSV");
+    EXPECT_TRUE(d.csvoptions->visible());
+    EXPECT_FALSE(d.textoptions->visible());
     d.cbcancel();
 }
