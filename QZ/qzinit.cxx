@@ -179,8 +179,9 @@ int holdlibrary()
     delete librarylock;
     librarylock = new CLibraryLock;
     if (librarylock->acquire(library, instance ? instance->socketpath() : std::string()) != 0) return 1;
-    const std::string holder =
-        librarylock->holder() > 0 ? "Tessarin (process " + std::to_string(librarylock->holder()) + ")" : "Tessarin";
+    const std::string holder = librarylock->holder() > 0
+                                   ? "Tessarin (process " + std::to_string(librarylock->holder()) + ")"
+                                   : "Tessarin";
     std::fprintf(stderr, "The library %s is open in %s%s.\n", library.c_str(), holder.c_str(),
                  librarylock->raised() ? ", which was brought to the front" : "");
     if (librarylock->raised()) return 0;

@@ -783,8 +783,8 @@ void cbEndSession(Fl_Widget *w, void *)
         if (db && sessionkind == SESSION_REPETITION && db->repsleft() && db->drillsleft()) {
             // Escape is "Quit", the box's third answer: the session ends and its record is kept.
             // Closing the box is "Cancel".
-            int answer = stopquestion("There are still items to drill. Do you want to drill now?",
-                                      "Cancel", "Yes", "Quit");
+            int answer = stopquestion("There are still items to drill. Do you want to drill now?", "Cancel",
+                                      "Yes", "Quit");
             if (answer == 0) return;
             returnfromediting();
             if (answer == 1) {

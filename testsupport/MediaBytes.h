@@ -183,9 +183,9 @@ inline std::string aiff()
     const std::string samples = wave.substr(44);
     std::string body = "AIFFCOMM";
     putbe32(body, 18);
-    body += std::string("\x00\x01", 2);                  // one channel
-    putbe32(body, uint32_t(samples.size() / 2));          // frames
-    body += std::string("\x00\x10", 2);                  // 16 bits
+    body += std::string("\x00\x01", 2);                      // one channel
+    putbe32(body, uint32_t(samples.size() / 2));             // frames
+    body += std::string("\x00\x10", 2);                      // 16 bits
     body += std::string("\x40\x0B\xFA\x00\0\0\0\0\0\0", 10); // 8000 as an 80-bit float
     body += "SSND";
     putbe32(body, uint32_t(8 + samples.size()));

@@ -295,16 +295,37 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
         y = w->y() + 4 + pick(std::max(1, std::min(w->h() - 8, 40)));
     };
     // The actions, and how many of every hundred steps take each.
-    enum Act { GESTURE, ARROW, SELECTALL, UNSELECT, EDIT, TOOL, TYPING, LETTER, UNDOKEY, PASTEKEY, KEY, MIDDLE,
-               COLOUR, SIZE, AUTOSCROLL, SWITCHQA, SESSION, NOCARDS };
-    static const int narrow[] = {27, 33, 39, 45, 65, 72, 87, 92, 96, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+    enum Act {
+        GESTURE,
+        ARROW,
+        SELECTALL,
+        UNSELECT,
+        EDIT,
+        TOOL,
+        TYPING,
+        LETTER,
+        UNDOKEY,
+        PASTEKEY,
+        KEY,
+        MIDDLE,
+        COLOUR,
+        SIZE,
+        AUTOSCROLL,
+        SWITCHQA,
+        SESSION,
+        NOCARDS
+    };
+    static const int narrow[] = {27,  33,  39,  45,  65,  72,  87,  92,  96,
+                                 100, 100, 100, 100, 100, 100, 100, 100, 100};
     static const int widened[] = {17, 22, 27, 32, 45, 52, 64, 68, 71, 74, 80, 84, 89, 92, 95, 96, 98, 100};
     const int *const upto = wide ? widened : narrow;
     // The keys that delete, break a line or move the focus on, besides the letters.
     const struct {
         int key;
         const char *text, *name;
-    } keys[] = {{FL_BackSpace, "\b", "BackSpace"}, {FL_Delete, "", "Delete"}, {FL_Enter, "\r", "Return"},
+    } keys[] = {{FL_BackSpace, "\b", "BackSpace"},
+                {FL_Delete, "", "Delete"},
+                {FL_Enter, "\r", "Return"},
                 {FL_Tab, "\t", "Tab"}};
     if (wide) Fl::copy("MQ", 2, 0);
     auto actionof = [upto](int n) {
@@ -558,7 +579,8 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
                 Fl_Rich_Text_Single *e = pick(2) ? rtquestion : rtanswer;
                 int x, y;
                 inside(e, x, y);
-                what = std::string("a double click in the ") + (e == rtquestion ? "question" : "answer") + ", ";
+                what =
+                    std::string("a double click in the ") + (e == rtquestion ? "question" : "answer") + ", ";
                 synth::mouse(win, FL_PUSH, x, y);
                 synth::mouse(win, FL_RELEASE, x, y);
                 synth::mouse(win, FL_PUSH, x, y, 1, 0, 1);
@@ -681,7 +703,8 @@ TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
     big += "}";
     card->setquestion(big.c_str());
     const int viewtop = list->parent()->y() + Fl::box_dy(list->parent()->box());
-    const int rowx = list->x() + 60, rowy = viewtop + list->headerheight() + list->rowheight() / 2 - list->firstvisible();
+    const int rowx = list->x() + 60,
+              rowy = viewtop + list->headerheight() + list->rowheight() / 2 - list->firstvisible();
     synth::click(win, rowx, rowy);
     synth::settle();
     ASSERT_EQ(list->nselected(), 1);
@@ -691,12 +714,13 @@ TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
     auto lit = [&](const char *how, bool on) {
         SCOPED_TRACE(how);
         EXPECT_EQ(Fl::focus() == rtanswer, on) << "the focus in the answer";
-        for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
-                                  tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
+        for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript,
+                                  tbColor, tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
             EXPECT_EQ(t->active() != 0, on) << "the format tool \"" << t->tooltip() << "\"";
         EXPECT_EQ(fontsizefield->active() != 0, on) << "the size field";
         for (const char *label : EDITS)
-            EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, on) << "Edit > " << label;
+            EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, on)
+                << "Edit > " << label;
     };
     auto clickin = [&](Fl_Rich_Text_Single *e) {
         synth::click(win, e->x() + e->w() / 2, e->y() + std::min(e->h() / 2, 20));

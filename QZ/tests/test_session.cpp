@@ -1040,7 +1040,6 @@ TEST_F(Sessions, KeysSentToTheSummaryOfAChainRateNoCardBehindIt)
     EXPECT_EQ(card->currecord().ND, was.ND);
 }
 
-
 // The countdown on, short: in a "Repeat all" chain the summary stays open long past it, and the
 // next database's first card waits behind it as a question with all its grades; the record of that
 // session holds only the time after the summary closed. A stop question holds them the same way.

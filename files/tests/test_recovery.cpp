@@ -141,10 +141,12 @@ const Wording kWordings[] = {
      "load", "discard", ASKED, NOTHING, true},
     {RQ_AUTOSAVE,
      "Tessarin has detected an autosave-file of the database\nNAME\nThe library file (was changed outside "
-     "Tessarin: it )?holds work that the autosave-file lacks, and lacks work that the autosave-file holds\\.\n"
+     "Tessarin: it )?holds work that the autosave-file lacks, and lacks work that the autosave-file "
+     "holds\\.\n"
      "Which one would you like to load\\?",
      "the autosave-file", "the library file", ASKED, NOTHING, false},
-    {RQ_KEPT, "Tessarin keeps this file, which holds work it did not load:\nPATH\nWould you like to load it\\?",
+    {RQ_KEPT,
+     "Tessarin keeps this file, which holds work it did not load:\nPATH\nWould you like to load it\\?",
      "load", "discard", ASKED, NOTHING, true},
 };
 
@@ -164,7 +166,9 @@ const Wording *wordingof(const sRecoveryQuestion &q, const sStartPaths &paths, s
         if (w.kind != q.kind) continue;
         std::string pattern = w.text;
         for (const auto &[from, to] : {std::pair<std::string, std::string>{"NAME", quoted(paths.name)},
-                                       {"PATH", quoted(q.path)}, {"FILE", file}, {"TIME", time}})
+                                       {"PATH", quoted(q.path)},
+                                       {"FILE", file},
+                                       {"TIME", time}})
             for (size_t at; (at = pattern.find(from)) != std::string::npos;)
                 pattern.replace(at, from.size(), to);
         std::smatch m;
@@ -176,8 +180,8 @@ const Wording *wordingof(const sRecoveryQuestion &q, const sStartPaths &paths, s
             else if (m[i].matched && m[i].str().find("library file") != std::string::npos)
                 named = paths.library;
         const std::string second = std::strcmp(w.second, "FILE") ? w.second
-                                   : named == paths.autosave    ? "the autosave-file"
-                                                                : "the library file";
+                                   : named == paths.autosave     ? "the autosave-file"
+                                                                 : "the library file";
         if (q.first && q.second && w.first == std::string(q.first) && second == q.second) return &w;
     }
     return nullptr;
@@ -346,7 +350,8 @@ class Recovery : public UserFolder
             // The file named beside the crash save holds work that it lacks, and is no library file
             // whose work a file kept earlier holds (that one is offered by itself).
             EXPECT_FALSE(named.empty() || provably(q.path, named))
-                << named << " is called later than the crash save, which holds all its work, after:" << log.str();
+                << named
+                << " is called later than the crash save, which holds all its work, after:" << log.str();
             if (named == paths.library)
                 for (const auto &f : userfiles()) {
                     if (f.first.find(".kept-") == std::string::npos) continue;
@@ -450,8 +455,8 @@ class Recovery : public UserFolder
                               [this](const std::string &text) {
                                   // The note of a crash save that failed is told once, at the
                                   // start after it.
-                                  const bool failure = text.find("could not save your library") !=
-                                                       std::string::npos;
+                                  const bool failure =
+                                      text.find("could not save your library") != std::string::npos;
                                   EXPECT_EQ(failure, notepending)
                                       << "told \"" << text << "\" after:" << log.str();
                                   notepending = notepending && !failure;
@@ -519,14 +524,14 @@ class Recovery : public UserFolder
                 if (copy.rfind(paths.library + ".kept-", 0) != 0) continue;
                 if (!touched) {
                     EXPECT_FALSE(includes(now, wordsin(copy)))
-                        << copy << " was copied, though the loaded library holds all its words, after:"
-                        << log.str();
+                        << copy
+                        << " was copied, though the loaded library holds all its words, after:" << log.str();
                 }
                 for (const auto &f : found) {
                     if (f.first.find(".kept-") == std::string::npos || f.first == copy) continue;
                     EXPECT_FALSE(fileexists(f.first) && readall(f.first) == readall(copy))
-                        << copy << " was copied, though " << f.first << " holds all its work, after:"
-                        << log.str();
+                        << copy << " was copied, though " << f.first
+                        << " holds all its work, after:" << log.str();
                 }
             }
         // Each file with a word the loaded library lacks was asked about or named. (A file that
@@ -748,9 +753,9 @@ class Recovery : public UserFolder
     sStartPaths paths;
     std::mt19937 *random = nullptr;
     bool autosave = true, loaded = false, copyfails = false, crashed = false, chosen = false;
-    bool touched = false; // a file was changed outside the program in this seed
+    bool touched = false;     // a file was changed outside the program in this seed
     bool notepending = false; // a crash save failed, and its note is still to be told
-    std::string expected; // the file whose cards the start loads, and its words
+    std::string expected;     // the file whose cards the start loads, and its words
     Words expectedwords;
     uint64_t autosaved = 0;
     int runs = 0, typed = 0;
@@ -773,7 +778,8 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
     const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 20),
                    steps = setting("TESSARIN_RANDOM_STEPS", 60);
     std::vector<unsigned> seedlist;
-    for (unsigned seed = first; seed < first + seeds; seed++) seedlist.push_back(seed);
+    for (unsigned seed = first; seed < first + seeds; seed++)
+        seedlist.push_back(seed);
     if (!std::getenv("TESSARIN_RANDOM_SEED") && !std::getenv("TESSARIN_RANDOM_SEEDS"))
         seedlist.insert(seedlist.end(), {126, 154, 186});
     for (unsigned seed : seedlist) {

@@ -81,7 +81,9 @@ mpg123_ssize_t memoryread(void *handle, void *into, size_t count)
 off_t memoryseek(void *handle, off_t offset, int whence)
 {
     sMemoryStream *s = static_cast<sMemoryStream *>(handle);
-    const long long base = whence == SEEK_CUR ? (long long)s->at : whence == SEEK_END ? (long long)s->size : 0;
+    const long long base = whence == SEEK_CUR   ? (long long)s->at
+                           : whence == SEEK_END ? (long long)s->size
+                                                : 0;
     const long long to = base + (long long)offset;
     if (to < 0) return -1;
     s->at = size_t(std::min<long long>(to, (long long)s->size));

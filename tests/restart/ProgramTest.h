@@ -146,8 +146,8 @@ class ProgramTest : public ::testing::Test
 
     // Starts the program with that home and runtime folder (none when empty), "-nosplash" and the
     // arguments given, its output added to the file output; its process id, or -1.
-    pid_t launch(const std::string &homefolder, const std::string &runtime, const std::vector<std::string> &args,
-                 const std::string &output)
+    pid_t launch(const std::string &homefolder, const std::string &runtime,
+                 const std::vector<std::string> &args, const std::string &output)
     {
         std::vector<std::string> env = {"HOME=" + homefolder, "SDL_AUDIODRIVER=dummy"};
         if (!runtime.empty()) env.push_back("XDG_RUNTIME_DIR=" + runtime);

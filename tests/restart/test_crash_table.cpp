@@ -1280,8 +1280,9 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
-                         ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0}, sEndSignal{SIGINT, 0},
-                                           sEndSignal{SIGTERM, 1}, sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1}),
+                         ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0},
+                                           sEndSignal{SIGINT, 0}, sEndSignal{SIGTERM, 1},
+                                           sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1}),
                          [](const ::testing::TestParamInfo<sEndSignal> &info) {
                              return std::string(sigabbrev_np(info.param.sig)) +
                                     (info.param.autosave ? "_autosaveon" : "_autosaveoff");
@@ -1305,7 +1306,8 @@ TEST_F(CrashFiles, TheAutosaveQuestionSaysWhenTheLibraryFileHoldsWorkItLacks)
     owed = {"Wbasis", "Wtyped", "Whand"};
     startfresh();
     reply("the autosave question", "Tab space"); // "the library file", the left button
-    EXPECT_EQ(texts[0], "Tessarin has detected an autosave-file of the database\n" + userfile("qv_database.qv") +
+    EXPECT_EQ(texts[0], "Tessarin has detected an autosave-file of the database\n" +
+                            userfile("qv_database.qv") +
                             "\nThe library file was changed outside Tessarin: it holds work that the "
                             "autosave-file lacks, and lacks work that the autosave-file holds.\n"
                             "Which one would you like to load?");

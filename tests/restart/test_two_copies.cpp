@@ -49,7 +49,8 @@ class TwoCopies : public CrashRestart
 TEST_F(TwoCopies, TheSecondOpensNothingWhateverItsEnvironment)
 {
     library = top + "/shared library.qv";
-    std::ofstream(library) << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Gemeinsam\" />\n</TessarinDB>\n";
+    std::ofstream(library)
+        << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Gemeinsam\" />\n</TessarinDB>\n";
     const std::string otherhome = top + "/otherhome";
     ::mkdir(otherhome.c_str(), 0700);
 
@@ -67,8 +68,9 @@ TEST_F(TwoCopies, TheSecondOpensNothingWhateverItsEnvironment)
         EXPECT_EQ(ended(b), 0) << row.what;
         EXPECT_EQ(::kill(a, 0), 0) << "the first copy ended; " << row.what;
         if (row.runtime.empty()) {
-            EXPECT_NE(slurp(output).find("(process " + std::to_string(a) + "), which was brought to the front"),
-                      std::string::npos)
+            EXPECT_NE(
+                slurp(output).find("(process " + std::to_string(a) + "), which was brought to the front"),
+                std::string::npos)
                 << row.what << ": " << slurp(output);
         }
     }

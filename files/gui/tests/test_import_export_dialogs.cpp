@@ -914,7 +914,8 @@ TEST_F(ImportDialog, ThePickedFormatIsKeptForTheNextOpening)
     ASSERT_EQ(d.format->value(), IMPORT_TEXT);
     MenuDriver driver;
     driver.schedule({MenuDriver::press(FL_Down), MenuDriver::press(FL_Down), MenuDriver::press(FL_Enter)});
-    MenuDriver::mouse(FL_PUSH, d.window->x() + d.format->x() + 20, d.window->y() + d.format->y() + 5, d.window);
+    MenuDriver::mouse(FL_PUSH, d.window->x() + d.format->x() + 20, d.window->y() + d.format->y() + 5,
+                      d.window);
     synth::settle();
     ASSERT_STREQ(d.format->text(), "CSV");
     synth::click(d.window, d.cancelbutton->x() + 10, d.cancelbutton->y() + 10);

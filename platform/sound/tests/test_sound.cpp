@@ -258,7 +258,8 @@ TEST(Sound, TheCheckStartsNoAudio)
     const struct {
         std::string bytes;
         int plays;
-    } rows[] = {{wav, 1}, {mp3, 1}, {wav.substr(0, 30), 0}, {mp3.substr(0, 3), 0}, {"<html>busy</html>\n", 0}};
+    } rows[] = {
+        {wav, 1}, {mp3, 1}, {wav.substr(0, 30), 0}, {mp3.substr(0, 3), 0}, {"<html>busy</html>\n", 0}};
     for (const auto &row : rows) {
         CSoundCheckHold hold;
         std::string kind, why;

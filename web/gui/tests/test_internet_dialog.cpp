@@ -492,8 +492,8 @@ TEST_F(InternetDialog, ATileClickedWhileMoreLoadsStaysChosen)
 
 // The internet roads of pictures and sounds: a picture reaches the card under the name its address
 // gives, whatever kind its bytes are ("cat two.png" served as a JPEG picture is stored as ".png":
-// the card reads the bytes); a page served where a picture or the spoken text should be is named as no picture
-// or sound, nothing is stored or inserted, and no message says so.
+// the card reads the bytes); a page served where a picture or the spoken text should be is named as no
+// picture or sound, nothing is stored or inserted, and no message says so.
 TEST_F(InternetDialog, OnlyPicturesAndSoundsReachTheCardUnderTheirNames)
 {
     auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
