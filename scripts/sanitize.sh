@@ -13,6 +13,9 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-all}
+# No test talks to a desktop's session bus: the sound library asks for one when its audio starts,
+# and without a bus the message library forks a helper to find one, which a test must not wait on.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tessarin-tests-have-no-session-bus"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

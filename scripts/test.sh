@@ -2,6 +2,9 @@
 # Installs what is missing, builds, and runs every test (GUI tests on a virtual X display).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+# No test talks to a desktop's session bus: the sound library asks for one when its audio starts,
+# and without a bus the message library forks a helper to find one, which a test must not wait on.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tessarin-tests-have-no-session-bus"
 build="${TESSARIN_BUILD_DIR:-$here/build}"
 "$here/scripts/setup.sh" "$build" "$@"
 cd "$build"
