@@ -46,6 +46,9 @@ inline bool startprogram(const std::string &library, const std::string &base)
         ADD_FAILURE() << "a session of the previous start still runs";
         stopsession(0);
     }
+    // The new start's load frees the databases of the last: the session database and the chain of
+    // the previous start let go of them, as a new process never had them.
+    leavesessions(thelibrary().root());
     Fl_Window *oldmain = mainui ? mainui->winMain : nullptr;
     if (oldmain) {
         // A new start builds a new interface; the old one stays hidden. Its card list still holds
