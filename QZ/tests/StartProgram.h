@@ -3,11 +3,13 @@
 
 #include "Splash.h"
 #include "qzinit.h"
+#include "qzsession.h"
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
 #include "library/DbTree.h"
 #include "library/Library.h"
+#include "sessionview/logic/SessionState.h"
 #include "ui/MainUI.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
@@ -38,6 +40,15 @@ inline bool startprogram(const std::string &library, const std::string &base)
 {
     resetoptions();
     startupdone = 0;
+    if (sessionkind != SESSION_NONE) {
+        // A new process starts with no session; one left running by an earlier test would be taken
+        // for a session of this start (its learn dialog's OK starting nothing would look like one).
+        ADD_FAILURE() << "a session of the previous start still runs";
+        stopsession(0);
+    }
+    // The new start's load frees the databases of the last: the session database and the chain of
+    // the previous start let go of them, as a new process never had them.
+    leavesessions(thelibrary().root());
     Fl_Window *oldmain = mainui ? mainui->winMain : nullptr;
     if (oldmain) {
         // A new start builds a new interface; the old one stays hidden. Its card list still holds

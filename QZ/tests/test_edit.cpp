@@ -2,6 +2,7 @@
 // follows the caret; the tool bands lay out, swap and overflow; the picture program's gate.
 #include <gtest/gtest.h>
 
+#include "sessionview/logic/SessionState.h"
 #include "qzdisplays.h"
 #include "qzedit.h"
 #include "qzhelp.h"
@@ -405,6 +406,8 @@ TEST(ToolBands, LayOutSwapAndOverflow)
 TEST(SessionDisplays, ProgressAndItsTooltip)
 {
     EditorWindow w;
+    // No session database, whatever an earlier start in this process chose last.
+    setcurdb(nullptr);
     EXPECT_EQ(rdProgress->count(), 1);
     EXPECT_EQ(sessionprogress->visible(), 0);
     EXPECT_EQ(sessionprogress->parent(), nullptr);

@@ -160,6 +160,8 @@ class HelpRoads : public ::testing::Test
     }
     static void TearDownTestSuite()
     {
+        // The last road leaves a learning session running: it ends here, so the next start finds none.
+        if (sessionkind) stopsession(0);
         delete home;
         home = nullptr;
     }
