@@ -182,7 +182,10 @@ TEST(GifCodes, OnlyCodesTheDecoderCanFollowReachIt)
         std::string path = tmp.path() + "case.gif", bytes = c.gif.bytes();
         ASSERT_TRUE(writebinfile(path, bytes.data(), bytes.size()));
         Fl_RT_Image img(0, 0, 10, 10);
-        EXPECT_EQ(img.load(path.c_str(), 1), c.colour != -1 ? 1 : 0) << c.name;
+        // A large picture is read on the picture thread: what it shows is known once it is read.
+        const int loaded = img.load(path.c_str(), 1);
+        img.waitloaded();
+        EXPECT_EQ(loaded && img.image(), c.colour != -1) << c.name;
         if (c.colour == -1 || !img.image()) continue;
         EXPECT_EQ(img.picturew(), c.gif.w) << c.name;
         EXPECT_EQ(img.pictureh(), c.gif.h) << c.name;
