@@ -2,12 +2,12 @@
 // follows the caret; the tool bands lay out, swap and overflow; the picture program's gate.
 #include <gtest/gtest.h>
 
-#include "sessionview/logic/SessionState.h"
 #include "qzdisplays.h"
 #include "qzedit.h"
 #include "qzhelp.h"
 #include "qzimages.h"
 #include "qzrebar.h"
+#include "sessionview/logic/SessionState.h"
 
 #include "common/AppFolders.h"
 #include "common/PackItems.h"
