@@ -23,6 +23,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,6 @@ void autosavewatch(void *)
     const int fails = autosavefailcount();
     if (fails != toldfails && mainui && mainui->winMain->shown()) {
         toldfails = fails;
-        QZ_TRACE("autosave failure told");
         // The notice has room for three short lines: the system's reason, which ends the error
         // text, is shown; the whole text with the path is in the trace log.
         std::string reason = autosaveerror();
@@ -102,6 +102,9 @@ void autosavewatch(void *)
         const std::string full = noroomtext(reason);
         const std::string text = "The autosave could not be written:\n" + reason + "\n" +
                                  (full.empty() ? std::string("File > Save keeps your changes.") : full);
+        std::string line = "autosave failure told: " + text;
+        std::replace(line.begin(), line.end(), '\n', '|');
+        QZ_TRACE(line.c_str());
         showfloatmsg(text.c_str(), 300, 70);
     }
     Fl::add_timeout(1.0, autosavewatch);

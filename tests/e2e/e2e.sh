@@ -234,7 +234,7 @@ nobox() { ! hasbox; }
 # A box other than box $1.
 otherbox() { boxes | grep -qvx "$1"; }
 # The message after box $1, a question answered with "load": the library file was copied aside
-# first (it holds work the loaded file lacks, or carries no check of its body); answered.
+# first (it holds work the loaded file lacks); answered.
 copiedaside() {
     waitfor 10 otherbox "$1" || die "no message naming the copy of the library file"
     keys "$(boxes | grep -vx "$1" | head -1)" Return
@@ -1156,8 +1156,10 @@ flow_autosaveowner() {
     # "load" is the question's middle button.
     box=$(boxes | head -1)
     keys "$box" Return
-    copiedaside "$box"
-    ls "$work"/other.qv.kept-* >/dev/null 2>&1 || die "no copy of the library file"
+    # The autosave's run began on this very library file, which it holds whole: nothing is copied
+    # aside, and nothing more is said.
+    waitfor 10 nobox || die "the question stayed"
+    ! ls "$work"/other.qv.kept-* >/dev/null 2>&1 || die "a copy of a library file whose work the autosave holds"
     askexit "$(window Tessarin)"
     answerexit yes
     ended "$pid" 1
@@ -1529,7 +1531,8 @@ flow_specialfiles() {
         keys "$(boxes | head -1)" Return
         waitfor 10 nobox || die "the message for the device stayed"
         [ "$(nodestate "$u/qv_database.qv")" = "$before" ] || die "the device was replaced"
-        ! ls "$u" | grep -q 'qv_database.qv\.' || die "the device was moved aside"
+        # (The lock that keeps a second copy off this library stands beside it.)
+        ! ls "$u" | grep 'qv_database.qv\.' | grep -qvx 'qv_database\.qv\.lock' || die "the device was moved aside"
         rm "$u/qv_database.qv"
         mv "$work/library.qv" "$u/qv_database.qv"
     else

@@ -1198,7 +1198,22 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
     startonfulldisk(mine);
     ASSERT_TRUE(usable(120s));
     type("Xvoll");
-    reply("the message telling that the autosave failed", "Return");
+    // The autosave's failure is told in the floating message, which takes no key; its text goes to
+    // the trace log on one line.
+    const std::string mark = "autosave failure told: ";
+    std::string told;
+    for (auto end = std::chrono::steady_clock::now() + 60s; told.empty();) {
+        const std::string log = keptlog("qvdata.log");
+        const size_t at = log.find(mark);
+        if (at != std::string::npos)
+            told = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+        if (!told.empty() || std::chrono::steady_clock::now() > end) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(told.empty()) << "the autosave's failure was not told; " << shown(pid);
+    std::replace(told.begin(), told.end(), '|', '\n');
+    texts.push_back(told);
+    EXPECT_EQ(question(pid, "", 1s), 0u) << "a box was shown for the autosave's failure";
     EXPECT_NE(texts[0].find("The autosave could not be written"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("free space on the disk, or keep them with File > Backup on another disk"),
               std::string::npos)
