@@ -108,10 +108,16 @@ class MenuDriver
         return out;
     }
 
-    // A step that moves the highlight of the innermost open menu down to the entry labelled want.
+    // A step that moves the highlight of the innermost open menu down to the entry labelled want;
+    // it waits for a menu to open first (on a slow machine the menu can come later than the first
+    // tick, and the steps after it would go to the window instead).
     static Step downto(const std::string &want)
     {
         return [want] {
+            if (shownmenus().empty()) {
+                again() = true;
+                return;
+            }
             for (int i = 0; i < 40; ++i) {
                 auto open = shownmenus();
                 if (open.empty()) return;
