@@ -57,6 +57,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/WindowFocus.h"
 #include "widgets/paint/TextFallback.h"
 
 #include <FL/Fl.H>
@@ -118,6 +119,54 @@ void raiserequest(int, void *)
 void closewindow()
 {
     qz_quit();
+}
+
+// From the moment the main window shows until the start is over (its questions answered, the library
+// loaded), the window takes no key, click, wheel or drop: a command then would work on a library that
+// is not there yet, and keys typed while it looked idle would answer a question the user has not
+// read. The boxes of the start take their own; the close box still ends the program.
+bool startinputheld = false;
+Fl_Event_Dispatch startdispatchbefore = nullptr;
+
+bool heldinput(int event)
+{
+    switch (event) {
+    case FL_KEYDOWN:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_MOVE:
+    case FL_ENTER:
+    case FL_MOUSEWHEEL:
+    case FL_PASTE:
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_RELEASE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int startdispatch(int event, Fl_Window *window)
+{
+    if (startinputheld && window && mainui && window->top_window() == mainui->winMain && heldinput(event))
+        return 0;
+    return startdispatchbefore ? startdispatchbefore(event, window) : handlekeepingfocus(event, window);
+}
+
+void holdstartinput(bool on)
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        startdispatchbefore = Fl::event_dispatch();
+        Fl::event_dispatch(startdispatch);
+    }
+    startinputheld = on;
+    if (mainui && mainui->winMain->shown()) mainui->winMain->cursor(on ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
 }
 } // namespace
 
@@ -364,7 +413,9 @@ int initQZ()
 int postinit()
 {
     QZ_TRACE("");
+    holdstartinput(true);
     mainui->winMain->show();
+    mainui->winMain->cursor(FL_CURSOR_WAIT);
     keepframeinside(mainui->winMain, kMainMinW, kMainMinH);
     setapplicon();
     if (splashwindow) {
@@ -456,6 +507,7 @@ std::string startloaded()
 void poststartup()
 {
     QZ_TRACE("usable");
+    holdstartinput(false);
     // A crash from here on saves the library; a crash save that has loaded becomes the autosave;
     // the autosave runs.
     recoverystart().done(thelibrary());

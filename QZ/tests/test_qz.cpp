@@ -752,6 +752,64 @@ TEST_F(Shell, NoAutosaveIsWrittenBeforeTheStartHasItsLibrary)
     EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
 }
 
+// Until the start is over the main window takes no key and no click: keys typed into it while the
+// start's question is on its way, or up, answer nothing; the question is answered only by its own
+// box. The keys go as the X server delivers them, to the main window, and a Tab typed into the box
+// after them shows when they have been read.
+TEST_F(Shell, KeysTypedIntoTheWindowBeforeTheStartIsOverAnswerNothing)
+{
+    std::string text = slurp(kFixture);
+    text.replace(text.find("Languages 1"), 11, "From autosave");
+    const std::string oldbase = basefolder();
+    const std::string base = *home / "base6/", lib = *home / "older6.qv";
+    put(lib, withwork(slurp(kFixture), ""));
+    setbasefolder(base);
+    makeappfolders();
+    const std::string autosave = autosavepathof(lib);
+    put(autosave, withwork(text, plainrecord(lib) + " r1:2"));
+    fs::last_write_time(lib, fs::last_write_time(autosave) - std::chrono::seconds(60));
+    struct Driver {
+        enum { WAITING, TYPED, ANSWERED } step = WAITING;
+        Fl_Widget *focused = nullptr;
+        std::string question;
+        bool answeredearly = false;
+        static void tick(void *data)
+        {
+            auto *d = static_cast<Driver *>(data);
+            const sMsgForm parts = msgformparts();
+            if (d->step == WAITING && parts.form->shown() && mainui && mainui->winMain->shown()) {
+                d->question = parts.text->label() ? parts.text->label() : "";
+                d->focused = Fl::focus();
+                for (KeySym k : {XK_Return, XK_space, XK_Escape, XK_Right})
+                    synth::queuekeys(mainui->winMain, k, 1);
+                synth::queuekeys(parts.form, XK_Tab, 1);
+                d->step = TYPED;
+            } else if (d->step == TYPED) {
+                if (!parts.form->shown() ||
+                    std::string(parts.text->label() ? parts.text->label() : "") != d->question) {
+                    d->answeredearly = true;
+                    d->step = ANSWERED;
+                } else if (Fl::focus() != d->focused) {
+                    // The Tab was read, and every key before it: the box is the question still.
+                    Fl_Button *load = parts.middle;
+                    synth::click(parts.form, load->x() + load->w() / 2, load->y() + load->h() / 2);
+                    d->step = ANSWERED;
+                }
+            }
+            Fl::repeat_timeout(0.05, tick, data);
+        }
+    } driver;
+    Fl::add_timeout(0.05, Driver::tick, &driver);
+    const bool started = startprogram(lib, base);
+    Fl::remove_timeout(Driver::tick, &driver);
+    setbasefolder(oldbase);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(driver.answeredearly) << "a key typed into the main window answered the question";
+    EXPECT_EQ(driver.step, Driver::ANSWERED);
+    EXPECT_NE(driver.question.find("autosave"), std::string::npos) << driver.question;
+    EXPECT_STREQ(thelibrary().root()->child(0)->name(), "From autosave");
+}
+
 // The start ends at the node of the last quit when it is there; when it is gone, at the root with
 // the commands of the root (not those the interface was left with by an earlier start).
 TEST_F(Shell, TheStoredPlaceIsSelectedOrTheRootWithItsCommands)

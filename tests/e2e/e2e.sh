@@ -171,10 +171,20 @@ start() {
     local user=$1 as=()
     shift
     run=$((run + 1))
+    startedat=$(date +%s%N)
     [ -n "$asuid" ] && as=(setpriv --reuid="$asuid" --regid="$asuid" --clear-groups)
     "${as[@]}" env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/$user/home" XDG_RUNTIME_DIR="$work/$user/run" \
         "$program" -nosplash -aupip 127.0.0.1:9 "$@" >"$work/out.$run" 2>&1 &
     pid=$!
+}
+# Waits until the last start of user $1 is over (its questions answered, its library loaded): the
+# window takes no key or click before. The trace log is rewritten at each start: a line of this run
+# is in a log written since the start.
+startedat=0
+usable() {
+    local who=$1 log="$work/$1/home/.local/share/Tessarin/data/qvdata.log"
+    waitfor 60 eval '[ -f "$log" ] && [ "$(stat -c %.9Y "$log" | tr -d .)" -gt "$startedat" ] &&
+        tracelines "$who" | grep -q "a crash saves the library"' || die "the start did not end"
 }
 # What the last start wrote to its standard output and error streams.
 output() { cat "$work/out.$run"; }
@@ -1131,6 +1141,7 @@ flow_autosaveowner() {
     touch -d '-1 hour' "$work/other.qv" "$u/qv_database.qv"
     start a -db "$work/other.qv"
     main=$(window Tessarin)
+    usable a
     # A change: the autosave writes only a library that changed since its last write.
     keys "$main" alt+d a
     add=$(window "Add database/folder")
@@ -1151,10 +1162,12 @@ flow_autosaveowner() {
     cmp -s "$u/qv_database.qv" "$expected" || die "the library of the user folder changed"
     cmp -s "$own" "$work/own.qv" || die "the other library's autosave was not left as it was"
     start a -db "$work/other.qv"
-    window Tessarin >/dev/null
+    main=$(window Tessarin)
     waitfor 30 hasbox || die "the autosave was not offered to its own library"
-    # "load" is the question's middle button.
+    # "load" is the question's middle button. Keys typed into the main window while the question is
+    # up answer nothing (Escape there would have kept the autosave aside, and a message would follow).
     box=$(boxes | head -1)
+    keys "$main" Escape space
     keys "$box" Return
     # The autosave's run began on this very library file, which it holds whole: nothing is copied
     # aside, and nothing more is said.
