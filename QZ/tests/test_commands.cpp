@@ -223,14 +223,21 @@ TEST_F(LibraryCommands, ItemsMenuEntriesAreDimmedWithTheirButtons)
     select(full);
     EXPECT_TRUE(entry("&Items/&Remove")->active());
     same("database");
-    searchfield->input()->value("abc");
-    searchfield->input()->do_callback();
+    // A search typed into its field and started with Enter, as the user does.
+    Fl_Input *in = searchfield->input();
+    synth::click(mainui->winMain, in->x() + 5, in->y() + in->h() / 2);
+    ASSERT_EQ(Fl::focus(), in);
+    for (const char *c : {"a", "b", "c"})
+        synth::key(mainui->winMain, c[0], 0, c);
+    synth::key(mainui->winMain, FL_Enter);
     ASSERT_TRUE(issearchnode(mainui->treeLib->tree.current()));
     EXPECT_FALSE(entry("&Items/&Remove")->active());
     same("search results");
     select(empty);
     same("empty database");
-    CMainUI::cbMAddItem(w(), nullptr);
+    Fl_Widget *add = mainui->btnAddItem;
+    synth::click(mainui->winMain, add->x() + add->w() / 2, add->y() + add->h() / 2);
+    ASSERT_EQ(db(empty)->count(), 1) << "the add button added no card";
     EXPECT_TRUE(entry("&Items/&Remove")->active());
     same("after adding a card");
 }
