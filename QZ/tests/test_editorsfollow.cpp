@@ -3,7 +3,8 @@
 // toolkit's dispatch as the server's would be: presses on the card list with moves across up to
 // three row boundaries and back, with and without Shift and Ctrl; selected rows dragged out onto
 // the editors, the tree and the list (the drop goes where the server's pointer is); arrow keys;
-// Items > Select All and Unselect; Edit > Undo, Redo, Cut, Paste, Delete and "insert image ...";
+// Items > Select All and Unselect; Edit > Undo, Redo, Cut, Paste, Delete, "insert image ..." and
+// "insert sound ..." (a Wave file the run writes, chosen as the user chooses it);
 // the format tools; clicks and double clicks in the editors, typed letters and pastes; in a wide
 // run also BackSpace, Delete, Return and Tab, middle clicks in the editors, the colour palette, the
 // size list, and a learning session whose card is edited on both sides (the card then holds what
@@ -25,6 +26,7 @@
 #include "qzsession.h"
 
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "library/DbTree.h"
 #include "library/Item.h"
 #include "library/Library.h"
@@ -35,6 +37,7 @@
 #include "sessionview/logic/SessionState.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -65,6 +68,8 @@
 namespace
 {
 const char *const PICTURE = TESSARIN_SOURCE_DIR "/richtext/tests/data/rgb.png";
+// The Wave file the chooser gives for "insert sound ...": written by each run into its home.
+std::string soundfile;
 const char *const CARDS = "Deutsch", *const OTHER = "Ziel", *const EMPTY = "Leer";
 
 unsigned setting(const char *name, unsigned fallback)
@@ -188,8 +193,12 @@ class EditorsFollow : public ::testing::Test
         ASSERT_TRUE(startonlibrary(lib, *home / "library.qv", *home / "base/"));
         synth::ignoreserverfocus();
         if (!mainui->winMain->contains(Fl::focus())) mainui->winMain->take_focus();
-        choosemediafile = [](std::string &result, const char *, const char *) {
-            result = PICTURE;
+        soundfile = *home / "hello.wav";
+        const std::string wave = mediabytes::wav();
+        ASSERT_EQ(writebinfile(soundfile, wave.data(), wave.size()), 1);
+        // The chooser, asked by its title, gives the picture or the sound.
+        choosemediafile = [](std::string &result, const char *title, const char *) {
+            result = std::strstr(title, "sound") ? soundfile : PICTURE;
             return 1;
         };
         Fl::copy("PQ", 2, 1);
@@ -270,6 +279,7 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
     SCOPED_TRACE("seed " + std::to_string(seed) + (wide ? ", wide" : ""));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::mt19937 media(seed + 3);
     Fl_Window *win = mainui->winMain;
     Fl_List_Single *list = cardlistwidget();
     // Rows are drawn in the list's view box, where the list stands at rest.
@@ -425,10 +435,12 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
             what = "Items > Unselect";
             pickmenu('i', "U&nselect");
         } else if (action == EDIT) {
-            // An Edit entry the user can pick; a dimmed one is not picked.
+            // An Edit entry the user can pick; a dimmed one is not picked. An insert is of a picture
+            // or a sound, drawn apart so that the other steps of a seed stay as they were.
             static const char *const picks[] = {"&Undo", "&Undo", "&Undo",  "&Redo",   "&Redo",
                                                 "&Redo", "C&ut",  "&Paste", "&Delete", "insert image ..."};
             const char *label = picks[pick(10)];
+            if (std::strcmp(label, "insert image ...") == 0 && media() % 2) label = "insert sound ...";
             what = std::string("Edit > ") + label;
             if (!entry((std::string("&Edit/") + label).c_str())->active())
                 what += " (dimmed)";
@@ -678,9 +690,9 @@ TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
         run(setting("TESSARIN_RANDOM_SEED", 0), steps, setting("TESSARIN_RANDOM_WIDE", 0) != 0);
         return;
     }
-    // Each of these fails with a report of a band's step before the step, and with Edit > Redo on
-    // an editor that takes no changes.
-    for (unsigned seed : {6u, 15u}) {
+    // Each of 6 and 15 fails with a report of a band's step before the step, and with Edit > Redo
+    // on an editor that takes no changes; 9 inserts a sound.
+    for (unsigned seed : {6u, 15u, 9u}) {
         run(seed, steps);
         if (HasFailure()) return;
     }
