@@ -156,6 +156,11 @@ sItem *cardunder(int y)
 // when shown, tells the card under the pointer and is not under it.
 TEST_F(CardTip, FollowsThePointerAndKeepsAwayFromTheSavedMessage)
 {
+    // No tip shows while a floating message lives (seven seconds): one an earlier start left (an
+    // autosave's notice, say) is waited out, as a user would see it go.
+    for (int i = 0; i < 1000 && floatmsgcount() > 0; ++i)
+        Fl::wait(0.01);
+    ASSERT_EQ(floatmsgcount(), 0) << "a floating message stays";
     synth::show(mainui->winMain);
     Fl_List_Single *list = cardlistwidget();
     ASSERT_GE(list->rows(), 5);
