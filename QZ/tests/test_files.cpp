@@ -3,6 +3,7 @@
 // the root with nothing pointing into the old databases.
 #include <gtest/gtest.h>
 
+#include "LibraryCards.h"
 #include "qzcommands.h"
 #include "qzedit.h"
 #include "qzfiles.h"
@@ -14,7 +15,6 @@
 #include "files/Archive.h"
 #include "files/ArchiveGzip.h"
 #include "files/Backup.h"
-#include "files/ImportDatabase.h"
 #include "files/WordListExport.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
@@ -280,14 +280,6 @@ TEST_F(FileCommands, CharactersBeyondTheBasicPlaneAreKeptEverywhere)
 // leaves the library as it was.
 TEST_F(FileCommands, EveryImportAndRestoreTellsTheCardsItMade)
 {
-    auto librarycards = [] {
-        std::vector<Fl_Tree_Item *> dbs;
-        recdb(thelibrary().root(), dbs);
-        int cards = 0;
-        for (Fl_Tree_Item *node : dbs)
-            cards += static_cast<CDbTree *>(node->data())->count();
-        return cards;
-    };
     const std::string dir = base->path();
     // The files: a library of n cards as a word list, a database file and a backup archive.
     auto sources = [&](int n) {
