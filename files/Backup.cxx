@@ -164,8 +164,9 @@ int startrestore(const std::string &path, std::string &error)
     return 1;
 }
 
-int restoredata(int kind, std::string &error)
+int restoredata(int kind, std::string &error, int *made)
 {
+    if (made) *made = 0;
     Xml_Node *node = restoredoc().root();
     if (node && node->nameview() == "TessarinDB") node = node->nchildren() > 0 ? node->child(0) : nullptr;
     if (!node) {
@@ -182,11 +183,12 @@ int restoredata(int kind, std::string &error)
     CLibrary &library = thelibrary();
     // An import adds beside the library as the import of a database file does: the archive's
     // "Search" databases (a backup made after a search holds one) stay out, the search node last.
-    if (kind != 1) return addimported(&aside.root, library.root(), error);
+    if (kind != 1) return addimported(&aside.root, library.root(), error, made);
     // The archive's saved search node (an empty "Search", written by a backup made after a search)
     // stays out too: the restored library has no search results, and its node comes with the next
     // search. A "Search" that holds cards (a file of an older version) is kept as a database.
     dropsearchnames(&aside.root, true);
+    if (made) *made = cardsbelow(&aside.root);
     CEditLock lock;
     library.clear();
     for (Fl_Tree_Item *item : aside.root.childlist())

@@ -39,8 +39,9 @@ int startrestore(const std::string &path, std::string &error);
 // After the read has finished: kind 1 replaces the library's folders and databases by those of
 // restoredoc() (an empty "Search", the saved search node, left out), kind 0 adds them (without databases
 // named "Search", as addimported does). 1; 2 with error when an import left out a "Search" that held cards; 0
-// with error and the library unchanged.
-int restoredata(int kind, std::string &error);
+// with error and the library unchanged. made, when given, gets the number of cards restored or added (0
+// when nothing was).
+int restoredata(int kind, std::string &error, int *made = nullptr);
 // The pictures and sounds the library's cards show that no file holds (neither one an archive
 // brought back nor one of the user folder), each name once as the cards write it; "" when the
 // cards lack none. A restore from a backup without media says it. A name that heads a line of

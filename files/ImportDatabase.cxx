@@ -5,6 +5,7 @@
 #include "MediaImport.h"
 #include "WordListImport.h"
 #include "common/helpers.h"
+#include "library/Commands.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
@@ -172,6 +173,12 @@ void keepsearchlast(Fl_Tree_Item *root)
     }
 }
 
+int cardsbelow(Fl_Tree_Item *item)
+{
+    int databases = 0;
+    return checkrmfolder(item, databases);
+}
+
 Fl_Tree_Item *addimportdb(Fl_Tree_Item *root, const std::string &name)
 {
     CDbTree *db = new CDbTree;
@@ -236,8 +243,9 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
     return error.empty() ? 1 : 2;
 }
 
-int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
+int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error, int *made)
 {
+    if (made) *made = 0;
     Xml_Node *top = doc.root();
     if (!top || top->nchildren() == 0) {
         error = "The file holds no databases";
@@ -253,12 +261,13 @@ int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
         const bool library = element->nameview() == "folder" && element->attribute("name") == "Library";
         reader.readxml(&staging, element, loadtreenode, library ? 1 : 0);
     }
-    return addimported(&staging, root, error);
+    return addimported(&staging, root, error, made);
 }
 
-int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error)
+int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error, int *made)
 {
     const bool dropped = dropsearchnames(staging);
+    if (made) *made = cardsbelow(staging);
     {
         waitautosave();
         CEditLock lock;
@@ -276,8 +285,9 @@ int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error)
     return 1;
 }
 
-int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error)
+int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error, int *made)
 {
+    if (made) *made = 0;
     doc.clear();
     const std::string ext = lowerext(path);
     if (ext == "qv" || ext == "sqz") {
@@ -285,7 +295,7 @@ int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::str
             if (error.empty()) error = "Could not read the database file " + path;
             return 0;
         }
-        int result = adddbdocument(doc, root, error);
+        int result = adddbdocument(doc, root, error, made);
         doc.clear();
         return result;
     }

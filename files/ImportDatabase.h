@@ -41,6 +41,8 @@ int importformatof(const std::string &path);
 bool dropsearchnames(Fl_Tree_Item *item, bool searchnodesonly = false);
 // Moves the search results node back to the end of root's children.
 void keepsearchlast(Fl_Tree_Item *root);
+// The number of cards in the databases below item (what an import or a restore brings in).
+int cardsbelow(Fl_Tree_Item *item);
 // Adds an empty database node named name under root (the search results node stays last).
 Fl_Tree_Item *addimportdb(Fl_Tree_Item *root, const std::string &name);
 
@@ -80,17 +82,19 @@ int importwordlist(const sWordListJob &job, Fl_Tree_Item *root, Fl_Tree_Item *cu
 // children under the edit lock, beside items of the same names. Databases named "Search" are left
 // out (deleted): the library has its own search node, which stays root's last child. 1, or 2 with
 // error when one of those left out held cards or statistics (an empty one, a saved search node,
-// goes without a word).
-int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error);
+// goes without a word). made, when given, gets the number of cards added.
+int addimported(Fl_Tree_Item *staging, Fl_Tree_Item *root, std::string &error, int *made = nullptr);
 // Puts the folders and databases of a read document under root, beside items of the same names:
 // each element under the root, or the children of one that is a folder named "Library". Databases named
 // "Search" are left out as addimported says (2 with error when one held cards). Holds the edit lock.
-// 1 when all was added, 0 when the document holds no library document.
-int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);
+// 1 when all was added, 0 when the document holds no library document. made as for addimported.
+int adddbdocument(Xml_Doc &doc, Fl_Tree_Item *root, std::string &error, int *made = nullptr);
 // The result of importdb when an archive read was started: the caller shows the restore dialog
 // ("Loading"), whose poll adds the archive's folders and databases when the read is done.
 enum { IMPORT_STARTED = 3 };
 // Imports a database file (".qv", ".sqz", plain or gzip-compressed, through doc) or starts reading
 // an archive into restoredoc() (Backup.h). 1 when done, 2 when done but a database named "Search"
-// that held cards was left out (error says so), IMPORT_STARTED for an archive, 0 with error.
-int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error);
+// that held cards was left out (error says so), IMPORT_STARTED for an archive, 0 with error. made,
+// when given, gets the number of cards a database file added (the poll counts an archive's).
+int importdb(const std::string &path, Xml_Doc &doc, Fl_Tree_Item *root, std::string &error,
+             int *made = nullptr);

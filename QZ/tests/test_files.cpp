@@ -3,6 +3,7 @@
 // the root with nothing pointing into the old databases.
 #include <gtest/gtest.h>
 
+#include "LibraryCards.h"
 #include "qzcommands.h"
 #include "qzedit.h"
 #include "qzfiles.h"
@@ -11,6 +12,8 @@
 
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
+#include "files/Archive.h"
+#include "files/ArchiveGzip.h"
 #include "files/Backup.h"
 #include "files/WordListExport.h"
 #include "files/gui/BackupDialogs.h"
@@ -29,6 +32,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Progress.H>
+#include <FL/fl_draw.H>
 
 #include "files/gui/ImportExportUi.h"
 #include "library/tests/plaincards.h"
@@ -267,6 +271,118 @@ TEST_F(FileCommands, CharactersBeyondTheBasicPlaneAreKeptEverywhere)
                  cards->y() + cards->headerheight() + cards->rowheight() / 2);
     synth::settle();
     EXPECT_EQ(sItem::plaintext(rtquestion->rtf(), 0), words);
+}
+
+// Every road that brings cards in says how many it brought: a word list, a database file and an
+// archive through Database > Import's "..." and "Import", and an archive through File > Restore, each from a
+// file of 0, 1 and 3 cards (the 3 in two databases). The text the user is shown names the cards then added to
+// the library (for a restore, the cards the library then holds); a failed import or restore names none and
+// leaves the library as it was.
+TEST_F(FileCommands, EveryImportAndRestoreTellsTheCardsItMade)
+{
+    const std::string dir = base->path();
+    // The files: a library of n cards as a word list, a database file and a backup archive.
+    auto sources = [&](int n) {
+        thelibrary().clear();
+        CDbTree *a = static_cast<CDbTree *>(addnode(thelibrary(), thelibrary().root(), "A", 0)->data());
+        CDbTree *b = n > 1
+                         ? static_cast<CDbTree *>(addnode(thelibrary(), thelibrary().root(), "B", 0)->data())
+                         : nullptr;
+        std::string list;
+        for (int i = 0; i < n; ++i) {
+            const std::string q = "q" + std::to_string(i), answer = "a" + std::to_string(i);
+            plaincard(b && i == n - 1 ? b : a, q, answer);
+            list += q + "\t" + answer + "\n";
+        }
+        const std::string stem = dir + "cards" + std::to_string(n);
+        writebinfile(stem + ".txt", list.data(), list.size());
+        Xml_Doc doc;
+        makebackupdoc(doc);
+        std::string error;
+        ASSERT_EQ(savedbfile(stem + ".qv", &doc, 1, &error), 1) << error;
+        ASSERT_EQ(backup(stem + ".qva", 0, error), 1) << error;
+    };
+    for (int n : {0, 1, 3})
+        sources(n);
+    // Files that fail: a word list with a line of three fields, bytes that are no database file and
+    // no archive, and an archive that holds no library.
+    const std::string broken = "a\tb\nx\ty\tz\n", junk = "no database, no archive";
+    writebinfile(dir + "broken.txt", broken.data(), broken.size());
+    for (const char *ext : {".qv", ".qva"})
+        writebinfile(dir + "broken" + ext, junk.data(), junk.size());
+    {
+        Xml_Doc empty;
+        empty.top()->append(Xml_Node("TessarinDB"));
+        std::string error;
+        ASSERT_EQ(savearchive(dir + "nolibrary.qva", &empty, 1, error), 1) << error;
+    }
+
+    static std::vector<std::string> said;
+    const sFilesUi savedfiles = filesui();
+    filesui().error = [](const char *text) { said.push_back(text); };
+    // A notice shows its text on one box inside its margins of 10: every line of it must fit.
+    static std::vector<std::string> unfitting;
+    unfitting.clear();
+    filesui().notice = [](const char *text, int w, int h) {
+        said.push_back(text);
+        int tw = 0, th = 0;
+        fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+        fl_measure(text, tw, th, 0);
+        if (tw > w - 20 || th > h - 20) unfitting.push_back(text);
+    };
+    filesui().report = [](const char *text) { said.push_back(text); };
+    filesui().askrestore = [] { return 1; };
+    static std::string chosen;
+    filesui().chooseopen = [](std::string &result, const char *, const char *) { return result = chosen, 1; };
+    auto waitread = [] {
+        for (int i = 0; i < 200 && restoredialog().window->shown(); ++i)
+            Fl::wait(0.05);
+        synth::settle();
+    };
+    const struct {
+        const char *what, *ext;
+        int restores;       // 1 for File > Restore, which replaces the library
+        const char *before; // the job's own text ahead of the count, "" for none
+    } roads[] = {
+        {"archive restored", ".qva", 1, "Restoring successful\n"},
+        {"word list", ".txt", 0, ""},
+        {"database file", ".qv", 0, ""},
+        {"archive imported", ".qva", 0, "Loading successful\n"},
+    };
+    for (const auto &road : roads)
+        for (const char *file : {"cards0", "cards1", "cards3", "broken", "nolibrary"}) {
+            if (std::string(file) == "nolibrary" && std::string(road.ext) != ".qva") continue;
+            SCOPED_TRACE(std::string(road.what) + ", " + file);
+            SetUp();
+            const int before = librarycards();
+            said.clear();
+            chosen = dir + file + road.ext;
+            if (road.restores) {
+                // File > Restore: the menu's own command, as the restore test below runs it.
+                CMainUI::cbMRestore(mainui->winMain, nullptr);
+            } else {
+                importasnewdatabase(chosen);
+            }
+            waitread();
+            ASSERT_FALSE(restoredialog().window->shown());
+            const int now = librarycards();
+            if (file[0] == 'c') {
+                const int made = road.restores ? now : now - before;
+                EXPECT_EQ(made, file[5] - '0');
+                const std::string count = std::to_string(made) + (made == 1 ? " card " : " cards ") +
+                                          (road.restores ? "restored" : "imported");
+                EXPECT_EQ(said, std::vector<std::string>{road.before + count});
+            } else {
+                EXPECT_EQ(now, before);
+                EXPECT_FALSE(said.empty());
+                for (const std::string &text : said)
+                    EXPECT_TRUE(text.find("card") == std::string::npos &&
+                                text.find("successful") == std::string::npos)
+                        << text;
+            }
+        }
+    filesui() = savedfiles;
+    EXPECT_EQ(unfitting, std::vector<std::string>{});
 }
 
 TEST_F(FileCommands, RestoreReplacesTheLibraryAndShowsTheRoot)

@@ -3,6 +3,7 @@
 // the help page about it. The help window takes clicks while a modal dialog is up.
 #include <gtest/gtest.h>
 
+#include "LibraryCards.h"
 #include "StartProgram.h"
 #include "WindowGeometry.h"
 #include "qzedit.h"
@@ -14,6 +15,7 @@
 
 #include "common/AppFolders.h"
 #include "common/TraceLog.h"
+#include "files/Backup.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -930,4 +932,41 @@ TEST(Windows, APictureLoadedIsNamedInTheTraceLogAndAFontChosenAlsoOnStderr)
     EXPECT_NE(tracetext().find(":font: " + font + "\n"), std::string::npos) << tracetext();
     EXPECT_NE(err.find("font: " + font + "\n"), std::string::npos) << err;
     settingsdialog().win->hide();
+}
+
+// File > Restore picked from the menu with the keys in the started program: the notice under
+// "Restoring successful" names the cards the library then holds, those of the backup.
+TEST(Windows, RestoreFromTheMenuTellsTheCardsItRestored)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    ASSERT_TRUE(pumpuntil([] { return appdialogs().winWelcome->visible(); }));
+    press(appdialogs().btnWelcomeClose);
+    const int backedup = librarycards();
+    ASSERT_GT(backedup, 1);
+    static std::string archive;
+    archive = p.home / "restore.qva";
+    std::string error;
+    ASSERT_EQ(backup(archive, 0, error), 1) << error;
+
+    static std::vector<std::string> said;
+    said.clear();
+    const sFilesUi saved = filesui();
+    filesui().askrestore = [] { return 1; };
+    filesui().chooseopen = [](std::string &result, const char *, const char *) {
+        return result = archive, 1;
+    };
+    filesui().notice = [](const char *text, int, int) { said.push_back(text); };
+    filesui().report = [](const char *text) { said.push_back(text); };
+    filesui().error = [](const char *text) { said.push_back(text); };
+    pickmenu(mainui->mbMain, 'f', "&Restore");
+    const bool done = pumpuntil([] { return !said.empty() && !restoredialog().window->shown(); });
+    filesui() = saved;
+    ASSERT_TRUE(done);
+    const int restored = librarycards();
+    EXPECT_EQ(restored, backedup);
+    ASSERT_EQ(said.size(), 1u);
+    const std::string head = "Restoring successful\n" + std::to_string(restored) + " cards restored";
+    EXPECT_EQ(said[0].substr(0, head.size()), head) << said[0];
+    EXPECT_TRUE(said[0].size() == head.size() || said[0].compare(head.size(), 2, "\n\n") == 0) << said[0];
 }

@@ -113,6 +113,11 @@ void endjob(Fl_Window *window, const char *failure)
 
 } // namespace
 
+std::string importedcount(int made, const char *done)
+{
+    return std::to_string(made) + (made == 1 ? " card " : " cards ") + done;
+}
+
 sFilesUi &filesui()
 {
     static sFilesUi ui{defaultchoosesave, defaultchooseopen, defaultaskoverwrite,
@@ -276,11 +281,14 @@ void restoretimer(void *data)
         setcursor(FL_CURSOR_DEFAULT);
         statustext = "Loading ";
         std::string error;
-        const int result = restoredata(kind, error);
+        int made = 0;
+        const int result = restoredata(kind, error, &made);
         if (result != 1) filesui().error(error.c_str());
         if (result == 0) return;
         if (filesui().restored) filesui().restored(kind);
-        const char *done = kind == 1 ? "Restoring successful" : "Loading successful";
+        // The job's own word, and on a line of its own how many cards it brought in.
+        const std::string done = std::string(kind == 1 ? "Restoring successful" : "Loading successful") +
+                                 "\n" + importedcount(made, kind == 1 ? "restored" : "imported");
         // What the archive could not give back is said where the user can read it to the end.
         std::string leftout = archiveleftout();
         if (kind == 1) {
@@ -288,9 +296,9 @@ void restoretimer(void *data)
             if (!missing.empty()) leftout += (leftout.empty() ? "" : "\n\n") + missing;
         }
         if (leftout.empty() || !filesui().report)
-            filesui().notice(done, 200, 50);
+            filesui().notice(done.c_str(), 200, 60);
         else
-            filesui().report((std::string(done) + ".\n\n" + leftout).c_str());
+            filesui().report((done + "\n\n" + leftout).c_str());
         return;
     }
     setcursor(FL_CURSOR_WAIT);

@@ -52,6 +52,10 @@ void setfilesmainwindow(Fl_Window *window);
 // The window the dialogs of library files are centred over (null until set).
 Fl_Window *filesmainwindow();
 
+// What a finished import or restore tells beside its own text: how many cards it brought in, with
+// done the word for how ("imported", "restored"): "1 card imported", "3 cards restored".
+std::string importedcount(int made, const char *done = "imported");
+
 // The dialogs, built on first use.
 struct sBackupDialog {
     Fl_Double_Window *window;

@@ -29,12 +29,6 @@ namespace
 const char IMPORTERROR[] = "Error importing file";
 const char CHOOSEFIRST[] = "Choose the file to import with \"...\" first";
 
-// What an import that read its file tells: how many cards it made.
-std::string importedcount(int made)
-{
-    return std::to_string(made) + (made == 1 ? " card imported" : " cards imported");
-}
-
 CImportDialog *of(Fl_Widget *w)
 {
     return dialogof<CImportDialog>(w);
@@ -286,9 +280,11 @@ void CImportDialog::cbok()
     } else {
         fl_cursor(FL_CURSOR_WAIT);
         Fl::flush();
-        int result = importdb(file->value(), doc, root, error);
+        int made = 0;
+        int result = importdb(file->value(), doc, root, error, &made);
         fl_cursor(FL_CURSOR_DEFAULT);
         if (result == 0) ui.floatmessage(IMPORTERROR);
+        if (result == 1 || result == 2) ui.floatmessage(importedcount(made).c_str());
         if (result == 2) ui.message(error.c_str());
         if (result == IMPORT_STARTED) {
             // The restore dialog follows the read and adds the archive's databases at its end.

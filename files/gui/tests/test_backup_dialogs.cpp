@@ -135,7 +135,7 @@ TEST_F(Dialogs, BackupThenRestore)
     runwhileshown(r.window);
     EXPECT_FALSE(r.window->shown());
     EXPECT_EQ(errors, std::vector<std::string>{});
-    EXPECT_EQ(notices.back(), "Restoring successful");
+    EXPECT_EQ(notices.back(), "Restoring successful\n1 card restored");
     EXPECT_EQ(refreshes, std::vector<int>{1});
     EXPECT_EQ(librarycontent(), before);
 }
@@ -376,11 +376,12 @@ TEST_F(Dialogs, BackupAndRestoreNameWhatTheyPassOver)
     runwhileshown(restoredialog().window);
     EXPECT_EQ(errors, std::vector<std::string>{});
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[1], "Restoring successful.\n\nPassed over, since their files could not be made:\n"
-                          "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)\n\n"
-                          "The cards show these pictures and sounds as missing: neither the archive nor the "
-                          "user folder holds them (a backup for another computer needs \"Backup "
-                          "everything\"):\nImgs\\big.png\nImgs\\y<LF>.png");
+    EXPECT_EQ(reports[1],
+              "Restoring successful\n2 cards restored\n\nPassed over, since their files could not be made:\n"
+              "Imgs\\sub\\p.png (its folder cannot be made: Not a directory)\n\n"
+              "The cards show these pictures and sounds as missing: neither the archive nor the "
+              "user folder holds them (a backup for another computer needs \"Backup "
+              "everything\"):\nImgs\\big.png\nImgs\\y<LF>.png");
     EXPECT_EQ(librarycontent(), before);
     EXPECT_EQ(getuser("Imgs\\cat.jpg"), CAT);
 }
@@ -463,9 +464,11 @@ TEST_F(Dialogs, RestoreOfADatabasesOnlyBackupNamesTheMissingMedia)
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_EQ(notices.size(), 1u);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Restoring successful.\n\nThe cards show these pictures and sounds as missing: "
-                          "neither the archive nor the user folder holds them (a backup for another "
-                          "computer needs \"Backup everything\"):\nImgs\\cat.jpg\nSounds\\miau.wav");
+    EXPECT_EQ(
+        reports[0],
+        "Restoring successful\n2 cards restored\n\nThe cards show these pictures and sounds as missing: "
+        "neither the archive nor the user folder holds them (a backup for another "
+        "computer needs \"Backup everything\"):\nImgs\\cat.jpg\nSounds\\miau.wav");
     ASSERT_EQ(thelibrary().root()->children() >= 1, true);
     EXPECT_EQ(static_cast<CDbTree *>(thelibrary().root()->child(0)->data())->count(), 2);
 }

@@ -87,7 +87,7 @@ TEST_F(ImportArchive, LoadsBesideTheLibrary)
     waitrestoredialog();
     EXPECT_FALSE(r.window->shown());
     EXPECT_TRUE(errors.empty()) << errors[0];
-    EXPECT_EQ(notices, std::vector<std::string>{"Loading successful"});
+    EXPECT_EQ(notices, std::vector<std::string>{"Loading successful\n1 card imported"});
     ASSERT_EQ(thelibrary().root()->children(), 2);
     EXPECT_STREQ(thelibrary().root()->child(1)->name(), "Words");
     // The "Where to" group stays off until a word list is chosen again.
@@ -119,7 +119,7 @@ TEST_F(ImportArchive, LeavesTheArchivesSearchOut)
     waitrestoredialog();
     EXPECT_FALSE(restoredialog().window->shown());
     EXPECT_EQ(errors, std::vector<std::string>{});
-    EXPECT_EQ(notices, std::vector<std::string>{"Loading successful"});
+    EXPECT_EQ(notices, std::vector<std::string>{"Loading successful\n1 card imported"});
     Fl_Tree_Item *root = thelibrary().root();
     ASSERT_EQ(root->children(), 3);
     EXPECT_STREQ(root->child(1)->name(), "Words");
@@ -216,7 +216,9 @@ TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
             waitrestoredialog();
             synth::settle();
 
-            const char *done = restoring ? "Restoring successful" : "Loading successful";
+            // Each archive that is read brings its one card.
+            const std::string done =
+                restoring ? "Restoring successful\n1 card restored" : "Loading successful\n1 card imported";
             std::vector<std::string> names;
             for (int i = 0; i < thelibrary().root()->children(); ++i)
                 names.push_back(thelibrary().root()->child(i)->name());
@@ -225,7 +227,7 @@ TEST_F(ImportArchive, HostileAndCutArchivesThroughRestoreAndImport)
                 if (*row.said) {
                     EXPECT_TRUE(notices.empty());
                     ASSERT_EQ(reports.size(), 1u);
-                    EXPECT_EQ(reports[0].rfind(std::string(done) + ".\n\n", 0), 0u) << reports[0];
+                    EXPECT_EQ(reports[0].rfind(done + "\n\n", 0), 0u) << reports[0];
                     EXPECT_NE(reports[0].find(row.said), std::string::npos) << reports[0];
                 } else {
                     EXPECT_EQ(notices, std::vector<std::string>{done});
@@ -287,9 +289,10 @@ TEST_F(ImportArchive, RestoredPicturesReachTheCardUnderTheirNames)
     synth::settle();
     EXPECT_EQ(errors, std::vector<std::string>{});
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0],
-              "Restoring successful.\n\nLeft out, since they are no picture or sound the cards can "
-              "show or play:\nImgs\\n.png (is no picture or sound the program can show or play)");
+    EXPECT_EQ(
+        reports[0],
+        "Restoring successful\n1 card restored\n\nLeft out, since they are no picture or sound the cards can "
+        "show or play:\nImgs\\n.png (is no picture or sound the program can show or play)");
     ASSERT_EQ(thelibrary().root()->children(), 1);
     CDbTree *db = static_cast<CDbTree *>(thelibrary().root()->child(0)->data());
     ASSERT_EQ(db->count(), 1);
