@@ -140,8 +140,9 @@ std::string writeto(const std::string &path, const std::string &bytes)
 } // namespace
 
 int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
-                       std::string &why, bool followlinks)
+                       std::string &why, bool followlinks, const std::atomic<bool> *cancel)
 {
+    auto cancelled = [cancel] { return cancel && cancel->load(); };
     stored.clear();
     copied = 0;
     why.clear();
@@ -173,8 +174,10 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     std::string bytes;
     reason = readopen(in.fd, st.st_size, bytes);
     if (!reason.empty()) return refuse(reason);
+    if (cancelled()) return refuse("was cancelled");
     const sMediaKind got = mediakind(bytes, sound ? MEDIA_SOUND : MEDIA_PICTURE);
     if (!got) return refuse(got.why);
+    if (cancelled()) return refuse("was cancelled");
 
     const std::string folder = sound ? soundsfolder() : imgsfolder();
     const char *prefix = sound ? "Sounds\\" : "Imgs\\";
@@ -191,12 +194,22 @@ int importoutsidemedia(const std::string &source, int sound, std::string &stored
     std::string temp = newtempfile("media", "." + fileext(name));
     if (temp.empty()) return refuse("cannot be copied: no temporary file can be made");
     reason = writeto(temp, bytes);
+    struct stat made;
+    if (reason.empty() && ::stat(temp.c_str(), &made) != 0) reason = errnotext("cannot be copied");
     if (!reason.empty()) {
         pf_removefile(temp.c_str());
         return refuse(reason);
     }
     std::string result = putmediafile(temp, home, name, reason, 1, unsigned(st.st_mode & 0777));
     if (result.empty()) return refuse("cannot be copied into the library: " + reason);
+    if (cancelled()) {
+        // The copy is moved in whole: the file stored is the one made here unless the folder held
+        // the same bytes already, which stay for the cards that name them.
+        struct stat now;
+        if (::stat(result.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+            pf_removefile(result.c_str());
+        return refuse("was cancelled");
+    }
     stored = prefix + afterlast(result, '/');
     copied = 1;
     return 1;

@@ -3,6 +3,7 @@
 // ("Imgs\cat.jpg") that survives a save, a backup and a move to another computer.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 // The kinds of file a card can show or play, by extension (letter case ignored).
@@ -25,9 +26,12 @@ std::string medianame(const std::string &path);
 // The copy gets the user's usual permissions, never wider ones than its source. A file that lies
 // in the media folder already under a plain name of its kind is used as it is. 1 with the card's
 // name ("Imgs\cat.png") in stored and copied set when a file was copied; 0 with why (without the
-// name). Any thread may call it.
+// name). Any thread may call it. With cancel given, it stops once *cancel is set (looked at
+// between its steps, the last time once the file is stored: the reading of a large picture is not
+// broken off) and leaves the folder as it was, a file it stored removed again: 0 with why "was
+// cancelled".
 int importoutsidemedia(const std::string &source, int sound, std::string &stored, int &copied,
-                       std::string &why, bool followlinks = false);
+                       std::string &why, bool followlinks = false, const std::atomic<bool> *cancel = nullptr);
 
 // A media name of a card side read from a word list, as the card is to keep it: a full path is
 // brought in by importoutsidemedia (copied 1 when that copied it) and named in its media folder;

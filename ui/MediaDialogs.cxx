@@ -13,6 +13,8 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 
+#include <atomic>
+
 namespace
 {
 
@@ -38,14 +40,14 @@ void insertchosen(int sound)
     std::string path;
     if (!choosemediafile || !choosemediafile(path, title, filter) || path.empty()) return;
     std::string error;
-    if (editor && !insertmediafile(editor, path, sound, error)) msgbox(error.c_str());
+    if (editor && !insertmediafile(editor, path, sound, error) && !error.empty()) msgbox(error.c_str());
 }
 
 // A file dropped into an editor is brought into the library as the menu commands bring it.
 void dropmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int sound)
 {
     std::string error;
-    if (!insertmediafile(editor, path, sound, error)) msgbox(error.c_str());
+    if (!insertmediafile(editor, path, sound, error) && !error.empty()) msgbox(error.c_str());
 }
 
 } // namespace
@@ -81,10 +83,15 @@ int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int so
     }
     std::string stored, why;
     int copied = 0, ok = 0;
-    // Reading and checking a file of up to the size limit takes a moment: the window keeps drawing.
+    // Reading and checking a file of up to the size limit takes a moment: the window keeps drawing,
+    // and the user may cancel it.
+    std::atomic<bool> cancel{false};
     runbusywork(
         sound ? "Checking the sound ..." : "Checking the picture ...",
-        [&] { ok = importoutsidemedia(path, sound, stored, copied, why, true); }, nullptr, editor->window());
+        [&] { ok = importoutsidemedia(path, sound, stored, copied, why, true, &cancel); }, nullptr,
+        editor->window(), &cancel);
+    // Cancelled: the user knows that nothing came in, and nothing did.
+    if (!ok && cancel.load()) return 0;
     if (!ok) {
         error = "\"" + afterlast(path, '/') + "\" " + why + "; nothing was inserted.";
         return 0;

@@ -20,7 +20,8 @@ void cbMInsertSound(Fl_Widget *w, void *data);
 extern int (*choosemediafile)(std::string &result, const char *title, const char *filter);
 
 // Copies path into the library and inserts it into editor as a picture (sound 0) or a sound, as
-// importoutsidemedia brings it in (files/MediaImport.h), while the window keeps drawing. 1 when
-// inserted; 0 with the reason in error (the file's name and why the card would not show or play it,
-// or why it cannot be copied; the commands show it in a message box).
+// importoutsidemedia brings it in (files/MediaImport.h), while the window keeps drawing and the
+// box that says so offers "Cancel". 1 when inserted; 0 with the reason in error (the file's name
+// and why the card would not show or play it, or why it cannot be copied; the commands show it in
+// a message box); 0 with error empty when the user cancelled: nothing was inserted or copied.
 int insertmediafile(Fl_Rich_Text_Single *editor, const std::string &path, int sound, std::string &error);

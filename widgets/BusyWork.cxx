@@ -42,6 +42,8 @@ sBusyBox &busybox()
         b.box.window->begin();
         b.cancel = new Fl_Button_Theme(230, 76, 75, 25, "Cancel");
         b.cancel->callback(cancelwork);
+        // Escape reaches the button before any handler of the program's that takes it.
+        b.cancel->shortcut(FL_Escape);
         b.cancel->hide();
         b.box.window->end();
         return b;
@@ -87,6 +89,8 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
     sProgressBox &box = busy.box;
     const bool nested = box.window->shown();
     std::atomic<bool> *outercancel = cancelflag;
+    // The widget the user works in gets the keys again once the box has gone.
+    Fl_Widget_Tracker before(Fl::focus());
     if (!nested) {
         box.status->copy_label(text.c_str());
         box.progress->value(0);
@@ -129,5 +133,8 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
     if (!nested) {
         cancelflag = outercancel;
         box.window->hide();
+        if (before.widget() && before.widget()->visible_r() &&
+            (!Fl::focus() || box.window->contains(Fl::focus())))
+            before.widget()->take_focus();
     }
 }

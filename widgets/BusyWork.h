@@ -35,7 +35,8 @@ void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar));
 // the progress bar while it runs. GUI thread only. over is the window the box is centred over
 // (null: the first shown window). With cancel given, the box has a "Cancel" button (Escape and the
 // close box do the same): it sets *cancel, which the work looks at to stop early, and the box says
-// "Cancelling ..." until the work has returned.
+// "Cancelling ..." until the work has returned. The widget that had the keyboard focus before has it
+// again once the box is gone.
 void runbusywork(const std::string &text, const std::function<void()> &work,
                  const std::function<int()> &percent = nullptr, Fl_Window *over = nullptr,
                  std::atomic<bool> *cancel = nullptr);

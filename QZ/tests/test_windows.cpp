@@ -14,6 +14,7 @@
 #include "richtext/Fl_Rich_Text_Single.h"
 
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "common/TraceLog.h"
 #include "files/Backup.h"
 #include "files/gui/BackupDialogs.h"
@@ -39,6 +40,7 @@
 #include "update/CrashHandler.h"
 #include "update/gui/UpdateCommands.h"
 #include "web/gui/InternetDialogUI.h"
+#include "widgets/BusyWork.h"
 #include "widgets/Fl_Button_Theme.h"
 #include "widgets/Fl_Img_Button.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
@@ -50,6 +52,7 @@
 #include "widgets/tests/MenuDriver.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Help_View.H>
 #include <FL/Fl_Input.H>
@@ -67,6 +70,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -865,6 +869,116 @@ TEST(Windows, InsertedPicturesReachTheCardUnderTheirNames)
     EXPECT_EQ(insertboxtext, "\"notes.png\" is no picture the program can show; nothing was inserted.");
     EXPECT_EQ(std::string(rtquestion->rtf()), before);
     EXPECT_FALSE(fs::exists(imgsfolder() + "notes.png"));
+}
+
+namespace
+{
+// The user's answer to the box of Insert's check, from a timeout of the window's loop: once the box
+// is up, Escape or a click on its "Cancel"; what the box said before and whether it offered it.
+struct sCheckCancel {
+    bool escape = false, pressed = false, offered = false;
+    std::string said;
+};
+sCheckCancel checkcancel;
+
+void cancelcheck(void *)
+{
+    Fl_Window *box = busyworkwindow();
+    if (!box || checkcancel.pressed) {
+        if (!checkcancel.pressed) Fl::repeat_timeout(0.005, cancelcheck);
+        return;
+    }
+    checkcancel.pressed = true;
+    for (int i = 0; i < box->children(); ++i)
+        if (auto *text = dynamic_cast<Fl_Box *>(box->child(i)))
+            if (text->label()) checkcancel.said = text->label();
+    Fl_Widget *cancel = childlabelled(box, "Cancel");
+    checkcancel.offered = cancel && cancel->visible() && Fl::focus() == cancel;
+    shot(box, checkcancel.escape ? "insertcheck_escape" : "insertcheck");
+    if (checkcancel.escape)
+        synth::key(box, FL_Escape);
+    else if (cancel)
+        press(cancel);
+}
+
+// Edit > insert image with the keys, as the user picks it while typing in a card: the card editor
+// keeps the focus.
+void insertimagebykeys()
+{
+    MenuDriver driver;
+    driver.schedule({MenuDriver::downto("insert image ..."), MenuDriver::press(FL_Enter)});
+    synth::key(mainui->winMain, 'e', FL_ALT, "e");
+}
+
+// The names and sizes of the files in a folder.
+std::map<std::string, uintmax_t> filesin(const std::string &folder)
+{
+    std::map<std::string, uintmax_t> files;
+    for (const auto &entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = entry.is_regular_file() ? entry.file_size() : 0;
+    return files;
+}
+} // namespace
+
+// The check of a large picture chosen in Edit > insert image can be cancelled with the box's
+// "Cancel" and with Escape: nothing is inserted, no file is left in the library's Imgs folder, no
+// message follows, and the keys typed next go into the card again. Not cancelled, the same picture
+// is inserted.
+TEST(Windows, CancellingTheCheckOfAnInsertedPictureLeavesNothing)
+{
+    Program p(1280, 1024);
+    ASSERT_TRUE(p.started);
+    closewelcomeat("German basics");
+    TempDir files;
+    // The most pixels a card shows: reading them takes the check a while.
+    const std::string heavy = mediabytes::hugejpeg(8192);
+    put(files / "heavy.jpg", heavy);
+    static std::string chosen;
+    chosen = files / "heavy.jpg";
+    auto saved = choosemediafile;
+    choosemediafile = [](std::string &path, const char *, const char *) {
+        path = chosen;
+        return 1;
+    };
+    makefolder(imgsfolder());
+    const auto imgs = filesin(imgsfolder());
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        press(rtquestion);
+        const std::string before = rtquestion->rtf(), shown = rtquestion->plaintext();
+        checkcancel = sCheckCancel();
+        checkcancel.escape = escape;
+        insertboxtext.clear();
+        Fl::add_timeout(0.005, cancelcheck);
+        Fl::add_timeout(0.05, answerinsertbox);
+        insertimagebykeys();
+        synth::settle();
+        Fl::remove_timeout(cancelcheck);
+        Fl::remove_timeout(answerinsertbox);
+        ASSERT_TRUE(checkcancel.pressed) << "the check was over before the user could cancel it";
+        EXPECT_EQ(checkcancel.said, "Checking the picture ...");
+        EXPECT_TRUE(checkcancel.offered) << "no focused Cancel in the box";
+        EXPECT_EQ(busyworkwindow(), nullptr);
+        EXPECT_EQ(insertboxtext, "") << "a message after the cancel";
+        EXPECT_EQ(std::string(rtquestion->rtf()), before);
+        EXPECT_EQ(filesin(imgsfolder()), imgs);
+        // The card takes the keys again.
+        synth::key(mainui->winMain, 'q', 0, "q");
+        const std::string typed = rtquestion->plaintext();
+        EXPECT_EQ(typed.size(), shown.size() + 1) << typed;
+        EXPECT_EQ(std::count(typed.begin(), typed.end(), 'q'),
+                  std::count(shown.begin(), shown.end(), 'q') + 1);
+        synth::key(mainui->winMain, FL_BackSpace);
+        EXPECT_EQ(rtquestion->plaintext(), shown);
+    }
+    // Let be, the check brings the picture in.
+    press(rtquestion);
+    insertimagebykeys();
+    synth::settle();
+    choosemediafile = saved;
+    EXPECT_NE(std::string(rtquestion->rtf()).find("{\\pict \\file \"Imgs\\heavy.jpg\"}"), std::string::npos)
+        << rtquestion->rtf();
+    EXPECT_EQ(readall(imgsfolder() + "heavy.jpg"), heavy);
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Progress.H>
 
 #include <atomic>
@@ -130,16 +131,22 @@ void user(void *)
 } // namespace
 
 // A cancellable work: the box's Cancel button, Escape and a space on the focused button each stop
-// it; the box says so until the work has returned, then goes. A work that cannot be cancelled shows
-// no button, and Escape leaves it running to its end.
+// it; the box says so until the work has returned, then goes, and the field the user typed in has
+// the keys again. Escape stops it also where the program takes Escape for itself (so that it never
+// closes the main window). A work that cannot be cancelled shows no button, and Escape leaves it
+// running to its end.
 TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
 {
     setupvistatheme();
     Fl_Double_Window main(200, 100, "main");
+    Fl_Input field(10, 10, 150, 25);
     main.end();
     synth::show(&main);
+    auto takeescape = [](int event) { return event == FL_SHORTCUT && Fl::event_key() == FL_Escape ? 1 : 0; };
+    Fl::add_handler(takeescape);
     for (CancelWay w : {CANCEL_CLICK, CANCEL_ESCAPE, CANCEL_SPACE}) {
         SCOPED_TRACE(int(w));
+        field.take_focus();
         way = w;
         cancelling.clear();
         acted = false;
@@ -163,7 +170,11 @@ TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
         EXPECT_EQ(cancelling, "Cancelling ...");
         EXPECT_EQ(busyworkwindow(), nullptr);
         EXPECT_EQ(Fl::modal(), nullptr);
+        field.value("");
+        synth::key(&main, 'k', 0, "k");
+        EXPECT_STREQ(field.value(), "k") << "the keys went elsewhere";
     }
+    Fl::remove_handler(takeescape);
     // Not cancellable: no button, and Escape changes nothing.
     way = CANCEL_ESCAPE;
     cancelling.clear();
