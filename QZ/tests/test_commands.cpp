@@ -428,6 +428,9 @@ TEST_F(LibraryCommands, AddDatabasesAndFolders)
 // from Database > Add: the letters typed next replace the name instead of adding to it.
 TEST_F(LibraryCommands, TheKeptNameIsSelectedSoTypingReplacesIt)
 {
+    // The server's focus is left out: when the menu's grab ends it may hand its focus to another
+    // window of the display, and the FocusOut would take the keys from the dialog's field.
+    synth::ignoreserverfocus();
     Fl_Tree_Item *root = thelibrary().root();
     Fl_Window *dialog = mainui->winAddDbFolder;
     Fl_Input_Theme *name = mainui->inAddName;
