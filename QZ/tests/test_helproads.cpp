@@ -187,12 +187,15 @@ void clickcard()
 }
 
 // The pointer onto the first card's progress bar: the card tooltip comes up. (The list draws its
-// cells' bars itself and passes them no crossing of its own, so the bar is told.)
+// cells' bars itself and passes them no crossing of its own, so the bar is told.) The server's
+// pointer goes there too: an event of the server (the tip's window mapped under its pointer, say)
+// tells where it is, and the tip goes when that is off the list.
 void pointattooltip()
 {
     Fl_List_Single *list = cardlistwidget();
     Fl_Widget *bar = list->cell(1, list->rowat(0))->widget();
     ASSERT_NE(bar, nullptr);
+    synth::warppointer(mainui->winMain, bar->x() + 5, bar->y() + bar->h() / 2);
     synth::at(mainui->winMain, bar->x() + 5, bar->y() + bar->h() / 2);
     bar->handle(FL_ENTER);
     EXPECT_TRUE(waitfor([] { return tipinfo()->visible() != 0; })) << "no card tooltip";
