@@ -35,6 +35,9 @@ const sProgramKey programkeys[] = {
                                  "card list"},
     {FL_CTRL,           "click", "adds a card to the selection of the card list, or takes it out"},
     {FL_CTRL,           nullptr, "held while cards are dropped on a database: copies them there"},
+    {FL_SHIFT,          nullptr, "held in a session: the countdown holds still"},
+    {FL_CTRL,           nullptr, "held in a session: the countdown holds still"},
+    {FL_ALT,            nullptr, "held in a session: the countdown holds still"},
 };
 // clang-format on
 const int programkeycount = int(sizeof programkeys / sizeof programkeys[0]);
@@ -122,5 +125,29 @@ sHelpNames helpnames()
         names.mustkeys["Session View.htm"].push_back(keyname(key));
     for (int i = 0; i < wordlistessentialcount; ++i)
         names.musttexts["Import.htm"].push_back(wordlistessentials[i]);
+    // What a learner has to find to use a session and an export without guessing: the run over
+    // every due database, how the countdown is switched on and given its length, what each choice
+    // of a database export keeps and the ending each format gives, how comments cut a line and
+    // what a file in another encoding gets.
+    static const struct {
+        const char *page, *text;
+    } musttell[] = {
+        {"Repetition.htm", "Session > Repeat all"},
+        {"Session View.htm", "To switch it on, click the clock"},
+        {"Session View.htm", "press the number"},
+        {"Session View.htm", "drag sideways"},
+        {"Session View.htm", "from 2 to 120 seconds"},
+        {"Export.htm", "keep statistics information"},
+        {"Export.htm", "keep item statistics"},
+        {"Export.htm", "compression"},
+        {"Export.htm", "include associated media files"},
+        {"Export.htm", ".qv for a database file"},
+        {"Export.htm", ".qva for an archive"},
+        {"Export.htm", "the file itself stays behind"},
+        {"Import.htm", "cuts every line at the first place where the mark"},
+        {"Import.htm", "UTF-16"},
+    };
+    for (const auto &m : musttell)
+        names.musttexts[m.page].push_back(m.text);
     return names;
 }
