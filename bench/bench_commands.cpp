@@ -1,6 +1,6 @@
 // Library commands on a library of 100,000 cards: the search of a table of words, rare and common,
-// Latin and Cyrillic, reported by its slowest word, and the removal of 50,000 selected cards from
-// one database in one pass, with the search results listing some of them.
+// Latin, Cyrillic and characters beyond U+FFFF, reported by its slowest word, and the removal of
+// 50,000 selected cards from one database in one pass, with the search results listing some of them.
 #include "cardgen.h"
 #include "libgen.h"
 
@@ -25,8 +25,9 @@ namespace
 
 // Words of the generated library's languages, common ones (in many cards, or made of letters that
 // every card holds) and rare or absent ones.
-const char *const WORDS[] = {"montagne", "дом",     "e",  "house", "the",     "mountain",   "Schlüssel",
-                             "язык",     "человек", "水", "zzqx",  "ребёнок", "to forgive", "a"};
+const char *const WORDS[] = {"montagne",   "дом",  "e",       "house", "the",  "mountain",
+                             "Schlüssel",  "язык", "человек", "水",    "zzqx", "ребёнок",
+                             "to forgive", "a",    "😀",       "x𠀋"};
 
 void BM_SearchSlowestWord(benchmark::State &state)
 {

@@ -26,8 +26,8 @@ extern const int wordlistessentialcount;
 extern const char *const wordlistlayoutnames[3];
 
 // The CSV separator of the import dialog's "separator" text: "<TAB>" is TAB, an empty text ',',
-// any other text its first character.
-char csvimportseparator(const std::string &text);
+// any other text its first character, all its bytes (a byte that begins no UTF-8 character alone).
+std::string csvimportseparator(const std::string &text);
 // The CSV delimiter of the export dialog's "delimiter" text: one character is that character,
 // "<tab>" is TAB, anything else (the empty text included) ','.
 char csvexportdelimiter(const std::string &text);

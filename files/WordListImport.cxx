@@ -358,26 +358,56 @@ void stripcomment(std::string &line, const std::string &marker)
 
 // ---- The source ------------------------------------------------------------------------------
 
+namespace
+{
+// How much of a file's start tells UTF-16 without a byte-order mark.
+const size_t HEAD = 64;
+
+// The encoding a file's first bytes show, when it is one the readers do not take: its name and
+// what shows it. Empty for UTF-8 (and for ASCII, which is UTF-8 too).
+std::string otherencoding(const std::string &head)
+{
+    auto starts = [&](const char *mark, size_t n) { return head.compare(0, n, mark, n) == 0; };
+    const char *const MARKED = " (it begins with that encoding's byte-order mark)";
+    if (starts("\x00\x00\xFE\xFF", 4)) return std::string("UTF-32 big-endian") + MARKED;
+    if (starts("\xFF\xFE\x00\x00", 4)) return std::string("UTF-32 little-endian") + MARKED;
+    if (starts("\xFE\xFF", 2)) return std::string("UTF-16 big-endian") + MARKED;
+    if (starts("\xFF\xFE", 2)) return std::string("UTF-16 little-endian") + MARKED;
+    // Text of Latin letters in UTF-16 has a zero byte beside every letter; UTF-8 text has none.
+    const size_t n = head.size() & ~size_t(1);
+    bool evenzero = n > 0, oddzero = n > 0, evenset = false, oddset = false;
+    for (size_t i = 0; i < n; ++i) {
+        const bool zero = head[i] == '\0';
+        bool &allzero = i % 2 ? oddzero : evenzero;
+        bool &someset = i % 2 ? oddset : evenset;
+        allzero = allzero && zero;
+        someset = someset || !zero;
+    }
+    const char *const UNMARKED = " (every second byte of it is zero)";
+    if (oddzero && evenset) return std::string("UTF-16 little-endian") + UNMARKED;
+    if (evenzero && oddset) return std::string("UTF-16 big-endian") + UNMARKED;
+    return std::string();
+}
+} // namespace
+
 CWordListSource::CWordListSource(FILE *f) : file(f)
 {
-    // A byte-order mark is no part of the first side; other bytes are put back in order.
-    int a = rawget();
-    if (a == 0xEF) {
-        int b = rawget();
-        if (b == 0xBB) {
-            int c = rawget();
-            if (c == 0xBF) return;
-            rawunget(c);
-        }
-        rawunget(b);
-    }
-    rawunget(a);
+    for (int c; head.size() < HEAD && (c = getc_unlocked(file)) != EOF;)
+        head += char(c);
+    const std::string encoding = otherencoding(head);
+    if (!encoding.empty())
+        refused = "the file is in " + encoding +
+                  ", but word lists are read as UTF-8 only: save the file as "
+                  "UTF-8 text and import it again";
+    // A byte-order mark is no part of the first side.
+    if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) headat = 3;
     ateof = false;
 }
 
 int CWordListSource::rawget()
 {
     if (nback > 0) return back[--nback];
+    if (headat < head.size()) return static_cast<unsigned char>(head[headat++]);
     int c = getc_unlocked(file);
     if (c == EOF) ateof = true;
     return c;
@@ -425,6 +455,10 @@ int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::str
                    std::string &error, ListMedia *media)
 {
     CWordListSource in(file);
+    if (!in.refusal().empty()) {
+        error = in.refusal();
+        return 0;
+    }
     const std::string prefix = importsideprefix();
     const sSides sides{prefix, media};
     const size_t before = db->items.size();
@@ -481,8 +515,31 @@ int readquoted(CWordListSource &in, std::string &value)
     }
 }
 
-int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
-                  int &quoteline, ListMedia *media, std::vector<std::string> *notes)
+namespace
+{
+// True when the character c that was just read and the bytes after it are the separator, which
+// they then were read as; otherwise every byte after c is put back.
+bool atseparator(CWordListSource &in, int c, const std::string &separator)
+{
+    if (c == EOF || separator.empty() || c != static_cast<unsigned char>(separator[0])) return false;
+    int read[4];
+    size_t n = 0;
+    for (size_t k = 1; k < separator.size() && k < 4; ++k) {
+        const int next = in.get();
+        read[n++] = next;
+        if (next != static_cast<unsigned char>(separator[k])) {
+            while (n > 0)
+                in.unget(read[--n]);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator, int swap,
+                  const std::string &prefix, int &quoteline, ListMedia *media,
+                  std::vector<std::string> *notes)
 {
     // Only the first two fields are kept; the buffers are reused from record to record.
     thread_local std::string kept[2], field, quoted;
@@ -535,8 +592,11 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
             // for the next read.
             for (;;) {
                 int skip = in.get();
-                if (skip == separator) quotedlast = false;
-                if (skip == EOF || skip == separator) break;
+                if (skip == EOF) break;
+                if (atseparator(in, skip, separator)) {
+                    quotedlast = false;
+                    break;
+                }
                 if (skip == '\n') {
                     in.unget(skip);
                     break;
@@ -544,7 +604,7 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
             }
             continue;
         }
-        if (c == separator) {
+        if (atseparator(in, c, separator)) {
             trimfield(field);
             take(field);
             continue;
@@ -568,10 +628,14 @@ int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, co
     return 1;
 }
 
-int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error, ListMedia *media,
-                  std::vector<std::string> *notes)
+int importcsvfile(FILE *file, CDbTree *db, int swap, const std::string &separator, std::string &error,
+                  ListMedia *media, std::vector<std::string> *notes)
 {
     CWordListSource in(file);
+    if (!in.refusal().empty()) {
+        error = in.refusal();
+        return 0;
+    }
     const std::string prefix = importsideprefix();
     const size_t before = db->items.size();
     const size_t noted = notes ? notes->size() : 0;
@@ -591,7 +655,7 @@ int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string
         if (!read) {
             error = "line " + std::to_string(line) +
                     " holds only one field: a record is a question and an answer separated by " +
-                    (separator == '\t' ? std::string("a TAB") : "'" + std::string(1, separator) + "'");
+                    (separator == "\t" ? std::string("a TAB") : "'" + separator + "'");
             return 0;
         }
     }

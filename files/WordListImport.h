@@ -9,10 +9,11 @@
 //     if (!importcsv(path, db, 0, ",", error)) ...;
 //
 // Lines are read whole however long they are, CR LF counts as one line end everywhere (inside
-// quoted CSV fields too) and a leading UTF-8 byte-order mark is skipped. An import adds every card
-// of the file or none: a corrupt line takes back the cards read before it, and the error names the
-// line and what is wrong with it. No reader holds more than the current line or record, except
-// layout 2, which pairs its lines after reading them all.
+// quoted CSV fields too) and a leading UTF-8 byte-order mark is skipped. A file in UTF-16 or UTF-32
+// is refused before anything is read from it, with an error that names its encoding. An import adds every
+// card of the file or none: a corrupt line takes back the cards read before it, and the error names the line
+// and what is wrong with it. No reader holds more than the current line or record, except layout 2, which
+// pairs its lines after reading them all.
 #pragma once
 
 #include <cstdio>
@@ -50,6 +51,10 @@ class CWordListSource
 {
   public:
     explicit CWordListSource(FILE *file);
+    // The reason a file in another encoding than UTF-8 is not read, naming the encoding: a
+    // UTF-16 or UTF-32 byte-order mark, or UTF-16 without one (every second byte of its start
+    // zero). Empty for a file the readers take.
+    const std::string &refusal() const { return refused; }
     // The next character (CR LF as one LF), or EOF; sets eof() when the end is reached.
     int get();
     // Puts back the character that get() returned last.
@@ -67,7 +72,10 @@ class CWordListSource
     void rawunget(int c);
 
     FILE *file;
-    int back[4]; // characters put back, the next one last
+    std::string head; // the first bytes, read to tell the encoding; then read from here
+    size_t headat = 0;
+    std::string refused;
+    int back[8]; // characters put back, the next one last
     int nback = 0;
     bool ateof = false;
     int lines = 1;
@@ -83,22 +91,23 @@ int importtext(const std::string &path, CDbTree *db, int layout, int swap, const
 int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::string &marker, int skipempty,
                    std::string &error, ListMedia *media = nullptr);
 
-// Reads a CSV word list; the separator comes from the import dialog's text (csvimportseparator).
-// Lines that hold nothing but blanks between records are skipped. 1 when the file was read to its
-// end; 0 with nothing added when it cannot be opened, a record has fewer than two fields or a quote
-// never closes, with error saying which line. media as for importtext.
-// With notes, every record that is no plain two-field record is named there with its first line:
-// a quote inside a field that does not begin with one (kept as a character of the field), a quoted
-// field that runs over line ends, more than two fields.
+// Reads a CSV word list; the separator comes from the import dialog's text (csvimportseparator),
+// one character of one to four bytes. Lines that hold nothing but blanks between records are skipped. 1 when
+// the file was read to its end; 0 with nothing added when it cannot be opened, a record has fewer than two
+// fields or a quote never closes, with error saying which line. media as for importtext. With notes, every
+// record that is no plain two-field record is named there with its first line: a quote inside a field that
+// does not begin with one (kept as a character of the field), a quoted field that runs over line ends, more
+// than two fields.
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
               std::string &error, ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
-int importcsvfile(FILE *file, CDbTree *db, int swap, char separator, std::string &error,
+int importcsvfile(FILE *file, CDbTree *db, int swap, const std::string &separator, std::string &error,
                   ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
 // One record: 1 when a card was added, or nothing but a blank line or the end of the file was
 // left; 0 for a record of fewer than two fields; -1 for a quote that never closes, with the line
 // it opens on in quoteline.
-int importcsvline(CWordListSource &in, CDbTree *db, char separator, int swap, const std::string &prefix,
-                  int &quoteline, ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
+int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator, int swap,
+                  const std::string &prefix, int &quoteline, ListMedia *media = nullptr,
+                  std::vector<std::string> *notes = nullptr);
 // The value of a quoted field, read from just after its opening quote: "" stands for one quote, a
 // line end becomes "//". 1 when the closing quote was read; 0 when the file ended first (the value
 // then holds the rest of the file).

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string error;
     FILE *f = bytes.empty() ? tmpfile() : fmemopen(&bytes[0], bytes.size(), "rb");
     if (!f) return 0;
-    importcsvfile(f, &db, (data[0] >> 2) & 1, separator, error);
+    importcsvfile(f, &db, (data[0] >> 2) & 1, std::string(1, separator), error);
     fclose(f);
     for (const sItem *card : db.items) {
         char *buffer = nullptr;
@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fclose(out);
         FILE *in = fmemopen(buffer, length, "rb");
         CDbTree back;
-        if (importcsvfile(in, &back, 0, separator, error) != 1 || back.count() != 1) std::abort();
+        if (importcsvfile(in, &back, 0, std::string(1, separator), error) != 1 || back.count() != 1)
+            std::abort();
         fclose(in);
         free(buffer);
     }

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(t.text == end);
             return 0;
         case ListCodeToken::Glyph: {
-            check(t.length >= 1 && t.length <= 3 && t.text + t.length <= end);
+            check(t.length >= 1 && t.length <= 4 && t.text + t.length <= end);
             const unsigned char lead = static_cast<unsigned char>(*t.text);
             if (t.length == 1)
                 check(lead < 0x80 && lead != '@');

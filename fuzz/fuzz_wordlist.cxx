@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fclose(out);
         FILE *in = fmemopen(buffer, length, "rb");
         CDbTree back;
-        if (importcsvfile(in, &back, 0, ',', error) != 1 || back.count() != 1) std::abort();
+        if (importcsvfile(in, &back, 0, ",", error) != 1 || back.count() != 1) std::abort();
         fclose(in);
         free(buffer);
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "xml/XmlBlockPool.h"
 #include "xml/XmlFlat.h"
@@ -51,11 +52,13 @@ size_t cutandmark(char *text, size_t len, unsigned maxlen)
 // braces and backslashes included), from a character code with that number, or from the
 // separator, the markers and the mark (" /@imgrsnd\"."): so when a byte outside those is in the
 // card text neither as itself nor as its number in decimal, the list text lacks it. Most sides of a
-// large library fail that test for the rarest such byte of a word, and two scans for it cost far
+// large library fail that test for the rarest such byte of a word, and a few scans for it cost far
 // less than the conversion.
 struct AbsentByteProbe {
     char byte = 0;
-    std::string number; // empty: the word has no usable byte, nothing is excluded
+    // The decimal forms of the character code; empty: the word has no usable byte, nothing is
+    // excluded.
+    std::vector<std::string> numbers;
 
     AbsentByteProbe() {}
     explicit AbsentByteProbe(const std::string &word)
@@ -74,13 +77,23 @@ struct AbsentByteProbe {
                 byte = c;
             }
         }
-        if (best >= 0) number = std::to_string(unsigned(static_cast<unsigned char>(byte)));
+        if (best >= 0) numbers.assign(1, std::to_string(unsigned(static_cast<unsigned char>(byte))));
         widechar(word);
+    }
+
+    // Adds the forms a code may be written in: its number, and for codes from 32768 on the
+    // stored negative form without its minus (which leading zeros or blanks leave in place).
+    void addcode(unsigned long code)
+    {
+        numbers.push_back(std::to_string(code));
+        if (code >= 32768) numbers.push_back(std::to_string(code - 32768));
     }
 
     // A character outside ASCII reaches the list text whole, from the card text's own bytes (its
     // last byte among them) or from a character code: its number, or for codes from 32768 on the
-    // stored negative form. Words of other scripts are told apart by it far better than by a byte.
+    // stored negative form. A character beyond U+FFFF also comes from its two UTF-16 halves, whose
+    // second half is then written right there. Words of other scripts are told apart by it far
+    // better than by a byte.
     void widechar(const std::string &word)
     {
         for (size_t i = 0; i < word.size();) {
@@ -105,8 +118,9 @@ struct AbsentByteProbe {
             // digits come only after a second sign: neither is ever proof.
             if (code >= 0x80 && code <= 0x10FFFF && code != 0xFFFD && code != 32768) {
                 byte = word[i + len - 1];
-                number = std::to_string(code);
-                negative = code >= 32768 ? std::to_string(code - 32768) : std::string();
+                numbers.clear();
+                addcode(code);
+                if (code > 0xFFFF) addcode(0xDC00 + ((code - 0x10000) & 0x3FF));
                 return;
             }
             i += len;
@@ -116,12 +130,11 @@ struct AbsentByteProbe {
     // True when text cannot give a list text that holds the word.
     bool excludes(std::string_view text) const
     {
-        if (number.empty() || memchr(text.data(), byte, text.size())) return false;
-        return text.find(number) == std::string::npos &&
-               (negative.empty() || text.find(negative) == std::string::npos);
+        if (numbers.empty() || memchr(text.data(), byte, text.size())) return false;
+        for (const std::string &number : numbers)
+            if (text.find(number) != std::string_view::npos) return false;
+        return true;
     }
-
-    std::string negative; // the stored form of a code from 32768 on, without its minus
 };
 
 } // namespace

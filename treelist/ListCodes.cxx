@@ -32,7 +32,7 @@ int ListCodeReader::utf8length(unsigned char c)
 int ListCodeReader::validchar(const char *s, int length)
 {
     const unsigned char *u = reinterpret_cast<const unsigned char *>(s);
-    if (length != 2 && length != 3) return 0;
+    if (length < 2 || length > 4) return 0;
     // Checking each byte before the next is read stops at the terminating zero, which is no
     // continuation byte.
     for (int i = 1; i < length; i++)
@@ -41,9 +41,12 @@ int ListCodeReader::validchar(const char *s, int length)
     if (length == 2) {
         cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
         if (cp < 0x80) return 0;
-    } else {
+    } else if (length == 3) {
         cp = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
         if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    } else {
+        cp = ((u[0] & 0x07u) << 18) | ((u[1] & 0x3Fu) << 12) | ((u[2] & 0x3Fu) << 6) | (u[3] & 0x3Fu);
+        if (cp < 0x10000 || cp > 0x10FFFF) return 0;
     }
     return length;
 }

@@ -6,11 +6,12 @@
 // tokens; keeping the reading apart lets it be checked byte for byte without a display.
 //
 // The reader never looks past the terminating zero byte: a multi-byte character cut off by the end of
-// the text, a stray continuation byte or a longer sequence comes back as one invalid byte at a time.
+// the text, a stray continuation byte or a sequence longer than four bytes comes back as one invalid
+// byte at a time. A character beyond U+FFFF is one glyph, as the editors draw it.
 struct ListCodeToken {
     enum Kind {
         End,      // the zero byte
-        Glyph,    // one character: text/length hold its bytes (1 to 3 of them)
+        Glyph,    // one character: text/length hold its bytes (1 to 4 of them)
         Invalid,  // one byte that is not part of a valid character; shown as '?'
         At,       // "@@": one at sign
         Fill,     // "@B" n: fill the whole box with colour n
@@ -42,8 +43,8 @@ class ListCodeReader
 
     // Length of the UTF-8 sequence that a lead byte announces: 1 to 6, or 0 for a continuation byte.
     static int utf8length(unsigned char lead);
-    // Length of the valid 2- or 3-byte character at s, 0 when there is none (cut off, bad continuation,
-    // overlong form or a surrogate half); never reads past a zero byte.
+    // Length of the valid 2-, 3- or 4-byte character at s, 0 when there is none (cut off, bad
+    // continuation, overlong form, a surrogate half or beyond U+10FFFF); never reads past a zero byte.
     static int validchar(const char *s, int length);
 
   private:

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 
 namespace
@@ -57,12 +58,16 @@ int CXmlFileReader::readfile(const std::string &path)
     bool ok = block != nullptr;
     CXmlCheckReader check(uint64_t(n > 0 ? n : 0));
     int failed = 0;
+    bool endedearly = false;
     for (int64_t at = 0; ok && at < n;) {
         const size_t piece = size_t(std::min<int64_t>(n - at, kPiece));
         errno = 0;
         ok = std::fread(block + at, 1, piece, f) == piece && !std::ferror(f);
         if (ok) check.feed(block + at, piece);
         if (!ok) failed = errno;
+        // A read that ends early without an error: the file held fewer bytes than its size said
+        // (a file of /sys tells 4096 for a few bytes).
+        if (!ok && !std::ferror(f)) endedearly = true;
         at += int64_t(piece);
     }
     // The end where the size said: a read past it that fails is a file the system could not read
@@ -76,7 +81,10 @@ int CXmlFileReader::readfile(const std::string &path)
         }
     }
     file.close();
-    if (!ok && failed) refusal_ = pf_errortext(failed);
+    if (!ok && endedearly)
+        refusal_ = "the file ended before its stated size of " + std::to_string(n) + " bytes";
+    else if (!ok && failed)
+        refusal_ = pf_errortext(failed);
     if (ok) check_ = check.finish(block);
     if (!ok) {
         if (counted) counted->drop();

@@ -238,7 +238,7 @@ TEST(WordListImport, EmptySideClosings)
     fclose(f);
     std::string csv = "a,\n";
     f = fmemopen(&csv[0], csv.size(), "rb");
-    importcsvfile(f, &db, 0, ',', error);
+    importcsvfile(f, &db, 0, ",", error);
     fclose(f);
     ASSERT_EQ(db.count(), 2);
     const std::string prefix = sideprefix(20);
@@ -308,12 +308,128 @@ TEST(WordListImport, SwapGivesFirstSideAsAnswer)
 
 TEST(WordListImport, Separators)
 {
-    EXPECT_EQ(csvimportseparator("<TAB>"), '\t');
-    EXPECT_EQ(csvimportseparator("<tab>"), '<');
-    EXPECT_EQ(csvimportseparator(""), ',');
-    EXPECT_EQ(csvimportseparator(";x"), ';');
+    EXPECT_EQ(csvimportseparator("<TAB>"), "\t");
+    EXPECT_EQ(csvimportseparator("<tab>"), "<");
+    EXPECT_EQ(csvimportseparator(""), ",");
+    EXPECT_EQ(csvimportseparator(";x"), ";");
+    // The first character whole, however many bytes it has; a byte that begins none alone.
+    EXPECT_EQ(csvimportseparator("\xC2\xA7x"), "\xC2\xA7");
+    EXPECT_EQ(csvimportseparator("\xEF\xBC\x9B"), "\xEF\xBC\x9B");
+    EXPECT_EQ(csvimportseparator("\xF0\x9F\x98\x80;"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(csvimportseparator("\xF0\x9F\x98"), "\xF0");
+    EXPECT_EQ(csvimportseparator("\xA7x"), "\xA7");
     EXPECT_EQ(readwords("a\tb,c\n", 3, "", 0, 0, "<TAB>").cards, (Pairs{{"a", "b,c"}}));
     EXPECT_EQ(readwords("a;\"b;c\"\n", 3, "", 0, 0, ";").cards, (Pairs{{"a", "b;c"}}));
+}
+
+// UTF-16 of ASCII text, little- or big-endian.
+std::string utf16(const std::string &ascii, bool little)
+{
+    std::string out;
+    for (char c : ascii)
+        out += little ? std::string(1, c) + '\0' : '\0' + std::string(1, c);
+    return out;
+}
+
+// CSV files as other programs write them: separators beyond ASCII, other encodings, old line ends.
+TEST(WordListImport, CsvSeparatorsAndEncodings)
+{
+    const std::string SECTION = "\xC2\xA7", FULLSEMI = "\xEF\xBC\x9B", SMILE = "\xF0\x9F\x98\x80";
+    const std::string LEARN = "\xE5\xAD\xA6", DEGREE = "\xC2\xB0";
+    const std::string UTF16LE = "the file is in UTF-16 little-endian (it begins with that encoding's "
+                                "byte-order mark), but word lists are read as UTF-8 only: save the file "
+                                "as UTF-8 text and import it again";
+    auto refusal = [](const std::string &encoding) {
+        return "the file is in " + encoding +
+               ", but word lists are read as UTF-8 only: save the file as UTF-8 text and import it again";
+    };
+    const std::string MARKED = " (it begins with that encoding's byte-order mark)";
+    const std::string TABBED = "Haus\thouse\r\nBaum\ttree\r\n";
+    const struct {
+        const char *name;
+        std::string septext, bytes;
+        int ok;
+        Pairs cards;
+        std::string error;
+    } cases[] = {
+        {"comma", ",", "Haus,house\nBaum,tree\n", 1, {{"Haus", "house"}, {"Baum", "tree"}}, ""},
+        {"tab", "<TAB>", TABBED, 1, {{"Haus", "house"}, {"Baum", "tree"}}, ""},
+        {"two bytes", SECTION, "Haus" + SECTION + "house\n", 1, {{"Haus", "house"}}, ""},
+        {"three bytes", FULLSEMI, LEARN + FULLSEMI + "study\n", 1, {{LEARN, "study"}}, ""},
+        {"four bytes", SMILE, "Haus" + SMILE + "house\n", 1, {{"Haus", "house"}}, ""},
+        // a character that shares the separator's first byte stays in the field
+        {"same first byte",
+         SECTION,
+         "Grad" + DEGREE + SECTION + "degree\n",
+         1,
+         {{"Grad" + DEGREE, "degree"}},
+         ""},
+        {"after a quoted field",
+         SECTION,
+         "\"a" + SECTION + "b\"" + SECTION + "c\n",
+         1,
+         {{"a" + SECTION + "b", "c"}},
+         ""},
+        {"cut off before a line end",
+         SMILE,
+         "a\xF0\x9F\nb" + SMILE + "c\n",
+         0,
+         {},
+         "line 1 holds only one field: a record is a question and an answer separated by '" + SMILE + "'"},
+        {"one field",
+         SECTION,
+         "Haus\n",
+         0,
+         {},
+         "line 1 holds only one field: a record is a question and an answer separated by '" + SECTION + "'"},
+        {"UTF-16 little-endian", "<TAB>", "\xFF\xFE" + utf16(TABBED, true), 0, {}, UTF16LE},
+        {"UTF-16 big-endian",
+         "<TAB>",
+         "\xFE\xFF" + utf16(TABBED, false),
+         0,
+         {},
+         refusal("UTF-16 big-endian" + MARKED)},
+        {"UTF-16 without a mark",
+         ",",
+         utf16("Haus,house\r\n", true),
+         0,
+         {},
+         refusal("UTF-16 little-endian (every second byte of it is zero)")},
+        {"UTF-16 big-endian without a mark",
+         ",",
+         utf16("Haus,house\r\n", false),
+         0,
+         {},
+         refusal("UTF-16 big-endian (every second byte of it is zero)")},
+        {"UTF-32",
+         ",",
+         std::string("\xFF\xFE\0\0", 4) + "H" + std::string(3, '\0'),
+         0,
+         {},
+         refusal("UTF-32 little-endian" + MARKED)},
+        {"UTF-32 big-endian",
+         ",",
+         std::string("\0\0\xFE\xFF", 4) + std::string(3, '\0') + "H",
+         0,
+         {},
+         refusal("UTF-32 big-endian" + MARKED)},
+        // a CR alone is no line end: the file is one record of three fields
+        {"CR line ends", ",", "Haus,house\rBaum,tree\r", 1, {{"Haus", "house\rBaum"}}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadResult r = readwords(c.bytes, 3, "", 0, 0, c.septext);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.cards, c.cards);
+        EXPECT_EQ(r.error, c.error);
+    }
+    // The text layouts refuse such a file the same way.
+    for (int layout : {0, 1, 2}) {
+        ReadResult r = readwords("\xFF\xFE" + utf16(TABBED, true), layout);
+        EXPECT_EQ(r.ok, 0) << layout;
+        EXPECT_EQ(r.cards, NONE) << layout;
+        EXPECT_EQ(r.error, UTF16LE) << layout;
+    }
 }
 
 TEST(WordListImport, AppendsBehindPresentCards)
@@ -389,7 +505,7 @@ TEST(WordListImport, ControlCharactersXmlCannotHoldAreDropped)
         std::string copy = c.bytes, error;
         FILE *f = fmemopen(&copy[0], copy.size(), "rb");
         ASSERT_NE(f, nullptr);
-        const int ok = c.format == 3 ? importcsvfile(f, &db, 0, ',', error)
+        const int ok = c.format == 3 ? importcsvfile(f, &db, 0, ",", error)
                                      : importtextfile(f, &db, c.format, 0, "", 0, error);
         fclose(f);
         ASSERT_EQ(ok, 1) << error;

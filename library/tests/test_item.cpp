@@ -234,6 +234,20 @@ TEST(Item, SearchResultsOfTrickyCards)
         {"\\u0?", "", "\xE8\x80\x80", 1},
         {"x\\u233", "", "x\xC3\xA9", 1},
         {"caf\xC3\xA9", "", "caf\xC3\xA9", 1},
+        // a character beyond U+FFFF, stored as its two halves: alone, beside ASCII, in a bold
+        // group, with positive numbers, after a lone half; halves apart are no character
+        {"\\u-22589?\\u-24064?", "", "\xF0\x9F\x98\x80", 1},
+        {"Haus \\u-22589?\\u-24064?", "", "Haus \xF0\x9F\x98\x80", 1},
+        {"x\\u-22589?\\u-24064?", "", "x\xF0\x9F\x98\x80", 1},
+        {"", "{\\b \\u-22592?\\u-23563?}", "\xF0\xA0\x80\x8B", 1},
+        {"\\u55357?\\u56832?", "", "\xF0\x9F\x98\x80", 1},
+        {"\\u-22589?\\u-22589?\\u-24064?", "", "?\xF0\x9F\x98\x80", 1},
+        {"\\u-22589?x", "", "?x", 1},
+        {"\\u-22589?x", "", "\xF0\x9F\x98\x80", 0},
+        {"\\u-22589?{\\b \\u-24064?}", "", "\xF0\x9F\x98\x80", 0},
+        {"\\u-22589?{\\b \\u-24064?}", "", "??", 1},
+        {"\\u-22589?\\u-24065?", "", "\xF0\x9F\x98\x80", 0},
+        {"\\u128512?", "", "\xF0\x9F\x98\x80", 1},
         // codes below 128 are plain letters, also with leading zeros; a negative number is not
         {"\\u72?\\u105?", "", "Hi", 1},
         {"\\u083?chl\\u252?ssel", "", "Schl\xC3\xBCssel", 1},
@@ -387,7 +401,16 @@ TEST(Item, SearchAgreesWithTheListTextsOfGeneratedCards)
                                          "\\u55296?",
                                          "\xEF\xBF\xBD",
                                          "1076",
-                                         "11264"};
+                                         "11264",
+                                         "\\u-22589?",
+                                         "\\u-24064?",
+                                         "\\u55357?",
+                                         "\\u56832?",
+                                         "\\u128512?",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xF0\x9F",
+                                         "\x98\x80",
+                                         "24064"};
     const size_t npieces = sizeof PIECES / sizeof *PIECES;
     const char LETTERS[] = "SHQxb7.@r /iks\"";
     std::mt19937 rng(11);

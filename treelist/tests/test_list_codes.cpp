@@ -107,11 +107,16 @@ TEST(ListCodes, ReadsCodesAndText)
 TEST(ListCodes, ReadsUtf8WholeAndBadBytesOneByOne)
 {
     const Case cases[] = {
-        {"\xC3\xA9", "<\xC3\xA9>"},           // two bytes
-        {"\xE2\x82\xAC!", "<\xE2\x82\xAC>!"}, // three bytes
-        {"\xF0\x9F\x98\x80", "????"},         // four-byte characters are not drawn whole
-        {"\x80", "?"},                        // lone continuation byte
-        {"a\xC3", "a?"},                      // cut off by the end of the text
+        {"\xC3\xA9", "<\xC3\xA9>"},                 // two bytes
+        {"\xE2\x82\xAC!", "<\xE2\x82\xAC>!"},       // three bytes
+        {"\xF0\x9F\x98\x80", "<\xF0\x9F\x98\x80>"}, // four bytes
+        {"\xF0\xA0\x80\x8Bx", "<\xF0\xA0\x80\x8B>x"},
+        {"\xF0\x8F\xBF\xBF", "????"},      // overlong four-byte form
+        {"\xF4\x90\x80\x80", "????"},      // beyond U+10FFFF
+        {"\xF0\x9F\x98", "???"},           // four bytes cut off
+        {"\xF8\x88\x80\x80\x80", "?????"}, // five bytes
+        {"\x80", "?"},                     // lone continuation byte
+        {"a\xC3", "a?"},                   // cut off by the end of the text
         {"\xE2\x82", "??"},
         {"\xE2\x82@b", "??{b}"}, // a code right after a cut-off character
         {"\xC3(", "?("},         // bad continuation byte

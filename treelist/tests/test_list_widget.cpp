@@ -13,6 +13,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -758,7 +759,8 @@ TEST(ListCodesPainting, WidthsFollowTheCodes)
         EXPECT_EQ(width("abc@"), plain("abc"));
         EXPECT_EQ(width("a@xb"), plain("axb"));
         EXPECT_EQ(width("\x80"), plain("?"));
-        EXPECT_EQ(width("\xF0\x9F\x98\x80"), plain("????"));
+        EXPECT_EQ(width("\xF0\x9F\x98\x80"), int(fl_width("\xF0\x9F\x98\x80", 4)));
+        EXPECT_EQ(width("\xF0\x9F\x98"), plain("???"));
         EXPECT_EQ(width("ab\xC3"), plain("ab?"));
         EXPECT_EQ(width("@S-3x"), plain("-3x"))
             << "a negative size is ignored, the sign and digits are drawn";
@@ -795,6 +797,35 @@ TEST(ListCodesPainting, LinesCoverTheWholeTextUnlessReset)
             EXPECT_EQ(pixel(1, b - fh / 3) != 0xFFFFFFu, c.strike) << c.text;
         });
     }
+}
+
+// A card's list text with characters beyond U+FFFF (the card stores each as two UTF-16 halves)
+// shows them as the editors do: each character whole, at its own pen position.
+TEST(ListCodesPainting, CharactersBeyondUFFFFAreDrawnWhole)
+{
+    const char *const pieces[] = {"x", "\xF0\x9F\x98\x80", "y", "\xF0\xA0\x80\x8B"};
+    std::string text;
+    for (const char *piece : pieces)
+        text += piece;
+    std::vector<uchar> coded(300 * 40 * 3), drawn(300 * 40 * 3);
+    int end = 0, expected = 0;
+    offscreen([&] {
+        fl_font(FL_HELVETICA, 14);
+        end = Fl_List_Single::drawcodes(text.c_str(), 0, 0, 300, 30);
+        fl_read_image(coded.data(), 0, 0, 300, 40);
+    });
+    offscreen([&] {
+        fl_font(FL_HELVETICA, 14);
+        fl_color(FL_BLACK);
+        const int fh = fl_height(), b = (30 - fh) / 2 + fh;
+        for (const char *piece : pieces) {
+            fl_draw(piece, int(strlen(piece)), expected, b);
+            expected += int(fl_width(piece, int(strlen(piece))));
+        }
+        fl_read_image(drawn.data(), 0, 0, 300, 40);
+    });
+    EXPECT_EQ(end, expected);
+    EXPECT_TRUE(coded == drawn) << "the cell draws other pixels than the characters themselves";
 }
 
 TEST(ListCodesPainting, LeavesFontAndColourAsTheyWere)

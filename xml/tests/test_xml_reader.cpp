@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -213,6 +215,31 @@ TEST(XmlReader, FilesAndLineOfLaterErrors)
     EXPECT_EQ(doc.root()->name(), "r");
     EXPECT_EQ(doc.top()->name(), "root");
     std::remove(path.c_str());
+}
+
+// A file of /sys says it has 4096 bytes and gives a few: the refusal says so.
+TEST(XmlReader, AFileShorterThanItsSizeIsRefusedWithTheReason)
+{
+    for (const char *path : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled",
+                             "/sys/kernel/profiling", "/sys/power/state"}) {
+        struct stat st;
+        if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) continue;
+        size_t got = 0;
+        if (FILE *f = std::fopen(path, "rb")) {
+            char buffer[8192];
+            got = std::fread(buffer, 1, sizeof buffer, f);
+            std::fclose(f);
+        }
+        if (got >= size_t(st.st_size)) continue;
+        Xml_Doc doc;
+        EXPECT_FALSE(doc.load(path));
+        EXPECT_EQ(doc.errorcode(), -1);
+        EXPECT_EQ(doc.error(), std::string("Could not open file ") + path +
+                                   ": the file ended before its stated size of " +
+                                   std::to_string(st.st_size) + " bytes");
+        return;
+    }
+    GTEST_SKIP() << "no file here is shorter than its size";
 }
 
 TEST(XmlReader, PositionIsReadableDuringLoad)

@@ -279,6 +279,42 @@ TEST_F(ImportDialog, CsvIntoSelectedDatabaseAppends)
     EXPECT_EQ(messages, std::vector<std::string>{"2 cards imported"});
 }
 
+// A separator beyond ASCII typed into the separator field splits every record; a file saved as
+// UTF-16 is then refused with its encoding named, and nothing of it is imported.
+TEST_F(ImportDialog, SeparatorBeyondAsciiAndAFileInUtf16)
+{
+    put(tmp / "w.csv", "Haus\xC2\xA7house\r\n\xE5\xAD\xA6\xC2\xA7study\r\n");
+    put(tmp / "u16.csv", std::string("\xFF\xFEH\0\xA7\0h\0\r\0\n\0", 12));
+    CImportDialog &d = importdialog();
+    auto import = [&](const char *file, const char *typed) {
+        messages.clear();
+        d.show(&root, dba);
+        synth::show(d.window);
+        d.setfile(tmp / file);
+        if (typed) {
+            synth::click(d.window, d.separator->x() + d.separator->w() - 3, d.separator->y() + 5);
+            synth::key(d.window, FL_BackSpace);
+            synth::key(d.window, 0xa7, 0, typed);
+        }
+        synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
+        synth::settle();
+    };
+    import("w.csv", "\xC2\xA7");
+    EXPECT_STREQ(d.separator->value(), "\xC2\xA7");
+    EXPECT_EQ(messages, std::vector<std::string>{"2 cards imported"});
+    ASSERT_EQ(a->count(), 4);
+    EXPECT_EQ(sItem::plaintext(a->item(3)->itemq, 0), "\xE5\xAD\xA6");
+    EXPECT_EQ(sItem::plaintext(a->item(3)->itema, 0), "study");
+    import("u16.csv", nullptr);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "the file is in UTF-16 little-endian (it begins with that encoding's byte-order "
+                            "mark), but word lists are read as UTF-8 only: save the file as UTF-8 text and "
+                            "import it again",
+                            "Error importing file"}));
+    EXPECT_EQ(a->count(), 4);
+    d.separator->value(",");
+}
+
 TEST_F(ImportDialog, FailuresAreReported)
 {
     put(tmp / "bad.txt", "a\tb\nx\ty\tz\n");
