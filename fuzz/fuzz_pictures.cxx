@@ -25,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int statedw = img.picturew(), statedh = img.pictureh();
     if (img.loading()) {
         img.waitloaded();
-        if (!img.image()) return 0;
+        // Refused there: as a picture refused at once.
+        if (!img.image()) {
+            if (!img.path().empty() || img.tooltip() || img.picturew() != 0) std::abort();
+            return 0;
+        }
         if (img.picturew() != statedw || img.pictureh() != statedh) std::abort();
     }
     const CFrameBuffer *fb = img.image();

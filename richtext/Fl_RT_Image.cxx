@@ -2,6 +2,7 @@
 
 #include "Fl_RT_Img.h"
 #include "Fl_RT_Shared.h"
+#include "Fl_Rich_Text_Single.h"
 #include "PictureFile.h"
 #include "PictureJob.h"
 
@@ -56,13 +57,19 @@ int Fl_RT_Image::load(const char *path, int force)
 {
     std::string p = nativename(path);
     if (p == path_ && !force) return 1;
+    // The paints of a card load their pictures again: a file the picture thread refused would be
+    // read again at each one, and the card laid out again after each, for ever. Only a forced load
+    // (the card shown anew) reads it again.
+    if (p == refused_ && !force) return 0;
     freeimage();
+    refused_.clear();
     path_ = p;
     // Only the trace log hears of it: a picture is loaded again at every redraw of its card.
     QZ_TRACE(("loadfile " + path_).c_str());
     long long sw = 0, sh = 0;
-    if (picturestatedsize(path_, sw, sh) && sw * sh > PICTURE_SYNC_PIXELS && sw <= PICTURE_MAX_PIXELS &&
-        sh <= PICTURE_MAX_PIXELS && sw * sh <= PICTURE_MAX_PIXELS) {
+    // The sides one at a time before their product: a header may state two sides of four billion.
+    if (picturestatedsize(path_, sw, sh) && sw <= PICTURE_MAX_PIXELS && sh <= PICTURE_MAX_PIXELS &&
+        sw * sh > PICTURE_SYNC_PIXELS && sw * sh <= PICTURE_MAX_PIXELS) {
         statedw_ = int(sw);
         statedh_ = int(sh);
         job_ = CPictureJob::start(path_, "");
@@ -91,9 +98,24 @@ void Fl_RT_Image::jobpoll(void *self)
     Fl::remove_timeout(jobpoll, self);
     me->image_ = me->job_->take();
     me->job_.reset();
-    // A picture the reader refused shows as missing, in the place its header asked for.
-    if (!me->image_) QZ_TRACE(("picture refused " + me->path_).c_str());
+    if (!me->image_) me->refusedlate();
     me->redraw();
+}
+
+// The picture thread refused the file: the widget becomes what a picture refused at once is (no
+// path, no tooltip, 10 x 10), and the card around it, laid out for the size the header stated, is
+// laid out again.
+void Fl_RT_Image::refusedlate()
+{
+    QZ_TRACE(("picture refused " + path_).c_str());
+    refused_ = path_;
+    path_.clear();
+    copy_tooltip(nullptr);
+    fitsize();
+    if (Fl_Group *card = parent())
+        for (int i = 0; i < card->children(); i++)
+            if (Fl_Rich_Text_Single *editor = dynamic_cast<Fl_Rich_Text_Single *>(card->child(i)))
+                editor->relayout();
 }
 
 void Fl_RT_Image::waitloaded()

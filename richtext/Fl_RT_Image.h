@@ -2,7 +2,8 @@
 // decoded once into RGB rows and scaled to the widget's box by nearest neighbour at each draw. A
 // large picture is decoded on the picture thread (PictureJob.h): until it is ready the widget has
 // the size the file's header states and shows a plain placeholder, so the window keeps answering
-// and the card's layout does not move when the picture comes. It
+// and the card's layout does not move when the picture comes. A file the thread refuses then shows
+// as any refused picture does (10 x 10, no path, no tooltip), and the card is laid out again. It
 // frames itself while the pointer is over it or its object is selected, and reports a double click
 // to the process-wide picture callback.
 #ifndef Fl_RT_Image_H
@@ -29,10 +30,13 @@ class Fl_RT_Image : public Fl_Widget, public Fl_RT_Media_View
     // While a large picture is read: the job, and the size its header states.
     std::shared_ptr<CPictureJob> job_;
     int statedw_ = 0, statedh_ = 0;
+    // The file the picture thread refused last; a paint does not read it again.
+    std::string refused_;
 
     void freeimage();
     static void scaleline(void *self, int x, int y, int w, unsigned char *buf);
     static void jobpoll(void *self);
+    void refusedlate();
 
   public:
     Fl_RT_Image(int x, int y, int w, int h, const char *label = nullptr);

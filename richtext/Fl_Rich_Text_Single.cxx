@@ -461,6 +461,20 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
 {
     bool changed = W != w() || H != h();
     engine_->resize(W - MARGIN, H, changed);
+    fitview(W, H);
+    Fl_Widget::resize(X, Y, W, H);
+}
+
+void Fl_Rich_Text_Single::relayout()
+{
+    engine_->resize(textwidth(), h(), 1);
+    fitview(w(), h());
+    redraw();
+    if (parent()) parent()->redraw();
+}
+
+void Fl_Rich_Text_Single::fitview(int W, int H)
+{
     int D = engine_->height();
     contentw(W);
     contenth(D);
@@ -477,7 +491,6 @@ void Fl_Rich_Text_Single::resize(int X, int Y, int W, int H)
     Fl_Vista_Scroll *s = dynamic_cast<Fl_Vista_Scroll *>(parent());
     if (s && (s->type() & Fl_Vista_Scroll::VERTICAL))
         s->type(D > H ? Fl_Vista_Scroll::VERTICAL_ALWAYS : Fl_Vista_Scroll::VERTICAL);
-    Fl_Widget::resize(X, Y, W, H);
 }
 
 // ---- events -------------------------------------------------------------------------------------

@@ -187,6 +187,13 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     // ...and all at once before anything that may show or measure them.
     void settleshown(int bottom);
     void resize(int x, int y, int w, int h) override;
+    // Lays the whole text out again at the editor's width: after a picture of the document changed
+    // its size without any edit (one the picture thread refused).
+    void relayout();
+
+  private:
+    // The scrolled area and the view after a layout for a view of W x H.
+    void fitview(int W, int H);
 };
 
 #endif

@@ -376,6 +376,81 @@ TEST_F(Sessions, RepetitionThenItsDrillPhase)
     EXPECT_EQ(rec.nit_drillnew, 0);
 }
 
+// Every grade of a repeated card, each in a repetition of its own database: a grade of 3 or less
+// fails the card, which comes back in the drill phase; the session's summary and its saved record
+// count it so. (Each card took 10 s more than its grade in seconds.)
+TEST_F(Sessions, EachGradeFailsOrPassesTheRepeatedCard)
+{
+    const struct {
+        int grade;
+        bool fails, drilled;
+        int nit_drill;
+        float ret_rate, avg_time_it;
+        const char *failedshown, *rateshown;
+    } rows[] = {
+        {1, true, true, 1, 0.0f, 11.0f, "1", "0.00%"},     // the lowest grade
+        {2, true, true, 1, 0.0f, 12.0f, "1", "0.00%"},     // fails too
+        {3, true, true, 1, 0.0f, 13.0f, "1", "0.00%"},     // the highest grade that fails
+        {4, false, false, 0, 1.0f, 14.0f, "0", "100.00%"}, // the lowest that passes
+        {5, false, false, 0, 1.0f, 15.0f, "0", "100.00%"},
+    };
+    std::vector<sDbSpec> dbs;
+    std::vector<std::string> names;
+    for (const auto &row : rows)
+        names.push_back("Grade" + std::to_string(row.grade));
+    for (const std::string &name : names)
+        dbs.push_back({name.c_str(), {{"card", -1, 2.5f, 4, 10, 4, 0}}});
+    start(dbs);
+    for (size_t i = 0; i < std::size(rows); i++) {
+        const auto &row = rows[i];
+        SCOPED_TRACE(names[i]);
+        select(names[i]);
+        press(tbRepeat);
+        ok(mainui->winRepetition);
+        ASSERT_EQ(sessionkind, SESSION_REPETITION);
+        sItem *card = curitem();
+        ASSERT_NE(card, nullptr);
+        tick(10 + row.grade);
+        showanswer();
+        rate(row.grade);
+        // A passed card ends the session at once, with its summary; a failed one comes back.
+        EXPECT_EQ(mainui->winSessionInfo->shown() == 0, row.drilled);
+        if (row.drilled) {
+            EXPECT_TRUE(saidtext("starting drill session"));
+            ASSERT_EQ(sessionkind, SESSION_REPETITION);
+            EXPECT_EQ(curitem(), card);
+            tick(4);
+            showanswer();
+            rate(5);
+        }
+        ASSERT_TRUE(mainui->winSessionInfo->shown());
+        std::map<std::string, std::string> shown;
+        for (const SummaryRow &r : sessioninfo()->rows())
+            shown[r.label] = r.value;
+        EXPECT_EQ(shown["Failed items:"], row.failedshown);
+        EXPECT_EQ(shown["Retention rate:"], row.rateshown);
+        ok(mainui->winSessionInfo);
+        EXPECT_EQ(sessionkind, SESSION_NONE);
+    }
+    CLibrary saved;
+    saveandread(saved);
+    for (size_t i = 0; i < std::size(rows); i++) {
+        const auto &row = rows[i];
+        SCOPED_TRACE(names[i]);
+        CDbTree *d = dbof(saved, names[i]);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->stats.history.size(), 1u);
+        const sStatRec &rec = d->stats.history[0];
+        EXPECT_EQ(rec.nit_rep, 1);
+        EXPECT_EQ(rec.nit_drill, row.nit_drill);
+        EXPECT_EQ(rec.nit_drillexp, row.nit_drill);
+        EXPECT_FLOAT_EQ(rec.ret_rate, row.ret_rate);
+        EXPECT_FLOAT_EQ(rec.avg_time_it, row.avg_time_it);
+        EXPECT_EQ(rec.time_rep, 10 + row.grade);
+        EXPECT_EQ(rec.time, 10 + row.grade + (row.fails ? 4 : 0));
+    }
+}
+
 TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
 {
     start({{"Words",

@@ -1257,6 +1257,8 @@ TEST(PictureEditor, OnlyFilesInsideTheMediaFoldersAreHandedOver)
 } // namespace
 
 #include "PictureJob.h"
+#include "common/PictureHeader.h"
+#include "testsupport/SpecialNodes.h"
 
 // A large picture in a card is read on the picture thread: until it is ready the card shows a plain
 // placeholder of the picture's own size, the editor takes the user's keys, and when the picture
@@ -1312,4 +1314,109 @@ TEST(PictureThread, ALargePictureLeavesTheCardAnsweringUntilItIsShown)
     EXPECT_GT(q[0], 200);
     EXPECT_LT(q[1], 60);
     EXPECT_LT(q[2], 60);
+}
+
+namespace
+{
+
+// A PNG of w x h pixels whose compressed rows are broken in the middle of the IDAT chunk (its
+// check sum no longer matches).
+std::string brokenidat(int w, int h)
+{
+    std::vector<unsigned char> px(size_t(w) * h * 3);
+    for (size_t i = 0; i < px.size(); i++)
+        px[i] = (unsigned char)(i * 7 % 251);
+    const std::string whole = programtempdir() + "/whole.png";
+    if (!writepngfile(whole.c_str(), w, h, 3, px.data())) return std::string();
+    std::string bytes = readfile(whole);
+    const size_t idat = bytes.find("IDAT");
+    if (idat == std::string::npos || bytes.size() < idat + 4000) return std::string();
+    for (size_t i = idat + 2000; i < idat + 2064; i++)
+        bytes[i] = char(~bytes[i]);
+    return bytes;
+}
+
+} // namespace
+
+// A large picture that the picture thread refuses (its rows missing, cut off, broken, or the file
+// turned into a pipe before the thread reads it) ends as a picture refused at once does: a crossed
+// box of 10 x 10 with no path and no tooltip, and the card is laid out again around it. The card's
+// paints then leave it so: they do not send the file to the thread again.
+TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
+{
+    const std::string user = mediauser(), dir = user + "Imgs/";
+    // The headers of 8192 x 8192 pixels of 24 bits, and 16 bytes of the rows.
+    const std::string norows = "BM" + le(70, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(8192, 4) +
+                               le(8192, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(16, 4) + le(2835, 4) +
+                               le(2835, 4) + le(0, 8) + std::string(16, '\x40');
+    ASSERT_EQ(norows.size(), 70u);
+    const std::string jpeg = readfile(writejpeg(2048, 1024, programtempdir() + "/whole.jpg"));
+    ASSERT_NE(jpeg.find("\xFF\xDA"), std::string::npos);
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool pipe; // the file becomes a pipe once the card is shown
+    } rows[] = {
+        {"norows.bmp", norows, false},
+        {"cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")), false}, // cut before its scan
+        {"brokenidat.png", brokenidat(1200, 1000), false},
+        {"pipe.jpg", jpeg, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.bytes.empty());
+        const std::string path = dir + row.name;
+        std::remove(path.c_str());
+        ASSERT_TRUE(writebinfile(path, row.bytes.data(), row.bytes.size()));
+        long long sw = 0, sh = 0;
+        ASSERT_TRUE(picturestatedsize(path, sw, sh));
+        ASSERT_GT(sw * sh, PICTURE_SYNC_PIXELS);
+
+        Fl_Double_Window win(600, 400, "card");
+        Fl_Rich_Text rt(0, 0, 600, 400);
+        win.end();
+        rt.editor.imagedir(user.c_str());
+        rt.editor.imagescale(3);
+        synth::show(&win);
+        CPictureJob::hold(true);
+        const std::string text =
+            std::string("{\\rtf1\\ansi {\\pict \\file \"Imgs\\") + row.name + "\"}after}";
+        rt.editor.value(text.c_str(), 0);
+        Fl_RT_Image *img = nullptr;
+        for (int i = 0; i < rt.children() && !img; i++)
+            img = dynamic_cast<Fl_RT_Image *>(rt.child(i));
+        ASSERT_NE(img, nullptr);
+        synth::settle();
+        EXPECT_TRUE(img->loading());
+        const int x = img->x(), y = img->y(), w = img->w(), h = img->h();
+        EXPECT_GT(w, 100) << "the placeholder has the stated size, fitted into the card";
+        EXPECT_GT(rt.editor.engine()->height(), 100);
+        if (row.pipe) {
+            std::remove(path.c_str());
+            std::string why;
+            ASSERT_TRUE(specialnodesdetail::fifo(path, why)) << why;
+        }
+
+        CPictureJob::hold(false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (img->loading() && std::chrono::steady_clock::now() < end)
+            Fl::wait(0.02);
+        ASSERT_FALSE(img->loading());
+        synth::settle();
+        EXPECT_FALSE(img->loading()) << "a paint sent the file to the thread again";
+        EXPECT_EQ(img->image(), nullptr);
+        EXPECT_EQ(img->path(), "");
+        EXPECT_TRUE(!img->tooltip() || !*img->tooltip()) << img->tooltip();
+        EXPECT_EQ(img->w(), 10);
+        EXPECT_EQ(img->h(), 10);
+        // The card is laid out again: one line of text beside a small box.
+        EXPECT_LT(rt.editor.engine()->height(), 60);
+        const synth::Snapshot shown = synth::snapshot(&win);
+        int dark = 0;
+        for (int py = y + 30; py < y + h && py < shown.h; py += 2)
+            for (int px = x; px < x + w && px < shown.w; px += 2)
+                if (shown.at(px, py)[0] < 100) dark++;
+        EXPECT_EQ(dark, 0) << "something is drawn where the placeholder was, below the line";
+        std::remove(path.c_str());
+    }
 }

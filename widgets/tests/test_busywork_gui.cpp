@@ -87,6 +87,8 @@ namespace
 enum CancelWay { CANCEL_CLICK, CANCEL_ESCAPE, CANCEL_SPACE, CANCEL_NONE };
 std::atomic<int> way{CANCEL_NONE};
 std::string cancelling;
+// Set once the box was seen saying that the work is being cancelled (the work waits for it).
+std::atomic<bool> toldcancelling{false};
 bool buttonshown = false;
 
 Fl_Button *cancelbuttonof(Fl_Window *box)
@@ -110,6 +112,7 @@ void user(void *)
     for (int i = 0; i < box->children(); ++i)
         if (Fl_Box *t = dynamic_cast<Fl_Box *>(box->child(i)))
             if (t->label()) cancelling = t->label();
+    if (cancelling == "Cancelling ...") toldcancelling.store(true);
     if (acted) return;
     acted = true;
     Fl_Button *b = cancelbuttonof(box);
@@ -149,6 +152,7 @@ TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
         field.take_focus();
         way = w;
         cancelling.clear();
+        toldcancelling = false;
         acted = false;
         std::atomic<bool> cancel{false};
         bool stopped = false;
@@ -159,8 +163,10 @@ TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (!cancel.load() && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                // The box tells of the cancel before the work has returned.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                // The box tells of the cancel before the work has returned: the work returns once
+                // the user has seen it say so (or the box never does, and the test fails).
+                while (cancel.load() && !toldcancelling.load() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 stopped = cancel.load();
             },
             [] { return 10; }, &main, &cancel);
