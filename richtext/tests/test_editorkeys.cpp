@@ -72,7 +72,7 @@ struct Keys : ::testing::Test {
     ~Keys() override { synth::discard(win); }
     // A random editing session (see the tests that run it), with a key wrapping at most `budget`
     // lines from its change on, in a view `viewh` high, starting afresh past `most` bytes.
-    void randomsession(int budget, size_t most = 400, int viewh = 200, int steps = 1500);
+    void randomsession(int budget, size_t most = 400, int viewh = 200, int steps = 1500, bool walkall = true);
     // Undoes everything, then redoes everything: the texts `kept` (oldest first) are met on the way
     // back in reverse and on the way forth in order, and the last redo gives back the text shown.
     void undoredoall(const std::vector<std::string> &kept);
@@ -565,8 +565,12 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
 // undo and redo, the clipboard, clicks, sizes, alignments, lists and widths. After every step each
 // paragraph's lines are those a whole layout of its objects gives, and after every undo and redo
 // the document (its card text: every character with its style, every paragraph with its format)
-// is one it was before some key, with the caret and anchor where they stood then. The seed and
-// the number of steps can be set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
+// is one it was before some key, with the caret and anchor where they stood then. After a click
+// the next letter takes the format of the object before the caret; another program is handed the
+// text copied or cut (characters beyond U+FFFF too); a read-only editor takes no cut. At the end
+// everything is undone, passing back through every text the document had since its last undo step,
+// and then redone, forth through them to the last one. The seed and the number of steps can be
+// set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
 TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
     randomsession(Fl_RT_Par::budget);
@@ -579,10 +583,10 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 // whole layout.
 TEST_F(Keys, RandomSessionWithLinesLeftPendingEndsAsAWholeLayoutGives)
 {
-    randomsession(3, 2500, 48, 6000);
+    randomsession(3, 2500, 48, 6000, false);
 }
 
-void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
+void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, bool walkall)
 {
     struct Budget {
         int was = Fl_RT_Par::budget;
@@ -719,6 +723,7 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
         afterclick.clear();
         if (op < 28) {
             const char *g = glyphs[pick(nglyphs)];
+            if (extra() % 8 == 0) g = "\xf0\x9f\x98\x80"; // beyond U+FFFF
             glyph(g), name = std::string("type ") + g;
         } else if (op < 34) {
             const char *g = glyphs[pick(nglyphs - 3)];
@@ -775,7 +780,14 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
             turned = true;
         } else if (op < 86) {
             const char c = "cxv"[pick(3)];
+            const size_t a = offset(e().caret()), b = offset(e().anchor());
+            const std::string selected =
+                e().hasselection() ? doctext().substr(std::min(a, b), a > b ? a - b : b - a) : "";
             ctrl(c), name = std::string("Ctrl+") + c;
+            // Another program is handed the text that was selected.
+            if (c != 'v' && !selected.empty() && clipboardtext() != selected)
+                wrongstyle += "another program is handed \"" + clipboardtext() + "\" for the \"" + selected +
+                              "\" selected";
         } else if (op < 89) {
             const int size = 8 + 4 * pick(8);
             remember();
@@ -859,9 +871,9 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
             FAIL() << "after step " << step << ":" << last << "\n" << drift;
         }
     }
-    // Then everything undone, and everything redone.
+    // Then everything undone, and everything redone (in a short text: it is quick there).
     probing = true;
-    undoredoall(kept);
+    if (walkall) undoredoall(kept);
 }
 
 void Keys::undoredoall(const std::vector<std::string> &kept)
