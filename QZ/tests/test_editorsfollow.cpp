@@ -807,9 +807,9 @@ TEST_F(EditorsFollow, RandomFocusMovesOverARefusedQuestionKeepTheCommandsWithThe
             SCOPED_TRACE("after" + done.substr(1));
             ASSERT_EQ(rowcard(cardlistwidget(), cardlistwidget()->selectedrow()), db(CARDS)->item(0));
             Fl_Widget *f = Fl::focus();
-            Fl_Rich_Text_Single *acted = f == rtanswer || (!f && Fl_Rich_Text_Single::lastfocused() == rtanswer)
-                                             ? rtanswer
-                                             : rtquestion;
+            Fl_Rich_Text_Single *acted =
+                f == rtanswer || (!f && Fl_Rich_Text_Single::lastfocused() == rtanswer) ? rtanswer
+                                                                                        : rtquestion;
             commandslit(acted->editable() && acted->active_r());
         }
     }

@@ -80,8 +80,8 @@ struct Keys : ::testing::Test {
     static std::string formatof(int size, int color, int bgcolor, int font, int bits)
     {
         char b[96];
-        std::snprintf(b, sizeof b, "size %d, colour %x, background %d, font %d, bits %x", size, unsigned(color),
-                      bgcolor, font, bits);
+        std::snprintf(b, sizeof b, "size %d, colour %x, background %d, font %d, bits %x", size,
+                      unsigned(color), bgcolor, font, bits);
         return b;
     }
     static std::string formatof(const Fl_RT_Obj *o)
@@ -255,31 +255,46 @@ const std::string EMOJI = "\\u-22589?\\u-24064?";
 INSTANTIATE_TEST_SUITE_P(
     Cases, Clipboard,
     ::testing::Values(
-        ClipCase{
-            "ParagraphToNextStart", "one|two", {{FL_Home, C}, {FL_Down, S}}, 'c', {"one", "twoone", "Z"}, "one\n"},
-        ClipCase{"CutParagraphToNextStart", "one|two", {{FL_Home, C}, {FL_Down, S}}, 'x', {"twoone", "Z"}, "one\n"},
+        ClipCase{"ParagraphToNextStart",
+                 "one|two",
+                 {{FL_Home, C}, {FL_Down, S}},
+                 'c',
+                 {"one", "twoone", "Z"},
+                 "one\n"},
+        ClipCase{"CutParagraphToNextStart",
+                 "one|two",
+                 {{FL_Home, C}, {FL_Down, S}},
+                 'x',
+                 {"twoone", "Z"},
+                 "one\n"},
         ClipCase{"OnlyTheParagraphEnd",
                  "one|two",
                  {{FL_Up, 0}, {FL_End, 0}, {FL_Right, S}},
                  'c',
-                 {"one", "two", "Z"}, "\n"},
+                 {"one", "two", "Z"},
+                 "\n"},
         ClipCase{"IntoTheNextParagraph",
                  "one|two",
                  {{FL_Home, C}, {FL_Right, 0}, {FL_Down, S}, {FL_Home, S}, {FL_Right, S}},
                  'c',
-                 {"one", "twone", "tZ"}, "ne\nt"},
+                 {"one", "twone", "tZ"},
+                 "ne\nt"},
         ClipCase{"WithinAParagraph",
                  "one|two",
                  {{FL_Home, C}, {FL_Right, S}, {FL_Right, S}},
                  'c',
-                 {"one", "twoonZ"}, "on"},
+                 {"one", "twoonZ"},
+                 "on"},
         ClipCase{"OverAnEmptyParagraph",
                  "one||two",
                  {{FL_Home, C}, {FL_Down, S}, {FL_Down, S}},
                  'c',
-                 {"one", "", "twoone", "", "Z"}, "one\n\n"},
-        ClipCase{"Backwards", "one|two", {{FL_Up, S}, {FL_Home, S}}, 'c', {"one", "twoone", "twoZ"}, "one\ntwo"},
-        ClipCase{"ToTheDocumentEnd", "one|two", {{FL_Home, C}, {FL_End, C | S}}, 'x', {"one", "twoZ"}, "one\ntwo"},
+                 {"one", "", "twoone", "", "Z"},
+                 "one\n\n"},
+        ClipCase{
+            "Backwards", "one|two", {{FL_Up, S}, {FL_Home, S}}, 'c', {"one", "twoone", "twoZ"}, "one\ntwo"},
+        ClipCase{
+            "ToTheDocumentEnd", "one|two", {{FL_Home, C}, {FL_End, C | S}}, 'x', {"one", "twoZ"}, "one\ntwo"},
         // A character beyond U+FFFF among others, and as the whole selection.
         ClipCase{"EmojiInside",
                  "a\xf0\x9f\x98\x80"
@@ -289,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a" + EMOJI + "b", "ca" + EMOJI + "bZ"},
                  "a\xf0\x9f\x98\x80"
                  "b"},
-        ClipCase{"EmojiAlone", "x\xf0\x9f\x98\x80", {{FL_Left, S}}, 'x', {"x" + EMOJI + "Z"}, "\xf0\x9f\x98\x80"}),
+        ClipCase{
+            "EmojiAlone", "x\xf0\x9f\x98\x80", {{FL_Left, S}}, 'x', {"x" + EMOJI + "Z"}, "\xf0\x9f\x98\x80"}),
     [](const ::testing::TestParamInfo<ClipCase> &i) { return std::string(i.param.name); });
 
 // Ctrl+V over a selection replaces it also with text copied in another program, which arrives
@@ -809,7 +825,8 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
         } else {
             const int x = 2 + pick(rt->w() - 24), y = 2 + pick(viewh - 4);
             // Below a short text in a view scrolled down there may be no editor to click.
-            const bool onit = x >= ed().x() && x < ed().x() + ed().w() && y >= ed().y() && y < ed().y() + ed().h();
+            const bool onit =
+                x >= ed().x() && x < ed().x() + ed().w() && y >= ed().y() && y < ed().y() + ed().h();
             synth::click(win, x, y), name = "click " + std::to_string(x) + "," + std::to_string(y);
             if (onit) afterclick = formatbefore();
             if (onit && formatof(e().charstyle()) != afterclick)
@@ -900,8 +917,8 @@ void Keys::undoredoall(const std::vector<std::string> &kept)
     EXPECT_EQ(e().writertf(), back.back()) << "an undo with nothing left to undo changed the text";
     const std::vector<std::string> backwards(kept.rbegin(), kept.rend());
     const int lost = missing(backwards, back);
-    EXPECT_EQ(lost, -1) << "undoing everything never gave back text " << kept.size() - 1 - size_t(lost) << " of "
-                        << kept.size() << " kept since the last undo step:\n"
+    EXPECT_EQ(lost, -1) << "undoing everything never gave back text " << kept.size() - 1 - size_t(lost)
+                        << " of " << kept.size() << " kept since the last undo step:\n"
                         << (lost < 0 ? "" : backwards[size_t(lost)]);
     forth.push_back(e().writertf());
     walk('y', forth);
