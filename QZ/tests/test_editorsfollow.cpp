@@ -211,6 +211,7 @@ class EditorsFollow : public ::testing::Test
     // wide: with the moves of keys that delete and move the focus, middle clicks, the colour palette
     // and the size list besides the others.
     void run(unsigned seed, int steps, bool wide = false);
+    void refusedquestion(int &rowx, int &rowy);
 
     TempDir *home = nullptr;
     int (*saved)(std::string &, const char *, const char *) = choosemediafile;
@@ -704,10 +705,20 @@ TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
 // why it takes none, and takes no focus. The commands that change a card text act on the editor
 // the focus is in (the question's with the focus elsewhere), and are lit exactly while that one
 // takes changes, as the focus comes and goes by clicks and Tab.
-TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
+// The commands that change a card text, each lit or not as `on` says.
+void commandslit(bool on)
 {
-    ASSERT_NO_FATAL_FAILURE(start());
-    Fl_Window *win = mainui->winMain;
+    for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript, tbColor,
+                              tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
+        EXPECT_EQ(t->active() != 0, on) << "the format tool \"" << t->tooltip() << "\"";
+    EXPECT_EQ(fontsizefield->active() != 0, on) << "the size field";
+    for (const char *label : EDITS)
+        EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, on) << "Edit > " << label;
+}
+
+// The first card's question made too large for an editor, and its row clicked: where that row is.
+void EditorsFollow::refusedquestion(int &rowx, int &rowy)
+{
     Fl_List_Single *list = cardlistwidget();
     sItem *card = db(CARDS)->item(0);
     std::string big = "{\\rtf1\\ansi ";
@@ -715,24 +726,28 @@ TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
     big += "}";
     card->setquestion(big.c_str());
     const int viewtop = list->parent()->y() + Fl::box_dy(list->parent()->box());
-    const int rowx = list->x() + 60,
-              rowy = viewtop + list->headerheight() + list->rowheight() / 2 - list->firstvisible();
-    synth::click(win, rowx, rowy);
+    rowx = list->x() + 60;
+    rowy = viewtop + list->headerheight() + list->rowheight() / 2 - list->firstvisible();
+    synth::click(mainui->winMain, rowx, rowy);
     synth::settle();
     ASSERT_EQ(list->nselected(), 1);
     ASSERT_EQ(rowcard(list, list->selectedrow()), card);
     ASSERT_TRUE(rtquestion->refused());
     ASSERT_TRUE(rtanswer->editable());
+}
+
+TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Fl_Window *win = mainui->winMain;
+    sItem *card = db(CARDS)->item(0);
+    int rowx = 0, rowy = 0;
+    ASSERT_NO_FATAL_FAILURE(refusedquestion(rowx, rowy));
+    const std::string big = card->question();
     auto lit = [&](const char *how, bool on) {
         SCOPED_TRACE(how);
         EXPECT_EQ(Fl::focus() == rtanswer, on) << "the focus in the answer";
-        for (Fl_Tool_Button *t : {tbBold, tbItalic, tbUnderline, tbStrike, tbSuperscript, tbSubscript,
-                                  tbColor, tbBullets, tbEnum, tbLeft, tbCenter, tbRight, tbCloze})
-            EXPECT_EQ(t->active() != 0, on) << "the format tool \"" << t->tooltip() << "\"";
-        EXPECT_EQ(fontsizefield->active() != 0, on) << "the size field";
-        for (const char *label : EDITS)
-            EXPECT_EQ(entry((std::string("&Edit/") + label).c_str())->active() != 0, on)
-                << "Edit > " << label;
+        commandslit(on);
     };
     auto clickin = [&](Fl_Rich_Text_Single *e) {
         synth::click(win, e->x() + e->w() / 2, e->y() + std::min(e->h() / 2, 20));
@@ -757,4 +772,45 @@ TEST_F(EditorsFollow, CommandsFollowTheFocusToAndFromTheSideTakingChanges)
     synth::click(win, rowx, rowy);
     Fl::check();
     lit("the row clicked again", false);
+}
+
+// Random moves of the focus over that card: clicks in either editor and on the card's row, Tab and
+// Shift+Tab. After each the commands that change a card text are lit exactly while the editor they
+// act on takes changes: the one the focus is in, the question with the focus elsewhere. A few seeds
+// here; another by hand with TESSARIN_RANDOM_SEED.
+TEST_F(EditorsFollow, RandomFocusMovesOverARefusedQuestionKeepTheCommandsWithTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Fl_Window *win = mainui->winMain;
+    int rowx = 0, rowy = 0;
+    ASSERT_NO_FATAL_FAILURE(refusedquestion(rowx, rowy));
+    std::vector<unsigned> seeds = {1, 2, 3};
+    if (std::getenv("TESSARIN_RANDOM_SEED")) seeds = {setting("TESSARIN_RANDOM_SEED", 0)};
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::string done;
+        for (int step = 0; step < 20 && !HasFailure(); ++step) {
+            const int what = int(rng() % 5);
+            if (what < 2) {
+                Fl_Rich_Text_Single *e = what ? rtanswer : rtquestion;
+                synth::click(win, e->x() + e->w() / 2, e->y() + std::min(e->h() / 2, 20));
+                done += what ? ", a click in the answer" : ", a click in the question";
+            } else if (what == 2) {
+                synth::click(win, rowx, rowy);
+                done += ", a click on the card's row";
+            } else {
+                synth::key(win, FL_Tab, what == 3 ? 0 : FL_SHIFT, "\t");
+                done += what == 3 ? ", Tab" : ", Shift+Tab";
+            }
+            Fl::check();
+            SCOPED_TRACE("after" + done.substr(1));
+            ASSERT_EQ(rowcard(cardlistwidget(), cardlistwidget()->selectedrow()), db(CARDS)->item(0));
+            Fl_Widget *f = Fl::focus();
+            Fl_Rich_Text_Single *acted =
+                f == rtanswer || (!f && Fl_Rich_Text_Single::lastfocused() == rtanswer) ? rtanswer
+                                                                                        : rtquestion;
+            commandslit(acted->editable() && acted->active_r());
+        }
+    }
 }

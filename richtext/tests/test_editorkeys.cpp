@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -71,7 +72,28 @@ struct Keys : ::testing::Test {
     ~Keys() override { synth::discard(win); }
     // A random editing session (see the tests that run it), with a key wrapping at most `budget`
     // lines from its change on, in a view `viewh` high, starting afresh past `most` bytes.
-    void randomsession(int budget, size_t most = 400, int viewh = 200, int steps = 1500);
+    void randomsession(int budget, size_t most = 400, int viewh = 200, int steps = 1500, bool walkall = true);
+    // Undoes everything, then redoes everything: the texts `kept` (oldest first) are met on the way
+    // back in reverse and on the way forth in order, and the last redo gives back the text shown.
+    void undoredoall(const std::vector<std::string> &kept);
+    // A character's format: size, colours, font and attribute bits.
+    static std::string formatof(int size, int color, int bgcolor, int font, int bits)
+    {
+        char b[96];
+        std::snprintf(b, sizeof b, "size %d, colour %x, background %d, font %d, bits %x", size,
+                      unsigned(color), bgcolor, font, bits);
+        return b;
+    }
+    static std::string formatof(const Fl_RT_Obj *o)
+    {
+        if (!isrtchar(o)) return "no character";
+        const Fl_RT_Char &c = *static_cast<const Fl_RT_Char *>(o);
+        return formatof(c.size(), int(c.color()), c.bgcolor(), c.font(), c.style() & 0x7f);
+    }
+    static std::string formatof(Fl_RT_Char_Style &s)
+    {
+        return formatof(s.size(), s.color(), s.bgcolor(), s.font(), s.attributes() & 0x7f);
+    }
 
     void key(int k, int state = 0, const char *text = "")
     {
@@ -79,17 +101,47 @@ struct Keys : ::testing::Test {
         synth::key(win, k, state, text);
         if (afterkey) afterkey(k, state);
     }
-    // Letters are typed, '|' is Enter.
+    // Letters are typed (a character of several bytes as one key), '|' is Enter.
     void type(const char *s)
     {
-        for (; *s; s++) {
+        while (*s) {
             if (*s == '|') {
                 key(FL_Enter, 0, "\r");
+                s++;
                 continue;
             }
-            const char one[2] = {*s, 0};
-            key((unsigned char)*s, 0, one);
+            int n = 1;
+            while ((s[n] & 0xc0) == 0x80)
+                n++;
+            const std::string one(s, size_t(n));
+            key(n == 1 ? (unsigned char)*s : 0xe9, 0, one.c_str());
+            s += n;
         }
+    }
+    // The text another program is handed from the clipboard.
+    static std::string clipboardtext()
+    {
+        struct Receiver : Fl_Widget {
+            std::string got;
+            bool arrived = false;
+            Receiver() : Fl_Widget(0, 0, 1, 1) {}
+            void draw() override {}
+            int handle(int event) override
+            {
+                if (event != FL_PASTE) return 0;
+                got.assign(Fl::event_text(), size_t(Fl::event_length()));
+                arrived = true;
+                return 1;
+            }
+        };
+        Fl_Group *keep = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        Receiver other;
+        Fl_Group::current(keep);
+        Fl::paste(other, 1);
+        for (int i = 0; i < 2000 && !other.arrived; i++)
+            Fl::wait(0.01);
+        return other.got;
     }
     void ctrl(char c)
     {
@@ -167,6 +219,7 @@ struct ClipCase {
     std::vector<std::pair<int, int>> select; // keys with their modifiers
     char op;                                 // 'c' copy, 'x' cut
     std::vector<std::string> after;          // paragraphs after pasting at the end and typing Z
+    const char *copied;                      // the text another program is handed
 };
 
 void PrintTo(const ClipCase &c, std::ostream *os)
@@ -189,6 +242,7 @@ TEST_P(Clipboard, CarriesParagraphEnds)
         key(k.first, k.second);
     ASSERT_TRUE(ed().hasselection());
     ctrl(c.op);
+    EXPECT_EQ(clipboardtext(), c.copied);
     key(FL_End, FL_CTRL);
     ctrl('v');
     type("Z");
@@ -196,34 +250,62 @@ TEST_P(Clipboard, CarriesParagraphEnds)
 }
 
 const int S = FL_SHIFT, C = FL_CTRL;
+// U+1F600 in a card text: its two UTF-16 halves.
+const std::string EMOJI = "\\u-22589?\\u-24064?";
 INSTANTIATE_TEST_SUITE_P(
     Cases, Clipboard,
     ::testing::Values(
-        ClipCase{
-            "ParagraphToNextStart", "one|two", {{FL_Home, C}, {FL_Down, S}}, 'c', {"one", "twoone", "Z"}},
-        ClipCase{"CutParagraphToNextStart", "one|two", {{FL_Home, C}, {FL_Down, S}}, 'x', {"twoone", "Z"}},
+        ClipCase{"ParagraphToNextStart",
+                 "one|two",
+                 {{FL_Home, C}, {FL_Down, S}},
+                 'c',
+                 {"one", "twoone", "Z"},
+                 "one\n"},
+        ClipCase{"CutParagraphToNextStart",
+                 "one|two",
+                 {{FL_Home, C}, {FL_Down, S}},
+                 'x',
+                 {"twoone", "Z"},
+                 "one\n"},
         ClipCase{"OnlyTheParagraphEnd",
                  "one|two",
                  {{FL_Up, 0}, {FL_End, 0}, {FL_Right, S}},
                  'c',
-                 {"one", "two", "Z"}},
+                 {"one", "two", "Z"},
+                 "\n"},
         ClipCase{"IntoTheNextParagraph",
                  "one|two",
                  {{FL_Home, C}, {FL_Right, 0}, {FL_Down, S}, {FL_Home, S}, {FL_Right, S}},
                  'c',
-                 {"one", "twone", "tZ"}},
+                 {"one", "twone", "tZ"},
+                 "ne\nt"},
         ClipCase{"WithinAParagraph",
                  "one|two",
                  {{FL_Home, C}, {FL_Right, S}, {FL_Right, S}},
                  'c',
-                 {"one", "twoonZ"}},
+                 {"one", "twoonZ"},
+                 "on"},
         ClipCase{"OverAnEmptyParagraph",
                  "one||two",
                  {{FL_Home, C}, {FL_Down, S}, {FL_Down, S}},
                  'c',
-                 {"one", "", "twoone", "", "Z"}},
-        ClipCase{"Backwards", "one|two", {{FL_Up, S}, {FL_Home, S}}, 'c', {"one", "twoone", "twoZ"}},
-        ClipCase{"ToTheDocumentEnd", "one|two", {{FL_Home, C}, {FL_End, C | S}}, 'x', {"one", "twoZ"}}),
+                 {"one", "", "twoone", "", "Z"},
+                 "one\n\n"},
+        ClipCase{
+            "Backwards", "one|two", {{FL_Up, S}, {FL_Home, S}}, 'c', {"one", "twoone", "twoZ"}, "one\ntwo"},
+        ClipCase{
+            "ToTheDocumentEnd", "one|two", {{FL_Home, C}, {FL_End, C | S}}, 'x', {"one", "twoZ"}, "one\ntwo"},
+        // A character beyond U+FFFF among others, and as the whole selection.
+        ClipCase{"EmojiInside",
+                 "a\xf0\x9f\x98\x80"
+                 "b|c",
+                 {{FL_Home, C}, {FL_Right, S}, {FL_Right, S}, {FL_Right, S}},
+                 'c',
+                 {"a" + EMOJI + "b", "ca" + EMOJI + "bZ"},
+                 "a\xf0\x9f\x98\x80"
+                 "b"},
+        ClipCase{
+            "EmojiAlone", "x\xf0\x9f\x98\x80", {{FL_Left, S}}, 'x', {"x" + EMOJI + "Z"}, "\xf0\x9f\x98\x80"}),
     [](const ::testing::TestParamInfo<ClipCase> &i) { return std::string(i.param.name); });
 
 // Ctrl+V over a selection replaces it also with text copied in another program, which arrives
@@ -499,8 +581,12 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
 // undo and redo, the clipboard, clicks, sizes, alignments, lists and widths. After every step each
 // paragraph's lines are those a whole layout of its objects gives, and after every undo and redo
 // the document (its card text: every character with its style, every paragraph with its format)
-// is one it was before some key, with the caret and anchor where they stood then. The seed and
-// the number of steps can be set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
+// is one it was before some key, with the caret and anchor where they stood then. After a click
+// the next letter takes the format of the object before the caret; another program is handed the
+// text copied or cut (characters beyond U+FFFF too); a read-only editor takes no cut. At the end
+// everything is undone, passing back through every text the document had since its last undo step,
+// and then redone, forth through them to the last one. The seed and the number of steps can be
+// set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
 TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
     randomsession(Fl_RT_Par::budget);
@@ -513,10 +599,10 @@ TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 // whole layout.
 TEST_F(Keys, RandomSessionWithLinesLeftPendingEndsAsAWholeLayoutGives)
 {
-    randomsession(3, 2500, 48, 6000);
+    randomsession(3, 2500, 48, 6000, false);
 }
 
-void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
+void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, bool walkall)
 {
     struct Budget {
         int was = Fl_RT_Par::budget;
@@ -534,6 +620,9 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
                                        : "on the shared display: " + ownxdisplay());
     std::mt19937 rng(seed);
     std::mt19937 settlerng(seed ^ 0x5e771eu); // when the event loop runs: apart, so seeds replay
+    // Choices the steps above did not make (a cut while the editor takes no changes) are drawn
+    // apart too, so that a seed's steps stay those it always gave.
+    std::mt19937 extra(seed ^ 0xc07ed1u);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     // Glyphs narrow and wide, blanks, and two- and three-byte characters.
     static const char *glyphs[] = {"a", "i", "l", "m", "w", "W",  "M", ".",
@@ -548,6 +637,10 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
     std::map<std::string, std::set<Places>> stood;
     auto places = [&] { return Places(offset(e().caret()), offset(e().anchor())); };
     auto remember = [&] { stood[e().writertf()].insert(places()); };
+    // Every text the document had since its history began or last went back or forth (an undo or a
+    // redo step), in order: each was recorded before the edit that followed it, so undoing
+    // everything passes through them backwards, and redoing everything through them forwards.
+    std::vector<std::string> kept;
     // Texts longer than the view start from one word said over and over, set as the editor's text
     // (which no undo goes back past), with the caret at their start: a change then moves the breaks
     // of every line after it.
@@ -562,8 +655,10 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
         ed().text(words.c_str());
         stood.clear();
         key(FL_Home, FL_CTRL);
+        kept.assign(1, e().writertf());
     };
     rt->resize(0, 0, rt->w(), viewh);
+    kept.assign(1, e().writertf());
     fill();
     // An edit that leaves an empty numbered item after another one joins them (Enter on such an
     // item splits, then joins; a paste that ends with an empty item does the same): undo gives back
@@ -621,11 +716,30 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
                          " and the anchor " + std::to_string(places().second) +
                          ", where it did not stand in that text";
     };
+    // A click puts the caret where the next letter takes the format of the object before it (of
+    // the one at it at a paragraph's start): that format, until the next step has used it.
+    std::string afterclick, wrongstyle;
+    auto formatbefore = [&] {
+        Fl_RT_Par &P = **e().caret().par;
+        Fl_RT_Par::Pos ref = e().caret().obj;
+        for (Fl_RT_Par::Pos q = ref; q != P.begin();)
+            if (!isrtparend(*--q)) {
+                ref = q;
+                break;
+            }
+        return formatof(*ref);
+    };
     for (int step = 0; step < nsteps; step++) {
         const int op = pick(100);
         std::string name;
+        // The text a step changes without recording it (a list level by Tab) takes the place of the
+        // one before it, which no undo gives back; an undo or a redo step starts the texts afresh.
+        bool unrecorded = false, turned = false;
+        const std::string clicked = afterclick;
+        afterclick.clear();
         if (op < 28) {
             const char *g = glyphs[pick(nglyphs)];
+            if (extra() % 8 == 0) g = "\xf0\x9f\x98\x80"; // beyond U+FFFF
             glyph(g), name = std::string("type ") + g;
         } else if (op < 34) {
             const char *g = glyphs[pick(nglyphs - 3)];
@@ -638,6 +752,7 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
             name = "long word";
         } else if (op < 40) {
             const int c = pick(4) ? 0 : FL_CTRL;
+            unrecorded = (*e().caret().par)->haslist() && e().caret().obj == (*e().caret().par)->begin();
             key(FL_Tab, c, "\t"), name = c ? "Ctrl+Tab" : "Tab";
         } else if (op < 45) {
             key(FL_BackSpace, 0, "\b"), name = "BackSpace";
@@ -678,9 +793,17 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
                 ctrl(back ? 'z' : 'y'), name += back ? "Ctrl+Z, " : "Ctrl+Y, ";
                 if (can) undone(back ? "undo" : "redo");
             }
+            turned = true;
         } else if (op < 86) {
             const char c = "cxv"[pick(3)];
+            const size_t a = offset(e().caret()), b = offset(e().anchor());
+            const std::string selected =
+                e().hasselection() ? doctext().substr(std::min(a, b), a > b ? a - b : b - a) : "";
             ctrl(c), name = std::string("Ctrl+") + c;
+            // Another program is handed the text that was selected.
+            if (c != 'v' && !selected.empty() && clipboardtext() != selected)
+                wrongstyle += "another program is handed \"" + clipboardtext() + "\" for the \"" + selected +
+                              "\" selected";
         } else if (op < 89) {
             const int size = 8 + 4 * pick(8);
             remember();
@@ -701,12 +824,48 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
             rt->resize(0, 0, w, viewh), name = "width " + std::to_string(w);
         } else {
             const int x = 2 + pick(rt->w() - 24), y = 2 + pick(viewh - 4);
+            // Below a short text in a view scrolled down there may be no editor to click.
+            const bool onit =
+                x >= ed().x() && x < ed().x() + ed().w() && y >= ed().y() && y < ed().y() + ed().h();
             synth::click(win, x, y), name = "click " + std::to_string(x) + "," + std::to_string(y);
+            if (onit) afterclick = formatbefore();
+            if (onit && formatof(e().charstyle()) != afterclick)
+                wrongstyle = "after the click the next letter would take " + formatof(e().charstyle()) +
+                             ", not the " + afterclick + " of the object before the caret";
         }
+        // The letters typed right after a click have that format (a font aside, where the glyph
+        // needs another one).
+        if (!clicked.empty() && op < 36 && rtcharcode(*std::prev(e().caret().obj)) < 0x2000) {
+            const std::string typed = formatof(*std::prev(e().caret().obj));
+            if (typed != clicked)
+                wrongstyle = "the letter typed after a click has " + typed + ", not the " + clicked +
+                             " of the object before the caret";
+        }
+        // Now and then, with a selection, the editor is made read-only and Edit > Cut and Ctrl+X
+        // are tried on it: neither changes its text nor takes the selection.
+        if (extra() % 8 == 0 && ed().hasselection()) {
+            const std::string was = e().writertf();
+            const Places at = places();
+            ed().readonly(1);
+            ed().cut();
+            synth::key(win, 'x', FL_CTRL, "\x18");
+            ed().readonly(0);
+            name += ", read-only: Edit > Cut, Ctrl+X";
+            if (e().writertf() != was || places() != at)
+                wrongstyle += "a cut in the read-only editor changed its text or selection";
+        }
+        const std::string now = e().writertf();
+        if (turned)
+            kept.assign(1, now);
+        else if (now != kept.back() && unrecorded)
+            kept.back() = now;
+        else if (now != kept.back())
+            kept.push_back(now);
         steps.push_back(name);
         if (doctext().size() > most) { // a fresh start now and then, by deleting everything
             key(FL_Home, FL_CTRL), key(FL_End, FL_CTRL | FL_SHIFT), key(FL_Delete);
             steps.push_back("all deleted");
+            if (e().writertf() != kept.back()) kept.push_back(e().writertf());
             fill();
         }
         // The lines a key left pending are wrapped between events. Some steps run the event loop
@@ -719,7 +878,7 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
             if (e().pending()) drift = "the lines left pending were not wrapped between events";
         }
         if (drift.empty() && !e().pending()) drift = rtlayoutdrift(e());
-        drift += wrongplace;
+        drift += wrongplace + wrongstyle;
         for (const std::string &text : told.texts)
             drift += "a message box said: " + text + "\n";
         if (!drift.empty()) {
@@ -729,6 +888,48 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps)
             FAIL() << "after step " << step << ":" << last << "\n" << drift;
         }
     }
+    // Then everything undone, and everything redone (in a short text: it is quick there).
+    probing = true;
+    if (walkall) undoredoall(kept);
+}
+
+void Keys::undoredoall(const std::vector<std::string> &kept)
+{
+    const Fl_RT_Undo_History &h = e().history();
+    auto walk = [&](char c, std::vector<std::string> &texts) {
+        // One more undo than there are steps (the first one records the text shown).
+        for (int n = h.size() + 1; n > 0 && (c == 'z' ? h.canundo() : h.canredo()); n--) {
+            ctrl(c);
+            texts.push_back(e().writertf());
+        }
+    };
+    // Where `along` lacks one of `texts` in their order: the index of that text, or -1.
+    auto missing = [](const std::vector<std::string> &texts, const std::vector<std::string> &along) {
+        size_t i = 0;
+        for (const std::string &t : along)
+            if (i < texts.size() && t == texts[i]) i++;
+        return i < texts.size() ? int(i) : -1;
+    };
+    std::vector<std::string> back{e().writertf()}, forth;
+    walk('z', back);
+    ASSERT_FALSE(h.canundo()) << "after " << back.size() - 1 << " undos there is still one to undo";
+    ctrl('z');
+    EXPECT_EQ(e().writertf(), back.back()) << "an undo with nothing left to undo changed the text";
+    const std::vector<std::string> backwards(kept.rbegin(), kept.rend());
+    const int lost = missing(backwards, back);
+    EXPECT_EQ(lost, -1) << "undoing everything never gave back text " << kept.size() - 1 - size_t(lost)
+                        << " of " << kept.size() << " kept since the last undo step:\n"
+                        << (lost < 0 ? "" : backwards[size_t(lost)]);
+    forth.push_back(e().writertf());
+    walk('y', forth);
+    EXPECT_FALSE(h.canredo()) << "after " << forth.size() - 1 << " redos there is still one to redo";
+    const int skipped = missing(kept, forth);
+    EXPECT_EQ(skipped, -1) << "redoing everything never gave back text " << skipped << " of " << kept.size()
+                           << " kept since the last undo step:\n"
+                           << (skipped < 0 ? "" : kept[size_t(skipped)]);
+    // Past the last undo step something was recorded: redoing everything ends on the text shown.
+    if (kept.size() > 1) EXPECT_EQ(forth.back(), back.front()) << "redoing everything ended elsewhere";
+    EXPECT_EQ(back.size(), forth.size()) << "as many redos as undos";
 }
 
 // Letters typed at the start of a long paragraph leave the lines far below the view to be wrapped
