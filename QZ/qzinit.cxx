@@ -227,7 +227,8 @@ int holdlibrary()
     const std::string library = dbarg.empty() ? databasefile() : dbarg;
     delete librarylock;
     librarylock = new CLibraryLock;
-    const int held = librarylock->acquire(library, instance ? instance->socketpath() : std::string(), asidename);
+    const int held =
+        librarylock->acquire(library, instance ? instance->socketpath() : std::string(), asidename);
     if (held == 1 || (held < 0 && librarylock->refusal().empty())) return 1;
     if (held < 0) {
         // No lock can be had there (some network and FUSE mounts): the user decides, knowing it.

@@ -1091,7 +1091,8 @@ TEST_F(CrashFiles, FileSaveThroughALinkKeepsTheLinkAndTheChange)
     const std::vector<std::string> copies = kept("qv_database.qv");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(texts[0].find(userfile(copies[0])), std::string::npos) << texts[0];
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::lstat(userfile(copies[0]).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode)) << "the kept file is no file of its own";
     ASSERT_EQ(::lstat(userfile("qv_database.qv").c_str(), &st), 0);

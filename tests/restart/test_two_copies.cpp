@@ -46,14 +46,16 @@ class TwoCopies : public CrashRestart
     // A library of one database at path.
     static void write(const std::string &path)
     {
-        std::ofstream(path) << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Gemeinsam\" />\n</TessarinDB>\n";
+        std::ofstream(path)
+            << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Gemeinsam\" />\n</TessarinDB>\n";
     }
     // A second copy on the library under name (another user folder, no runtime folder) opens
     // nothing while the first copy a runs: it brings a to the front and ends, or, when it cannot
     // reach a, says the library is open and ends once that is read.
     void refused(const std::string &what, const std::string &name, pid_t a)
     {
-        const std::string otherhome = top + "/otherhome", output = top + "/output-" + std::to_string(++secondcopies);
+        const std::string otherhome = top + "/otherhome",
+                          output = top + "/output-" + std::to_string(++secondcopies);
         ::mkdir(otherhome.c_str(), 0700);
         const pid_t b = copy(otherhome, "", output, name);
         for (auto end = std::chrono::steady_clock::now() + 40s;
@@ -167,11 +169,13 @@ TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
     ASSERT_NE(welcome, 0u) << shown(a);
     click(welcome, 478 + 50, 276 + 12);
     ASSERT_TRUE(gone(welcome, a));
-    struct stat before {}, now {};
+    struct stat before {
+    }, now{};
     ASSERT_EQ(::stat(library.c_str(), &before), 0);
     // Ctrl+S until the program has taken it (the start holds the keys until the library is loaded).
     bool saved = false;
-    for (auto end = std::chrono::steady_clock::now() + 60s; !saved && std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         !saved && std::chrono::steady_clock::now() < end;) {
         keys(window("Tessarin", 20s, a), "ctrl+s");
         for (int t = 0; t < 20 && !saved; t++, std::this_thread::sleep_for(100ms))
             saved = ::stat(library.c_str(), &now) == 0 && now.st_ino != before.st_ino;
@@ -190,9 +194,8 @@ TEST_F(TwoCopies, ALibraryThatCannotBeLockedIsToldOf)
     const pid_t a = first(run);
     const char *asan = std::getenv("ASAN_OPTIONS");
     // The preloaded flock comes before the sanitizer's run-time library.
-    extraenv = {"LD_PRELOAD=" FLOCKFAILS,
-                std::string("ASAN_OPTIONS=") + (asan ? asan : "") + (asan && *asan ? ":" : "") +
-                    "verify_asan_link_order=0"};
+    extraenv = {"LD_PRELOAD=" FLOCKFAILS, std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                              (asan && *asan ? ":" : "") + "verify_asan_link_order=0"};
     for (const char *key : {"Return", "Escape"}) {
         const std::string output = top + "/output-" + key;
         const pid_t b = copy(home, run, output);
