@@ -49,13 +49,13 @@ class TwoCopies : public CrashRestart
         std::ofstream(path)
             << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Gemeinsam\" />\n</TessarinDB>\n";
     }
-    // A second copy on the library under name (another user folder, no runtime folder) opens
+    // A second copy on the library under name (a user folder of its own, no runtime folder) opens
     // nothing while the first copy a runs: it brings a to the front and ends, or, when it cannot
     // reach a, says the library is open and ends once that is read.
     void refused(const std::string &what, const std::string &name, pid_t a)
     {
-        const std::string otherhome = top + "/otherhome",
-                          output = top + "/output-" + std::to_string(++secondcopies);
+        const std::string n = std::to_string(++secondcopies);
+        const std::string otherhome = top + "/otherhome-" + n, output = top + "/output-" + n;
         ::mkdir(otherhome.c_str(), 0700);
         const pid_t b = copy(otherhome, "", output, name);
         for (auto end = std::chrono::steady_clock::now() + 40s;
@@ -66,7 +66,10 @@ class TwoCopies : public CrashRestart
                 slurp(output).find("is open in Tessarin.") != std::string::npos)
                 keys(shown.begin()->first, "Return");
         }
-        EXPECT_EQ(::kill(b, 0), -1) << what << ": the second copy runs on; " << shown(b);
+        if (::kill(b, 0) == 0) {
+            ADD_FAILURE() << what << ": the second copy runs on; " << shown(b);
+            ::kill(b, SIGKILL);
+        }
         EXPECT_NE(slurp(output).find("The library " + name + " is open in Tessarin"), std::string::npos)
             << what << ": " << slurp(output);
         EXPECT_FALSE(std::ifstream(otherhome + "/.local/share/Tessarin/data/qvdata.log").good())
