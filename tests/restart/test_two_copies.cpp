@@ -160,10 +160,16 @@ TEST_F(TwoCopies, EveryNameOfTheLibraryMeetsOneLock)
     refused("a folder where the lock file goes", library, c);
 }
 
-// A library whose name takes the 255 bytes a folder allows keeps its lock through the saves, which put
-// a new file in its place.
+// A library whose name takes the 255 bytes a folder allows is locked also before it exists, and keeps
+// its lock through the saves, which put a new file in its place.
 TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
 {
+    library = top + "/" + std::string(255 - 3, 'm') + ".qv";
+    const pid_t missing = first(run);
+    refused("a library not made yet", library, missing);
+    ::kill(missing, SIGKILL);
+    EXPECT_EQ(ended(missing), -1);
+
     library = top + "/" + std::string(255 - 3, 'n') + ".qv";
     write(library);
     const pid_t a = first(run);
@@ -172,8 +178,7 @@ TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
     ASSERT_NE(welcome, 0u) << shown(a);
     click(welcome, 478 + 50, 276 + 12);
     ASSERT_TRUE(gone(welcome, a));
-    struct stat before {
-    }, now{};
+    struct stat before = {}, now = {};
     ASSERT_EQ(::stat(library.c_str(), &before), 0);
     // Ctrl+S until the program has taken it (the start holds the keys until the library is loaded).
     bool saved = false;
