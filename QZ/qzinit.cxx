@@ -227,7 +227,23 @@ int holdlibrary()
     const std::string library = dbarg.empty() ? databasefile() : dbarg;
     delete librarylock;
     librarylock = new CLibraryLock;
-    if (librarylock->acquire(library, instance ? instance->socketpath() : std::string()) != 0) return 1;
+    const int held =
+        librarylock->acquire(library, instance ? instance->socketpath() : std::string(), asidename);
+    if (held == 1 || (held < 0 && librarylock->refusal().empty())) return 1;
+    if (held < 0) {
+        // No lock can be had there (some network and FUSE mounts): the user decides, knowing it.
+        std::fprintf(stderr, "The library %s cannot be locked: %s.\n", library.c_str(),
+                     librarylock->refusal().c_str());
+        const std::string text =
+            "The library\n" + library + "\ncannot be locked where it is stored (" + librarylock->refusal() +
+            "), so Tessarin cannot tell whether another copy of Tessarin has it open, nor keep one out. "
+            "Should two copies edit it, the later save writes over the other's work.\n\n"
+            "Open it only when no other copy of Tessarin has it open.";
+        setupvistatheme();
+        prepmsgbox();
+        msgboxtitle("Tessarin");
+        return choiceboxsafe(text.c_str(), nullptr, "Open it", "Quit") == 1 ? 1 : 0;
+    }
     const std::string holder = librarylock->holder() > 0
                                    ? "Tessarin (process " + std::to_string(librarylock->holder()) + ")"
                                    : "Tessarin";

@@ -36,8 +36,10 @@ int parsecmdline(int argc, char **argv);
 // -1 when the guard itself failed (the program then runs unguarded).
 int singleinstance();
 // Holds the library file against other copies of the program whatever their environment: 1 when
-// held (or no lock could be set up); 0 when another copy holds it and was asked to come to the
-// front; -1 when it could not be reached and a message named it.
+// held (or no lock could be set up where the place cannot be reached, or the user chose to open a
+// library whose file system takes no lock); 0 when another copy holds it and was asked to come to
+// the front, or the user chose not to open it unlocked; -1 when it could not be reached and a
+// message named it.
 int holdlibrary();
 void releaseinstance();
 // Returns only when the resource pack reads and the trace log writes; otherwise a message and

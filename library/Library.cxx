@@ -539,6 +539,9 @@ std::string setasidefile(const std::string &path, const char *why, bool copy, co
 {
     // Only a regular file is moved or copied aside: a folder, a pipe, a device (or nothing) stays.
     if (!pf_isregular(path)) return std::string();
+    // A name that is a link keeps leading where it leads: the bytes of the file it names are set
+    // aside, and the next save through the link replaces that file.
+    if (pf_resolvelinks(path) != path) copy = true;
     char stamp[32];
     long long (*clock)() = asideclock.load();
     std::time_t now = clock ? std::time_t(clock()) : std::time(nullptr);

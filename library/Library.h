@@ -159,7 +159,8 @@ int savelibraryfile(const char *path);
 // never replaces another file. The new path, or "" when the file does not exist or cannot be moved.
 std::string setasidelibrary(const std::string &path);
 // The same for any file, named "<name>.<why>-YYYYMMDD-HHMMSS" (the time it was set aside; <name> as
-// asidename gives it); with copy the file stays where it is and a copy of it gets the new name.
+// asidename gives it); with copy the file stays where it is and a copy of it gets the new name. A
+// path that is a symbolic link is always copied: the link stays, and so does the file it leads to.
 // base, when given, names the new file in place of path.
 std::string setasidefile(const std::string &path, const char *why, bool copy,
                          const std::string &base = std::string());

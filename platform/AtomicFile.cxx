@@ -115,6 +115,11 @@ bool maywrite(const std::string &path, const struct stat &st)
 
 } // namespace
 
+std::string pf_resolvelinks(const std::string &path)
+{
+    return resolvelinks(path);
+}
+
 void ignorefilesizesignal()
 {
     static const bool done = [] {

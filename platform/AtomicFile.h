@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <string>
 
+// The file a save of path replaces: path, or, when path is a symbolic link, the file its links
+// finally lead to (which need not exist yet); path itself when a chain leads on too far.
+std::string pf_resolvelinks(const std::string &path);
+
 class CAtomicFile
 {
   public:

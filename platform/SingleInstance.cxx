@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "AtomicFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -134,23 +136,34 @@ int CSingleInstance::takeraise()
 
 CLibraryLock::~CLibraryLock()
 {
-    if (lock_ >= 0) close(lock_);
+    release();
 }
 
-int CLibraryLock::acquire(const std::string &library, const std::string &socketpath)
+void CLibraryLock::release()
 {
     if (lock_ >= 0) close(lock_);
-    lock_ = -1;
+    if (file_ >= 0) close(file_);
+    lock_ = file_ = -1;
+}
+
+int CLibraryLock::acquire(const std::string &library, const std::string &socketpath,
+                          std::string (*namepart)(const std::string &name))
+{
+    release();
     holder_ = 0;
     raised_ = false;
+    refusal_.clear();
     if (library.empty()) return -1;
-    // One file however it is named: the real path of its folder.
-    const size_t slash = library.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : library.substr(0, slash);
+    // One file however it is named: the file its links lead to, in the real path of its folder.
+    const std::string target = pf_resolvelinks(library);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     char real[PATH_MAX];
     if (!realpath(folder.c_str(), real)) return -1;
-    const std::string path = std::string(real) + "/" + library.substr(slash + 1);
-    const std::string lockpath = path + ".lock";
+    const std::string base = std::string(real) == "/" ? std::string() : std::string(real);
+    const std::string path = base + "/" + name;
+    const std::string lockpath = base + "/" + (namepart ? namepart(name) : name) + ".lock";
     int fd = open(lockpath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -163,13 +176,17 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
+        if (err != EWOULDBLOCK) {
+            close(fd);
+            refusal_ = std::strerror(err);
+            return -1;
+        }
         // The holder wrote its process id and its socket once it held the lock.
         char text[PATH_MAX + 32] = {};
         ssize_t n = 0;
         for (int tries = 0; tries < 20 && (n = pread(fd, text, sizeof text - 1, 0)) <= 0; tries++)
             usleep(10000);
         close(fd);
-        if (err != EWOULDBLOCK) return -1;
         text[n > 0 ? n : 0] = 0;
         holder_ = beside ? std::strtol(text, nullptr, 10) : 0;
         const char *line = beside ? std::strchr(text, '\n') : nullptr;
@@ -180,6 +197,27 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     }
     lock_ = fd;
     if (beside) {
+        // Another name of this very file (a hard link, perhaps in another folder) has a lock file
+        // of its own: the file is locked too, while it has other names. A save puts a new file in
+        // place of this name only, so the other names keep this one, and with it the lock.
+        int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (file >= 0 && fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
+            if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                close(file);
+                release();
+                if (err != EWOULDBLOCK) {
+                    refusal_ = std::strerror(err);
+                    return -1;
+                }
+                return 0;
+            }
+            if (st.st_nlink > 1) {
+                file_ = file;
+                file = -1;
+            }
+        }
+        if (file >= 0) close(file);
         const std::string text = std::to_string(long(getpid())) + "\n" + socketpath + "\n";
         if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
     }

@@ -47,14 +47,18 @@ class CSingleInstance
 };
 
 // CLibraryLock: one running program per library file, whatever the environment (another runtime
-// folder, another user folder naming the same file with "-db"). An exclusive flock on a lock file
-// beside the library ("<library>.lock"), which holds the holder's process id and the socket on
-// which it takes "raise"; the library file itself is locked when no file can be made beside it.
-// The lock goes with the process.
+// folder, another user folder naming the same file with "-db") and whatever name leads to the file
+// (a symbolic link to it or to a folder on its way, "..", a folder mounted twice). An exclusive
+// flock on a lock file beside the file the name leads to ("<library>.lock", the name shortened as
+// the caller's namepart gives it where it would not fit), which holds the holder's process id and the
+// socket on which it takes "raise"; the library file itself is locked when no file can be made beside
+// it. A file with more names than one (hard links, which may stand in other folders) is locked as
+// well, so that a copy started on another of its names finds it taken. The locks go with the process.
 //
 //     CLibraryLock lock;
-//     if (lock.acquire(library, instance.socketpath()) == 0)
+//     if (lock.acquire(library, instance.socketpath(), asidename) == 0)
 //         // lock.holder() has it; lock.raised() when it was asked to come to the front
+//     // -1 with lock.refusal() set: the file system takes no lock, so no other copy can be kept out
 class CLibraryLock
 {
   public:
@@ -64,13 +68,21 @@ class CLibraryLock
     CLibraryLock &operator=(const CLibraryLock &) = delete;
 
     // 1: this process holds the library until it is destroyed. 0: another process holds it.
-    // -1: no lock could be set up; the caller runs anyway.
-    int acquire(const std::string &library, const std::string &socketpath);
+    // -1: no lock could be set up (refusal() says why when the file system refused the lock
+    // itself; else the place cannot be reached, and the caller runs anyway).
+    int acquire(const std::string &library, const std::string &socketpath,
+                std::string (*namepart)(const std::string &name) = nullptr);
     long holder() const { return holder_; }
     bool raised() const { return raised_; }
+    // The system's reason when the file system refused the lock (no locks on that mount); else "".
+    const std::string &refusal() const { return refusal_; }
 
   private:
+    void release();
+
     int lock_ = -1;
+    int file_ = -1;
     long holder_ = 0;
     bool raised_ = false;
+    std::string refusal_;
 };

@@ -151,6 +151,8 @@ class ProgramTest : public ::testing::Test
     {
         std::vector<std::string> env = {"HOME=" + homefolder, "SDL_AUDIODRIVER=dummy"};
         if (!runtime.empty()) env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        // The test's own come first, so that they hold over those of this process of the same name.
+        env.insert(env.end(), extraenv.begin(), extraenv.end());
         for (char **e = environ; *e; e++) {
             std::string v = *e;
             for (const char *kept :
@@ -176,6 +178,9 @@ class ProgramTest : public ::testing::Test
         posix_spawn_file_actions_destroy(&files);
         return r == 0 ? started : -1;
     }
+
+    // More environment for the programs launched from here on ("NAME=value").
+    std::vector<std::string> extraenv;
 
     // The titles of the shown windows of process p (the program's own by default).
     std::map<Window, std::string> windows(pid_t p = 0)

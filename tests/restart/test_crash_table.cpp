@@ -1072,6 +1072,40 @@ TEST_F(CrashFiles, FileSaveTellsWhereTheLibraryFileChangedOutsideWent)
     EXPECT_NE(slurp(userfile(second)).find("Vexit"), std::string::npos);
 }
 
+// The library file is a link to a file elsewhere, changed outside: File > Save keeps the changed bytes
+// in a file of their own beside the link, and the save goes through the link, which stays.
+TEST_F(CrashFiles, FileSaveThroughALinkKeepsTheLinkAndTheChange)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    const std::string real = top + "/elsewhere/library.qv";
+    std::filesystem::create_directories(top + "/elsewhere");
+    ASSERT_NO_FATAL_FAILURE(library(real, {"Vbasis"}, "v0"));
+    ASSERT_EQ(::symlink(real.c_str(), userfile("qv_database.qv").c_str()), 0);
+    startfresh();
+    ready();
+    handedit(real, "Vhand");
+    owed = {"Vbasis", "Vhand"};
+    keys(window("Tessarin", 20s, pid), "ctrl+s");
+    reply("the message naming the kept library file", "Return");
+    const std::vector<std::string> copies = kept("qv_database.qv");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(texts[0].find(userfile(copies[0])), std::string::npos) << texts[0];
+    struct stat st {
+    };
+    ASSERT_EQ(::lstat(userfile(copies[0]).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the kept file is no file of its own";
+    ASSERT_EQ(::lstat(userfile("qv_database.qv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    EXPECT_EQ(std::filesystem::read_symlink(userfile("qv_database.qv")).string(), real);
+    // The change made outside is in the kept file, the save in the file the link leads to.
+    EXPECT_NE(slurp(userfile(copies[0])).find("Vhand"), std::string::npos);
+    const std::string saved = slurp(real);
+    EXPECT_NE(saved.find("Vbasis"), std::string::npos);
+    EXPECT_EQ(saved.find("Vhand"), std::string::npos) << "the save did not reach the library";
+    check("the save");
+}
+
 // A library whose name takes the 255 bytes a folder allows (of three-byte characters): File > Save
 // and Exit > Yes over a change outside keep the changed file under a name the folder takes, and
 // say so; broken, the start sets it aside and names where.
