@@ -96,7 +96,7 @@ long rsskb()
 // Runs begin, then the event loop until ready() holds (bounded); the longest gap and the time to
 // ready, in milliseconds.
 void measure(const std::function<void()> &begin, const std::function<bool()> &ready, double &gapms,
-             double &readyms)
+             double &readyms, double *gapendms = nullptr)
 {
     Fl::flush();
     Fl::wait(0.01);
@@ -111,6 +111,7 @@ void measure(const std::function<void()> &begin, const std::function<bool()> &re
     readyms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     Fl::wait(0.01);
     gapms = gaps.longestms;
+    if (gapendms) *gapendms = gaps.longestendms;
 }
 
 Fl_RT_Sound *soundof(Fl_Group *editor)
@@ -135,7 +136,7 @@ void BM_CardWithTheLongestSound(benchmark::State &state)
         win.show();
         win.wait_for_expose();
         const long before = rsskb();
-        double showgap = 0, showms = 0, playgap = 0, playms = 0, leavegap = 0, leavems = 0;
+        double showgap = 0, showms = 0, playgap = 0, playms = 0, playgapend = 0, leavegap = 0, leavems = 0;
         Fl_RT_Sound *s = nullptr;
         measure(
             [&] {
@@ -160,11 +161,16 @@ void BM_CardWithTheLongestSound(benchmark::State &state)
                 Fl::e_state = 0;
                 Fl::handle(FL_RELEASE, &win);
             },
-            [&] { return !s->player().decoding(); }, playgap, playms);
+            [&] { return !s->player().decoding(); }, playgap, playms, &playgapend);
         const bool played = s->player().isplaying();
         const long playing = rsskb();
         measure([&] { q->editor.value("{\\rtf1\\ansi the next card\\par }", 0); },
                 [&] { return !soundof(q); }, leavegap, leavems);
+        // The memory is given back beside the window's thread: wait until it is (at most 20 s).
+        const auto leftat = clock_type::now();
+        while (rsskb() > shown + 64 * 1024 && clock_type::now() < leftat + std::chrono::seconds(20))
+            Fl::wait(0.02);
+        const double givenms = std::chrono::duration<double, std::milli>(clock_type::now() - leftat).count();
         const long left = rsskb();
         win.hide();
         if (!played) state.SkipWithError("the sound did not play");
@@ -175,12 +181,15 @@ void BM_CardWithTheLongestSound(benchmark::State &state)
         state.counters["rss_shown_MB"] = shown / 1024.0;
         state.counters["rss_playing_MB"] = playing / 1024.0;
         state.counters["rss_left_MB"] = left / 1024.0;
+        state.counters["leave_gap_ms"] = leavegap;
         std::printf(
             "the longest sound: shown with a longest gap of %.1f ms (after %.0f ms); played by a click "
-            "with a longest gap of %.1f ms, sounding after %.0f ms; left with a gap of %.1f ms\n"
-            "memory: %.0f MB before the card, %.0f MB shown, %.0f MB playing, %.0f MB after leaving it\n",
-            showgap, showms, playgap, playms, leavegap, before / 1024.0, shown / 1024.0, playing / 1024.0,
-            left / 1024.0);
+            "with a longest gap of %.1f ms (ending %.0f ms after the click), sounding after %.0f ms; left "
+            "with a gap of %.1f ms\n"
+            "memory: %.0f MB before the card, %.0f MB shown, %.0f MB playing, %.0f MB %.0f ms after leaving "
+            "it\n",
+            showgap, showms, playgap, playgapend, playms, leavegap, before / 1024.0, shown / 1024.0,
+            playing / 1024.0, left / 1024.0, givenms);
     }
 }
 BENCHMARK(BM_CardWithTheLongestSound)->Unit(benchmark::kMillisecond)->Iterations(3);

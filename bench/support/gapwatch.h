@@ -6,7 +6,9 @@
 
 struct GapWatch {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point start = last;
     double longestms = 0;
+    double longestendms = 0; // when the longest gap ended, from the watch's start
     GapWatch();
     ~GapWatch();
     GapWatch(const GapWatch &) = delete;

@@ -15,6 +15,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 // The mixer is opened once for every user of the process and closed when the last one goes.
 namespace
 {
@@ -103,11 +106,39 @@ long wavelength(FILE *in, int64_t filesize)
 }
 } // namespace
 
+// Frees a decoded sound. A long one (a recording at its bound takes hundreds of megabytes once
+// decoded) is given back beside the caller's thread, which would otherwise wait for the memory to
+// be unmapped; that thread holds the device while the mixer lets go of it.
+static void freesoundchunk(Mix_Chunk *chunk)
+{
+    if (!chunk) return;
+    std::string why;
+    if (chunk->alen < (1u << 20) || !acquiresounddevice(why)) {
+        Mix_FreeChunk(chunk);
+        return;
+    }
+    std::thread([chunk] {
+        // No channel plays it any more (the player stopped it). Its pages are dropped a slice at
+        // a time, so that the window's thread never waits long on the memory map.
+        if (chunk->allocated) {
+            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            uintptr_t from = (uintptr_t(chunk->abuf) + page - 1) / page * page;
+            const uintptr_t to = (uintptr_t(chunk->abuf) + chunk->alen) / page * page;
+            for (const uintptr_t slice = uintptr_t(8) << 20; from < to; from += slice)
+                madvise(reinterpret_cast<void *>(from), std::min<uintptr_t>(slice, to - from), MADV_DONTNEED);
+        }
+        Mix_FreeChunk(chunk);
+        releasesounddevice();
+        SDL_TLSCleanup();
+    }).detach();
+}
+
 // A sound decoded beside the caller's thread. The thread owns its half: a job its player let go
 // of frees what it decoded itself.
 struct CMciSound::sDecodeJob {
     std::mutex lock;
     bool done = false, abandoned = false;
+    bool device = false; // the thread's hold on the device, handed to the player
     Mix_Chunk *chunk = nullptr;
     std::string error;
 };
@@ -206,20 +237,18 @@ void CMciSound::startdecode(std::string wav)
 {
     auto job = std::make_shared<sDecodeJob>();
     job_ = job;
-    // The thread holds the device for the mixer's reading, also after its player is gone.
-    std::string why;
-    const bool device = acquiresounddevice(why) == 1;
     const std::string path = later_;
-    std::thread([job, path, device, wav = std::move(wav)] {
+    std::thread([job, path, wav = std::move(wav)] {
         Mix_Chunk *chunk = nullptr;
         std::string error;
-        if (!device) {
-            error = "No audio device is available.";
-        } else if (path.empty()) {
+        // The device is opened here too (opening it takes a moment): the thread holds it for the
+        // mixer's reading and hands it to its player with the sound.
+        const bool device = acquiresounddevice(error) == 1; // error says why when it is not
+        if (device && path.empty()) {
             // A recording's own samples, as a Wave file in memory.
             chunk = loadsoundchunk(SDL_RWFromConstMem(wav.data(), int(wav.size())));
             if (!chunk) error = std::string("The recording cannot be played: ") + Mix_GetError();
-        } else {
+        } else if (device) {
             CPfReadFile file;
             FILE *in = file.open(path) ? file.stream() : nullptr;
             if (!in)
@@ -234,11 +263,12 @@ void CMciSound::startdecode(std::string wav)
             if (keep) {
                 job->chunk = chunk;
                 job->error = error;
+                job->device = device;
                 job->done = true;
             }
         }
         if (!keep && chunk) Mix_FreeChunk(chunk);
-        if (device) releasesounddevice();
+        if (!keep && device) releasesounddevice();
         SDL_TLSCleanup(); // what SDL keeps for this thread (its error text)
     }).detach();
 }
@@ -247,11 +277,16 @@ void CMciSound::dropdecode()
 {
     playwhendone_ = false;
     if (!job_) return;
-    std::lock_guard<std::mutex> g(job_->lock);
-    job_->abandoned = true;
-    if (job_->chunk) Mix_FreeChunk(job_->chunk);
-    job_->chunk = nullptr;
+    Mix_Chunk *chunk = nullptr;
+    {
+        std::lock_guard<std::mutex> g(job_->lock);
+        job_->abandoned = true;
+        std::swap(chunk, job_->chunk);
+        if (job_->device) releasesounddevice();
+        job_->device = false;
+    }
     job_.reset();
+    freesoundchunk(chunk);
 }
 
 int CMciSound::poll()
@@ -264,6 +299,13 @@ int CMciSound::poll()
         chunk_ = job_->chunk;
         job_->chunk = nullptr;
         error = job_->error;
+        if (job_->device) {
+            if (holdsdevice_)
+                releasesounddevice();
+            else
+                holdsdevice_ = true;
+        }
+        job_->device = false;
     }
     job_.reset();
     const bool play = playwhendone_;
@@ -287,7 +329,6 @@ int CMciSound::play()
     if (!chunk_ && !later_.empty()) {
         // Decoded beside the caller's thread; poll() starts it.
         stop();
-        if (!acquiredevice()) return 0;
         if (!job_) startdecode(std::string());
         playwhendone_ = true;
         return 1;
@@ -296,7 +337,6 @@ int CMciSound::play()
         // A recording plays from its own samples, converted by the mixer like a file, beside the
         // caller's thread as a file opened for later is.
         stop();
-        if (!acquiredevice()) return 0;
         if (!job_) {
             std::string wav;
             {
@@ -336,10 +376,8 @@ int CMciSound::close()
     later_.clear();
     headerms_ = 0;
     open_ = false;
-    if (chunk_) {
-        Mix_FreeChunk(chunk_);
-        chunk_ = nullptr;
-    }
+    freesoundchunk(chunk_);
+    chunk_ = nullptr;
     return 1;
 }
 
