@@ -359,6 +359,8 @@ TEST_F(InternetDialog, ViewImgReadsThePictureWhileTheWindowAnswers)
         d->window->redraw();
         synth::settle();
         synth::Snapshot shot = synth::snapshot(d->window);
+        writepng(std::string(TESSARIN_BINARY_DIR) + "/internet_dialog_view.png", shot.w, shot.h,
+                 shot.px.data());
         const unsigned char *in = shot.at(d->view->x() + 32, d->view->y() + 24);
         EXPECT_NEAR(in[0], 30, 12);
         EXPECT_NEAR(in[1], 120, 12);
