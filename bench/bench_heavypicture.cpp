@@ -4,6 +4,8 @@
 // the event loop (a timer asks every 2 ms) and how long until every picture was on the screen.
 // The goal is a gap under 50 ms. Needs a display, e.g.
 //     xvfb-run -a ./build/bench/bench_heavypicture
+#include "gapwatch.h"
+
 #include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "common/FrameBuffer.h"
@@ -64,23 +66,6 @@ const std::string &picture()
     static const std::string path = makepicture();
     return path;
 }
-
-// The longest time between two turns of the event loop while the loop runs.
-struct GapWatch {
-    clock_type::time_point last = clock_type::now();
-    double longestms = 0;
-    GapWatch() { Fl::add_timeout(0.002, tick, this); }
-    ~GapWatch() { Fl::remove_timeout(tick, this); }
-    static void tick(void *data)
-    {
-        auto *g = static_cast<GapWatch *>(data);
-        const auto now = clock_type::now();
-        const double ms = std::chrono::duration<double, std::milli>(now - g->last).count();
-        if (ms > g->longestms) g->longestms = ms;
-        g->last = now;
-        Fl::repeat_timeout(0.002, tick, data);
-    }
-};
 
 Fl_RT_Image *pictureof(Fl_Group *editor)
 {

@@ -16,6 +16,7 @@ Fl_RT_Sound::~Fl_RT_Sound()
 {
     unregrtsound(this);
     Fl::remove_timeout(ontimeout, this);
+    Fl::remove_timeout(ondecoded, this);
 }
 
 int Fl_RT_Sound::load(const char *path, int force)
@@ -25,7 +26,9 @@ int Fl_RT_Sound::load(const char *path, int force)
     path_ = p;
     sound_.close();
     std::string tip = path_;
-    if (!sound_.open(path_)) tip += "\n" + sound_.error(); // the button stays; the tip says why it is mute
+    // Only the header is read here: a card with a long sound shows at once.
+    if (!sound_.openlater(path_))
+        tip += "\n" + sound_.error(); // the button stays; the tip says why it is mute
     copy_tooltip(tip.c_str());
     return 1;
 }
@@ -37,13 +40,35 @@ double Fl_RT_Sound::length()
 
 // One end timeout at a time: a stop or a new play cancels the one of the previous play, which
 // would otherwise end the new play early.
+// The end timeout is armed when the sound starts, after its decoding.
 void Fl_RT_Sound::play()
 {
     playing_ = 1;
-    sound_.play();
     Fl::remove_timeout(ontimeout, this);
-    Fl::add_timeout(length(), ontimeout, this);
+    Fl::remove_timeout(ondecoded, this);
+    if (sound_.play() && sound_.decoding())
+        Fl::add_timeout(0.02, ondecoded, this);
+    else
+        Fl::add_timeout(length(), ontimeout, this);
     Fl_Widget::redraw();
+}
+
+void Fl_RT_Sound::ondecoded(void *w)
+{
+    Fl_RT_Sound *s = static_cast<Fl_RT_Sound *>(w);
+    if (!isrtsoundalive(s)) return;
+    const int got = s->sound_.poll();
+    if (got == 2) {
+        Fl::repeat_timeout(0.02, ondecoded, w);
+        return;
+    }
+    if (got == 0) {
+        // A sound that does not decode says why, as one that cannot be read does at its load.
+        s->copy_tooltip((s->path_ + "\n" + s->sound_.error()).c_str());
+        s->ended();
+        return;
+    }
+    Fl::add_timeout(s->length(), ontimeout, w);
 }
 
 void Fl_RT_Sound::stop()
@@ -51,6 +76,7 @@ void Fl_RT_Sound::stop()
     playing_ = 0;
     sound_.stop();
     Fl::remove_timeout(ontimeout, this);
+    Fl::remove_timeout(ondecoded, this);
     Fl_Widget::redraw();
 }
 

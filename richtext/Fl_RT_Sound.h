@@ -1,5 +1,7 @@
 // The play and stop button of a sound in a rich-text document. A click toggles playing; a timeout
-// of the sound's length brings the button back to idle when the sound has run out.
+// of the sound's length brings the button back to idle when the sound has run out. Showing the
+// button reads only the file's header: the sound is decoded beside the window's thread when it is
+// first played, and a sound that cannot be decoded is told in the tooltip then.
 #ifndef Fl_RT_Sound_H
 #define Fl_RT_Sound_H
 
@@ -20,6 +22,7 @@ class Fl_RT_Sound : public Fl_Widget, public Fl_RT_Media_View
     CMciSound sound_;
 
     static void ontimeout(void *w);
+    static void ondecoded(void *w);
 
   public:
     Fl_RT_Sound(int x, int y, int w, int h, const char *label = nullptr);

@@ -99,6 +99,7 @@ CRecordDialog::~CRecordDialog()
 {
     Fl::remove_timeout(recordtimer, this);
     Fl::remove_timeout(playendtimer, this);
+    Fl::remove_timeout(playpoll, this);
     delete window;
 }
 
@@ -216,9 +217,28 @@ void CRecordDialog::playendtimer(void *d)
     s->recordbutton->activate();
 }
 
+// The recording is decoded beside the window's thread; its end timer starts with the sound.
+void CRecordDialog::playpoll(void *d)
+{
+    CRecordDialog *s = static_cast<CRecordDialog *>(d);
+    CMciSound &rec = soundrecorder();
+    const int got = rec.poll();
+    if (got == 2) {
+        Fl::repeat_timeout(0.02, playpoll, d);
+        return;
+    }
+    if (got == 0) {
+        s->setstatus(rec.error());
+        playendtimer(d);
+        return;
+    }
+    Fl::add_timeout(rec.length() / 1000.0, playendtimer, d);
+}
+
 void CRecordDialog::play()
 {
     CMciSound &rec = soundrecorder();
+    Fl::remove_timeout(playpoll, this);
     if (playbutton->state() == 1) {
         recordbutton->activate();
         rec.stop();
@@ -230,7 +250,10 @@ void CRecordDialog::play()
         return;
     }
     recordbutton->deactivate();
-    Fl::add_timeout(rec.length() / 1000.0, playendtimer, this);
+    if (rec.decoding())
+        Fl::add_timeout(0.02, playpoll, this);
+    else
+        Fl::add_timeout(rec.length() / 1000.0, playendtimer, this);
     playbutton->flip();
 }
 

@@ -61,6 +61,7 @@ class CRecordDialog
     int quality() const;
     static void recordtimer(void *self);
     static void playendtimer(void *self);
+    static void playpoll(void *self);
 };
 
 // Opens the dialog for the editors of the card (built on first use); the dialog object stays.

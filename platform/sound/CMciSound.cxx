@@ -9,8 +9,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstring>
 #include <mutex>
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 // The mixer is opened once for every user of the process and closed when the last one goes.
 namespace
@@ -63,8 +69,88 @@ void releasesounddevice()
     }
 }
 
+namespace
+{
+std::atomic<long> decoded{0};
+
+uint32_t le32(const unsigned char *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The length in milliseconds that a Wave file's header states (its data bytes over its bytes per
+// second, the data cut to what the file holds); 0 for a file that is no Wave sound or states none.
+long wavelength(FILE *in, int64_t filesize)
+{
+    unsigned char head[12];
+    if (std::fseek(in, 0, SEEK_SET) != 0 || std::fread(head, 1, 12, in) != 12) return 0;
+    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return 0;
+    uint32_t persecond = 0;
+    int64_t at = 12;
+    for (int chunks = 0; chunks < 64 && at + 8 <= filesize; chunks++) {
+        unsigned char c[8];
+        if (std::fseek(in, long(at), SEEK_SET) != 0 || std::fread(c, 1, 8, in) != 8) return 0;
+        const int64_t size = le32(c + 4);
+        if (std::memcmp(c, "fmt ", 4) == 0) {
+            unsigned char fmt[12];
+            if (size < 12 || std::fread(fmt, 1, 12, in) != 12) return 0;
+            persecond = le32(fmt + 8);
+        } else if (std::memcmp(c, "data", 4) == 0) {
+            const int64_t held = std::min<int64_t>(size, filesize - at - 8);
+            if (persecond == 0 || held <= 0) return 0;
+            return long(held * 1000 / persecond);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 0;
+}
+} // namespace
+
+// Frees a decoded sound. A long one (a recording at its bound takes hundreds of megabytes once
+// decoded) is given back beside the caller's thread, which would otherwise wait for the memory to
+// be unmapped; that thread holds the device while the mixer lets go of it.
+static void freesoundchunk(Mix_Chunk *chunk)
+{
+    if (!chunk) return;
+    std::string why;
+    if (chunk->alen < (1u << 20) || !acquiresounddevice(why)) {
+        Mix_FreeChunk(chunk);
+        return;
+    }
+    std::thread([chunk] {
+        // No channel plays it any more (the player stopped it). Its pages are dropped a slice at
+        // a time, so that the window's thread never waits long on the memory map.
+        if (chunk->allocated) {
+            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            uintptr_t from = (uintptr_t(chunk->abuf) + page - 1) / page * page;
+            const uintptr_t to = (uintptr_t(chunk->abuf) + chunk->alen) / page * page;
+            for (const uintptr_t slice = uintptr_t(8) << 20; from < to; from += slice)
+                madvise(reinterpret_cast<void *>(from), std::min<uintptr_t>(slice, to - from), MADV_DONTNEED);
+        }
+        Mix_FreeChunk(chunk);
+        releasesounddevice();
+        SDL_TLSCleanup();
+    }).detach();
+}
+
+// A sound decoded beside the caller's thread. The thread owns its half: a job its player let go
+// of frees what it decoded itself.
+struct CMciSound::sDecodeJob {
+    std::mutex lock;
+    bool done = false, abandoned = false;
+    bool device = false; // the thread's hold on the device, handed to the player
+    Mix_Chunk *chunk = nullptr;
+    std::string error;
+};
+
+long CMciSound::decodes()
+{
+    return decoded.load();
+}
+
 Mix_Chunk *loadsoundchunk(SDL_RWops *src)
 {
+    decoded++;
     if (!src) return nullptr;
     Mix_Chunk *chunk = Mix_LoadWAV_RW(src, 0);
     SDL_RWclose(src);
@@ -113,6 +199,16 @@ std::string CMciSound::devicetype(const std::string &name)
 
 int CMciSound::open(const std::string &path)
 {
+    return openfile(path, true);
+}
+
+int CMciSound::openlater(const std::string &path)
+{
+    return openfile(path, false);
+}
+
+int CMciSound::openfile(const std::string &path, bool decode)
+{
     file_ = path;
     error_.clear();
     // Whatever the object held before, a file or a recording, is gone: a failed open leaves
@@ -123,6 +219,12 @@ int CMciSound::open(const std::string &path)
     CPfReadFile file;
     FILE *in = file.open(path) ? file.stream() : nullptr;
     if (!in) return fail("The sound \"" + path + "\" cannot be read: " + file.reason());
+    if (!decode) {
+        headerms_ = wavelength(in, file.size());
+        later_ = path;
+        open_ = true;
+        return 1;
+    }
     if (!acquiredevice()) return 0;
     // The reader is freed by the load; the file stays the door's to close.
     chunk_ = loadsoundchunk(SDL_RWFromFP(in, SDL_FALSE));
@@ -131,25 +233,121 @@ int CMciSound::open(const std::string &path)
     return 1;
 }
 
+void CMciSound::startdecode(std::string wav)
+{
+    auto job = std::make_shared<sDecodeJob>();
+    job_ = job;
+    const std::string path = later_;
+    std::thread([job, path, wav = std::move(wav)] {
+        Mix_Chunk *chunk = nullptr;
+        std::string error;
+        // The device is opened here too (opening it takes a moment): the thread holds it for the
+        // mixer's reading and hands it to its player with the sound.
+        const bool device = acquiresounddevice(error) == 1; // error says why when it is not
+        if (device && path.empty()) {
+            // A recording's own samples, as a Wave file in memory.
+            chunk = loadsoundchunk(SDL_RWFromConstMem(wav.data(), int(wav.size())));
+            if (!chunk) error = std::string("The recording cannot be played: ") + Mix_GetError();
+        } else if (device) {
+            CPfReadFile file;
+            FILE *in = file.open(path) ? file.stream() : nullptr;
+            if (!in)
+                error = "The sound \"" + path + "\" cannot be read: " + file.reason();
+            else if (!(chunk = loadsoundchunk(SDL_RWFromFP(in, SDL_FALSE))))
+                error = "The sound \"" + path + "\" cannot be read: " + Mix_GetError();
+        }
+        bool keep;
+        {
+            std::lock_guard<std::mutex> g(job->lock);
+            keep = !job->abandoned;
+            if (keep) {
+                job->chunk = chunk;
+                job->error = error;
+                job->device = device;
+                job->done = true;
+            }
+        }
+        if (!keep && chunk) Mix_FreeChunk(chunk);
+        if (!keep && device) releasesounddevice();
+        SDL_TLSCleanup(); // what SDL keeps for this thread (its error text)
+    }).detach();
+}
+
+void CMciSound::dropdecode()
+{
+    playwhendone_ = false;
+    if (!job_) return;
+    Mix_Chunk *chunk = nullptr;
+    {
+        std::lock_guard<std::mutex> g(job_->lock);
+        job_->abandoned = true;
+        std::swap(chunk, job_->chunk);
+        if (job_->device) releasesounddevice();
+        job_->device = false;
+    }
+    job_.reset();
+    freesoundchunk(chunk);
+}
+
+int CMciSound::poll()
+{
+    if (!job_) return 1;
+    std::string error;
+    {
+        std::lock_guard<std::mutex> g(job_->lock);
+        if (!job_->done) return 2;
+        chunk_ = job_->chunk;
+        job_->chunk = nullptr;
+        error = job_->error;
+        if (job_->device) {
+            if (holdsdevice_)
+                releasesounddevice();
+            else
+                holdsdevice_ = true;
+        }
+        job_->device = false;
+    }
+    job_.reset();
+    const bool play = playwhendone_;
+    playwhendone_ = false;
+    if (!chunk_) return fail(error);
+    if (!play) return 1;
+    channel_ = Mix_PlayChannel(-1, chunk_, 0);
+    if (channel_ < 0) return fail(std::string("The sound cannot be played: ") + Mix_GetError());
+    return 1;
+}
+
 int CMciSound::isplaying() const
 {
+    if (decoding()) return 1;
     return chunk_ && channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk_;
 }
 
 int CMciSound::play()
 {
     if (!open_) return fail("No sound is open.");
+    if (!chunk_ && !later_.empty()) {
+        // Decoded beside the caller's thread; poll() starts it.
+        stop();
+        if (!job_) startdecode(std::string());
+        playwhendone_ = true;
+        return 1;
+    }
     if (!chunk_ && recordedbytes() > 0) {
-        // A recording plays from its own samples, converted by the mixer like a file.
-        std::string wav;
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            wav = wavheader(channels_, bits_, rate_, uint32_t(samples_.size()));
-            wav.append(samples_.begin(), samples_.end());
+        // A recording plays from its own samples, converted by the mixer like a file, beside the
+        // caller's thread as a file opened for later is.
+        stop();
+        if (!job_) {
+            std::string wav;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                wav = wavheader(channels_, bits_, rate_, uint32_t(samples_.size()));
+                wav.append(samples_.begin(), samples_.end());
+            }
+            startdecode(std::move(wav));
         }
-        if (!acquiredevice()) return 0;
-        chunk_ = loadsoundchunk(SDL_RWFromConstMem(wav.data(), int(wav.size())));
-        if (!chunk_) return fail(std::string("The recording cannot be played: ") + Mix_GetError());
+        playwhendone_ = true;
+        return 1;
     }
     if (!chunk_) return fail(error_.empty() ? "No sound is open." : error_);
     stop();
@@ -165,6 +363,7 @@ int CMciSound::stop()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         capture_ = 0;
     }
+    playwhendone_ = false; // a sound still being decoded is kept for the next play
     if (isplaying()) Mix_HaltChannel(channel_);
     channel_ = -1;
     return 1;
@@ -173,11 +372,12 @@ int CMciSound::stop()
 int CMciSound::close()
 {
     stop();
+    dropdecode();
+    later_.clear();
+    headerms_ = 0;
     open_ = false;
-    if (chunk_) {
-        Mix_FreeChunk(chunk_);
-        chunk_ = nullptr;
-    }
+    freesoundchunk(chunk_);
+    chunk_ = nullptr;
     return 1;
 }
 
@@ -192,6 +392,7 @@ long CMciSound::length()
         if (frame <= 0) return 0;
         return long((long long)chunk_->alen / frame * 1000 / freq);
     }
+    if (!later_.empty()) return headerms_;
     std::lock_guard<std::mutex> g(lock_);
     long long frame = (long long)channels_ * (bits_ / 8);
     if (samples_.empty() || frame <= 0 || rate_ == 0) return 0;

@@ -7,6 +7,12 @@
 // until stop(), erase() drops what was captured, save() writes it as a WAV file, and play() without
 // an opened file plays what was captured.
 //
+// A sound shown long before it is played (a card's sound button) is opened with openlater()
+// instead: it reads only the file's header, and the first play() decodes the file on a thread of
+// its own, as it decodes a recording's samples. The sound starts when poll(), asked on the caller's thread
+// while decoding() holds, finds it decoded; a file that does not decode is told by poll() then. close() gives
+// its memory back.
+//
 // Results are 1 for success and 0 for failure; error() then says why in a sentence for the user
 // (no audio device, a file that cannot be read, an unsupported type). The audio device is opened
 // at the first open() of any object and stays open until the last object is destroyed. GUI thread
@@ -14,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +36,17 @@ class CMciSound
     CMciSound &operator=(const CMciSound &) = delete;
 
     int open(const std::string &path);
+    // Opens path for a later play without decoding it: 1 when it is a readable wav or mp3 file (the
+    // length of a Wave sound is its header's), 0 with error() otherwise.
+    int openlater(const std::string &path);
+    // A play waits for its sound to be decoded; poll() then starts it.
+    int decoding() const { return job_ != nullptr && playwhendone_; }
+    // Takes what the decoding thread made and starts the waiting play: 2 while the sound is still
+    // being decoded, 1 when it plays (or nothing waited), 0 when it cannot be decoded or played
+    // (error() says why).
+    int poll();
+    // How many sounds were decoded by any player so far (a sound read whole, a recording played).
+    static long decodes();
     int play();
     int stop();
     int close();
@@ -46,7 +64,7 @@ class CMciSound
     void setfile(const std::string &name) { file_ = name; }
     const std::string &file() const { return file_; }
     const std::string &error() const { return error_; }
-    int isopen() const { return chunk_ != nullptr; }
+    int isopen() const { return chunk_ != nullptr || !later_.empty(); }
     int isplaying() const;
     int isrecording() const { return capture_ != 0; }
     // Bytes of samples captured so far (0 when the recording never started).
@@ -66,6 +84,17 @@ class CMciSound
     bool open_ = false;
     int channel_ = -1;
     bool holdsdevice_ = false;
+
+    // Opened with openlater(): the file decoded by the first play, and its length by its header.
+    std::string later_;
+    long headerms_ = 0;
+    struct sDecodeJob;
+    std::shared_ptr<sDecodeJob> job_;
+    bool playwhendone_ = false;
+    // Decodes later_, or wav (a Wave file in memory) when later_ is empty, on a thread of its own.
+    void startdecode(std::string wav);
+    int openfile(const std::string &path, bool decode);
+    void dropdecode();
 
     // Recording.
     uint32_t capture_ = 0;

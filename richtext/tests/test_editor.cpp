@@ -1069,6 +1069,88 @@ TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
     SUCCEED();
 }
 
+// A card with sounds shows without decoding any of them, however long they are: a click on a
+// button decodes its sound beside the window's thread and plays it, and a sound that does not
+// decode is told in the button's tooltip then, as one that cannot be read is told at once.
+TEST(SoundWidget, ACardShowsItsSoundsUndecodedAndAClickPlaysOrTellsWhy)
+{
+    fl_open_display();
+    const std::string user = mediauser();
+    std::string wave = "RIFF";
+    tonefile::put(wave, 36, 4);
+    wave += "WAVEfmt ";
+    tonefile::put(wave, 16, 4);
+    tonefile::put(wave, 0x7777, 2); // a format the reader has no decoder for
+    tonefile::put(wave, 1, 2);
+    tonefile::put(wave, 22050, 4);
+    tonefile::put(wave, 44100, 4);
+    tonefile::put(wave, 2, 2);
+    tonefile::put(wave, 16, 2);
+    wave += "data";
+    tonefile::put(wave, 4000, 4);
+    wave += std::string(4000, '\x11');
+    const struct {
+        const char *name;
+        std::string bytes; // "" for the tone
+        bool toldatload, plays;
+    } cases[] = {
+        {"tone.wav", "", false, true},
+        {"strange.wav", wave, false, false},
+        {"text.mp3", "not a sound at all, only words", false, false},
+        {"missing.wav", "-", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = user + "Sounds/" + c.name;
+        if (c.bytes.empty())
+            ASSERT_TRUE(tonefile::write(path, 0.5));
+        else if (c.bytes != "-")
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        Fl_Double_Window win(300, 200);
+        Fl_Rich_Text rt(0, 0, 300, 200);
+        win.end();
+        rt.editor.sounddir(user.c_str());
+        const long decodes = CMciSound::decodes();
+        ASSERT_EQ(
+            rt.editor.value(
+                ("{\\rtf1\\ansi A {\\sound \\file \"Sounds\\" + std::string(c.name) + "\"}}").c_str(), 0),
+            0);
+        synth::show(&win);
+        Fl_RT_Sound *s = nullptr;
+        for (int i = 0; i < rt.children() && !s; i++)
+            s = dynamic_cast<Fl_RT_Sound *>(rt.child(i));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->visible());
+        EXPECT_EQ(CMciSound::decodes(), decodes) << "the card's sound was decoded to show it";
+        const std::string told = s->tooltip() ? s->tooltip() : "";
+        EXPECT_EQ(told.find("cannot be read") != std::string::npos, c.toldatload) << told;
+        if (c.plays) EXPECT_NEAR(s->length(), 0.5, 0.03); // from the header alone
+
+        synth::click(&win, s->x() + s->w() / 2, s->y() + s->h() / 2);
+        EXPECT_EQ(s->playing(), 1);
+        auto until = [](const std::function<bool()> &test) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!test() && std::chrono::steady_clock::now() < end)
+                Fl::wait(0.01);
+            return test();
+        };
+        ASSERT_TRUE(until([&] { return !s->player().decoding(); }));
+        if (c.plays) {
+            EXPECT_EQ(CMciSound::decodes(), decodes + 1);
+            EXPECT_TRUE(s->player().isplaying()) << s->player().error();
+            EXPECT_EQ(std::string(s->tooltip()).find('\n'), std::string::npos) << s->tooltip();
+        }
+        // The button returns to idle by itself: at the sound's end, or at once when it is mute.
+        EXPECT_TRUE(until([&] { return s->playing() == 0; }));
+        if (!c.plays) {
+            EXPECT_NE(std::string(s->tooltip()).find("cannot be read"), std::string::npos) << s->tooltip();
+            EXPECT_FALSE(s->player().isplaying());
+        }
+        win.hide();
+    }
+    setbasefolder("");
+}
+
 TEST(SoundWidget, UnreadableSoundKeepsItsButtonAndSaysWhy)
 {
     fl_open_display();

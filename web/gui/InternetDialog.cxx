@@ -84,26 +84,26 @@ Fl_RGB_Image *rgbimage(CFrameBuffer *fb)
 {
     if (!fb) return nullptr;
     Fl_RGB_Image *img = nullptr;
-    if (fb->w() > 0 && fb->h() > 0) {
-        unsigned char *pixels = new unsigned char[fb->bytes()];
-        std::memcpy(pixels, fb->data(), fb->bytes());
-        img = new Fl_RGB_Image(pixels, fb->w(), fb->h(), 3);
+    if (fb->w() > 0 && fb->h() > 0 && fb->d() == 3) {
+        // The picture takes the pixels over (a full-size picture is hundreds of megabytes).
+        img = new Fl_RGB_Image(fb->bits, fb->w(), fb->h(), 3);
         img->alloc_array = 1;
+        fb->bits = nullptr;
     }
     fb->release();
     delete fb;
     return img;
 }
 
-// The picture in file, read by the kind its address names; null when that kind is not one of
-// the three the view shows or the file holds no such picture.
-Fl_Image *readpicture(const std::string &file, const std::string &address)
+// The kind of picture an address names, as the view reads it: "jpg", "jpeg", "png" or "gif";
+// "" for any other, which the view does not show.
+std::string viewkind(const std::string &address)
 {
     std::string ext = fileext(safepicturename(address));
     for (char &c : ext)
         c = char(std::tolower((unsigned char)c));
-    if (ext != "jpg" && ext != "jpeg" && ext != "png" && ext != "gif") return nullptr;
-    return rgbimage(readpicturefile(file, ext));
+    if (ext != "jpg" && ext != "jpeg" && ext != "png" && ext != "gif") return std::string();
+    return ext;
 }
 
 Fl_Button *boldbutton(int x, int y, const char *label, const char *tip, Fl_Callback *cb)
@@ -175,6 +175,7 @@ CInternetDialog::~CInternetDialog()
     Fl::remove_timeout(taskpoll, this);
     Fl::remove_timeout(thumbpoll, this);
     dropreading();
+    dropview();
     task_.cancel();
     player_.stop();
     player_.close();
@@ -481,8 +482,8 @@ void CInternetDialog::startnext()
         window->cursor(FL_CURSOR_WAIT);
         return;
     }
-    // Thumbnails may still be arriving: they too can be cancelled.
-    if (pendingthumbs_)
+    // Thumbnails may still be arriving, or the viewed picture being read: they too can be cancelled.
+    if (pendingthumbs_ || viewjob_)
         cancelbutton->activate();
     else
         cancelbutton->deactivate();
@@ -519,7 +520,7 @@ void CInternetDialog::droppages()
 
 void CInternetDialog::cancel()
 {
-    bool running = busy() || pendingthumbs_;
+    bool running = busy() || pendingthumbs_ || viewjob_;
     bool droppedpage = runningresults_;
     for (const sRequest &r : waiting_)
         droppedpage = droppedpage || r.resultpage;
@@ -533,6 +534,7 @@ void CInternetDialog::cancel()
         dropreading();
         pendingthumbs_ = 0;
     }
+    dropview();
     // Pages that never came are asked for again by the next "more", after the tiles there are.
     if (droppedpage) start_ = lastpage_;
     cancelbutton->deactivate();
@@ -745,16 +747,55 @@ void CInternetDialog::viewpicture()
     std::string address = u->image;
     fetchselected("Downloading the picture ...",
                   [this, address](const std::string &file, const sMediaKind &) {
+                      dropview();
                       if (!viewfile_.empty()) pf_removefile(viewfile_.c_str());
                       viewfile_ = file;
-                      if (!file.empty()) setstatus("");
-                      viewscroll->position(0, 0);
-                      viewscroll->show();
-                      list->hide();
-                      view->setimage(file.empty() ? nullptr : readpicture(file, address));
-                      viewbutton->label("back");
-                      picturepage->redraw();
+                      const std::string kind = viewkind(address);
+                      if (file.empty() || kind.empty()) {
+                          if (!file.empty()) setstatus("");
+                          showview(nullptr);
+                          return;
+                      }
+                      // A large picture takes a moment to decode: it is read on the picture thread
+                      // and shown when it is ready, while the window keeps answering.
+                      setstatus("Reading the picture ...");
+                      viewjob_ = CPictureJob::start(file, kind);
+                      Fl::add_timeout(0.0, viewpoll, this);
                   });
+}
+
+void CInternetDialog::viewpoll(void *data)
+{
+    CInternetDialog *d = self(data);
+    if (!d->viewjob_) return;
+    if (!d->viewjob_->done()) {
+        Fl::repeat_timeout(0.05, viewpoll, data);
+        return;
+    }
+    Fl_Image *picture = rgbimage(d->viewjob_->take());
+    d->viewjob_.reset();
+    d->donepage_ = INET_PICTURES; // the read belongs to the picture page, whichever page is shown
+    d->setstatus("");
+    d->donepage_ = -1;
+    d->showview(picture);
+    if (!d->busy() && !d->pendingthumbs_) d->cancelbutton->deactivate();
+}
+
+void CInternetDialog::dropview()
+{
+    Fl::remove_timeout(viewpoll, this);
+    if (viewjob_) viewjob_->abandon();
+    viewjob_.reset();
+}
+
+void CInternetDialog::showview(Fl_Image *picture)
+{
+    viewscroll->position(0, 0);
+    viewscroll->show();
+    list->hide();
+    view->setimage(picture); // without one the view says that the download failed
+    viewbutton->label("back");
+    picturepage->redraw();
 }
 
 void CInternetDialog::opensource()

@@ -68,6 +68,8 @@ class CInternetDialog
     bool viewmode() const;
     int start() const { return start_; }
     int pendingthumbs() const { return pendingthumbs_; }
+    // The picture of "view img" is being read, after its download.
+    bool readingview() const { return viewjob_ != nullptr; }
     // The status line of the page shown.
     const std::string &status() const { return status_[tab_ - 3]; }
     const std::string &speechfile() const { return speechfile_; }
@@ -165,7 +167,11 @@ class CInternetDialog
     };
     std::vector<sThumbRead> reading_;
     void dropreading();
-    std::string viewfile_; // the picture of the view, in the temporary folder
+    std::string viewfile_;                 // the picture of the view, in the temporary folder
+    std::shared_ptr<CPictureJob> viewjob_; // reads viewfile_ for the view
+    static void viewpoll(void *data);
+    void dropview();
+    void showview(Fl_Image *picture);
 
     CMciSound player_;
     std::string speechfile_; // the spoken text last fetched (temporary, or stored once inserted)

@@ -43,6 +43,8 @@ class FakeWebService
     void searchdelay(int ms) { searchdelay_ = ms; }
     // The size of the thumbnails served (96 x 72 unless set).
     void thumbsize(int w, int h) { thumbw_ = w, thumbh_ = h; }
+    // The JPEG served as every picture (the 64 x 48 one unless set).
+    void picture(const std::string &jpegbytes) { picture_ = jpegbytes; }
     std::string host() const { return server_.host(); }
     std::vector<std::string> paths() { return server_.paths(); }
 
@@ -127,7 +129,7 @@ class FakeWebService
             body = jpeg(thumbw_, thumbh_, (unsigned char)(60 * n), (unsigned char)(200 - 40 * n), 90),
             type = "image/jpeg";
         } else if (path.rfind("/pictures/", 0) == 0) {
-            body = jpeg(64, 48, 30, 120, 220), type = "image/jpeg";
+            body = picture_.empty() ? jpeg(64, 48, 30, 120, 220) : picture_, type = "image/jpeg";
         } else if (path.rfind("/?hl=", 0) == 0) {
             body = m == EMPTY ? "<html></html>" : fixture("translation.html");
         } else if (path.rfind("/translate_tts?", 0) == 0) {
@@ -142,5 +144,6 @@ class FakeWebService
     std::atomic<Mode> mode_{NORMAL};
     std::atomic<int> thumbw_{96}, thumbh_{72};
     std::atomic<int> searchdelay_{0};
+    std::string picture_; // set before the requests that serve it
     LocalHttpServer server_;
 };

@@ -176,20 +176,30 @@ TEST(Sound, OpenAfterARecordingGivesTheFileOrNothing)
         {programtempdir() + "/missing.wav", false, 0},
         {wav, true, 500},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.path);
-        CMciSound s;
-        ASSERT_TRUE(s.newrecording("take", 1, 16, 22050));
-        if (!s.record()) GTEST_SKIP() << s.error();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        s.stop();
-        ASSERT_GT(s.length(), 0);
-        EXPECT_EQ(s.open(row.path), row.opens ? 1 : 0);
-        EXPECT_NEAR(s.length(), row.length, 30);
-        EXPECT_EQ(s.play(), row.opens ? 1 : 0);
-        EXPECT_EQ(s.isplaying(), row.opens ? 1 : 0);
-        s.stop();
-    }
+    // Opened at once or for a later play (decoded by the play, on a thread of its own).
+    for (const bool later : {false, true})
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.path + (later ? ", opened for later" : ""));
+            CMciSound s;
+            ASSERT_TRUE(s.newrecording("take", 1, 16, 22050));
+            if (!s.record()) GTEST_SKIP() << s.error();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            s.stop();
+            ASSERT_GT(s.length(), 0);
+            EXPECT_EQ(later ? s.openlater(row.path) : s.open(row.path), row.opens ? 1 : 0);
+            EXPECT_NEAR(s.length(), row.length, 30);
+            EXPECT_EQ(s.play(), row.opens ? 1 : 0);
+            EXPECT_EQ(s.isplaying(), row.opens ? 1 : 0);
+            if (later && row.opens) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (s.poll() == 2 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                EXPECT_EQ(s.poll(), 1) << s.error();
+                EXPECT_EQ(s.isplaying(), 1);
+                EXPECT_NEAR(s.length(), row.length, 30);
+            }
+            s.stop();
+        }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "common/FileUtils.h"
 #include "platform/HttpGet.h"
 #include "richtext/Fl_Rich_Text.h"
+#include "richtext/PictureJob.h"
 #include "widgets/Fl_Tool_Button.h"
 #include "widgets/Fl_Vista_Choice.h"
 #include "widgets/ThemeRegistry.h"
@@ -112,7 +113,9 @@ class InternetDialog : public ::testing::Test
     }
     bool idle(bool thumbs = true)
     {
-        return until([this, thumbs] { return !d->busy() && (!thumbs || d->pendingthumbs() == 0); });
+        return until([this, thumbs] {
+            return !d->busy() && !d->readingview() && (!thumbs || d->pendingthumbs() == 0);
+        });
     }
     int tempfiles()
     {
@@ -309,6 +312,62 @@ TEST_F(InternetDialog, PicturesGoIntoThePictureFolderAndTheCard)
     EXPECT_TRUE(d->viewmode());
     EXPECT_EQ(d->view->image(), nullptr); // the second result names a png but holds a jpeg
     EXPECT_EQ(d->view->w(), 150);
+}
+
+// "view img" reads the downloaded picture on the picture thread: the dialog answers meanwhile,
+// the view shows the picture once it is read, and cancel drops a read not yet done.
+TEST_F(InternetDialog, ViewImgReadsThePictureWhileTheWindowAnswers)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    struct Release {
+        ~Release() { CPictureJob::hold(false); }
+    } release;
+    searchfor("cat");
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "read");
+        CPictureJob::hold(true);
+        press(d->viewbutton);
+        ASSERT_TRUE(until([this] { return !d->busy(); }));
+        // Downloaded, and waiting for the picture thread: the list stays, and the window answers.
+        ASSERT_TRUE(d->readingview());
+        EXPECT_FALSE(d->viewmode());
+        EXPECT_EQ(d->status(), "Reading the picture ...");
+        EXPECT_TRUE(d->cancelbutton->active());
+        press(d->tbtranslate);
+        EXPECT_EQ(d->page(), INET_TRANSLATE);
+        press(d->tbimages);
+        EXPECT_EQ(d->page(), INET_PICTURES);
+        if (cancelled) {
+            press(d->cancelbutton);
+            EXPECT_FALSE(d->readingview());
+            EXPECT_EQ(d->status(), "Cancelled.");
+        }
+        CPictureJob::hold(false);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(d->viewmode(), !cancelled);
+        EXPECT_FALSE(d->cancelbutton->active());
+        if (cancelled) {
+            EXPECT_TRUE(d->imgtoq->visible());
+            EXPECT_TRUE(d->more->active());
+            continue;
+        }
+        ASSERT_NE(d->view->image(), nullptr);
+        EXPECT_EQ(d->view->w(), 64);
+        EXPECT_EQ(d->status(), "");
+        EXPECT_STREQ(d->viewbutton->label(), "back");
+        // The view shows the picture (the fake's is one colour) and white beside it.
+        d->window->redraw();
+        synth::settle();
+        synth::Snapshot shot = synth::snapshot(d->window);
+        writepng(std::string(TESSARIN_BINARY_DIR) + "/internet_dialog_view.png", shot.w, shot.h,
+                 shot.px.data());
+        const unsigned char *in = shot.at(d->view->x() + 32, d->view->y() + 24);
+        EXPECT_NEAR(in[0], 30, 12);
+        EXPECT_NEAR(in[1], 120, 12);
+        EXPECT_NEAR(in[2], 220, 12);
+        press(d->viewbutton);
+        ASSERT_FALSE(d->viewmode());
+    }
 }
 
 TEST_F(InternetDialog, SlowFailingAndOversizedPicturesInsertNothing)
