@@ -656,7 +656,8 @@ int helpdispatch(int event, Fl_Window *window)
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
     const bool help = viewer && top && top->user_data() == viewer;
-    if (!help || !modal || top == modal) return help ? helpclick(event, window, passon) : passon(event, window);
+    if (!help || !modal || top == modal)
+        return help ? helpclick(event, window, passon) : passon(event, window);
     Fl::modal_ = top;
     int used = helpclick(event, window, passon);
     if (Fl::modal_ == top) {

@@ -288,117 +288,6 @@ TEST(ContextHelp, ViewerShowsTheMainPage)
     hideall();
 }
 
-// The viewer reads pages and their pictures through the file door only. A page that is a pipe is
-// refused at once and the viewer shows why; a picture that is a pipe is named below its page. The
-// page's own pictures show, and a link leads to a page in another folder whose pictures, named
-// relative to it, show as well.
-TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
-{
-    CMainUI *u = ui();
-    hideall();
-    TempDir dir;
-    std::string why;
-    ASSERT_TRUE(specialnodesdetail::fifo(dir / "Introduction.htm", why)) << why;
-    ASSERT_TRUE(specialnodesdetail::fifo(dir / "pipe.png", why)) << why;
-    std::filesystem::create_directory(dir / "More");
-    put(dir / "Main View.htm",
-        "<html><head><title>Main</title></head><body><p><a href=\"More/Second.htm\">NEXT NEXT NEXT NEXT "
-        "NEXT NEXT</a></p><h2>Main</h2><p><img src=\"own.png\" width=\"80\" height=\"60\"></p>"
-        "<p><img src=\"pipe.png\" width=\"80\" height=\"60\"></p></body></html>");
-    put(dir / "own.png", mediabytes::png(0));
-    put(dir / "More/Second.htm", "<html><body><h2>Second</h2><p><img src=\"pic.png\" width=\"80\" "
-                                 "height=\"60\"></p></body></html>");
-    put(dir / "More/pic.png", mediabytes::png(100));
-    sethelpfolder(dir.path());
-    const unsigned char own[3] = {0, 0, 200}, linked[3] = {100, 0, 100}; // each picture's first pixel
-
-    // F1 with nothing up: the introduction, a pipe.
-    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
-    synth::settle();
-    Fl_Window *win = helpwindow();
-    ASSERT_NE(win, nullptr);
-    Fl_Help_View *view = viewin(win);
-    ASSERT_NE(view, nullptr);
-    std::string shown = view->value() ? view->value() : "";
-    EXPECT_NE(shown.find("This help page cannot be shown"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Introduction.htm&quot; is not a regular file: it is a pipe"), std::string::npos)
-        << shown;
-
-    // F1 in the main window: its page with its picture; the pipe is named below it.
-    helpviewer()->hide();
-    u->winMain->show();
-    synth::settle();
-    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
-    synth::settle();
-    win = helpwindow();
-    ASSERT_NE(win, nullptr);
-    EXPECT_EQ(shownfile(), "Main View.htm");
-    shown = view->value() ? view->value() : "";
-    EXPECT_NE(shown.find("<b>Not shown:</b>"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file: it is a pipe"), std::string::npos) << shown;
-    EXPECT_TRUE(showscolour(win, own));
-    shot(win, "help-pictures");
-
-    // The search field: a word the page lacks is told beside it, one it has is found.
-    Fl_Input *field = inputin(win);
-    ASSERT_NE(field, nullptr);
-    const auto search = [&](const char *word) {
-        synth::click(win, field->x() + field->w() / 2, field->y() + field->h() / 2);
-        synth::key(win, 'a', FL_CTRL, "\001");
-        for (const char *c = word; *c; ++c) {
-            const char text[2] = {*c, 0};
-            synth::key(win, *c, 0, text);
-        }
-        synth::key(win, FL_Enter, 0, "\r");
-        synth::settle();
-    };
-    search("zebra");
-    EXPECT_EQ(labelsin(win), "\"zebra\" is not on this page");
-    shot(win, "help-search");
-    search("NEXT");
-    EXPECT_EQ(labelsin(win), "");
-    EXPECT_EQ(shownfile(), "Main View.htm");
-
-    // The link, clicked: the page in the other folder, with its picture.
-    int linkx = -1, linky = -1; // a pixel of the link's blue text, in the page's first lines
-    {
-        synth::Snapshot shown = synth::snapshot(win);
-        for (int y = view->y(); y < view->y() + 60 && linky < 0; ++y)
-            for (int x = view->x(); x < view->x() + 200 && linky < 0; ++x) {
-                const unsigned char *p = shown.at(x, y);
-                if (p[0] < 100 && p[1] < 100 && p[2] > 180) linkx = x, linky = y;
-            }
-    }
-    ASSERT_GE(linky, 0);
-    // Pressed and released at one place, which the toolkit counts as a click, as it does the server's.
-    synth::send(win, FL_PUSH, linkx, linky);
-    synth::setmouse(win, FL_RELEASE, linkx, linky);
-    Fl::e_is_click = 1;
-    Fl::handle(FL_RELEASE, win);
-    synth::settle();
-    EXPECT_EQ(shownfile(), "Second.htm");
-    EXPECT_TRUE(showscolour(win, linked));
-    EXPECT_FALSE(showscolour(win, own));
-    // Only the pictures of the page shown are told.
-    shown = view->value() ? view->value() : "";
-    EXPECT_EQ(shown.find("Not shown"), std::string::npos) << shown;
-    shot(win, "help-linked");
-
-    // Back: the first page again, its picture drawn and the refused one told again.
-    Fl_Button *back = buttonin(win);
-    ASSERT_NE(back, nullptr);
-    synth::click(win, back->x() + back->w() / 2, back->y() + back->h() / 2);
-    synth::settle();
-    EXPECT_EQ(shownfile(), "Main View.htm");
-    EXPECT_TRUE(showscolour(win, own));
-    shown = view->value() ? view->value() : "";
-    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file"), std::string::npos) << shown;
-
-    sethelpfolder("");
-    helpviewer()->hide();
-    hideall();
-}
-
 namespace
 {
 Fl_Button *buttonlabelled(Fl_Group *g, const char *label)
@@ -483,6 +372,108 @@ std::string helppagetext(const char *heading, const char *link, const std::strin
 }
 } // namespace
 
+// The viewer reads pages and their pictures through the file door only. A page that is a pipe is
+// refused at once and the viewer shows why; a picture that is a pipe is named below its page. The
+// page's own pictures show, and a link leads to a page in another folder whose pictures, named
+// relative to it, show as well.
+TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    std::string why;
+    ASSERT_TRUE(specialnodesdetail::fifo(dir / "Introduction.htm", why)) << why;
+    ASSERT_TRUE(specialnodesdetail::fifo(dir / "pipe.png", why)) << why;
+    std::filesystem::create_directory(dir / "More");
+    put(dir / "Main View.htm",
+        "<html><head><title>Main</title></head><body><p><a href=\"More/Second.htm\">NEXT NEXT NEXT NEXT "
+        "NEXT NEXT</a></p><h2>Main</h2><p><img src=\"own.png\" width=\"80\" height=\"60\"></p>"
+        "<p><img src=\"pipe.png\" width=\"80\" height=\"60\"></p></body></html>");
+    put(dir / "own.png", mediabytes::png(0));
+    put(dir / "More/Second.htm", "<html><body><h2>Second</h2><p><img src=\"pic.png\" width=\"80\" "
+                                 "height=\"60\"></p></body></html>");
+    put(dir / "More/pic.png", mediabytes::png(100));
+    sethelpfolder(dir.path());
+    const unsigned char own[3] = {0, 0, 200}, linked[3] = {100, 0, 100}; // each picture's first pixel
+
+    // F1 with nothing up: the introduction, a pipe.
+    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+    synth::settle();
+    Fl_Window *win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    Fl_Help_View *view = viewin(win);
+    ASSERT_NE(view, nullptr);
+    std::string shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("This help page cannot be shown"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Introduction.htm&quot; is not a regular file: it is a pipe"), std::string::npos)
+        << shown;
+
+    // F1 in the main window: its page with its picture; the pipe is named below it.
+    helpviewer()->hide();
+    u->winMain->show();
+    synth::settle();
+    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+    synth::settle();
+    win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(shownfile(), "Main View.htm");
+    shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("<b>Not shown:</b>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file: it is a pipe"), std::string::npos) << shown;
+    EXPECT_TRUE(showscolour(win, own));
+    shot(win, "help-pictures");
+
+    // The search field: a word the page lacks is told beside it, one it has is found.
+    Fl_Input *field = inputin(win);
+    ASSERT_NE(field, nullptr);
+    const auto search = searchfor;
+    search("zebra");
+    EXPECT_EQ(labelsin(win), "\"zebra\" is not on this page");
+    shot(win, "help-search");
+    search("NEXT");
+    EXPECT_EQ(labelsin(win), "");
+    EXPECT_EQ(shownfile(), "Main View.htm");
+
+    // The link, clicked: the page in the other folder, with its picture.
+    int linkx = -1, linky = -1; // a pixel of the link's blue text, in the page's first lines
+    {
+        synth::Snapshot shown = synth::snapshot(win);
+        for (int y = view->y(); y < view->y() + 60 && linky < 0; ++y)
+            for (int x = view->x(); x < view->x() + 200 && linky < 0; ++x) {
+                const unsigned char *p = shown.at(x, y);
+                if (p[0] < 100 && p[1] < 100 && p[2] > 180) linkx = x, linky = y;
+            }
+    }
+    ASSERT_GE(linky, 0);
+    // Pressed and released at one place, which the toolkit counts as a click, as it does the server's.
+    synth::send(win, FL_PUSH, linkx, linky);
+    synth::setmouse(win, FL_RELEASE, linkx, linky);
+    Fl::e_is_click = 1;
+    Fl::handle(FL_RELEASE, win);
+    synth::settle();
+    EXPECT_EQ(shownfile(), "Second.htm");
+    EXPECT_TRUE(showscolour(win, linked));
+    EXPECT_FALSE(showscolour(win, own));
+    // Only the pictures of the page shown are told.
+    shown = view->value() ? view->value() : "";
+    EXPECT_EQ(shown.find("Not shown"), std::string::npos) << shown;
+    shot(win, "help-linked");
+
+    // Back: the first page again, its picture drawn and the refused one told again.
+    Fl_Button *back = buttonin(win);
+    ASSERT_NE(back, nullptr);
+    synth::click(win, back->x() + back->w() / 2, back->y() + back->h() / 2);
+    synth::settle();
+    EXPECT_EQ(shownfile(), "Main View.htm");
+    EXPECT_TRUE(showscolour(win, own));
+    shown = view->value() ? view->value() : "";
+    EXPECT_NE(shown.find("pipe.png&quot; is not a regular file"), std::string::npos) << shown;
+
+    sethelpfolder("");
+    helpviewer()->hide();
+    hideall();
+}
+
 // A page holding a picture the viewer cannot show, of any name or kind, shows with the picture
 // named below it, whether the page is opened by a link, by F1 or by Back.
 TEST(ContextHelp, PicturesTheViewerCannotShowAreNamedOnEveryRoad)
@@ -531,9 +522,9 @@ TEST(ContextHelp, PicturesTheViewerCannotShowAreNamedOnEveryRoad)
          }},
     };
     for (const char *picture : {"pic.xpm", "pic.svg", "noext", "page.htm", "fifo", "zero"}) {
-        put(dir / "Main View.htm",
-            helppagetext("Main", "Other.htm",
-                         "<p>Before</p><p><img src=\"" + std::string(picture) + "\" width=\"40\" height=\"30\"></p>"));
+        put(dir / "Main View.htm", helppagetext("Main", "Other.htm",
+                                                "<p>Before</p><p><img src=\"" + std::string(picture) +
+                                                    "\" width=\"40\" height=\"30\"></p>"));
         for (const Road &road : roads) {
             SCOPED_TRACE(std::string(picture) + " by " + road.name);
             road.open();
@@ -572,11 +563,10 @@ TEST(ContextHelp, BackAndForwardWalkThePagesOpened)
         bool back, forward;
     };
     const Step steps[] = {
-        {"F1", "Intro", false, false},      {"link", "Page A", true, false},
-        {"link", "Page B", true, false},    {"link", refused, true, false},
-        {"@<-", "Page B", true, true},      {"@<-", "Page A", true, true},
-        {"@<-", "Intro", false, true},      {"@->", "Page A", true, true},
-        {"@->", "Page B", true, true},      {"@->", refused, true, false},
+        {"F1", "Intro", false, false},  {"link", "Page A", true, false}, {"link", "Page B", true, false},
+        {"link", refused, true, false}, {"@<-", "Page B", true, true},   {"@<-", "Page A", true, true},
+        {"@<-", "Intro", false, true},  {"@->", "Page A", true, true},   {"@->", "Page B", true, true},
+        {"@->", refused, true, false},
     };
     const std::string note = "\"zebra\" is not on this page";
     // Back from the introduction leads to the pages shown before this test, if any.
