@@ -536,6 +536,8 @@ TEST(ContextHelp, PicturesTheViewerCannotShowAreNamedOnEveryRoad)
             ASSERT_NE(note, std::string::npos) << text;
             EXPECT_NE(text.find("/" + std::string(picture) + "&quot;", note), std::string::npos) << text;
             EXPECT_TRUE(helpwindow() && helpwindow()->visible());
+            if (std::string(picture) == "fifo" && std::string(road.name) == "Back")
+                shot(helpwindow(), "help-picture-refused");
         }
     }
     sethelpfolder("");
