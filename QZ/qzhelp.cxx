@@ -330,6 +330,7 @@ const char *helplink(Fl_Widget *w, const char *uri)
 __attribute__((noinline)) void readpage(const std::string &uri)
 {
     pageasked = true;
+    pagerefusal.clear();
     helpview->load(uri.c_str());
     pageasked = false;
 }
