@@ -603,6 +603,37 @@ TEST(ContextHelp, BackAndForwardWalkThePagesOpened)
     hideall();
 }
 
+// A link to a place further down the page shown is a step of its own: Back returns to the top.
+TEST(ContextHelp, BackReturnsFromAPlaceInThePage)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    std::string far;
+    for (int i = 0; i < 80; ++i)
+        far += "<p>line " + std::to_string(i) + "</p>";
+    put(dir / "Introduction.htm", helppagetext("Intro", "#far", far + "<a name=\"far\"></a><p>far</p>"));
+    sethelpfolder(dir.path());
+    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+    synth::settle();
+    Fl_Help_View *view = viewin(helpwindow());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->topline(), 0);
+    clickfirstlink();
+    EXPECT_GT(view->topline(), 0);
+    EXPECT_TRUE(buttonlabelled(helpwindow(), "@<-")->active());
+    clickbutton("@<-");
+    EXPECT_EQ(shownheading(), "Intro");
+    EXPECT_EQ(view->topline(), 0);
+    EXPECT_TRUE(buttonlabelled(helpwindow(), "@->")->active());
+    clickbutton("@->");
+    EXPECT_GT(view->topline(), 0);
+    EXPECT_FALSE(buttonlabelled(helpwindow(), "@->")->active());
+    sethelpfolder("");
+    helpviewer()->hide();
+    hideall();
+}
+
 TEST(GlobalKeys, EscapeIsSwallowed)
 {
     CMainUI *u = ui();
