@@ -199,7 +199,8 @@ done < <(printf '%s\0' "${objects[@]}" | xargs -0 nm -A -u -C 2>/dev/null |
 if [ "$bad" -ne 0 ]; then
     echo
     echo "Files are opened, renamed and removed by name only through platform/FileAccess.h and"
-    echo "platform/AtomicFile.h; a place that must do otherwise goes into the list in $0 with its reason."
+    echo "platform/AtomicFile.h; a place that must do otherwise goes into the list in $0 with the"
+    echo "number of its calls and its reason."
     exit 1
 fi
 echo "no file is opened, renamed or removed by name outside platform/ (${#objects[@]} objects of the program checked)"
