@@ -25,6 +25,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Help_View.H>
@@ -85,18 +86,46 @@ std::string helpfolderoverride;
 // finds it without opening anything. Whatever the door refuses (a pipe, a device, a folder) is
 // never opened to be read and never waited on: a page refused is replaced by the refusal, a picture
 // refused is named below the page and a grey square stands in its place.
+//
+// The viewer asks for a page only as the first thing it does when it reads one: when the program
+// has it read a page (showstep), and when the user clicks a link to another page, where the viewer
+// marks itself changed first. Every other name it asks for, while it reads, draws or lets go of a
+// page, is a picture of that page, whatever the name. The link function never changes what the
+// viewer shows: a page refused is shown once the viewer is done (showrefusal).
 
 Fl_Help_View *helpview = nullptr;
 // The pictures of the page shown that were refused: told once, not tried again at each drawing.
 std::set<std::string> refusedpictures;
 // Refusals of pictures not yet told below the page.
 std::vector<std::string> untold;
-// True while the viewer lets go of the page it showed.
-bool leaving = false;
+
+// The program has the viewer read a page: the next name asked for is that page.
+bool pageasked = false;
+// The viewer takes a mouse release of the user, which follows a link when one was clicked; and
+// whether a page, or a place in the page shown, was asked for by that click.
+bool clicking = false;
+bool clicked = false;
+// Why the page asked for last was refused ("" when it was opened).
+std::string pagerefusal;
+// The page the viewer reads: the pictures asked for before it names that page are those of the
+// page it lets go of, known already.
+std::string readingpage;
+
+// The pages the user opened (refused ones too), each with the line shown at its top, and the one
+// shown; the back and forward buttons walk them.
+struct HelpStep {
+    std::string uri;
+    int top = 0;
+};
+std::vector<HelpStep> steps;
+size_t stepat = 0;
+Fl_Button *backbutton = nullptr, *forwardbutton = nullptr;
 
 // The key of a help picture in the shared list: a name below a device, which every open fails at
 // once (ENOTDIR), so that only the list answers to it.
 const char kPictureKey[] = "/dev/null/help-picture";
+
+void tellfound(const std::string &words);
 
 std::string lowered(std::string text)
 {
@@ -173,28 +202,30 @@ void showrefusal(Fl_Help_View *view, const std::string &why)
         "<html><head><title>Help</title></head><body><h2>This help page cannot be shown</h2><p>" +
         escapedhtml(why) + "</p></body></html>";
     view->value(page.c_str());
+    refusedpictures.clear();
+    untold.clear();
+    readingpage.clear();
 }
 
-const char *openpage(Fl_Help_View *view, const char *uri)
+// The page the viewer asks for: opened through the door; null when refused (the viewer then keeps
+// what it shows, and the refusal is shown once it is done).
+const char *openpage(const char *uri)
 {
     static CPfReadFile page; // open while the viewer reads it, until the next page
     static std::string opened;
-    // The viewer lets go of the page it showed: its pictures are not read again nor told.
-    leaving = true;
-    view->value(nullptr);
-    leaving = false;
-    refusedpictures.clear();
-    untold.clear();
     page.close();
+    untold.clear();
+    pagerefusal.clear();
     const std::string path = localpath(uri);
     if (path.empty()) {
-        showrefusal(view, std::string("\"") + (uri ? uri : "") + "\" is no page of the help.");
+        pagerefusal = std::string("\"") + (uri ? uri : "") + "\" is no page of the help.";
         return nullptr;
     }
     if (!page.open(path)) {
-        showrefusal(view, page.error());
+        pagerefusal = page.error();
         return nullptr;
     }
+    readingpage = uri;
     opened = page.name();
     return opened.c_str();
 }
@@ -220,6 +251,13 @@ const char *standin()
 const char *openpicture(const char *uri)
 {
     static std::string key;
+    // The viewer has let go of the page before once it names the page it reads: the refusals
+    // are those of the new page from here on.
+    if (!readingpage.empty() && helpview && helpview->filename() && readingpage == helpview->filename()) {
+        readingpage.clear();
+        refusedpictures.clear();
+        untold.clear();
+    }
     const std::string path = localpath(uri);
     if (path.empty()) return standin();
     key = kPictureKey + path;
@@ -227,7 +265,7 @@ const char *openpicture(const char *uri)
         known->release();
         return key.c_str();
     }
-    if (leaving || refusedpictures.count(path)) return standin();
+    if (refusedpictures.count(path)) return standin();
     std::string why;
     CFrameBuffer *fb = nullptr;
     CPfReadFile file;
@@ -251,15 +289,107 @@ const char *openpicture(const char *uri)
     return key.c_str();
 }
 
-// The viewer's link function: a picture by its kind, anything else is a page.
+// A new step after the one shown; the steps after it go.
+void addstep(const std::string &uri)
+{
+    if (!steps.empty()) steps.resize(stepat + 1);
+    steps.push_back({uri, 0});
+    stepat = steps.size() - 1;
+}
+
+// A page or its refusal has come up: the buttons follow the steps, the window's title the page,
+// and a search note of the page before goes.
+void pageshown()
+{
+    if (backbutton) stepat > 0 ? backbutton->activate() : backbutton->deactivate();
+    if (forwardbutton) stepat + 1 < steps.size() ? forwardbutton->activate() : forwardbutton->deactivate();
+    if (Fl_Window *w = helpview ? helpview->window() : nullptr) w->copy_label(helpview->title());
+    tellfound("");
+}
+
+// The viewer's link function: the page it reads is asked for first, anything else is a picture.
 const char *helplink(Fl_Widget *w, const char *uri)
 {
     Fl_Help_View *view = static_cast<Fl_Help_View *>(w);
     helpview = view;
-    const std::string kind = lowered(fileext(uri ? uri : ""));
-    if (kind == "png" || kind == "jpg" || kind == "jpeg" || kind == "gif" || kind == "bmp")
-        return openpicture(uri);
-    return openpage(view, uri);
+    if (pageasked) {
+        pageasked = false;
+        return openpage(uri);
+    }
+    if (clicking && !clicked && view->changed()) {
+        // A link clicked: the page is a step of its own, shown or refused.
+        clicked = true;
+        addstep(uri ? uri : "");
+        return openpage(uri);
+    }
+    return openpicture(uri);
+}
+
+// The one place the program has the viewer read a page (kept out of line, so that it stays one
+// call of the viewer's reading).
+__attribute__((noinline)) void readpage(const std::string &uri)
+{
+    pageasked = true;
+    pagerefusal.clear();
+    helpview->load(uri.c_str());
+    pageasked = false;
+}
+
+// The viewer shows the step the user is at: its page read anew, at the line it was left at.
+void showstep()
+{
+    if (!helpview || steps.empty()) return;
+    const HelpStep step = steps[stepat];
+    readpage(step.uri);
+    if (!pagerefusal.empty())
+        showrefusal(helpview, pagerefusal);
+    else
+        helpview->topline(step.top);
+    pageshown();
+}
+
+void stepback(Fl_Widget *, void *)
+{
+    if (stepat == 0) return;
+    --stepat;
+    showstep();
+}
+
+void stepforward(Fl_Widget *, void *)
+{
+    if (stepat + 1 >= steps.size()) return;
+    ++stepat;
+    showstep();
+}
+
+// The viewer moved (a page read, scrolled, a place in the page jumped to): the step shown keeps
+// its line; a place of the page shown that a link leads to is a step of its own.
+void viewmoved(Fl_Widget *w, void *)
+{
+    Fl_Help_View *view = static_cast<Fl_Help_View *>(w);
+    if (clicking && !clicked && view->changed() && !steps.empty()) {
+        clicked = true;
+        addstep(steps[stepat].uri);
+    }
+    if (!steps.empty()) steps[stepat].top = view->topline();
+}
+
+// A release of the mouse in the help window, which follows the link clicked, if any: the page
+// refused is shown in its place once the viewer is done.
+int helpclick(int event, Fl_Window *window, int (*pass)(int, Fl_Window *))
+{
+    if (event != FL_RELEASE || !helpview || clicking) return pass(event, window);
+    clicking = true;
+    clicked = false;
+    pagerefusal.clear();
+    helpview->clear_changed();
+    const int used = pass(event, window);
+    clicking = false;
+    if (clicked) {
+        if (!pagerefusal.empty()) showrefusal(helpview, pagerefusal);
+        pageshown();
+    }
+    return used;
 }
 
 // The help window's search field and the empty place beside it where a search tells its result.
@@ -305,7 +435,16 @@ void wireviewer(Fl_Group *g)
         Fl_Widget *w = g->child(i);
         if (auto *view = dynamic_cast<Fl_Help_View *>(w)) {
             view->link(helplink);
+            view->callback(viewmoved);
             helpview = view;
+        } else if (auto *button = dynamic_cast<Fl_Button *>(w); button && button->label()) {
+            if (std::strcmp(button->label(), "@<-") == 0) {
+                backbutton = button;
+                button->callback(stepback);
+            } else if (std::strcmp(button->label(), "@->") == 0) {
+                forwardbutton = button;
+                button->callback(stepforward);
+            }
         } else if (auto *field = dynamic_cast<Fl_Input *>(w)) {
             findfield = field;
             field->callback(findinpage);
@@ -517,9 +656,11 @@ int helpdispatch(int event, Fl_Window *window)
     keepreturninwindow(event, window);
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
-    if (!viewer || !modal || !top || top == modal || top->user_data() != viewer) return passon(event, window);
+    const bool help = viewer && top && top->user_data() == viewer;
+    if (!help || !modal || top == modal)
+        return help ? helpclick(event, window, passon) : passon(event, window);
     Fl::modal_ = top;
-    int used = passon(event, window);
+    int used = helpclick(event, window, passon);
     if (Fl::modal_ == top) {
         // Hand back to the dialog, or to the modal window still shown should it have gone.
         Fl_Window *back = modal->shown() ? modal : nullptr;
@@ -550,7 +691,13 @@ void showhelp(int topic)
     v->show();
     // The window exists once shown: its viewer reads only through helplink from then on.
     if (!helpview) wireviewer(helpwindow());
-    v->load((helpfolder() + page).c_str());
+    const std::string uri = helpfolder() + page;
+    // The same page asked for again is shown anew from its top, no new step.
+    if (steps.empty() || steps[stepat].uri != uri)
+        addstep(uri);
+    else
+        steps[stepat].top = 0;
+    showstep();
     keepinfront(from, helpwindow());
 }
 

@@ -35,7 +35,8 @@ std::string helpfolder();
 void sethelpfolder(const std::string &folder);
 // Opens the page of topic in the help viewer. The viewer reads every page and picture through the
 // file door: a page that is no regular file shows the refusal instead, a picture refused is named
-// below its page.
+// below its page. The viewer's Back and Forward walk the pages the user opened in it (refused ones
+// too), each a step of its own.
 void showhelp(int topic);
 // The viewer (made on first use); it takes its clicks and keys also while a modal dialog is up.
 Fl_Help_Dialog *helpviewer();

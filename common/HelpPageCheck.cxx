@@ -1,10 +1,10 @@
 #include "HelpPageCheck.h"
 #include "FileUtils.h"
+#include "platform/FileInfo.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 namespace
@@ -571,11 +571,12 @@ std::vector<std::string> checkhelppage(const std::string &name, const std::strin
 
 std::vector<std::string> checkhelpfolder(const std::string &folder, const sHelpNames &names)
 {
-    namespace fs = std::filesystem;
     std::vector<std::string> pages, faults;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".htm") pages.push_back(it->path().filename().string());
+    std::vector<PfFolderEntry> entries;
+    pf_listfolder(folder, entries);
+    for (const PfFolderEntry &e : entries)
+        if (!e.isfolder && e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".htm") == 0)
+            pages.push_back(e.name);
     std::sort(pages.begin(), pages.end());
     if (pages.empty()) return {folder + ": no help pages"};
     sHelpFolder site;

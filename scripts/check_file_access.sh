@@ -23,14 +23,19 @@ calls+='|link|linkat|symlink|symlinkat|mkfifo|mkfifoat|mknod|mknodat'
 calls+='|fl_fopen|fl_open|fl_unlink|fl_rename|fl_rmdir|gzopen|gzopen64|SDL_RWFromFile|Mix_LoadMUS|Mix_LoadWAV'
 # ... that read a folder by its name, or run a program file or a shell by name.
 calls+='|opendir|scandir|scandir64|popen|system|execv|execve|execvp|execvpe|execl|execle|execlp'
-calls+='|posix_spawn|posix_spawnp|fl_filename_list|fl_file_chooser|fl_dir_chooser)(\(.*\))?$'
+calls+='|posix_spawn|posix_spawnp|fl_filename_list|fl_file_chooser|fl_dir_chooser'
+# ... that load a library, play a sound file or hand a name to the desktop to open.
+calls+='|dlopen|dlmopen|mpg123_open|mpg123_open_fixed|mpg123_topen|fl_open_uri)(\(.*\))?$'
 # The same in the C++ library and the toolkit: file streams, the file-system library, and the
 # picture readers that take a file name.
 calls+='|^std::basic_(i|o)?fstream<|^std::basic_filebuf<.*>::open\('
 calls+='|^std::filesystem::(__cxx11::)?(remove|remove_all|rename|copy|copy_file|copy_symlink'
-calls+='|create_hard_link|create_symlink|create_directory_symlink|resize_file)\('
+calls+='|create_hard_link|create_symlink|create_directory_symlink|resize_file|create_directory|create_directories)\('
+calls+='|^std::filesystem::(__cxx11::)?(recursive_)?directory_iterator::(recursive_)?directory_iterator\(.*path'
 calls+='|^Fl_(PNG|JPEG|BMP|GIF|XPM|XBM|PNM|SVG)_Image::Fl_(PNG|JPEG|BMP|GIF|XPM|XBM|PNM|SVG)_Image\(char const\*\)$'
 calls+='|^Fl_Shared_Image::get\(char const\*'
+# The toolkit's preferences, which read and write a file of the name or place they are given.
+calls+='|^Fl_Preferences::Fl_Preferences\((char const\*|Fl_Preferences::Root), char const\*, char const\*\)$'
 # The toolkit's help viewer, file choosers and text buffers, which read the files they are given.
 calls+='|^Fl_Help_(View|Dialog)::load\(char const\*\)$|^Fl_File_Chooser::Fl_File_Chooser\('
 calls+='|^Fl_Native_File_Chooser::show\(\)$|^Fl_File_Browser::load\('
@@ -58,21 +63,35 @@ allowedfolders=(
 shipped=(
     'tools/restarthelper.cxx' 'the restart helper ships beside the program and runs at every restart after a crash'
 )
-# Places in the program that may make one of those calls, the calls, and why.
+# Places in the program that may make one of those calls: the source, the calls, how many calls of
+# each its text holds (see callsin: a further call of the same function, wherever in the
+# source, is refused), and why.
 allowed=(
-    'files/Archive.cxx' '^(openat|unlinkat)$'
+    'files/Archive.cxx' '^openat$' 5
     'a restore makes each media file new (O_CREAT | O_EXCL | O_NOFOLLOW) inside folders it opened itself, opens nothing else without O_NONBLOCK, and takes back only what it made'
-    'richtext/PictureFile.cxx' '^Fl_(PNG|BMP|GIF)_Image::'
+    'files/Archive.cxx' '^unlinkat$' 3
+    'a restore makes each media file new (O_CREAT | O_EXCL | O_NOFOLLOW) inside folders it opened itself, opens nothing else without O_NONBLOCK, and takes back only what it made'
+    'richtext/PictureFile.cxx' '^Fl_(PNG|BMP|GIF)_Image::' 1
     'the picture readers get the name of a regular file the door has opened (/proc/self/fd/N), never the path itself'
-    'QZ/qzhelp.cxx' '^Fl_Help_Dialog::load\(char const\*\)$'
+    'QZ/qzhelp.cxx' '^Fl_Help_View::load\(char const\*\)$' 1
     'the viewer reads only through its link function, which opens each page and picture through the door and hands the viewer the open file (/proc/self/fd/N) or the decoded picture'
-    'common/gui/FileChooserDialog.cxx' '^Fl_Native_File_Chooser::show\(\)$'
+    'common/gui/FileChooserDialog.cxx' '^Fl_Native_File_Chooser::show\(\)$' 1
     'the chooser only lists folders, its preview (which reads the file selected) off; the program opens the chosen path through the door'
-    'update/CrashHandler.cxx' '^execve$'
+    'common/gui/FileChooserDialog.cxx' '^dlopen$' 1
+    'asks only for a library the chooser has loaded already (RTLD_NOLOAD), which loads and opens nothing'
+    'update/CrashHandler.cxx' '^execve$' 1
     'the crash handler starts the restart helper beside the program (async-signal-safe); exec runs a regular file only and never waits on another kind'
-    'tools/restarthelper.cxx' '^posix_spawn$'
+    'tools/restarthelper.cxx' '^posix_spawn$' 1
     'the restart helper starts the program again by the path the program gave it; exec runs a regular file only and never waits on another kind'
 )
+
+# The calls of symbol that the text of source holds: its function's name followed by "(", or for
+# a constructor by the name of the object made and "(" or "{".
+callsin() {
+    local name=${2%%(*}
+    name=${name##*::}
+    grep -oE "(^|[^[:alnum:]_])$name([[:space:]]+[[:alnum:]_]+)?[[:space:]]*[({]" "$root/$1" | wc -l
+}
 
 # Whether code of source may make any of the calls.
 infreefolder() {
@@ -87,14 +106,30 @@ infreefolder() {
     return 1
 }
 
-# Whether source may call symbol.
+# Whether source may call symbol; a place allowed fewer calls than its text holds is told.
+toomany=''
 isallowed() {
-    local source=$1 symbol=$2 i
+    local source=$1 symbol=$2 i n
+    toomany=''
     infreefolder "$source" && return 0
-    for ((i = 0; i < ${#allowed[@]}; i += 3)); do
-        [[ $source == "${allowed[i]}" && $symbol =~ ${allowed[i + 1]} ]] && return 0
+    for ((i = 0; i < ${#allowed[@]}; i += 4)); do
+        [[ $source == "${allowed[i]}" && $symbol =~ ${allowed[i + 1]} ]] || continue
+        n=$(callsin "$source" "$symbol")
+        [ "$n" -le "${allowed[i + 2]}" ] && return 0
+        toomany=" $n times where ${allowed[i + 2]} are allowed"
+        return 1
     done
     return 1
+}
+
+# The files of the tree that the object was made from: its source and the headers it includes.
+ownfiles() {
+    local object=$1 base=${1%%/CMakeFiles/*} w
+    sed -e 's/\\$//' -e 's/^[^:]*: *//' "$object.d" | tr -s ' \t' '\n\n' | while IFS= read -r w; do
+        [ -n "$w" ] || continue
+        [[ $w == /* ]] || w="$base/$w"
+        printf '%s\0' "$w"
+    done | xargs -0 -r realpath -m -- | grep "^$root/" || true
 }
 
 # Each object with its source: the first thing the object depends on, named in its dependency file
@@ -147,10 +182,12 @@ while IFS=$'\t' read -r object symbol; do
     [ -n "$source" ] || continue
     isallowed "$source" "$symbol" && continue
     if [ "$symbol" = curl_easy_setopt ]; then
-        option=$(grep -oE "$curlpathoptions" "$root/$source" | head -n 1) || true
+        # The option may be given in the source or in a header of the tree it includes.
+        option=$(ownfiles "$object" | tr '\n' '\0' | xargs -0 -r grep -ohE "$curlpathoptions" | head -n 1) || true
         [ -n "$option" ] || continue
         symbol="curl_easy_setopt with $option"
     fi
+    symbol+=$toomany
     key="$source $symbol"
     [ -n "${told[$key]:-}" ] && continue
     told[$key]=1
@@ -162,7 +199,8 @@ done < <(printf '%s\0' "${objects[@]}" | xargs -0 nm -A -u -C 2>/dev/null |
 if [ "$bad" -ne 0 ]; then
     echo
     echo "Files are opened, renamed and removed by name only through platform/FileAccess.h and"
-    echo "platform/AtomicFile.h; a place that must do otherwise goes into the list in $0 with its reason."
+    echo "platform/AtomicFile.h; a place that must do otherwise goes into the list in $0 with the"
+    echo "number of its calls and its reason."
     exit 1
 fi
 echo "no file is opened, renamed or removed by name outside platform/ (${#objects[@]} objects of the program checked)"

@@ -79,7 +79,51 @@ fl_file_chooser(|char *fl_file_chooser(const char *, const char *, const char *,
 fl_filename_list(|struct dirent;\nint fl_filename_list(const char *, dirent ***, int (*)(dirent **, dirent **));\nint f(const char *p, dirent ***l) { return fl_filename_list(p, l, nullptr); }
 fl_fopen(|#include <cstdio>\nFILE *fl_fopen(const char *, const char *);\nFILE *f(const char *p) { return fl_fopen(p, "rb"); }
 curl_easy_setopt with CURLOPT_CAINFO|extern "C" int curl_easy_setopt(void *, int, ...);\nenum { CURLOPT_CAINFO = 10065 };\nint f(void *c, const char *p) { return curl_easy_setopt(c, CURLOPT_CAINFO, p); }
+std::filesystem::__cxx11::directory_iterator::directory_iterator(|#include <filesystem>\nint f(const char *p) { int n = 0; for (auto &e : std::filesystem::directory_iterator(p)) n += !e.path().empty(); return n; }
+std::filesystem::__cxx11::recursive_directory_iterator::recursive_directory_iterator(|#include <filesystem>\nint f(const char *p) { int n = 0; for (auto &e : std::filesystem::recursive_directory_iterator(p)) n += !e.path().empty(); return n; }
+std::filesystem::create_directories(|#include <filesystem>\nbool f(const char *p) { return std::filesystem::create_directories(p); }
+Fl_Preferences::Fl_Preferences(char const*, char const*, char const*)|class Fl_Preferences { public: Fl_Preferences(const char *, const char *, const char *); };\nvoid f(const char *p) { Fl_Preferences prefs(p, "v", "a"); }
+Fl_Preferences::Fl_Preferences(Fl_Preferences::Root, char const*, char const*)|class Fl_Preferences { public: enum Root { SYSTEM, USER }; Fl_Preferences(Root, const char *, const char *); };\nvoid f(const char *p) { Fl_Preferences prefs(Fl_Preferences::USER, p, "a"); }
+mpg123_open|extern "C" int mpg123_open(void *, const char *);\nint f(void *h, const char *p) { return mpg123_open(h, p); }
+dlopen|#include <dlfcn.h>\nvoid *f(const char *p) { return dlopen(p, RTLD_NOW); }
+fl_open_uri(|int fl_open_uri(const char *, char * = 0, int = 0);\nint f(const char *p) { return fl_open_uri(p); }
 EOF
+
+# A file option of libcurl given in an inline function of a header of the tree, which the source
+# only calls.
+plant library/Planted.cxx 'int f() { return 0; }'
+printf '%s\n' 'extern "C" int curl_easy_setopt(void *, int, ...);' 'enum { CURLOPT_COOKIEJAR = 10082 };' \
+    'inline int keepcookies(void *c, const char *p) { return curl_easy_setopt(c, CURLOPT_COOKIEJAR, p); }' \
+    >"$work/src/library/Cookies.h"
+printf '%s\n' '#include "Cookies.h"' 'int f(void *c, const char *p) { return keepcookies(c, p); }' \
+    >"$work/src/library/Planted.cxx"
+compile library/Planted.cxx
+if check; then
+    echo "FAIL: a file option of libcurl in a header passed the check:"
+    cat "$work/out"
+    failed=1
+elif ! grep -qF "library/Planted.cxx calls curl_easy_setopt with CURLOPT_COOKIEJAR" "$work/out"; then
+    echo "FAIL: the check did not name the file option of libcurl in a header:"
+    cat "$work/out"
+    failed=1
+fi
+
+# An allowance is for the calls its place holds: the help viewer's one reading passes, a second
+# reading in the same function fails.
+planthelp() {
+    plant QZ/qzhelp.cxx 'int f() { return 0; }'
+    printf '%s\n' 'class Fl_Help_View { public: int load(const char *); };' >"$work/src/QZ/Viewer.h"
+    printf '%s\n' '#include "Viewer.h"' "$1" >"$work/src/QZ/qzhelp.cxx"
+    compile QZ/qzhelp.cxx
+}
+planthelp 'int f(Fl_Help_View &v, const char *p) { return v.load(p); }'
+check || { echo "FAIL: the help viewer's one reading was refused:"; cat "$work/out"; failed=1; }
+planthelp 'int f(Fl_Help_View &v, const char *p, const char *q) { return v.load(p) + v.load(q); }'
+if check || ! grep -qF 'QZ/qzhelp.cxx calls Fl_Help_View::load(char const*) 2 times where 1 are allowed' "$work/out"; then
+    echo "FAIL: a second reading of the help viewer was not named:"
+    cat "$work/out"
+    failed=1
+fi
 
 # The allowances are for one use each: the picture reader given a name is refused where only its
 # memory reader is allowed, and the restart helper, which ships with the program, is checked too.

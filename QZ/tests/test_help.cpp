@@ -6,6 +6,7 @@
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
 #include "qzhelp.h"
+#include "testsupport/FileText.h"
 #include "testsupport/MediaBytes.h"
 #include "testsupport/SpecialNodes.h"
 #include "testsupport/TempDir.h"
@@ -287,6 +288,90 @@ TEST(ContextHelp, ViewerShowsTheMainPage)
     hideall();
 }
 
+namespace
+{
+Fl_Button *buttonlabelled(Fl_Group *g, const char *label)
+{
+    for (int i = 0; g && i < g->children(); ++i) {
+        if (auto *b = dynamic_cast<Fl_Button *>(g->child(i)))
+            if (b->label() && std::strcmp(b->label(), label) == 0) return b;
+        if (Fl_Button *b = buttonlabelled(g->child(i)->as_group(), label)) return b;
+    }
+    return nullptr;
+}
+
+// What the help viewer shows.
+std::string shownvalue()
+{
+    Fl_Help_View *view = viewin(helpwindow());
+    return view && view->value() ? view->value() : "";
+}
+
+// The heading of the page shown.
+std::string shownheading()
+{
+    const std::string text = shownvalue();
+    size_t a = text.find("<h2>"), b = text.find("</h2>");
+    return a == std::string::npos || b == std::string::npos ? "" : text.substr(a + 4, b - a - 4);
+}
+
+// A click on the first link of the page shown (blue text in its first lines), as the server sends it.
+void clickfirstlink()
+{
+    Fl_Window *win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    Fl_Help_View *view = viewin(win);
+    synth::settle();
+    int linkx = -1, linky = -1;
+    synth::Snapshot shown = synth::snapshot(win);
+    for (int y = view->y(); y < view->y() + 60 && linky < 0; ++y)
+        for (int x = view->x(); x < view->x() + 300 && linky < 0; ++x) {
+            const unsigned char *p = shown.at(x, y);
+            if (p[0] < 100 && p[1] < 100 && p[2] > 180) linkx = x, linky = y;
+        }
+    ASSERT_GE(linky, 0) << "no link on " << shownheading();
+    synth::send(win, FL_PUSH, linkx, linky);
+    synth::setmouse(win, FL_RELEASE, linkx, linky);
+    Fl::e_is_click = 1;
+    Fl::handle(FL_RELEASE, win);
+    synth::settle();
+}
+
+void clickbutton(const char *label)
+{
+    Fl_Window *win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    Fl_Button *b = buttonlabelled(win, label);
+    ASSERT_NE(b, nullptr);
+    synth::click(win, b->x() + b->w() / 2, b->y() + b->h() / 2);
+    synth::settle();
+}
+
+// Words typed into the help window's search field and Enter.
+void searchfor(const char *word)
+{
+    Fl_Window *win = helpwindow();
+    ASSERT_NE(win, nullptr);
+    Fl_Input *field = inputin(win);
+    ASSERT_NE(field, nullptr);
+    synth::click(win, field->x() + field->w() / 2, field->y() + field->h() / 2);
+    synth::key(win, 'a', FL_CTRL, "\001");
+    for (const char *c = word; *c; ++c) {
+        const char text[2] = {*c, 0};
+        synth::key(win, *c, 0, text);
+    }
+    synth::key(win, FL_Enter, 0, "\r");
+    synth::settle();
+}
+
+std::string helppagetext(const char *heading, const char *link, const std::string &more = "")
+{
+    std::string text = "<html><head><title>" + std::string(heading) + "</title></head><body>";
+    if (link) text += "<p><a href=\"" + std::string(link) + "\">NEXT NEXT NEXT NEXT NEXT NEXT</a></p>";
+    return text + "<h2>" + heading + "</h2>" + more + "</body></html>";
+}
+} // namespace
+
 // The viewer reads pages and their pictures through the file door only. A page that is a pipe is
 // refused at once and the viewer shows why; a picture that is a pipe is named below its page. The
 // page's own pictures show, and a link leads to a page in another folder whose pictures, named
@@ -341,16 +426,7 @@ TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
     // The search field: a word the page lacks is told beside it, one it has is found.
     Fl_Input *field = inputin(win);
     ASSERT_NE(field, nullptr);
-    const auto search = [&](const char *word) {
-        synth::click(win, field->x() + field->w() / 2, field->y() + field->h() / 2);
-        synth::key(win, 'a', FL_CTRL, "\001");
-        for (const char *c = word; *c; ++c) {
-            const char text[2] = {*c, 0};
-            synth::key(win, *c, 0, text);
-        }
-        synth::key(win, FL_Enter, 0, "\r");
-        synth::settle();
-    };
+    const auto search = searchfor;
     search("zebra");
     EXPECT_EQ(labelsin(win), "\"zebra\" is not on this page");
     shot(win, "help-search");
@@ -393,6 +469,166 @@ TEST(ContextHelp, PagesAndPicturesAreReadThroughTheFileDoor)
     shown = view->value() ? view->value() : "";
     EXPECT_NE(shown.find("pipe.png&quot; is not a regular file"), std::string::npos) << shown;
 
+    sethelpfolder("");
+    helpviewer()->hide();
+    hideall();
+}
+
+// A page holding a picture the viewer cannot show, of any name or kind, shows with the picture
+// named below it, whether the page is opened by a link, by F1 or by Back.
+TEST(ContextHelp, PicturesTheViewerCannotShowAreNamedOnEveryRoad)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    std::string why;
+    put(dir / "Introduction.htm", helppagetext("Intro", "Main View.htm"));
+    put(dir / "Other.htm", helppagetext("Other", nullptr));
+    put(dir / "pic.xpm", "/* XPM */\nstatic const char *p[] = {\"1 1 1 1\", \"a c #000000\", \"a\"};\n");
+    put(dir / "pic.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"></svg>\n");
+    put(dir / "noext", "some words, no picture\n");
+    put(dir / "page.htm", helppagetext("Page", nullptr));
+    ASSERT_TRUE(specialnodesdetail::fifo(dir / "fifo", why)) << why;
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    sethelpfolder(dir.path());
+    struct Road {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Road roads[] = {
+        {"a link",
+         [u] {
+             u->winMain->hide();
+             helpviewer()->hide();
+             synth::settle();
+             EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+             synth::settle();
+             EXPECT_EQ(shownheading(), "Intro");
+             clickfirstlink();
+         }},
+        {"F1",
+         [u] {
+             helpviewer()->hide();
+             u->winMain->show();
+             synth::settle();
+             EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+             synth::settle();
+         }},
+        {"Back",
+         [] {
+             clickfirstlink();
+             EXPECT_EQ(shownheading(), "Other");
+             clickbutton("@<-");
+         }},
+    };
+    for (const char *picture : {"pic.xpm", "pic.svg", "noext", "page.htm", "fifo", "zero"}) {
+        put(dir / "Main View.htm", helppagetext("Main", "Other.htm",
+                                                "<p>Before</p><p><img src=\"" + std::string(picture) +
+                                                    "\" width=\"40\" height=\"30\"></p>"));
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(picture) + " by " + road.name);
+            road.open();
+            synth::settle();
+            EXPECT_EQ(shownfile(), "Main View.htm");
+            EXPECT_EQ(shownheading(), "Main");
+            const std::string text = shownvalue();
+            const size_t note = text.find("<b>Not shown:</b>");
+            ASSERT_NE(note, std::string::npos) << text;
+            EXPECT_NE(text.find("/" + std::string(picture) + "&quot;", note), std::string::npos) << text;
+            EXPECT_TRUE(helpwindow() && helpwindow()->visible());
+            if (std::string(picture) == "fifo" && std::string(road.name) == "Back")
+                shot(helpwindow(), "help-picture-refused");
+        }
+    }
+    sethelpfolder("");
+    helpviewer()->hide();
+    hideall();
+}
+
+// Back and Forward walk the pages the user opened, a refused one too, the buttons following; the
+// note of a search goes with its page.
+TEST(ContextHelp, BackAndForwardWalkThePagesOpened)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    put(dir / "Introduction.htm", helppagetext("Intro", "A.htm"));
+    put(dir / "A.htm", helppagetext("Page A", "B.htm"));
+    // B's picture is refused: its note below the page is no step.
+    put(dir / "B.htm", helppagetext("Page B", "Gone.htm", "<p><img src=\"pic.svg\"></p>"));
+    put(dir / "pic.svg", "<svg></svg>\n");
+    sethelpfolder(dir.path());
+    const std::string refused = "This help page cannot be shown";
+    struct Step {
+        const char *action;
+        std::string heading;
+        bool back, forward;
+    };
+    const Step steps[] = {
+        {"F1", "Intro", false, false},  {"link", "Page A", true, false}, {"link", "Page B", true, false},
+        {"link", refused, true, false}, {"@<-", "Page B", true, true},   {"@<-", "Page A", true, true},
+        {"@<-", "Intro", false, true},  {"@->", "Page A", true, true},   {"@->", "Page B", true, true},
+        {"@->", refused, true, false},
+    };
+    const std::string note = "\"zebra\" is not on this page";
+    // Back from the introduction leads to the pages shown before this test, if any.
+    bool earlier = false;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.action) + " to " + step.heading);
+        const std::string action = step.action;
+        if (action == "F1") {
+            EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+            synth::settle();
+        } else {
+            // A search that finds nothing is told beside the field, until another page shows.
+            searchfor("zebra");
+            EXPECT_EQ(labelsin(helpwindow()), note);
+            if (action == "link")
+                clickfirstlink();
+            else
+                clickbutton(step.action);
+        }
+        EXPECT_EQ(shownheading(), step.heading);
+        if (step.heading == "Page B")
+            EXPECT_NE(shownvalue().find("<b>Not shown:</b>"), std::string::npos) << shownvalue();
+        Fl_Window *win = helpwindow();
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(labelsin(win), "");
+        if (action == "F1") earlier = buttonlabelled(win, "@<-")->active() != 0;
+        EXPECT_EQ(buttonlabelled(win, "@<-")->active() != 0, step.heading == "Intro" ? earlier : step.back);
+        EXPECT_EQ(buttonlabelled(win, "@->")->active() != 0, step.forward);
+    }
+    sethelpfolder("");
+    helpviewer()->hide();
+    hideall();
+}
+
+// A link to a place further down the page shown is a step of its own: Back returns to the top.
+TEST(ContextHelp, BackReturnsFromAPlaceInThePage)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    std::string far;
+    for (int i = 0; i < 80; ++i)
+        far += "<p>line " + std::to_string(i) + "</p>";
+    put(dir / "Introduction.htm", helppagetext("Intro", "#far", far + "<a name=\"far\"></a><p>far</p>"));
+    sethelpfolder(dir.path());
+    EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+    synth::settle();
+    Fl_Help_View *view = viewin(helpwindow());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->topline(), 0);
+    clickfirstlink();
+    EXPECT_GT(view->topline(), 0);
+    EXPECT_TRUE(buttonlabelled(helpwindow(), "@<-")->active());
+    clickbutton("@<-");
+    EXPECT_EQ(shownheading(), "Intro");
+    EXPECT_EQ(view->topline(), 0);
+    EXPECT_TRUE(buttonlabelled(helpwindow(), "@->")->active());
+    clickbutton("@->");
+    EXPECT_GT(view->topline(), 0);
+    EXPECT_FALSE(buttonlabelled(helpwindow(), "@->")->active());
     sethelpfolder("");
     helpviewer()->hide();
     hideall();

@@ -9,6 +9,7 @@
 #include "common/FileUtils.h"
 #include "files/gui/ImportDialog.h"
 #include "sessionview/logic/SessionState.h"
+#include "testsupport/FileText.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
@@ -272,4 +273,30 @@ TEST_F(HelpRoads, F1OpensThePageOfTheWindowOnEveryRoad)
         EXPECT_EQ(r.f1onroad ? shownpage() : f1page(r.keywindow()), pageheading(r.page)) << r.page;
     }
     helpviewer()->hide();
+}
+
+// The program's own help pages as a translator edits them: the main window's page holds a picture
+// of a kind the viewer cannot show. F1 in the main window shows the page, the picture named below.
+TEST_F(HelpRoads, F1ShowsAPageHoldingAPictureTheViewerCannotShow)
+{
+    TempDir folder;
+    for (const auto &page : fs::directory_iterator(helpfolder()))
+        fs::copy_file(page.path(), folder / page.path().filename().string());
+    std::string text;
+    ASSERT_EQ(readtextfile(folder / "Main View.htm", text), 1);
+    const size_t body = text.find("</h2>");
+    ASSERT_NE(body, std::string::npos);
+    text.insert(body + 5, "<p><img src=\"pic.xpm\"></p>");
+    put(folder / "Main View.htm", text);
+    put(folder / "pic.xpm", "/* XPM */\nstatic const char *p[] = {\"1 1 1 1\", \"a c #000000\", \"a\"};\n");
+    sethelpfolder(folder.path());
+    helpviewer()->hide();
+    synth::show(mainui->winMain);
+    synth::settle();
+    EXPECT_EQ(f1page(mainui->winMain), pageheading("Main View.htm"));
+    const std::string shown = helpviewer()->value() ? helpviewer()->value() : "";
+    EXPECT_NE(shown.find("<b>Not shown:</b>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("pic.xpm&quot;"), std::string::npos) << shown;
+    helpviewer()->hide();
+    sethelpfolder("");
 }
