@@ -172,6 +172,8 @@ void releasesession()
 {
     if (!held) return;
     held = 0;
+    // The window that held it has gone: the session runs on at once, unless another is in front.
+    elsewhere = sessionkind && learnerelsewhere() ? 1 : 0;
     if (!paused() && !elsewhere) holdclocks(0);
 }
 
