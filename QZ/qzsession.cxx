@@ -116,18 +116,65 @@ void reselectlibraryview()
 // pause there is nothing to hold.
 int held = 0;
 
+// The learner is in another window of the program over the session: a dialog, a message box, a
+// menu (each modal, or holding the grab) or a window of its own that has the keyboard focus, such as
+// the help. The countdown and the watches hold while it lasts, so that no card runs out and no time
+// is counted while the learner looks elsewhere. Another program in front, or the main window
+// minimised, holds nothing.
+int elsewhere = 0;
+
+int paused()
+{
+    return tbPause && tbPause->value();
+}
+
+bool learnerelsewhere()
+{
+    Fl_Window *main = mainui->winMain;
+    Fl_Window *modal = Fl::modal();
+    if (Fl::grab() || (modal && modal != main)) return true;
+    Fl_Window *active = focusedwindow();
+    return active && active != main && active->shown() && active->visible();
+}
+
+// Looks every tenth of a second, the countdown's own step, for as long as a session runs: every
+// window and menu is seen here, however it was opened.
+void watchelsewhere(void *)
+{
+    if (!sessionkind) return;
+    const int now = learnerelsewhere() ? 1 : 0;
+    if (now != elsewhere) {
+        elsewhere = now;
+        if (!held && !paused()) holdclocks(now);
+    }
+    Fl::repeat_timeout(0.1, watchelsewhere);
+}
+
+// A session starts: it runs unless a window is in front already, which the watch finds.
+void startwatchingelsewhere()
+{
+    Fl::remove_timeout(watchelsewhere);
+    if (elsewhere) {
+        elsewhere = 0;
+        if (!held && !paused()) holdclocks(0);
+    }
+    Fl::add_timeout(0.1, watchelsewhere);
+}
+
 void holdsession()
 {
-    if (held || !sessionkind || (tbPause && tbPause->value())) return;
+    if (held || !sessionkind || paused()) return;
     held = 1;
-    holdclocks(1);
+    if (!elsewhere) holdclocks(1);
 }
 
 void releasesession()
 {
     if (!held) return;
     held = 0;
-    if (!tbPause || !tbPause->value()) holdclocks(0);
+    // The window that held it has gone: the session runs on at once, unless another is in front.
+    elsewhere = sessionkind && learnerelsewhere() ? 1 : 0;
+    if (!paused() && !elsewhere) holdclocks(0);
 }
 
 // The stop questions, asked with the session held.
@@ -753,6 +800,7 @@ void cbBeginSession(Fl_Widget *, void *)
     // is a hold left by a summary that closed without its "OK".
     resumesession();
     if (held) releasesession();
+    startwatchingelsewhere();
     if (cardtimer) cardtimer->seconds(getsetint(SET_TIMER));
     tbsession(1);
     panel->mode(Fl_Group_Session::QUESTION);
@@ -1076,7 +1124,8 @@ void updateinfo()
 
 void cbPause(Fl_Widget *, void *)
 {
-    holdclocks(tbPause && tbPause->value());
+    // Released, the session still holds behind a window in front of it.
+    holdclocks(paused() || held || elsewhere);
 }
 
 void holdclocks(int on)

@@ -12,7 +12,9 @@
 #include <FL/Fl_Double_Window.H>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -28,9 +30,82 @@ void cancelwork(Fl_Widget *, void *)
     cancelflag->store(true);
 }
 
+// A key typed while the box is up: the user goes on typing into what they worked in.
+struct sTypedKey {
+    int key, state;
+    std::string text;
+};
+std::vector<sTypedKey> typed;
+// The modal window that was up when the box came (null: none): a window shown after the box took
+// the keys would be answered by them, so they wait until it has gone.
+Fl_Widget_Tracker *typedunder = nullptr;
+
+// Holds the box's keyboard focus, so that no key presses a button of the box or becomes a shortcut
+// of another window: Escape cancels (where the work can be cancelled), and the keys that type
+// something are kept for the widget that gets the focus back. Keys with Ctrl, Alt or Meta are
+// commands and are dropped.
+class KeyKeeper : public Fl_Widget
+{
+  public:
+    KeyKeeper() : Fl_Widget(0, 0, 1, 1) {}
+    void draw() override {}
+    int handle(int event) override
+    {
+        switch (event) {
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            return 1;
+        case FL_KEYBOARD:
+            if (Fl::event_key() == FL_Escape) {
+                cancelwork(this, nullptr);
+                return 1;
+            }
+            if (Fl::event_length() > 0 && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
+                typed.push_back({Fl::event_key(), Fl::event_state(), std::string(Fl::event_text(), Fl::event_length())});
+            return 1;
+        default:
+            return 0;
+        }
+    }
+};
+
+// Types the kept keys into the widget with the focus, in order, once the caller has done what
+// follows the work (an insert, say) and no window has come up over it.
+void typekept(void *)
+{
+    Fl_Window *modal = Fl::modal();
+    if (modal && !(typedunder && typedunder->widget() == modal)) {
+        Fl::repeat_timeout(0.05, typekept);
+        return;
+    }
+    std::vector<sTypedKey> keys;
+    keys.swap(typed);
+    delete typedunder;
+    typedunder = nullptr;
+    const int savedkey = Fl::e_keysym, savedstate = Fl::e_state, savedlength = Fl::e_length;
+    char *savedtext = Fl::e_text;
+    for (const sTypedKey &k : keys) {
+        Fl_Widget *focus = Fl::focus();
+        Fl_Window *top = focus ? focus->top_window() : nullptr;
+        if (!top) break; // nothing to type into: the keys are dropped
+        std::vector<char> text(k.text.begin(), k.text.end());
+        text.push_back('\0');
+        Fl::e_keysym = k.key;
+        Fl::e_state = k.state;
+        Fl::e_text = text.data();
+        Fl::e_length = int(k.text.size());
+        Fl::handle(FL_KEYBOARD, top);
+    }
+    Fl::e_keysym = savedkey;
+    Fl::e_state = savedstate;
+    Fl::e_text = savedtext;
+    Fl::e_length = savedlength;
+}
+
 struct sBusyBox {
     sProgressBox box;
     Fl_Button *cancel = nullptr;
+    KeyKeeper *keys = nullptr;
 };
 
 sBusyBox &busybox()
@@ -42,9 +117,12 @@ sBusyBox &busybox()
         b.box.window->begin();
         b.cancel = new Fl_Button_Theme(230, 76, 75, 25, "Cancel");
         b.cancel->callback(cancelwork);
-        // Escape reaches the button before any handler of the program's that takes it.
+        // Escape reaches the button before any handler of the program's that takes it. The button
+        // never takes the keyboard focus: a space or Return typed on meanwhile never presses it.
         b.cancel->shortcut(FL_Escape);
+        b.cancel->clear_visible_focus();
         b.cancel->hide();
+        b.keys = new KeyKeeper();
         b.box.window->end();
         return b;
     }();
@@ -92,6 +170,12 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
     // The widget the user works in gets the keys again once the box has gone.
     Fl_Widget_Tracker before(Fl::focus());
     if (!nested) {
+        // Keys kept by a box just gone wait for this one too, and come first.
+        Fl::remove_timeout(typekept);
+        if (typed.empty()) {
+            delete typedunder;
+            typedunder = Fl::modal() ? new Fl_Widget_Tracker(Fl::modal()) : nullptr;
+        }
         box.status->copy_label(text.c_str());
         box.progress->value(0);
         if (busypainter) themerec(box.progress)->set(busypainter, nullptr);
@@ -106,7 +190,7 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
         cancelflag = cancel;
         placewindow(box.window, over ? over : Fl::first_window());
         box.window->show();
-        if (cancel) busy.cancel->take_focus();
+        busy.keys->take_focus();
     }
     box.window->cursor(FL_CURSOR_WAIT);
     std::atomic<bool> done{false};
@@ -136,5 +220,8 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
         if (before.widget() && before.widget()->visible_r() &&
             (!Fl::focus() || box.window->contains(Fl::focus())))
             before.widget()->take_focus();
+        // The keys typed meanwhile follow what the caller does with the work's result.
+        Fl::remove_timeout(typekept);
+        if (!typed.empty()) Fl::add_timeout(0.0, typekept);
     }
 }

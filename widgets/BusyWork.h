@@ -34,9 +34,11 @@ void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar));
 // Runs work on a worker thread and returns when it is done; percent (may be empty) is asked for
 // the progress bar while it runs. GUI thread only. over is the window the box is centred over
 // (null: the first shown window). With cancel given, the box has a "Cancel" button (Escape and the
-// close box do the same): it sets *cancel, which the work looks at to stop early, and the box says
-// "Cancelling ..." until the work has returned. The widget that had the keyboard focus before has it
-// again once the box is gone.
+// close box do the same): a click on it sets *cancel, which the work looks at to stop early, and the
+// box says "Cancelling ..." until the work has returned. No other key cancels: the keys that type
+// something (letters, space, Return) are kept while the box is up and typed, in order, into the
+// widget that has the focus once the caller has done what follows the work, and no window it opened
+// is up. The widget that had the keyboard focus before has it again once the box is gone.
 void runbusywork(const std::string &text, const std::function<void()> &work,
                  const std::function<int()> &percent = nullptr, Fl_Window *over = nullptr,
                  std::atomic<bool> *cancel = nullptr);

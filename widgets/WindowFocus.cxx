@@ -108,6 +108,12 @@ int handlekeepingfocus(int event, Fl_Window *window)
     return used;
 }
 
+Fl_Window *focusedwindow()
+{
+    if (!focusknown || !focuswindow) return nullptr;
+    return static_cast<Fl_Window *>(focuswindow->widget());
+}
+
 void focusshown(FocusShown shown)
 {
     shownby = shown;

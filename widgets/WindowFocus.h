@@ -32,6 +32,9 @@ bool mayfocus(const Fl_Widget *widget);
 // The widget's take_focus when mayfocus allows it; 1 when the widget has the focus afterwards.
 // While its window does not hold the focus the widget becomes the one the window gives it back to.
 int givefocus(Fl_Widget *widget);
+// The top-level window of the program that holds the keyboard focus, as the server's focus events
+// passing handlekeepingfocus tell: null while another program has it, or before the first of them.
+Fl_Window *focusedwindow();
 // Forgets which window holds the keyboard focus, as before the first focus event (for a test that
 // ends its window manager).
 void forgetwindowfocus();

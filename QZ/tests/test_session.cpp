@@ -7,6 +7,7 @@
 #include "StartProgram.h"
 #include "qzcommands.h"
 #include "qzedit.h"
+#include "qzhelp.h"
 #include "qzlisttree.h"
 #include "qzrebar.h"
 #include "qzsession.h"
@@ -34,6 +35,7 @@
 #include "treelist/Tree.h"
 #include "ui/MainUI.h"
 #include "ui/Qz_Search.h"
+#include "ui/SettingsDialog.h"
 #include "widgets/Fl_Float_Message.h"
 #include "widgets/Fl_Group_Keep2nd.h"
 #include "widgets/Fl_Input_Theme.h"
@@ -47,6 +49,7 @@
 #include "widgets/Fl_Vista_Menu_Button.h"
 #include "widgets/Fl_Vista_Value_Slider.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowFocus.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -1188,6 +1191,152 @@ TEST_F(Sessions, SummaryAndStopQuestionHoldTheCountdownAndTheWatches)
 
 namespace
 {
+// A window the learner opens over a question, and how it is seen and closed.
+struct sOverWindow {
+    const char *name;
+    std::function<void()> open;
+    std::function<bool()> up;
+    std::function<void()> close;
+};
+
+// While the window is up: once the session holds (or a long while has passed without), the
+// countdown's steps of more than its whole length and a minute and a half of the clock go by
+// behind the window, and the user closes it.
+// Opens a menu of the session's bar with Alt and its letter, as the user does.
+void openmenu(char letter)
+{
+    // The pointer rests on the bar: a button under it would take its own Alt and letter first.
+    Fl_Widget *bar = mainui->mbSession;
+    move(mainui->winMain, bar->x() + bar->w() - 20, bar->y() + bar->h() / 2);
+    static char text[2];
+    text[0] = letter;
+    setkey(letter, FL_ALT, text);
+    Fl::handle(FL_SHORTCUT, mainui->winMain);
+    Fl::e_state = 0;
+}
+
+struct sLookOver {
+    const sOverWindow *row = nullptr;
+    bool done = false, heldthen = false;
+    float bar = -1;
+    std::chrono::steady_clock::time_point since;
+} lookover;
+
+void lookoverwindow(void *)
+{
+    sLookOver &l = lookover;
+    if (l.done) return;
+    if (!l.row->up() || (!cardtimer->paused() && std::chrono::steady_clock::now() < l.since + std::chrono::seconds(20))) {
+        Fl::repeat_timeout(0.02, lookoverwindow);
+        return;
+    }
+    l.heldthen = cardtimer->paused();
+    l.bar = cardtimer->value();
+    for (int i = 0; i < 10 * (cardtimer->seconds() + 10); i++)
+        cardtimer->tick();
+    fakenow += 90;
+    l.done = true;
+    l.row->close();
+}
+
+// The countdown on at its longest; a question showing. Each window opened over it holds the
+// countdown and the repetition watch while it is up: the countdown's steps of more than its length
+// pass behind it and the card is still a question when it closes, and the record's repetition time
+// holds only the time outside the window.
+TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
+{
+    start({{"Fenster",
+            {{"eins", -1, 2.5f, 4, 10, 4, 0},
+             {"zwei", -1, 2.5f, 4, 10, 4, 0},
+             {"drei", -1, 2.5f, 4, 10, 4, 0},
+             {"vier", -1, 2.5f, 4, 10, 4, 0},
+             {"fuenf", -1, 2.5f, 4, 10, 4, 0}}}});
+    putsetint(SET_TIMER, 120);
+    select("Fenster");
+    press(tbRepeat);
+    ok(mainui->winRepetition);
+    ASSERT_TRUE(cardtimer->off());
+    click(mainui->winMain, cardtimer->x() + 10, cardtimer->y() + cardtimer->h() / 2);
+    settle();
+    ASSERT_FALSE(cardtimer->off());
+    // Each row's own driver of the menus: one left from a row before would send its keys on.
+    static MenuDriver *driver = nullptr;
+    const sOverWindow rows[] = {
+        {"help (F1)",
+         [] {
+             key(mainui->winMain, FL_F + 1);
+             settle();
+             // The window manager gives the new window the focus.
+             if (helpwindow()) Fl::handle(FL_FOCUS, helpwindow());
+         },
+         [] { return helpwindow() && helpwindow()->shown(); },
+         [] {
+             Fl::handle(FL_CLOSE, helpwindow());
+             Fl::handle(FL_FOCUS, mainui->winMain);
+         }},
+        {"Help > Settings",
+         [] {
+             driver->schedule({MenuDriver::downto("&Settings"), MenuDriver::press(FL_Enter)});
+             openmenu('h');
+         },
+         [] { return settingsdialog().win && settingsdialog().win->shown(); },
+         [] { press(labelled(settingsdialog().win, "Cancel")); }},
+        {"a message box (File > Exit without saving)",
+         [] {
+             driver->schedule({MenuDriver::downto("&Exit without saving"), MenuDriver::press(FL_Enter)});
+             openmenu('f');
+         },
+         [] { return msgformparts().form->shown(); },
+         [] {
+             Fl_Widget *no = labelled(msgformparts().form, "No");
+             ASSERT_NE(no, nullptr);
+             click(msgformparts().form, no->x() + 3, no->y() + 3);
+         }},
+        {"a menu held open",
+         [] {
+             driver->schedule({MenuDriver::waitfor([] { return lookover.done; })});
+             openmenu('h');
+         },
+         [] { return Fl::grab() != nullptr; }, [] { MenuDriver::key(FL_Escape); }},
+    };
+    CDbTree *d = db("Fenster");
+    for (const sOverWindow &row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuDriver rowdriver;
+        driver = &rowdriver;
+        ASSERT_EQ(sessiongroup()->mode(), Fl_Group_Session::QUESTION);
+        const int before = d->stats.reptimer.total();
+        fakenow += 3;
+        lookover = sLookOver();
+        lookover.row = &row;
+        lookover.since = std::chrono::steady_clock::now();
+        Fl::add_timeout(0.02, lookoverwindow);
+        row.open();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until && (!lookover.done || row.up() || cardtimer->paused()))
+            Fl::wait(0.02);
+        Fl::remove_timeout(lookoverwindow);
+        ASSERT_TRUE(lookover.done) << "the window never came up";
+        EXPECT_TRUE(lookover.heldthen) << "the countdown ran behind the window";
+        EXPECT_FALSE(row.up());
+        EXPECT_FALSE(cardtimer->paused()) << "still held after the window closed";
+        EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::QUESTION) << "the card ran out behind the window";
+        EXPECT_GT(cardtimer->value(), 0.0f);
+        fakenow += 4;
+        EXPECT_EQ(d->stats.reptimer.total() - before, 7);
+        showanswer();
+        rate(4);
+    }
+    forgetwindowfocus();
+    {
+        Answerer a({1});
+        press(tbStopSession);
+    }
+    ASSERT_TRUE(mainui->winSessionInfo->shown());
+    EXPECT_EQ(d->stats.last().time_rep, 4 * 7);
+    ok(mainui->winSessionInfo);
+}
+
 TEST_F(Sessions, CardControlsCountdownAndPause)
 {
     start(

@@ -893,12 +893,30 @@ void cancelcheck(void *)
         if (auto *text = dynamic_cast<Fl_Box *>(box->child(i)))
             if (text->label()) checkcancel.said = text->label();
     Fl_Widget *cancel = childlabelled(box, "Cancel");
-    checkcancel.offered = cancel && cancel->visible() && Fl::focus() == cancel;
+    // Offered to a click: no key typed on presses it.
+    checkcancel.offered = cancel && cancel->visible() && cancel->active() && Fl::focus() != cancel;
     shot(box, checkcancel.escape ? "insertcheck_escape" : "insertcheck");
     if (checkcancel.escape)
         synth::key(box, FL_Escape);
     else if (cancel)
         press(cancel);
+}
+
+// The user types on while the box of Insert's check is up: whether the box was up to take them.
+bool typedintocheck = false;
+
+void typeintocheck(void *)
+{
+    Fl_Window *box = busyworkwindow();
+    if (!box) {
+        Fl::repeat_timeout(0.005, typeintocheck);
+        return;
+    }
+    for (char c : std::string("ab cd")) {
+        const char text[2] = {c, 0};
+        synth::key(box, c, 0, text);
+    }
+    typedintocheck = true;
 }
 
 // Edit > insert image with the keys, as the user picks it while typing in a card: the card editor
@@ -957,7 +975,7 @@ TEST(Windows, CancellingTheCheckOfAnInsertedPictureLeavesNothing)
         Fl::remove_timeout(answerinsertbox);
         ASSERT_TRUE(checkcancel.pressed) << "the check was over before the user could cancel it";
         EXPECT_EQ(checkcancel.said, "Checking the picture ...");
-        EXPECT_TRUE(checkcancel.offered) << "no focused Cancel in the box";
+        EXPECT_TRUE(checkcancel.offered) << "no Cancel in the box, or one a key would press";
         EXPECT_EQ(busyworkwindow(), nullptr);
         EXPECT_EQ(insertboxtext, "") << "a message after the cancel";
         EXPECT_EQ(std::string(rtquestion->rtf()), before);
@@ -971,13 +989,22 @@ TEST(Windows, CancellingTheCheckOfAnInsertedPictureLeavesNothing)
         synth::key(mainui->winMain, FL_BackSpace);
         EXPECT_EQ(rtquestion->plaintext(), shown);
     }
-    // Let be, the check brings the picture in.
+    // Let be, the check brings the picture in; the user typing on meanwhile cancels nothing, and the
+    // letters follow the picture in the card.
     press(rtquestion);
+    typedintocheck = false;
+    Fl::add_timeout(0.005, typeintocheck);
     insertimagebykeys();
     synth::settle();
+    Fl::remove_timeout(typeintocheck);
     choosemediafile = saved;
-    EXPECT_NE(std::string(rtquestion->rtf()).find("{\\pict \\file \"Imgs\\heavy.jpg\"}"), std::string::npos)
-        << rtquestion->rtf();
+    ASSERT_TRUE(typedintocheck) << "the check was over before the user could type";
+    for (int i = 0; i < 600 && rtquestion->plaintext().find("ab cd") == std::string::npos; ++i)
+        Fl::wait(0.05);
+    const std::string rtf = rtquestion->rtf();
+    const size_t picture = rtf.find("{\\pict \\file \"Imgs\\heavy.jpg\"}");
+    EXPECT_NE(picture, std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("ab cd", picture), std::string::npos) << rtf;
     EXPECT_EQ(readall(imgsfolder() + "heavy.jpg"), heavy);
 }
 

@@ -12,6 +12,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Progress.H>
 
 #include <atomic>
@@ -133,8 +134,7 @@ void user(void *)
 }
 } // namespace
 
-// A cancellable work: the box's Cancel button, Escape and a space on the focused button each stop
-// it; the box says so until the work has returned, then goes, and the field the user typed in has
+// A cancellable work: the box's Cancel button and Escape each stop it; the box says so until the work has returned, then goes, and the field the user typed in has
 // the keys again. Escape stops it also where the program takes Escape for itself (so that it never
 // closes the main window). A work that cannot be cancelled shows no button, and Escape leaves it
 // running to its end.
@@ -147,7 +147,7 @@ TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
     synth::show(&main);
     auto takeescape = [](int event) { return event == FL_SHORTCUT && Fl::event_key() == FL_Escape ? 1 : 0; };
     Fl::add_handler(takeescape);
-    for (CancelWay w : {CANCEL_CLICK, CANCEL_ESCAPE, CANCEL_SPACE}) {
+    for (CancelWay w : {CANCEL_CLICK, CANCEL_ESCAPE}) {
         SCOPED_TRACE(int(w));
         field.take_focus();
         way = w;
@@ -198,4 +198,73 @@ TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
     EXPECT_TRUE(ran.load());
     EXPECT_FALSE(buttonshown);
     EXPECT_EQ(cancelling, "Checking the picture ...");
+}
+
+namespace
+{
+// The user types on while the box is up, from a timeout of the window's loop; what the box said.
+std::atomic<bool> typedall{false};
+std::string saidwhiletyping;
+
+void typeon(void *)
+{
+    Fl_Window *box = busyworkwindow();
+    if (!box) {
+        Fl::repeat_timeout(0.01, typeon);
+        return;
+    }
+    // The keys reach the box, which the server gives the keyboard once it is up.
+    for (char c : std::string("ab cd")) {
+        const char text[2] = {c, 0};
+        synth::key(box, c, 0, text);
+    }
+    synth::key(box, FL_Enter, 0, "\r");
+    synth::key(box, 'E', FL_SHIFT, "E");
+    // A command typed meanwhile is not kept for later.
+    synth::key(box, 'x', FL_CTRL, "\x18");
+    for (int i = 0; i < box->children(); ++i)
+        if (Fl_Box *t = dynamic_cast<Fl_Box *>(box->child(i)))
+            if (t->label()) saidwhiletyping = t->label();
+    typedall.store(true);
+}
+} // namespace
+
+// Keys typed while a cancellable work runs never cancel it (a space or Return included): the work
+// runs to its end, and what they type reaches the field the user typed in, in order, after what
+// the caller does with the work's result (here it puts a "#" at the caret).
+TEST(BusyWork, KeysTypedMeanwhileNeverCancelAndFollowTheResult)
+{
+    setupvistatheme();
+    Fl_Double_Window main(300, 120, "main");
+    Fl_Multiline_Input field(10, 10, 250, 90);
+    main.end();
+    synth::show(&main);
+    field.take_focus();
+    field.value("x");
+    field.position(1);
+    typedall = false;
+    saidwhiletyping.clear();
+    std::atomic<bool> cancel{false};
+    bool stopped = true;
+    Fl::add_timeout(0.01, typeon);
+    runbusywork(
+        "Checking the picture ...",
+        [&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!typedall.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            stopped = cancel.load();
+        },
+        nullptr, &main, &cancel);
+    Fl::remove_timeout(typeon);
+    ASSERT_TRUE(typedall.load()) << "the box never came up";
+    EXPECT_FALSE(stopped) << "a typed key cancelled the work";
+    EXPECT_EQ(saidwhiletyping, "Checking the picture ...");
+    EXPECT_STREQ(field.value(), "x") << "the keys went into the field under the box";
+    field.insert("#");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::string(field.value()) == "x#" && std::chrono::steady_clock::now() < until)
+        Fl::wait(0.05);
+    EXPECT_STREQ(field.value(), "x#ab cd\nE");
+    EXPECT_EQ(Fl::focus(), &field);
 }
