@@ -1227,25 +1227,33 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
 }
 
 // A logout with nothing unsaved: no crash save is written, and the next start asks nothing. The
-// library file with its check line, without it (as another tool writes it), and a card typed and
-// saved with Ctrl+S while the autosave runs every second.
+// library file with its check line, without it, and one written by another tool (scheduled cards
+// with the priority flag the card list drops); a card typed and saved with Ctrl+S while the
+// autosave runs every second.
 TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
 {
     struct Row {
         const char *name;
         bool checkline;
         const char *saved; // typed and saved with Ctrl+S
+        int generatedcards;
     };
     const Row rows[] = {
-        {"the library file as written", true, ""},
-        {"the library file without its check line", false, ""},
-        {"a card saved with Ctrl+S, the autosave on", true, "Nsaved"},
+        {"the library file as written", true, "", 0},
+        {"the library file without its check line", false, "", 0},
+        {"a library file written by another tool", true, "", 2000},
+        {"a card saved with Ctrl+S, the autosave on", true, "Nsaved", 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         std::filesystem::remove_all(userfile(""));
+        std::filesystem::create_directories(userfile(""));
         presettings(*r.saved ? 1 : 0, 1, "Nbasis");
-        ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Nbasis"}, "n0"));
+        if (r.generatedcards) {
+            ASSERT_NO_FATAL_FAILURE(generated(r.generatedcards, userfile("qv_database.qv"), 0, 60));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Nbasis"}, "n0"));
+        }
         if (!r.checkline) {
             std::string text = slurp(userfile("qv_database.qv"));
             const size_t check = text.find("    <!--check:");
@@ -1253,7 +1261,8 @@ TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
             text.erase(check, text.find('\n', check) + 1 - check);
             std::ofstream(userfile("qv_database.qv"), std::ios::binary | std::ios::trunc) << text;
         }
-        owed = {"Nbasis"};
+        owed.clear();
+        if (!r.generatedcards) owed = {"Nbasis"};
         startfresh();
         ready();
         if (*r.saved) {
