@@ -95,10 +95,12 @@ static const char *flagcodes(sItem *card)
 {
     sRepRecord &r = card->currecord();
     if (r.ND > 0) {
-        // A scheduled card has no priority: the flag a row shows goes, as a change of the card,
-        // under the edit lock, since the autosave may be copying the cards meanwhile.
+        // A scheduled card has no priority: the flag a row shows goes under the edit lock, since
+        // the autosave may be copying the cards meanwhile. It is no work of the user's (a file
+        // written by another tool may carry such flags): it is not counted as a change, so that
+        // the library file still holds all the work and no end saves a copy of it as newer.
         if (r.pr != 0) {
-            CEditLock lock;
+            CEditLock lock(0);
             r.pr = 0;
         }
         if (r.nrs > 6 && r.n <= 4) return "@t@bL";

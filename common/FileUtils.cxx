@@ -141,6 +141,12 @@ int noroomfor(const std::string &error)
     return 0;
 }
 
+std::string withwayout(const std::string &error, const std::string &elsewhere)
+{
+    if (!noroomfor(error)) return error;
+    return error + "\nThere is no room on the disk for it: free space on the disk" + elsewhere + ".";
+}
+
 int pathtaken(const std::string &path)
 {
     return pf_pathtaken(nativepath(path));

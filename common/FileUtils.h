@@ -55,6 +55,10 @@ int pathtaken(const std::string &path);
 // 1 when a write failed for want of room (error holds the system's reason): the disk is full, the
 // user's quota is used up, or the disk takes no file that large.
 int noroomfor(const std::string &error);
+// What a failure for want of room says of the way out, on a line of its own after error, with
+// elsewhere the other way (", or make the backup on another disk"); error as it is for any other
+// failure.
+std::string withwayout(const std::string &error, const std::string &elsewhere);
 // The absolute path with links, "." and ".." resolved (also for a file that does not exist yet,
 // in a folder that does): two names of one file give one text. "" for "".
 std::string canonicalpath(const std::string &path);

@@ -222,7 +222,7 @@ sRecoveryQuestion CRecoveryPlan::question() const
         q.path = files_[CRASHSAVE].path;
         if (later < 0) {
             q.kind = RQ_CRASHSAVE;
-            q.text = "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?";
+            q.text = "Your library was saved when Tessarin " + ended_ + ". Would you like to load it?";
             q.first = "load";
             q.second = "discard";
             return q;
@@ -232,7 +232,7 @@ sRecoveryQuestion CRecoveryPlan::question() const
         if (outside(later)) {
             // Not as Tessarin wrote it: which of the two is the later says nothing, and the saved
             // library (with the work of the run that crashed) is the default.
-            q.text = std::string("Your library was saved when Tessarin ended unexpectedly.\n") +
+            q.text = "Your library was saved when Tessarin " + ended_ + ".\n" +
                      (later == AUTOSAVE ? "The autosave-file" : "The library file") +
                      " was changed outside Tessarin: it holds work that the saved library lacks, and lacks "
                      "work that the saved library holds.\nWhich one would you like to load?";
@@ -244,7 +244,7 @@ sRecoveryQuestion CRecoveryPlan::question() const
         const time_t crashat = filetime(files_[CRASHSAVE].path),
                      laterat = filetime(files_[size_t(later)].path);
         const bool times = crashat && laterat > crashat;
-        q.text = "Your library was saved when Tessarin ended unexpectedly" +
+        q.text = "Your library was saved when Tessarin " + ended_ +
                  (times ? ", at " + formattime(crashat) : std::string()) +
                  ".\nTessarin was used again after that: " + what +
                  (times ? " of " + formattime(laterat) : std::string()) +
@@ -339,8 +339,8 @@ void CRecoveryPlan::answer(int answer)
 
 bool CRecoveryPlan::keep(size_t f, bool copy)
 {
-    static const char *const what[KEPT] = {"A copy of the library file", "The autosave-file",
-                                           "The library saved when Tessarin ended unexpectedly"};
+    const std::string what[KEPT] = {"A copy of the library file", "The autosave-file",
+                                    "The library saved when Tessarin " + ended_};
     const std::string &path = files_[f].path;
     // A kept file is named after the file it was kept from.
     const std::string base = f >= KEPT ? path.substr(0, path.rfind(".kept-")) : std::string();
@@ -355,7 +355,7 @@ bool CRecoveryPlan::keep(size_t f, bool copy)
     if (discarded_[f])
         discardtold_.push_back(moved);
     else
-        kepttold_.push_back(std::string(f < KEPT ? what[f] : "A file kept earlier") + ":\n" + moved);
+        kepttold_.push_back((f < KEPT ? what[f] : std::string("A file kept earlier")) + ":\n" + moved);
     if (!copy) files_[f].present = false;
     return true;
 }
@@ -383,8 +383,9 @@ int CRecoveryPlan::carryout()
     // The library file stays where it is (a save writes it); a copy keeps what only it holds. One
     // with a record but without a check (an older version's, or its check taken out) is named by
     // its body as well (look): only a file written from that very body holds it.
-    if (load_ != LIBRARY && has(LIBRARY) && !holdsall(files_[size_t(load_)], files_[LIBRARY]) &&
-        !keptelsewhere(LIBRARY) && !keep(LIBRARY, true)) {
+    const bool copylibrary = load_ != LIBRARY && has(LIBRARY) &&
+                             !holdsall(files_[size_t(load_)], files_[LIBRARY]) && !keptelsewhere(LIBRARY);
+    if (copylibrary && !keep(LIBRARY, true)) {
         // Loaded, the other file would be saved over the library file: the library file is loaded
         // instead, and nothing else is moved. The other file stays, to be offered again.
         failed_.back() = "Tessarin could not keep a copy of the library file " + files_[LIBRARY].path + " (" +
@@ -395,8 +396,7 @@ int CRecoveryPlan::carryout()
         holdautosave_ = has(AUTOSAVE) && !holdsall(files_[LIBRARY], files_[AUTOSAVE]);
         if (holdautosave_) kepttold_.push_back("The autosave-file:\n" + files_[AUTOSAVE].path);
         if (has(CRASHSAVE) && !holdsall(files_[LIBRARY], files_[CRASHSAVE]))
-            kepttold_.push_back("The library saved when Tessarin ended unexpectedly:\n" +
-                                files_[CRASHSAVE].path);
+            kepttold_.push_back("The library saved when Tessarin " + ended_ + ":\n" + files_[CRASHSAVE].path);
         for (size_t k = KEPT; k < files_.size(); k++)
             if (has(k)) kepttold_.push_back("A file kept earlier:\n" + files_[k].path);
         return 0;
@@ -420,6 +420,9 @@ int CRecoveryPlan::carryout()
         else if (holdsall(loaded, files_[f]))
             // The autosave is written over by the autosave of whatever is loaded.
             fate[f] = f == AUTOSAVE ? LEAVE : REMOVE;
+        else if (copylibrary && holdsall(files_[LIBRARY], files_[f]))
+            // The copy of the library file made just now holds its work: it is not kept twice.
+            fate[f] = REMOVE;
         else if (by >= 0 && by != load_ && !holdsall(loaded, files_[size_t(by)]))
             fate[f] = REMOVE;
         else
@@ -486,6 +489,22 @@ std::string CRecoveryPlan::message() const
     return text;
 }
 
+std::string crashendedpath(const sStartPaths &paths)
+{
+    return paths.crashfailed.empty() ? std::string() : paths.crashfailed + ".ended";
+}
+
+std::string howitended(const sStartPaths &paths)
+{
+    std::string sig;
+    const std::string note = crashendedpath(paths);
+    if (!note.empty() && isfile(note) == 1) pf_readfile(note, sig);
+    if (sig == "TERM") return "was ended by a logout or a shutdown";
+    if (sig == "HUP") return "was ended as its terminal closed";
+    if (sig == "INT") return "was ended by Ctrl+C in its terminal";
+    return "ended unexpectedly";
+}
+
 CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads)
 {
     std::vector<sWorkFile> kept;
@@ -496,8 +515,10 @@ CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads)
     sWorkFile crashsave;
     crashsave.path = paths.crashsave;
     if (crashsaveloads) crashsave = CRecoveryPlan::look(paths.crashsave);
-    return CRecoveryPlan(CRecoveryPlan::look(paths.library), CRecoveryPlan::look(paths.autosave), crashsave,
-                         paths.name, kept);
+    CRecoveryPlan plan(CRecoveryPlan::look(paths.library), CRecoveryPlan::look(paths.autosave), crashsave,
+                       paths.name, kept);
+    plan.setended(howitended(paths));
+    return plan;
 }
 
 void answerstart(CRecoveryPlan &plan, const std::function<int(const sRecoveryQuestion &)> &ask,

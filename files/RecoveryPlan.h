@@ -125,6 +125,8 @@ class CRecoveryPlan
     const std::vector<std::string> &setaside() const { return aside_; }
     // 1 when the autosave file holds work that could not be set aside: no autosave may be written.
     bool keepautosaveheld() const { return holdautosave_; }
+    // How the run that wrote the crash save ended, as howitended says it.
+    void setended(const std::string &how) { ended_ = how; }
 
   private:
     enum eStage { ASKCRASH, ASKAUTOSAVE, ASKKEPT, DONE };
@@ -149,6 +151,7 @@ class CRecoveryPlan
 
     std::vector<sWorkFile> files_;
     std::string libraryname_;
+    std::string ended_ = "ended unexpectedly";
     eStage stage_;
     int load_ = LIBRARY;
     size_t askedkept_ = KEPT; // kept files before this one were asked about
@@ -157,6 +160,11 @@ class CRecoveryPlan
     std::vector<std::string> aside_, kepttold_, discardtold_, failed_;
 };
 
+// The note of how the run that wrote the crash save (or failed to) ended, beside the note of a
+// failure; and what it says, as in "Tessarin ended unexpectedly" (a crash, or no note) or "Tessarin
+// was ended by a logout or a shutdown".
+std::string crashendedpath(const sStartPaths &paths);
+std::string howitended(const sStartPaths &paths);
 // A start's plan for the files of paths as they are now (the crash save only when it loads).
 CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads);
 // Asks the plan's questions through ask (it returns the answer), carries out the answers and hands

@@ -150,8 +150,8 @@ std::string takecrashsavefailure(const sStartPaths &paths)
     if (!pf_readfile(paths.crashfailed, why)) return std::string();
     pf_removefile(paths.crashfailed.c_str());
     why.resize(std::min<size_t>(why.size(), 255));
-    return "Tessarin could not save your library\n" + paths.name + "\nwhen it ended unexpectedly (" + why +
-           "): the changes made after the last save or autosave of that run are lost.";
+    return "Tessarin could not save your library\n" + paths.name + "\nwhen it " + howitended(paths) + " (" +
+           why + "): the changes made after the last save or autosave of that run are lost.";
 }
 
 // ---- A crash ----
@@ -159,7 +159,9 @@ std::string takecrashsavefailure(const sStartPaths &paths)
 namespace
 {
 // Everything the crash step needs, prepared before any crash: it may not allocate.
-char savefile[PATH_MAX], savepart[PATH_MAX], failedfile[PATH_MAX];
+char savefile[PATH_MAX], savepart[PATH_MAX], failedfile[PATH_MAX], endedfile[PATH_MAX];
+// How the run ends: 0 for a crash, or the signal of an end the desktop asked for.
+std::atomic<int> ending{0};
 std::atomic<CrashSaver> saver{nullptr};
 std::atomic<CrashQuiet> quietwriters{quietautosave};
 std::atomic<int> savetimeoutms{5000};
@@ -187,6 +189,24 @@ void writefailure(int error)
     const char *why = error ? ::strerrordesc_np(error) : nullptr;
     if (!why) why = "the library could not be written";
     ssize_t w = ::write(fd, why, std::strlen(why));
+    (void)w;
+    ::close(fd);
+}
+
+// Notes how the run ended for the start that finds its crash save (or the note of its failure):
+// written before each crash save is, so that it never tells of an earlier one. Async-signal-safe.
+void noteending()
+{
+    if (!*endedfile) return;
+    const int sig = ending.load();
+    const char *name = sig ? ::sigabbrev_np(sig) : nullptr;
+    if (!name) {
+        pf_removefile(endedfile);
+        return;
+    }
+    int fd = pf_openrewrite(endedfile, 0600);
+    if (fd < 0) return;
+    ssize_t w = ::write(fd, name, std::strlen(name));
     (void)w;
     ::close(fd);
 }
@@ -224,6 +244,7 @@ void preparecrashsave(const sStartPaths &paths, CrashSaver save, int timeoutms)
     copypath(savefile, paths.crashsave);
     copypath(savepart, paths.crashsave.empty() ? std::string() : paths.crashsave + ".part");
     copypath(failedfile, paths.crashfailed);
+    copypath(endedfile, crashendedpath(paths));
     saver.store(save);
     savetimeoutms.store(timeoutms);
 }
@@ -231,6 +252,11 @@ void preparecrashsave(const sStartPaths &paths, CrashSaver save, int timeoutms)
 void crashsaveready(int ready)
 {
     saveready.store(ready ? 1 : 0);
+}
+
+void crashsaveending(int sig)
+{
+    ending.store(sig);
 }
 
 void crashsavestep(long tid)
@@ -243,6 +269,7 @@ void crashsavestep(long tid)
     const int there = pf_filekind(savefile);
     if (there == PF_REGULAR) return;
     placetaken.store(there != PF_MISSING);
+    noteending();
     if (!pf_runinchild(savelibrary, savetimeoutms.load())) {
         pf_removefile(savepart);
         // A child that did not end by itself (killed when its time was up) wrote no reason.
@@ -255,19 +282,43 @@ int savecrashedlibrary(const char *path)
     return crashchildsave(path, crashedtid.load());
 }
 
+namespace
+{
+// The library file holds all the work in memory: an end loses nothing.
+bool nothingunsaved()
+{
+    const CLibrary &lib = thelibrary();
+    if (lib.savetarget().empty()) return false;
+    sWorkFile memory;
+    memory.path = lib.savetarget();
+    memory.present = memory.stamped = true;
+    memory.stamp = lib.workstamp();
+    return holdsall(CRecoveryPlan::look(lib.savetarget()), memory);
+}
+} // namespace
+
 int endsavestep(long tid)
 {
-    if (!saver.load() || !*savefile || !saveready.load() || exists(savefile)) return 0;
+    // A regular file there is a crash save not yet answered for; anything else gets the save beside it.
+    if (!saver.load() || !*savefile || !saveready.load() || pf_filekind(savefile) == PF_REGULAR) return 0;
     if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
+    if (nothingunsaved()) return 1;
     // A command of this thread holding the edit lock waits behind the question that stopped it: only
     // the child, which waits for no lock, can save then.
     if (!geteditlock()) {
+        const int there = pf_filekind(savefile);
+        noteending();
         errno = 0;
-        if (crashautosaveto(savepart, savetimeoutms.load()) && pf_renamefile(savepart, savefile)) return 1;
+        if (crashautosaveto(savepart, savetimeoutms.load())) {
+            if (there == PF_MISSING ? pf_renamefile(savepart, savefile)
+                                    : !setasidefile(savepart, "kept", false, savefile).empty())
+                return 1;
+        }
         pf_removefile(savepart);
     }
+    const bool failedbefore = pathtaken(failedfile);
     crashsavestep(tid);
-    return exists(savefile) ? 1 : 0;
+    return !failedbefore && pathtaken(failedfile) ? 0 : 1;
 }
 
 // ---- Exit ----

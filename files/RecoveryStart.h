@@ -96,6 +96,9 @@ void setcrashquiet(CrashQuiet quiet);
 void preparecrashsave(const sStartPaths &paths, CrashSaver saver, int timeoutms);
 // Nonzero once the library is loaded, so that a crash may save it; 0 (the start) saves nothing.
 void crashsaveready(int ready);
+// The run ends by sig, an end the desktop asked for (SIGTERM, SIGHUP, SIGINT), not by a crash (0):
+// the next start says so of what is saved. Async-signal-safe.
+void crashsaveending(int sig);
 // The crash's step, in the crashed process (async-signal-safe): the other writers quieted, then,
 // once the library has loaded and no crash save is there (one that is there has not been answered
 // for, and a later crash never writes over it), a child process writes the crash save within the
@@ -110,8 +113,10 @@ int savecrashedlibrary(const char *path);
 // The end the desktop asks for (a logout, a closed terminal), on a thread that runs as it should
 // (the window thread, not a signal handler) and is tid: what the crash step saves, but written in
 // this process with the locks taken as every writer takes them; the crash step's child when that
-// cannot be done in time (the edit lock held by this very thread, a save that does not end).
-// 1 when the crash save was written.
+// cannot be done in time (the edit lock held by this very thread, a save that does not end). Where
+// something else than a regular file stands at the crash save's place the save goes beside it, as
+// the crash step's does. Nothing is written when the library file holds all the work in memory.
+// 1 when the work is safe (the crash save written, or none needed); 0 when it was not written.
 int endsavestep(long tid);
 
 // ---- Exit ----

@@ -222,6 +222,7 @@ void *endwatch(void *)
     const long tid = long(::syscall(SYS_gettid));
     crashedtid.store(tid);
     tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "the window thread does not answer");
+    crashsaveending(endsignal.load());
     crashsavestep(tid);
     if (storestate) pf_runinchild(storestate, savetimeoutms);
     endwith(endsignal.load());
@@ -361,6 +362,7 @@ void takeendrequest()
     tracelog(__FILE__, __LINE__, __PRETTY_FUNCTION__, strsignal(sig));
     const long tid = long(::syscall(SYS_gettid));
     crashedtid.store(tid);
+    crashsaveending(sig);
     endsavestep(tid);
     if (storestate) storestate();
     endwith(sig);

@@ -476,8 +476,9 @@ TEST(BrowserTip, TextsAsATable)
     EXPECT_EQ(tiplines(nullptr), std::vector<std::string>{"card not learned yet"});
 }
 
-// A scheduled card loses its priority flag as its row is made. That is a change of the card: it
-// waits while the autosave holds the library still to copy the cards, as every change does.
+// A scheduled card loses its priority flag as its row is made. That changes the card: it waits
+// while the autosave holds the library still to copy the cards, as every change does; but it is
+// no work of the user's, and the library's work count stays.
 TEST_F(Browser, AFlagARowDropsWaitsForTheAutosaveCopy)
 {
     const qzday t = today();
@@ -504,10 +505,12 @@ TEST_F(Browser, AFlagARowDropsWaitsForTheAutosaveCopy)
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const uint64_t work = thelibrary().workcount();
     select(l.full);
     settle();
     autosave.join();
     EXPECT_EQ(seen, 600) << "cards changed while the autosave copied them";
+    EXPECT_EQ(thelibrary().workcount(), work) << "the dropped flags were counted as the user's work";
     EXPECT_EQ(flagged(), 0);
     Fl_List_Single *list = cardlistwidget();
     ASSERT_EQ(list->rows(), 600);

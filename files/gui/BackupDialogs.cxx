@@ -98,9 +98,13 @@ void cbHide(Fl_Widget *widget, void *)
 // A failed backup's text: on a full disk with what keeps the backup.
 std::string backupfailure(const std::string &error)
 {
-    if (!noroomfor(error)) return error;
-    return error + "\nThere is no room on the disk for it: free space on the disk, or make the backup on "
-                   "another disk.";
+    return withwayout(error, ", or make the backup on another disk");
+}
+
+// A failed restore's text: on a full disk with what lets it end.
+std::string restorefailure(const std::string &error)
+{
+    return withwayout(error, ", then restore the backup again");
 }
 
 // Ends a job whose dialog is window: hides it and reports.
@@ -272,7 +276,7 @@ void restoretimer(void *data)
     sRestoreDialog &d = restoredialog();
     int value = archiveprogress();
     if (value < 0) {
-        endjob(d.window, ("An error occurred: " + archiveerror()).c_str());
+        endjob(d.window, restorefailure("An error occurred: " + archiveerror()).c_str());
         return;
     }
     d.progress->value(float(value > 100 ? 100 : value));
@@ -283,7 +287,7 @@ void restoretimer(void *data)
         std::string error;
         int made = 0;
         const int result = restoredata(kind, error, &made);
-        if (result != 1) filesui().error(error.c_str());
+        if (result != 1) filesui().error(restorefailure(error).c_str());
         if (result == 0) return;
         if (filesui().restored) filesui().restored(kind);
         // The job's own word, and on a line of its own how many cards it brought in.

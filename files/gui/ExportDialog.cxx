@@ -54,8 +54,7 @@ void failed(const std::string &why)
 {
     std::string text = FAILED;
     if (!why.empty()) text += "\n" + why;
-    if (noroomfor(why))
-        text += "\nThere is no room on the disk for it: free space on the disk, or export to another disk.";
+    text = withwayout(text, ", or export to another disk");
     importexportui().message(text.c_str());
 }
 } // namespace

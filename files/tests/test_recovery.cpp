@@ -419,6 +419,9 @@ class Recovery : public UserFolder
             crashsavestep(0);
         }
         if (!failedbefore && fileexists(paths.crashfailed)) notepending = true;
+        // Once the start is over a crash saves the library, or leaves the reason it could not.
+        EXPECT_TRUE(!loaded || fileexists(paths.crashsave) || fileexists(paths.crashfailed))
+            << "a crash after the start saved nothing and told nothing, after:" << log.str();
         if (!before && fileexists(paths.crashsave))
             for (const std::string &w : memory())
                 owed.insert(w);
@@ -559,6 +562,15 @@ class Recovery : public UserFolder
                                   << " holds work the library file lacks and was not asked about again after:"
                                   << log.str();
             }
+        // The same work is kept once: no two files kept hold the same bytes.
+        std::map<std::string, std::string> keptbytes;
+        for (const auto &f : userfiles()) {
+            if (f.first.find(".kept-") == std::string::npos) continue;
+            const std::string bytes = readall(f.first);
+            EXPECT_FALSE(keptbytes.count(bytes)) << f.first << " and " << keptbytes[bytes]
+                                                 << " are kept with the same bytes, after:" << log.str();
+            keptbytes[bytes] = f.first;
+        }
         // Of the files discarded, the newest three stay.
         std::vector<std::string> newest(
             discards.end() - long(std::min<size_t>(KEEPDISCARDED, discards.size())), discards.end());

@@ -9,12 +9,18 @@
 #include "files/Backup.h"
 #include "files/RecoveryStart.h"
 #include "platform/FileAccess.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/SpecialNodes.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -53,69 +59,264 @@ class CrashSavePlace : public UserFolder
     {
         thelibrary().join();
         crashsaveready(0);
+        crashsaveending(0);
         holdautosave(0);
+        preparecrashsave(paths, savecrashedlibrary, 5000);
+        thelibrary().setsavetarget("");
         UserFolder::TearDown();
     }
-    sStartPaths paths;
-};
-
-TEST_F(CrashSavePlace, ANodeAtTheCrashSavesPlaceGetsTheSaveBesideIt)
-{
-    for (const SpecialNode &node : specialnodes()) {
-        SCOPED_TRACE(node.what);
-        TearDown();
-        SetUp();
-        std::string skipped;
-        if (!node.make(paths.crashsave, skipped)) {
-            std::cout << node.what << " left out: " << skipped << "\n";
-            continue;
-        }
-        const NodeState before(paths.crashsave);
-        auto untouched = [&] {
-            const NodeState now(paths.crashsave);
-            return now.self == before.self && now.end == before.end && now.inside == before.inside;
-        };
-        // The library loaded, a word typed, the crash.
+    // The library loaded, a word typed when word is given: the start is over.
+    void typed(const std::string &word)
+    {
         ASSERT_EQ(thelibrary().load(paths.library.c_str()), 1);
-        adddatabase(thelibrary().root(), "Ptyped");
-        thelibrary().changed();
+        thelibrary().setsavetarget(paths.library);
+        if (!word.empty()) {
+            adddatabase(thelibrary().root(), word);
+            thelibrary().changed();
+        }
         crashsaveready(1);
-        crashsavestep(0);
-        crashsaveready(0);
-        EXPECT_TRUE(untouched()) << "what stands there was touched";
-        EXPECT_FALSE(fileexists(paths.crashfailed)) << get(paths.crashfailed);
-        const std::vector<std::string> kept = CRecoveryPlan::keptfiles(paths);
-        ASSERT_EQ(kept.size(), 1u) << "no crash save beside it";
-        EXPECT_NE(get(kept[0]).find("Ptyped"), std::string::npos);
-
-        // The next start offers it, and "load" loads it.
+    }
+    // The next start's questions, each answered with "load"; what it tells goes to told.
+    std::vector<sRecoveryQuestion> nextstart(std::string &told)
+    {
         thelibrary().clear();
         CRecoveryStart start(paths);
         std::vector<sRecoveryQuestion> asked;
-        std::string told;
-        ASSERT_EQ(start.early(thelibrary(), false), 0);
-        const std::string path = start.begin(
+        if (start.early(thelibrary(), false)) {
+            thelibrary().join();
+            return asked;
+        }
+        start.begin(
             [&](const sRecoveryQuestion &q) {
                 asked.push_back(q);
                 return 1;
             },
             [&](const std::string &text) { told += text; }, thelibrary());
-        ASSERT_EQ(asked.size(), 1u) << told;
-        EXPECT_EQ(asked[0].kind, RQ_KEPT);
-        EXPECT_EQ(asked[0].text, "Tessarin keeps this file, which holds work it did not load:\n" + kept[0] +
-                                     "\nWould you like to load it?");
-        EXPECT_EQ(path, kept[0]);
-        EXPECT_EQ(told, "");
-        ASSERT_EQ(start.load(thelibrary()), 1);
+        start.load(thelibrary());
         thelibrary().join();
-        EXPECT_EQ(start.loaded(thelibrary()), "");
-        bool typed = false;
-        for (int i = 0; i < thelibrary().root()->children(); i++)
-            typed = typed || thelibrary().root()->child(i)->name() == std::string("Ptyped");
-        EXPECT_TRUE(typed) << "the loaded library lacks the typed word";
+        told += start.loaded(thelibrary());
         start.done(thelibrary());
-        EXPECT_TRUE(untouched()) << "what stands there was touched at the start";
+        return asked;
     }
+    sStartPaths paths;
+};
+
+// The crash save of the library's work while the place is taken under it: the child writes the save,
+// then a folder stands where it is to go.
+int savethenblock(const char *path)
+{
+    const std::string save(path);
+    const int ok = savecrashedlibrary(path);
+    ::mkdir(save.substr(0, save.size() - std::strlen(".part")).c_str(), 0700);
+    return ok;
+}
+
+// A crash, and an end the desktop asks for (a logout: the save on the window thread).
+TEST_F(CrashSavePlace, ANodeAtTheCrashSavesPlaceGetsTheSaveBesideIt)
+{
+    for (const SpecialNode &node : specialnodes())
+        for (const int end : {0, SIGTERM}) {
+            SCOPED_TRACE(std::string(node.what) + (end ? ", a logout" : ", a crash"));
+            TearDown();
+            SetUp();
+            std::string skipped;
+            if (!node.make(paths.crashsave, skipped)) {
+                std::cout << node.what << " left out: " << skipped << "\n";
+                continue;
+            }
+            const NodeState before(paths.crashsave);
+            auto untouched = [&] {
+                const NodeState now(paths.crashsave);
+                return now.self == before.self && now.end == before.end && now.inside == before.inside;
+            };
+            // The library loaded, a word typed, the crash.
+            ASSERT_EQ(thelibrary().load(paths.library.c_str()), 1);
+            adddatabase(thelibrary().root(), "Ptyped");
+            thelibrary().changed();
+            crashsaveready(1);
+            if (end) {
+                crashsaveending(end);
+                EXPECT_EQ(endsavestep(0), 1);
+            } else {
+                crashsavestep(0);
+            }
+            crashsaveready(0);
+            EXPECT_TRUE(untouched()) << "what stands there was touched";
+            EXPECT_FALSE(fileexists(paths.crashfailed)) << get(paths.crashfailed);
+            const std::vector<std::string> kept = CRecoveryPlan::keptfiles(paths);
+            ASSERT_EQ(kept.size(), 1u) << "no crash save beside it";
+            EXPECT_NE(get(kept[0]).find("Ptyped"), std::string::npos);
+
+            // The next start offers it, and "load" loads it.
+            thelibrary().clear();
+            CRecoveryStart start(paths);
+            std::vector<sRecoveryQuestion> asked;
+            std::string told;
+            ASSERT_EQ(start.early(thelibrary(), false), 0);
+            const std::string path = start.begin(
+                [&](const sRecoveryQuestion &q) {
+                    asked.push_back(q);
+                    return 1;
+                },
+                [&](const std::string &text) { told += text; }, thelibrary());
+            ASSERT_EQ(asked.size(), 1u) << told;
+            EXPECT_EQ(asked[0].kind, RQ_KEPT);
+            EXPECT_EQ(asked[0].text, "Tessarin keeps this file, which holds work it did not load:\n" +
+                                         kept[0] + "\nWould you like to load it?");
+            EXPECT_EQ(path, kept[0]);
+            EXPECT_EQ(told, "");
+            ASSERT_EQ(start.load(thelibrary()), 1);
+            thelibrary().join();
+            EXPECT_EQ(start.loaded(thelibrary()), "");
+            bool typed = false;
+            for (int i = 0; i < thelibrary().root()->children(); i++)
+                typed = typed || thelibrary().root()->child(i)->name() == std::string("Ptyped");
+            EXPECT_TRUE(typed) << "the loaded library lacks the typed word";
+            start.done(thelibrary());
+            EXPECT_TRUE(untouched()) << "what stands there was touched at the start";
+        }
+}
+
+// The next start says how the run ended: a crash is unexpected, a logout, a shutdown or a closed
+// terminal is not. So does the note of a crash save that could not be written, with its reason.
+TEST_F(CrashSavePlace, TheNextStartSaysHowTheRunEnded)
+{
+    struct Row {
+        const char *name;
+        int end;
+        bool full;        // the disk is full: the save fails
+        CrashSaver saver; // the crash step's writer
+        const char *said; // the question, or the failure's note
+    };
+    const Row rows[] = {
+        {"a crash", 0, false, savecrashedlibrary,
+         "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?"},
+        {"a logout", SIGTERM, false, savecrashedlibrary,
+         "Your library was saved when Tessarin was ended by a logout or a shutdown. Would you like to load "
+         "it?"},
+        {"a closed terminal", SIGHUP, false, savecrashedlibrary,
+         "Your library was saved when Tessarin was ended as its terminal closed. Would you like to load it?"},
+        {"Ctrl+C in the terminal", SIGINT, false, savecrashedlibrary,
+         "Your library was saved when Tessarin was ended by Ctrl+C in its terminal. Would you like to load "
+         "it?"},
+        {"a crash on a full disk", 0, true, savecrashedlibrary,
+         "\nwhen it ended unexpectedly (File too large)"},
+        {"a logout on a full disk", SIGTERM, true, savecrashedlibrary,
+         "\nwhen it was ended by a logout or a shutdown (File too large)"},
+        {"a crash whose save cannot be renamed into place", 0, false, savethenblock,
+         "\nwhen it ended unexpectedly (Is a directory)"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        preparecrashsave(paths, r.saver, 5000);
+        ASSERT_NO_FATAL_FAILURE(typed("Ptyped"));
+        {
+            std::unique_ptr<FullDisk> disk(r.full ? new FullDisk : nullptr);
+            crashsaveending(r.end);
+            if (r.end)
+                endsavestep(0);
+            else
+                crashsavestep(0);
+        }
+        crashsaveready(0);
+        crashsaveending(0);
+        std::string told;
+        const std::vector<sRecoveryQuestion> asked = nextstart(told);
+        if (!r.full && r.saver == savecrashedlibrary) {
+            ASSERT_EQ(asked.size(), 1u) << told;
+            EXPECT_EQ(asked[0].text, r.said);
+        } else {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_NE(told.find("Tessarin could not save your library\n" + paths.name + r.said),
+                      std::string::npos)
+                << told;
+        }
+    }
+}
+
+// A logout with nothing unsaved (the library file holds all the work in memory, written with its
+// check or without it, as by another tool) writes no crash save, and the next start asks nothing;
+// with a word typed it does, and the next start offers it.
+TEST_F(CrashSavePlace, ALogoutWithNothingUnsavedWritesNoCrashSave)
+{
+    struct Row {
+        const char *name;
+        bool checkline;
+        const char *word;
+    };
+    const Row rows[] = {
+        {"nothing typed", true, ""},
+        {"nothing typed, a library file without its check line", false, ""},
+        {"a word typed", true, "Ptyped"},
+        {"a word typed, a library file without its check line", false, "Ptyped"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        if (!r.checkline) {
+            std::string text = readall(paths.library);
+            const size_t check = text.find("    <!--check:");
+            ASSERT_NE(check, std::string::npos);
+            text.erase(check, text.find('\n', check) + 1 - check);
+            writebinfile(paths.library, text.data(), text.size());
+        }
+        const std::string before = readall(paths.library);
+        ASSERT_NO_FATAL_FAILURE(typed(r.word));
+        crashsaveending(SIGTERM);
+        EXPECT_EQ(endsavestep(0), 1);
+        crashsaveready(0);
+        crashsaveending(0);
+        EXPECT_EQ(fileexists(paths.crashsave), *r.word != 0);
+        std::string told;
+        const std::vector<sRecoveryQuestion> asked = nextstart(told);
+        EXPECT_EQ(asked.size(), *r.word ? 1u : 0u) << told;
+        EXPECT_EQ(told, "");
+        if (!*r.word) EXPECT_EQ(readall(paths.library), before);
+    }
+}
+
+long long fixedclock();
+
+// A crash save loaded over an autosave that holds work it lacks, where the autosave cannot be set
+// aside (every name it would get is taken): the autosave stays where it is, with its work.
+TEST_F(CrashSavePlace, ALoadedCrashSaveNeverReplacesAnAutosaveWithWorkOfItsOwn)
+{
+    auto runon = [&](const std::string &to, const std::string &word, const std::string &run) {
+        CLibrary lib;
+        lib.setrunname(run);
+        ASSERT_EQ(lib.load(paths.library.c_str()), 1);
+        adddatabase(lib.root(), word);
+        lib.changed();
+        ASSERT_EQ(lib.save(to.c_str()), 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(runon(paths.autosave, "Pauto", "run1"));
+    ASSERT_NO_FATAL_FAILURE(runon(paths.crashsave, "Pcrash", "run2"));
+    setasideclock(fixedclock);
+    char stamp[32];
+    const std::time_t at = std::time_t(fixedclock());
+    std::tm local{};
+    localtime_r(&at, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string taken = paths.autosave.substr(0, paths.autosave.rfind('/') + 1) +
+                              asidename(paths.autosave.substr(paths.autosave.rfind('/') + 1)) + ".kept-" +
+                              stamp;
+    for (int n = 1; n < 1000; n++)
+        ASSERT_EQ(::mkdir((n == 1 ? taken : taken + "-" + std::to_string(n)).c_str(), 0700), 0);
+    CRecoveryStart start(paths);
+    std::string told;
+    ASSERT_EQ(start.early(thelibrary(), false), 0);
+    start.begin([](const sRecoveryQuestion &q) { return q.kind == RQ_TWOFILES ? 2 : 0; }, // the crash save
+                [&](const std::string &text) { told += text; }, thelibrary());
+    EXPECT_EQ(start.loadpath(), paths.crashsave) << told;
+    ASSERT_EQ(start.load(thelibrary()), 1);
+    thelibrary().join();
+    start.done(thelibrary());
+    setasideclock(nullptr);
+    EXPECT_NE(readall(paths.autosave).find("Pauto"), std::string::npos) << told;
+    EXPECT_NE(told.find(paths.autosave), std::string::npos) << told;
 }
 
 // The library's file names of the table: n bytes, of ASCII or of three-byte characters.
@@ -338,6 +539,33 @@ TEST_F(LongNames, RefusalsNameTheirReason)
         const std::string text = r.refuse();
         EXPECT_NE(text.find(r.reason), std::string::npos) << text;
     }
+}
+
+// Two libraries in one folder whose long names share their first 220 bytes (more than a set-aside
+// name keeps of them): each finds its own kept file only, and neither takes the other's name.
+TEST_F(LongNames, TwoLongNamesSharingTheirStartKeepFilesOfTheirOwn)
+{
+    makeappfolders();
+    setasideclock(fixedclock);
+    const std::string start(236, 's');
+    const std::string one = top + start + "-one.qv", two = top + start + "-two.qv";
+    std::vector<std::string> kept;
+    for (const std::string &library : {one, two}) {
+        ASSERT_NO_FATAL_FAILURE(write(library, {"Lbasis"}, "l0"));
+        CLibrary lib;
+        ASSERT_EQ(lib.load(library.c_str()), 1);
+        lib.setsavetarget(library);
+        handedit(library, library == one ? "Lone" : "Ltwo");
+        adddatabase(lib.root(), "Ltyped");
+        lib.changed();
+        ASSERT_EQ(lib.savefile(library.c_str()), 1) << lib.error();
+        kept.push_back(lib.asidepath());
+        fits(kept.back(), library, "kept");
+    }
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_EQ(CRecoveryPlan::keptfiles(pathsof(one)), std::vector<std::string>{kept[0]});
+    EXPECT_EQ(CRecoveryPlan::keptfiles(pathsof(two)), std::vector<std::string>{kept[1]});
+    EXPECT_NE(readall(kept[1]).find("Ltwo"), std::string::npos);
 }
 
 } // namespace

@@ -1260,6 +1260,83 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
     ASSERT_EQ(crash(SIGKILL), -1);
 }
 
+// A logout with nothing unsaved: no crash save is written, and the next start asks nothing. The
+// library file with its check line, without it, and one written by another tool (scheduled cards
+// with the priority flag the card list drops); a card typed and saved with Ctrl+S while the
+// autosave runs every second.
+TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
+{
+    struct Row {
+        const char *name;
+        bool checkline;
+        const char *saved; // typed and saved with Ctrl+S
+        int generatedcards;
+    };
+    const Row rows[] = {
+        {"the library file as written", true, "", 0},
+        {"the library file without its check line", false, "", 0},
+        {"a library file written by another tool", true, "", 2000},
+        {"a card saved with Ctrl+S, the autosave on", true, "Nsaved", 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(userfile(""));
+        std::filesystem::create_directories(userfile(""));
+        presettings(*r.saved ? 1 : 0, 1, "Nbasis");
+        if (r.generatedcards) {
+            ASSERT_NO_FATAL_FAILURE(generated(r.generatedcards, userfile("qv_database.qv"), 0, 60));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Nbasis"}, "n0"));
+        }
+        if (!r.checkline) {
+            std::string text = slurp(userfile("qv_database.qv"));
+            const size_t check = text.find("    <!--check:");
+            ASSERT_NE(check, std::string::npos);
+            text.erase(check, text.find('\n', check) + 1 - check);
+            std::ofstream(userfile("qv_database.qv"), std::ios::binary | std::ios::trunc) << text;
+        }
+        owed.clear();
+        if (!r.generatedcards) owed = {"Nbasis"};
+        startfresh();
+        ready();
+        if (*r.saved) {
+            type(r.saved);
+            save(r.saved);
+        }
+        ASSERT_EQ(crash(SIGTERM), -1);
+        check("the logout");
+        EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv"))) << "a crash save of nothing new";
+        startfresh();
+        readyunasked();
+        EXPECT_TRUE(named(".kept-").empty());
+        exityes();
+    }
+}
+
+// The library file and the crash save hold the same work, and a file kept earlier with other work
+// is loaded: one copy of that work is kept, not two.
+TEST_F(CrashTable, TheSameWorkInTheLibraryFileAndTheCrashSaveIsKeptOnce)
+{
+    presettings(0, 60);
+    std::filesystem::create_directories(userfile(""));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv"), {"Obasis"}, "o0"));
+    std::filesystem::copy_file(userfile("qv_database.qv"), userfile("qv_crashsave.qv"));
+    ASSERT_NO_FATAL_FAILURE(library(userfile("qv_database.qv.kept-20260101-000000"), {"Oother"}, "o1"));
+    owed = {"Obasis", "Oother"};
+    startfresh();
+    reply("the question about the kept file", "Return"); // "load"
+    reply("the message naming the copy of the library file", "Return");
+    ready();
+    int holding = 0;
+    for (const auto &f : userfolder())
+        holding +=
+            f.first.find(".kept-") != std::string::npos && f.second.find("Obasis") != std::string::npos;
+    EXPECT_EQ(holding, 1) << "files kept with the library file's work";
+    EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv")));
+    exityes();
+    check("Exit > Yes");
+}
+
 // A signal a desktop sends to end the program (a logout, a closed terminal, Ctrl+C in the terminal
 // it was started from) after a card was typed, with the autosave off or every second: the program
 // ends by the signal, starts nothing again and leaves no crash report; the word is in a file the
@@ -1267,6 +1344,7 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
 struct sEndSignal {
     int sig;
     int autosave;
+    const char *place = ""; // what stands at the crash save's place: "", "fifo" or "folder"
 };
 
 class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndSignal>
@@ -1302,6 +1380,9 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     startfresh();
     ready();
     type(word);
+    const std::string place = userfile("qv_crashsave.qv");
+    if (*row.place == 'f' && row.place[1] == 'i') ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+    if (*row.place == 'f' && row.place[1] == 'o') ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
     ::kill(pid, row.sig);
     int status = 0;
     for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
@@ -1310,6 +1391,14 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.sig) << "status " << status;
     owed.insert(word);
     check("the signal");
+    // Beside what stands at the crash save's place, which stays as it was.
+    if (*row.place) {
+        EXPECT_EQ(kept("qv_crashsave.qv").size(), 1u);
+        struct stat st {
+        };
+        ASSERT_EQ(::lstat(place.c_str(), &st), 0);
+        EXPECT_TRUE(*row.place == 'f' && row.place[1] == 'i' ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
     EXPECT_FALSE(std::ifstream(datafile("crashed")).good()) << "a crash was noted";
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(children().empty()) << "something was started after the signal";
@@ -1320,6 +1409,8 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
         if (!w) break;
         const std::string title = windows(pid)[w];
         EXPECT_NE(title, "Tessarin Exception Error");
+        // No end the desktop asked for is called unexpected.
+        EXPECT_EQ(boxtext().find("unexpectedly"), std::string::npos) << boxtext();
         keys(w, "Return");
         ASSERT_TRUE(gone(w, pid)) << title;
     }
@@ -1331,9 +1422,12 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
                          ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0},
                                            sEndSignal{SIGINT, 0}, sEndSignal{SIGTERM, 1},
-                                           sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1}),
+                                           sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1},
+                                           sEndSignal{SIGTERM, 0, "fifo"}, sEndSignal{SIGHUP, 0, "fifo"},
+                                           sEndSignal{SIGTERM, 0, "folder"}, sEndSignal{SIGHUP, 0, "folder"}),
                          [](const ::testing::TestParamInfo<sEndSignal> &info) {
                              return std::string(sigabbrev_np(info.param.sig)) +
+                                    (*info.param.place ? std::string("_") + info.param.place : "") +
                                     (info.param.autosave ? "_autosaveon" : "_autosaveoff");
                          });
 

@@ -21,6 +21,7 @@
 #include <FL/x.H>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -231,6 +232,55 @@ TEST_F(Dialogs, OnAFullDiskTheBackupsFailureNamesAWayOut)
             << errors[0];
         EXPECT_EQ(errors[0].find("File too large") != std::string::npos, r.full) << errors[0];
         EXPECT_TRUE(notices.empty());
+    }
+}
+
+// On a full disk the restore's failure names the way out as the backup's does; a failure for
+// another reason names none.
+TEST_F(Dialogs, OnAFullDiskTheRestoresFailureNamesAWayOut)
+{
+    // A card that plays a sound: the restore writes it back.
+    addcard(static_cast<CDbTree *>(thelibrary().root()->child(0)->data()), sound("Sounds\\x.wav"), "x");
+    put("Sounds\\x.wav", mediabytes::wav());
+    cbMBackup(nullptr, nullptr);
+    sBackupDialog &d = backupdialog();
+    synth::show(d.window);
+    d.everything->setonly();
+    chosenpath = top + "all.qva";
+    synth::key(d.window, FL_Enter, 0, "\r");
+    runwhileshown(d.window);
+    ASSERT_EQ(errors, std::vector<std::string>{});
+    ASSERT_EQ(isarchive(top + "all.qva"), 1);
+    std::string broken = std::string("qva\0qv_database.qv\t9\n\0qv_database.qv\0\x09\0\0\0<a>", 45);
+    writebinfile(top + "broken.qva", broken.data(), broken.size());
+    struct Row {
+        const char *name;
+        std::string archive;
+        bool full;
+    };
+    const Row rows[] = {
+        {"a full disk", top + "all.qva", true},
+        {"an archive broken after its start", top + "broken.qva", false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        errors.clear();
+        thelibrary().clear();
+        // The sound is written again by the restore.
+        std::filesystem::remove(joinpath(userfolder(), nativepath("Sounds\\x.wav")));
+        chosenpath = r.archive;
+        {
+            std::unique_ptr<FullDisk> disk(r.full ? new FullDisk : nullptr);
+            cbMRestore(nullptr, nullptr);
+            runwhileshown(restoredialog().window);
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(
+            errors[0].find("There is no room on the disk for it: free space on the disk, then restore the "
+                           "backup again.") != std::string::npos,
+            r.full)
+            << errors[0];
+        EXPECT_EQ(errors[0].find("File too large") != std::string::npos, r.full) << errors[0];
     }
 }
 
