@@ -61,7 +61,8 @@ class KeyKeeper : public Fl_Widget
                 return 1;
             }
             if (Fl::event_length() > 0 && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
-                typed.push_back({Fl::event_key(), Fl::event_state(), std::string(Fl::event_text(), Fl::event_length())});
+                typed.push_back(
+                    {Fl::event_key(), Fl::event_state(), std::string(Fl::event_text(), Fl::event_length())});
             return 1;
         default:
             return 0;

@@ -1226,7 +1226,8 @@ void lookoverwindow(void *)
 {
     sLookOver &l = lookover;
     if (l.done) return;
-    if (!l.row->up() || (!cardtimer->paused() && std::chrono::steady_clock::now() < l.since + std::chrono::seconds(20))) {
+    if (!l.row->up() ||
+        (!cardtimer->paused() && std::chrono::steady_clock::now() < l.since + std::chrono::seconds(20))) {
         Fl::repeat_timeout(0.02, lookoverwindow);
         return;
     }
@@ -1313,7 +1314,8 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
         Fl::add_timeout(0.02, lookoverwindow);
         row.open();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < until && (!lookover.done || row.up() || cardtimer->paused()))
+        while (std::chrono::steady_clock::now() < until &&
+               (!lookover.done || row.up() || cardtimer->paused()))
             Fl::wait(0.02);
         Fl::remove_timeout(lookoverwindow);
         ASSERT_TRUE(lookover.done) << "the window never came up";

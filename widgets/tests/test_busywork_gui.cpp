@@ -134,10 +134,10 @@ void user(void *)
 }
 } // namespace
 
-// A cancellable work: the box's Cancel button and Escape each stop it; the box says so until the work has returned, then goes, and the field the user typed in has
-// the keys again. Escape stops it also where the program takes Escape for itself (so that it never
-// closes the main window). A work that cannot be cancelled shows no button, and Escape leaves it
-// running to its end.
+// A cancellable work: the box's Cancel button and Escape each stop it; the box says so until the work has
+// returned, then goes, and the field the user typed in has the keys again. Escape stops it also where the
+// program takes Escape for itself (so that it never closes the main window). A work that cannot be cancelled
+// shows no button, and Escape leaves it running to its end.
 TEST(BusyWork, ACancellableWorkStopsAtTheUsersWord)
 {
     setupvistatheme();
