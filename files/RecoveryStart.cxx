@@ -270,7 +270,9 @@ void crashsavestep(long tid)
     if (there == PF_REGULAR) return;
     placetaken.store(there != PF_MISSING);
     noteending();
-    if (!pf_runinchild(savelibrary, savetimeoutms.load())) {
+    // A large library on a busy machine takes longer than a stuck child is given: one that works on
+    // is waited for up to twelve times as long.
+    if (!pf_runinchild(savelibrary, savetimeoutms.load(), 12 * savetimeoutms.load())) {
         pf_removefile(savepart);
         // A child that did not end by itself (killed when its time was up) wrote no reason.
         if (!exists(failedfile)) writefailure(ETIMEDOUT);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
@@ -26,6 +27,86 @@ void pause1ms()
 {
     struct timespec ts = {0, 1000 * 1000};
     ::nanosleep(&ts, nullptr);
+}
+
+long long nowms()
+{
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The bytes of /proc/<pid>/<name> (at most size - 1 of them, ended by a zero); false when unreadable.
+bool procfile(pid_t pid, const char *name, char *buf, size_t size)
+{
+    char path[64] = "/proc/";
+    size_t at = 6;
+    char digits[16];
+    int n = 0;
+    for (unsigned long v = (unsigned long)pid; n == 0 || v; v /= 10)
+        digits[n++] = char('0' + v % 10);
+    while (n)
+        path[at++] = digits[--n];
+    path[at++] = '/';
+    for (const char *c = name; *c && at < sizeof path - 1; c++)
+        path[at++] = *c;
+    path[at] = 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t got, total = 0;
+    while (total < ssize_t(size) - 1 &&
+           ((got = ::read(fd, buf + total, size - 1 - total)) > 0 || (got < 0 && errno == EINTR)))
+        if (got > 0) total += got;
+    ::close(fd);
+    buf[total] = 0;
+    return total > 0;
+}
+
+unsigned long long number(const char *&c)
+{
+    unsigned long long v = 0;
+    while (*c >= '0' && *c <= '9')
+        v = v * 10 + unsigned(*c++ - '0');
+    return v;
+}
+
+// What the child has done so far: its processor time (user and system, in clock ticks) and the
+// bytes it has written, as one count that grows while it works. False when the system does not
+// tell.
+bool childwork(pid_t pid, unsigned long long &work)
+{
+    char buf[1024];
+    if (!procfile(pid, "stat", buf, sizeof buf)) return false;
+    // "pid (name) state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime";
+    // the name may hold anything, a closing parenthesis too: the fields follow the last one.
+    const char *c = nullptr;
+    for (const char *p = buf; *p; p++)
+        if (*p == ')') c = p;
+    if (!c) return false;
+    c++;
+    for (int field = 3; field < 14; field++) {
+        while (*c == ' ')
+            c++;
+        while (*c && *c != ' ')
+            c++;
+    }
+    while (*c == ' ')
+        c++;
+    work = number(c);
+    while (*c == ' ')
+        c++;
+    work += number(c);
+    // Writing to a slow disk uses little processor time.
+    if (procfile(pid, "io", buf, sizeof buf))
+        for (const char *p = buf; *p; p++)
+            if ((p == buf || p[-1] == '\n') && !std::strncmp(p, "wchar:", 6)) {
+                p += 6;
+                while (*p == ' ')
+                    p++;
+                work += number(p);
+                break;
+            }
+    return true;
 }
 
 [[noreturn]] void runwork(int (*work)(), int alarmseconds)
@@ -126,9 +207,10 @@ void pf_prepareforker()
     ::pthread_attr_destroy(&attr);
 }
 
-int pf_runinchild(int (*work)(), int timeoutms)
+int pf_runinchild(int (*work)(), int stallms, int maxms)
 {
-    const int alarmseconds = timeoutms / 1000 + 2;
+    if (maxms < stallms) maxms = stallms;
+    const int alarmseconds = maxms / 1000 + 2;
     pid_t pid = forkedchild(work, alarmseconds);
     if (pid <= 0) {
         pid = ::_Fork();
@@ -136,9 +218,23 @@ int pf_runinchild(int (*work)(), int timeoutms)
         if (pid == 0) runwork(work, alarmseconds);
     }
     int status = 0;
-    // Looked at every millisecond: most children are done in a few.
-    for (int waited = 0; waited < timeoutms; waited++) {
+    const long long begun = nowms();
+    long long progressat = begun;
+    unsigned long long done = 0;
+    bool known = childwork(pid, done);
+    // Looked at every millisecond: most children are done in a few. What the child did is looked
+    // at less often.
+    for (int round = 1;; round++) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const long long now = nowms();
+        if (round % 50 == 0) {
+            unsigned long long sofar = 0;
+            const bool seen = childwork(pid, sofar);
+            if (seen && known && sofar != done) progressat = now;
+            known = seen;
+            done = sofar;
+        }
+        if (now - progressat >= stallms || now - begun >= maxms) break;
         pause1ms();
     }
     ::kill(pid, SIGKILL);

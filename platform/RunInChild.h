@@ -2,8 +2,12 @@
 // crashed process, which may hold any lock (the allocator's among them).
 #pragma once
 
-// Runs work in a child process, waits at most timeoutms for it and kills it when the time is up.
-// 1 when the child ended by itself with work's nonzero result; 0 otherwise. Async-signal-safe.
+// Runs work in a child process and waits for it while it works: a child that used no processor
+// time and wrote nothing for stallms waits on something that never comes (a lock) and is killed;
+// one that works on is killed at maxms. On a slow or busy machine a large save takes longer than
+// the stall time and is not cut short. Where the system does not tell what the child does, it is
+// killed at stallms. 1 when the child ended by itself with work's nonzero result; 0 otherwise.
+// Async-signal-safe.
 //
 // A child copied from a process with threads holds for good every lock another thread held at
 // that instant (the allocator's, a mutex of the program's): work that takes it never ends. So,
@@ -12,6 +16,6 @@
 // child. Should that thread not copy within a second (fork waits for a lock the calling thread
 // itself holds, or it was never prepared), the child is copied from the calling thread with
 // _Fork, which takes no lock.
-int pf_runinchild(int (*work)(), int timeoutms);
+int pf_runinchild(int (*work)(), int stallms, int maxms);
 // Starts the thread that copies the children; once, early, before any crash.
 void pf_prepareforker();

@@ -162,7 +162,7 @@ void startrestart()
             writeline(refusedfile, "", up);
         else
             startrestart();
-        if (storestate) pf_runinchild(storestate, savetimeoutms);
+        if (storestate) pf_runinchild(storestate, savetimeoutms, 12 * savetimeoutms);
     }
     ::_exit(255);
 }
@@ -224,7 +224,7 @@ void *endwatch(void *)
     tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "the window thread does not answer");
     crashsaveending(endsignal.load());
     crashsavestep(tid);
-    if (storestate) pf_runinchild(storestate, savetimeoutms);
+    if (storestate) pf_runinchild(storestate, savetimeoutms, 12 * savetimeoutms);
     endwith(endsignal.load());
 }
 

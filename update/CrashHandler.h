@@ -43,7 +43,8 @@ using CrashStore = int (*)();
 [[noreturn]] void crashnow(const char *why);
 
 // Installs the handler with the paths of the current folders. saver (the writer of the crash save,
-// files/RecoveryStart.h) and store may be null; timeoutms bounds each child process. restart is
+// files/RecoveryStart.h) and store may be null; a child process that does nothing for timeoutms is
+// ended, one that works on is ended at twelve times that. restart is
 // the restart helper's argument vector (its path first, at most 8 entries); empty: no restart.
 void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
                          const std::vector<std::string> &restart = {});

@@ -1,15 +1,19 @@
 // Work in a child process while another thread of the process holds a lock that the C library makes
 // whole for a child (as the allocator's is): the child takes the lock and ends; while the calling
-// thread itself holds it, the call still returns within its time.
+// thread itself holds it, the call still returns within its time. A child that works (computes, or
+// writes slowly) is waited for past the time a stuck one gets; one that never ends is ended.
 #include "platform/RunInChild.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -55,13 +59,76 @@ TEST(PlatformRunInChild, AChildTakesALockAnotherThreadHeldWhenItWasAskedFor)
     pf_prepareforker();
     for (int round = 0; round < 3; round++) {
         sHolder other(300);
-        EXPECT_EQ(pf_runinchild(takesthelock, 3000), 1) << "round " << round;
+        EXPECT_EQ(pf_runinchild(takesthelock, 3000, 3000), 1) << "round " << round;
     }
     // The calling thread holds it (a crash inside the allocator): the child cannot take it, and the
     // call ends all the same within its time.
     const auto begun = std::chrono::steady_clock::now();
     heaplock.lock();
-    EXPECT_EQ(pf_runinchild(takesthelock, 2000), 0);
+    EXPECT_EQ(pf_runinchild(takesthelock, 2000, 60000), 0);
     heaplock.unlock();
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(6));
+}
+
+namespace
+{
+double cpuseconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+// Three seconds of processor time (a large save on a machine that gives it little).
+int computes()
+{
+    volatile unsigned long sum = 0;
+    for (const double end = cpuseconds() + 3; cpuseconds() < end;)
+        for (int i = 0; i < 100000; i++)
+            sum = sum + unsigned(i);
+    return 1;
+}
+// Three seconds of small writes with pauses between them (a save to a slow disk).
+int writesslowly()
+{
+    const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (int i = 0; i < 150; i++) {
+        if (write(fd, "0123456789abcdef", 16) != 16) return 0;
+        usleep(20 * 1000);
+    }
+    close(fd);
+    return 1;
+}
+int spins()
+{
+    for (volatile unsigned long n = 0;; n = n + 1) {
+    }
+}
+int sleeps()
+{
+    for (;;)
+        pause();
+}
+} // namespace
+
+TEST(PlatformRunInChild, AWorkingChildIsWaitedForAndAStuckOrEndlessOneIsEnded)
+{
+    pf_prepareforker();
+    struct sCase {
+        const char *what;
+        int (*work)();
+        int stallms, maxms, result;
+    } cases[] = {
+        {"computes past the stall time", computes, 1000, 60000, 1},
+        {"writes past the stall time", writesslowly, 1000, 60000, 1},
+        {"sleeps for ever", sleeps, 300, 60000, 0},
+        {"computes for ever", spins, 300, 2000, 0},
+    };
+    for (const sCase &c : cases) {
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(pf_runinchild(c.work, c.stallms, c.maxms), c.result) << c.what;
+        // Ended long before the cap where the child does nothing.
+        if (c.work == sleeps) {
+            EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30)) << c.what;
+        }
+    }
 }

@@ -93,7 +93,9 @@ class CrashRestart : public ProgramTest
         ::kill(target, sig);
         int status = 0;
         pid_t ended = 0;
-        for (int i = 0; i < 300 && (ended = ::waitpid(target, &status, WNOHANG)) == 0; i++)
+        // A large library's crash save on a busy machine takes a while: the program ends once it is
+        // written.
+        for (int i = 0; i < 900 && (ended = ::waitpid(target, &status, WNOHANG)) == 0; i++)
             std::this_thread::sleep_for(100ms);
         if (ended != target) return -2;
         if (target == pid) pid = -1;
