@@ -63,8 +63,12 @@ class TwoCopies : public CrashRestart
              std::this_thread::sleep_for(100ms)) {
             const std::map<Window, std::string> shown = windows(b);
             if (shown.size() == 1 && shown.begin()->second == "Tessarin" &&
-                slurp(output).find("is open in Tessarin.") != std::string::npos)
+                slurp(output).find("is open in Tessarin.") != std::string::npos) {
+                // Once: the window goes with the key, and a second key could reach it as it goes.
+                // Only a key that was not taken is sent again.
                 keys(shown.begin()->first, "Return");
+                gone(shown.begin()->first, b);
+            }
         }
         if (::kill(b, 0) == 0) {
             ADD_FAILURE() << what << ": the second copy runs on; " << shown(b);
