@@ -48,6 +48,8 @@
 #include "widgets/ThemeRegistry.h"
 #include "widgets/WindowFocus.h"
 
+#include <FL/x.H> // the display, for measuring texts
+
 // ---- Command states ----------------------------------------------------------------------------
 
 int isrootnode(const Fl_Tree_Item *node)
@@ -1240,16 +1242,17 @@ void fillschedule(Fl_List_Single *list, CDbTree *db, const sCardFigures &figures
     if (list->parent()) list->parent()->redraw();
 }
 
+static const int infowidths[] = {50, 50, 60, 50, 40};
+
 void setupinfolist(Fl_List_Single *list)
 {
     infolist = list;
     if (!list) return;
     list->header("     \ntotal\nlearned\nnew\ntoday");
     commonlook(list);
-    const int widths[] = {50, 50, 60, 50, 40};
     for (int c = 0; c < 5; c++) {
-        list->columnminwidth(c, widths[c]);
-        list->columnwidth(c, widths[c]);
+        list->columnminwidth(c, infowidths[c]);
+        list->columnwidth(c, infowidths[c]);
     }
     list->addrows(2, 1);
     list->selectmode(0);
@@ -1258,6 +1261,21 @@ void setupinfolist(Fl_List_Single *list)
     for (int r = 0; r < 2; r++)
         for (int c = 0; c < 5; c++)
             list->cell(c, r)->text(init[r][c]);
+}
+
+// The set widths are the least a column takes: a count too wide for its column (a database of a
+// hundred thousand cards) widens it, and the list scrolls rather than cut digits off.
+static void fitinfocounts()
+{
+    if (!fl_display) return; // nothing is measured, nor drawn, before the display is open
+    fl_font(infolist->labelfont(), infolist->labelsize());
+    for (int c = 0; c < infolist->columns() && c < 5; c++) {
+        int need = infowidths[c];
+        for (int r = 0; r < infolist->rows(); r++)
+            need = std::max(need, Fl_List_Single::codeswidth(infolist->cell(c, r)->text()) + 7);
+        infolist->columnminwidth(c, need);
+        infolist->columnwidth(c, std::max(need, std::min(infolist->columnwidth(c), infowidths[c])));
+    }
 }
 
 void fillinfo(CDbTree *db)
@@ -1285,6 +1303,7 @@ void fillinfo(CDbTree *db, const sCardFigures &figures)
                 infolist->cell(c, r)->text("");
         }
     }
+    fitinfocounts();
     if (infolist->parent()) infolist->parent()->redraw();
 }
 

@@ -517,6 +517,17 @@ int readquoted(CWordListSource &in, std::string &value)
 
 namespace
 {
+// A text left out of a record, as the import's message quotes it: long ones cut at a character.
+std::string quotedtext(const std::string &text)
+{
+    const size_t most = 60;
+    if (text.size() <= most) return "\"" + text + "\"";
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + text.substr(0, cut) + "...\"";
+}
+
 // True when the character c that was just read and the bytes after it are the separator, which
 // they then were read as; otherwise every byte after c is put back.
 bool atseparator(CWordListSource &in, int c, const std::string &separator)
@@ -547,6 +558,7 @@ int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator
     const int first = in.line();
     int quoteinside = 0, overlines = 0, overend = 0;
     bool quotedlast = false;
+    std::vector<std::string> afterquote;
     auto take = [&](std::string &value) {
         if (nfields < 2) kept[nfields].swap(value);
         ++nfields;
@@ -590,6 +602,7 @@ int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator
             field.clear();
             // What follows the closing quote up to the separator is dropped; a line end is left
             // for the next read.
+            std::string dropped;
             for (;;) {
                 int skip = in.get();
                 if (skip == EOF) break;
@@ -601,6 +614,12 @@ int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator
                     in.unget(skip);
                     break;
                 }
+                dropped += char(skip);
+            }
+            if (!blank(dropped)) {
+                trimfield(dropped);
+                afterquote.push_back("line " + std::to_string(in.line()) + ": " + quotedtext(dropped) +
+                                     " after a closing quote, left out");
             }
             continue;
         }
@@ -612,6 +631,7 @@ int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator
         field += char(c);
     }
     if (nfields < 2) return 0;
+    const bool noquestion = kept[swap ? 1 : 0].empty();
     makecard(db, sSides{prefix, media}, kept[0], kept[1], swap);
     if (notes) {
         const std::string line = "line " + std::to_string(first) + ": ";
@@ -621,9 +641,11 @@ int importcsvline(CWordListSource &in, CDbTree *db, const std::string &separator
         if (overlines)
             notes->push_back(line + "a quoted field runs over the line end, to line " +
                              std::to_string(overend) + " (its lines became paragraphs)");
+        notes->insert(notes->end(), afterquote.begin(), afterquote.end());
         if (nfields > 2)
             notes->push_back(line + std::to_string(nfields) +
                              " fields, of which only the first two are used");
+        if (noquestion) notes->push_back(line + "an empty question, the card was made without one");
     }
     return 1;
 }

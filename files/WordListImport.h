@@ -97,7 +97,8 @@ int importtextfile(FILE *file, CDbTree *db, int layout, int swap, const std::str
 // fields or a quote never closes, with error saying which line. media as for importtext. With notes, every
 // record that is no plain two-field record is named there with its first line: a quote inside a field that
 // does not begin with one (kept as a character of the field), a quoted field that runs over line ends, more
-// than two fields.
+// than two fields, text after a closing quote (left out; named with the line it stands on), an empty
+// question.
 int importcsv(const std::string &path, CDbTree *db, int swap, const std::string &separator,
               std::string &error, ListMedia *media = nullptr, std::vector<std::string> *notes = nullptr);
 int importcsvfile(FILE *file, CDbTree *db, int swap, const std::string &separator, std::string &error,

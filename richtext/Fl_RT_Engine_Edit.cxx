@@ -262,6 +262,16 @@ void Fl_RT_Engine::paste(const char *text, int len)
     caretstyle(s);
 }
 
+// The toolkit's decoder also takes the halves of UTF-16 pairs written as three bytes each, values
+// beyond U+10FFFF and longer forms than needed. None of them is a character: the painter could not
+// show them as what the card text keeps, so each of their bytes goes in as '?' instead.
+static bool validutf8code(unsigned code, int bytes)
+{
+    static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[bytes] || code > 0x10ffff) return false;
+    return code < 0xd800 || code > 0xdfff;
+}
+
 void Fl_RT_Engine::inserttext(const char *text, int len, int undo, int perobject)
 {
     if (!text || len <= 0) return;
@@ -285,7 +295,7 @@ void Fl_RT_Engine::inserttext(const char *text, int len, int undo, int perobject
                                         : 0;
         if (want && i + want <= len) {
             code = fl_utf8decode(text + i, text + i + want, &n);
-            if (n != want) code = '?', n = 1;
+            if (n != want || !validutf8code(code, want)) code = '?', n = 1;
         } else {
             n = 1;
         }

@@ -129,6 +129,8 @@ class Fl_List_Single : public Fl_Single_Widget, public ListTable
     // Paints a text with formatting codes in the box, starting at x with the current font, and
     // returns the x where the text ended. Leaves the current font and colour as they were.
     static int drawcodes(const char *text, int x, int y, int w, int h);
+    // The width that drawcodes gives the text in the current font, without drawing.
+    static int codeswidth(const char *text);
 
     int handle(int event) override;
     void autoscroll();

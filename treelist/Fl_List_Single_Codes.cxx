@@ -60,18 +60,22 @@ bool knownface(int face)
 
 } // namespace
 
-int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
+// Paints the text, or with paint false only measures it: the face and size codes change the widths
+// alike either way.
+static int walkcodes(const char *text, int x, int y, int w, int h, bool paint)
 {
     const Fl_Font f0 = fl_font();
     const Fl_Fontsize s0 = fl_size();
     const Fl_Color c0 = fl_color();
     const int fh = fl_height();
     const int b = y + (h - fh) / 2 + fh;
-    fl_push_clip(x, y, w, h + s0 / 3);
-    fl_color(FL_BLACK);
+    if (paint) {
+        fl_push_clip(x, y, w, h + s0 / 3);
+        fl_color(FL_BLACK);
+    }
     // Characters right of the box or in a box the clip hides are measured, not drawn.
     const int right = x + w;
-    const bool visible = fl_not_clipped(x, y, w, h + s0 / 3) != 0;
+    const bool visible = paint && fl_not_clipped(x, y, w, h + s0 / 3) != 0;
 
     Fl_Font face = f0;
     Fl_Fontsize size = s0;
@@ -95,7 +99,7 @@ int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
             glyph("@", 1);
             break;
         case ListCodeToken::Fill:
-            if (t.inrange) {
+            if (paint && t.inrange) {
                 const Fl_Color keep = fl_color();
                 fl_color(Fl_Color(t.number));
                 fl_rectf(x, y, w, h);
@@ -103,7 +107,7 @@ int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
             }
             break;
         case ListCodeToken::Colour:
-            if (t.inrange) fl_color(Fl_Color(t.number));
+            if (paint && t.inrange) fl_color(Fl_Color(t.number));
             break;
         case ListCodeToken::Face:
             if (t.inrange && knownface(t.number)) fl_font(face = t.number, size);
@@ -123,7 +127,7 @@ int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
         case ListCodeToken::Reset:
             underline = strike = false;
             fl_font(face = f0, size = s0);
-            fl_color(FL_BLACK);
+            if (paint) fl_color(FL_BLACK);
             break;
         case ListCodeToken::Strike:
             strike = true;
@@ -134,6 +138,10 @@ int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
         case ListCodeToken::End:
             break;
         }
+    }
+    if (!paint) {
+        fl_font(f0, s0);
+        return px;
     }
     if (underline || strike) {
         fl_line_style(FL_SOLID, 2);
@@ -148,4 +156,14 @@ int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
     fl_font(f0, s0);
     fl_color(c0);
     return px;
+}
+
+int Fl_List_Single::drawcodes(const char *text, int x, int y, int w, int h)
+{
+    return walkcodes(text, x, y, w, h, true);
+}
+
+int Fl_List_Single::codeswidth(const char *text)
+{
+    return walkcodes(text, 0, 0, 0, 0, false);
 }

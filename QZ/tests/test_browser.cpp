@@ -56,6 +56,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +240,94 @@ TEST_F(Browser, InfoListShowsBothDirectionsInTheStatisticsPanel)
     EXPECT_EQ(mainui->treeLib->h(), treeh - infolist->parent()->h());
     panel->expandbutton().do_callback();
     EXPECT_EQ(mainui->treeLib->h(), treeh);
+}
+
+// The dark pixels a text leaves when drawn alone on white in a face and size.
+int inkof(const char *text, Fl_Font face, int size)
+{
+    int n = 0;
+    const int w = 200, h = 40;
+    Fl_Offscreen off = fl_create_offscreen(w, h);
+    fl_begin_offscreen(off);
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, w, h);
+    fl_color(FL_BLACK);
+    fl_font(face, size);
+    fl_draw(text, 5, 30);
+    std::vector<uchar> px(size_t(w * h * 3));
+    fl_read_image(px.data(), 0, 0, w, h);
+    fl_end_offscreen();
+    fl_delete_offscreen(off);
+    for (size_t i = 0; i < px.size(); i += 3)
+        n += px[i] + px[i + 1] + px[i + 2] < 384;
+    return n;
+}
+
+// A database of more than a hundred thousand cards: every count of the info list is drawn whole,
+// its column wider than the width it starts with rather than a digit cut off; the columns right of
+// the view are reached with the horizontal scrollbar.
+TEST_F(Browser, InfoListDrawsSixDigitCountsWhole)
+{
+    CDbTree *large = new CDbTree;
+    large->name = "Large";
+    const qzday t = today();
+    for (int i = 0; i < 109302; i++)
+        large->pushitem(i < 104651 ? card("q", "a", t, 8) : card("q", "a"));
+    Fl_Tree_Item *node = thelibrary().root()->addchild("Large", 3, 4, large, nullptr);
+    show(mainui->winMain);
+    Qz_Stat *panel = dynamic_cast<Qz_Stat *>(mainui->statDb->child(0));
+    ASSERT_NE(panel, nullptr);
+    if (!panel->expanded()) panel->expandbutton().do_callback();
+    select(node);
+    ASSERT_STREQ(infolist->cell(1, 0)->text(), "109302");
+    ASSERT_STREQ(infolist->cell(3, 1)->text(), "109302");
+    ASSERT_STREQ(infolist->cell(4, 0)->text(), "@b104651");
+    Fl_List *box = dynamic_cast<Fl_List *>(infolist->parent());
+    ASSERT_NE(box, nullptr);
+    std::set<std::pair<int, int>> whole; // (row, column) of the counts seen whole in the view
+    auto look = [&] {
+        settle();
+        const synth::Snapshot shot = synth::snapshot(mainui->winMain);
+        int lx = 0, ly = 0, sx = 0, sy = 0, hx = 0, hy = 0;
+        infolist->top_window_offset(lx, ly);
+        box->scrollbar.top_window_offset(sx, sy);
+        box->hscrollbar.top_window_offset(hx, hy);
+        const int right = box->scrollbar.visible() ? sx : lx + infolist->w();
+        const int bottom = box->hscrollbar.visible() ? hy : ly + infolist->h();
+        const int R = infolist->rowheight(), top = ly + infolist->headerheight() - infolist->firstvisible();
+        for (int r = 0; r < 2 && top + (r + 1) * R <= bottom; r++) {
+            int cx = lx - infolist->xposition();
+            for (int c = 0; c < 5; cx += infolist->columnwidth(c), c++) {
+                const int wc = infolist->columnwidth(c);
+                if (c == 0 || cx < lx || cx + wc > right) continue;
+                const std::string text = infolist->cell(c, r)->text();
+                const bool bold = text.rfind("@b", 0) == 0;
+                const std::string digits = bold ? text.substr(2) : text;
+                int ink = 0;
+                for (int y = top + r * R; y < top + (r + 1) * R; y++)
+                    for (int x = cx; x < cx + wc; x++) {
+                        const unsigned char *p = shot.at(x, y);
+                        ink += p[0] + p[1] + p[2] < 384;
+                    }
+                EXPECT_EQ(ink, inkof(digits.c_str(), infolist->labelfont() | (bold ? FL_BOLD : 0),
+                                     infolist->labelsize()))
+                    << "row " << r << ", column " << c << ": " << digits << " is not drawn whole";
+                whole.insert({r, c});
+            }
+        }
+    };
+    look();
+    // The right arrow of the horizontal scrollbar, clicked until the view goes no further.
+    for (int i = 0, was = -1; i < 400 && box->hscrollbar.visible() && infolist->xposition() != was; i++) {
+        was = infolist->xposition();
+        int hx = 0, hy = 0;
+        box->hscrollbar.top_window_offset(hx, hy);
+        click(mainui->winMain, hx + box->hscrollbar.w() - 4, hy + box->hscrollbar.h() / 2);
+        settle();
+    }
+    look();
+    EXPECT_EQ(whole.size(), 8u) << "every count is seen whole, the view scrolled or not";
+    if (panel->expanded()) panel->expandbutton().do_callback();
 }
 
 TEST_F(Browser, SelectingADatabaseFillsTheListAndThePanels)

@@ -336,6 +336,7 @@ TEST(WordListImport, CsvSeparatorsAndEncodings)
 {
     const std::string SECTION = "\xC2\xA7", FULLSEMI = "\xEF\xBC\x9B", SMILE = "\xF0\x9F\x98\x80";
     const std::string LEARN = "\xE5\xAD\xA6", DEGREE = "\xC2\xB0";
+    const std::string FULLCOMMA = "\xEF\xBC\x8C", FULLPAREN = "\xEF\xBC\x88", GRIN = "\xF0\x9F\x98\x81";
     const std::string UTF16LE = "the file is in UTF-16 little-endian (it begins with that encoding's "
                                 "byte-order mark), but word lists are read as UTF-8 only: save the file "
                                 "as UTF-8 text and import it again";
@@ -364,6 +365,14 @@ TEST(WordListImport, CsvSeparatorsAndEncodings)
          1,
          {{"Grad" + DEGREE, "degree"}},
          ""},
+        // characters that share two or three leading bytes with the separator come back whole
+        {"same two first bytes",
+         FULLSEMI,
+         LEARN + FULLCOMMA + "\xE4\xB9\xA0" + FULLSEMI + "study" + FULLPAREN + "1" + "\xEF\xBC\x89\n",
+         1,
+         {{LEARN + FULLCOMMA + "\xE4\xB9\xA0", "study" + FULLPAREN + "1\xEF\xBC\x89"}},
+         ""},
+        {"same three first bytes", SMILE, GRIN + "x" + SMILE + "y\n", 1, {{GRIN + "x", "y"}}, ""},
         {"after a quoted field",
          SECTION,
          "\"a" + SECTION + "b\"" + SECTION + "c\n",

@@ -49,7 +49,8 @@ class WordListMedia : public UserFolder
         ASSERT_EQ(::chmod((out + name).c_str(), mode), 0);
     }
     // Imports the list as a new database: what importwordlist returns, with its message.
-    int import(const std::string &list, int format, std::string &message, int *made = nullptr)
+    int import(const std::string &list, int format, std::string &message, int *made = nullptr,
+               const std::string &separator = ",")
     {
         const std::string path = out + (format == IMPORT_CSV ? "list.csv" : "list.txt");
         writebinfile(path, list.data(), list.size());
@@ -57,6 +58,7 @@ class WordListMedia : public UserFolder
         job.format = format;
         job.path = path;
         job.newname = "Import";
+        job.separator = separator;
         Fl_Tree_Item *target = nullptr;
         return importwordlist(job, thelibrary().root(), nullptr, target, message, made);
     }
@@ -420,5 +422,61 @@ TEST_F(WordListMedia, CsvRecordsReadOtherwiseAreNamedWithTheirLines)
                        "line 4: 3 fields, of which only the first two are used\n"
                        "line 5: a quoted field runs over the line end, to line 6 (its lines became "
                        "paragraphs)");
+}
+
+// Text after a closing quote is left out of the card, and the message says so with the line the text
+// stands on and the text itself; a card made without a question is named too. Blanks after a quote
+// are no text.
+TEST_F(WordListMedia, CsvTextLeftOutOrMissingIsNamed)
+{
+    const std::string FULLSEMI = "\xEF\xBC\x9B", JIAYI = "\xE7\x94\xB2\xE4\xB9\x99",
+                      BINGDING = "\xE4\xB8\x99\xE4\xB8\x81";
+    const std::string HEAD = "These records were read otherwise than as a question and an answer:\n";
+    const std::vector<std::string> filler(7, "x,y\n");
+    std::string longer;
+    for (const std::string &l : filler)
+        longer += l;
+    const struct {
+        const char *name;
+        std::string separator, list;
+        std::vector<std::pair<std::string, std::string>> cards;
+        std::string message;
+    } rows[] = {
+        {"text after a closing quote on its line",
+         FULLSEMI,
+         "\"" + JIAYI + "\"" + BINGDING + FULLSEMI + "ji\xC7\x8E\n",
+         {{JIAYI, "ji\xC7\x8E"}},
+         HEAD + "line 1: \"" + BINGDING + "\" after a closing quote, left out"},
+        {"text after a closing quote on a later line",
+         ",",
+         "a,b\n\"open\n" + longer + "shut\" and more ,answer\nc,d\n",
+         {{"a", "b"}, {"open / x,y / x,y / x,y / x,y / x,y / x,y / x,y / shut", "answer"}, {"c", "d"}},
+         HEAD + "line 2: a quoted field runs over the line end, to line 10 (its lines became paragraphs)\n"
+                "line 10: \"and more\" after a closing quote, left out"},
+        {"blanks after a closing quote", ",", "\"a\"  ,b\n", {{"a", "b"}}, ""},
+        {"an empty question",
+         ",",
+         "eins,one\n ,two\n\"\",three\n",
+         {{"eins", "one"}, {" ", "two"}, {" ", "three"}}, // the list shows an empty side as a blank
+         HEAD + "line 2: an empty question, the card was made without one\n"
+                "line 3: an empty question, the card was made without one"},
+        {"an empty answer", ",", "vier,\n", {{"vier", " "}}, ""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        thelibrary().clear();
+        std::string message;
+        int made = -1;
+        ASSERT_GE(import(r.list, IMPORT_CSV, message, &made, r.separator), 1) << message;
+        EXPECT_EQ(made, int(r.cards.size()));
+        ASSERT_EQ(thelibrary().root()->children(), 1);
+        const CDbTree *db = static_cast<const CDbTree *>(thelibrary().root()->child(0)->data());
+        ASSERT_EQ(db->items.size(), r.cards.size());
+        for (size_t i = 0; i < r.cards.size(); ++i) {
+            EXPECT_EQ(sItem::plaintext(db->items[i]->itemq, 1), r.cards[i].first) << i;
+            EXPECT_EQ(sItem::plaintext(db->items[i]->itema, 1), r.cards[i].second) << i;
+        }
+        EXPECT_EQ(message, r.message);
+    }
 }
 } // namespace

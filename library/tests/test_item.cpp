@@ -248,6 +248,9 @@ TEST(Item, SearchResultsOfTrickyCards)
         {"\\u-22589?{\\b \\u-24064?}", "", "??", 1},
         {"\\u-22589?\\u-24065?", "", "\xF0\x9F\x98\x80", 0},
         {"\\u128512?", "", "\xF0\x9F\x98\x80", 1},
+        // a code that is no character reads as U+FFFD, which a search finds
+        {"x\\u2000000?y", "", "\xEF\xBF\xBD", 1},
+        {"x\\u2000000?y", "", "x\xEF\xBF\xBDy", 1},
         // codes below 128 are plain letters, also with leading zeros; a negative number is not
         {"\\u72?\\u105?", "", "Hi", 1},
         {"\\u083?chl\\u252?ssel", "", "Schl\xC3\xBCssel", 1},

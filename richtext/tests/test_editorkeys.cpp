@@ -335,6 +335,47 @@ TEST_F(Keys, PasteFromAnotherProgramReplacesTheSelection)
     }
 }
 
+// Bytes that are no UTF-8 character go in as one '?' each, whatever decoder would make of them:
+// the halves of a UTF-16 pair written as three bytes each, and values past U+10FFFF. The editor
+// shows what the card text keeps, so leaving the side and coming back changes nothing on screen.
+TEST_F(Keys, PastedBytesShowAsTheCardTextKeepsThem)
+{
+    const struct {
+        const char *name;
+        std::string clip, kept;
+    } rows[] = {
+        {"a pair of halves, three bytes each, then a lone half",
+         "A\xed\xa0\xbd\xed\xb8\x80"
+         "B\xed\xa0\xbd"
+         "C",
+         "A??????B???C"},
+        {"a lone high half", "x\xed\xa0\xbdy", "x???y"},
+        {"a lone low half", "x\xed\xbf\xbfy", "x???y"},
+        {"a valid four-byte character", "x\xf0\x9f\x98\x80y", "x\xf0\x9f\x98\x80y"},
+        {"a value above U+10FFFF", "x\xf4\x90\x80\x80y", "x????y"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        e().clear();
+        ed().redraw();
+        SelectionOwner other(r.clip, SelectionOwner::Setup());
+        ASSERT_TRUE(other.owns());
+        ctrl('v');
+        for (int i = 0; i < 2000 && ed().plaintext().empty(); ++i)
+            Fl::wait(0.01);
+        EXPECT_EQ(ed().plaintext(), r.kept);
+        const synth::Snapshot pasted = synth::snapshot(win);
+        // Leave the side and come back: the card text is read again, the caret put where it was.
+        const std::string stored = ed().rtf();
+        ed().value("", 0);
+        ed().value(stored.c_str(), 0);
+        key(FL_End, FL_CTRL);
+        EXPECT_EQ(ed().plaintext(), r.kept);
+        const synth::Snapshot reread = synth::snapshot(win);
+        EXPECT_TRUE(pasted.px == reread.px) << "the editor showed something else than it keeps";
+    }
+}
+
 // A paste larger than a card side takes at once is refused before any of it is read, whoever hands
 // it over, and the box says how large it was; the side stays as it was. Keys typed while the editor
 // waited for another program's text are typed after what was pasted, not taken by the box that says
