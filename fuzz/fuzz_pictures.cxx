@@ -30,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!img.path().empty() || img.tooltip() || img.picturew() != 0) std::abort();
             return 0;
         }
-        if (img.picturew() != statedw || img.pictureh() != statedh) std::abort();
+        // Read at another size than its header stated (a GIF's screen larger than its picture):
+        // the widget takes the size read.
+        if ((img.picturew() != statedw || img.pictureh() != statedh) &&
+            (img.w() != img.picturew() || img.h() != img.pictureh()))
+            std::abort();
     }
     const CFrameBuffer *fb = img.image();
     if (!fb || fb->w() <= 0 || fb->h() <= 0 || img.picturew() != fb->w() || img.pictureh() != fb->h())

@@ -98,7 +98,10 @@ void Fl_RT_Image::jobpoll(void *self)
     Fl::remove_timeout(jobpoll, self);
     me->image_ = me->job_->take();
     me->job_.reset();
-    if (!me->image_) me->refusedlate();
+    if (!me->image_)
+        me->refusedlate();
+    else if (me->image_->w() != me->statedw_ || me->image_->h() != me->statedh_)
+        me->relayout(); // a GIF's first picture may be smaller than its screen
     me->redraw();
 }
 
@@ -111,6 +114,13 @@ void Fl_RT_Image::refusedlate()
     refused_ = path_;
     path_.clear();
     copy_tooltip(nullptr);
+    relayout();
+}
+
+// The widget takes the size of what it now shows, and the card around it, laid out for the size
+// the header stated, is laid out again.
+void Fl_RT_Image::relayout()
+{
     fitsize();
     if (Fl_Group *card = parent())
         for (int i = 0; i < card->children(); i++)

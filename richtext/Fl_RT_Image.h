@@ -3,7 +3,9 @@
 // large picture is decoded on the picture thread (PictureJob.h): until it is ready the widget has
 // the size the file's header states and shows a plain placeholder, so the window keeps answering
 // and the card's layout does not move when the picture comes. A file the thread refuses then shows
-// as any refused picture does (10 x 10, no path, no tooltip), and the card is laid out again. It
+// as any refused picture does (10 x 10, no path, no tooltip), and a picture of another size than
+// its header stated (a GIF's screen larger than its picture) takes the size read; either way the
+// card is laid out again. It
 // frames itself while the pointer is over it or its object is selected, and reports a double click
 // to the process-wide picture callback.
 #ifndef Fl_RT_Image_H
@@ -37,6 +39,7 @@ class Fl_RT_Image : public Fl_Widget, public Fl_RT_Media_View
     static void scaleline(void *self, int x, int y, int w, unsigned char *buf);
     static void jobpoll(void *self);
     void refusedlate();
+    void relayout();
 
   public:
     Fl_RT_Image(int x, int y, int w, int h, const char *label = nullptr);

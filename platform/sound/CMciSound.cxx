@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -72,6 +73,9 @@ void releasesounddevice()
 namespace
 {
 std::atomic<long> decoded{0};
+std::atomic<long> held{0};
+std::atomic<long> running{0};
+std::atomic<bool> decodeshold{false};
 
 uint32_t le32(const unsigned char *p)
 {
@@ -112,6 +116,7 @@ long wavelength(FILE *in, int64_t filesize)
 static void freesoundchunk(Mix_Chunk *chunk)
 {
     if (!chunk) return;
+    held--;
     std::string why;
     if (chunk->alen < (1u << 20) || !acquiresounddevice(why)) {
         Mix_FreeChunk(chunk);
@@ -148,12 +153,28 @@ long CMciSound::decodes()
     return decoded.load();
 }
 
+long CMciSound::decodedheld()
+{
+    return held.load();
+}
+
+long CMciSound::decodesrunning()
+{
+    return running.load();
+}
+
+void CMciSound::holddecodes(bool on)
+{
+    decodeshold = on;
+}
+
 Mix_Chunk *loadsoundchunk(SDL_RWops *src)
 {
     decoded++;
     if (!src) return nullptr;
     Mix_Chunk *chunk = Mix_LoadWAV_RW(src, 0);
     SDL_RWclose(src);
+    if (chunk) held++;
     return chunk;
 }
 
@@ -238,7 +259,10 @@ void CMciSound::startdecode(std::string wav)
     auto job = std::make_shared<sDecodeJob>();
     job_ = job;
     const std::string path = later_;
+    running++;
     std::thread([job, path, wav = std::move(wav)] {
+        while (decodeshold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Mix_Chunk *chunk = nullptr;
         std::string error;
         // The device is opened here too (opening it takes a moment): the thread holds it for the
@@ -267,9 +291,10 @@ void CMciSound::startdecode(std::string wav)
                 job->done = true;
             }
         }
-        if (!keep && chunk) Mix_FreeChunk(chunk);
+        if (!keep) freesoundchunk(chunk);
         if (!keep && device) releasesounddevice();
         SDL_TLSCleanup(); // what SDL keeps for this thread (its error text)
+        running--;
     }).detach();
 }
 

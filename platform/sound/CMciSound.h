@@ -47,6 +47,13 @@ class CMciSound
     int poll();
     // How many sounds were decoded by any player so far (a sound read whole, a recording played).
     static long decodes();
+    // How many decoded sounds are held now, by players and by decoding threads; how many decoding
+    // threads run.
+    static long decodedheld();
+    static long decodesrunning();
+    // While held, the decoding threads of later plays wait before they read their files (tests: to
+    // act while a sound is being decoded).
+    static void holddecodes(bool on);
     int play();
     int stop();
     int close();

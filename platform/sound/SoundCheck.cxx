@@ -4,6 +4,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -37,11 +38,54 @@ bool mp3start(const unsigned char *p, size_t size)
     return size >= 4 && (std::memcmp(p, "ID3", 3) == 0 || (p[0] == 0xFF && (p[1] & 0xFE) == 0xFA));
 }
 
+uint32_t le32(const unsigned char *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Walks the chunks of Wave bytes and gives each chunk's length as at most the bytes that follow
+// its header, through cut (with the length's offset and the bytes there); false when no chunk
+// claims more than that.
+template <class Cut> bool cutchunks(const unsigned char *bytes, size_t size, Cut cut)
+{
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return false;
+    bool any = false;
+    auto held = [&](size_t at) {
+        const uint64_t claimed = le32(bytes + at), there = size - at - 4;
+        if (claimed <= there) return claimed;
+        cut(at, uint32_t(there));
+        any = true;
+        return there;
+    };
+    held(4);
+    for (uint64_t at = 12; at + 8 <= size;) {
+        const uint64_t length = held(size_t(at) + 4);
+        at += 8 + length + (length & 1);
+    }
+    return any;
+}
+
+// The reader allocates what a chunk claims before it finds the bytes missing (four gigabytes for
+// a header's word): a chunk is read as what it holds, as the player plays a cut file. The bytes
+// are copied only when a chunk claims more than there is.
+const void *heldchunks(const void *data, size_t size, std::string &copy)
+{
+    const unsigned char *bytes = static_cast<const unsigned char *>(data);
+    if (!cutchunks(bytes, size, [](size_t, uint32_t) {})) return data;
+    copy.assign(static_cast<const char *>(data), size);
+    cutchunks(bytes, size, [&copy](size_t at, uint32_t there) {
+        for (int i = 0; i < 4; i++)
+            copy[at + size_t(i)] = char((there >> (8 * i)) & 0xff);
+    });
+    return copy.data();
+}
+
 // SDL's Wave reader, the one the player's loader hands Wave bytes to, with the conversion to the
 // player's output that follows it. Needs no audio device.
 int wavedecodes(const void *data, size_t size, std::string &error)
 {
-    SDL_RWops *src = SDL_RWFromConstMem(data, int(size));
+    std::string copy;
+    SDL_RWops *src = SDL_RWFromConstMem(heldchunks(data, size, copy), int(size));
     if (!src) {
         error = SDL_GetError();
         return 0;

@@ -17,6 +17,7 @@
 #include "common/FrameBuffer.h"
 #include "common/JpegFile.h"
 #include "common/TraceLog.h"
+#include "platform/sound/CMciSound.h"
 #include "platform/sound/tests/ToneFile.h"
 #include "tools/PngWrite.h"
 
@@ -25,6 +26,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <SDL.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -1023,35 +1025,119 @@ void waitfor(double seconds)
         Fl::wait(0.02);
 }
 
+// The sound button of a card, clicked as the user clicks it: the first play decodes the sound
+// beside the window's thread and then plays it, a click while it plays stops it, a click after
+// plays it again, and the button returns to idle by itself when the sound has run out; a card left
+// while its sound is being decoded gives the decoded sound and the device back. The tone is long:
+// "at about half its length" lies seconds from its start and from its end, and a look that a
+// stalled machine only gets to after the sound's end proves nothing and is not taken.
 TEST(SoundWidget, PlaysStopsAndEndsByItself)
 {
     fl_open_display();
-    std::string path = tone("beep.wav", 0.3);
-    ASSERT_FALSE(path.empty());
-    Fl_Double_Window win(100, 100);
-    Fl_RT_Sound s(10, 10, 50, 50);
-    win.end();
-    win.show();
-    EXPECT_EQ(s.load(path.c_str(), 1), 1);
-    EXPECT_NEAR(s.length(), 0.3, 0.03);
-    // A release inside toggles; a second one stops.
-    Fl::e_x = 30, Fl::e_y = 30;
-    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
-    s.handle(FL_RELEASE);
-    EXPECT_EQ(s.playing(), 1);
-    EXPECT_TRUE(s.player().isplaying());
-    s.handle(FL_RELEASE);
-    EXPECT_EQ(s.playing(), 0);
-    EXPECT_FALSE(s.player().isplaying());
-    // Play, stop, play again: only the last play's end timeout counts.
-    s.play();
-    waitfor(0.2);
-    s.stop();
-    s.play();
-    waitfor(0.2);
-    EXPECT_EQ(s.playing(), 1);
-    waitfor(0.3);
-    EXPECT_EQ(s.playing(), 0);
+    using clock = std::chrono::steady_clock;
+    const std::string user = mediauser();
+    const double length = 4.0;
+    ASSERT_TRUE(tonefile::write(user + "Sounds/long.wav", length));
+    const auto half = std::chrono::milliseconds(int(length * 500));
+    const auto whole = std::chrono::milliseconds(int(length * 1000));
+    auto until = [](const std::function<bool()> &test) {
+        const auto end = clock::now() + std::chrono::seconds(30);
+        while (!test() && clock::now() < end)
+            Fl::wait(0.01);
+        return test();
+    };
+    enum Step { PLAY, STOP, HOLD, LEAVE, ENDS };
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"first play, ends by itself", {PLAY, ENDS}},
+        {"first play, stop, play again, ends by itself", {PLAY, STOP, PLAY, ENDS}},
+        {"play, stop, play: the first play's end does not end the second", {PLAY, STOP, PLAY, STOP}},
+        {"left during the first play's decode", {HOLD, PLAY, LEAVE}},
+        {"left while it plays", {PLAY, LEAVE}},
+    };
+    const long before = CMciSound::decodedheld();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Fl_Double_Window win(300, 200);
+        Fl_Rich_Text rt(0, 0, 300, 200);
+        win.end();
+        rt.editor.sounddir(user.c_str());
+        ASSERT_EQ(rt.editor.value("{\\rtf1\\ansi A {\\sound \\file \"Sounds\\long.wav\"}}", 0), 0);
+        synth::show(&win);
+        Fl_RT_Sound *s = nullptr;
+        for (int i = 0; i < rt.children() && !s; i++)
+            s = dynamic_cast<Fl_RT_Sound *>(rt.child(i));
+        ASSERT_NE(s, nullptr);
+        EXPECT_NEAR(s->length(), length, 0.03);
+        // Whether the button shows the stop sign (a filled square; the play sign's triangle leaves
+        // this corner white).
+        auto showsstop = [&] {
+            s->redraw();
+            const synth::Snapshot shot = synth::snapshot(&win);
+            return shot.at(s->x() + s->w() - 12, s->y() + 12)[0] < 100;
+        };
+        clock::time_point decoded{}; // when the first play's decode was seen done
+        bool first = true, held = false;
+        for (size_t i = 0; i < row.steps.size(); i++) {
+            const Step step = row.steps[i];
+            SCOPED_TRACE(i);
+            if (step == HOLD) {
+                CMciSound::holddecodes(held = true);
+            } else if (step == PLAY) {
+                // The first play's end is at least the length after the click that started it.
+                const clock::time_point click = clock::now();
+                synth::click(&win, s->x() + s->w() / 2, s->y() + s->h() / 2);
+                EXPECT_EQ(s->playing(), 1);
+                if (held) {
+                    EXPECT_TRUE(s->player().decoding());
+                    continue;
+                }
+                ASSERT_TRUE(until([&] { return !s->player().decoding(); }));
+                EXPECT_EQ(s->player().error(), "");
+                if (first) {
+                    decoded = clock::now();
+                    until([&] { return clock::now() >= click + half; });
+                } else {
+                    // Played again before the first play's end would have come (its timer was
+                    // set before its decode was seen done): past that end, the second play goes on.
+                    until([&] { return clock::now() >= decoded + whole + whole / 4; });
+                }
+                const int shown = s->playing(), plays = s->player().isplaying(), stop = showsstop();
+                if (clock::now() < click + whole) {
+                    EXPECT_EQ(shown, 1) << "the button shows idle while the sound plays";
+                    EXPECT_EQ(plays, 1);
+                    EXPECT_TRUE(stop) << "the button does not show the stop sign";
+                }
+                first = false;
+            } else if (step == STOP) {
+                synth::click(&win, s->x() + s->w() / 2, s->y() + s->h() / 2);
+                EXPECT_EQ(s->playing(), 0);
+                EXPECT_FALSE(s->player().isplaying());
+                EXPECT_FALSE(showsstop());
+            } else if (step == ENDS) {
+                EXPECT_TRUE(until([&] { return s->playing() == 0; }));
+                EXPECT_TRUE(until([&] { return !s->player().isplaying(); }));
+                EXPECT_FALSE(showsstop());
+            } else if (step == LEAVE) {
+                // Another card: the sound's object and its button go.
+                ASSERT_EQ(rt.editor.value("{\\rtf1\\ansi B}", 0), 0);
+                s = nullptr;
+                CMciSound::holddecodes(false);
+                break;
+            }
+        }
+        CMciSound::holddecodes(false);
+        win.hide();
+        if (s) ASSERT_EQ(rt.editor.value("{\\rtf1\\ansi B}", 0), 0);
+        // The decoded sound and the device are given back once the card is left, also by a
+        // decode that ends after it.
+        ASSERT_TRUE(until([] { return CMciSound::decodesrunning() == 0; }));
+        EXPECT_TRUE(until([&] { return CMciSound::decodedheld() == before; }))
+            << CMciSound::decodedheld() - before << " decoded sounds kept";
+        EXPECT_TRUE(until([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; })) << "the device is kept";
+    }
 }
 
 TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
@@ -1422,8 +1508,11 @@ std::string brokenidat(int w, int h)
 
 // A large picture that the picture thread refuses (its rows missing, cut off, broken, or the file
 // turned into a pipe before the thread reads it) ends as a picture refused at once does: a crossed
-// box of 10 x 10 with no path and no tooltip, and the card is laid out again around it. The card's
-// paints then leave it so: they do not send the file to the thread again.
+// box of 10 x 10 with no path and no tooltip. One the thread reads at another size than its header
+// stated (a GIF whose screen is far larger than its one picture, as an animated GIF's first picture
+// may be) takes the size read, as the same picture read at once would. Either way the card is laid
+// out again around it, and the card's paints then leave it so: they do not send the file to the
+// thread again. Mended on disk, the file is read again by a forced load (the picture set anew).
 TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
 {
     const std::string user = mediauser(), dir = user + "Imgs/";
@@ -1434,15 +1523,22 @@ TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
     ASSERT_EQ(norows.size(), 70u);
     const std::string jpeg = readfile(writejpeg(2048, 1024, programtempdir() + "/whole.jpg"));
     ASSERT_NE(jpeg.find("\xFF\xDA"), std::string::npos);
+    // The fuzzing corpus's file: a screen of 2570 x 2570 holding one picture of 4 x 4 (its first
+    // byte chose the reader there).
+    const std::string screen =
+        readfile(std::string(TESSARIN_SOURCE_DIR) + "/fuzz/corpus/fuzz_pictures/gif_screen_larger_than_image")
+            .substr(1);
     const struct {
         const char *name;
         std::string bytes;
         bool pipe; // the file becomes a pipe once the card is shown
+        int side;  // of the square picture read; 0 when the thread refuses the file
     } rows[] = {
-        {"norows.bmp", norows, false},
-        {"cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")), false}, // cut before its scan
-        {"brokenidat.png", brokenidat(1200, 1000), false},
-        {"pipe.jpg", jpeg, true},
+        {"norows.bmp", norows, false, 0},
+        {"cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")), false, 0}, // cut before its scan
+        {"brokenidat.png", brokenidat(1200, 1000), false, 0},
+        {"pipe.jpg", jpeg, true, 0},
+        {"screen.gif", screen, false, 4},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1486,19 +1582,40 @@ TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
         ASSERT_FALSE(img->loading());
         synth::settle();
         EXPECT_FALSE(img->loading()) << "a paint sent the file to the thread again";
-        EXPECT_EQ(img->image(), nullptr);
-        EXPECT_EQ(img->path(), "");
-        EXPECT_TRUE(!img->tooltip() || !*img->tooltip()) << img->tooltip();
-        EXPECT_EQ(img->w(), 10);
-        EXPECT_EQ(img->h(), 10);
+        if (row.side) {
+            ASSERT_NE(img->image(), nullptr);
+            EXPECT_EQ(img->picturew(), row.side);
+            EXPECT_EQ(img->pictureh(), row.side);
+            EXPECT_EQ(img->path(), path);
+        } else {
+            EXPECT_EQ(img->image(), nullptr);
+            EXPECT_EQ(img->path(), "");
+            EXPECT_TRUE(!img->tooltip() || !*img->tooltip()) << img->tooltip();
+        }
+        EXPECT_EQ(img->w(), row.side ? row.side : 10);
+        EXPECT_EQ(img->h(), row.side ? row.side : 10);
         // The card is laid out again: one line of text beside a small box.
         EXPECT_LT(rt.editor.engine()->height(), 60);
         const synth::Snapshot shown = synth::snapshot(&win);
+        if (row.side)
+            writepngfile((std::string(TESSARIN_BINARY_DIR) + "/picture_smaller_than_screen.png").c_str(),
+                         shown.w, shown.h, 3, shown.px.data());
         int dark = 0;
         for (int py = y + 30; py < y + h && py < shown.h; py += 2)
             for (int px = x; px < x + w && px < shown.w; px += 2)
                 if (shown.at(px, py)[0] < 100) dark++;
         EXPECT_EQ(dark, 0) << "something is drawn where the placeholder was, below the line";
+
+        // The file mended: a forced load reads it again and shows it.
+        std::remove(path.c_str());
+        const std::string mended = readfile(writejpeg(40, 20, programtempdir() + "/mended.jpg"));
+        ASSERT_TRUE(writebinfile(path, mended.data(), mended.size()));
+        ASSERT_NE(img->owner(), nullptr);
+        img->owner()->file(img->owner()->file().c_str());
+        ASSERT_FALSE(img->loading());
+        ASSERT_NE(img->image(), nullptr) << "the mended file is not read again";
+        EXPECT_EQ(img->picturew(), 40);
+        EXPECT_EQ(img->path(), path);
         std::remove(path.c_str());
     }
 }

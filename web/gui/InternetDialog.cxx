@@ -452,9 +452,10 @@ void CInternetDialog::inetgo()
         texttospeech();
 }
 
-void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::function<void()> done, bool page)
+void CInternetDialog::run(const std::string &what, CWebTask::Work work, std::function<void()> done,
+                          eRequest kind)
 {
-    waiting_.push_back({what, std::move(work), std::move(done), tab_ - 3, page});
+    waiting_.push_back({what, std::move(work), std::move(done), tab_ - 3, kind});
     startnext();
 }
 
@@ -471,7 +472,7 @@ void CInternetDialog::startnext()
         }
         done_ = std::move(r.done);
         taskpage_ = r.page;
-        runningresults_ = r.resultpage;
+        running_ = r.kind;
         setstatus(r.what);
         donepage_ = -1;
         Fl::remove_timeout(taskpoll, this);
@@ -499,34 +500,54 @@ void CInternetDialog::taskpoll(void *data)
     }
     std::function<void()> done = std::move(d->done_);
     d->done_ = nullptr;
-    d->runningresults_ = false;
+    d->running_ = REQUEST_OTHER;
     d->donepage_ = d->taskpage_;
     if (done) done();
     d->donepage_ = -1;
     d->startnext();
 }
 
-void CInternetDialog::droppages()
+int CInternetDialog::droprequests(eRequest kind)
 {
-    for (auto r = waiting_.begin(); r != waiting_.end();)
-        r = r->resultpage ? waiting_.erase(r) : r + 1;
-    if (runningresults_) {
+    int dropped = 0;
+    for (auto r = waiting_.begin(); r != waiting_.end();) {
+        if (r->kind != kind) {
+            ++r;
+            continue;
+        }
+        r = waiting_.erase(r);
+        dropped = 1;
+    }
+    if (task_.busy() && running_ == kind) {
         task_.cancel();
         done_ = nullptr;
-        runningresults_ = false;
+        running_ = REQUEST_OTHER;
         Fl::remove_timeout(taskpoll, this);
+        dropped = 1;
     }
+    return dropped;
+}
+
+void CInternetDialog::leaveview()
+{
+    const bool reading = viewjob_ != nullptr;
+    if (!droprequests(REQUEST_VIEW) && !reading) return;
+    dropview();
+    // The view was not shown yet: the list takes its buttons back.
+    if (!viewmode()) showlist();
+    setstatus("");
+    startnext();
 }
 
 void CInternetDialog::cancel()
 {
     bool running = busy() || pendingthumbs_ || viewjob_;
-    bool droppedpage = runningresults_;
+    bool droppedpage = task_.busy() && running_ == REQUEST_RESULTS;
     for (const sRequest &r : waiting_)
-        droppedpage = droppedpage || r.resultpage;
+        droppedpage = droppedpage || r.kind == REQUEST_RESULTS;
     task_.cancel();
     done_ = nullptr;
-    runningresults_ = false;
+    running_ = REQUEST_OTHER;
     waiting_.clear();
     Fl::remove_timeout(taskpoll, this);
     if (pendingthumbs_) {
@@ -562,6 +583,7 @@ void CInternetDialog::clearpictures()
     dropreading();
     pendingthumbs_ = 0;
     list->deselectall();
+    viewtile_ = nullptr;
     list->clear();
     list->arrange();
     tiles_.clear();
@@ -573,8 +595,10 @@ void CInternetDialog::clearpictures()
 
 void CInternetDialog::imagesearch()
 {
-    // The pages of the old search would land among the new tiles.
-    droppages();
+    // The pages of the old search would land among the new tiles, and the picture of its view
+    // would show over them.
+    droprequests(REQUEST_RESULTS);
+    leaveview();
     clearpictures();
     more->activate();
     start_ = 0;
@@ -614,8 +638,10 @@ void CInternetDialog::fillthumbs()
                 Fl_Group::current(nullptr);
                 Fl_Img_Item *tile = new Fl_Img_Item(0, 0, 10, 10, "", nullptr);
                 Fl_Group::current(saved);
-                tile->callback([](Fl_Widget *, void *d) {
+                tile->callback([](Fl_Widget *w, void *d) {
                     self(d)->picks_++;
+                    // Another tile chosen while the view's picture is on its way leaves it.
+                    if (w != self(d)->viewtile_) self(d)->leaveview();
                     // The second press of a double click views the picture.
                     if (Fl::event_clicks() == 1) self(d)->viewpicture();
                 });
@@ -637,7 +663,7 @@ void CInternetDialog::fillthumbs()
             if (!list->selected() || picks_ == picks) list->select(1);
             list->redraw();
         },
-        true);
+        REQUEST_RESULTS);
 }
 
 void CInternetDialog::thumbpoll(void *data)
@@ -710,7 +736,7 @@ void CInternetDialog::showlist()
 
 void CInternetDialog::fetchselected(const std::string &what,
                                     std::function<void(const std::string &, const sMediaKind &)> done,
-                                    bool check)
+                                    bool check, eRequest kind)
 {
     const sImgUrls *u = selectedurls();
     if (!u) return;
@@ -729,7 +755,8 @@ void CInternetDialog::fetchselected(const std::string &what,
         [=] {
             if (file->empty()) setstatus("The picture could not be downloaded: " + *error + ".");
             done(*file, *got);
-        });
+        },
+        kind);
 }
 
 void CInternetDialog::viewpicture()
@@ -744,24 +771,27 @@ void CInternetDialog::viewpicture()
     imgtoa->hide();
     browser->deactivate();
     more->deactivate();
+    viewtile_ = list->selected();
     std::string address = u->image;
-    fetchselected("Downloading the picture ...",
-                  [this, address](const std::string &file, const sMediaKind &) {
-                      dropview();
-                      if (!viewfile_.empty()) pf_removefile(viewfile_.c_str());
-                      viewfile_ = file;
-                      const std::string kind = viewkind(address);
-                      if (file.empty() || kind.empty()) {
-                          if (!file.empty()) setstatus("");
-                          showview(nullptr);
-                          return;
-                      }
-                      // A large picture takes a moment to decode: it is read on the picture thread
-                      // and shown when it is ready, while the window keeps answering.
-                      setstatus("Reading the picture ...");
-                      viewjob_ = CPictureJob::start(file, kind);
-                      Fl::add_timeout(0.0, viewpoll, this);
-                  });
+    fetchselected(
+        "Downloading the picture ...",
+        [this, address](const std::string &file, const sMediaKind &) {
+            dropview();
+            if (!viewfile_.empty()) pf_removefile(viewfile_.c_str());
+            viewfile_ = file;
+            const std::string kind = viewkind(address);
+            if (file.empty() || kind.empty()) {
+                if (!file.empty()) setstatus("");
+                showview(nullptr);
+                return;
+            }
+            // A large picture takes a moment to decode: it is read on the picture thread
+            // and shown when it is ready, while the window keeps answering.
+            setstatus("Reading the picture ...");
+            viewjob_ = CPictureJob::start(file, kind);
+            Fl::add_timeout(0.0, viewpoll, this);
+        },
+        false, REQUEST_VIEW);
 }
 
 void CInternetDialog::viewpoll(void *data)

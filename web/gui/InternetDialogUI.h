@@ -112,12 +112,18 @@ class CInternetDialog
     Fl_Rich_Text_Single *target(int answer) const;
     void setstatus(const std::string &text);
     void showstatus();
+    // What a request fetches: a page of picture results and the picture of the view belong to the
+    // search (and the tile) they were asked for, and are dropped when the user leaves it.
+    enum eRequest { REQUEST_OTHER, REQUEST_RESULTS, REQUEST_VIEW };
     // Runs work on the worker once the requests asked for before it have ended; done runs on the
-    // GUI thread once it has returned, unless it was cancelled first. A page of picture results
-    // says so (page), so that a new search can drop the pages of the old one.
-    void run(const std::string &what, CWebTask::Work work, std::function<void()> done, bool page = false);
+    // GUI thread once it has returned, unless it was cancelled first.
+    void run(const std::string &what, CWebTask::Work work, std::function<void()> done,
+             eRequest kind = REQUEST_OTHER);
     void startnext();
-    void droppages();
+    // Drops the waiting and the running requests of a kind; 1 when there were any.
+    int droprequests(eRequest kind);
+    // Leaves the tile the view was asked for: its download and its read are dropped.
+    void leaveview();
     void fillthumbs();
     void clearpictures();
     void showlist();
@@ -126,7 +132,7 @@ class CInternetDialog
     // media check of the download (got), so that the window never waits for it.
     void fetchselected(const std::string &what,
                        std::function<void(const std::string &file, const sMediaKind &got)> done,
-                       bool check = false);
+                       bool check = false, eRequest kind = REQUEST_OTHER);
     static void taskpoll(void *data);
     static void thumbpoll(void *data);
     static void tabcallback(Fl_Widget *w, void *data);
@@ -146,14 +152,14 @@ class CInternetDialog
         std::string what;
         CWebTask::Work work;
         std::function<void()> done;
-        int page;        // the dialog page whose status line tells about it
-        bool resultpage; // a page of picture results
+        int page; // the dialog page whose status line tells about it
+        eRequest kind;
     };
     CWebTask task_;
     std::function<void()> done_;
-    bool runningresults_ = false;  // the running request is a page of picture results
-    std::deque<sRequest> waiting_; // asked for while another one ran
-    int lastpage_ = -20;           // start index of the last page of results that arrived
+    eRequest running_ = REQUEST_OTHER; // what the running request fetches
+    std::deque<sRequest> waiting_;     // asked for while another one ran
+    int lastpage_ = -20;               // start index of the last page of results that arrived
     CThumbJobs thumbs_;
     int pendingthumbs_ = 0;
     std::vector<Fl_Img_Item *> tiles_; // the tiles of the present search, by job number
@@ -169,6 +175,7 @@ class CInternetDialog
     void dropreading();
     std::string viewfile_;                 // the picture of the view, in the temporary folder
     std::shared_ptr<CPictureJob> viewjob_; // reads viewfile_ for the view
+    Fl_Widget *viewtile_ = nullptr;        // the tile whose picture the view was last asked for
     static void viewpoll(void *data);
     void dropview();
     void showview(Fl_Image *picture);

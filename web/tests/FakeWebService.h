@@ -26,7 +26,7 @@
 class FakeWebService
 {
   public:
-    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY, SLOWTHUMBS, NOTMEDIA };
+    enum Mode { NORMAL, SLOW, FAILING, OVERSIZED, EMPTY, SLOWTHUMBS, NOTMEDIA, SLOWPICTURES };
 
     FakeWebService()
         : server_([this](const std::string &path, std::string &response) { return route(path, response); })
@@ -98,7 +98,9 @@ class FakeWebService
     int route(const std::string &path, std::string &response)
     {
         Mode m = mode_;
-        if (m == SLOW || (m == SLOWTHUMBS && path.rfind("/thumbs/", 0) == 0)) return LocalHttpServer::HOLD;
+        if (m == SLOW || (m == SLOWTHUMBS && path.rfind("/thumbs/", 0) == 0) ||
+            (m == SLOWPICTURES && path.rfind("/pictures/", 0) == 0))
+            return LocalHttpServer::HOLD;
         if (m == FAILING) {
             response = LocalHttpServer::answer("503 Service Unavailable", "<html>busy</html>");
             return LocalHttpServer::SEND;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,17 @@ std::string silentmp3(const std::string &name, int frames)
     return path;
 }
 
+// Records until the recording holds at least bytes of samples (at most 30 s: the silent driver
+// captures in real time, and a busy machine's audio thread may start late), then stops.
+bool recorduntil(CMciSound &r, size_t bytes)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (r.recordedbytes() < bytes && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    r.stop();
+    return r.recordedbytes() >= bytes;
+}
+
 TEST(Sound, DeviceTypes)
 {
     EXPECT_EQ(CMciSound::devicetype("Song.MP3"), "mpegvideo");
@@ -67,6 +79,85 @@ TEST(Sound, LengthOfWavAndMp3)
         EXPECT_FALSE(s.play());
         EXPECT_FALSE(s.isplaying());
         EXPECT_EQ(s.file(), path);
+    }
+}
+
+// A Wave header's data length stated against what the file holds: the length a sound button shows
+// before the sound is decoded is that of the samples there, and the check (which decodes the file
+// in memory) asks for no more memory than the file's size. The lengths are the claims' words.
+TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
+{
+    // SDL takes its memory through these: the largest request of a check is its cost.
+    static size_t largest = 0;
+    static SDL_malloc_func sdlmalloc;
+    static SDL_calloc_func sdlcalloc;
+    static SDL_realloc_func sdlrealloc;
+    static SDL_free_func sdlfree;
+    SDL_GetMemoryFunctions(&sdlmalloc, &sdlcalloc, &sdlrealloc, &sdlfree);
+    struct Restore {
+        ~Restore() { SDL_SetMemoryFunctions(sdlmalloc, sdlcalloc, sdlrealloc, sdlfree); }
+    } restore;
+    SDL_SetMemoryFunctions([](size_t n) { return sdlmalloc(largest = std::max(largest, n)); },
+                           [](size_t k, size_t n) {
+                               largest = std::max(largest, k * n);
+                               return sdlcalloc(k, n);
+                           },
+                           [](void *p, size_t n) { return sdlrealloc(p, largest = std::max(largest, n)); },
+                           [](void *p) { sdlfree(p); });
+
+    auto wave = [](uint32_t claimed, uint32_t held) {
+        std::string w = "RIFF";
+        tonefile::put(w, 36 + held, 4);
+        w += "WAVEfmt ";
+        tonefile::put(w, 16, 4);
+        tonefile::put(w, 1, 2);     // PCM
+        tonefile::put(w, 1, 2);     // mono
+        tonefile::put(w, 22050, 4); // 44100 bytes a second
+        tonefile::put(w, 44100, 4);
+        tonefile::put(w, 2, 2);
+        tonefile::put(w, 16, 2);
+        w += "data";
+        tonefile::put(w, claimed, 4);
+        return w + std::string(held, '\x10');
+    };
+    auto fromfile = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const struct {
+        const char *name;
+        std::string bytes;
+        long ms;
+    } rows[] = {
+        {"whole", wave(22050, 22050), 500},
+        {"claims 2 GB", wave(0x80000000u, 22050), 500},
+        {"claims the largest word", wave(0xFFFFFFFFu, 22050), 500},
+        {"claims a second, holds a quarter", wave(44100, 11025), 250},
+        {"claims a quarter, holds a half", wave(11025, 22050), 250},
+        // Found by fuzzing: a RIFF length of 0 and 400 bytes at 16000 bytes a second claiming
+        // 4,245,488,016.
+        {"the corpus's cut file",
+         fromfile(std::string(TESSARIN_SOURCE_DIR) +
+                  "/fuzz/corpus/fuzz_mediakinds/wav_data_longer_than_file"),
+         25},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_GT(row.bytes.size(), 44u);
+        const std::string path = programtempdir() + "/header.wav";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << row.bytes;
+        }
+        CMciSound s;
+        ASSERT_EQ(s.openlater(path), 1) << s.error();
+        EXPECT_NEAR(s.length(), row.ms, 1);
+        largest = 0;
+        std::string kind, why;
+        EXPECT_EQ(playablesound(row.bytes.data(), row.bytes.size(), kind, why), 1) << why;
+        EXPECT_EQ(kind, "wav");
+        EXPECT_LE(largest, 4 * row.bytes.size() + 65536)
+            << "the check asked for memory the file does not hold";
     }
 }
 
@@ -139,8 +230,7 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
     EXPECT_FALSE(r.newrecording("take", 3, 16, 44100));
     ASSERT_TRUE(r.newrecording("take", 1, 16, 22050));
     if (!r.record()) GTEST_SKIP() << r.error();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    r.stop();
+    ASSERT_TRUE(recorduntil(r, 22050 * 2 / 4)); // a quarter of a second
     EXPECT_GT(r.length(), 0);
     std::string out = programtempdir() + "/take.wav";
     ASSERT_TRUE(r.save(out)) << r.error();
@@ -183,8 +273,7 @@ TEST(Sound, OpenAfterARecordingGivesTheFileOrNothing)
             CMciSound s;
             ASSERT_TRUE(s.newrecording("take", 1, 16, 22050));
             if (!s.record()) GTEST_SKIP() << s.error();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            s.stop();
+            ASSERT_TRUE(recorduntil(s, 22050 * 2 / 5));
             ASSERT_GT(s.length(), 0);
             EXPECT_EQ(later ? s.openlater(row.path) : s.open(row.path), row.opens ? 1 : 0);
             EXPECT_NEAR(s.length(), row.length, 30);
@@ -214,10 +303,11 @@ TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
     for (unsigned rate : {11025u, 22050u, 44100u}) {
         CMciSound r;
         ASSERT_TRUE(r.newrecording("take", 1, 16, rate));
-        if (!r.record()) GTEST_SKIP() << r.error();
+        // The time recorded bounds what was captured from above; the test waits for the half
+        // second it needs, however late a busy machine delivers it.
         auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        r.stop();
+        if (!r.record()) GTEST_SKIP() << r.error();
+        ASSERT_TRUE(recorduntil(r, rate * 2 / 2)) << rate;
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::string out = programtempdir() + "/take" + std::to_string(rate) + ".wav";
         ASSERT_TRUE(r.save(out)) << r.error();
@@ -238,7 +328,7 @@ TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
         EXPECT_EQ(h[34], 16);
         EXPECT_EQ(long(le32(40)), size - 44);
         double seconds = double(size - 44) / (rate * 2);
-        EXPECT_GT(seconds, 0.3) << rate;
+        EXPECT_GE(seconds, 0.5) << rate;
         EXPECT_LE(seconds, took + 0.15) << rate;
         // The recording plays before it is saved, and the file opens as a sound of that length.
         EXPECT_TRUE(r.play()) << r.error();

@@ -370,6 +370,100 @@ TEST_F(InternetDialog, ViewImgReadsThePictureWhileTheWindowAnswers)
     }
 }
 
+// A new search typed while the picture of "view img" is still on its way (downloading, or being
+// read on the picture thread) leaves that picture behind with its search: the dialog stays in list
+// mode with the new tiles and the add buttons, and the old picture never shows. So does another
+// tile chosen meanwhile.
+TEST_F(InternetDialog, LeavingTheTileDropsThePictureOnItsWayToTheView)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    struct Release {
+        ~Release() { CPictureJob::hold(false); }
+    } release;
+    auto pictures = [this] {
+        int n = 0;
+        for (const std::string &p : fake.paths())
+            n += p.rfind("/pictures/", 0) == 0;
+        return n;
+    };
+    enum Leave { SEARCH, TILE };
+    const struct {
+        const char *name;
+        bool reading; // the picture has arrived and is being read; else it is downloading
+        Leave leave;
+    } rows[] = {
+        {"a new search while the picture downloads", false, SEARCH},
+        {"a new search while the picture is read", true, SEARCH},
+        {"another tile while the picture downloads", false, TILE},
+        {"another tile while the picture is read", true, TILE},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        fake.mode(FakeWebService::NORMAL);
+        searchfor("apfel");
+        ASSERT_EQ(d->list->tilecount(), 4);
+        const int asked = pictures();
+        const Fl_Image *shown = d->view->image(); // the hidden view's, from the row before
+        if (row.reading)
+            CPictureJob::hold(true);
+        else
+            fake.mode(FakeWebService::SLOWPICTURES);
+        press(d->viewbutton);
+        if (row.reading)
+            ASSERT_TRUE(until([this] { return d->readingview(); }));
+        else
+            ASSERT_TRUE(until([&] { return pictures() > asked; }));
+        EXPECT_EQ(d->status(), row.reading ? "Reading the picture ..." : "Downloading the picture ...");
+        EXPECT_FALSE(d->imgtoq->visible());
+        if (row.leave == SEARCH) {
+            // The user selects the field's text, types the new word over it and presses Return.
+            press(d->field);
+            synth::key(d->window, 'a', FL_CTRL);
+            for (const char *c : {"b", "a", "u", "m"})
+                synth::key(d->window, c[0], 0, c);
+            EXPECT_STREQ(d->field->value(), "baum");
+            synth::key(d->window, FL_Enter, 0, "\r");
+        } else {
+            Fl_Img_Item *other = d->list->tile(2);
+            press(other);
+            EXPECT_EQ(d->list->selected(), other);
+        }
+        fake.mode(FakeWebService::NORMAL);
+        CPictureJob::hold(false);
+        ASSERT_TRUE(idle());
+        // Whatever the picture thread still had is done with: no picture comes after.
+        CPictureJob::drain();
+        for (int i = 0; i < 10; i++)
+            Fl::wait(0.02);
+        if (row.leave == SEARCH) EXPECT_NE(lastsearch().find("q=baum"), std::string::npos) << lastsearch();
+        EXPECT_EQ(d->list->tilecount(), 4);
+        EXPECT_FALSE(d->readingview());
+        EXPECT_FALSE(d->viewmode()) << "the old picture is shown";
+        EXPECT_EQ(d->view->image(), shown) << "the old picture reached the view";
+        EXPECT_TRUE(d->list->visible());
+        EXPECT_TRUE(d->imgtoq->visible());
+        EXPECT_TRUE(d->imgtoa->visible());
+        EXPECT_TRUE(d->browser->active());
+        EXPECT_TRUE(d->more->active());
+        EXPECT_STREQ(d->viewbutton->label(), "view img");
+        EXPECT_EQ(d->status(), "");
+        if (row.reading && row.leave == SEARCH) {
+            d->window->redraw();
+            synth::settle();
+            synth::Snapshot shot = synth::snapshot(d->window);
+            writepng(std::string(TESSARIN_BINARY_DIR) + "/internet_dialog_new_search.png", shot.w, shot.h,
+                     shot.px.data());
+        }
+        // "view img" then shows the picture of the tile chosen now.
+        press(d->viewbutton);
+        ASSERT_TRUE(idle());
+        EXPECT_TRUE(d->viewmode());
+        EXPECT_NE(d->view->image(), nullptr);
+        press(d->viewbutton);
+        ASSERT_FALSE(d->viewmode());
+    }
+}
+
 TEST_F(InternetDialog, SlowFailingAndOversizedPicturesInsertNothing)
 {
     searchfor("cat");
