@@ -16,6 +16,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct stat;
 
 class CSingleInstance
 {
@@ -48,12 +51,18 @@ class CSingleInstance
 
 // CLibraryLock: one running program per library file, whatever the environment (another runtime
 // folder, another user folder naming the same file with "-db") and whatever name leads to the file
-// (a symbolic link to it or to a folder on its way, "..", a folder mounted twice). An exclusive
-// flock on a lock file beside the file the name leads to ("<library>.lock", the name shortened as
-// the caller's namepart gives it where it would not fit), which holds the holder's process id and the
-// socket on which it takes "raise"; the library file itself is locked when no file can be made beside
-// it. A file with more names than one (hard links, which may stand in other folders) is locked as
-// well, so that a copy started on another of its names finds it taken. The locks go with the process.
+// (a symbolic link to it or to a folder on its way, "..", a folder mounted twice or read-only). An
+// exclusive flock on a lock file beside the file the name leads to ("<library>.lock", the name
+// shortened as the caller's namepart gives it where it would not fit), which holds the holder's
+// process id and the socket on which it takes "raise", and one on the library file itself, seen
+// through every name of it (hard links, which may stand in other folders, and mounts). Where no lock
+// file can be made beside it, the library file alone carries the lock; where one exists but cannot be
+// written (a read-only mount), it is locked as it is. The locks go with the process.
+//
+// The names may change while the holder runs: path() is the file the name led to at the start, which
+// the holder reads and saves, whatever the name leads to later. renew(), called now and then, makes
+// the lock file again when it was removed and locks the file at path() when a save (or anything else)
+// put a new one there.
 //
 //     CLibraryLock lock;
 //     if (lock.acquire(library, instance.socketpath(), asidename) == 0)
@@ -76,13 +85,24 @@ class CLibraryLock
     bool raised() const { return raised_; }
     // The system's reason when the file system refused the lock (no locks on that mount); else "".
     const std::string &refusal() const { return refusal_; }
+    // The library file the name led to when acquire() was called: the real path of its folder and the
+    // name its links end in. "" when its folder could not be reached.
+    const std::string &path() const { return path_; }
+    // While the library is held: the lock file made again (and locked) when it is gone or another file
+    // took its name, and the file now at path() locked as well. Files that no name leads to any more
+    // are let go.
+    void renew();
 
   private:
     void release();
+    bool holdsfile(const struct stat &st) const;
+    void writeholder(int fd) const;
 
     int lock_ = -1;
-    int file_ = -1;
+    bool beside_ = false;
+    bool writable_ = false;
+    std::vector<int> files_;
     long holder_ = 0;
     bool raised_ = false;
-    std::string refusal_;
+    std::string refusal_, path_, lockpath_, socket_;
 };
