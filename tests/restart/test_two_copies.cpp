@@ -130,6 +130,28 @@ class TwoCopies : public CrashRestart
         }
         ASSERT_TRUE(saved) << "Ctrl+S did not save " << path << "; " << shown(p);
     }
+    // Whether process p comes to hold a flock on the file now at path (as /proc/locks lists it).
+    static bool locks(pid_t p, const std::string &path)
+    {
+        for (auto end = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms)) {
+            struct stat st = {};
+            if (::stat(path.c_str(), &st) != 0) continue;
+            std::ifstream in("/proc/locks");
+            std::string line;
+            while (std::getline(in, line)) {
+                // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"
+                std::istringstream words(line);
+                std::string number, kind, mode, access, device;
+                long owner = 0;
+                words >> number >> kind >> mode >> access >> owner >> device;
+                if (kind == "FLOCK" && owner == p &&
+                    device.substr(device.rfind(':') + 1) == std::to_string(st.st_ino))
+                    return true;
+            }
+        }
+        return false;
+    }
     // The names in folder that begin with prefix.
     static std::vector<std::string> named(const std::string &folder, const std::string &prefix)
     {
@@ -248,9 +270,9 @@ TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
     refused("a library not made yet", library, missing);
     // Its lock file (under a name shortened to fit) removed: the first copy makes it again, and the
     // second stays out.
-    const std::vector<std::string> locks = named(top, std::string(200, 'm'));
-    ASSERT_EQ(locks.size(), 1u);
-    const std::string lockfile = top + "/" + locks[0];
+    const std::vector<std::string> lockfiles = named(top, std::string(200, 'm'));
+    ASSERT_EQ(lockfiles.size(), 1u);
+    const std::string lockfile = top + "/" + lockfiles[0];
     ASSERT_EQ(::unlink(lockfile.c_str()), 0);
     EXPECT_TRUE(holds(lockfile, std::to_string(missing) + "\n" + run + "/tessarin-instance/socket\n", 40s))
         << "the lock file was not made again";
@@ -263,6 +285,7 @@ TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
     const pid_t a = first(run);
     closewelcome(a);
     save(a, library);
+    EXPECT_TRUE(locks(a, library)) << "the saved file is not locked";
     refused("after a save", library, a);
 }
 
