@@ -86,7 +86,7 @@ std::atomic<int> startupdone{0};
 
 namespace
 {
-// The file the library's name led to when the start took the lock on it; "" before.
+// The library's name in the folder it led to when the start took the lock on it; "" before.
 std::string heldlibrary;
 } // namespace
 
@@ -246,8 +246,8 @@ int holdlibrary()
     librarylock = new CLibraryLock;
     const int held =
         librarylock->acquire(library, instance ? instance->socketpath() : std::string(), asidename);
-    // Read and saved from here on, wherever the name leads later.
-    heldlibrary = librarylock->path();
+    // Read and saved from here on, wherever a link to a folder on its way leads later.
+    heldlibrary = librarylock->place();
     if (held == 1) Fl::add_timeout(1.0, renewlock);
     if (held == 1 || (held < 0 && librarylock->refusal().empty())) return 1;
     if (held < 0) {

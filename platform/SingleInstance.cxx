@@ -172,14 +172,20 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     beside_ = writable_ = false;
     refusal_.clear();
     path_.clear();
+    place_.clear();
     socket_ = socketpath;
     if (library.empty()) return -1;
+    char real[PATH_MAX];
+    const size_t named = library.rfind('/');
+    const std::string given = named == std::string::npos ? "." : named == 0 ? "/" : library.substr(0, named);
+    if (realpath(given.c_str(), real))
+        place_ =
+            (std::string(real) == "/" ? std::string() : std::string(real)) + "/" + library.substr(named + 1);
     // One file however it is named: the file its links lead to, in the real path of its folder.
     const std::string target = pf_resolvelinks(library);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    char real[PATH_MAX];
     if (!realpath(folder.c_str(), real)) return -1;
     const std::string base = std::string(real) == "/" ? std::string() : std::string(real);
     path_ = base + "/" + name;

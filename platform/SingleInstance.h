@@ -59,10 +59,10 @@ class CSingleInstance
 // file can be made beside it, the library file alone carries the lock; where one exists but cannot be
 // written (a read-only mount), it is locked as it is. The locks go with the process.
 //
-// The names may change while the holder runs: path() is the file the name led to at the start, which
-// the holder reads and saves, whatever the name leads to later. renew(), called now and then, makes
-// the lock file again when it was removed and locks the file at path() when a save (or anything else)
-// put a new one there.
+// The names may change while the holder runs: place() is the name in the folder it led to at the start,
+// which the holder reads and saves, whatever a link to a folder on its way leads to later. renew(), called
+// now and then, makes the lock file again when it was removed and locks the file at path() when a save (or
+// anything else) put a new one there.
 //
 //     CLibraryLock lock;
 //     if (lock.acquire(library, instance.socketpath(), asidename) == 0)
@@ -88,6 +88,10 @@ class CLibraryLock
     // The library file the name led to when acquire() was called: the real path of its folder and the
     // name its links end in. "" when its folder could not be reached.
     const std::string &path() const { return path_; }
+    // The name as given, in the real path of its folder as it was then: a link to the file stays the
+    // name (saves go through it, and what they keep aside stays beside it), while a link to a folder
+    // on the way no longer counts. "" when that folder could not be reached.
+    const std::string &place() const { return place_; }
     // While the library is held: the lock file made again (and locked) when it is gone or another file
     // took its name, and the file now at path() locked as well. Files that no name leads to any more
     // are let go.
@@ -104,5 +108,5 @@ class CLibraryLock
     std::vector<int> files_;
     long holder_ = 0;
     bool raised_ = false;
-    std::string refusal_, path_, lockpath_, socket_;
+    std::string refusal_, path_, place_, lockpath_, socket_;
 };
