@@ -244,14 +244,6 @@ TEST_F(TwoCopies, EveryNameOfTheLibraryMeetsOneLock)
     for (const sRow &row : rows)
         refused(row.what, row.name, a);
 
-    // The lock file removed while the first copy runs (users tidy it away): the library file's own
-    // lock keeps the second out, and the first copy makes the lock file again.
-    ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
-    refused("the lock file removed", library, a);
-    EXPECT_TRUE(holds(library + ".lock", std::to_string(a) + "\n" + run + "/tessarin-instance/socket\n", 40s))
-        << "the first copy did not make its lock file again: \"" << slurp(library + ".lock") << "\"";
-    refused("the lock file made again", library, a);
-
     // No lock file can be made (a folder at its place): the library file itself carries the lock.
     ::kill(a, SIGKILL);
     EXPECT_EQ(ended(a), -1);
@@ -259,6 +251,23 @@ TEST_F(TwoCopies, EveryNameOfTheLibraryMeetsOneLock)
     ASSERT_EQ(::mkdir((library + ".lock").c_str(), 0700), 0);
     const pid_t c = first(run);
     refused("a folder where the lock file goes", library, c);
+}
+
+// The lock file removed while the first copy runs (users tidy it away): the library file's own lock
+// keeps a second copy out, also while the first copy is too busy to do anything (stopped), and the
+// first copy makes the lock file again once it runs.
+TEST_F(TwoCopies, ARemovedLockFileKeepsTheSecondOut)
+{
+    library = top + "/shared library.qv";
+    write(library);
+    const pid_t a = first(run);
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
+    ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
+    refused("the lock file removed", library, a);
+    ASSERT_EQ(::kill(a, SIGCONT), 0);
+    EXPECT_TRUE(holds(library + ".lock", std::to_string(a) + "\n" + run + "/tessarin-instance/socket\n", 40s))
+        << "the first copy did not make its lock file again: \"" << slurp(library + ".lock") << "\"";
+    refused("the lock file made again", library, a);
 }
 
 // A library whose name takes the 255 bytes a folder allows is locked also before it exists, and keeps
@@ -362,9 +371,12 @@ TEST_F(TwoCopies, MountsOfTheLibraryMeetTheLock)
     const pid_t a = first(run);
     refused("a read-only mount of its folder", readonly + "/shared library.qv", a);
     refused("a mount of the file over another name", other, a);
-    // Its lock file removed as well: the library file's lock is seen through the read-only mount.
+    // Its lock file removed as well, the first copy stopped before it can make it again: the library
+    // file's lock is seen through the read-only mount.
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
     ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
     refused("a read-only mount of its folder, the lock file removed", readonly + "/shared library.qv", a);
+    ::kill(a, SIGCONT);
     ::kill(a, SIGKILL);
     EXPECT_EQ(ended(a), -1);
 }
