@@ -248,7 +248,7 @@ int holdlibrary()
         librarylock->acquire(library, instance ? instance->socketpath() : std::string(), asidename);
     // Read and saved from here on, wherever a link to a folder on its way leads later.
     heldlibrary = librarylock->place();
-    if (held == 1) Fl::add_timeout(1.0, renewlock);
+    Fl::add_timeout(1.0, renewlock);
     if (held == 1 || (held < 0 && librarylock->refusal().empty())) return 1;
     if (held < 0) {
         // No lock can be had there (some network and FUSE mounts): the user decides, knowing it.

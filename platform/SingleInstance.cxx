@@ -228,7 +228,7 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     }
     if (!beside_) {
         files_.push_back(fd);
-        return 1;
+        return mounted();
     }
     lock_ = fd;
     // The library file is locked too: a copy that reaches it by a name whose lock file is another
@@ -250,7 +250,20 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     }
     if (file >= 0) close(file);
     writeholder(lock_);
-    return 1;
+    return mounted();
+}
+
+int CLibraryLock::mounted()
+{
+    // A file mounted over the name (a bind mount of another file) stays the file it was when the
+    // copy that holds it saves a new one in its place: its lock then tells nothing. No save can
+    // replace it either.
+    struct statx sx;
+    if (statx(AT_FDCWD, path_.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) != 0 ||
+        !(sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) || !(sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return 1;
+    refusal_ = "it is a file mounted over that name";
+    return -1;
 }
 
 void CLibraryLock::renew()

@@ -78,7 +78,8 @@ class CLibraryLock
 
     // 1: this process holds the library until it is destroyed. 0: another process holds it.
     // -1: no lock could be set up (refusal() says why when the file system refused the lock
-    // itself; else the place cannot be reached, and the caller runs anyway).
+    // itself, or the library file is mounted over its name, where a lock cannot tell whether another
+    // copy holds it; else the place cannot be reached, and the caller runs anyway).
     int acquire(const std::string &library, const std::string &socketpath,
                 std::string (*namepart)(const std::string &name) = nullptr);
     long holder() const { return holder_; }
@@ -101,6 +102,8 @@ class CLibraryLock
     void release();
     bool holdsfile(const struct stat &st) const;
     void writeholder(int fd) const;
+    // 1, or -1 with refusal() when the library file is mounted over its name (the locks stay held).
+    int mounted();
 
     int lock_ = -1;
     bool beside_ = false;

@@ -369,6 +369,7 @@ TEST_F(TwoCopies, MountsOfTheLibraryMeetTheLock)
     ASSERT_EQ(::mount(library.c_str(), other.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
     unmount.points.push_back(other);
     const pid_t a = first(run);
+    closewelcome(a);
     refused("a read-only mount of its folder", readonly + "/shared library.qv", a);
     refused("a mount of the file over another name", other, a);
     // Its lock file removed as well, the first copy stopped before it can make it again: the library
@@ -377,6 +378,21 @@ TEST_F(TwoCopies, MountsOfTheLibraryMeetTheLock)
     ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
     refused("a read-only mount of its folder, the lock file removed", readonly + "/shared library.qv", a);
     ::kill(a, SIGCONT);
+    // Once the first copy has saved, the file mounted over the other name is a file no name leads
+    // to: its lock tells nothing, and no save can replace it. A second copy asks, as where no lock
+    // can be had, and Return opens nothing.
+    save(a, library);
+    ASSERT_TRUE(locks(a, library)) << "the saved file is not locked";
+    std::string otherhome, output;
+    const pid_t b = second(other, otherhome, output);
+    const Window told = question(b, "Tessarin");
+    ASSERT_NE(told, 0u) << shown(b) << "; " << slurp(output);
+    EXPECT_NE(slurp(output).find("The library " + other +
+                                 " cannot be locked: it is a file mounted over that name."),
+              std::string::npos)
+        << slurp(output);
+    keys(told, "Return");
+    EXPECT_EQ(ended(b), 0) << shown(b);
     ::kill(a, SIGKILL);
     EXPECT_EQ(ended(a), -1);
 }
