@@ -84,14 +84,22 @@ int tracelogok = 0;
 std::string curdbpath;
 std::atomic<int> startupdone{0};
 
+namespace
+{
+// The library's name in the folder it led to when the start took the lock on it; "" before.
+std::string heldlibrary;
+} // namespace
+
+std::string libraryfile()
+{
+    if (!heldlibrary.empty()) return heldlibrary;
+    return dbarg.empty() ? databasefile() : dbarg;
+}
+
 sStartPaths startpaths()
 {
-    return sStartPaths{dbarg.empty() ? databasefile() : dbarg,
-                       autosavefile(),
-                       crashautosavepath(),
-                       worklibrary(),
-                       crashsavefailedpath(),
-                       !dbarg.empty()};
+    return sStartPaths{libraryfile(), autosavefile(),        crashautosavepath(),
+                       worklibrary(), crashsavefailedpath(), !dbarg.empty()};
 }
 
 namespace
@@ -108,6 +116,15 @@ CRecoveryStart &recoverystart()
 {
     if (!recovery) recovery.reset(new CRecoveryStart(startpaths()));
     return *recovery;
+}
+
+// Now and then while the program runs: the lock file is made again when it was removed, and a new
+// file at the library's place (after a save) is locked as well.
+void renewlock(void *)
+{
+    if (!librarylock) return;
+    librarylock->renew();
+    Fl::repeat_timeout(1.0, renewlock);
 }
 
 // A second start asked us to come to the front.
@@ -229,6 +246,9 @@ int holdlibrary()
     librarylock = new CLibraryLock;
     const int held =
         librarylock->acquire(library, instance ? instance->socketpath() : std::string(), asidename);
+    // Read and saved from here on, wherever a link to a folder on its way leads later.
+    heldlibrary = librarylock->place();
+    Fl::add_timeout(1.0, renewlock);
     if (held == 1 || (held < 0 && librarylock->refusal().empty())) return 1;
     if (held < 0) {
         // No lock can be had there (some network and FUSE mounts): the user decides, knowing it.
@@ -488,7 +508,7 @@ int startearlyload()
 {
     QZ_TRACE("");
     earlyload = 0;
-    setworklibrary(dbarg);
+    setworklibrary(dbarg.empty() ? dbarg : libraryfile());
     recovery.reset();
     // The start-up's library is not there until poststartup: no autosave of it till then. The load
     // begins now only when nothing is to be asked first (the crash report among it).
@@ -567,7 +587,7 @@ int qzmain(int argc, char **argv)
         // Another copy on this library (another runtime folder, another user folder): nothing opened.
         if (int held = holdlibrary(); held <= 0) return held < 0 ? 1 : 0;
         // The autosave and the crash save are this library's own from here on.
-        setworklibrary(dbarg);
+        setworklibrary(dbarg.empty() ? dbarg : libraryfile());
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
         // A logout or a closed terminal: the window thread saves what the user has, then the program ends.

@@ -68,6 +68,10 @@ void startcommandswait();
 // What follows a finished load (welcome, update check and tips come here); the autosave, held
 // since startearlyload, may write again.
 void poststartup();
+// The library file this run reads and saves: its name ("-db" or the user folder's library file) in
+// the real folder it led to when the start locked it, however a link to a folder on its way is
+// changed later (a link to the file itself stays the name); the name itself before the start.
+std::string libraryfile();
 // The files of the library this run works on.
 sStartPaths startpaths();
 

@@ -46,16 +46,11 @@ std::atomic<int> quitting{0};
 // The library's set-aside name when the save of Exit > Yes began.
 std::string exitaside;
 
-std::string savepath()
-{
-    return dbarg.empty() ? databasefile() : dbarg;
-}
-
 // The save at quit failed: autosave is back at the user's choice, the autosave file stays, and the
 // program runs on.
 void savefailed()
 {
-    const std::string text = savefailuretext(savepath()) +
+    const std::string text = savefailuretext(libraryfile()) +
                              "; Tessarin keeps running so that nothing is lost.\n" +
                              savewayout(thelibrary().error());
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -154,7 +149,7 @@ void isquit(void *)
         return;
     }
     // Told before the program ends, as File > Save tells it.
-    tellkeptaside(savepath(), exitaside);
+    tellkeptaside(libraryfile(), exitaside);
     doquit(0);
     quitting = 0; // only when the end of the process was put off (tests)
 }
@@ -171,7 +166,7 @@ void quitwith(int answer)
     // No new autosave while the library is written; one under way runs to its end. busy rises
     // before the worker starts, so no poll sees the save as over before it began.
     exitaside = thelibrary().asidepath();
-    if (!exitbegin(thelibrary(), savepath(), getsetint(SET_AUTOSAVE))) {
+    if (!exitbegin(thelibrary(), libraryfile(), getsetint(SET_AUTOSAVE))) {
         msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
         return;
     }

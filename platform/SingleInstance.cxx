@@ -142,8 +142,25 @@ CLibraryLock::~CLibraryLock()
 void CLibraryLock::release()
 {
     if (lock_ >= 0) close(lock_);
-    if (file_ >= 0) close(file_);
-    lock_ = file_ = -1;
+    for (int fd : files_)
+        close(fd);
+    files_.clear();
+    lock_ = -1;
+}
+
+bool CLibraryLock::holdsfile(const struct stat &st) const
+{
+    struct stat held;
+    for (int fd : files_)
+        if (fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) return true;
+    return false;
+}
+
+void CLibraryLock::writeholder(int fd) const
+{
+    if (!writable_) return;
+    const std::string text = std::to_string(long(getpid())) + "\n" + socket_ + "\n";
+    if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
 }
 
 int CLibraryLock::acquire(const std::string &library, const std::string &socketpath,
@@ -152,27 +169,41 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     release();
     holder_ = 0;
     raised_ = false;
+    beside_ = writable_ = false;
     refusal_.clear();
+    path_.clear();
+    place_.clear();
+    socket_ = socketpath;
     if (library.empty()) return -1;
+    char real[PATH_MAX];
+    const size_t named = library.rfind('/');
+    const std::string given = named == std::string::npos ? "." : named == 0 ? "/" : library.substr(0, named);
+    if (realpath(given.c_str(), real))
+        place_ =
+            (std::string(real) == "/" ? std::string() : std::string(real)) + "/" + library.substr(named + 1);
     // One file however it is named: the file its links lead to, in the real path of its folder.
     const std::string target = pf_resolvelinks(library);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    char real[PATH_MAX];
     if (!realpath(folder.c_str(), real)) return -1;
     const std::string base = std::string(real) == "/" ? std::string() : std::string(real);
-    const std::string path = base + "/" + name;
-    const std::string lockpath = base + "/" + (namepart ? namepart(name) : name) + ".lock";
-    int fd = open(lockpath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    path_ = base + "/" + name;
+    lockpath_ = base + "/" + (namepart ? namepart(name) : name) + ".lock";
+    int fd = open(lockpath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    writable_ = fd >= 0;
+    // A place that takes no writing (a read-only mount of the folder): the lock file a copy made
+    // there through a writable name is locked as it is.
+    if (fd < 0 && (errno == EROFS || errno == EACCES))
+        fd = open(lockpath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
         fd = -1;
     }
     // A folder that takes no file of ours: the library file itself carries the lock.
-    const bool beside = fd >= 0;
-    if (!beside) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    beside_ = fd >= 0;
+    if (!beside_) fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
@@ -188,38 +219,88 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
             usleep(10000);
         close(fd);
         text[n > 0 ? n : 0] = 0;
-        holder_ = beside ? std::strtol(text, nullptr, 10) : 0;
-        const char *line = beside ? std::strchr(text, '\n') : nullptr;
+        holder_ = beside_ ? std::strtol(text, nullptr, 10) : 0;
+        const char *line = beside_ ? std::strchr(text, '\n') : nullptr;
         std::string socket = line ? std::string(line + 1) : std::string();
         if (!socket.empty() && socket.back() == '\n') socket.pop_back();
         raised_ = askraise(socket) == 1;
         return 0;
     }
-    lock_ = fd;
-    if (beside) {
-        // Another name of this very file (a hard link, perhaps in another folder) has a lock file
-        // of its own: the file is locked too, while it has other names. A save puts a new file in
-        // place of this name only, so the other names keep this one, and with it the lock.
-        int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (file >= 0 && fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
-            if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-                const int err = errno;
-                close(file);
-                release();
-                if (err != EWOULDBLOCK) {
-                    refusal_ = std::strerror(err);
-                    return -1;
-                }
-                return 0;
-            }
-            if (st.st_nlink > 1) {
-                file_ = file;
-                file = -1;
-            }
-        }
-        if (file >= 0) close(file);
-        const std::string text = std::to_string(long(getpid())) + "\n" + socketpath + "\n";
-        if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
+    if (!beside_) {
+        files_.push_back(fd);
+        return mounted();
     }
-    return 1;
+    lock_ = fd;
+    // The library file is locked too: a copy that reaches it by a name whose lock file is another
+    // (a hard link in another folder, a mount of the file, or this lock file removed) finds it taken.
+    int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (file >= 0 && fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            close(file);
+            release();
+            if (err != EWOULDBLOCK) {
+                refusal_ = std::strerror(err);
+                return -1;
+            }
+            return 0;
+        }
+        files_.push_back(file);
+        file = -1;
+    }
+    if (file >= 0) close(file);
+    writeholder(lock_);
+    return mounted();
+}
+
+int CLibraryLock::mounted()
+{
+    // A file mounted over the name (a bind mount of another file) stays the file it was when the
+    // copy that holds it saves a new one in its place: its lock then tells nothing. No save can
+    // replace it either.
+    struct statx sx;
+    if (statx(AT_FDCWD, path_.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) != 0 ||
+        !(sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) || !(sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return 1;
+    refusal_ = "it is a file mounted over that name";
+    return -1;
+}
+
+void CLibraryLock::renew()
+{
+    if (lock_ < 0 && files_.empty()) return;
+    struct stat held, named;
+    if (beside_ && writable_ &&
+        (fstat(lock_, &held) != 0 || lstat(lockpath_.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+         held.st_ino != named.st_ino)) {
+        // Removed, or another file in its place (one a refused copy made there is taken over).
+        int fd = open(lockpath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd >= 0 && fstat(fd, &named) == 0 && S_ISREG(named.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            writeholder(fd);
+            close(lock_);
+            lock_ = fd;
+        } else if (fd >= 0) {
+            close(fd);
+        }
+    }
+    // A save puts a new file at the library's name: it is held from then on as the old one was.
+    if (lstat(path_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && !holdsfile(named)) {
+        int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd >= 0 && fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0)
+            files_.push_back(fd);
+        else if (fd >= 0)
+            close(fd);
+    }
+    // A file no name leads to any more (written over by a save) needs no lock; one that keeps
+    // another name (a hard link) keeps it, so that a copy started on that name finds it taken.
+    for (size_t i = 0; i < files_.size();) {
+        if (files_.size() > 1 && fstat(files_[i], &held) == 0 && held.st_nlink == 0) {
+            close(files_[i]);
+            files_.erase(files_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
 }

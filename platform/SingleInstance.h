@@ -16,6 +16,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct stat;
 
 class CSingleInstance
 {
@@ -48,12 +51,18 @@ class CSingleInstance
 
 // CLibraryLock: one running program per library file, whatever the environment (another runtime
 // folder, another user folder naming the same file with "-db") and whatever name leads to the file
-// (a symbolic link to it or to a folder on its way, "..", a folder mounted twice). An exclusive
-// flock on a lock file beside the file the name leads to ("<library>.lock", the name shortened as
-// the caller's namepart gives it where it would not fit), which holds the holder's process id and the
-// socket on which it takes "raise"; the library file itself is locked when no file can be made beside
-// it. A file with more names than one (hard links, which may stand in other folders) is locked as
-// well, so that a copy started on another of its names finds it taken. The locks go with the process.
+// (a symbolic link to it or to a folder on its way, "..", a folder mounted twice or read-only). An
+// exclusive flock on a lock file beside the file the name leads to ("<library>.lock", the name
+// shortened as the caller's namepart gives it where it would not fit), which holds the holder's
+// process id and the socket on which it takes "raise", and one on the library file itself, seen
+// through every name of it (hard links, which may stand in other folders, and mounts). Where no lock
+// file can be made beside it, the library file alone carries the lock; where one exists but cannot be
+// written (a read-only mount), it is locked as it is. The locks go with the process.
+//
+// The names may change while the holder runs: place() is the name in the folder it led to at the start,
+// which the holder reads and saves, whatever a link to a folder on its way leads to later. renew(), called
+// now and then, makes the lock file again when it was removed and locks the file at path() when a save (or
+// anything else) put a new one there.
 //
 //     CLibraryLock lock;
 //     if (lock.acquire(library, instance.socketpath(), asidename) == 0)
@@ -69,20 +78,38 @@ class CLibraryLock
 
     // 1: this process holds the library until it is destroyed. 0: another process holds it.
     // -1: no lock could be set up (refusal() says why when the file system refused the lock
-    // itself; else the place cannot be reached, and the caller runs anyway).
+    // itself, or the library file is mounted over its name, where a lock cannot tell whether another
+    // copy holds it; else the place cannot be reached, and the caller runs anyway).
     int acquire(const std::string &library, const std::string &socketpath,
                 std::string (*namepart)(const std::string &name) = nullptr);
     long holder() const { return holder_; }
     bool raised() const { return raised_; }
     // The system's reason when the file system refused the lock (no locks on that mount); else "".
     const std::string &refusal() const { return refusal_; }
+    // The library file the name led to when acquire() was called: the real path of its folder and the
+    // name its links end in. "" when its folder could not be reached.
+    const std::string &path() const { return path_; }
+    // The name as given, in the real path of its folder as it was then: a link to the file stays the
+    // name (saves go through it, and what they keep aside stays beside it), while a link to a folder
+    // on the way no longer counts. "" when that folder could not be reached.
+    const std::string &place() const { return place_; }
+    // While the library is held: the lock file made again (and locked) when it is gone or another file
+    // took its name, and the file now at path() locked as well. Files that no name leads to any more
+    // are let go.
+    void renew();
 
   private:
     void release();
+    bool holdsfile(const struct stat &st) const;
+    void writeholder(int fd) const;
+    // 1, or -1 with refusal() when the library file is mounted over its name (the locks stay held).
+    int mounted();
 
     int lock_ = -1;
-    int file_ = -1;
+    bool beside_ = false;
+    bool writable_ = false;
+    std::vector<int> files_;
     long holder_ = 0;
     bool raised_ = false;
-    std::string refusal_;
+    std::string refusal_, path_, place_, lockpath_, socket_;
 };

@@ -173,6 +173,7 @@ class ProgramTest : public ::testing::Test
         posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
         if (stdinfd >= 0) posix_spawn_file_actions_adddup2(&files, stdinfd, 0);
+        if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&files, workdir.c_str());
         pid_t started = -1;
         int r = posix_spawn(&started, TESSARIN_PROGRAM, &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
@@ -181,6 +182,8 @@ class ProgramTest : public ::testing::Test
 
     // More environment for the programs launched from here on ("NAME=value").
     std::vector<std::string> extraenv;
+    // The working folder of the programs launched from here on; this process's own when empty.
+    std::string workdir;
 
     // The titles of the shown windows of process p (the program's own by default).
     std::map<Window, std::string> windows(pid_t p = 0)

@@ -4,6 +4,10 @@
 // library.
 #include "CrashRestart.h"
 
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+
 namespace
 {
 
@@ -49,21 +53,33 @@ class TwoCopies : public CrashRestart
         std::ofstream(path)
             << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Gemeinsam\" />\n</TessarinDB>\n";
     }
+    // A second copy on the library under name, in a user folder of its own (otherhome), started from
+    // that folder (a relative name inside a link is never read against it), without a runtime folder,
+    // its output to the file output.
+    pid_t second(const std::string &name, std::string &otherhome, std::string &output)
+    {
+        const std::string n = std::to_string(++secondcopies);
+        otherhome = top + "/otherhome-" + n;
+        output = top + "/output-" + n;
+        ::mkdir(otherhome.c_str(), 0700);
+        workdir = otherhome;
+        const pid_t b = copy(otherhome, "", output, name);
+        workdir.clear();
+        return b;
+    }
     // A second copy on the library under name (a user folder of its own, no runtime folder) opens
     // nothing while the first copy a runs: it brings a to the front and ends, or, when it cannot
     // reach a, says the library is open and ends once that is read.
     void refused(const std::string &what, const std::string &name, pid_t a)
     {
-        const std::string n = std::to_string(++secondcopies);
-        const std::string otherhome = top + "/otherhome-" + n, output = top + "/output-" + n;
-        ::mkdir(otherhome.c_str(), 0700);
-        const pid_t b = copy(otherhome, "", output, name);
+        std::string otherhome, output;
+        const pid_t b = second(name, otherhome, output);
         for (auto end = std::chrono::steady_clock::now() + 40s;
              ::waitpid(b, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(100ms)) {
             const std::map<Window, std::string> shown = windows(b);
             if (shown.size() == 1 && shown.begin()->second == "Tessarin" &&
-                slurp(output).find("is open in Tessarin.") != std::string::npos) {
+                slurp(output).find("is open in Tessarin") != std::string::npos) {
                 // Once: the window goes with the key, and a second key could reach it as it goes.
                 // Only a key that was not taken is sent again.
                 keys(shown.begin()->first, "Return");
@@ -79,6 +95,72 @@ class TwoCopies : public CrashRestart
         EXPECT_FALSE(std::ifstream(otherhome + "/.local/share/Tessarin/data/qvdata.log").good())
             << what << ": the second copy wrote its trace log";
         EXPECT_EQ(::kill(a, 0), 0) << "the first copy ended; " << what;
+    }
+
+    // A second copy on the library under name (a user folder of its own) opens it: its welcome
+    // window comes once the library is loaded. Its process id.
+    pid_t opens(const std::string &what, const std::string &name)
+    {
+        std::string otherhome, output;
+        const pid_t b = second(name, otherhome, output);
+        EXPECT_NE(window("Welcome to Tessarin", 60s, b), 0u)
+            << what << ": the second copy did not open its library; " << shown(b) << "; " << slurp(output);
+        return b;
+    }
+    // The welcome window of a first start of copy p closed by its button.
+    void closewelcome(pid_t p)
+    {
+        const Window welcome = window("Welcome to Tessarin", 40s, p);
+        ASSERT_NE(welcome, 0u) << shown(p);
+        click(welcome, 478 + 50, 276 + 12);
+        ASSERT_TRUE(gone(welcome, p));
+    }
+    // Ctrl+S in copy p until the file at path is another (the start holds the keys until the
+    // library is loaded).
+    void save(pid_t p, const std::string &path)
+    {
+        struct stat before = {}, now = {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        bool saved = false;
+        for (auto end = std::chrono::steady_clock::now() + 60s;
+             !saved && std::chrono::steady_clock::now() < end;) {
+            keys(window("Tessarin", 20s, p), "ctrl+s");
+            for (int t = 0; t < 20 && !saved; t++, std::this_thread::sleep_for(100ms))
+                saved = ::stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+        }
+        ASSERT_TRUE(saved) << "Ctrl+S did not save " << path << "; " << shown(p);
+    }
+    // Whether process p comes to hold a flock on the file now at path (as /proc/locks lists it).
+    static bool locks(pid_t p, const std::string &path)
+    {
+        for (auto end = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms)) {
+            struct stat st = {};
+            if (::stat(path.c_str(), &st) != 0) continue;
+            std::ifstream in("/proc/locks");
+            std::string line;
+            while (std::getline(in, line)) {
+                // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"
+                std::istringstream words(line);
+                std::string number, kind, mode, access, device;
+                long owner = 0;
+                words >> number >> kind >> mode >> access >> owner >> device;
+                if (kind == "FLOCK" && owner == p &&
+                    device.substr(device.rfind(':') + 1) == std::to_string(st.st_ino))
+                    return true;
+            }
+        }
+        return false;
+    }
+    // The names in folder that begin with prefix.
+    static std::vector<std::string> named(const std::string &folder, const std::string &prefix)
+    {
+        std::vector<std::string> found;
+        DIR *d = opendir(folder.c_str());
+        while (dirent *e = d ? readdir(d) : nullptr)
+            if (std::string(e->d_name).rfind(prefix, 0) == 0) found.push_back(e->d_name);
+        if (d) closedir(d);
+        return found;
     }
 
     std::string library;
@@ -145,13 +227,20 @@ TEST_F(TwoCopies, EveryNameOfTheLibraryMeetsOneLock)
     ASSERT_EQ(::symlink(library.c_str(), (elsewhere + "/alias.qv").c_str()), 0);
     ASSERT_EQ(::symlink(folder.c_str(), (elsewhere + "/linked").c_str()), 0);
     ASSERT_EQ(::link(library.c_str(), (elsewhere + "/hard.qv").c_str()), 0);
+    ASSERT_EQ(::symlink(library.c_str(), (elsewhere + "/chain1").c_str()), 0);
+    ASSERT_EQ(::symlink((elsewhere + "/chain1").c_str(), (elsewhere + "/chain2").c_str()), 0);
+    ASSERT_EQ(::symlink((elsewhere + "/chain2").c_str(), (elsewhere + "/chain3.qv").c_str()), 0);
+    // Read against the link's own folder, never against the folder a copy was started from.
+    ASSERT_EQ(::symlink("shared library.qv", (folder + "/relative.qv").c_str()), 0);
     const pid_t a = first(run);
     struct sRow {
         std::string what, name;
     } const rows[] = {{"a link to the file", elsewhere + "/alias.qv"},
                       {"a link to its folder", elsewhere + "/linked/shared library.qv"},
                       {"\"..\" in the path", elsewhere + "/../libraries/shared library.qv"},
-                      {"another name of the file", elsewhere + "/hard.qv"}};
+                      {"another name of the file", elsewhere + "/hard.qv"},
+                      {"a chain of three links", elsewhere + "/chain3.qv"},
+                      {"a relative link, started from another folder", folder + "/relative.qv"}};
     for (const sRow &row : rows)
         refused(row.what, row.name, a);
 
@@ -164,6 +253,23 @@ TEST_F(TwoCopies, EveryNameOfTheLibraryMeetsOneLock)
     refused("a folder where the lock file goes", library, c);
 }
 
+// The lock file removed while the first copy runs (users tidy it away): the library file's own lock
+// keeps a second copy out, also while the first copy is too busy to do anything (stopped), and the
+// first copy makes the lock file again once it runs.
+TEST_F(TwoCopies, ARemovedLockFileKeepsTheSecondOut)
+{
+    library = top + "/shared library.qv";
+    write(library);
+    const pid_t a = first(run);
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
+    ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
+    refused("the lock file removed", library, a);
+    ASSERT_EQ(::kill(a, SIGCONT), 0);
+    EXPECT_TRUE(holds(library + ".lock", std::to_string(a) + "\n" + run + "/tessarin-instance/socket\n", 40s))
+        << "the first copy did not make its lock file again: \"" << slurp(library + ".lock") << "\"";
+    refused("the lock file made again", library, a);
+}
+
 // A library whose name takes the 255 bytes a folder allows is locked also before it exists, and keeps
 // its lock through the saves, which put a new file in its place.
 TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
@@ -171,29 +277,124 @@ TEST_F(TwoCopies, TheLongestNameKeepsItsLockThroughASave)
     library = top + "/" + std::string(255 - 3, 'm') + ".qv";
     const pid_t missing = first(run);
     refused("a library not made yet", library, missing);
+    // Its lock file (under a name shortened to fit) removed: the first copy makes it again, and the
+    // second stays out.
+    const std::vector<std::string> lockfiles = named(top, std::string(200, 'm'));
+    ASSERT_EQ(lockfiles.size(), 1u);
+    const std::string lockfile = top + "/" + lockfiles[0];
+    ASSERT_EQ(::unlink(lockfile.c_str()), 0);
+    EXPECT_TRUE(holds(lockfile, std::to_string(missing) + "\n" + run + "/tessarin-instance/socket\n", 40s))
+        << "the lock file was not made again";
+    refused("a library not made yet, its lock file made again", library, missing);
     ::kill(missing, SIGKILL);
     EXPECT_EQ(ended(missing), -1);
 
     library = top + "/" + std::string(255 - 3, 'n') + ".qv";
     write(library);
     const pid_t a = first(run);
-    // The welcome window of a first start closed by its button.
-    const Window welcome = window("Welcome to Tessarin", 40s, a);
-    ASSERT_NE(welcome, 0u) << shown(a);
-    click(welcome, 478 + 50, 276 + 12);
-    ASSERT_TRUE(gone(welcome, a));
-    struct stat before = {}, now = {};
-    ASSERT_EQ(::stat(library.c_str(), &before), 0);
-    // Ctrl+S until the program has taken it (the start holds the keys until the library is loaded).
-    bool saved = false;
-    for (auto end = std::chrono::steady_clock::now() + 60s;
-         !saved && std::chrono::steady_clock::now() < end;) {
-        keys(window("Tessarin", 20s, a), "ctrl+s");
-        for (int t = 0; t < 20 && !saved; t++, std::this_thread::sleep_for(100ms))
-            saved = ::stat(library.c_str(), &now) == 0 && now.st_ino != before.st_ino;
-    }
-    ASSERT_TRUE(saved) << "Ctrl+S did not save; " << shown(a);
+    closewelcome(a);
+    save(a, library);
+    EXPECT_TRUE(locks(a, library)) << "the saved file is not locked";
     refused("after a save", library, a);
+}
+
+// Two libraries whose long names share their first 224 bytes are two libraries: each opens in a copy
+// of its own.
+TEST_F(TwoCopies, LongNamesSharingTheirStartAreLockedApart)
+{
+    const std::string start = top + "/" + std::string(240, 'q');
+    library = start + "-one.qv";
+    write(library);
+    write(start + "-two.qv");
+    const pid_t a = first(run);
+    const pid_t b = opens("the other long name", start + "-two.qv");
+    EXPECT_EQ(::kill(a, 0), 0) << "the first copy ended";
+    refused("the first long name", library, a);
+    refused("the second long name", start + "-two.qv", b);
+}
+
+// A link to the library's folder changed while a copy runs leads its saves nowhere else: it saves to
+// the file it opened and locked, and a copy started on the name afterwards opens the file the name
+// leads to now.
+TEST_F(TwoCopies, AFolderLinkChangedLeadsNoSaveElsewhere)
+{
+    const std::string real1 = top + "/real1", real2 = top + "/real2", cur = top + "/cur";
+    ::mkdir(real1.c_str(), 0700);
+    ::mkdir(real2.c_str(), 0700);
+    write(real1 + "/lib.qv");
+    std::ofstream(real2 + "/lib.qv")
+        << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Zwei\" />\n</TessarinDB>\n";
+    const std::string second = slurp(real2 + "/lib.qv");
+    ASSERT_EQ(::symlink(real1.c_str(), cur.c_str()), 0);
+    library = cur + "/lib.qv";
+    const pid_t a = first(run);
+    closewelcome(a);
+    // The link now leads to the other folder, changed in one step as a tool would.
+    ASSERT_EQ(::symlink(real2.c_str(), (top + "/cur.new").c_str()), 0);
+    ASSERT_EQ(::rename((top + "/cur.new").c_str(), cur.c_str()), 0);
+    refused("the first copy's file by its real name", real1 + "/lib.qv", a);
+    opens("the name, which leads elsewhere now", library);
+    save(a, real1 + "/lib.qv");
+    EXPECT_EQ(slurp(real2 + "/lib.qv"), second) << "the first copy saved to the file the name leads to now";
+    EXPECT_EQ(named(real2, "lib.qv.kept-"), std::vector<std::string>{});
+    EXPECT_EQ(databases(slurp(real1 + "/lib.qv")), std::vector<std::string>{"Gemeinsam"});
+    EXPECT_EQ(named(real1, "lib.qv.kept-"), std::vector<std::string>{});
+    refused("the saved file by its real name", real1 + "/lib.qv", a);
+}
+
+// A read-only mount of the library's folder, and a mount of the file over another name, meet the lock
+// of the copy that opened the library by its own name. Needs a mount namespace of the test's own.
+TEST_F(TwoCopies, MountsOfTheLibraryMeetTheLock)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+    const std::string folder = top + "/libraries", readonly = top + "/readonly", other = top + "/other.qv";
+    ::mkdir(folder.c_str(), 0700);
+    ::mkdir(readonly.c_str(), 0700);
+    library = folder + "/shared library.qv";
+    write(library);
+    write(other);
+    if (::mount(folder.c_str(), readonly.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount: " << std::strerror(errno);
+    struct sUnmount {
+        std::vector<std::string> points;
+        ~sUnmount()
+        {
+            for (const std::string &p : points)
+                ::umount2(p.c_str(), MNT_DETACH);
+        }
+    } unmount{{readonly}};
+    ASSERT_EQ(::mount(nullptr, readonly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::mount(library.c_str(), other.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    unmount.points.push_back(other);
+    const pid_t a = first(run);
+    closewelcome(a);
+    refused("a read-only mount of its folder", readonly + "/shared library.qv", a);
+    refused("a mount of the file over another name", other, a);
+    // Its lock file removed as well, the first copy stopped before it can make it again: the library
+    // file's lock is seen through the read-only mount.
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
+    ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
+    refused("a read-only mount of its folder, the lock file removed", readonly + "/shared library.qv", a);
+    ::kill(a, SIGCONT);
+    // Once the first copy has saved, the file mounted over the other name is a file no name leads
+    // to: its lock tells nothing, and no save can replace it. A second copy asks, as where no lock
+    // can be had, and Return opens nothing.
+    save(a, library);
+    ASSERT_TRUE(locks(a, library)) << "the saved file is not locked";
+    std::string otherhome, output;
+    const pid_t b = second(other, otherhome, output);
+    const Window told = question(b, "Tessarin");
+    ASSERT_NE(told, 0u) << shown(b) << "; " << slurp(output);
+    EXPECT_NE(slurp(output).find("The library " + other +
+                                 " cannot be locked: it is a file mounted over that name."),
+              std::string::npos)
+        << slurp(output);
+    keys(told, "Return");
+    EXPECT_EQ(ended(b), 0) << shown(b);
+    ::kill(a, SIGKILL);
+    EXPECT_EQ(ended(a), -1);
 }
 
 // Where the file system takes no lock (flock fails, as on some network mounts), a second copy does
@@ -208,16 +409,22 @@ TEST_F(TwoCopies, ALibraryThatCannotBeLockedIsToldOf)
     // The preloaded flock comes before the sanitizer's run-time library.
     extraenv = {"LD_PRELOAD=" FLOCKFAILS, std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                                               (asan && *asan ? ":" : "") + "verify_asan_link_order=0"};
-    for (const char *key : {"Return", "Escape"}) {
+    for (const std::string key : {"Return", "Escape", "the close box"}) {
         const std::string output = top + "/output-" + key;
-        const pid_t b = copy(home, run, output);
+        // The close box's copy in a user folder of its own: should it open the library, it runs on.
+        const std::string user = key == "the close box" ? top + "/closebox" : home;
+        ::mkdir(user.c_str(), 0700);
+        const pid_t b = copy(user, run, output);
         const Window told = question(b, "Tessarin");
         ASSERT_NE(told, 0u) << key << ": " << shown(b) << "; " << slurp(output);
         EXPECT_NE(slurp(output).find("The library " + library + " cannot be locked: No locks available."),
                   std::string::npos)
             << slurp(output);
-        keys(told, key);
-        EXPECT_EQ(ended(b), 0) << key;
+        if (key == "the close box")
+            closebox(told);
+        else
+            keys(told, key);
+        EXPECT_EQ(ended(b), 0) << key << ": " << shown(b);
         EXPECT_EQ(::kill(a, 0), 0) << "the first copy ended";
     }
 }
