@@ -78,6 +78,10 @@ int restoreexample(const std::string &archive, const std::string &target);
 // The crash save at path can be loaded: a library with a database. One that cannot stands in for
 // nothing: it is removed.
 bool restorablelibrary(const std::string &path);
+// What stands at the crash save's place path, as pf_filekind says, but a link that leads to
+// something is PF_LINK: only a regular file there is a crash save (a link could lead to any file,
+// and is a node like any other); a link that leads nowhere is nothing. Async-signal-safe.
+int crashsaveplace(const char *path);
 // What the note of a crash save that could not be written tells, once ("" for none): the note is
 // removed.
 std::string takecrashsavefailure(const sStartPaths &paths);
