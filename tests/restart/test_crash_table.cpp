@@ -1263,7 +1263,8 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
 // A logout with nothing unsaved: no crash save is written, and the next start asks nothing. The
 // library file with its check line, without it, and one written by another tool (scheduled cards
 // with the priority flag the card list drops); a card typed and saved with Ctrl+S while the
-// autosave runs every second.
+// autosave runs every second; a search (no work of the user's) in a library without a search
+// node, the autosave on.
 TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
 {
     struct Row {
@@ -1271,18 +1272,20 @@ TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
         bool checkline;
         const char *saved; // typed and saved with Ctrl+S
         int generatedcards;
+        const char *searched = ""; // typed into the search field, then Return
     };
     const Row rows[] = {
         {"the library file as written", true, "", 0},
         {"the library file without its check line", false, "", 0},
         {"a library file written by another tool", true, "", 2000},
         {"a card saved with Ctrl+S, the autosave on", true, "Nsaved", 0},
+        {"a search, the autosave on", true, "", 0, "Nbasis"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         std::filesystem::remove_all(userfile(""));
         std::filesystem::create_directories(userfile(""));
-        presettings(*r.saved ? 1 : 0, 1, "Nbasis");
+        presettings(*r.saved || *r.searched ? 1 : 0, 1, "Nbasis");
         if (r.generatedcards) {
             ASSERT_NO_FATAL_FAILURE(generated(r.generatedcards, userfile("qv_database.qv"), 0, 60));
         } else {
@@ -1303,9 +1306,24 @@ TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
             type(r.saved);
             save(r.saved);
         }
+        if (*r.searched) {
+            // A click into the search field at the right of the main band, the text, Return.
+            const Window main = window("Tessarin", 20s, pid);
+            click(main, 760, 59);
+            xdo("windowfocus --sync " + std::to_string(main) + " type --delay 20 " + r.searched);
+            keys(main, "Return");
+            bool ran = false;
+            for (auto end = std::chrono::steady_clock::now() + 30s;
+                 !ran && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+                ran = keptlog("qvdata.log").find("cbSearch") != std::string::npos;
+            ASSERT_TRUE(ran) << "the search did not run; " << shown(pid);
+        }
         ASSERT_EQ(crash(SIGTERM), -1);
         check("the logout");
         EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv"))) << "a crash save of nothing new";
+        if (*r.searched) {
+            EXPECT_FALSE(std::filesystem::exists(userfile("qv_autosave.qv"))) << "an autosave of nothing new";
+        }
         startfresh();
         readyunasked();
         EXPECT_TRUE(named(".kept-").empty());
