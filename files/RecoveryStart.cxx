@@ -252,7 +252,7 @@ void noteending()
 }
 
 // Something else than a regular file stands at the crash save's place (a pipe, a device, a socket,
-// a folder): the crash save goes beside it under a name of its own, which the next start offers
+// a folder, a link): the crash save goes beside it under a name of its own, which the next start offers
 // as a kept file.
 std::atomic<int> placetaken{0};
 

@@ -107,7 +107,8 @@ void crashsaveending(int sig);
 // once the library has loaded and no crash save is there (one that is there has not been answered
 // for, and a later crash never writes over it), a child process writes the crash save within the
 // time, complete or not at all. Where something else than a regular file stands at its place (a
-// pipe, a device, a socket, a folder) the crash save is written beside it as a kept file
+// pipe, a device, a socket, a folder, a link, whatever it leads to) the crash save is written beside
+// it as a kept file
 // ("<crash save>.kept-<time>"), which the next start offers. A failure leaves its reason for the
 // library's next start.
 void crashsavestep(long crashedtid);
