@@ -348,23 +348,25 @@ TEST_F(CrashSavePlace, TheNextStartSaysHowTheRunEnded)
 }
 
 // A logout with nothing unsaved (the library file holds all the work in memory, written with its
-// check or without it, as by another tool; or the autosave the next start offers holds it) writes
-// no crash save, and the next start asks nothing but about the autosave; with a word typed it
-// does, and the next start offers it.
+// check or without it, as by another tool; or the autosave the next start offers holds it, written
+// after the word was typed or a crash save loaded at the start) writes no crash save, and the next
+// start asks nothing but about the autosave; with a word typed it does, and the next start offers
+// it.
 TEST_F(CrashSavePlace, ALogoutWithNothingUnsavedWritesNoCrashSave)
 {
     struct Row {
         const char *name;
         bool checkline;
         const char *word;
-        bool autosaved = false; // the autosave written after the word was typed
+        enum { NONE, AUTOSAVED, CRASHSAVELOADED } held = NONE; // what holds the word besides memory
     };
     const Row rows[] = {
         {"nothing typed", true, ""},
         {"nothing typed, a library file without its check line", false, ""},
         {"a word typed", true, "Ptyped"},
         {"a word typed, a library file without its check line", false, "Ptyped"},
-        {"a word typed, the autosave holds it", true, "Ptyped", true},
+        {"a word typed, the autosave holds it", true, "Ptyped", Row::AUTOSAVED},
+        {"a crash save loaded at the start", true, "Ptyped", Row::CRASHSAVELOADED},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -378,19 +380,32 @@ TEST_F(CrashSavePlace, ALogoutWithNothingUnsavedWritesNoCrashSave)
             writebinfile(paths.library, text.data(), text.size());
         }
         const std::string before = readall(paths.library);
-        ASSERT_NO_FATAL_FAILURE(typed(r.word));
-        if (r.autosaved) {
+        if (r.held == Row::CRASHSAVELOADED) {
+            // An earlier run's crash save with the word, loaded ("load") by this run's start.
+            CLibrary earlier;
+            earlier.setrunname("run1");
+            ASSERT_EQ(earlier.load(paths.library.c_str()), 1);
+            adddatabase(earlier.root(), r.word);
+            earlier.changed();
+            ASSERT_EQ(earlier.save(paths.crashsave.c_str()), 1);
+            std::string told;
+            ASSERT_EQ(nextstart(told).size(), 1u) << told;
+            ASSERT_FALSE(fileexists(paths.crashsave));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(typed(r.word));
+        }
+        if (r.held == Row::AUTOSAVED) {
             ASSERT_EQ(doautosave(), 1) << autosaveerror();
         }
         crashsaveending(SIGTERM);
         EXPECT_EQ(endsavestep(0), 1);
         crashsaveready(0);
         crashsaveending(0);
-        EXPECT_EQ(fileexists(paths.crashsave), *r.word && !r.autosaved);
+        EXPECT_EQ(fileexists(paths.crashsave), *r.word && r.held == Row::NONE);
         std::string told;
         const std::vector<sRecoveryQuestion> asked = nextstart(told);
         ASSERT_EQ(asked.size(), *r.word ? 1u : 0u) << told;
-        if (r.autosaved) {
+        if (r.held != Row::NONE) {
             EXPECT_EQ(asked[0].kind, RQ_AUTOSAVE);
         }
         EXPECT_EQ(told, "");
