@@ -488,7 +488,7 @@ CDbTree *getSearch()
     CDbTree *db;
     Fl_Tree_Item *node;
     {
-        CEditLock lock;
+        CEditLock lock(EDIT_NOWORK);
         db = thelibrary().getsearch();
         node = thelibrary().searchnode();
         if (node) node->icon(5);
@@ -506,7 +506,7 @@ void reshuffleSearch()
         (search->parent() == root && root->child(root->children() - 1) == search && search->icon() == 5))
         return;
     {
-        CEditLock lock;
+        CEditLock lock(EDIT_NOWORK);
         reshufflesearch(library);
     }
     if (mainui && mainui->treeLib) mainui->treeLib->redraw();
@@ -518,7 +518,7 @@ void cbSearch(Fl_Widget *input, void *)
     Fl_Input *field = static_cast<Fl_Input *>(input);
     const std::string text = field && field->value() ? field->value() : "";
     {
-        CEditLock lock;
+        CEditLock lock(EDIT_NOWORK);
         runsearch(thelibrary(), text);
     }
     getSearch();

@@ -489,19 +489,34 @@ std::string CRecoveryPlan::message() const
     return text;
 }
 
-std::string crashendedpath(const sStartPaths &paths)
+std::string crashendedpath(const sStartPaths &paths, int sig)
 {
-    return paths.crashfailed.empty() ? std::string() : paths.crashfailed + ".ended";
+    if (paths.crashfailed.empty()) return std::string();
+    const char *name = sig ? ::sigabbrev_np(sig) : nullptr;
+    return paths.crashfailed + ".ended" + (name ? std::string("-") + name : std::string());
+}
+
+std::string crashfailedmarkprefix(const sStartPaths &paths)
+{
+    return paths.crashfailed.empty() ? std::string() : paths.crashfailed + ".errno-";
 }
 
 std::string howitended(const sStartPaths &paths)
 {
-    std::string sig;
+    int sig = 0;
+    for (const int s : ENDSIGNALS)
+        if (!sig && isfile(crashendedpath(paths, s)) == 1) sig = s;
+    // The note of an earlier version holds the signal's name.
+    std::string name;
     const std::string note = crashendedpath(paths);
-    if (!note.empty() && isfile(note) == 1) pf_readfile(note, sig);
-    if (sig == "TERM") return "was ended by a logout or a shutdown";
-    if (sig == "HUP") return "was ended as its terminal closed";
-    if (sig == "INT") return "was ended by Ctrl+C in its terminal";
+    if (!sig && !note.empty() && isfile(note) == 1) pf_readfile(note, name);
+    for (const int s : ENDSIGNALS)
+        if (!sig && name == ::sigabbrev_np(s)) sig = s;
+    if (sig == SIGTERM) return "was ended by a logout or a shutdown";
+    if (sig == SIGHUP) return "was ended as its terminal closed";
+    // Ctrl+C in a terminal, or another program (a supervisor, kill -INT): the signal is all there is
+    // to tell.
+    if (sig == SIGINT) return "was ended by an interrupt signal";
     return "ended unexpectedly";
 }
 

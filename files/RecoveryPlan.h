@@ -25,6 +25,7 @@
 //     leaveautosave(paths, library);  // at Exit, after "Yes" saved or after "No"
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,11 +161,19 @@ class CRecoveryPlan
     std::vector<std::string> aside_, kepttold_, discardtold_, failed_;
 };
 
-// The note of how the run that wrote the crash save (or failed to) ended, beside the note of a
-// failure; and what it says, as in "Tessarin ended unexpectedly" (a crash, or no note) or "Tessarin
-// was ended by a logout or a shutdown".
-std::string crashendedpath(const sStartPaths &paths);
+// The ends the desktop asks for (a logout or a shutdown, a closed terminal, an interrupt), each
+// told at the next start by a note of its own.
+const int ENDSIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+// The note of how the run that wrote the crash save (or failed to) ended by sig, beside the note of
+// a failure: an empty file whose name tells the end, so that it is written whole on a full disk.
+// With sig 0 the note of an earlier version, which held the signal's name. What they say, as in
+// "Tessarin ended unexpectedly" (a crash, or no note) or "Tessarin was ended by a logout or a
+// shutdown".
+std::string crashendedpath(const sStartPaths &paths, int sig = 0);
 std::string howitended(const sStartPaths &paths);
+// The mark beside the note of a failure whose reason did not fit on the disk: an empty file whose
+// name ends with the number of the reason (errno). prefix gets the number appended.
+std::string crashfailedmarkprefix(const sStartPaths &paths);
 // A start's plan for the files of paths as they are now (the crash save only when it loads).
 CRecoveryPlan startplan(const sStartPaths &paths, bool crashsaveloads);
 // Asks the plan's questions through ask (it returns the answer), carries out the answers and hands

@@ -1,5 +1,6 @@
 #include "RecoveryStart.h"
 
+#include "common/AppFolders.h"
 #include "common/FileUtils.h"
 #include "files/Archive.h"
 #include "files/Autosave.h"
@@ -17,9 +18,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- The start ----
+
+int crashsaveplace(const char *path)
+{
+    const int kind = pf_filekind(path);
+    struct stat st;
+    // Only the node itself counts: a link that leads to a file could lead to any file.
+    if (kind != PF_MISSING && kind != PF_LINKCHAIN && ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode))
+        return PF_LINK;
+    return kind;
+}
 
 CRecoveryStart::CRecoveryStart(const sStartPaths &paths) : paths_(paths) {}
 CRecoveryStart::~CRecoveryStart() = default;
@@ -38,7 +50,8 @@ int CRecoveryStart::early(CLibrary &lib, bool crashed)
     crashsaveready(0);
     // A first start (its example comes later), and what must be asked or told first.
     if (!paths_.given && !pathtaken(paths_.library)) return 0;
-    if (crashed || pathtaken(paths_.crashsave) || pathtaken(paths_.crashfailed)) return 0;
+    if (crashed || crashsaveplace(paths_.crashsave.c_str()) == PF_REGULAR || pathtaken(paths_.crashfailed))
+        return 0;
     std::unique_ptr<CRecoveryPlan> plan(new CRecoveryPlan(startplan(paths_, false)));
     if (plan->question().kind != RQ_NONE) return 0;
     // Nothing to ask: files held by the library file are tidied away, and what was discarded stays
@@ -58,9 +71,10 @@ std::string CRecoveryStart::begin(const std::function<int(const sRecoveryQuestio
     crashsaveready(0);
     const std::string failed = takecrashsavefailure(paths_);
     if (!failed.empty()) tell(failed);
-    // A crash save that does not load stands in for nothing.
+    // A crash save that does not load stands in for nothing. Whatever else stands at its place is
+    // left as it is.
     bool crashsave = false;
-    if (pathtaken(paths_.crashsave)) {
+    if (crashsaveplace(paths_.crashsave.c_str()) == PF_REGULAR) {
         crashsave = restorablelibrary(paths_.crashsave);
         if (!crashsave) pf_removefile(paths_.crashsave.c_str());
     }
@@ -149,6 +163,14 @@ std::string takecrashsavefailure(const sStartPaths &paths)
     std::string why;
     if (!pf_readfile(paths.crashfailed, why)) return std::string();
     pf_removefile(paths.crashfailed.c_str());
+    // A reason that did not fit on the disk is told by the name of its mark.
+    const std::string mark = crashfailedmarkprefix(paths);
+    for (int error = 1; error < 256; error++) {
+        const std::string path = mark + std::to_string(error);
+        if (!pathtaken(path)) continue;
+        pf_removefile(path.c_str());
+        if (why.empty()) why = pf_errortext(error);
+    }
     why.resize(std::min<size_t>(why.size(), 255));
     return "Tessarin could not save your library\n" + paths.name + "\nwhen it " + howitended(paths) + " (" +
            why + "): the changes made after the last save or autosave of that run are lost.";
@@ -159,7 +181,10 @@ std::string takecrashsavefailure(const sStartPaths &paths)
 namespace
 {
 // Everything the crash step needs, prepared before any crash: it may not allocate.
-char savefile[PATH_MAX], savepart[PATH_MAX], failedfile[PATH_MAX], endedfile[PATH_MAX];
+char savefile[PATH_MAX], savepart[PATH_MAX], failedfile[PATH_MAX], failedmark[PATH_MAX];
+// The notes of how the run ended: one for each end the desktop asks for, and an earlier version's.
+const size_t ENDS = sizeof ENDSIGNALS / sizeof ENDSIGNALS[0];
+char endedfiles[ENDS + 1][PATH_MAX];
 // How the run ends: 0 for a crash, or the signal of an end the desktop asked for.
 std::atomic<int> ending{0};
 std::atomic<CrashSaver> saver{nullptr};
@@ -180,7 +205,9 @@ bool exists(const char *path)
     return *path && ::access(path, F_OK) == 0;
 }
 
-// Writes the reason a crash save failed for the next start to tell.
+// Writes the reason a crash save failed for the next start to tell. On a disk too full to hold its
+// text the note stays empty, and an empty mark beside it carries the reason in its name (that of
+// the note's own write when the save left none).
 void writefailure(int error)
 {
     if (!*failedfile) return;
@@ -188,31 +215,44 @@ void writefailure(int error)
     if (fd < 0) return;
     const char *why = error ? ::strerrordesc_np(error) : nullptr;
     if (!why) why = "the library could not be written";
-    ssize_t w = ::write(fd, why, std::strlen(why));
-    (void)w;
+    const ssize_t length = ssize_t(std::strlen(why));
+    const ssize_t w = ::write(fd, why, size_t(length));
+    const int writeerror = errno;
     ::close(fd);
+    if (w == length || !*failedmark) return;
+    const int told = error > 0 && error < 256 ? error : writeerror;
+    if (told <= 0 || told >= 256) return;
+    char mark[PATH_MAX + 8];
+    const size_t n = std::strlen(failedmark);
+    std::memcpy(mark, failedmark, n);
+    size_t p = n;
+    if (told >= 100) mark[p++] = char('0' + told / 100);
+    if (told >= 10) mark[p++] = char('0' + told / 10 % 10);
+    mark[p++] = char('0' + told % 10);
+    mark[p] = 0;
+    fd = pf_openrewrite(mark, 0600);
+    if (fd >= 0) ::close(fd);
 }
 
 // Notes how the run ended for the start that finds its crash save (or the note of its failure):
-// written before each crash save is, so that it never tells of an earlier one. Async-signal-safe.
+// written before each crash save is, so that it never tells of an earlier one. The note is an
+// empty file named after the end: it needs no room on the disk for its text. Async-signal-safe.
 void noteending()
 {
-    if (!*endedfile) return;
     const int sig = ending.load();
-    const char *name = sig ? ::sigabbrev_np(sig) : nullptr;
-    if (!name) {
-        pf_removefile(endedfile);
-        return;
+    int fd = -1;
+    for (size_t i = 0; i <= ENDS; i++) {
+        if (!*endedfiles[i]) continue;
+        if (i < ENDS && ENDSIGNALS[i] == sig)
+            fd = pf_openrewrite(endedfiles[i], 0600);
+        else
+            pf_removefile(endedfiles[i]);
     }
-    int fd = pf_openrewrite(endedfile, 0600);
-    if (fd < 0) return;
-    ssize_t w = ::write(fd, name, std::strlen(name));
-    (void)w;
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
 }
 
 // Something else than a regular file stands at the crash save's place (a pipe, a device, a socket,
-// a folder): the crash save goes beside it under a name of its own, which the next start offers
+// a folder, a link): the crash save goes beside it under a name of its own, which the next start offers
 // as a kept file.
 std::atomic<int> placetaken{0};
 
@@ -244,7 +284,10 @@ void preparecrashsave(const sStartPaths &paths, CrashSaver save, int timeoutms)
     copypath(savefile, paths.crashsave);
     copypath(savepart, paths.crashsave.empty() ? std::string() : paths.crashsave + ".part");
     copypath(failedfile, paths.crashfailed);
-    copypath(endedfile, crashendedpath(paths));
+    copypath(failedmark, crashfailedmarkprefix(paths));
+    for (size_t i = 0; i < ENDS; i++)
+        copypath(endedfiles[i], crashendedpath(paths, ENDSIGNALS[i]));
+    copypath(endedfiles[ENDS], crashendedpath(paths));
     saver.store(save);
     savetimeoutms.store(timeoutms);
 }
@@ -266,7 +309,7 @@ void crashsavestep(long tid)
     if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
     if (!saver.load() || !*savefile || !saveready.load()) return;
     // A regular file there is a crash save not yet answered for: a later crash never writes over it.
-    const int there = pf_filekind(savefile);
+    const int there = crashsaveplace(savefile);
     if (there == PF_REGULAR) return;
     placetaken.store(there != PF_MISSING);
     noteending();
@@ -286,7 +329,8 @@ int savecrashedlibrary(const char *path)
 
 namespace
 {
-// The library file holds all the work in memory: an end loses nothing.
+// The library file, or the autosave the next start offers (a crash save loaded at the start became
+// it), holds all the work in memory: an end loses nothing.
 bool nothingunsaved()
 {
     const CLibrary &lib = thelibrary();
@@ -295,20 +339,21 @@ bool nothingunsaved()
     memory.path = lib.savetarget();
     memory.present = memory.stamped = true;
     memory.stamp = lib.workstamp();
-    return holdsall(CRecoveryPlan::look(lib.savetarget()), memory);
+    return holdsall(CRecoveryPlan::look(lib.savetarget()), memory) ||
+           holdsall(CRecoveryPlan::look(autosavepathof(lib.savetarget())), memory);
 }
 } // namespace
 
 int endsavestep(long tid)
 {
     // A regular file there is a crash save not yet answered for; anything else gets the save beside it.
-    if (!saver.load() || !*savefile || !saveready.load() || pf_filekind(savefile) == PF_REGULAR) return 0;
+    if (!saver.load() || !*savefile || !saveready.load() || crashsaveplace(savefile) == PF_REGULAR) return 0;
     if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
     if (nothingunsaved()) return 1;
     // A command of this thread holding the edit lock waits behind the question that stopped it: only
     // the child, which waits for no lock, can save then.
     if (!geteditlock()) {
-        const int there = pf_filekind(savefile);
+        const int there = crashsaveplace(savefile);
         noteending();
         errno = 0;
         if (crashautosaveto(savepart, savetimeoutms.load())) {

@@ -78,6 +78,10 @@ int restoreexample(const std::string &archive, const std::string &target);
 // The crash save at path can be loaded: a library with a database. One that cannot stands in for
 // nothing: it is removed.
 bool restorablelibrary(const std::string &path);
+// What stands at the crash save's place path, as pf_filekind says, but a link that leads to
+// something is PF_LINK: only a regular file there is a crash save (a link could lead to any file,
+// and is a node like any other); a link that leads nowhere is nothing. Async-signal-safe.
+int crashsaveplace(const char *path);
 // What the note of a crash save that could not be written tells, once ("" for none): the note is
 // removed.
 std::string takecrashsavefailure(const sStartPaths &paths);
@@ -103,7 +107,8 @@ void crashsaveending(int sig);
 // once the library has loaded and no crash save is there (one that is there has not been answered
 // for, and a later crash never writes over it), a child process writes the crash save within the
 // time, complete or not at all. Where something else than a regular file stands at its place (a
-// pipe, a device, a socket, a folder) the crash save is written beside it as a kept file
+// pipe, a device, a socket, a folder, a link, whatever it leads to) the crash save is written beside
+// it as a kept file
 // ("<crash save>.kept-<time>"), which the next start offers. A failure leaves its reason for the
 // library's next start.
 void crashsavestep(long crashedtid);

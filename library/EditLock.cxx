@@ -86,7 +86,7 @@ void releaseeditlock(int changes)
         if (editcount > 0) --editcount;
         if (changes) {
             if (changers.load() > 0 && changers.fetch_sub(1) == 1) changerthread.store(0);
-            generation.fetch_add(1);
+            if (changes != EDIT_NOWORK) generation.fetch_add(1);
         }
     }
     changed.notify_all();

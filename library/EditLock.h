@@ -33,8 +33,14 @@ int trylockautosave(int timeoutms);
 // it, so the library has changed since this number was last read when it is another now. A holder
 // that only reads (the save of the library file) lets go with releaseeditlock(0) and is not counted.
 unsigned long editgeneration();
-// Lets go of the edit lock; changed 0 for a holder that changed nothing.
+// Lets go of the edit lock; changed 0 for a holder that changed nothing, EDIT_NOWORK for one that
+// changed only what is no work of the user's.
 void releaseeditlock(int changed);
+
+// The kind of a holder that changes the library, but only what is no work of the user's (the search
+// results and their node): it is a changer to the crash path, yet no change to the autosave, the
+// crash save or a record of work.
+const int EDIT_NOWORK = 2;
 
 // For the crash path, read without waiting (async-signal-safe): 1 when no holder of the edit lock
 // may be changing the library but, perhaps, the thread tid (the one that crashed); a holder that
@@ -42,7 +48,7 @@ void releaseeditlock(int changed);
 int editlockfreebut(long tid);
 
 // Holds the edit lock for one scope; a reader (changes 0) holds it while it reads the library
-// whole and is not counted as a change.
+// whole and is not counted as a change, nor is a holder of EDIT_NOWORK.
 class CEditLock
 {
   public:

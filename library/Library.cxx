@@ -475,8 +475,8 @@ CDbTree *CLibrary::getsearch()
     CDbTree *db = new CDbTree;
     db->name = SEARCHNAME;
     db->setsearch(1);
+    // The search results are no work of the user's: the node is not counted as a change.
     root_.additem(SEARCHNAME, SEARCH_ICON, db, nullptr);
-    changed();
     return db;
 }
 

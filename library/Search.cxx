@@ -80,7 +80,6 @@ CDbTree *runsearch(CLibrary &library, const std::string &text)
         results->items.swap(found);
         results->reindex();
     }
-    library.changed();
     return results;
 }
 

@@ -5,7 +5,7 @@
 // The results come in tree order (a node before its children) and in card order within each
 // database, whatever the number of threads the test of a large library is spread over.
 //
-//     CEditLock lock;
+//     CEditLock lock(EDIT_NOWORK); // the results are no work of the user's
 //     CDbTree *results = runsearch(thelibrary(), "montagne");
 #pragma once
 

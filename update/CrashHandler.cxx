@@ -174,10 +174,10 @@ void onsignal(int sig)
 
 // ---- The end a desktop asks for ----
 //
-// SIGTERM (a logout, a shutdown), SIGHUP (the terminal closed) and SIGINT (Ctrl+C in the terminal
-// the program was started from) end the program with the user's work saved as a crash saves it.
-// The handler only notes the signal: the window thread saves (takeendrequest, woken through the
-// pipe), and a thread of its own takes the crash step should the window thread not answer.
+// SIGTERM (a logout, a shutdown), SIGHUP (the terminal closed) and SIGINT (an interrupt: Ctrl+C in
+// the terminal the program was started from, or another program) end the program with the user's work saved
+// as a crash saves it. The handler only notes the signal: the window thread saves (takeendrequest, woken
+// through the pipe), and a thread of its own takes the crash step should the window thread not answer.
 int endpipe[2] = {-1, -1};
 sem_t endsem;
 std::atomic<int> endsignal{0};
@@ -250,8 +250,13 @@ void installend()
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
-    // Ctrl+C ends the program only when it runs in a terminal.
-    if (::isatty(0)) ::sigaction(SIGINT, &sa, nullptr);
+    // An interrupt ends the program as the others do, whoever sends it (Ctrl+C in a terminal, a
+    // supervisor, kill -INT); one the program was started with ignored stays ignored, as the one who
+    // started it asked.
+    struct sigaction was {
+    };
+    if (::sigaction(SIGINT, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+        ::sigaction(SIGINT, &sa, nullptr);
 }
 
 void onterminate()

@@ -48,7 +48,7 @@ using CrashStore = int (*)();
 // the restart helper's argument vector (its path first, at most 8 entries); empty: no restart.
 void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
                          const std::vector<std::string> &restart = {});
-// SIGTERM and SIGHUP (and SIGINT when the program runs in a terminal) end the program with the
+// SIGTERM, SIGHUP and SIGINT (unless the program was started with it ignored) end the program with the
 // library saved as a crash saves it, but on the window thread: it watches endrequestfd() (readable
 // once such a signal came) and calls takeendrequest(), which saves, stores the settings and ends
 // the process by the signal. When the window thread does not take it within a few seconds, the

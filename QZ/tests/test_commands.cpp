@@ -242,6 +242,34 @@ TEST_F(LibraryCommands, ItemsMenuEntriesAreDimmedWithTheirButtons)
     same("after adding a card");
 }
 
+// A search is no work of the user's: typed into its field and started with Enter in a library
+// without a search node (which it makes), again with one, and emptied, it leaves the work count
+// and the record of work that the autosave and an end's crash save weigh as they were.
+TEST_F(LibraryCommands, ASearchIsNoWork)
+{
+    select(full);
+    ASSERT_EQ(thelibrary().searchnode(), nullptr);
+    const uint64_t work = thelibrary().workcount();
+    const std::string record = thelibrary().workstamp();
+    Fl_Input *in = searchfield->input();
+    for (const char *text : {"abc", "q1", ""}) {
+        SCOPED_TRACE(text);
+        synth::click(mainui->winMain, in->x() + 5, in->y() + in->h() / 2);
+        ASSERT_EQ(Fl::focus(), in);
+        synth::key(mainui->winMain, 'a', FL_CTRL, "\001");
+        synth::key(mainui->winMain, FL_BackSpace);
+        for (const char *c = text; *c; c++) {
+            const char typed[2] = {*c, 0};
+            synth::key(mainui->winMain, *c, 0, typed);
+        }
+        synth::key(mainui->winMain, FL_Enter);
+        ASSERT_NE(thelibrary().searchnode(), nullptr);
+        EXPECT_EQ(thelibrary().getsearch()->count(), *text ? (text[1] == 'b' ? 3 : 1) : 0);
+        EXPECT_EQ(thelibrary().workcount(), work) << "the search was counted as the user's work";
+        EXPECT_EQ(thelibrary().workstamp(), record);
+    }
+}
+
 TEST_F(LibraryCommands, ClosingOrEscapingTheDeleteQuestionKeepsTheCards)
 {
     // The program's own question box, closed by the window manager or answered with Escape.

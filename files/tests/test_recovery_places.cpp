@@ -177,43 +177,148 @@ TEST_F(CrashSavePlace, ANodeAtTheCrashSavesPlaceGetsTheSaveBesideIt)
         }
 }
 
-// The next start says how the run ended: a crash is unexpected, a logout, a shutdown or a closed
-// terminal is not. So does the note of a crash save that could not be written, with its reason.
+// A link at the crash save's place to a regular file elsewhere (notes of the user's, or a library)
+// is a node like any other: a start neither offers it nor removes it, and a crash or a logout saves
+// the typed work beside it; the link and the file it leads to stay as they were.
+TEST_F(CrashSavePlace, ALinkToAFileAtTheCrashSavesPlaceGetsTheSaveBesideIt)
+{
+    for (const bool library : {false, true})
+        for (const bool beforestart : {true, false})
+            for (const int end : {0, SIGTERM}) {
+                SCOPED_TRACE(std::string(library ? "a link to a library" : "a link to notes") +
+                             (beforestart ? ", made before the start" : ", made while it runs") +
+                             (end ? ", a logout" : ", a crash"));
+                TearDown();
+                SetUp();
+                const std::string target = top + (library ? "other.qv" : "notes.txt");
+                if (library) {
+                    CLibrary other;
+                    adddatabase(other.root(), "Pother");
+                    other.changed();
+                    ASSERT_EQ(other.save(target.c_str()), 1);
+                } else {
+                    writebinfile(target, "my notes\n", 9);
+                }
+                const std::string bytes = get(target);
+                auto makelink = [&] { ASSERT_EQ(::symlink(target.c_str(), paths.crashsave.c_str()), 0); };
+                auto untouched = [&] {
+                    char to[4096];
+                    const ssize_t n = ::readlink(paths.crashsave.c_str(), to, sizeof to);
+                    return n > 0 && std::string(to, size_t(n)) == target && get(target) == bytes;
+                };
+                if (beforestart) {
+                    ASSERT_NO_FATAL_FAILURE(makelink());
+                    std::string told;
+                    EXPECT_TRUE(nextstart(told).empty()) << "the link was offered";
+                    EXPECT_EQ(told, "");
+                    EXPECT_TRUE(untouched()) << "the start touched the link or its file";
+                }
+                ASSERT_NO_FATAL_FAILURE(typed("Ptyped"));
+                if (!beforestart) {
+                    ASSERT_NO_FATAL_FAILURE(makelink());
+                }
+                crashsaveending(end);
+                if (end)
+                    EXPECT_EQ(endsavestep(0), 1);
+                else
+                    crashsavestep(0);
+                crashsaveready(0);
+                crashsaveending(0);
+                EXPECT_TRUE(untouched()) << "the end touched the link or its file";
+                EXPECT_FALSE(fileexists(paths.crashfailed)) << get(paths.crashfailed);
+                const std::vector<std::string> kept = CRecoveryPlan::keptfiles(paths);
+                ASSERT_EQ(kept.size(), 1u) << "no crash save beside the link";
+                EXPECT_NE(get(kept[0]).find("Ptyped"), std::string::npos);
+
+                // The next start offers the file beside it, and "load" loads it.
+                std::string told;
+                const std::vector<sRecoveryQuestion> asked = nextstart(told);
+                ASSERT_EQ(asked.size(), 1u) << told;
+                EXPECT_EQ(asked[0].kind, RQ_KEPT);
+                EXPECT_NE(asked[0].text.find(kept[0]), std::string::npos) << asked[0].text;
+                bool typed = false;
+                for (int i = 0; i < thelibrary().root()->children(); i++)
+                    typed = typed || thelibrary().root()->child(i)->name() == std::string("Ptyped");
+                EXPECT_TRUE(typed) << "the loaded library lacks the typed word";
+                EXPECT_TRUE(untouched()) << "the start touched the link or its file";
+            }
+}
+
+// A crash save whose child waits for ever (for a lock taken when it was copied): it is ended when
+// it has done nothing for the time it was given.
+int stalls(const char *)
+{
+    for (;;)
+        ::pause();
+}
+
+// The next start says how the run ended: a crash is unexpected, a logout, a shutdown, a closed
+// terminal or an interrupt is not; a crash after a logout whose save was loaded is a crash. So does
+// the note of a crash save that could not be written, with its reason, also where the disk has not
+// a byte left for the notes.
 TEST_F(CrashSavePlace, TheNextStartSaysHowTheRunEnded)
 {
     struct Row {
         const char *name;
         int end;
-        bool full;        // the disk is full: the save fails
+        int room;         // bytes left on the disk, -1: room enough (with less the save fails)
         CrashSaver saver; // the crash step's writer
         const char *said; // the question, or the failure's note
+        int before = -1;  // an earlier end of the same kind, whose crash save the start loaded
+        int timeoutms = 5000;
     };
     const Row rows[] = {
-        {"a crash", 0, false, savecrashedlibrary,
+        {"a crash", 0, -1, savecrashedlibrary,
          "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?"},
-        {"a logout", SIGTERM, false, savecrashedlibrary,
+        {"a logout", SIGTERM, -1, savecrashedlibrary,
          "Your library was saved when Tessarin was ended by a logout or a shutdown. Would you like to load "
          "it?"},
-        {"a closed terminal", SIGHUP, false, savecrashedlibrary,
+        {"a closed terminal", SIGHUP, -1, savecrashedlibrary,
          "Your library was saved when Tessarin was ended as its terminal closed. Would you like to load it?"},
-        {"Ctrl+C in the terminal", SIGINT, false, savecrashedlibrary,
-         "Your library was saved when Tessarin was ended by Ctrl+C in its terminal. Would you like to load "
-         "it?"},
-        {"a crash on a full disk", 0, true, savecrashedlibrary,
+        {"an interrupt", SIGINT, -1, savecrashedlibrary,
+         "Your library was saved when Tessarin was ended by an interrupt signal. Would you like to load it?"},
+        {"a crash after a logout", 0, -1, savecrashedlibrary,
+         "Your library was saved when Tessarin ended unexpectedly. Would you like to load it?", SIGTERM},
+        {"a closed terminal after a logout", SIGHUP, -1, savecrashedlibrary,
+         "Your library was saved when Tessarin was ended as its terminal closed. Would you like to load it?",
+         SIGTERM},
+        {"a crash on a full disk", 0, 16, savecrashedlibrary,
          "\nwhen it ended unexpectedly (File too large)"},
-        {"a logout on a full disk", SIGTERM, true, savecrashedlibrary,
+        {"a logout on a full disk", SIGTERM, 16, savecrashedlibrary,
          "\nwhen it was ended by a logout or a shutdown (File too large)"},
-        {"a crash whose save cannot be renamed into place", 0, false, savethenblock,
+        {"a crash on a disk without a byte free", 0, 0, savecrashedlibrary,
+         "\nwhen it ended unexpectedly (File too large)"},
+        {"a logout on a disk without a byte free", SIGTERM, 0, savecrashedlibrary,
+         "\nwhen it was ended by a logout or a shutdown (File too large)"},
+        {"a closed terminal on a disk without a byte free", SIGHUP, 0, savecrashedlibrary,
+         "\nwhen it was ended as its terminal closed (File too large)"},
+        {"a crash whose save cannot be renamed into place", 0, -1, savethenblock,
          "\nwhen it ended unexpectedly (Is a directory)"},
+        {"a crash whose save waits for ever", 0, -1, stalls,
+         "\nwhen it ended unexpectedly (Connection timed out)", -1, 300},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         TearDown();
         SetUp();
-        preparecrashsave(paths, r.saver, 5000);
-        ASSERT_NO_FATAL_FAILURE(typed("Ptyped"));
+        if (r.before >= 0) {
+            // The earlier run's end, and a start that loads what it saved.
+            ASSERT_NO_FATAL_FAILURE(typed("Pearlier"));
+            crashsaveending(r.before);
+            ASSERT_EQ(endsavestep(0), 1);
+            crashsaveready(0);
+            crashsaveending(0);
+            std::string told;
+            ASSERT_EQ(nextstart(told).size(), 1u) << told;
+            adddatabase(thelibrary().root(), "Ptyped");
+            thelibrary().changed();
+            crashsaveready(1);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(typed("Ptyped"));
+        }
+        preparecrashsave(paths, r.saver, r.timeoutms);
         {
-            std::unique_ptr<FullDisk> disk(r.full ? new FullDisk : nullptr);
+            std::unique_ptr<FullDisk> disk(r.room >= 0 ? new FullDisk(rlim_t(r.room)) : nullptr);
             crashsaveending(r.end);
             if (r.end)
                 endsavestep(0);
@@ -224,9 +329,15 @@ TEST_F(CrashSavePlace, TheNextStartSaysHowTheRunEnded)
         crashsaveending(0);
         std::string told;
         const std::vector<sRecoveryQuestion> asked = nextstart(told);
-        if (!r.full && r.saver == savecrashedlibrary) {
+        if (r.room < 0 && r.saver == savecrashedlibrary) {
             ASSERT_EQ(asked.size(), 1u) << told;
-            EXPECT_EQ(asked[0].text, r.said);
+            // After an earlier run's save was loaded the question weighs the autosave it became too:
+            // its first sentence tells how the run ended.
+            const std::string said = r.said, text = asked[0].text;
+            if (r.before >= 0)
+                EXPECT_EQ(text.substr(0, text.find('.') + 1), said.substr(0, said.find('.') + 1)) << text;
+            else
+                EXPECT_EQ(text, said);
         } else {
             EXPECT_TRUE(asked.empty());
             EXPECT_NE(told.find("Tessarin could not save your library\n" + paths.name + r.said),
@@ -237,20 +348,25 @@ TEST_F(CrashSavePlace, TheNextStartSaysHowTheRunEnded)
 }
 
 // A logout with nothing unsaved (the library file holds all the work in memory, written with its
-// check or without it, as by another tool) writes no crash save, and the next start asks nothing;
-// with a word typed it does, and the next start offers it.
+// check or without it, as by another tool; or the autosave the next start offers holds it, written
+// after the word was typed or a crash save loaded at the start) writes no crash save, and the next
+// start asks nothing but about the autosave; with a word typed it does, and the next start offers
+// it.
 TEST_F(CrashSavePlace, ALogoutWithNothingUnsavedWritesNoCrashSave)
 {
     struct Row {
         const char *name;
         bool checkline;
         const char *word;
+        enum { NONE, AUTOSAVED, CRASHSAVELOADED } held = NONE; // what holds the word besides memory
     };
     const Row rows[] = {
         {"nothing typed", true, ""},
         {"nothing typed, a library file without its check line", false, ""},
         {"a word typed", true, "Ptyped"},
         {"a word typed, a library file without its check line", false, "Ptyped"},
+        {"a word typed, the autosave holds it", true, "Ptyped", Row::AUTOSAVED},
+        {"a crash save loaded at the start", true, "Ptyped", Row::CRASHSAVELOADED},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -264,15 +380,34 @@ TEST_F(CrashSavePlace, ALogoutWithNothingUnsavedWritesNoCrashSave)
             writebinfile(paths.library, text.data(), text.size());
         }
         const std::string before = readall(paths.library);
-        ASSERT_NO_FATAL_FAILURE(typed(r.word));
+        if (r.held == Row::CRASHSAVELOADED) {
+            // An earlier run's crash save with the word, loaded ("load") by this run's start.
+            CLibrary earlier;
+            earlier.setrunname("run1");
+            ASSERT_EQ(earlier.load(paths.library.c_str()), 1);
+            adddatabase(earlier.root(), r.word);
+            earlier.changed();
+            ASSERT_EQ(earlier.save(paths.crashsave.c_str()), 1);
+            std::string told;
+            ASSERT_EQ(nextstart(told).size(), 1u) << told;
+            ASSERT_FALSE(fileexists(paths.crashsave));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(typed(r.word));
+        }
+        if (r.held == Row::AUTOSAVED) {
+            ASSERT_EQ(doautosave(), 1) << autosaveerror();
+        }
         crashsaveending(SIGTERM);
         EXPECT_EQ(endsavestep(0), 1);
         crashsaveready(0);
         crashsaveending(0);
-        EXPECT_EQ(fileexists(paths.crashsave), *r.word != 0);
+        EXPECT_EQ(fileexists(paths.crashsave), *r.word && r.held == Row::NONE);
         std::string told;
         const std::vector<sRecoveryQuestion> asked = nextstart(told);
-        EXPECT_EQ(asked.size(), *r.word ? 1u : 0u) << told;
+        ASSERT_EQ(asked.size(), *r.word ? 1u : 0u) << told;
+        if (r.held != Row::NONE) {
+            EXPECT_EQ(asked[0].kind, RQ_AUTOSAVE);
+        }
         EXPECT_EQ(told, "");
         if (!*r.word) EXPECT_EQ(readall(paths.library), before);
     }

@@ -108,6 +108,16 @@ int sleeps()
     for (;;)
         pause();
 }
+// Two seconds of processor time, then a wait for something that never comes (a lock another
+// thread held when the child was copied, taken after part of the save was written).
+int computesthensleeps()
+{
+    volatile unsigned long sum = 0;
+    for (const double end = cpuseconds() + 2; cpuseconds() < end;)
+        for (int i = 0; i < 100000; i++)
+            sum = sum + unsigned(i);
+    return sleeps();
+}
 } // namespace
 
 TEST(PlatformRunInChild, AWorkingChildIsWaitedForAndAStuckOrEndlessOneIsEnded)
@@ -122,12 +132,14 @@ TEST(PlatformRunInChild, AWorkingChildIsWaitedForAndAStuckOrEndlessOneIsEnded)
         {"writes past the stall time", writesslowly, 1000, 60000, 1},
         {"sleeps for ever", sleeps, 300, 60000, 0},
         {"computes for ever", spins, 300, 2000, 0},
+        {"computes, then sleeps for ever", computesthensleeps, 1000, 60000, 0},
     };
     for (const sCase &c : cases) {
         const auto begun = std::chrono::steady_clock::now();
         EXPECT_EQ(pf_runinchild(c.work, c.stallms, c.maxms), c.result) << c.what;
-        // Ended long before the cap where the child does nothing.
-        if (c.work == sleeps) {
+        // Ended long before the cap where the child does nothing (from the start, or once it
+        // stopped working).
+        if (c.work == sleeps || c.work == computesthensleeps) {
             EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30)) << c.what;
         }
     }

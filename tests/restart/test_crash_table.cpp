@@ -1263,7 +1263,8 @@ TEST_F(CrashFiles, OnAFullDiskTheMessagesSayWhatKeepsTheChanges)
 // A logout with nothing unsaved: no crash save is written, and the next start asks nothing. The
 // library file with its check line, without it, and one written by another tool (scheduled cards
 // with the priority flag the card list drops); a card typed and saved with Ctrl+S while the
-// autosave runs every second.
+// autosave runs every second; a search (no work of the user's) in a library without a search
+// node, the autosave on.
 TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
 {
     struct Row {
@@ -1271,18 +1272,20 @@ TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
         bool checkline;
         const char *saved; // typed and saved with Ctrl+S
         int generatedcards;
+        const char *searched = ""; // typed into the search field, then Return
     };
     const Row rows[] = {
         {"the library file as written", true, "", 0},
         {"the library file without its check line", false, "", 0},
         {"a library file written by another tool", true, "", 2000},
         {"a card saved with Ctrl+S, the autosave on", true, "Nsaved", 0},
+        {"a search, the autosave on", true, "", 0, "Nbasis"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         std::filesystem::remove_all(userfile(""));
         std::filesystem::create_directories(userfile(""));
-        presettings(*r.saved ? 1 : 0, 1, "Nbasis");
+        presettings(*r.saved || *r.searched ? 1 : 0, 1, "Nbasis");
         if (r.generatedcards) {
             ASSERT_NO_FATAL_FAILURE(generated(r.generatedcards, userfile("qv_database.qv"), 0, 60));
         } else {
@@ -1303,9 +1306,24 @@ TEST_F(CrashTable, AnEndSignalWithNothingUnsavedAsksNothingAtTheNextStart)
             type(r.saved);
             save(r.saved);
         }
+        if (*r.searched) {
+            // A click into the search field at the right of the main band, the text, Return.
+            const Window main = window("Tessarin", 20s, pid);
+            click(main, 760, 59);
+            xdo("windowfocus --sync " + std::to_string(main) + " type --delay 20 " + r.searched);
+            keys(main, "Return");
+            bool ran = false;
+            for (auto end = std::chrono::steady_clock::now() + 30s;
+                 !ran && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+                ran = keptlog("qvdata.log").find("cbSearch") != std::string::npos;
+            ASSERT_TRUE(ran) << "the search did not run; " << shown(pid);
+        }
         ASSERT_EQ(crash(SIGTERM), -1);
         check("the logout");
         EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv"))) << "a crash save of nothing new";
+        if (*r.searched) {
+            EXPECT_FALSE(std::filesystem::exists(userfile("qv_autosave.qv"))) << "an autosave of nothing new";
+        }
         startfresh();
         readyunasked();
         EXPECT_TRUE(named(".kept-").empty());
@@ -1337,14 +1355,20 @@ TEST_F(CrashTable, TheSameWorkInTheLibraryFileAndTheCrashSaveIsKeptOnce)
     check("Exit > Yes");
 }
 
-// A signal a desktop sends to end the program (a logout, a closed terminal, Ctrl+C in the terminal
-// it was started from) after a card was typed, with the autosave off or every second: the program
-// ends by the signal, starts nothing again and leaves no crash report; the word is in a file the
-// next start offers, and after "load" and Exit > Yes in the library file.
+// A signal a desktop sends to end the program (a logout, a closed terminal, an interrupt: Ctrl+C in
+// the terminal it was started from, or kill -INT where its input is no terminal, as from a desktop
+// launcher) after a card was typed, with the autosave off or every second: the program ends by the
+// signal, starts nothing again and leaves no crash report; the word is in a file the next start
+// offers, and after "load" and Exit > Yes in the library file. Something at the crash save's place
+// (a FIFO, a folder, a link to a file elsewhere, made before the start or while it runs) stays as
+// it was, the save beside it. An interrupt the program was started with ignored ends nothing.
+enum eEndInput { TERMINALINPUT, NOINPUT, INTERRUPTIGNORED };
 struct sEndSignal {
     int sig;
     int autosave;
-    const char *place = ""; // what stands at the crash save's place: "", "fifo" or "folder"
+    const char *place = "";          // what stands at the crash save's place: "", "fifo", "folder", "link",
+                                     // "startlink" (made before the start)
+    eEndInput input = TERMINALINPUT; // for SIGINT
 };
 
 class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndSignal>
@@ -1356,7 +1380,7 @@ class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndS
         if (stdinfd >= 0) ::close(stdinfd);
         if (terminal >= 0) ::close(terminal);
     }
-    // The program's standard input a terminal of its own (SIGINT ends it only then).
+    // The program's standard input a terminal of its own.
     void terminalinput()
     {
         terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -1372,33 +1396,66 @@ class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndS
 TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
 {
     const sEndSignal row = GetParam();
-    const std::string word = std::string("Ende") + char('a' + row.sig) + char('a' + row.autosave);
-    if (row.sig == SIGINT) {
+    std::string word = std::string("Ende") + char('a' + row.sig) + char('a' + row.autosave);
+    const std::string place = userfile("qv_crashsave.qv"), notes = top + "/notes.txt";
+    const std::string how = row.place;
+    if (row.sig == SIGINT && row.input == TERMINALINPUT) {
         ASSERT_NO_FATAL_FAILURE(terminalinput());
+    } else if (row.sig == SIGINT) {
+        // As a desktop launcher starts it: no terminal at all.
+        stdinfd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(stdinfd, 0);
     }
     presettings(row.autosave, 1);
-    startfresh();
+    std::ofstream(notes) << "my notes\n";
+    if (how == "startlink") ASSERT_EQ(::symlink(notes.c_str(), place.c_str()), 0);
+    if (row.input == INTERRUPTIGNORED) {
+        struct sigaction ignore {
+        }, was{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGINT, &ignore, &was);
+        startfresh();
+        ::sigaction(SIGINT, &was, nullptr);
+    } else {
+        startfresh();
+    }
     ready();
     type(word);
-    const std::string place = userfile("qv_crashsave.qv");
-    if (*row.place == 'f' && row.place[1] == 'i') ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
-    if (*row.place == 'f' && row.place[1] == 'o') ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
-    ::kill(pid, row.sig);
+    if (how == "fifo") ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+    if (how == "folder") ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+    if (how == "link") ASSERT_EQ(::symlink(notes.c_str(), place.c_str()), 0);
+    int endsig = row.sig;
     int status = 0;
+    if (row.input == INTERRUPTIGNORED) {
+        // The interrupt ends nothing: the program takes a card typed after it, and a logout ends it.
+        ::kill(pid, SIGINT);
+        owed.insert(word);
+        word += "x";
+        type(word);
+        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the interrupt ended the program";
+        endsig = SIGTERM;
+    }
+    ::kill(pid, endsig);
     for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
         std::this_thread::sleep_for(100ms);
     pid = -1;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.sig) << "status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == endsig) << "status " << status;
     owed.insert(word);
     check("the signal");
     // Beside what stands at the crash save's place, which stays as it was.
-    if (*row.place) {
+    if (!how.empty()) {
         EXPECT_EQ(kept("qv_crashsave.qv").size(), 1u);
         struct stat st {
         };
         ASSERT_EQ(::lstat(place.c_str(), &st), 0);
-        EXPECT_TRUE(*row.place == 'f' && row.place[1] == 'i' ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        if (how == "fifo") EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        if (how == "folder") EXPECT_TRUE(S_ISDIR(st.st_mode));
+        if (how == "link" || how == "startlink") {
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(std::filesystem::read_symlink(place).string(), notes);
+        }
     }
+    EXPECT_EQ(slurp(notes), "my notes\n");
     EXPECT_FALSE(std::ifstream(datafile("crashed")).good()) << "a crash was noted";
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(children().empty()) << "something was started after the signal";
@@ -1417,19 +1474,28 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     ready();
     exityes();
     EXPECT_NE(slurp(userfile("qv_database.qv")).find(word), std::string::npos);
+    EXPECT_EQ(slurp(notes), "my notes\n");
+    if (how == "link" || how == "startlink") EXPECT_EQ(std::filesystem::read_symlink(place).string(), notes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
-                         ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0},
-                                           sEndSignal{SIGINT, 0}, sEndSignal{SIGTERM, 1},
-                                           sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1},
-                                           sEndSignal{SIGTERM, 0, "fifo"}, sEndSignal{SIGHUP, 0, "fifo"},
-                                           sEndSignal{SIGTERM, 0, "folder"}, sEndSignal{SIGHUP, 0, "folder"}),
-                         [](const ::testing::TestParamInfo<sEndSignal> &info) {
-                             return std::string(sigabbrev_np(info.param.sig)) +
-                                    (*info.param.place ? std::string("_") + info.param.place : "") +
-                                    (info.param.autosave ? "_autosaveon" : "_autosaveoff");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndSignals,
+    ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0}, sEndSignal{SIGINT, 0},
+                      sEndSignal{SIGTERM, 1}, sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1},
+                      sEndSignal{SIGINT, 0, "", NOINPUT}, sEndSignal{SIGINT, 1, "", NOINPUT},
+                      sEndSignal{SIGINT, 0, "", INTERRUPTIGNORED}, sEndSignal{SIGTERM, 0, "fifo"},
+                      sEndSignal{SIGHUP, 0, "fifo"}, sEndSignal{SIGTERM, 0, "folder"},
+                      sEndSignal{SIGHUP, 0, "folder"}, sEndSignal{SIGTERM, 0, "link"},
+                      sEndSignal{SIGTERM, 0, "startlink"}, sEndSignal{SIGINT, 0, "link", NOINPUT}),
+    [](const ::testing::TestParamInfo<sEndSignal> &info) {
+        const eEndInput input = info.param.input;
+        return std::string(sigabbrev_np(info.param.sig)) +
+               (*info.param.place ? std::string("_") + info.param.place : "") +
+               (input == NOINPUT            ? "_noterminal"
+                : input == INTERRUPTIGNORED ? "_ignored"
+                                            : "") +
+               (info.param.autosave ? "_autosaveon" : "_autosaveoff");
+    });
 
 } // namespace
 
