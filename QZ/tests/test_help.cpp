@@ -653,10 +653,9 @@ TEST(ContextHelp, WalksOfLinksF1BackAndForward)
             EXPECT_NE(shownvalue().find("<b>Not shown:</b>"), std::string::npos);
         if (step.where == top) {
             EXPECT_EQ(view->topline(), 0);
-        } else if (placeline < 0) {
-            placeline = view->topline();
-            EXPECT_GT(placeline, 0);
         } else {
+            EXPECT_GT(view->topline(), 0);
+            if (placeline < 0) placeline = view->topline();
             EXPECT_EQ(view->topline(), placeline);
         }
         if (i == 0) earlier = buttonlabelled(win, "@<-")->active() != 0;
