@@ -658,6 +658,7 @@ TEST(ContextHelp, WalksOfLinksF1BackAndForward)
             if (placeline < 0) placeline = view->topline();
             EXPECT_EQ(view->topline(), placeline);
         }
+        if (i == 5) shot(win, "help-back-to-a-place");
         if (i == 0) earlier = buttonlabelled(win, "@<-")->active() != 0;
         const bool first = std::string(step.heading) == "Intro" && !step.back;
         EXPECT_EQ(buttonlabelled(win, "@<-")->active() != 0, first ? earlier : step.back);

@@ -14,6 +14,7 @@
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
+#include "ui/tests/Shot.h"
 #include "widgets/Fl_Button_Theme.h"
 
 #include "MenuDriver.h"
@@ -339,6 +340,8 @@ TEST_F(HelpRoads, F1AndLinksOpenThePagesFromAnyFolder)
             Fl_Help_View *view = helpviewin(helpwindow());
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(heading(view->value() ? view->value() : ""), "Far");
+            if (std::string(name) == "tools#2" && std::strchr(link, '#'))
+                shot(helpwindow(), "help-folder-with-hash");
             if (std::strchr(link, '#'))
                 EXPECT_GT(view->topline(), 0);
             else
