@@ -556,6 +556,8 @@ Fl_Window *shownkeywindow()
 void altf4()
 {
     Fl_Window *w = shownkeywindow();
+    // A menu pulled down takes the keys for the window it belongs to.
+    if (w && w->override()) w = frontwindow();
     if (!w && !keywindow && mainui && mainui->winMain->shown()) w = mainui->winMain;
     if (!w) return;
     if (mainui && w == mainui->winMain) {
