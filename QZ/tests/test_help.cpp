@@ -34,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <typeinfo>
 
@@ -741,7 +742,7 @@ struct HeldKeys {
 // held down (it looks every 50 ms) has happened by then.
 void runwhileheld()
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     while (std::chrono::steady_clock::now() < until)
         Fl::wait(0.05);
 }
@@ -761,15 +762,14 @@ void answerquestion(void *)
 }
 } // namespace
 
-// Under a window manager Alt+F4 closes the window it is pressed in: a dialog or the help window
-// goes and no quit question comes; in the main window it is Exit, asked once.
+// Alt+F4 closes the window it is pressed in, whether a window manager takes the keys or they
+// reach the program: a dialog or the help window goes and no quit question comes; in the main
+// window it is Exit, asked once.
 TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
 {
     CMainUI *u = ui();
     hideall();
     ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0) << "xdotool missing (scripts/setup.sh)";
-    WindowManager wm;
-    ASSERT_TRUE(wm.up());
     // A key held repeats, and the window manager closes the next window in front at each repeat:
     // the keys are held as one press each.
     struct NoRepeat {
@@ -798,41 +798,64 @@ TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
         {"Settings", [] { return static_cast<Fl_Window *>(settingsdialog().win); }, 0},
         {"main", [u] { return static_cast<Fl_Window *>(u->winMain); }, 1},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        quitasks = 0;
-        u->winMain->show();
-        Fl_Window *w = row.open();
-        ASSERT_NE(w, nullptr);
-        w->show();
-        ASSERT_TRUE(WindowManager::until(
-            [w] { return w->shown() && WindowManager::property(fl_xid(w), "WM_STATE"); }));
-        WindowManager::activate(w);
-        ASSERT_TRUE(WindowManager::until([w] { return WindowManager::active() == fl_xid(w); }));
-        {
-            HeldKeys alt("alt");
-            ASSERT_TRUE(WindowManager::until([] { return Fl::event_key(FL_Alt_L) != 0; }));
-            HeldKeys f4("F4");
-            // A quit question, should one come, is answered Cancel once the keys were held a while.
-            heldforquestion = &f4;
-            Fl::add_timeout(0.05, answerquestion);
-            if (w == u->winMain) {
-                EXPECT_TRUE(WindowManager::until([] { return quitasks > 0 && !mainui->winExit->shown(); }));
-                EXPECT_TRUE(w->shown());
-            } else {
-                EXPECT_TRUE(WindowManager::until([w] { return !w->shown(); })) << "the window stayed";
-                runwhileheld();
-                EXPECT_TRUE(WindowManager::until([] { return !mainui->winExit->shown(); }));
+    std::unique_ptr<WindowManager> wm;
+    for (bool managed : {false, true})
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (managed ? " under a window manager" : " without one"));
+            if (managed && !wm) {
+                wm = std::make_unique<WindowManager>();
+                ASSERT_TRUE(wm->up());
             }
-            Fl::remove_timeout(answerquestion);
-            heldforquestion = nullptr;
+            quitasks = 0;
+            u->winMain->show();
+            Fl_Window *w = row.open();
+            ASSERT_NE(w, nullptr);
+            w->show();
+            if (managed) {
+                ASSERT_TRUE(WindowManager::until(
+                    [w] { return w->shown() && WindowManager::property(fl_xid(w), "WM_STATE"); }));
+                WindowManager::activate(w);
+                ASSERT_TRUE(WindowManager::until([w] { return WindowManager::active() == fl_xid(w); }));
+            } else {
+                // No window manager gives the focus: the keys go where the server's focus is.
+                ASSERT_TRUE(WindowManager::until([w] {
+                    XWindowAttributes a{};
+                    return w->shown() && XGetWindowAttributes(fl_display, fl_xid(w), &a) &&
+                           a.map_state == IsViewable;
+                }));
+                XSetInputFocus(fl_display, fl_xid(w), RevertToPointerRoot, CurrentTime);
+                ASSERT_TRUE(WindowManager::until([w] {
+                    Window focus;
+                    int revert;
+                    XGetInputFocus(fl_display, &focus, &revert);
+                    return focus == fl_xid(w);
+                }));
+            }
+            {
+                HeldKeys alt("alt");
+                ASSERT_TRUE(WindowManager::until([] { return Fl::event_key(FL_Alt_L) != 0; }));
+                HeldKeys f4("F4");
+                // A quit question, should one come, is answered Cancel once the keys were held a while.
+                heldforquestion = &f4;
+                Fl::add_timeout(0.05, answerquestion);
+                if (w == u->winMain) {
+                    EXPECT_TRUE(
+                        WindowManager::until([] { return quitasks > 0 && !mainui->winExit->shown(); }));
+                    EXPECT_TRUE(w->shown());
+                } else {
+                    EXPECT_TRUE(WindowManager::until([w] { return !w->shown(); })) << "the window stayed";
+                    runwhileheld();
+                    EXPECT_TRUE(WindowManager::until([] { return !mainui->winExit->shown(); }));
+                }
+                Fl::remove_timeout(answerquestion);
+                heldforquestion = nullptr;
+            }
+            runwhileheld();
+            EXPECT_EQ(quitasks, row.asks);
+            EXPECT_FALSE(u->winExit->shown());
+            if (w != u->winMain) EXPECT_FALSE(w->shown());
+            helpviewer()->hide();
+            hideall();
         }
-        runwhileheld();
-        EXPECT_EQ(quitasks, row.asks);
-        EXPECT_FALSE(u->winExit->shown());
-        if (w != u->winMain) EXPECT_FALSE(w->shown());
-        helpviewer()->hide();
-        hideall();
-    }
     u->onclose = nullptr;
 }
