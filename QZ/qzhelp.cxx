@@ -167,11 +167,39 @@ class CHelpPicture : public Fl_Shared_Image
     CHelpPicture(const char *key, Fl_RGB_Image *rgb) : Fl_Shared_Image(key, rgb) {}
 };
 
-// The local path a name of the viewer stands for ("file:" dropped); "" for any other scheme.
+// The viewer takes the last '#' of every name it reads as the place in the page, so a folder whose
+// name holds one would be cut there. The help folders are handed to it with '#' and '%' written as
+// %23 and %25; each such name, and the real folder it stands for, is kept to be read back.
+struct sViewerFolder {
+    std::string name, folder;
+};
+std::vector<sViewerFolder> viewerfolders;
+
+std::string viewername(const std::string &folder)
+{
+    std::string name;
+    for (char c : folder)
+        name += c == '#' ? "%23" : c == '%' ? "%25" : std::string(1, c);
+    if (name != folder) {
+        bool known = false;
+        for (const sViewerFolder &f : viewerfolders)
+            known = known || f.name == name;
+        if (!known) viewerfolders.push_back({name, folder});
+    }
+    return name;
+}
+
+// The local path a name of the viewer stands for ("file:" dropped, a help folder written for the
+// viewer given back its own name); "" for any other scheme.
 std::string localpath(const char *uri)
 {
     std::string path = uri ? uri : "";
     if (path.compare(0, 5, "file:") == 0) path.erase(0, 5);
+    for (const sViewerFolder &f : viewerfolders)
+        if (path.compare(0, f.name.size(), f.name) == 0) {
+            path.replace(0, f.name.size(), f.folder);
+            break;
+        }
     return !path.empty() && path[0] == '/' ? path : std::string();
 }
 
@@ -512,11 +540,38 @@ bool altdown()
     return Fl::event_key(FL_Alt_L) || Fl::event_key(FL_Alt_R);
 }
 
+// The window the last key went to; only read while it is among the windows shown.
+Fl_Window *keywindow = nullptr;
+
+Fl_Window *shownkeywindow()
+{
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w == keywindow) return w;
+    return nullptr;
+}
+
+// Alt+F4 is the close box of the window the keys went to. In the main window that is Exit, asked
+// once: not again while a question is up (the window manager's close of the main window asks it
+// too). A window the window manager has closed on these keys already is left alone.
+void altf4()
+{
+    Fl_Window *w = shownkeywindow();
+    // A menu pulled down takes the keys for the window it belongs to.
+    if (w && w->override()) w = frontwindow();
+    if (!w && !keywindow && mainui && mainui->winMain->shown()) w = mainui->winMain;
+    if (!w) return;
+    if (mainui && w == mainui->winMain) {
+        if (!Fl::modal()) CMainUI::cbWinClose(mainui->winMain, mainui);
+        return;
+    }
+    Fl::handle(FL_CLOSE, w);
+}
+
 void checkalt(void *)
 {
     if (altdown()) {
         if (Fl::event_key(FL_F + 4)) {
-            if (mainui) CMainUI::cbWinClose(mainui->winMain, mainui);
+            altf4();
             return;
         }
         Fl::add_timeout(0.05, checkalt);
@@ -536,7 +591,7 @@ int alt_handler(int event)
 {
     if (event != FL_SHORTCUT || !altdown()) return 0;
     redrawmenu();
-    Fl::add_timeout(0.05, checkalt);
+    if (!Fl::has_timeout(checkalt)) Fl::add_timeout(0.05, checkalt);
     return 1;
 }
 
@@ -656,6 +711,7 @@ int helpdispatch(int event, Fl_Window *window)
     keepreturninwindow(event, window);
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
+    if (event == FL_KEYBOARD || event == FL_SHORTCUT) keywindow = top;
     const bool help = viewer && top && top->user_data() == viewer;
     if (!help || !modal || top == modal)
         return help ? helpclick(event, window, passon) : passon(event, window);
@@ -691,7 +747,7 @@ void showhelp(int topic)
     v->show();
     // The window exists once shown: its viewer reads only through helplink from then on.
     if (!helpview) wireviewer(helpwindow());
-    const std::string uri = helpfolder() + page;
+    const std::string uri = viewername(helpfolder()) + page;
     // The same page asked for again is shown anew from its top, no new step.
     if (steps.empty() || steps[stepat].uri != uri)
         addstep(uri);

@@ -23,7 +23,8 @@ const sProgramKey programkeys[] = {
     {FL_CTRL + 'i',     nullptr, "italic, in the card editors"},
     {FL_CTRL + 'u',     nullptr, "underline, in the card editors"},
     {FL_CTRL + 'd',     nullptr, "cloze, in the card editors"},
-    {FL_ALT + FL_F + 4, nullptr, "quits, in every window (the Exit entry's shortcut)"},
+    {FL_ALT + FL_F + 4, nullptr, "closes the window it is pressed in: in the main window it is Exit (the "
+                                 "Exit entry's shortcut), a dialog or the help window just goes"},
     {'m',               nullptr, "over the screenshot: the magnifier on and off"},
     {' ',               nullptr, "presses the focused button: in a session \"show answer\", then the answer "
                                  "the focus is on"},
@@ -119,6 +120,12 @@ sHelpNames helpnames()
     }
     for (int i = 0; i < programkeycount; ++i)
         names.keys.push_back(keyname(programkeys[i].key, programkeys[i].mouse));
+    // The keys of a card and of its editors on the pages that tell how a card is made and edited,
+    // and how the help window closes on the help's first page.
+    for (int key : {FL_CTRL + 'a', FL_CTRL + 'b', FL_CTRL + 'i', FL_CTRL + 'u', FL_CTRL + 'd'})
+        names.mustkeys["Main View.htm"].push_back(keyname(key));
+    names.mustkeys["How to create a new card.htm"].push_back(keyname(FL_CTRL + 'a'));
+    names.mustkeys["Introduction.htm"].push_back(keyname(FL_ALT + FL_F + 4));
     // The session page names the keys of a session; the import page tells how a word list is
     // written.
     for (int key : sessionkeys)
@@ -126,9 +133,10 @@ sHelpNames helpnames()
     for (int i = 0; i < wordlistessentialcount; ++i)
         names.musttexts["Import.htm"].push_back(wordlistessentials[i]);
     // What a learner has to find to use a session and an export without guessing: the run over
-    // every due database, how the countdown is switched on and given its length, what each choice
-    // of a database export keeps and the ending each format gives, how comments cut a line and
-    // what a file in another encoding gets.
+    // every due database, how the countdown is switched on and given its length (with the mouse
+    // only), how the help window closes, what each choice of a database export keeps and the
+    // ending each format gives, how comments cut a line, what a file in another encoding gets and
+    // that a line of one field refuses the whole file.
     static const struct {
         const char *page, *text;
     } musttell[] = {
@@ -137,6 +145,8 @@ sHelpNames helpnames()
         {"Session View.htm", "press the number"},
         {"Session View.htm", "drag sideways"},
         {"Session View.htm", "from 2 to 120 seconds"},
+        {"Session View.htm", "set only with the mouse"},
+        {"Introduction.htm", "To close the help window"},
         {"Export.htm", "keep statistics information"},
         {"Export.htm", "keep item statistics"},
         {"Export.htm", "compression"},
@@ -146,6 +156,7 @@ sHelpNames helpnames()
         {"Export.htm", "the file itself stays behind"},
         {"Import.htm", "cuts every line at the first place where the mark"},
         {"Import.htm", "UTF-16"},
+        {"Import.htm", "holds only one field refuses the whole file"},
     };
     for (const auto &m : musttell)
         names.musttexts[m.page].push_back(m.text);

@@ -2,6 +2,7 @@
 // global Escape key (swallowed in the main window); the format keys are tried with the card editors.
 #include <gtest/gtest.h>
 
+#include "HelpLinks.h"
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
@@ -10,10 +11,12 @@
 #include "testsupport/MediaBytes.h"
 #include "testsupport/SpecialNodes.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/WindowManager.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
 #include "ui/tests/Shot.h"
+#include "widgets/Fl_Button_Theme.h"
 #include "widgets/VistaTheme.h"
 #include "widgets/menu/MenuWindow.h"
 
@@ -26,9 +29,12 @@
 #include <FL/Fl_Input.H>
 #include <FL/filename.H>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <typeinfo>
 
@@ -315,26 +321,10 @@ std::string shownheading()
     return a == std::string::npos || b == std::string::npos ? "" : text.substr(a + 4, b - a - 4);
 }
 
-// A click on the first link of the page shown (blue text in its first lines), as the server sends it.
+// A click on the first link of the page shown.
 void clickfirstlink()
 {
-    Fl_Window *win = helpwindow();
-    ASSERT_NE(win, nullptr);
-    Fl_Help_View *view = viewin(win);
-    synth::settle();
-    int linkx = -1, linky = -1;
-    synth::Snapshot shown = synth::snapshot(win);
-    for (int y = view->y(); y < view->y() + 60 && linky < 0; ++y)
-        for (int x = view->x(); x < view->x() + 300 && linky < 0; ++x) {
-            const unsigned char *p = shown.at(x, y);
-            if (p[0] < 100 && p[1] < 100 && p[2] > 180) linkx = x, linky = y;
-        }
-    ASSERT_GE(linky, 0) << "no link on " << shownheading();
-    synth::send(win, FL_PUSH, linkx, linky);
-    synth::setmouse(win, FL_RELEASE, linkx, linky);
-    Fl::e_is_click = 1;
-    Fl::handle(FL_RELEASE, win);
-    synth::settle();
+    ASSERT_TRUE(clickfirsthelplink()) << "no link on " << shownheading();
 }
 
 void clickbutton(const char *label)
@@ -603,6 +593,83 @@ TEST(ContextHelp, BackAndForwardWalkThePagesOpened)
     hideall();
 }
 
+// Walks of links, F1, Back and Forward: each lands on the page and the place it names, with the
+// buttons following. A link taken after Back drops the steps ahead; F1 on the page shown is no new
+// step; a page whose picture is refused, at its top or at a place of it, is shown where it was left.
+TEST(ContextHelp, WalksOfLinksF1BackAndForward)
+{
+    CMainUI *u = ui();
+    hideall();
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 80; ++i)
+        lines += "<p>line " + std::to_string(i) + "</p>";
+    put(dir / "Introduction.htm", helppagetext("Intro", "A.htm"));
+    put(dir / "A.htm", helppagetext("Page A", "B.htm#far"));
+    put(dir / "B.htm",
+        helppagetext("Page B", "C.htm",
+                     "<p><img src=\"pic.svg\"></p>" + lines +
+                         "<a name=\"far\"></a><p><a href=\"C.htm\">FAR FAR FAR FAR FAR</a></p>" + lines));
+    put(dir / "C.htm", helppagetext("Page C", "A.htm"));
+    put(dir / "pic.svg", "<svg></svg>\n");
+    sethelpfolder(dir.path());
+    enum Where { top, place };
+    struct Step {
+        const char *action;
+        const char *heading;
+        Where where;
+        bool back, forward;
+    };
+    const Step walk[] = {
+        {"F1", "Intro", top, false, false},   {"F1", "Intro", top, false, false},
+        {"link", "Page A", top, true, false}, {"link", "Page B", place, true, false},
+        {"link", "Page C", top, true, false}, {"@<-", "Page B", place, true, true},
+        {"@<-", "Page A", top, true, true},   {"@->", "Page B", place, true, true},
+        {"@<-", "Page A", top, true, true},   {"@<-", "Intro", top, false, true},
+        {"link", "Page A", top, true, false}, {"@<-", "Intro", top, false, true},
+        {"@->", "Page A", top, true, false},  {"F1", "Intro", top, true, false},
+        {"F1", "Intro", top, true, false},    {"@<-", "Page A", top, true, true},
+        {"@->", "Intro", top, true, false},
+    };
+    bool earlier = false; // Back from the first page leads to pages shown before this test, if any
+    int placeline = -1;   // the line B's place is shown at
+    for (size_t i = 0; i < sizeof walk / sizeof walk[0]; ++i) {
+        const Step &step = walk[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.action + " to " + step.heading);
+        const std::string action = step.action;
+        if (action == "F1") {
+            EXPECT_EQ(shortcut(u->winMain, FL_F + 1, "", 0), 1);
+            synth::settle();
+        } else if (action == "link") {
+            clickfirstlink();
+        } else {
+            clickbutton(step.action);
+        }
+        Fl_Window *win = helpwindow();
+        ASSERT_NE(win, nullptr);
+        Fl_Help_View *view = viewin(win);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(shownheading(), step.heading);
+        if (std::string(step.heading) == "Page B")
+            EXPECT_NE(shownvalue().find("<b>Not shown:</b>"), std::string::npos);
+        if (step.where == top) {
+            EXPECT_EQ(view->topline(), 0);
+        } else {
+            EXPECT_GT(view->topline(), 0);
+            if (placeline < 0) placeline = view->topline();
+            EXPECT_EQ(view->topline(), placeline);
+        }
+        if (i == 5) shot(win, "help-back-to-a-place");
+        if (i == 0) earlier = buttonlabelled(win, "@<-")->active() != 0;
+        const bool first = std::string(step.heading) == "Intro" && !step.back;
+        EXPECT_EQ(buttonlabelled(win, "@<-")->active() != 0, first ? earlier : step.back);
+        EXPECT_EQ(buttonlabelled(win, "@->")->active() != 0, step.forward);
+    }
+    sethelpfolder("");
+    helpviewer()->hide();
+    hideall();
+}
+
 // A link to a place further down the page shown is a step of its own: Back returns to the top.
 TEST(ContextHelp, BackReturnsFromAPlaceInThePage)
 {
@@ -649,4 +716,146 @@ TEST(GlobalKeys, EscapeIsSwallowed)
     EXPECT_TRUE(u->winMain->visible());
     u->onclose = nullptr;
     hideall();
+}
+
+namespace
+{
+int quitasks = 0;
+
+// The keys held by the server as a user holds them (the window manager takes Alt+F4 as the close of
+// the window in front); released again when the object goes.
+struct HeldKeys {
+    std::string keys;
+    explicit HeldKeys(const std::string &k) : keys(k)
+    {
+        EXPECT_EQ(std::system(("xdotool keydown " + keys).c_str()), 0);
+    }
+    ~HeldKeys() { release(); }
+    void release()
+    {
+        if (!keys.empty()) EXPECT_EQ(std::system(("xdotool keyup " + keys).c_str()), 0);
+        keys.clear();
+    }
+};
+
+// The event loop run for a while with the keys still held: whatever the program does on a key
+// held down (it looks every 50 ms) has happened by then.
+void runwhileheld()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < until)
+        Fl::wait(0.05);
+}
+
+// The quit question, once up: the keys held a while, then released, and the question cancelled.
+HeldKeys *heldforquestion = nullptr;
+void answerquestion(void *)
+{
+    if (!mainui->winExit->shown()) {
+        Fl::repeat_timeout(0.05, answerquestion);
+        return;
+    }
+    runwhileheld();
+    if (heldforquestion) heldforquestion->release();
+    synth::click(mainui->winExit, mainui->btnExitCancel->x() + mainui->btnExitCancel->w() / 2,
+                 mainui->btnExitCancel->y() + mainui->btnExitCancel->h() / 2);
+}
+} // namespace
+
+// Alt+F4 closes the window it is pressed in, whether a window manager takes the keys or they
+// reach the program: a dialog or the help window goes and no quit question comes; in the main
+// window it is Exit, asked once.
+TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
+{
+    CMainUI *u = ui();
+    hideall();
+    ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0) << "xdotool missing (scripts/setup.sh)";
+    // A key held repeats, and the window manager closes the next window in front at each repeat:
+    // the keys are held as one press each.
+    struct NoRepeat {
+        NoRepeat() { XAutoRepeatOff(fl_display), XFlush(fl_display); }
+        ~NoRepeat() { XAutoRepeatOn(fl_display), XFlush(fl_display); }
+    } norepeat;
+    quitasks = 0;
+    u->onclose = [] {
+        ++quitasks;
+        mainui->asksaveonexit();
+    };
+    struct Row {
+        const char *name;
+        std::function<Fl_Window *()> open;
+        int asks;
+    };
+    const Row rows[] = {
+        {"help",
+         [] {
+             showhelp(-1);
+             return helpwindow();
+         },
+         0},
+        {"About", [] { return static_cast<Fl_Window *>(appdialogs().winAbout); }, 0},
+        {"Import", [] { return static_cast<Fl_Window *>(importdialog().window); }, 0},
+        {"Settings", [] { return static_cast<Fl_Window *>(settingsdialog().win); }, 0},
+        {"main", [u] { return static_cast<Fl_Window *>(u->winMain); }, 1},
+    };
+    std::unique_ptr<WindowManager> wm;
+    for (bool managed : {false, true})
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (managed ? " under a window manager" : " without one"));
+            if (managed && !wm) {
+                wm = std::make_unique<WindowManager>();
+                ASSERT_TRUE(wm->up());
+            }
+            quitasks = 0;
+            u->winMain->show();
+            Fl_Window *w = row.open();
+            ASSERT_NE(w, nullptr);
+            w->show();
+            if (managed) {
+                ASSERT_TRUE(WindowManager::until(
+                    [w] { return w->shown() && WindowManager::property(fl_xid(w), "WM_STATE"); }));
+                WindowManager::activate(w);
+                ASSERT_TRUE(WindowManager::until([w] { return WindowManager::active() == fl_xid(w); }));
+            } else {
+                // No window manager gives the focus: the keys go where the server's focus is.
+                ASSERT_TRUE(WindowManager::until([w] {
+                    XWindowAttributes a{};
+                    return w->shown() && XGetWindowAttributes(fl_display, fl_xid(w), &a) &&
+                           a.map_state == IsViewable;
+                }));
+                XSetInputFocus(fl_display, fl_xid(w), RevertToPointerRoot, CurrentTime);
+                ASSERT_TRUE(WindowManager::until([w] {
+                    Window focus;
+                    int revert;
+                    XGetInputFocus(fl_display, &focus, &revert);
+                    return focus == fl_xid(w);
+                }));
+            }
+            {
+                HeldKeys alt("alt");
+                ASSERT_TRUE(WindowManager::until([] { return Fl::event_key(FL_Alt_L) != 0; }));
+                HeldKeys f4("F4");
+                // A quit question, should one come, is answered Cancel once the keys were held a while.
+                heldforquestion = &f4;
+                Fl::add_timeout(0.05, answerquestion);
+                if (w == u->winMain) {
+                    EXPECT_TRUE(
+                        WindowManager::until([] { return quitasks > 0 && !mainui->winExit->shown(); }));
+                    EXPECT_TRUE(w->shown());
+                } else {
+                    EXPECT_TRUE(WindowManager::until([w] { return !w->shown(); })) << "the window stayed";
+                    runwhileheld();
+                    EXPECT_TRUE(WindowManager::until([] { return !mainui->winExit->shown(); }));
+                }
+                Fl::remove_timeout(answerquestion);
+                heldforquestion = nullptr;
+            }
+            runwhileheld();
+            EXPECT_EQ(quitasks, row.asks);
+            EXPECT_FALSE(u->winExit->shown());
+            if (w != u->winMain) EXPECT_FALSE(w->shown());
+            helpviewer()->hide();
+            hideall();
+        }
+    u->onclose = nullptr;
 }

@@ -1,6 +1,7 @@
 // F1 in the running program, on the roads a user takes to it: the page the help viewer shows after
 // a real F1 key, with the card tooltip up, after a file chooser was cancelled, with the statistics
 // shown, in the learning dialog and during a session.
+#include "HelpLinks.h"
 #include "StartProgram.h"
 #include "qzhelp.h"
 #include "qzlisttree.h"
@@ -13,6 +14,7 @@
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/Tree.h"
+#include "ui/tests/Shot.h"
 #include "widgets/Fl_Button_Theme.h"
 
 #include "MenuDriver.h"
@@ -21,8 +23,10 @@
 #include "widgets/Fl_Tool_Button.h"
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Help_View.H>
 #include <FL/fl_ask.H>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -299,4 +303,50 @@ TEST_F(HelpRoads, F1ShowsAPageHoldingAPictureTheViewerCannotShow)
     EXPECT_NE(shown.find("pic.xpm&quot;"), std::string::npos) << shown;
     helpviewer()->hide();
     sethelpfolder("");
+}
+
+// The program's folder anywhere: a '#', a '%', blanks or letters beyond ASCII in the name of a
+// folder above the help. F1 in the main window shows its page, and a link of it leads to its page,
+// at the place it names if it names one.
+TEST_F(HelpRoads, F1AndLinksOpenThePagesFromAnyFolder)
+{
+    std::string far = "<html><head><title>Far</title></head><body><h2>Far</h2>";
+    for (int i = 0; i < 80; ++i)
+        far += "<p>line " + std::to_string(i) + "</p>";
+    far += "<a name=\"far\"></a><p>far</p></body></html>";
+    const char *folders[] = {"tools#2", "50% off#top", "my tools", "Übung 練習#", "%23"};
+    const char *links[] = {"Far.htm", "Far.htm#far"};
+    synth::show(mainui->winMain);
+    for (const char *name : folders)
+        for (const char *link : links) {
+            SCOPED_TRACE(std::string(name) + " with a link to " + link);
+            TempDir top;
+            const std::string help = top / (std::string(name) + "/help/");
+            fs::create_directories(help);
+            for (const auto &page : fs::directory_iterator(helpfolder()))
+                fs::copy_file(page.path(), help + page.path().filename().string());
+            std::string text;
+            ASSERT_EQ(readtextfile(help + "Main View.htm", text), 1);
+            const size_t body = text.find("<body>");
+            ASSERT_NE(body, std::string::npos);
+            text.insert(body + 6, "<p><a href=\"" + std::string(link) + "\">FAR FAR FAR FAR FAR FAR</a></p>");
+            put(help + "Main View.htm", text);
+            put(help + "Far.htm", far);
+            sethelpfolder(help);
+            helpviewer()->hide();
+            synth::settle();
+            EXPECT_EQ(f1page(mainui->winMain), pageheading("Main View.htm"));
+            ASSERT_TRUE(clickfirsthelplink()) << "no link shown";
+            Fl_Help_View *view = helpviewin(helpwindow());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(heading(view->value() ? view->value() : ""), "Far");
+            if (std::string(name) == "tools#2" && std::strchr(link, '#'))
+                shot(helpwindow(), "help-folder-with-hash");
+            if (std::strchr(link, '#'))
+                EXPECT_GT(view->topline(), 0);
+            else
+                EXPECT_EQ(view->topline(), 0);
+            sethelpfolder("");
+        }
+    helpviewer()->hide();
 }
