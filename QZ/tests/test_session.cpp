@@ -263,6 +263,16 @@ class Sessions : public ::testing::Test
     }
     static Fl_Widget *button(Fl_Group *g, int i) { return g->child(i); }
     static void showanswer() { press(button(sessiongroup()->answergroup, 0)); }
+    // Learns the first `items` new cards of the database, each by one right answer.
+    void learn(const std::string &name, const char *items)
+    {
+        select(name);
+        press(tbLearn);
+        mainui->radLearnItems->setonly();
+        mainui->inLearnItems->value(items);
+        mainui->sldLearnNewReps->value(1);
+        ok(mainui->winLearning);
+    }
     static void rate(int grade) { press(button(sessiongroup()->ratinggroup, grade - 1)); }
     static void tick(int seconds) { fakenow += seconds; }
     // A status message on show with that text.
@@ -484,12 +494,7 @@ TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
     EXPECT_TRUE(mainui->grpEditor->visible());
 
     // Two new cards at one level: each is learned by one right answer.
-    select("Words");
-    press(tbLearn);
-    mainui->radLearnItems->setonly();
-    mainui->inLearnItems->value("2");
-    mainui->sldLearnNewReps->value(1);
-    ok(mainui->winLearning);
+    learn("Words", "2");
     ASSERT_EQ(sessionkind, SESSION_LEARN);
     EXPECT_EQ(getsetint(SET_LEARNNEWITEMS), 2);
     for (int i = 0; i < 2; i++) {
@@ -1380,12 +1385,7 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
     ok(mainui->winSessionInfo);
 
     // A learn session of each card once, its countdown on from before.
-    select("Neu");
-    press(tbLearn);
-    mainui->radLearnItems->setonly();
-    mainui->inLearnItems->value("9");
-    mainui->sldLearnNewReps->value(1);
-    ok(mainui->winLearning);
+    learn("Neu", "9");
     ASSERT_EQ(sessionkind, SESSION_LEARN);
     ASSERT_FALSE(cardtimer->off());
     CDbTree *n = db("Neu");
