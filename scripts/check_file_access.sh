@@ -19,13 +19,15 @@ calls='^(open|open64|__open_2|__open64_2|openat|openat64|__openat_2|__openat64_2
 calls+='|fopen|fopen64|freopen|freopen64|tmpfile|tmpfile64|mkstemp|mkstemp64|mkostemp|mkostemp64'
 calls+='|mkstemps|mkstemps64|mkostemps|mkostemps64|mkdtemp'
 calls+='|rename|renameat|renameat2|unlink|unlinkat|remove|rmdir|truncate|truncate64'
-calls+='|link|linkat|symlink|symlinkat|mkfifo|mkfifoat|mknod|mknodat'
+calls+='|link|linkat|symlink|symlinkat|mkfifo|mkfifoat|mknod|mknodat|mkdir|mkdirat'
 calls+='|fl_fopen|fl_open|fl_unlink|fl_rename|fl_rmdir|gzopen|gzopen64|SDL_RWFromFile|Mix_LoadMUS|Mix_LoadWAV'
 # ... that read a folder by its name, or run a program file or a shell by name.
 calls+='|opendir|scandir|scandir64|popen|system|execv|execve|execvp|execvpe|execl|execle|execlp'
 calls+='|posix_spawn|posix_spawnp|fl_filename_list|fl_file_chooser|fl_dir_chooser'
 # ... that load a library, play a sound file or hand a name to the desktop to open.
-calls+='|dlopen|dlmopen|mpg123_open|mpg123_open_fixed|mpg123_topen|fl_open_uri)(\(.*\))?$'
+calls+='|dlopen|dlmopen|mpg123_open|mpg123_open_fixed|mpg123_topen|fl_open_uri'
+# ... and that send a file given by its name in a form.
+calls+='|curl_mime_filedata)(\(.*\))?$'
 # The same in the C++ library and the toolkit: file streams, the file-system library, and the
 # picture readers that take a file name.
 calls+='|^std::basic_(i|o)?fstream<|^std::basic_filebuf<.*>::open\('
@@ -40,13 +42,14 @@ calls+='|^Fl_Preferences::Fl_Preferences\((char const\*|Fl_Preferences::Root), c
 calls+='|^Fl_Help_(View|Dialog)::load\(char const\*\)$|^Fl_File_Chooser::Fl_File_Chooser\('
 calls+='|^Fl_Native_File_Chooser::show\(\)$|^Fl_File_Browser::load\('
 calls+='|^Fl_Text_Buffer::(loadfile|appendfile|insertfile|savefile|outputfile)\('
-calls+='|^curl_easy_setopt$'
-# The options of libcurl that make it read or write a file by name: a call of curl_easy_setopt
-# counts when its source names one of them.
+calls+='|^curl_easy_setopt$|^curl_formadd$'
+# The options of libcurl that make it read or write a file by name: a call of curl_easy_setopt or
+# curl_formadd counts when its source names one of them.
 curlpathoptions='CURLOPT_(COOKIEFILE|COOKIEJAR|CAINFO|CAPATH|CRLFILE|ISSUERCERT|SSLCERT|SSLKEY|NETRC_FILE'
 curlpathoptions+='|RANDOM_FILE|EGDSOCKET|ALTSVC|HSTS|SSH_PUBLIC_KEYFILE|SSH_PRIVATE_KEYFILE|SSH_KNOWNHOSTS'
 curlpathoptions+='|PROXY_CAINFO|PROXY_CAPATH|PROXY_CRLFILE|PROXY_ISSUERCERT|PROXY_SSLCERT|PROXY_SSLKEY'
 curlpathoptions+='|UNIX_SOCKET_PATH|ABSTRACT_UNIX_SOCKET|SSL_EC_CURVES_FILE|DOH_CAINFO)\b'
+curlpathoptions+='|CURLFORM_(FILE|FILECONTENT)\b'
 
 # Folders whose code may use those calls, and why.
 allowedfolders=(
@@ -63,14 +66,17 @@ allowedfolders=(
 shipped=(
     'tools/restarthelper.cxx' 'the restart helper ships beside the program and runs at every restart after a crash'
 )
-# Places in the program that may make one of those calls: the source, the calls, how many calls of
-# each its text holds (see callsin: a further call of the same function, wherever in the
-# source, is refused), and why.
+# Places in the program that may make one of those calls: the source, the calls, how many of each
+# it may make, and why. A place makes as many as its code names the function (comments and strings
+# aside) or as its object refers to it (see referencesin), whichever is more: a further call of the
+# same function, wherever in the source and however made, is refused.
 allowed=(
     'files/Archive.cxx' '^openat$' 5
     'a restore makes each media file new (O_CREAT | O_EXCL | O_NOFOLLOW) inside folders it opened itself, opens nothing else without O_NONBLOCK, and takes back only what it made'
     'files/Archive.cxx' '^unlinkat$' 3
     'a restore makes each media file new (O_CREAT | O_EXCL | O_NOFOLLOW) inside folders it opened itself, opens nothing else without O_NONBLOCK, and takes back only what it made'
+    'files/Archive.cxx' '^mkdirat$' 1
+    'a restore makes each folder inside the folder it opened itself, then opens it with O_DIRECTORY | O_NOFOLLOW, and takes back only the folders it made'
     'richtext/PictureFile.cxx' '^Fl_(PNG|BMP|GIF)_Image::' 1
     'the picture readers get the name of a regular file the door has opened (/proc/self/fd/N), never the path itself'
     'QZ/qzhelp.cxx' '^Fl_Help_View::load\(char const\*\)$' 1
@@ -85,12 +91,42 @@ allowed=(
     'the restart helper starts the program again by the path the program gave it; exec runs a regular file only and never waits on another kind'
 )
 
-# The calls of symbol that the text of source holds: its function's name followed by "(", or for
-# a constructor by the name of the object made and "(" or "{".
+# The calls of symbol that the code of source spells, its comments and strings aside: each time it
+# names the function (a call, or its address taken for a call through a pointer), or for a
+# constructor the name of the object made followed by "(" or "{".
 callsin() {
-    local name=${2%%(*}
+    local name=${2%%(*} class
+    class=${name%::*}
     name=${name##*::}
-    grep -oE "(^|[^[:alnum:]_])$name([[:space:]]+[[:alnum:]_]+)?[[:space:]]*[({]" "$root/$1" | wc -l
+    local pattern="(^|[^[:alnum:]_])$name([^[:alnum:]_]|\$)"
+    [ "${class##*::}" = "$name" ] && pattern="(^|[^[:alnum:]_])$name([[:space:]]+[[:alnum:]_]+)?[[:space:]]*[({]"
+    perl -0777 -pe 's{//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|'"'"'(?:\\.|[^'"'"'\\\n])*'"'"'}{ }gs' "$root/$1" |
+        grep -oE "$pattern" | wc -l
+}
+
+# The places in object that refer to symbol: each source line whose code calls it or takes its
+# address (the compiler may copy a call, which is still one place; an object without line tables
+# counts each reference), and each reference from its data.
+referencesin() {
+    {
+        objdump -d -l -r -C "$1" | awk -v symbol="$2" '
+            /^Disassembly of section / || /^[0-9a-f]+ <.*>:$/ { where = ""; next }
+            /^[^ \t].*:[0-9]+( \(discriminator [0-9]+\))?$/ { where = $1; next }
+            /^[ \t]+[0-9a-f]+: R_/ {
+                v = $0
+                sub(/^[ \t]+[0-9a-f]+: R_[A-Z0-9_]+[ \t]+/, "", v)
+                sub(/[-+]0x[0-9a-f]+$/, "", v)
+                if (v == symbol) print (where != "" ? "line " where : "code " NR)
+            }'
+        objdump -r -C "$1" | awk -v symbol="$2" '
+            /^RELOCATION RECORDS FOR \[/ { data = $0 !~ /\[\.(text|debug|rela\.debug|eh_frame|note)/; next }
+            data && $1 ~ /^[0-9a-f]+$/ && NF >= 3 {
+                v = $0
+                sub(/^[^ ]+ +[^ ]+ +/, "", v)
+                sub(/[-+]0x[0-9a-f]+$/, "", v)
+                if (v == symbol) print "data " NR
+            }'
+    } | sort -u | wc -l
 }
 
 # Whether code of source may make any of the calls.
@@ -106,17 +142,19 @@ infreefolder() {
     return 1
 }
 
-# Whether source may call symbol; a place allowed fewer calls than its text holds is told.
+# Whether the code of source, compiled into object, may call symbol; a place allowed fewer calls
+# than it makes is told.
 toomany=''
 isallowed() {
-    local source=$1 symbol=$2 i n
+    local source=$1 symbol=$2 object=$3 i spelled compiled
     toomany=''
     infreefolder "$source" && return 0
     for ((i = 0; i < ${#allowed[@]}; i += 4)); do
         [[ $source == "${allowed[i]}" && $symbol =~ ${allowed[i + 1]} ]] || continue
-        n=$(callsin "$source" "$symbol")
-        [ "$n" -le "${allowed[i + 2]}" ] && return 0
-        toomany=" $n times where ${allowed[i + 2]} are allowed"
+        spelled=$(callsin "$source" "$symbol")
+        compiled=$(referencesin "$object" "$symbol")
+        [ "$spelled" -le "${allowed[i + 2]}" ] && [ "$compiled" -le "${allowed[i + 2]}" ] && return 0
+        toomany=" $spelled times in its code and $compiled in its object where ${allowed[i + 2]} are allowed"
         return 1
     done
     return 1
@@ -180,12 +218,12 @@ declare -A told=()
 while IFS=$'\t' read -r object symbol; do
     source=${sourceof[$object]:-}
     [ -n "$source" ] || continue
-    isallowed "$source" "$symbol" && continue
-    if [ "$symbol" = curl_easy_setopt ]; then
+    isallowed "$source" "$symbol" "$object" && continue
+    if [ "$symbol" = curl_easy_setopt ] || [ "$symbol" = curl_formadd ]; then
         # The option may be given in the source or in a header of the tree it includes.
         option=$(ownfiles "$object" | tr '\n' '\0' | xargs -0 -r grep -ohE "$curlpathoptions" | head -n 1) || true
         [ -n "$option" ] || continue
-        symbol="curl_easy_setopt with $option"
+        symbol+=" with $option"
     fi
     symbol+=$toomany
     key="$source $symbol"
@@ -200,7 +238,9 @@ if [ "$bad" -ne 0 ]; then
     echo
     echo "Files are opened, renamed and removed by name only through platform/FileAccess.h and"
     echo "platform/AtomicFile.h; a place that must do otherwise goes into the list in $0 with the"
-    echo "number of its calls and its reason."
+    echo "number of its calls and its reason. An allowance counts the places its code names the function"
+    echo "(comments and strings aside) and the places its object refers to it (each source line calling"
+    echo "it or taking its address for a call through a pointer); the greater must not pass it."
     exit 1
 fi
 echo "no file is opened, renamed or removed by name outside platform/ (${#objects[@]} objects of the program checked)"

@@ -263,6 +263,16 @@ class Sessions : public ::testing::Test
     }
     static Fl_Widget *button(Fl_Group *g, int i) { return g->child(i); }
     static void showanswer() { press(button(sessiongroup()->answergroup, 0)); }
+    // Learns the first `items` new cards of the database, each by one right answer.
+    void learn(const std::string &name, const char *items)
+    {
+        select(name);
+        press(tbLearn);
+        mainui->radLearnItems->setonly();
+        mainui->inLearnItems->value(items);
+        mainui->sldLearnNewReps->value(1);
+        ok(mainui->winLearning);
+    }
     static void rate(int grade) { press(button(sessiongroup()->ratinggroup, grade - 1)); }
     static void tick(int seconds) { fakenow += seconds; }
     // A status message on show with that text.
@@ -484,12 +494,7 @@ TEST_F(Sessions, LearnTakesTheFirstNewCardsAndAnEmptyQueueStartsNothing)
     EXPECT_TRUE(mainui->grpEditor->visible());
 
     // Two new cards at one level: each is learned by one right answer.
-    select("Words");
-    press(tbLearn);
-    mainui->radLearnItems->setonly();
-    mainui->inLearnItems->value("2");
-    mainui->sldLearnNewReps->value(1);
-    ok(mainui->winLearning);
+    learn("Words", "2");
     ASSERT_EQ(sessionkind, SESSION_LEARN);
     EXPECT_EQ(getsetint(SET_LEARNNEWITEMS), 2);
     for (int i = 0; i < 2; i++) {
@@ -1240,18 +1245,38 @@ void lookoverwindow(void *)
     l.row->close();
 }
 
-// The countdown on at its longest; a question showing. Each window opened over it holds the
-// countdown and the repetition watch while it is up: the countdown's steps of more than its length
-// pass behind it and the card is still a question when it closes, and the record's repetition time
-// holds only the time outside the window.
+// Runs the event loop until three tenths of a second have passed one after another: the session,
+// which looks at the windows in front of it every tenth, has looked again meanwhile, however late
+// the timers fire on a busy machine.
+int lookslater = 0;
+void looklater(void *)
+{
+    if (++lookslater < 3) Fl::add_timeout(0.1, looklater);
+}
+void waitforlooks()
+{
+    lookslater = 0;
+    Fl::add_timeout(0.1, looklater);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lookslater < 3 && std::chrono::steady_clock::now() < until)
+        Fl::wait(0.02);
+    Fl::remove_timeout(looklater);
+    ASSERT_EQ(lookslater, 3);
+}
+
+// The countdown on at its longest; a question showing, in a repetition and in a learn session. Each
+// window opened over it holds the countdown and the session's watch while it is up: the countdown's
+// steps of more than its length pass behind it and the card is still a question when it closes, and
+// the watch holds only the time outside the window. With Pause down before the window opens, both
+// stay held after it closes until the learner releases Pause.
 TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
 {
-    start({{"Fenster",
-            {{"eins", -1, 2.5f, 4, 10, 4, 0},
-             {"zwei", -1, 2.5f, 4, 10, 4, 0},
-             {"drei", -1, 2.5f, 4, 10, 4, 0},
-             {"vier", -1, 2.5f, 4, 10, 4, 0},
-             {"fuenf", -1, 2.5f, 4, 10, 4, 0}}}});
+    std::vector<sCardSpec> scheduled, fresh;
+    for (const char *word : {"eins", "zwei", "drei", "vier", "fuenf", "sechs", "sieben", "acht", "neun"}) {
+        scheduled.push_back({word, -1, 2.5f, 4, 10, 4, 0});
+        fresh.push_back({word, NEW, 2.5f, 0, 0, 0, 0});
+    }
+    start({{"Fenster", scheduled}, {"Neu", fresh}});
     putsetint(SET_TIMER, 120);
     select("Fenster");
     press(tbRepeat);
@@ -1300,14 +1325,16 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
          },
          [] { return Fl::grab() != nullptr; }, [] { MenuDriver::key(FL_Escape); }},
     };
-    CDbTree *d = db("Fenster");
-    for (const sOverWindow &row : rows) {
-        SCOPED_TRACE(row.name);
+    // The window of the row opened over the question shown, with Pause down before or not: the
+    // watch counts the 3 seconds before the window and the 4 after it (and after Pause released).
+    auto over = [&](const sOverWindow &row, bool pausedbefore, const CSessionTimer &watch) {
         MenuDriver rowdriver;
         driver = &rowdriver;
         ASSERT_EQ(sessiongroup()->mode(), Fl_Group_Session::QUESTION);
-        const int before = d->stats.reptimer.total();
+        const int before = watch.total();
         fakenow += 3;
+        if (pausedbefore) press(tbPause);
+        ASSERT_EQ(tbPause->value() != 0, pausedbefore);
         lookover = sLookOver();
         lookover.row = &row;
         lookover.since = std::chrono::steady_clock::now();
@@ -1315,28 +1342,66 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
         row.open();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < until &&
-               (!lookover.done || row.up() || cardtimer->paused()))
+               (!lookover.done || row.up() || (!pausedbefore && cardtimer->paused())))
             Fl::wait(0.02);
         Fl::remove_timeout(lookoverwindow);
         ASSERT_TRUE(lookover.done) << "the window never came up";
         EXPECT_TRUE(lookover.heldthen) << "the countdown ran behind the window";
         EXPECT_FALSE(row.up());
+        if (pausedbefore) {
+            waitforlooks();
+            EXPECT_TRUE(tbPause->value());
+            EXPECT_TRUE(cardtimer->paused()) << "the countdown runs again while Pause is down";
+            for (int i = 0; i < 10 * (cardtimer->seconds() + 10); i++)
+                cardtimer->tick();
+            fakenow += 5; // Pause is still down
+            press(tbPause);
+        }
         EXPECT_FALSE(cardtimer->paused()) << "still held after the window closed";
         EXPECT_EQ(sessiongroup()->mode(), Fl_Group_Session::QUESTION) << "the card ran out behind the window";
         EXPECT_GT(cardtimer->value(), 0.0f);
         fakenow += 4;
-        EXPECT_EQ(d->stats.reptimer.total() - before, 7);
-        showanswer();
-        rate(4);
-    }
+        EXPECT_EQ(watch.total() - before, 7);
+    };
+    CDbTree *d = db("Fenster");
+    // With Pause down the help is left out: F1 sent by the test right after Pause opens no help
+    // window (a key of its own, not a hold, and looked into apart).
+    auto skipped = [&](const sOverWindow &row, bool pausedbefore) {
+        return pausedbefore && &row == &rows[0];
+    };
+    for (bool pausedbefore : {false, true})
+        for (const sOverWindow &row : rows) {
+            if (skipped(row, pausedbefore)) continue;
+            SCOPED_TRACE(std::string("repetition, ") + row.name + (pausedbefore ? ", paused before" : ""));
+            over(row, pausedbefore, d->stats.reptimer);
+            showanswer();
+            rate(4);
+        }
     forgetwindowfocus();
     {
         Answerer a({1});
         press(tbStopSession);
     }
     ASSERT_TRUE(mainui->winSessionInfo->shown());
-    EXPECT_EQ(d->stats.last().time_rep, 4 * 7);
+    EXPECT_EQ(d->stats.last().time_rep, 7 * 7);
     ok(mainui->winSessionInfo);
+
+    // A learn session of each card once, its countdown on from before.
+    learn("Neu", "9");
+    ASSERT_EQ(sessionkind, SESSION_LEARN);
+    ASSERT_FALSE(cardtimer->off());
+    CDbTree *n = db("Neu");
+    const int learnt = n->stats.learntimer.total();
+    for (bool pausedbefore : {false, true})
+        for (const sOverWindow &row : rows) {
+            if (skipped(row, pausedbefore)) continue;
+            SCOPED_TRACE(std::string("learning, ") + row.name + (pausedbefore ? ", paused before" : ""));
+            over(row, pausedbefore, n->stats.learntimer);
+            showanswer();
+            press(button(sessiongroup()->learngroup, 1));
+        }
+    forgetwindowfocus();
+    EXPECT_EQ(n->stats.learntimer.total() - learnt, 7 * 7);
 }
 
 TEST_F(Sessions, CardControlsCountdownAndPause)

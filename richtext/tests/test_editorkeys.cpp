@@ -74,8 +74,9 @@ struct Keys : ::testing::Test {
     // lines from its change on, in a view `viewh` high, starting afresh past `most` bytes.
     void randomsession(int budget, size_t most = 400, int viewh = 200, int steps = 1500, bool walkall = true);
     // Undoes everything, then redoes everything: the texts `kept` (oldest first) are met on the way
-    // back in reverse and on the way forth in order, and the last redo gives back the text shown.
-    void undoredoall(const std::vector<std::string> &kept);
+    // back in reverse and on the way forth in order, the redos pass the text shown at the start and
+    // then give back `ahead`, the texts the steps undone before the walk left (the next one last).
+    void undoredoall(const std::vector<std::string> &kept, const std::vector<std::string> &ahead);
     // A character's format: size, colours, font and attribute bits.
     static std::string formatof(int size, int color, int bgcolor, int font, int bits)
     {
@@ -626,8 +627,9 @@ TEST_F(Wrapped, EditingKeysOverSelectedLines)
 // the next letter takes the format of the object before the caret; another program is handed the
 // text copied or cut (characters beyond U+FFFF too); a read-only editor takes no cut. At the end
 // everything is undone, passing back through every text the document had since its last undo step,
-// and then redone, forth through them to the last one. The seed and the number of steps can be
-// set for longer runs (TESSARIN_RANDOM_SEED, TESSARIN_RANDOM_STEPS).
+// and then redone, forth through them to the one shown and on through the steps undone before. The
+// seed and the number of steps can be set for longer runs (TESSARIN_RANDOM_SEED,
+// TESSARIN_RANDOM_STEPS).
 TEST_F(Keys, RandomSessionKeepsEveryLineAsAWholeLayoutGives)
 {
     randomsession(Fl_RT_Par::budget);
@@ -682,6 +684,9 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
     // redo step), in order: each was recorded before the edit that followed it, so undoing
     // everything passes through them backwards, and redoing everything through them forwards.
     std::vector<std::string> kept;
+    // The texts the redos the session could make give back, the next one last: an undo adds the text
+    // it leaves, a redo takes it again, and a recorded change drops them all.
+    std::vector<std::string> ahead;
     // Texts longer than the view start from one word said over and over, set as the editor's text
     // (which no undo goes back past), with the caret at their start: a change then moves the breaks
     // of every line after it.
@@ -695,6 +700,7 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
             words += word + ' ';
         ed().text(words.c_str());
         stood.clear();
+        ahead.clear();
         key(FL_Home, FL_CTRL);
         kept.assign(1, e().writertf());
     };
@@ -831,6 +837,8 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
                 }
                 const bool back = op < 81 ? pick(4) > 0 : pick(4) == 0;
                 const bool can = back ? e().history().canundo() : e().history().canredo();
+                if (can && back) ahead.push_back(e().writertf());
+                if (can && !back && !ahead.empty()) ahead.pop_back();
                 ctrl(back ? 'z' : 'y'), name += back ? "Ctrl+Z, " : "Ctrl+Y, ";
                 if (can) undone(back ? "undo" : "redo");
             }
@@ -896,6 +904,7 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
                 wrongstyle += "a cut in the read-only editor changed its text or selection";
         }
         const std::string now = e().writertf();
+        if (!turned && !unrecorded && now != kept.back()) ahead.clear();
         if (turned)
             kept.assign(1, now);
         else if (now != kept.back() && unrecorded)
@@ -906,7 +915,7 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
         if (doctext().size() > most) { // a fresh start now and then, by deleting everything
             key(FL_Home, FL_CTRL), key(FL_End, FL_CTRL | FL_SHIFT), key(FL_Delete);
             steps.push_back("all deleted");
-            if (e().writertf() != kept.back()) kept.push_back(e().writertf());
+            if (e().writertf() != kept.back()) kept.push_back(e().writertf()), ahead.clear();
             fill();
         }
         // The lines a key left pending are wrapped between events. Some steps run the event loop
@@ -931,10 +940,10 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
     }
     // Then everything undone, and everything redone (in a short text: it is quick there).
     probing = true;
-    if (walkall) undoredoall(kept);
+    if (walkall) undoredoall(kept, ahead);
 }
 
-void Keys::undoredoall(const std::vector<std::string> &kept)
+void Keys::undoredoall(const std::vector<std::string> &kept, const std::vector<std::string> &ahead)
 {
     const Fl_RT_Undo_History &h = e().history();
     auto walk = [&](char c, std::vector<std::string> &texts) {
@@ -968,9 +977,16 @@ void Keys::undoredoall(const std::vector<std::string> &kept)
     EXPECT_EQ(skipped, -1) << "redoing everything never gave back text " << skipped << " of " << kept.size()
                            << " kept since the last undo step:\n"
                            << (skipped < 0 ? "" : kept[size_t(skipped)]);
-    // Past the last undo step something was recorded: redoing everything ends on the text shown.
-    if (kept.size() > 1) EXPECT_EQ(forth.back(), back.front()) << "redoing everything ended elsewhere";
-    EXPECT_EQ(back.size(), forth.size()) << "as many redos as undos";
+    // Redoing everything gives back each undo of the walk, the last of them the text shown when
+    // the walk began, and then the steps that could be redone then, up to the end of the history.
+    const size_t undos = back.size() - 1;
+    EXPECT_EQ(forth.size() - 1, undos + ahead.size())
+        << "as many redos as undos, and the " << ahead.size() << " that could be redone before";
+    if (forth.size() > undos)
+        EXPECT_EQ(forth[undos], back.front()) << "the redo of the last undo did not give back the text shown";
+    for (size_t i = 0; i < ahead.size() && undos + 1 + i < forth.size(); i++)
+        EXPECT_EQ(forth[undos + 1 + i], ahead[ahead.size() - 1 - i])
+            << "redo " << i + 1 << " past the text shown did not give back the step that could be redone";
 }
 
 // Letters typed at the start of a long paragraph leave the lines far below the view to be wrapped
