@@ -4,12 +4,30 @@
 #       One static library from every *.cxx/*.cpp/*.c in the calling folder (not in tests/).
 #   tessarin_tests(<name> [DEPS <targets...>] [GUI] [HEADLESS <files...>])
 #       One GoogleTest program from tests/test_*.cpp of the calling folder, registered with CTest,
-#       linked with the shared test support (testsupport/). GUI tests need a display; the test
-#       command runs CTest under xvfb-run, and they take turns on it. The HEADLESS files of a GUI
-#       folder form a second program, <name>_headless, that runs without a display and beside the
-#       others; other sources of tests/ that are no test_ files go into both.
+#       linked with the shared test support (testsupport/). GUI tests need a display: each runs
+#       on one of its own (TESSARIN_GUI_TEST_PROPERTIES, tessarin_on_display), so they run side by
+#       side. The HEADLESS files of a GUI folder form a second program, <name>_headless, that runs
+#       without a display and beside the others; other sources of tests/ that are no test_ files go
+#       into both.
+#   tessarin_on_display(<target>)
+#       Runs the tests of the program <target> on a display of their own: for tests that
+#       add_test(... COMMAND <target> ...) registers, with TESSARIN_GUI_TEST_PROPERTIES set on them.
 
 include_guard(GLOBAL)
+
+# The properties of every test that needs an X display. A GUI test takes one display of the pool
+# that scripts/test.sh and scripts/sanitize.sh start, named in their resource spec file; no other
+# test uses it at the same time (windows of two tests on one display would overlap and spoil each
+# other's pixel probes, pointer events and focus). Without the pool (a plain ctest) each GUI test
+# starts an X server of its own. testsupport/ondisplay.sh, set on the program by
+# tessarin_on_display, points the test at its display.
+set(TESSARIN_GUI_TEST_PROPERTIES LABELS gui RESOURCE_GROUPS displays:1)
+
+function(tessarin_on_display target)
+  # The emulator prefixes the program in every test add_test and gtest_discover_tests register
+  # for it (and in the listing of its tests, which needs no display).
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/testsupport/ondisplay.sh)
+endfunction()
 
 function(tessarin_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -47,9 +65,8 @@ function(_tessarin_test_program name sources deps gui headless)
     list(APPEND _props ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   endif()
   if(gui)
-    # GUI tests share one X display: windows of two tests running at once would overlap and
-    # spoil each other's pixel probes and pointer events.
-    list(APPEND _props LABELS gui RESOURCE_LOCK xdisplay)
+    list(APPEND _props ${TESSARIN_GUI_TEST_PROPERTIES})
+    tessarin_on_display(${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()

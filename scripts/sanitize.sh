@@ -8,7 +8,8 @@
 #       position, pack and trace log from several threads, the library tree changed by the user while
 #       the autosave copies it, every test of the autosave and the edit lock, long sides typed while
 #       the autosave and the saves read them, the crash handler) with ThreadSanitizer (build-tsan/).
-# GUI tests run on a virtual display (xvfb-run). Exits non-zero when a test fails.
+# GUI tests run side by side on a pool of virtual displays (scripts/displays.sh). Exits non-zero
+# when a test fails.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -21,6 +22,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat|Autosave|EditLock|LongSide|CrashTest'
+
+. "$root/scripts/displays.sh"
+trap stopdisplays EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 linker=
 if command -v ld.lld >/dev/null 2>&1; then linker=-fuse-ld=lld; fi
@@ -37,8 +43,11 @@ run() { # name cmake-option ctest-args...
         -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" >/dev/null
     cmake --build "$dir" -j "$(nproc)" >/dev/null
     built=$(date +%s)
-    # -noreset: see scripts/test.sh.
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest -j "$(nproc)" --output-on-failure --timeout 300 "$@")
+    startdisplays "$root/$dir/displays" "$(displaycount)"
+    # The other tests and -noreset: see scripts/test.sh.
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+        ctest -j "$(nproc)" --output-on-failure --timeout 300 --resource-spec-file "$displayspec" "$@")
+    stopdisplays
     echo "$dir: build $((built - start)) s, tests $(($(date +%s) - built)) s"
 }
 

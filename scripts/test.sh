@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (GUI tests on a virtual X display).
+# Installs what is missing, builds, and runs every test (GUI tests on virtual X displays).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 # No test talks to a desktop's session bus: the sound library asks for one when its audio starts,
@@ -8,6 +8,14 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tessarin-tests-have-no-s
 build="${TESSARIN_BUILD_DIR:-$here/build}"
 "$here/scripts/setup.sh" "$build" "$@"
 cd "$build"
-# -noreset: an X server that resets when its last client leaves drops a client it is just letting
-# in, so a GUI test started as the one before it ends would fail with "Can't open display".
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest -j "$(nproc)" --output-on-failure --timeout 300
+# Each GUI test on a display of the pool (scripts/displays.sh), side by side.
+. "$here/scripts/displays.sh"
+trap stopdisplays EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+startdisplays "$build/displays" "$(displaycount)"
+# The other tests get the display of xvfb-run, which they only measure text on. -noreset: an X
+# server that resets when its last client leaves drops a client it is just letting in, so a test
+# started as the one before it ends would fail with "Can't open display".
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    ctest -j "$(nproc)" --output-on-failure --timeout 300 --resource-spec-file "$displayspec"

@@ -1,6 +1,8 @@
 // A window manager (openbox, installed by scripts/setup.sh) started on the test's display for the
-// life of the object, and what it says of the windows through their properties. GUI tests take
-// turns on the display, so it manages only the windows of the test that starts it.
+// life of the object, and what it says of the windows through their properties. Each GUI test has
+// a display of its own, so it manages only the windows of the test that starts it; it ends with
+// the test process even when that is killed, and never manages the windows of a test that gets
+// the display next.
 #pragma once
 
 #include <FL/Fl.H>
@@ -27,12 +29,12 @@ struct WindowManager {
     WindowManager()
     {
         fl_open_display();
-        const char *argv[] = {"openbox", nullptr};
+        const char *argv[] = {"setpriv", "--pdeathsig", "TERM", "openbox", nullptr};
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "openbox", &files, nullptr, const_cast<char **>(argv), environ) != 0) pid = -1;
+        if (posix_spawnp(&pid, "setpriv", &files, nullptr, const_cast<char **>(argv), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&files);
         // It is up once it manages a window: a probe mapped now gets its state from it.
         Window probe = XCreateSimpleWindow(fl_display, root(), 0, 0, 10, 10, 0, 0, 0);

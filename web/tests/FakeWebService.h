@@ -21,6 +21,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 class FakeWebService
@@ -67,8 +68,11 @@ class FakeWebService
         std::vector<unsigned char> pixels(size_t(w) * h * 3);
         for (size_t i = 0; i < pixels.size(); i += 3)
             pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b;
-        std::string path = std::string(TESSARIN_BINARY_DIR) + "/fake_web_" + std::to_string(r) + "_" +
-                           std::to_string(g) + "_" + std::to_string(b) + ".jpg";
+        // A name of this call's own: test programs run side by side, and a server answers
+        // several requests at once.
+        static std::atomic<unsigned> made{0};
+        std::string path = std::string(TESSARIN_BINARY_DIR) + "/fake_web_" + std::to_string(getpid()) + "_" +
+                           std::to_string(made++) + ".jpg";
         savejpegfile(path.c_str(), 90, w, h, pixels.data());
         char *data = nullptr;
         int64_t n = readbinfile(path, data);
