@@ -218,14 +218,12 @@ int Fl_Card_Anim::handle(int event)
         return 1;
     case FL_KEYBOARD:
     case FL_SHORTCUT: {
-        if (motion_.state != CCardMotion::STATIC) return 1; // no turning while the card moves
         int key = Fl::event_key();
         if (Fl::event_text() && Fl::event_text()[0] == ' ') key = FL_Up;
-        if (key == FL_Up || key == FL_Down) {
-            flip(true);
-            return 1;
-        }
-        return 0;
+        if (key != FL_Up && key != FL_Down) return 0; // the menus' and the window's keys go on
+        // No turning while the card moves: the key is taken and does nothing.
+        if (motion_.state == CCardMotion::STATIC) flip(true);
+        return 1;
     }
     default:
         return 0;

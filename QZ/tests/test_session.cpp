@@ -1364,14 +1364,8 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
         EXPECT_EQ(watch.total() - before, 7);
     };
     CDbTree *d = db("Fenster");
-    // With Pause down the help is left out: F1 sent by the test right after Pause opens no help
-    // window (a key of its own, not a hold, and looked into apart).
-    auto skipped = [&](const sOverWindow &row, bool pausedbefore) {
-        return pausedbefore && &row == &rows[0];
-    };
     for (bool pausedbefore : {false, true})
         for (const sOverWindow &row : rows) {
-            if (skipped(row, pausedbefore)) continue;
             SCOPED_TRACE(std::string("repetition, ") + row.name + (pausedbefore ? ", paused before" : ""));
             over(row, pausedbefore, d->stats.reptimer);
             showanswer();
@@ -1383,7 +1377,7 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
         press(tbStopSession);
     }
     ASSERT_TRUE(mainui->winSessionInfo->shown());
-    EXPECT_EQ(d->stats.last().time_rep, 7 * 7);
+    EXPECT_EQ(d->stats.last().time_rep, 7 * 2 * int(std::size(rows)));
     ok(mainui->winSessionInfo);
 
     // A learn session of each card once, its countdown on from before.
@@ -1394,14 +1388,13 @@ TEST_F(Sessions, EveryWindowOverAQuestionHoldsTheCountdownAndTheWatch)
     const int learnt = n->stats.learntimer.total();
     for (bool pausedbefore : {false, true})
         for (const sOverWindow &row : rows) {
-            if (skipped(row, pausedbefore)) continue;
             SCOPED_TRACE(std::string("learning, ") + row.name + (pausedbefore ? ", paused before" : ""));
             over(row, pausedbefore, n->stats.learntimer);
             showanswer();
             press(button(sessiongroup()->learngroup, 1));
         }
     forgetwindowfocus();
-    EXPECT_EQ(n->stats.learntimer.total() - learnt, 7 * 7);
+    EXPECT_EQ(n->stats.learntimer.total() - learnt, 7 * 2 * int(std::size(rows)));
 }
 
 TEST_F(Sessions, CardControlsCountdownAndPause)

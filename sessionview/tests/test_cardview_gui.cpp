@@ -15,9 +15,11 @@
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -164,6 +166,51 @@ TEST_F(CardFixture, KeysTurnAStaticCardOnlyAndClicksReport)
     EXPECT_TRUE(codes.empty());
     synth::click(win, 20, 20);
     EXPECT_EQ(codes, (std::vector<intptr_t>{CARD_CLICK}));
+}
+
+// While the card turns or slides, its own keys are taken and do nothing; every other key goes on
+// to the window's menus (F1 for the help, Ctrl+S to save) as when the card stands still.
+TEST_F(CardFixture, TheWindowsKeysGoOnWhileTheCardMoves)
+{
+    int helps = 0, saves = 0;
+    auto count = [](Fl_Widget *, void *n) { ++*static_cast<int *>(n); };
+    win->begin();
+    Fl_Menu_Bar *bar = new Fl_Menu_Bar(0, 0, 200, 20);
+    win->end();
+    bar->add("&Help", FL_F + 1, count, &helps);
+    bar->add("&Save", FL_CTRL + 's', count, &saves);
+    const struct {
+        const char *motion;
+        void (*start)(CardFixture &);
+    } rows[] = {
+        {"turning", [](CardFixture &f) { f.cards->flip(true); }},
+        {"sliding",
+         [](CardFixture &f) {
+             f.cards->incoming(f.next);
+             f.next = nullptr; // the view's child now
+             f.cards->slide();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.motion);
+        const int helpsbefore = helps, savesbefore = saves;
+        row.start(*this);
+        ASSERT_NE(cards->state(), CCardMotion::STATIC);
+        Fl_Widget *shown = cards->current();
+        codes.clear();
+        EXPECT_EQ(synth::key(win, FL_F + 1), 1);
+        EXPECT_EQ(helps, helpsbefore + 1) << "F1 was taken by the moving card";
+        EXPECT_EQ(synth::key(win, 's', FL_CTRL, "\x13"), 1);
+        EXPECT_EQ(saves, savesbefore + 1) << "Ctrl+S was taken by the moving card";
+        EXPECT_EQ(synth::key(win, FL_Down), 1);
+        EXPECT_EQ(synth::key(win, 'a'), 0);
+        EXPECT_TRUE(codes.empty()) << "the moving card turned again";
+        EXPECT_EQ(cards->current(), shown);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (cards->state() != CCardMotion::STATIC && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.05);
+        ASSERT_EQ(cards->state(), CCardMotion::STATIC);
+    }
 }
 
 TEST_F(CardFixture, NoTimerOutlivesTheViewOrRunsWhileHidden)
