@@ -88,12 +88,21 @@ namespace
 {
 // The library's name in the folder it led to when the start took the lock on it; "" before.
 std::string heldlibrary;
+CSingleInstance *instance = nullptr;
+CLibraryLock *librarylock = nullptr;
 } // namespace
 
 std::string libraryfile()
 {
-    if (!heldlibrary.empty()) return heldlibrary;
+    if (!heldlibrary.empty()) return librarylock ? librarylock->savename() : heldlibrary;
     return dbarg.empty() ? databasefile() : dbarg;
+}
+
+void followheldlibrary()
+{
+    if (heldlibrary.empty() || !librarylock) return;
+    const std::string now = libraryfile(), &was = thelibrary().savetarget();
+    if (now != was && (was == heldlibrary || was == librarylock->path())) thelibrary().renamesavetarget(now);
 }
 
 sStartPaths startpaths()
@@ -104,8 +113,6 @@ sStartPaths startpaths()
 
 namespace
 {
-CSingleInstance *instance = nullptr;
-CLibraryLock *librarylock = nullptr;
 // 1 from an early start of the load until postinit takes it over.
 int earlyload = 0;
 // What the start does with the files that hold the user's work, from its first look to the end of

@@ -72,6 +72,8 @@ void poststartup();
 // the real folder it led to when the start locked it, however a link to a folder on its way is
 // changed later (a link to the file itself stays the name); the name itself before the start.
 std::string libraryfile();
+// File > Save's target follows libraryfile(): the file held, once a link to it leads elsewhere.
+void followheldlibrary();
 // The files of the library this run works on.
 sStartPaths startpaths();
 

@@ -181,6 +181,7 @@ void tellkeptaside(const std::string &path, const std::string &before)
 int cbSave(const char *path)
 {
     QZ_TRACE("");
+    if (!path) followheldlibrary();
     const std::string aside = thelibrary().asidepath();
     if (savelibraryfile(path) == 1) {
         tellkeptaside(path ? std::string(path) : thelibrary().savetarget(), aside);

@@ -166,6 +166,7 @@ void quitwith(int answer)
     // No new autosave while the library is written; one under way runs to its end. busy rises
     // before the worker starts, so no poll sees the save as over before it began.
     exitaside = thelibrary().asidepath();
+    followheldlibrary();
     if (!exitbegin(thelibrary(), libraryfile(), getsetint(SET_AUTOSAVE))) {
         msgbox("The library cannot be saved now: it is still being loaded or saved.", mainui->winMain);
         return;

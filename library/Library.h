@@ -69,6 +69,9 @@ class CLibrary
     // first keeps it under a name of its own when it holds work the library lacks.
     void setsavetarget(const std::string &path);
     const std::string &savetarget() const { return savetarget_; }
+    // The same file under another name (the one it is held by since a link to it changed): what was
+    // seen there stays accounted for.
+    void renamesavetarget(const std::string &path) { savetarget_ = path; }
 
     // A file that exists but failed to load, "" when there is none (or it was set aside).
     const std::string &unreadable() const { return unreadable_; }

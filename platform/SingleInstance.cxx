@@ -163,6 +163,30 @@ void CLibraryLock::writeholder(int fd) const
     if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
 }
 
+// One file however it is named: the file the name's links lead to (its name there), in the real
+// path of its folder. False when that folder cannot be reached.
+static bool leadsto(const std::string &library, std::string &base, std::string &name)
+{
+    const std::string target = pf_resolvelinks(library);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char real[PATH_MAX];
+    if (!realpath(folder.c_str(), real)) return false;
+    base = std::string(real) == "/" ? std::string() : std::string(real);
+    return true;
+}
+
+std::string CLibraryLock::savename() const
+{
+    if (place_.empty() || path_.empty()) return place_;
+    // A link to the file that leads elsewhere now (changed while the library is held): the file
+    // held is the one saved, not the one the link leads to.
+    std::string base, name;
+    if (leadsto(place_, base, name) && base + "/" + name != path_) return path_;
+    return place_;
+}
+
 int CLibraryLock::acquire(const std::string &library, const std::string &socketpath,
                           std::string (*namepart)(const std::string &name))
 {
@@ -181,13 +205,8 @@ int CLibraryLock::acquire(const std::string &library, const std::string &socketp
     if (realpath(given.c_str(), real))
         place_ =
             (std::string(real) == "/" ? std::string() : std::string(real)) + "/" + library.substr(named + 1);
-    // One file however it is named: the file its links lead to, in the real path of its folder.
-    const std::string target = pf_resolvelinks(library);
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (!realpath(folder.c_str(), real)) return -1;
-    const std::string base = std::string(real) == "/" ? std::string() : std::string(real);
+    std::string base, name;
+    if (!leadsto(library, base, name)) return -1;
     path_ = base + "/" + name;
     lockpath_ = base + "/" + (namepart ? namepart(name) : name) + ".lock";
     int fd = open(lockpath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);

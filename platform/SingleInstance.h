@@ -93,6 +93,9 @@ class CLibraryLock
     // name (saves go through it, and what they keep aside stays beside it), while a link to a folder
     // on the way no longer counts. "" when that folder could not be reached.
     const std::string &place() const { return place_; }
+    // The name a save of the library held goes through: place(), as long as it leads to path(); path()
+    // once a link to the file was changed to lead elsewhere.
+    std::string savename() const;
     // While the library is held: the lock file made again (and locked) when it is gone or another file
     // took its name, and the file now at path() locked as well. Files that no name leads to any more
     // are let go.

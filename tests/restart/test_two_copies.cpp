@@ -313,33 +313,48 @@ TEST_F(TwoCopies, LongNamesSharingTheirStartAreLockedApart)
     refused("the second long name", start + "-two.qv", b);
 }
 
-// A link to the library's folder changed while a copy runs leads its saves nowhere else: it saves to
-// the file it opened and locked, and a copy started on the name afterwards opens the file the name
-// leads to now.
-TEST_F(TwoCopies, AFolderLinkChangedLeadsNoSaveElsewhere)
+// A link on the way to the library changed while a copy runs leads its saves nowhere else: it saves
+// to the file it opened and locked, and a copy started on the name afterwards opens the file the name
+// leads to now. The first copy is started on top + library, where link leads to top + before; then
+// link is changed to lead to top + after.
+struct LinkChanged : TwoCopies {
+    void changelink(const std::string &linkname, const std::string &before, const std::string &after,
+                    const std::string &name)
+    {
+        const std::string real1 = top + "/real1", real2 = top + "/real2", link = top + linkname;
+        ::mkdir(real1.c_str(), 0700);
+        ::mkdir(real2.c_str(), 0700);
+        write(real1 + "/lib.qv");
+        std::ofstream(real2 + "/lib.qv")
+            << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Zwei\" />\n</TessarinDB>\n";
+        const std::string second = slurp(real2 + "/lib.qv");
+        ASSERT_EQ(::symlink((top + before).c_str(), link.c_str()), 0);
+        library = top + name;
+        const pid_t a = first(run);
+        closewelcome(a);
+        // The link now leads elsewhere, changed in one step as a tool would.
+        ASSERT_EQ(::symlink((top + after).c_str(), (link + ".new").c_str()), 0);
+        ASSERT_EQ(::rename((link + ".new").c_str(), link.c_str()), 0);
+        refused("the first copy's file by its real name", real1 + "/lib.qv", a);
+        opens("the name, which leads elsewhere now", library);
+        save(a, real1 + "/lib.qv");
+        EXPECT_EQ(slurp(real2 + "/lib.qv"), second)
+            << "the first copy saved to the file the name leads to now";
+        EXPECT_EQ(named(real2, "lib.qv.kept-"), std::vector<std::string>{});
+        EXPECT_EQ(databases(slurp(real1 + "/lib.qv")), std::vector<std::string>{"Gemeinsam"});
+        EXPECT_EQ(named(real1, "lib.qv.kept-"), std::vector<std::string>{});
+        refused("the saved file by its real name", real1 + "/lib.qv", a);
+    }
+};
+
+TEST_F(LinkChanged, AFolderLinkChangedLeadsNoSaveElsewhere)
 {
-    const std::string real1 = top + "/real1", real2 = top + "/real2", cur = top + "/cur";
-    ::mkdir(real1.c_str(), 0700);
-    ::mkdir(real2.c_str(), 0700);
-    write(real1 + "/lib.qv");
-    std::ofstream(real2 + "/lib.qv")
-        << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Zwei\" />\n</TessarinDB>\n";
-    const std::string second = slurp(real2 + "/lib.qv");
-    ASSERT_EQ(::symlink(real1.c_str(), cur.c_str()), 0);
-    library = cur + "/lib.qv";
-    const pid_t a = first(run);
-    closewelcome(a);
-    // The link now leads to the other folder, changed in one step as a tool would.
-    ASSERT_EQ(::symlink(real2.c_str(), (top + "/cur.new").c_str()), 0);
-    ASSERT_EQ(::rename((top + "/cur.new").c_str(), cur.c_str()), 0);
-    refused("the first copy's file by its real name", real1 + "/lib.qv", a);
-    opens("the name, which leads elsewhere now", library);
-    save(a, real1 + "/lib.qv");
-    EXPECT_EQ(slurp(real2 + "/lib.qv"), second) << "the first copy saved to the file the name leads to now";
-    EXPECT_EQ(named(real2, "lib.qv.kept-"), std::vector<std::string>{});
-    EXPECT_EQ(databases(slurp(real1 + "/lib.qv")), std::vector<std::string>{"Gemeinsam"});
-    EXPECT_EQ(named(real1, "lib.qv.kept-"), std::vector<std::string>{});
-    refused("the saved file by its real name", real1 + "/lib.qv", a);
+    changelink("/cur", "/real1", "/real2", "/cur/lib.qv");
+}
+
+TEST_F(LinkChanged, AFileLinkChangedLeadsNoSaveElsewhere)
+{
+    changelink("/lib.qv", "/real1/lib.qv", "/real2/lib.qv", "/lib.qv");
 }
 
 // A read-only mount of the library's folder, and a mount of the file over another name, meet the lock
