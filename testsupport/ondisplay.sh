@@ -24,12 +24,24 @@ if [ -n "$given" ]; then
     exec env DISPLAY=":$n" "$@"
 fi
 
-# A server of its own, which gets SIGTERM when this process ends: the test program, after the exec
-# below. The server then removes its lock and socket and goes.
+# A server of its own, started by this script, which waits for the test and then ends it (and which
+# gets SIGTERM should this script be killed). The server is no child of the test: a test that ends
+# every child it left (the restart tests do) would end its own display with them.
 . "$(dirname "$0")/../scripts/displays.sh"
 numbers=$(mktemp "${TMPDIR:-/tmp}/tessarin-display-XXXXXX") || exit 1
 startdisplay "$numbers"
 started=$?
 rm -f "$numbers"
 [ "$started" = 0 ] || exit 1
-exec env DISPLAY=":$displaynumber" "$@"
+DISPLAY=":$displaynumber" "$@" &
+test=$!
+# A signal for this script (CTest's end of a test past its time) is passed on to the test.
+trap 'kill -TERM "$test" 2>/dev/null' TERM INT HUP
+while :; do
+    wait "$test"
+    status=$?
+    # wait returns early when a trapped signal came; the test may still run.
+    kill -0 "$test" 2>/dev/null || break
+done
+stopdisplays
+exit "$status"
