@@ -277,7 +277,13 @@ TEST_F(Browser, InfoListDrawsSixDigitCountsWhole)
     show(mainui->winMain);
     Qz_Stat *panel = dynamic_cast<Qz_Stat *>(mainui->statDb->child(0));
     ASSERT_NE(panel, nullptr);
-    if (!panel->expanded()) panel->expandbutton().do_callback();
+    // The info list is opened and closed as the user does, by a click on the panel's button.
+    auto clickexpand = [&] {
+        Fl_Widget &b = panel->expandbutton();
+        click(b.window(), b.x() + b.w() / 2, b.y() + b.h() / 2);
+    };
+    if (!panel->expanded()) clickexpand();
+    ASSERT_TRUE(panel->expanded());
     select(node);
     ASSERT_STREQ(infolist->cell(1, 0)->text(), "109302");
     ASSERT_STREQ(infolist->cell(3, 1)->text(), "109302");
@@ -327,7 +333,7 @@ TEST_F(Browser, InfoListDrawsSixDigitCountsWhole)
     }
     look();
     EXPECT_EQ(whole.size(), 8u) << "every count is seen whole, the view scrolled or not";
-    if (panel->expanded()) panel->expandbutton().do_callback();
+    if (panel->expanded()) clickexpand();
 }
 
 TEST_F(Browser, SelectingADatabaseFillsTheListAndThePanels)
