@@ -20,6 +20,8 @@ namespace
 // A lock kept as the allocator keeps its own: fork takes it before it copies the process and lets
 // it go in both copies.
 std::mutex heaplock;
+// Forks that have let it go again in the parent.
+std::atomic<int> forksdone{0};
 void prepare()
 {
     heaplock.lock();
@@ -27,6 +29,11 @@ void prepare()
 void release()
 {
     heaplock.unlock();
+}
+void releaseinparent()
+{
+    heaplock.unlock();
+    forksdone++;
 }
 int takesthelock()
 {
@@ -55,19 +62,39 @@ struct sHolder {
 TEST(PlatformRunInChild, AChildTakesALockAnotherThreadHeldWhenItWasAskedFor)
 {
     static std::once_flag once;
-    std::call_once(once, [] { pthread_atfork(prepare, release, release); });
+    std::call_once(once, [] { pthread_atfork(prepare, releaseinparent, release); });
     pf_prepareforker();
+    // The forks asked of the thread kept for them. A call that did not wait for its fork (a machine
+    // so busy that the holder kept the lock past the time fork is given) takes a fork of its own from
+    // then on.
+    int asked = 0;
+    bool forkerused = true;
+    const auto ask = [&](int stallms, int maxms) {
+        const int before = forksdone;
+        if (forkerused) asked++;
+        const int result = pf_runinchild(takesthelock, stallms, maxms);
+        if (forksdone == before) forkerused = false;
+        return result;
+    };
     for (int round = 0; round < 3; round++) {
         sHolder other(300);
-        EXPECT_EQ(pf_runinchild(takesthelock, 3000, 3000), 1) << "round " << round;
+        EXPECT_EQ(ask(3000, 3000), 1) << "round " << round;
     }
     // The calling thread holds it (a crash inside the allocator): the child cannot take it, and the
     // call ends all the same within its time.
     const auto begun = std::chrono::steady_clock::now();
     heaplock.lock();
-    EXPECT_EQ(pf_runinchild(takesthelock, 2000, 60000), 0);
+    EXPECT_EQ(ask(2000, 60000), 0);
     heaplock.unlock();
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(6));
+    // Ended when the child did nothing for the stall time, long before the cap.
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
+    // The fork given up waits for the lock and goes on once it is free. The process does not end
+    // while one is still under way: the C library lets go of a program's fork handlers at its end,
+    // and a fork running them then aborts.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         forksdone < asked && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(forksdone, asked);
 }
 
 namespace
