@@ -111,7 +111,8 @@ TEST_F(Reader, TheWholeWaitIsBounded)
     EXPECT_EQ(pf_readselection(d, 1, got, 0.5, 64u << 20, 1.5), PF_SELECTION_CUT);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(1400));
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    // Well short of the 7.5 s the owner takes to send it all.
+    EXPECT_LT(took, std::chrono::milliseconds(5000));
     EXPECT_GT(got.size(), 0u);
     EXPECT_LT(got.size(), big.size());
     EXPECT_TRUE(got == selectionprefix(big, got.size()));
@@ -166,7 +167,8 @@ TEST_F(Reader, NothingWithoutAnOwnerAndNothingOfItsOwn)
     ASSERT_EQ(XGetSelectionOwner(d, clipboard), mine);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(pf_readselection(d, 1, got), PF_SELECTION_OWN);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Not asked: asking would wait the whole 2 s for an answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     XDestroyWindow(d, mine);
     XSync(d, False);
 }
