@@ -70,7 +70,8 @@ void startcommandswait();
 void poststartup();
 // The library file this run reads and saves: its name ("-db" or the user folder's library file) in
 // the real folder it led to when the start locked it, however a link to a folder on its way is
-// changed later (a link to the file itself stays the name); the name itself before the start.
+// changed later; a link to the file itself stays the name while it leads to the file locked, and the
+// file locked is named once it leads elsewhere. The name itself before the start.
 std::string libraryfile();
 // File > Save's target follows libraryfile(): the file held, once a link to it leads elsewhere.
 void followheldlibrary();
