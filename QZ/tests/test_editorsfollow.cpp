@@ -37,6 +37,7 @@
 #include "sessionview/logic/SessionState.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "testsupport/EnvSetting.h"
 #include "testsupport/MediaBytes.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List_Single.h"
@@ -71,12 +72,6 @@ const char *const PICTURE = TESSARIN_SOURCE_DIR "/richtext/tests/data/rgb.png";
 // The Wave file the chooser gives for "insert sound ...": written by each run into its home.
 std::string soundfile;
 const char *const CARDS = "Deutsch", *const OTHER = "Ziel", *const EMPTY = "Leer";
-
-unsigned setting(const char *name, unsigned fallback)
-{
-    const char *v = std::getenv(name);
-    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
-}
 
 bool waitfor(const std::function<bool()> &state)
 {
@@ -686,9 +681,9 @@ void EditorsFollow::run(unsigned seed, int steps, bool wide)
 // A few seeds here; more by hand with TESSARIN_RANDOM_SEED (and TESSARIN_RANDOM_STEPS).
 TEST_F(EditorsFollow, RandomGesturesCommandsAndInsertsShowOnlyWhatTheCardsHold)
 {
-    const int steps = int(setting("TESSARIN_RANDOM_STEPS", 35));
+    const int steps = int(envsetting("TESSARIN_RANDOM_STEPS", 35));
     if (std::getenv("TESSARIN_RANDOM_SEED")) {
-        run(setting("TESSARIN_RANDOM_SEED", 0), steps, setting("TESSARIN_RANDOM_WIDE", 0) != 0);
+        run(envsetting("TESSARIN_RANDOM_SEED", 0), steps, envsetting("TESSARIN_RANDOM_WIDE", 0) != 0);
         return;
     }
     // Each of 6 and 15 fails with a report of a band's step before the step, and with Edit > Redo
@@ -785,7 +780,7 @@ TEST_F(EditorsFollow, RandomFocusMovesOverARefusedQuestionKeepTheCommandsWithThe
     int rowx = 0, rowy = 0;
     ASSERT_NO_FATAL_FAILURE(refusedquestion(rowx, rowy));
     std::vector<unsigned> seeds = {1, 2, 3};
-    if (std::getenv("TESSARIN_RANDOM_SEED")) seeds = {setting("TESSARIN_RANDOM_SEED", 0)};
+    if (std::getenv("TESSARIN_RANDOM_SEED")) seeds = {envsetting("TESSARIN_RANDOM_SEED", 0)};
     for (unsigned seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);

@@ -27,6 +27,7 @@
 
 #include "files/Archive.h"
 #include "files/RecoveryStart.h"
+#include "testsupport/EnvSetting.h"
 #include "xml/XmlWriter.h"
 
 #include <algorithm>
@@ -185,12 +186,6 @@ const Wording *wordingof(const sRecoveryQuestion &q, const sStartPaths &paths, s
         if (q.first && q.second && w.first == std::string(q.first) && second == q.second) return &w;
     }
     return nullptr;
-}
-
-unsigned setting(const char *name, unsigned fallback)
-{
-    const char *v = std::getenv(name);
-    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
 }
 
 class Recovery : public UserFolder
@@ -787,8 +782,9 @@ TEST_F(Recovery, NoSequenceOfCrashesKillsAndAnswersLosesAWord)
     // the bytes after it; fewer pass over some of them. Three more by default are the first to copy
     // a library whose work the loaded file holds (126), to count the crash save among the files that
     // keep the library's words (154) and to leave an autosave after an outside change (186).
-    const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 20),
-                   steps = setting("TESSARIN_RANDOM_STEPS", 60);
+    const unsigned first = envsetting("TESSARIN_RANDOM_SEED", 1),
+                   seeds = envsetting("TESSARIN_RANDOM_SEEDS", 20),
+                   steps = envsetting("TESSARIN_RANDOM_STEPS", 60);
     std::vector<unsigned> seedlist;
     for (unsigned seed = first; seed < first + seeds; seed++)
         seedlist.push_back(seed);

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "SingleInstance.h"
+#include "testsupport/EnvSetting.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -124,12 +125,6 @@ TEST(SingleInstance, RuntimeFolderFromTheEnvironment)
 // and TESSARIN_RANDOM_STEPS (steps of each).
 namespace
 {
-unsigned setting(const char *name, unsigned fallback)
-{
-    const char *v = std::getenv(name);
-    return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
-}
-
 // The file a name leads to, in the real path of its folder: its links followed one by one, each read
 // against the folder it is in.
 std::string leadsto(const std::string &name)
@@ -155,8 +150,9 @@ std::pair<dev_t, ino_t> fileat(const std::string &name)
 
 TEST(LibraryLock, RandomChangesToItsNamesLetNoSecondCopyIn)
 {
-    const unsigned first = setting("TESSARIN_RANDOM_SEED", 1), seeds = setting("TESSARIN_RANDOM_SEEDS", 50),
-                   steps = setting("TESSARIN_RANDOM_STEPS", 30);
+    const unsigned first = envsetting("TESSARIN_RANDOM_SEED", 1),
+                   seeds = envsetting("TESSARIN_RANDOM_SEEDS", 50),
+                   steps = envsetting("TESSARIN_RANDOM_STEPS", 30);
     for (unsigned seed = first; seed < first + seeds; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);

@@ -10,6 +10,7 @@
 #include "Fl_Rich_Text.h"
 #include "LayoutCheck.h"
 #include "QZ/tests/MessageAnswerer.h"
+#include "testsupport/EnvSetting.h"
 #include "testsupport/OwnDisplay.h"
 #include "testsupport/SelectionOwner.h"
 #include "widgets/Fl_Splitter.h"
@@ -652,12 +653,8 @@ void Keys::randomsession(int budget, size_t most, int viewh, int defaultsteps, b
         ~Budget() { Fl_RT_Par::budget = was; }
     } restore;
     Fl_RT_Par::budget = budget;
-    auto setting = [](const char *name, unsigned fallback) {
-        const char *v = std::getenv(name);
-        return v && *v ? unsigned(std::strtoul(v, nullptr, 10)) : fallback;
-    };
-    const unsigned seed = setting("TESSARIN_RANDOM_SEED", 20261214);
-    const int nsteps = int(setting("TESSARIN_RANDOM_STEPS", unsigned(defaultsteps)));
+    const unsigned seed = envsetting("TESSARIN_RANDOM_SEED", 20261214);
+    const int nsteps = int(envsetting("TESSARIN_RANDOM_STEPS", unsigned(defaultsteps)));
     SCOPED_TRACE("seed " + std::to_string(seed));
     SCOPED_TRACE(ownxdisplay().empty() ? "on a display of its own"
                                        : "on the shared display: " + ownxdisplay());
