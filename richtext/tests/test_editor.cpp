@@ -1510,9 +1510,10 @@ std::string brokenidat(int w, int h)
 // turned into a pipe before the thread reads it) ends as a picture refused at once does: a crossed
 // box of 10 x 10 with no path and no tooltip. One the thread reads at another size than its header
 // stated (a GIF whose screen is far larger than its one picture, as an animated GIF's first picture
-// may be) takes the size read, as the same picture read at once would. Either way the card is laid
-// out again around it, and the card's paints then leave it so: they do not send the file to the
-// thread again. Mended on disk, the file is read again by a forced load (the picture set anew).
+// may be, or one only higher than its picture) takes the size read, as the same picture read at once
+// would. Either way the card is laid out again around it, and the card's paints then leave it so:
+// they do not send the file to the thread again. Mended on disk, the file is read again by a forced
+// load (the picture set anew).
 TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
 {
     const std::string user = mediauser(), dir = user + "Imgs/";
@@ -1528,17 +1529,24 @@ TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
     const std::string screen =
         readfile(std::string(TESSARIN_SOURCE_DIR) + "/fuzz/corpus/fuzz_pictures/gif_screen_larger_than_image")
             .substr(1);
+    // Another of the corpus: a screen of 1100 x 1000 holding one picture of 1100 x 4, red on its
+    // left half and blue on its right, read at the width its header stated but not the height.
+    const std::string higher = readfile(std::string(TESSARIN_SOURCE_DIR) +
+                                        "/fuzz/corpus/fuzz_pictures/gif_same_width_another_height")
+                                   .substr(1);
     const struct {
         const char *name;
         std::string bytes;
-        bool pipe; // the file becomes a pipe once the card is shown
-        int side;  // of the square picture read; 0 when the thread refuses the file
+        bool pipe;          // the file becomes a pipe once the card is shown
+        int readw, readh;   // the picture read; 0 x 0 when the thread refuses the file
+        int shownw, shownh; // the widget then, the picture fitted into the card
     } rows[] = {
-        {"norows.bmp", norows, false, 0},
-        {"cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")), false, 0}, // cut before its scan
-        {"brokenidat.png", brokenidat(1200, 1000), false, 0},
-        {"pipe.jpg", jpeg, true, 0},
-        {"screen.gif", screen, false, 4},
+        {"norows.bmp", norows, false, 0, 0, 10, 10},
+        {"cut.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")), false, 0, 0, 10, 10}, // cut before its scan
+        {"brokenidat.png", brokenidat(1200, 1000), false, 0, 0, 10, 10},
+        {"pipe.jpg", jpeg, true, 0, 0, 10, 10},
+        {"screen.gif", screen, false, 4, 4, 4, 4},
+        {"same width, another height.gif", higher, false, 1100, 4, 580, 2},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1582,23 +1590,25 @@ TEST(PictureThread, ALargePictureTheThreadRefusesEndsAsAMissingOne)
         ASSERT_FALSE(img->loading());
         synth::settle();
         EXPECT_FALSE(img->loading()) << "a paint sent the file to the thread again";
-        if (row.side) {
+        if (row.readw) {
             ASSERT_NE(img->image(), nullptr);
-            EXPECT_EQ(img->picturew(), row.side);
-            EXPECT_EQ(img->pictureh(), row.side);
+            EXPECT_EQ(img->picturew(), row.readw);
+            EXPECT_EQ(img->pictureh(), row.readh);
             EXPECT_EQ(img->path(), path);
         } else {
             EXPECT_EQ(img->image(), nullptr);
             EXPECT_EQ(img->path(), "");
             EXPECT_TRUE(!img->tooltip() || !*img->tooltip()) << img->tooltip();
         }
-        EXPECT_EQ(img->w(), row.side ? row.side : 10);
-        EXPECT_EQ(img->h(), row.side ? row.side : 10);
-        // The card is laid out again: one line of text beside a small box.
+        EXPECT_EQ(img->w(), row.shownw);
+        EXPECT_EQ(img->h(), row.shownh);
+        // The card is laid out again: one line of text beside or below a small picture.
         EXPECT_LT(rt.editor.engine()->height(), 60);
         const synth::Snapshot shown = synth::snapshot(&win);
-        if (row.side)
-            writepngfile((std::string(TESSARIN_BINARY_DIR) + "/picture_smaller_than_screen.png").c_str(),
+        if (row.readw)
+            writepngfile((std::string(TESSARIN_BINARY_DIR) + "/picture_read_" + std::to_string(row.readw) +
+                          "x" + std::to_string(row.readh) + ".png")
+                             .c_str(),
                          shown.w, shown.h, 3, shown.px.data());
         int dark = 0;
         for (int py = y + 30; py < y + h && py < shown.h; py += 2)
