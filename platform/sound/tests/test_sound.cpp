@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,11 +85,14 @@ TEST(Sound, LengthOfWavAndMp3)
 
 // A Wave header's data length stated against what the file holds: the length a sound button shows
 // before the sound is decoded is that of the samples there, and the check (which decodes the file
-// in memory) asks for no more memory than the file's size. The lengths are the claims' words.
+// in memory) asks for no more memory than the file's size. The lengths are the claims' words. A
+// file whose chunks claim no more than they hold is played too: the check takes what the player
+// plays.
 TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
 {
-    // SDL takes its memory through these: the largest request of a check is its cost.
-    static size_t largest = 0;
+    // SDL takes its memory through these: the largest request of a check is its cost. (The player's
+    // threads ask for memory too.)
+    static std::atomic<size_t> largest{0};
     static SDL_malloc_func sdlmalloc;
     static SDL_calloc_func sdlcalloc;
     static SDL_realloc_func sdlrealloc;
@@ -97,17 +101,28 @@ TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
     struct Restore {
         ~Restore() { SDL_SetMemoryFunctions(sdlmalloc, sdlcalloc, sdlrealloc, sdlfree); }
     } restore;
-    SDL_SetMemoryFunctions([](size_t n) { return sdlmalloc(largest = std::max(largest, n)); },
+    struct Asked {
+        static size_t note(size_t n)
+        {
+            size_t most = largest;
+            while (n > most && !largest.compare_exchange_weak(most, n)) {
+            }
+            return n;
+        }
+    };
+    SDL_SetMemoryFunctions([](size_t n) { return sdlmalloc(Asked::note(n)); },
                            [](size_t k, size_t n) {
-                               largest = std::max(largest, k * n);
+                               Asked::note(k * n);
                                return sdlcalloc(k, n);
                            },
-                           [](void *p, size_t n) { return sdlrealloc(p, largest = std::max(largest, n)); },
+                           [](void *p, size_t n) { return sdlrealloc(p, Asked::note(n)); },
                            [](void *p) { sdlfree(p); });
 
-    auto wave = [](uint32_t claimed, uint32_t held) {
+    // A Wave sound of held bytes whose data chunk claims claimed; chunks stand between its format
+    // and its data.
+    auto wave = [](uint32_t claimed, uint32_t held, const std::string &chunks = "") {
         std::string w = "RIFF";
-        tonefile::put(w, 36 + held, 4);
+        tonefile::put(w, uint32_t(36 + chunks.size() + held), 4);
         w += "WAVEfmt ";
         tonefile::put(w, 16, 4);
         tonefile::put(w, 1, 2);     // PCM
@@ -116,10 +131,16 @@ TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
         tonefile::put(w, 44100, 4);
         tonefile::put(w, 2, 2);
         tonefile::put(w, 16, 2);
-        w += "data";
+        w += chunks + "data";
         tonefile::put(w, claimed, 4);
         return w + std::string(held, '\x10');
     };
+    // A LIST chunk of an odd length, 15 bytes (a title of three), and the pad byte that follows it.
+    std::string list = "LIST";
+    tonefile::put(list, 15, 4);
+    list += "INFOINAM";
+    tonefile::put(list, 3, 4);
+    list += std::string("Hi\0", 3) + '\0';
     auto fromfile = [](const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -128,22 +149,25 @@ TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
         const char *name;
         std::string bytes;
         long ms;
+        bool played = false; // opened by the player as well
     } rows[] = {
-        {"whole", wave(22050, 22050), 500},
+        {"whole", wave(22050, 22050), 500, true},
         {"claims 2 GB", wave(0x80000000u, 22050), 500},
         {"claims the largest word", wave(0xFFFFFFFFu, 22050), 500},
         {"claims a second, holds a quarter", wave(44100, 11025), 250},
-        {"claims a quarter, holds a half", wave(11025, 22050), 250},
+        {"claims a quarter, holds a half", wave(11025, 22050), 250, true},
         // Found by fuzzing: a RIFF length of 0 and 400 bytes at 16000 bytes a second claiming
         // 4,245,488,016.
         {"the corpus's cut file",
          fromfile(std::string(TESSARIN_SOURCE_DIR) +
                   "/fuzz/corpus/fuzz_mediakinds/wav_data_longer_than_file"),
          25},
+        {"an odd LIST chunk with its pad byte before the data", wave(22050, 22050, list), 500, true},
+        {"the data chunk's header as the file's last 8 bytes, claiming 4 GB", wave(0xFFFFFFFFu, 0), 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_GT(row.bytes.size(), 44u);
+        ASSERT_GE(row.bytes.size(), 44u);
         const std::string path = programtempdir() + "/header.wav";
         {
             std::ofstream out(path, std::ios::binary);
@@ -156,8 +180,13 @@ TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
         std::string kind, why;
         EXPECT_EQ(playablesound(row.bytes.data(), row.bytes.size(), kind, why), 1) << why;
         EXPECT_EQ(kind, "wav");
-        EXPECT_LE(largest, 4 * row.bytes.size() + 65536)
+        EXPECT_LE(largest.load(), 4 * row.bytes.size() + 65536)
             << "the check asked for memory the file does not hold";
+        if (row.played) {
+            CMciSound player;
+            EXPECT_EQ(player.open(path), 1) << player.error();
+            EXPECT_NEAR(player.length(), row.ms, 1);
+        }
     }
 }
 
