@@ -50,7 +50,7 @@ class WordListMedia : public UserFolder
     }
     // Imports the list as a new database: what importwordlist returns, with its message.
     int import(const std::string &list, int format, std::string &message, int *made = nullptr,
-               const std::string &separator = ",")
+               const std::string &separator = ",", int swap = 0)
     {
         const std::string path = out + (format == IMPORT_CSV ? "list.csv" : "list.txt");
         writebinfile(path, list.data(), list.size());
@@ -59,6 +59,7 @@ class WordListMedia : public UserFolder
         job.path = path;
         job.newname = "Import";
         job.separator = separator;
+        job.swap = swap;
         Fl_Tree_Item *target = nullptr;
         return importwordlist(job, thelibrary().root(), nullptr, target, message, made);
     }
@@ -425,12 +426,17 @@ TEST_F(WordListMedia, CsvRecordsReadOtherwiseAreNamedWithTheirLines)
 }
 
 // Text after a closing quote is left out of the card, and the message says so with the line the text
-// stands on and the text itself; a card made without a question is named too. Blanks after a quote
-// are no text.
+// stands on and the text itself (a long one cut at a character's start); a card made without a
+// question is named too, whichever side "switch Q/A" made its question. Blanks after a quote are no
+// text.
 TEST_F(WordListMedia, CsvTextLeftOutOrMissingIsNamed)
 {
     const std::string FULLSEMI = "\xEF\xBC\x9B", JIAYI = "\xE7\x94\xB2\xE4\xB9\x99",
                       BINGDING = "\xE4\xB8\x99\xE4\xB8\x81";
+    // A text whose characters start at odd bytes: the 60th byte is the second of an umlaut.
+    std::string umlauts = "x";
+    for (int i = 0; i < 40; ++i)
+        umlauts += "\xC3\xA4";
     const std::string HEAD = "These records were read otherwise than as a question and an answer:\n";
     const std::vector<std::string> filler(7, "x,y\n");
     std::string longer;
@@ -441,6 +447,7 @@ TEST_F(WordListMedia, CsvTextLeftOutOrMissingIsNamed)
         std::string separator, list;
         std::vector<std::pair<std::string, std::string>> cards;
         std::string message;
+        int swap = 0; // "switch Q/A"
     } rows[] = {
         {"text after a closing quote on its line",
          FULLSEMI,
@@ -461,13 +468,29 @@ TEST_F(WordListMedia, CsvTextLeftOutOrMissingIsNamed)
          HEAD + "line 2: an empty question, the card was made without one\n"
                 "line 3: an empty question, the card was made without one"},
         {"an empty answer", ",", "vier,\n", {{"vier", " "}}, ""},
+        {"an empty answer, the sides switched",
+         ",",
+         "vier,\n,four\n",
+         {{" ", "vier"}, {"four", " "}},
+         HEAD + "line 1: an empty question, the card was made without one",
+         1},
+        {"text after a closing quote on the last line, without a line end",
+         ",",
+         "eins,one\nzwei,\"two\" extra",
+         {{"eins", "one"}, {"zwei", "two"}},
+         HEAD + "line 2: \"extra\" after a closing quote, left out"},
+        {"a long text after a closing quote",
+         ",",
+         "\"drei\"" + umlauts + ",three\n",
+         {{"drei", "three"}},
+         HEAD + "line 1: \"" + umlauts.substr(0, 59) + "...\" after a closing quote, left out"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         thelibrary().clear();
         std::string message;
         int made = -1;
-        ASSERT_GE(import(r.list, IMPORT_CSV, message, &made, r.separator), 1) << message;
+        ASSERT_GE(import(r.list, IMPORT_CSV, message, &made, r.separator, r.swap), 1) << message;
         EXPECT_EQ(made, int(r.cards.size()));
         ASSERT_EQ(thelibrary().root()->children(), 1);
         const CDbTree *db = static_cast<const CDbTree *>(thelibrary().root()->child(0)->data());

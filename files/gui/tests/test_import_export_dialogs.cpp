@@ -130,14 +130,17 @@ struct Fixture : ::testing::Test {
         // the word-list format, whatever ran before it (an archive leaves "Where to" off).
         importdialog().setfile("");
     }
-    // The user imports the word list `file` into a new database `name` with "Import".
-    void importwordlist(const std::string &file, const char *name)
+    // The user imports the word list `file` into a new database `name` with "Import", after setting
+    // the options with `options`.
+    void importwordlist(const std::string &file, const char *name,
+                        const std::function<void(CImportDialog &)> &options = nullptr)
     {
         CImportDialog &d = importdialog();
         d.show(&root, folder);
         synth::show(d.window);
         d.setfile(file);
         d.newname->value(name);
+        if (options) options(d);
         synth::click(d.window, d.importbutton->x() + 10, d.importbutton->y() + 10);
         synth::settle();
     }
@@ -376,6 +379,32 @@ TEST_F(ImportDialog, CsvWithABadRecordAddsNothingAndNamesTheLine)
     ASSERT_EQ(db->count(), 4);
     EXPECT_EQ(sItem::plaintext(db->item(1)->itema, 0), "tree,\nbig");
     EXPECT_EQ(sItem::plaintext(db->item(3)->itemq, 0), "Maus");
+}
+
+// The user ticks "switch Q/A" and imports a CSV list: the record whose answer field is empty makes
+// the card without a question, and the message names that record's line, not the line whose
+// question field is empty.
+TEST_F(ImportDialog, SwitchedSidesNameTheCardLeftWithoutAQuestion)
+{
+    put(tmp / "switch.csv", "Haus,\r\n,tree\r\n");
+    int ticked = 0;
+    importwordlist(tmp / "switch.csv", "Switched", [&](CImportDialog &d) {
+        synth::click(d.window, d.swap->x() + 8, d.swap->y() + d.swap->h() / 2);
+        ticked = d.swap->value();
+    });
+    importdialog().swap->value(0);
+    EXPECT_EQ(ticked, 1);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "2 cards imported", "These records were read otherwise than as a question and an "
+                                                "answer:\nline 1: an empty question, the card was made "
+                                                "without one"}));
+    ASSERT_EQ(root.children(), 4);
+    CDbTree *db = static_cast<CDbTree *>(root.child(2)->data());
+    ASSERT_EQ(db->count(), 2);
+    EXPECT_EQ(sItem::plaintext(db->item(0)->itemq, 0), " "); // an empty side reads as a blank
+    EXPECT_EQ(sItem::plaintext(db->item(0)->itema, 0), "Haus");
+    EXPECT_EQ(sItem::plaintext(db->item(1)->itemq, 0), "tree");
+    EXPECT_EQ(sItem::plaintext(db->item(1)->itema, 0), " ");
 }
 
 // The word-list road of pictures and sounds, through "Import": a picture the card shows reaches it
