@@ -9,7 +9,8 @@
 #                                $displayspec
 #   startdisplay FILE            starts one (see below)
 #   stopdisplays                 ends them (the scripts call it on exit, however they end)
-#   displaycount                 how many a run on this machine uses: one per core, 2 to 16
+#   displaycount                 how many a run on this machine uses, and how many tests run at
+#                                once: three per core, 4 to 32 (see below)
 #
 # The servers are started one after another: each takes the first free display number
 # (-displayfd) under the lock file every X server respects, and two servers that take a number at
@@ -19,10 +20,14 @@
 displaypids=
 displayspec=
 
+# Most tests spend their time waiting: on the X server, on the program they started, on a child
+# process or a worker thread. With one test per core a 2-core machine stood idle most of a run; with
+# three per core the whole suite takes half the time or less there, and the tests, which wait for
+# the state they need rather than for a time, hold on a machine that busy.
 displaycount() {
-    n=$(nproc)
-    [ "$n" -lt 2 ] && n=2
-    [ "$n" -gt 16 ] && n=16
+    n=$(($(nproc) * 3))
+    [ "$n" -lt 4 ] && n=4
+    [ "$n" -gt 32 ] && n=32
     echo "$n"
 }
 

@@ -18,4 +18,4 @@ startdisplays "$build/displays" "$(displaycount)"
 # server that resets when its last client leaves drops a client it is just letting in, so a test
 # started as the one before it ends would fail with "Can't open display".
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest -j "$(nproc)" --output-on-failure --timeout 300 --resource-spec-file "$displayspec"
+    ctest -j "$(displaycount)" --output-on-failure --timeout 300 --resource-spec-file "$displayspec"
