@@ -267,22 +267,26 @@ void setautosaveclock(time_t (*clock)())
 namespace
 {
 
-// A card without its texts, which lie in its database's text buffer. Copying the cards this way
-// costs two allocations per database instead of three per card: the copy is taken while the
-// library is held still.
+// A card as the library file holds it, without its texts, which lie in its database's text
+// buffer. Copying the cards this way costs two allocations per database instead of three per card:
+// the copy is taken while the library is held still. The direction flag and the queue words are in
+// no file: a running session moves them on between two commands, outside the edit lock, and the
+// copy never reads them.
 struct sCardCopy {
     sRepRecord sideQA, sideAQ;
-    int32_t qaswitched, itemtype, qlevel, qcountdown, qfailures;
+    int32_t itemtype;
     size_t qlength, alength;
 };
-// A new field of a card must be copied here too.
+// A new field of a card is copied here when the file holds it.
 static_assert(sizeof(sItem) == 2 * sizeof(CSharedText) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) + 4,
-              "sCardCopy must copy every field of sItem");
+              "a new field of sItem: copy it in sCardCopy when the library file holds it");
 
 struct sDbCopy {
     std::string name;
     float retention = 0.85f;
-    CStatHistory stats;
+    // The session records; the running session's watches and answer times are in no file, and
+    // the session moves them on outside the edit lock.
+    std::vector<sStatRec> history;
     size_t first = 0, count = 0; // its cards in the snapshot's card list
     size_t textfirst = 0;        // where their texts begin
 };
@@ -334,8 +338,8 @@ struct CLibrarySnapshot::sCopy {
         copy.textfirst = texts.size();
         for (const sItem *card : db.items) {
             if (!card) continue;
-            cards.push_back({card->sideQA, card->sideAQ, card->qaswitched, card->itemtype, card->qlevel,
-                             card->qcountdown, card->qfailures, card->itemq.size(), card->itema.size()});
+            cards.push_back(
+                {card->sideQA, card->sideAQ, card->itemtype, card->itemq.size(), card->itema.size()});
             texts += card->itemq;
             texts += card->itema;
         }
@@ -352,7 +356,7 @@ struct CLibrarySnapshot::sCopy {
                 copy = new sDbCopy;
                 copy->name = db->name;
                 copy->retention = db->retention();
-                copy->stats = db->stats;
+                copy->history = db->stats.history;
                 if (db->ownscards()) copycards(*db, *copy);
             }
             Fl_Tree_Item *made = to->addchild(child->name(), child->kind(), child->icon(), copy, nullptr);
@@ -366,7 +370,7 @@ struct CLibrarySnapshot::sCopy {
         CDbTree *db = new CDbTree;
         db->name = copy.name;
         db->setretention(copy.retention);
-        db->stats = copy.stats;
+        db->stats.history = copy.history;
         db->items.reserve(copy.count);
         size_t textat = copy.textfirst;
         for (size_t i = copy.first; i < copy.first + copy.count; ++i) {
@@ -374,11 +378,7 @@ struct CLibrarySnapshot::sCopy {
             sItem *card = new sItem;
             card->sideQA = c.sideQA;
             card->sideAQ = c.sideAQ;
-            card->qaswitched = c.qaswitched;
             card->itemtype = c.itemtype;
-            card->qlevel = c.qlevel;
-            card->qcountdown = c.qcountdown;
-            card->qfailures = c.qfailures;
             card->itemq = std::string_view(texts).substr(textat, c.qlength);
             textat += c.qlength;
             card->itema = std::string_view(texts).substr(textat, c.alength);

@@ -53,9 +53,11 @@ void quietautosave(long crashedtid);
 // its own ("<name>.kept-<time>").
 void markautosaved();
 
-// A copy of the library's folders, databases and cards, taken quickly while the library is held
-// still and written out as XML afterwards, while commands go on changing the library. The cards
-// of a search database belong to other databases: the copy leaves them out.
+// A copy of the library's folders, databases and cards as the library file holds them, taken
+// quickly while the library is held still and written out as XML afterwards, while commands go on
+// changing the library. The cards of a search database belong to other databases: the copy leaves
+// them out, and so it leaves out what no file keeps (a running session's queue words, watches and
+// answer times), which the session moves on between its commands.
 class CLibrarySnapshot
 {
   public:

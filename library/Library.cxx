@@ -351,6 +351,11 @@ int CLibrary::save(const char *path)
 
 int CLibrary::savefile(const char *path)
 {
+    return writefile(path, true);
+}
+
+int CLibrary::writefile(const char *path, bool emptysearch)
+{
     std::string target = path ? path : savetarget_;
     if (target.empty()) {
         error_ = "No library file to save to";
@@ -373,7 +378,7 @@ int CLibrary::savefile(const char *path)
         }
         asidepath_ = moved;
     }
-    rmsearchres(&root_);
+    if (emptysearch) rmsearchres(&root_);
     if (!save(target.c_str())) return 0;
     if (target == savetarget_) targetseen_ = fileprint(target);
     return 1;
@@ -423,10 +428,26 @@ unsigned CLibrary::loadjob(void *param)
 unsigned CLibrary::savejob(void *param)
 {
     CLibrary *lib = static_cast<CLibrary *>(param);
-    lib->result_ = lib->savefile(lib->jobpath_.empty() ? nullptr : lib->jobpath_.c_str());
+    // startsave emptied the search results on its own thread: this worker only reads the tree.
+    lib->result_ = lib->writefile(lib->jobpath_.empty() ? nullptr : lib->jobpath_.c_str(), false);
     lib->busy = 0;
     return 0;
 }
+
+namespace
+{
+// 1 when rmsearchres would change the subtree: a search database in it lists cards, or its node
+// lacks the search icon.
+int searchresleft(const Fl_Tree_Item *item)
+{
+    if (issearchnode(item) &&
+        (!static_cast<const CDbTree *>(item->data())->items.empty() || item->icon() != SEARCH_ICON))
+        return 1;
+    for (int i = 0; i < item->children(); ++i)
+        if (searchresleft(item->child(i))) return 1;
+    return 0;
+}
+} // namespace
 
 int CLibrary::startjob(const std::string &path, CThreadRoutine job)
 {
@@ -434,6 +455,13 @@ int CLibrary::startjob(const std::string &path, CThreadRoutine job)
     if (!busy.compare_exchange_strong(idle, 1)) return 0;
     // The worker of the last job has cleared busy; it ends right after.
     worker_.kill();
+    // The search results are emptied before a save on the thread that asks for it, which draws the
+    // tree and the card list from them; the worker only reads the library. (That thread changes
+    // the tree: it looks without the lock and waits for an autosave only when there is a change.)
+    if (job == savejob && searchresleft(&root_)) {
+        CEditLock lock(EDIT_NOWORK);
+        rmsearchres(&root_);
+    }
     jobpath_ = path;
     result_ = 0;
     if (!worker_.start(job, this, 0)) {

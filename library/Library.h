@@ -82,7 +82,9 @@ class CLibrary
 
     // Load and save on the library worker. busy is 1 before the worker starts and falls when it
     // is done, so a poll never sees "not busy" before the job began. 0 when a job still runs or
-    // no thread could be started (then busy stays 0). result() is the job's 1 or 0.
+    // no thread could be started (then busy stays 0). result() is the job's 1 or 0. startsave,
+    // called on the thread that changes the library, empties the search results there before the
+    // worker starts: the worker changes nothing that thread draws.
     int startload(const std::string &path);
     int startsave(const std::string &path);
     int result() const { return result_.load(); }
@@ -124,6 +126,8 @@ class CLibrary
   private:
     static unsigned loadjob(void *param);
     static unsigned savejob(void *param);
+    // savefile, with the search results emptied first or (emptied already) left alone.
+    int writefile(const char *path, bool emptysearch);
     int startjob(const std::string &path, CThreadRoutine job);
     void keeponesearch();
 

@@ -7,7 +7,9 @@
 # tsan: the tests that run threads (thread wrapper, load progress read from another thread, reader
 #       position, pack and trace log from several threads, the library tree changed by the user while
 #       the autosave copies it, every test of the autosave and the edit lock, long sides typed while
-#       the autosave and the saves read them, the crash handler) with ThreadSanitizer (build-tsan/).
+#       the autosave and the saves read them, the crash handler, the sessions of the main window
+#       (one with the autosave writing after every answer) and the ways out of the program (one
+#       saving at Exit with search results in the tree)) with ThreadSanitizer (build-tsan/).
 # GUI tests run side by side on a pool of virtual displays (scripts/displays.sh). Exits non-zero
 # when a test fails.
 set -eu
@@ -21,7 +23,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat|Autosave|EditLock|LongSide|CrashTest'
+THREAD_TESTS='Thread|LoadLine|PositionIsReadableDuringLoad|ThreadsReadingAtOnce|ThreadsNeverInterleave|TextFormat|Autosave|EditLock|LongSide|CrashTest|^Sessions\.|^Quit\.'
 
 . "$root/scripts/displays.sh"
 trap stopdisplays EXIT

@@ -6,10 +6,13 @@
 
 #include "qzglobals.h"
 #include "qzinit.h"
+#include "qzlisttree.h"
 #include "qzquit.h"
+#include "qzrebar.h"
 
 #include "common/AppFolders.h"
 #include "files/Autosave.h"
+#include "library/DbTree.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/SettingsFile.h"
@@ -17,13 +20,16 @@
 #include "treelist/Tree.h"
 #include "ui/AppDialogs.h"
 #include "ui/MainUI.h"
+#include "ui/Qz_Search.h"
 #include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Rebar_Band.h"
 #include "widgets/MessageBox.h"
 
 #include "testsupport/SyntheticEvents.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 
 #include <chrono>
@@ -123,6 +129,16 @@ void answer(void *)
     Fl::repeat_timeout(0.05, answer);
 }
 
+// The tool button of the main band with that tooltip.
+Fl_Widget *tool(const char *tip)
+{
+    for (int i = 0; i < bandMain->children(); i++) {
+        Fl_Widget *w = bandMain->child(i);
+        if (w->tooltip() && std::string(w->tooltip()) == tip) return w;
+    }
+    return nullptr;
+}
+
 void renamedb(int index, const char *name)
 {
     thelibrary().root()->child(index)->name(name);
@@ -154,6 +170,24 @@ void play()
         CMainUI::cbMStatistics(nullptr, nullptr);
         exitanswer = 2;
         CMainUI::cbQuit(nullptr, nullptr);
+        return; // the program ends once the library is saved
+    } else if (kase == "search") {
+        // A search typed into its field and started with Enter: the search node, selected, lists
+        // its cards. Then the exit tool button, "Yes" (Return), while the autosave runs.
+        setautosavetime(0);
+        setautosaveon(1);
+        Fl_Input *in = searchfield->input();
+        clickon(in);
+        for (const char *c = "ei"; *c; c++) {
+            const char typed[2] = {*c, 0};
+            presskey(mainui->winMain, *c, typed);
+        }
+        presskey(mainui->winMain, FL_Enter, "\r");
+        Fl_Tree_Item *node = thelibrary().searchnode();
+        if (node && issearchnode(libtree()->current()))
+            note("found " + std::to_string(thelibrary().getsearch()->count()));
+        exitanswer = 2;
+        if (Fl_Widget *exit = tool("quits the program")) clickon(exit);
         return; // the program ends once the library is saved
     } else if (kase == "nosave") {
         renamedb(0, "Renamed at quit");
@@ -344,6 +378,41 @@ TEST(Quit, YesSavesTheLibraryWithTheSessionAndTheSettings)
     EXPECT_FALSE(fs::exists(f.autosave));
     // The window state went into the settings, the statistics panel's included.
     EXPECT_NE(slurp(f.settings).find("<set name=\"gui.showstat\" type=\"i\" value=\"1\""), std::string::npos);
+}
+
+// Exit > Yes with the results of a search in the tree and the card list, the autosave on: the
+// library file holds every card once and the search node without cards, as File > Save writes it.
+// The window draws the tree again while the library is saved (where the question was): under
+// ThreadSanitizer a save that changes what it draws is a reported race.
+TEST(Quit, YesAfterASearchSavesTheSearchNodeEmpty)
+{
+    QuitFiles f;
+    CLibrary before;
+    ASSERT_EQ(before.load(f.library.c_str()), 1);
+    std::vector<CDbTree *> dbs;
+    before.databases(dbs);
+    int cards = 0;
+    for (CDbTree *db : dbs)
+        cards += db->count();
+    sRun run = runcase(f.home, "search");
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.code, 1);
+    const std::string said = slurp(f.marker);
+    ASSERT_EQ(said.rfind("found ", 0), 0u) << said;
+    EXPECT_GT(std::atoi(said.c_str() + 6), 0) << "the search found nothing";
+    CLibrary saved;
+    ASSERT_EQ(saved.load(f.library.c_str()), 1);
+    Fl_Tree_Item *search = saved.searchnode();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(saved.root()->child(saved.root()->children() - 1), search) << "not the last node";
+    dbs.clear();
+    saved.databases(dbs);
+    int savedcards = 0;
+    for (CDbTree *db : dbs)
+        savedcards += db->count();
+    EXPECT_EQ(savedcards, cards);
+    EXPECT_EQ(static_cast<CDbTree *>(search->data())->count(), 0);
+    EXPECT_FALSE(fs::exists(f.autosave));
 }
 
 TEST(Quit, ExitWithoutSavingAsksAndOnYesWritesNothing)

@@ -15,6 +15,7 @@
 
 #include "MenuDriver.h"
 
+#include "files/Autosave.h"
 #include "library/DayClock.h"
 #include "library/DbTree.h"
 #include "library/EditLock.h"
@@ -29,6 +30,7 @@
 #include "sessionview/logic/SessionState.h"
 #include "settings/SettingStore.h"
 #include "settings/SettingTable.h"
+#include "settings/SettingsFile.h"
 #include "testsupport/TempDir.h"
 #include "treelist/Fl_List.h"
 #include "treelist/Fl_List_Single.h"
@@ -629,6 +631,99 @@ TEST_F(Sessions, DrillOnlyTheLearnedCards)
     expectrecord(cardof(d, "blau"), 2.3f, 3, 8, 2, 7);
     expectrecord(cardof(d, "gruen"), 2.5f, 0, 0, 0, NEW);
     EXPECT_TRUE(d->stats.history.empty());
+}
+
+namespace
+{
+// The autosave's clock: a second later at every look, so that with an interval of 0 the thread
+// writes after every change.
+std::atomic<time_t> autosaveticks{1000};
+time_t autosaveclock()
+{
+    return autosaveticks.fetch_add(1);
+}
+
+// Every card of the database as the file keeps it: question, next day, repetitions, interval.
+std::string records(CDbTree *db)
+{
+    std::string out;
+    for (int i = 0; db && i < db->count(); i++) {
+        const sRepRecord &r = db->item(i)->currecord();
+        out += plain(db->item(i)) + " " + std::to_string(r.ND) + " " + std::to_string(r.NR) + " " +
+               std::to_string(r.In) + "; ";
+    }
+    return out;
+}
+} // namespace
+
+// A learn session at two levels (the card comes back once the queue has counted down to it) and a
+// drill, each answered with the buttons, while the autosave thread writes after every change: each
+// autosave holds the cards as the session has made them so far. (Under ThreadSanitizer a field that
+// the session moves on while the autosave may be reading it is a reported race.)
+TEST_F(Sessions, LearnAndDrillWhileTheAutosaveWritesEveryChange)
+{
+    start({{"Words", {{"eins", NEW, 2.5f, 0, 0, 0, 0}, {"zwei", 3, 2.2f, 4, 9, 3, 0}}}});
+    setautosaveclock(autosaveclock);
+    setautosavetime(0);
+    setautosaveon(1);
+    startautosave();
+    struct Off {
+        ~Off()
+        {
+            setautosaveon(0);
+            stopautosave();
+            setautosaveclock(nullptr);
+        }
+    } off;
+    // The user looks at the card until the autosave has written it, as it is now.
+    auto autosaved = [this](const char *when) {
+        SCOPED_TRACE(when);
+        const int before = autosavecount();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (autosavecount() == before && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.02);
+        ASSERT_GT(autosavecount(), before) << "no autosave came";
+        CLibrary file;
+        ASSERT_EQ(file.load(autosavefile().c_str()), 1) << file.error();
+        EXPECT_EQ(records(dbof(file, "Words")), records(db("Words")));
+    };
+
+    select("Words");
+    press(tbLearn);
+    mainui->radLearnItems->setonly();
+    mainui->inLearnItems->value("1");
+    mainui->sldLearnNewReps->value(2);
+    ok(mainui->winLearning);
+    ASSERT_EQ(sessionkind, SESSION_LEARN);
+    autosaved("learning begun");
+    int answers = 0;
+    while (sessionkind == SESSION_LEARN && answers < 10) {
+        ASSERT_NE(curitem(), nullptr);
+        EXPECT_EQ(plain(curitem()), "eins");
+        showanswer();
+        press(button(sessiongroup()->learngroup, 1));
+        answers++;
+        autosaved("learn answer");
+    }
+    EXPECT_EQ(answers, 2) << "once at each of the two levels";
+    ok(mainui->winSessionInfo);
+    expectrecord(cardof(db("Words"), "eins"), 2.5f, 1, 0, 1, 1);
+
+    press(tbDrill);
+    ok(mainui->winDrill);
+    ASSERT_EQ(sessionkind, SESSION_DRILL);
+    autosaved("drill begun");
+    for (answers = 0; sessionkind == SESSION_DRILL && answers < 10; answers++) {
+        showanswer();
+        press(button(sessiongroup()->drillgroup, 2));
+    }
+    EXPECT_EQ(answers, 2);
+    ok(mainui->winSessionInfo);
+    CLibrary saved;
+    saveandread(saved);
+    EXPECT_EQ(records(dbof(saved, "Words")), records(db("Words")));
+    expectrecord(cardof(dbof(saved, "Words"), "eins"), 2.5f, 1, 0, 1, 1);
+    expectrecord(cardof(dbof(saved, "Words"), "zwei"), 2.2f, 4, 9, 3, 3);
 }
 
 TEST_F(Sessions, RepeatAllChainsTheDueDatabasesAndSkipsOneWithNothingDue)

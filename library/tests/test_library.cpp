@@ -255,6 +255,19 @@ TEST_F(LibraryFile, SearchResultsAreNeverWrittenAndNeverCostADatabase)
     EXPECT_STREQ(back.searchnode()->name(), "Search");
     EXPECT_EQ(back.searchnode()->icon(), 5);
 
+    // The save on the library worker (the one at Exit) empties them on the thread that asks for
+    // it, which draws the tree: they are gone when it returns, and the worker only reads.
+    search->pushitem(card);
+    node->icon(4);
+    const std::string worker = dir + "/worker.qv";
+    ASSERT_EQ(lib.startsave(worker), 1);
+    EXPECT_TRUE(search->items.empty());
+    EXPECT_EQ(node->icon(), 5);
+    lib.join();
+    ASSERT_EQ(lib.result(), 1) << lib.error();
+    EXPECT_EQ(nocheck(readall(worker)), saved);
+    EXPECT_EQ(db->items.size(), 1u);
+
     // A database named "Search" that holds cards (an older file) is an ordinary database: saving
     // keeps its cards, and a renamed search node is still the search node.
     CLibrary old;
