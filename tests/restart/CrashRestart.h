@@ -272,6 +272,28 @@ class CrashRestart : public ProgramTest
         ASSERT_EQ(nameless(), before) << "the Items menu stayed open";
     }
 
+    // The settings file, holding the "set" lines given.
+    void settingsfile(const std::string &lines)
+    {
+        ::mkdir((home + "/.local").c_str(), 0700);
+        ::mkdir((home + "/.local/share").c_str(), 0700);
+        ::mkdir((home + "/.local/share/Tessarin").c_str(), 0700);
+        ::mkdir(userfile("").c_str(), 0700);
+        std::ofstream(userfile("qv_settings.xml"))
+            << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
+            << lines << "    </settings>\n</Tessarin>\n";
+    }
+    // The settings file of a user past the first start: no welcome, tips or update checks; more
+    // "set" lines as given.
+    void pastfirststart(const std::string &more = "")
+    {
+        settingsfile("        <set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+                     "        <set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+                     "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n"
+                     "        <set name=\"set.autocheckupd\" type=\"i\" value=\"0\" />\n" +
+                     more);
+    }
+
     // The middle of the crash report's "Don't send", the button in its bottom right corner.
     int dontsendx(Window report) { return geometry(report).w - 10 - 47; }
     int dontsendy(Window report) { return geometry(report).h - 12 - 14; }
@@ -281,16 +303,8 @@ class CrashRestart : public ProgramTest
     // library, where Items > Add adds a card).
     Window firstrun(bool dontshow, const std::string &place = "")
     {
-        if (!place.empty()) {
-            ::mkdir((home + "/.local").c_str(), 0700);
-            ::mkdir((home + "/.local/share").c_str(), 0700);
-            ::mkdir((home + "/.local/share/Tessarin").c_str(), 0700);
-            ::mkdir(userfile("").c_str(), 0700);
-            std::ofstream(userfile("qv_settings.xml"))
-                << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
-                   "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\""
-                << place << "\" />\n    </settings>\n</Tessarin>\n";
-        }
+        if (!place.empty())
+            settingsfile("        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"" + place + "\" />\n");
         start();
         Window main = window("Tessarin");
         Window welcome = window("Welcome to Tessarin");
