@@ -3,6 +3,7 @@
 #include "AutoUpdate.h"
 #include "ReadBytes.h"
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "common/TraceLog.h"
 #include "files/RecoveryStart.h"
 #include "platform/FileAccess.h"
@@ -26,6 +27,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -302,9 +304,20 @@ std::string keptlogpath()
     return logpath() + "2";
 }
 
+namespace
+{
+// A crash file of this copy's set: name alone for the usual set, name + "-" + the tag for a copy's
+// own (common/AppFolders.h, logpath).
+std::string crashfile(const char *name)
+{
+    const std::string tag = logtag();
+    return basefolder() + dataprefix() + name + (tag.empty() ? std::string() : "-" + tag);
+}
+} // namespace
+
 std::string crashmarkerpath()
 {
-    return basefolder() + dataprefix() + "crashed";
+    return crashfile("crashed");
 }
 
 std::string crashautosavepath()
@@ -321,7 +334,38 @@ std::string crashsavefailedpath()
 
 std::string refusedrestartpath()
 {
-    return basefolder() + dataprefix() + "notrestarted";
+    return crashfile("notrestarted");
+}
+
+int openowntracelog()
+{
+    const std::string own = librarytag(worklibrary());
+    setlogtag("");
+    const int usual = opentracelog(logpath().c_str());
+    if (usual >= 0) {
+        // The crash a copy of this library left under names of its own (it ran beside another copy)
+        // is this start's to tell: its files take the usual names, as a later crash's would.
+        setlogtag(own);
+        const std::string marker = crashmarkerpath(), kept = keptlogpath(), refused = refusedrestartpath();
+        setlogtag("");
+        if (usual > 0 && pathtaken(marker)) {
+            for (const auto &f :
+                 {std::make_pair(kept, keptlogpath()), std::make_pair(refused, refusedrestartpath())})
+                if (!pf_renamefile(f.first, f.second)) pf_removefile(f.second);
+            pf_renamefile(marker, crashmarkerpath());
+        }
+        return usual;
+    }
+    // Another copy on this data folder holds the usual log. A library is open in one copy at a time,
+    // so its tag names this copy's own; the same library opened twice where it cannot be locked
+    // adds the process.
+    setlogtag(own);
+    int r = opentracelog(logpath().c_str());
+    if (r < 0) {
+        setlogtag(own + "-" + std::to_string(::getpid()));
+        r = opentracelog(logpath().c_str());
+    }
+    return r > 0 ? 1 : 0;
 }
 
 long crashedthread()

@@ -61,8 +61,12 @@ void takeendrequest();
 // The id of the thread that crashed (0 before a crash); the saver's child process is a copy of it.
 long crashedthread();
 
+// Opens this copy's trace log (before installcrashhandler): the usual one, or where another copy of
+// the program on this data folder holds it, one of this copy's own with crash files of its own
+// (common/AppFolders.h, logpath). 1 when open, 0 when it could not be written.
+int openowntracelog();
 // The kept log, the marker of a crash, the crash autosave of the library this run works on, and
-// the note of a refused restart (the seconds the run was up).
+// the note of a refused restart (the seconds the run was up): those of this copy's trace log.
 std::string keptlogpath();
 std::string crashmarkerpath();
 std::string crashautosavepath();
