@@ -598,7 +598,8 @@ int qzmain(int argc, char **argv)
         // Its own trace log and crash files, also beside another copy on this data folder.
         tracelogok = openowntracelog();
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
-        // A logout or a closed terminal: the window thread saves what the user has, then the program ends.
+        // A logout or a closed terminal: the save begins at once on a thread of its own; the window
+        // thread takes the request here when its loop reads it, stores the settings and ends the program.
         if (endrequestfd() >= 0) Fl::add_fd(endrequestfd(), FL_READ, [](int, void *) { takeendrequest(); });
         Fl::fatal = onfatal;
         startglobals();

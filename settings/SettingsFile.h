@@ -44,7 +44,7 @@ class CSettingsFile : public Xml_Doc
     bool save();
     // Why the last load could not read the file (the reader's message); "" after a load that read it.
     std::string readerror() const { return readerror_; }
-    // 1 once the last load read the file whole, or made it anew where there was none: only then
+    // True once the last load read the file whole, or made it anew where there was none: only then
     // does the document hold the user's settings, and only then may it be written over the file.
     bool whole() const { return whole_; }
 
