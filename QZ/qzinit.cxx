@@ -595,9 +595,11 @@ int qzmain(int argc, char **argv)
         if (int held = holdlibrary(); held <= 0) return held < 0 ? 1 : 0;
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg.empty() ? dbarg : libraryfile());
-        tracelogok = opentracelog(logpath().c_str());
+        // Its own trace log and crash files, also beside another copy on this data folder.
+        tracelogok = openowntracelog();
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
-        // A logout or a closed terminal: the window thread saves what the user has, then the program ends.
+        // A logout or a closed terminal: the save begins at once on a thread of its own; the window
+        // thread takes the request here when its loop reads it, stores the settings and ends the program.
         if (endrequestfd() >= 0) Fl::add_fd(endrequestfd(), FL_READ, [](int, void *) { takeendrequest(); });
         Fl::fatal = onfatal;
         startglobals();

@@ -85,8 +85,12 @@ void quitexit()
 
 namespace
 {
+// The settings element that a quit, a crash or an end writes back; none until the settings were
+// read whole (or made where there was no file): before that the document holds the defaults, and
+// the file it would be written over holds the user's own.
 Xml_Node *settingselement()
 {
+    if (!settingsfile.whole()) return nullptr;
     Xml_Node *root = settingsfile.root();
     return root ? root->findfirst("settings") : nullptr;
 }

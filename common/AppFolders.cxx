@@ -24,6 +24,7 @@ struct AppState {
     std::string databaseoverride;
     std::string baseoverride;
     std::string worklibrary; // canonical; "" for the user folder's library file
+    std::string logtag;      // "" for the usual trace log
     std::string user = kUser;
 };
 
@@ -59,6 +60,7 @@ void setargs(int argc, char **argv)
     s.databaseoverride.clear();
     s.baseoverride.clear();
     s.worklibrary.clear();
+    s.logtag.clear();
     s.user = kUser;
 }
 
@@ -171,16 +173,9 @@ std::string databasepath()
     return over.empty() ? userfolder() + "qv_database.qv" : over;
 }
 
-namespace
+std::string librarytag(const std::string &library)
 {
-// The name of a library's own file beside the library file of the user folder: prefix + ".qv"
-// for that library file, else prefix + "-" + the library's file name (letters, digits, '.', '_'
-// and '-' kept, at most 40 of them) + "-" + 16 hexadecimal digits of a hash of its canonical
-// path + ".qv".
-std::string slotpath(const std::string &prefix, const std::string &library)
-{
-    std::string own = canonicalpath(library);
-    if (own.empty() || own == canonicalpath(databasepath())) return userfolder() + prefix + ".qv";
+    const std::string own = canonicalpath(library);
     std::string name;
     for (char c : afterlast(own, '/')) {
         if (name.size() >= 40) break;
@@ -195,7 +190,18 @@ std::string slotpath(const std::string &prefix, const std::string &library)
     }
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016llx", (unsigned long long)hash);
-    return userfolder() + prefix + "-" + name + "-" + digits + ".qv";
+    return name + "-" + digits;
+}
+
+namespace
+{
+// The name of a library's own file beside the library file of the user folder: prefix + ".qv"
+// for that library file, else prefix + "-" + librarytag + ".qv".
+std::string slotpath(const std::string &prefix, const std::string &library)
+{
+    std::string own = canonicalpath(library);
+    if (own.empty() || own == canonicalpath(databasepath())) return userfolder() + prefix + ".qv";
+    return userfolder() + prefix + "-" + librarytag(own) + ".qv";
 }
 } // namespace
 
@@ -224,7 +230,16 @@ std::string autosavepath()
 }
 std::string logpath()
 {
-    return basefolder() + dataprefix() + "qvdata.log";
+    const std::string tag = logtag();
+    return basefolder() + dataprefix() + (tag.empty() ? std::string("qvdata") : "qvdata-" + tag) + ".log";
+}
+void setlogtag(const std::string &tag)
+{
+    writestate(&AppState::logtag, tag);
+}
+std::string logtag()
+{
+    return readstate(&AppState::logtag);
 }
 
 std::string programdatafile(const std::string &name)

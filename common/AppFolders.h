@@ -57,7 +57,15 @@ std::string autosavepathof(const std::string &library);
 std::string crashsavepathof(const std::string &library);
 // The autosave file of the library this run works on.
 std::string autosavepath();
+// The trace log, "qvdata.log" in data/. A copy of the program that runs while another one on the same
+// data folder holds that log (two logins sharing a home folder) keeps a log of its own, with its
+// crash files, named after a tag of its library (setlogtag(librarytag(library))): "qvdata-<tag>.log".
 std::string logpath();
+void setlogtag(const std::string &tag);
+std::string logtag();
+// The library's file name (letters, digits, '.', '_' and '-' kept, at most 40 of them) + "-" + 16
+// hexadecimal digits of a hash of its canonical path.
+std::string librarytag(const std::string &library);
 std::string packpath();
 std::string exampledbpath();
 std::string pluginsfolder();

@@ -33,12 +33,15 @@ TraceState &state()
     return s;
 }
 
-FILE *openlogfile(TraceState &s)
+// The file is held while it is open: another process (a second copy of the program on the same
+// folder) finds it taken and leaves it alone.
+FILE *openlogfile(TraceState &s, bool *taken)
 {
     // Closed on exec: programs the user opens must not keep the log open.
     ignorefilesizesignal();
     s.error.clear();
-    s.file = s.path.empty() ? nullptr : pf_fopenrewrite(nativepath(s.path), 0666, &s.error);
+    *taken = false;
+    s.file = s.path.empty() ? nullptr : pf_fopenrewriteheld(nativepath(s.path), 0666, taken, &s.error);
     s.fd = s.file ? fileno(s.file) : -1;
     return s.file;
 }
@@ -112,7 +115,9 @@ int opentracelog(const char *path)
     std::lock_guard<std::mutex> g(s.lock);
     s.path = path ? path : "";
     if (s.file) closelogfile(s);
-    return openlogfile(s) ? 1 : 0;
+    bool taken = false;
+    if (openlogfile(s, &taken)) return 1;
+    return taken ? -1 : 0;
 }
 
 std::string tracelogerror()
@@ -136,9 +141,14 @@ int tracelog(const char *file, int line, const char *function, const char *messa
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.file) return 0;
     if (s.linecount > kRotateAfter) {
+        // Emptied in place: the file stays held.
         s.linecount = 0;
-        closelogfile(s);
-        if (!openlogfile(s)) return 0;
+        std::fflush(s.file);
+        if (::ftruncate(fileno(s.file), 0) != 0) {
+            closelogfile(s);
+            return 0;
+        }
+        std::rewind(s.file);
     }
     char buf[1008];
     int n = std::snprintf(buf, sizeof buf, "%05d:%s:%d:%s:%s", s.sequence, file ? file : "", line,

@@ -10,7 +10,8 @@
 #include <string>
 
 // Opens (creating or emptying) the log at path and remembers the path. 1 when open, else 0; with
-// the log closed every trace call does nothing.
+// the log closed every trace call does nothing. The log is held while it is open: -1, and the file
+// left as it is, when another process holds it.
 int opentracelog(const char *path);
 // Why the last open of the log failed ("Cannot write \"…\": Permission denied", "\"…\" is not a
 // regular file: it is a pipe (FIFO)"); "" when it did not.

@@ -527,9 +527,18 @@ int crashautosave(int timeoutms)
 int crashautosaveto(const std::string &path, int timeoutms)
 {
     writependingtextoncrash();
+    return claimedautosaveto(path, timeoutms, nullptr) == 1;
+}
+
+int claimedautosaveto(const std::string &path, int timeoutms, bool (*take)())
+{
     if (!trylockautosave(timeoutms)) {
         seterror("The library was being changed");
-        return 0;
+        return -1;
+    }
+    if (take && !take()) {
+        setautosaving(0);
+        return -2;
     }
     CLibrarySnapshot snapshot;
     snapshot.take();

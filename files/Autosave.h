@@ -93,6 +93,12 @@ int doautosave();
 int crashautosave(int timeoutms);
 // The same into the file at path (the crash handler's own autosave file).
 int crashautosaveto(const std::string &path, int timeoutms);
+// For a thread that races another one to save the library (the end the desktop asks for): once the
+// library is still (within timeoutms), take() is asked while it is held whether the save is still
+// this thread's; then it is written to path as crashautosaveto writes it. 1 written; 0 not written
+// (autosaveerror() says why); -1 the library did not come still in time; -2 take() said no. Text the
+// editors hold back is not asked for (writependingtext first).
+int claimedautosaveto(const std::string &path, int timeoutms, bool (*take)());
 // In the crashed program's child process, where only the crashed thread crashedtid runs: writes the
 // library to path without waiting for any lock. 0 when another thread was changing the library.
 int crashchildsave(const std::string &path, long crashedtid);

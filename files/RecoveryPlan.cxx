@@ -501,7 +501,7 @@ std::string crashfailedmarkprefix(const sStartPaths &paths)
     return paths.crashfailed.empty() ? std::string() : paths.crashfailed + ".errno-";
 }
 
-std::string howitended(const sStartPaths &paths)
+int endedsignal(const sStartPaths &paths)
 {
     int sig = 0;
     for (const int s : ENDSIGNALS)
@@ -512,6 +512,12 @@ std::string howitended(const sStartPaths &paths)
     if (!sig && !note.empty() && isfile(note) == 1) pf_readfile(note, name);
     for (const int s : ENDSIGNALS)
         if (!sig && name == ::sigabbrev_np(s)) sig = s;
+    return sig;
+}
+
+std::string howitended(const sStartPaths &paths)
+{
+    const int sig = endedsignal(paths);
     if (sig == SIGTERM) return "was ended by a logout or a shutdown";
     if (sig == SIGHUP) return "was ended as its terminal closed";
     // Ctrl+C in a terminal, or another program (a supervisor, kill -INT): the signal is all there is

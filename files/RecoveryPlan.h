@@ -170,6 +170,8 @@ const int ENDSIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 // "Tessarin ended unexpectedly" (a crash, or no note) or "Tessarin was ended by a logout or a
 // shutdown".
 std::string crashendedpath(const sStartPaths &paths, int sig = 0);
+// The signal a note of paths tells the run ended by; 0 without one.
+int endedsignal(const sStartPaths &paths);
 std::string howitended(const sStartPaths &paths);
 // The mark beside the note of a failure whose reason did not fit on the disk: an empty file whose
 // name ends with the number of the reason (errno). prefix gets the number appended.

@@ -6,6 +6,7 @@
 #include "files/Autosave.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
+#include "library/PendingText.h"
 #include "platform/FileAccess.h"
 #include "platform/RunInChild.h"
 #include "xml/Xml_Doc.h"
@@ -33,6 +34,21 @@ int crashsaveplace(const char *path)
     return kind;
 }
 
+namespace
+{
+// The notes of how the last run ended go once what they tell of is settled: no crash save waits at
+// its place to be asked about, and no note of one that failed waits to be told.
+void forgetending(const sStartPaths &paths)
+{
+    if (paths.crashfailed.empty() || crashsaveplace(paths.crashsave.c_str()) == PF_REGULAR ||
+        pathtaken(paths.crashfailed))
+        return;
+    for (const int s : ENDSIGNALS)
+        pf_removefile(crashendedpath(paths, s));
+    pf_removefile(crashendedpath(paths));
+}
+} // namespace
+
 CRecoveryStart::CRecoveryStart(const sStartPaths &paths) : paths_(paths) {}
 CRecoveryStart::~CRecoveryStart() = default;
 
@@ -50,7 +66,8 @@ int CRecoveryStart::early(CLibrary &lib, bool crashed)
     crashsaveready(0);
     // A first start (its example comes later), and what must be asked or told first.
     if (!paths_.given && !pathtaken(paths_.library)) return 0;
-    if (crashed || crashsaveplace(paths_.crashsave.c_str()) == PF_REGULAR || pathtaken(paths_.crashfailed))
+    if (crashed || crashsaveplace(paths_.crashsave.c_str()) == PF_REGULAR || pathtaken(paths_.crashfailed) ||
+        endedsignal(paths_))
         return 0;
     std::unique_ptr<CRecoveryPlan> plan(new CRecoveryPlan(startplan(paths_, false)));
     if (plan->question().kind != RQ_NONE) return 0;
@@ -69,8 +86,15 @@ std::string CRecoveryStart::begin(const std::function<int(const sRecoveryQuestio
 {
     holdautosave(1);
     crashsaveready(0);
+    // An end whose save was cut short (killed before any file was whole) left only the note of how
+    // the run ended.
+    const bool cutshort = endedsignal(paths_) && crashsaveplace(paths_.crashsave.c_str()) != PF_REGULAR &&
+                          !pathtaken(paths_.crashfailed);
     const std::string failed = takecrashsavefailure(paths_);
     if (!failed.empty()) tell(failed);
+    if (cutshort)
+        tell("Tessarin " + howitended(paths_) + " and was stopped before it had saved your library\n" +
+             paths_.name + "\nThe changes made after the last save or autosave of that run may be lost.");
     // A crash save that does not load stands in for nothing. Whatever else stands at its place is
     // left as it is.
     bool crashsave = false;
@@ -80,6 +104,7 @@ std::string CRecoveryStart::begin(const std::function<int(const sRecoveryQuestio
     }
     plan_.reset(new CRecoveryPlan(startplan(paths_, crashsave)));
     answerstart(*plan_, ask, tell);
+    forgetending(paths_);
     loadpath_.clear();
     // A first start without its example: nothing to load.
     if (plan_->loaded() == CRecoveryPlan::LIBRARY && !paths_.given && !pathtaken(paths_.library))
@@ -121,6 +146,7 @@ void CRecoveryStart::done(CLibrary &lib)
     // library is saved); until then it is there, and a crash keeps it for the next start.
     crashsaveready(1);
     if (plan_ && !loadpath_.empty() && lib.result() == 1) plan_->adopt();
+    forgetending(paths_);
     // The autosave file holds what was loaded, or what the loaded file holds: the next autosave
     // comes with the next change. It stays held only when it holds work that could not be kept.
     markautosaved();
@@ -251,10 +277,27 @@ void noteending()
     if (fd >= 0) ::close(fd);
 }
 
+// The notes of how the run ended, all of them: for an end that lost nothing, or whose save went
+// beside the crash save's place as a kept file (offered as such). Async-signal-safe.
+void forgetended()
+{
+    for (size_t i = 0; i <= ENDS; i++)
+        if (*endedfiles[i]) pf_removefile(endedfiles[i]);
+}
+
 // Something else than a regular file stands at the crash save's place (a pipe, a device, a socket,
 // a folder, a link): the crash save goes beside it under a name of its own, which the next start offers
 // as a kept file.
 std::atomic<int> placetaken{0};
+
+// The crash save written whole to its part file goes to its place, or beside what stands there.
+bool placecrashsave(bool beside)
+{
+    if (!beside) return pf_renamefile(savepart, savefile);
+    if (setasidefile(savepart, "kept", false, savefile).empty()) return false;
+    forgetended();
+    return true;
+}
 
 // Only a complete file is renamed into place. In the child: a failure notes its reason.
 int savelibrary()
@@ -265,12 +308,16 @@ int savelibrary()
         writefailure(errno);
         return 0;
     }
-    if (placetaken.load() ? !setasidefile(savepart, "kept", false, savefile).empty()
-                          : pf_renamefile(savepart, savefile)) {
-        return 1;
-    }
+    if (placecrashsave(placetaken.load())) return 1;
     writefailure(errno);
     return 0;
+}
+
+// The end is to write a crash save: the library is loaded, and no crash save waits at its place (a
+// later end or crash never writes over one). Async-signal-safe.
+bool endsaves()
+{
+    return saver.load() && *savefile && saveready.load() && crashsaveplace(savefile) != PF_REGULAR;
 }
 } // namespace
 
@@ -300,6 +347,12 @@ void crashsaveready(int ready)
 void crashsaveending(int sig)
 {
     ending.store(sig);
+}
+
+void endsavebegin(int sig)
+{
+    crashsaveending(sig);
+    if (endsaves()) noteending();
 }
 
 void crashsavestep(long tid)
@@ -342,30 +395,68 @@ bool nothingunsaved()
     return holdsall(CRecoveryPlan::look(lib.savetarget()), memory) ||
            holdsall(CRecoveryPlan::look(autosavepathof(lib.savetarget())), memory);
 }
+
+// The crash step's child writes the crash save; 0 when it left the note of a failure.
+int savebychild(long tid)
+{
+    const bool failedbefore = pathtaken(failedfile);
+    crashsavestep(tid);
+    return !failedbefore && pathtaken(failedfile) ? 0 : 1;
+}
 } // namespace
 
 int endsavestep(long tid)
 {
     // A regular file there is a crash save not yet answered for; anything else gets the save beside it.
-    if (!saver.load() || !*savefile || !saveready.load() || crashsaveplace(savefile) == PF_REGULAR) return 0;
+    if (!endsaves()) return 0;
     if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
-    if (nothingunsaved()) return 1;
+    if (nothingunsaved()) {
+        forgetended();
+        return 1;
+    }
     // A command of this thread holding the edit lock waits behind the question that stopped it: only
     // the child, which waits for no lock, can save then.
     if (!geteditlock()) {
         const int there = crashsaveplace(savefile);
         noteending();
         errno = 0;
-        if (crashautosaveto(savepart, savetimeoutms.load())) {
-            if (there == PF_MISSING ? pf_renamefile(savepart, savefile)
-                                    : !setasidefile(savepart, "kept", false, savefile).empty())
-                return 1;
-        }
+        if (crashautosaveto(savepart, savetimeoutms.load()) && placecrashsave(there != PF_MISSING)) return 1;
         pf_removefile(savepart);
     }
-    const bool failedbefore = pathtaken(failedfile);
-    crashsavestep(tid);
-    return !failedbefore && pathtaken(failedfile) ? 0 : 1;
+    return savebychild(tid);
+}
+
+int endsavenow(long tid, int boundms, bool (*claim)())
+{
+    if (!endsaves()) return claim() ? 0 : -1;
+    if (CrashQuiet quiet = quietwriters.load()) quiet(tid);
+    if (nothingunsaved()) {
+        if (!claim()) return -1;
+        forgetended();
+        return 1;
+    }
+    noteending();
+    // Text the editors hold back is stored by the window thread, when it runs its loop.
+    writependingtext();
+    // The library is taken once no command changes it, and only while this thread still has the end:
+    // a window thread that took the end's request meanwhile (its command waiting behind a question,
+    // holding the library) saves instead.
+    const int step = 50;
+    bool claimed = false;
+    for (int waited = 0; waited < boundms && !claimed; waited += step) {
+        const int there = crashsaveplace(savefile);
+        errno = 0;
+        const int saved = claimedautosaveto(savepart, step, claim);
+        if (saved == -2) return -1;
+        if (saved == -1) continue;
+        claimed = true;
+        if (saved == 1 && placecrashsave(there != PF_MISSING)) return 1;
+        pf_removefile(savepart);
+    }
+    // Not still within the time (a command that does not end), or not written here: the child, which
+    // waits for no lock, writes it (or notes why it could not).
+    if (!claimed && !claim()) return -1;
+    return savebychild(tid);
 }
 
 // ---- Exit ----

@@ -103,6 +103,11 @@ void crashsaveready(int ready);
 // The run ends by sig, an end the desktop asked for (SIGTERM, SIGHUP, SIGINT), not by a crash (0):
 // the next start says so of what is saved. Async-signal-safe.
 void crashsaveending(int sig);
+// The end the desktop asked for begins (from the signal's handler): crashsaveending, and where the
+// end is to write a crash save, the note of how the run ends is written at once, so that a start
+// after a kill that comes before any file is whole (a supervisor's, after its grace time) still
+// tells how the run ended. Async-signal-safe.
+void endsavebegin(int sig);
 // The crash's step, in the crashed process (async-signal-safe): the other writers quieted, then,
 // once the library has loaded and no crash save is there (one that is there has not been answered
 // for, and a later crash never writes over it), a child process writes the crash save within the
@@ -123,6 +128,13 @@ int savecrashedlibrary(const char *path);
 // the crash step's does. Nothing is written when the library file holds all the work in memory.
 // 1 when the work is safe (the crash save written, or none needed); 0 when it was not written.
 int endsavestep(long tid);
+// The same save at once from a thread of the program's own (tid), whatever loop the window thread
+// runs meanwhile (a desktop file chooser's does not take the end's request): the library is taken
+// as the autosave takes it, once no command changes it, and written in this process; once it has
+// not come still within boundms, the crash step's child writes it. claim() is asked (while the
+// library is held) before anything is written: false when another thread took the end, which
+// then saves instead. 1 when the work is safe, 0 when it was not written, -1 when claim() said no.
+int endsavenow(long tid, int boundms, bool (*claim)());
 
 // ---- Exit ----
 

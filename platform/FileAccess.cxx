@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,6 +362,47 @@ FILE *pf_fopenrewrite(const std::string &path, unsigned mode, std::string *error
         errno = refusalerrno(kind, err);
     }
     return f;
+}
+
+FILE *pf_fopenrewriteheld(const std::string &path, unsigned mode, bool *taken, std::string *error)
+{
+    *taken = false;
+    // The name may go to another file between the open and the lock (the log kept under its second
+    // name at a crash): only the file that still has the name once it is locked is used.
+    for (int tries = 0; tries < 8; tries++) {
+        int kind;
+        const int fd = openregular(path.c_str(), O_WRONLY | O_CREAT, mode, true, &kind);
+        if (fd < 0) {
+            const int err = errno;
+            remember(path, kind, err);
+            if (error) *error = pf_refusal("Cannot write", path, kind, err);
+            errno = refusalerrno(kind, err);
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            *taken = true;
+            errno = EWOULDBLOCK;
+            return nullptr;
+        }
+        struct stat held, named;
+        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        FILE *f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (f) return f;
+        const int err = errno;
+        ::close(fd);
+        remember(path, PF_REGULAR, err);
+        if (error) *error = pf_refusal("Cannot write", path, PF_REGULAR, err);
+        errno = err;
+        return nullptr;
+    }
+    if (error) *error = pf_refusal("Cannot write", path, PF_REGULAR, EAGAIN);
+    errno = EAGAIN;
+    return nullptr;
 }
 
 // ---- Moving, copying, removing -----------------------------------------------------------------

@@ -133,6 +133,11 @@ int pf_openfolder(const std::string &path);
 int pf_openrewrite(const char *path, unsigned mode);
 // The same as a binary stdio stream; null with the reason in *error when given.
 FILE *pf_fopenrewrite(const std::string &path, unsigned mode, std::string *error = nullptr);
+// The same for a file one process writes at a time (the trace log of a program that may run twice
+// on one folder): the stream holds an exclusive lock on the file while it is open, taken before the
+// file is emptied. Null with *taken set, and the file untouched, when another process holds it; a
+// file system that takes no lock opens it as pf_fopenrewrite does.
+FILE *pf_fopenrewriteheld(const std::string &path, unsigned mode, bool *taken, std::string *error = nullptr);
 
 // ---- Moving, copying, removing -----------------------------------------------------------------
 

@@ -63,13 +63,16 @@ int CSettingsFile::load()
 {
     clear();
     readerror_.clear();
+    whole_ = false;
     std::string p = path();
     if (!pathtaken(p)) {
         if (create_) create_(this);
-        return save() ? 1 : 0;
+        whole_ = save();
+        return whole_ ? 1 : 0;
     }
     if (Xml_Doc::load(p)) {
         if (repair_) repair_(this);
+        whole_ = true;
         return 1;
     }
     // Kept before the defaults are built, which clear the document's error.

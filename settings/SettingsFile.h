@@ -44,6 +44,9 @@ class CSettingsFile : public Xml_Doc
     bool save();
     // Why the last load could not read the file (the reader's message); "" after a load that read it.
     std::string readerror() const { return readerror_; }
+    // True once the last load read the file whole, or made it anew where there was none: only then
+    // does the document hold the user's settings, and only then may it be written over the file.
+    bool whole() const { return whole_; }
 
   private:
     Callback create_ = nullptr;
@@ -53,6 +56,7 @@ class CSettingsFile : public Xml_Doc
     std::string override_;
     CLangTable *catalogue_ = nullptr;
     std::string readerror_;
+    bool whole_ = false;
 };
 
 extern CSettingsFile settingsfile;

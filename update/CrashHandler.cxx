@@ -3,6 +3,7 @@
 #include "AutoUpdate.h"
 #include "ReadBytes.h"
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "common/TraceLog.h"
 #include "files/RecoveryStart.h"
 #include "platform/FileAccess.h"
@@ -26,6 +27,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -176,14 +178,23 @@ void onsignal(int sig)
 //
 // SIGTERM (a logout, a shutdown), SIGHUP (the terminal closed) and SIGINT (an interrupt: Ctrl+C in
 // the terminal the program was started from, or another program) end the program with the user's work saved
-// as a crash saves it. The handler only notes the signal: the window thread saves (takeendrequest, woken
-// through the pipe), and a thread of its own takes the crash step should the window thread not answer.
+// as a crash saves it. The handler notes the signal (and, for the next start, how the run ends) and
+// wakes two threads: the window thread (takeendrequest, through the pipe, when its loop reads it)
+// and a thread of its own, which begins the save at once: a window with a loop of its own (a
+// desktop file chooser's) does not read the pipe, and a supervisor kills the program after a grace
+// time. Whichever takes the library first saves it; the window thread, once it takes the request,
+// stores the settings and ends the program, or the thread of its own does so from a child.
 int endpipe[2] = {-1, -1};
 sem_t endsem;
 std::atomic<int> endsignal{0};
-std::atomic<int> endtaken{0};
-// The window thread takes the request within this time, or it is taken for stuck.
-const int endanswerms = 3000;
+// Who saves: none yet, the end's own thread or the window thread; who then stores the settings and
+// ends the program; and whether the own thread's save is over.
+enum { ENDBYNONE, ENDBYWATCHER, ENDBYWINDOW };
+std::atomic<int> endsaver{ENDBYNONE}, endstorer{ENDBYNONE};
+std::atomic<int> endsaved{0};
+std::atomic<int> windowanswered{0};
+// The library comes still within this time, or the command that holds it is taken for stuck.
+const int endstillms = 3000;
 
 [[noreturn]] void endwith(int sig)
 {
@@ -202,6 +213,7 @@ void onendsignal(int sig)
     int none = 0;
     if (!endsignal.compare_exchange_strong(none, sig)) return;
     const int saved = errno;
+    endsavebegin(sig);
     const char c = 1;
     ssize_t w = ::write(endpipe[1], &c, 1);
     (void)w;
@@ -209,23 +221,37 @@ void onendsignal(int sig)
     errno = saved;
 }
 
+// The end's save becomes the calling thread's (who): no other thread took it, and no crash is under
+// way (which saves and ends by itself).
+bool claimend(int who)
+{
+    int none = ENDBYNONE;
+    if (!endsaver.compare_exchange_strong(none, who)) return false;
+    if (crashcount.fetch_add(1) != 0) return false;
+    crashedtid.store(long(::syscall(SYS_gettid)));
+    return true;
+}
+
+bool watcherclaims()
+{
+    return claimend(ENDBYWATCHER);
+}
+
 void *endwatch(void *)
 {
     while (::sem_wait(&endsem) != 0) {
     }
-    struct timespec ts = {0, 10 * 1000 * 1000};
-    for (int waited = 0; waited < endanswerms && !endtaken.load(); waited += 10)
-        ::nanosleep(&ts, nullptr);
-    if (endtaken.exchange(1)) return nullptr;
-    // The window thread is stuck: the crash step saves from here, and nothing restarts.
-    if (crashcount.fetch_add(1) != 0) return nullptr;
+    const int sig = endsignal.load();
+    if (endsaver.load() != ENDBYNONE) return nullptr;
     const long tid = long(::syscall(SYS_gettid));
-    crashedtid.store(tid);
-    tracelogatcrash(__FILE__, __LINE__, __PRETTY_FUNCTION__, "the window thread does not answer");
-    crashsaveending(endsignal.load());
-    crashsavestep(tid);
+    if (endsavenow(tid, endstillms, watcherclaims) < 0) return nullptr;
+    tracelog(__FILE__, __LINE__, __PRETTY_FUNCTION__, strsignal(sig));
+    endsaved.store(1);
+    // A window thread that took the request meanwhile waits for the save and stores the settings.
+    int none = ENDBYNONE;
+    if (!endstorer.compare_exchange_strong(none, ENDBYWATCHER)) return nullptr;
     if (storestate) pf_runinchild(storestate, savetimeoutms, 12 * savetimeoutms);
-    endwith(endsignal.load());
+    endwith(sig);
 }
 
 void installend()
@@ -249,14 +275,14 @@ void installend()
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
     // An interrupt ends the program as the others do, whoever sends it (Ctrl+C in a terminal, a
-    // supervisor, kill -INT); one the program was started with ignored stays ignored, as the one who
-    // started it asked.
-    struct sigaction was {
-    };
-    if (::sigaction(SIGINT, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
-        ::sigaction(SIGINT, &sa, nullptr);
+    // supervisor, kill -INT), and so does a closed terminal; one the program was started with
+    // ignored (nohup, a parent that ignores it) stays ignored, as the one who started it asked.
+    for (const int sig : {SIGHUP, SIGINT}) {
+        struct sigaction was {
+        };
+        if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) ::sigaction(sig, &sa, nullptr);
+    }
 }
 
 void onterminate()
@@ -278,9 +304,20 @@ std::string keptlogpath()
     return logpath() + "2";
 }
 
+namespace
+{
+// A crash file of this copy's set: name alone for the usual set, name + "-" + the tag for a copy's
+// own (common/AppFolders.h, logpath).
+std::string crashfile(const char *name)
+{
+    const std::string tag = logtag();
+    return basefolder() + dataprefix() + name + (tag.empty() ? std::string() : "-" + tag);
+}
+} // namespace
+
 std::string crashmarkerpath()
 {
-    return basefolder() + dataprefix() + "crashed";
+    return crashfile("crashed");
 }
 
 std::string crashautosavepath()
@@ -297,7 +334,38 @@ std::string crashsavefailedpath()
 
 std::string refusedrestartpath()
 {
-    return basefolder() + dataprefix() + "notrestarted";
+    return crashfile("notrestarted");
+}
+
+int openowntracelog()
+{
+    const std::string own = librarytag(worklibrary());
+    setlogtag("");
+    const int usual = opentracelog(logpath().c_str());
+    if (usual >= 0) {
+        // The crash a copy of this library left under names of its own (it ran beside another copy)
+        // is this start's to tell: its files take the usual names, as a later crash's would.
+        setlogtag(own);
+        const std::string marker = crashmarkerpath(), kept = keptlogpath(), refused = refusedrestartpath();
+        setlogtag("");
+        if (usual > 0 && pathtaken(marker)) {
+            for (const auto &f :
+                 {std::make_pair(kept, keptlogpath()), std::make_pair(refused, refusedrestartpath())})
+                if (!pf_renamefile(f.first, f.second)) pf_removefile(f.second);
+            pf_renamefile(marker, crashmarkerpath());
+        }
+        return usual;
+    }
+    // Another copy on this data folder holds the usual log. A library is open in one copy at a time,
+    // so its tag names this copy's own; the same library opened twice where it cannot be locked
+    // adds the process.
+    setlogtag(own);
+    int r = opentracelog(logpath().c_str());
+    if (r < 0) {
+        setlogtag(own + "-" + std::to_string(::getpid()));
+        r = opentracelog(logpath().c_str());
+    }
+    return r > 0 ? 1 : 0;
 }
 
 long crashedthread()
@@ -361,14 +429,20 @@ void takeendrequest()
     while (::read(endpipe[0], drained, sizeof drained) > 0) {
     }
     const int sig = endsignal.load();
-    if (!sig || endtaken.exchange(1)) return;
-    // A crash under way saves and ends.
-    if (crashcount.fetch_add(1) != 0) return;
-    tracelog(__FILE__, __LINE__, __PRETTY_FUNCTION__, strsignal(sig));
-    const long tid = long(::syscall(SYS_gettid));
-    crashedtid.store(tid);
-    crashsaveending(sig);
-    endsavestep(tid);
+    if (!sig || windowanswered.exchange(1)) return;
+    if (claimend(ENDBYWINDOW)) {
+        tracelog(__FILE__, __LINE__, __PRETTY_FUNCTION__, strsignal(sig));
+        endsavestep(long(::syscall(SYS_gettid)));
+        if (storestate) storestate();
+        endwith(sig);
+    }
+    // The end's own thread saves: this thread takes nothing more of the user's, waits for the save
+    // and stores the settings as at every end.
+    int none = ENDBYNONE;
+    if (endsaver.load() != ENDBYWATCHER || !endstorer.compare_exchange_strong(none, ENDBYWINDOW)) return;
+    struct timespec ts = {0, 10 * 1000 * 1000};
+    while (!endsaved.load())
+        ::nanosleep(&ts, nullptr);
     if (storestate) storestate();
     endwith(sig);
 }

@@ -48,18 +48,25 @@ using CrashStore = int (*)();
 // the restart helper's argument vector (its path first, at most 8 entries); empty: no restart.
 void installcrashhandler(CrashSaver saver, int timeoutms, CrashStore store = nullptr,
                          const std::vector<std::string> &restart = {});
-// SIGTERM, SIGHUP and SIGINT (unless the program was started with it ignored) end the program with the
-// library saved as a crash saves it, but on the window thread: it watches endrequestfd() (readable
-// once such a signal came) and calls takeendrequest(), which saves, stores the settings and ends
-// the process by the signal. When the window thread does not take it within a few seconds, the
-// crash step saves instead (no restart, no crash report). Installed by installcrashhandler.
+// SIGTERM, SIGHUP and SIGINT (each of the last two unless the program was started with it ignored,
+// as nohup does) end the program with the library saved as a crash saves it, but in this process:
+// a thread of its own begins the save at once, whatever window is up, taking the library as the
+// autosave does; the window thread watches endrequestfd() (readable once such a signal came) and
+// calls takeendrequest(), which saves when it comes first, stores the settings and ends the process
+// by the signal. Should the window thread not come, a child stores the settings. Where the library
+// does not come still within a few seconds, the crash step saves (no restart, no crash report).
+// Installed by installcrashhandler.
 int endrequestfd();
 void takeendrequest();
 // The id of the thread that crashed (0 before a crash); the saver's child process is a copy of it.
 long crashedthread();
 
+// Opens this copy's trace log (before installcrashhandler): the usual one, or where another copy of
+// the program on this data folder holds it, one of this copy's own with crash files of its own
+// (common/AppFolders.h, logpath). 1 when open, 0 when it could not be written.
+int openowntracelog();
 // The kept log, the marker of a crash, the crash autosave of the library this run works on, and
-// the note of a refused restart (the seconds the run was up).
+// the note of a refused restart (the seconds the run was up): those of this copy's trace log.
 std::string keptlogpath();
 std::string crashmarkerpath();
 std::string crashautosavepath();

@@ -62,10 +62,11 @@ class CrashRestart : public ProgramTest
         return found;
     }
 
-    // The program the restart helper started: a child named after the program; 0 when none comes.
-    // The restart helper itself, until it has started, is a copy of the crashed program with its
-    // name, and may be this process's child by then: the name must last.
-    pid_t restarted(std::chrono::seconds within = 30s)
+    // The program the restart helper started: a child named after the program (but other, a copy the
+    // test started itself); 0 when none comes. The restart helper itself, until it has started, is a
+    // copy of the crashed program with its name, and may be this process's child by then: the name
+    // must last.
+    pid_t restarted(std::chrono::seconds within = 30s, pid_t other = 0)
     {
         auto named = [](pid_t p) {
             std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
@@ -76,7 +77,7 @@ class CrashRestart : public ProgramTest
         auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
             for (pid_t p : children())
-                if (named(p)) {
+                if (p != other && named(p)) {
                     std::this_thread::sleep_for(500ms);
                     if (named(p) && children().count(p)) return p;
                 }
@@ -272,6 +273,28 @@ class CrashRestart : public ProgramTest
         ASSERT_EQ(nameless(), before) << "the Items menu stayed open";
     }
 
+    // The settings file, holding the "set" lines given.
+    void settingsfile(const std::string &lines)
+    {
+        ::mkdir((home + "/.local").c_str(), 0700);
+        ::mkdir((home + "/.local/share").c_str(), 0700);
+        ::mkdir((home + "/.local/share/Tessarin").c_str(), 0700);
+        ::mkdir(userfile("").c_str(), 0700);
+        std::ofstream(userfile("qv_settings.xml"))
+            << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
+            << lines << "    </settings>\n</Tessarin>\n";
+    }
+    // The settings file of a user past the first start: no welcome, tips or update checks; more
+    // "set" lines as given.
+    void pastfirststart(const std::string &more = "")
+    {
+        settingsfile("        <set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
+                     "        <set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
+                     "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n"
+                     "        <set name=\"set.autocheckupd\" type=\"i\" value=\"0\" />\n" +
+                     more);
+    }
+
     // The middle of the crash report's "Don't send", the button in its bottom right corner.
     int dontsendx(Window report) { return geometry(report).w - 10 - 47; }
     int dontsendy(Window report) { return geometry(report).h - 12 - 14; }
@@ -281,16 +304,8 @@ class CrashRestart : public ProgramTest
     // library, where Items > Add adds a card).
     Window firstrun(bool dontshow, const std::string &place = "")
     {
-        if (!place.empty()) {
-            ::mkdir((home + "/.local").c_str(), 0700);
-            ::mkdir((home + "/.local/share").c_str(), 0700);
-            ::mkdir((home + "/.local/share/Tessarin").c_str(), 0700);
-            ::mkdir(userfile("").c_str(), 0700);
-            std::ofstream(userfile("qv_settings.xml"))
-                << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
-                   "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\""
-                << place << "\" />\n    </settings>\n</Tessarin>\n";
-        }
+        if (!place.empty())
+            settingsfile("        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"" + place + "\" />\n");
         start();
         Window main = window("Tessarin");
         Window welcome = window("Welcome to Tessarin");

@@ -159,7 +159,9 @@ class ProgramTest : public ::testing::Test
                  {"DISPLAY=", "XAUTHORITY=", "PATH=", "ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="})
                 if (v.rfind(kept, 0) == 0) env.push_back(v);
         }
-        std::vector<std::string> words = {TESSARIN_PROGRAM, "-nosplash"};
+        std::vector<std::string> words = starter;
+        words.push_back(TESSARIN_PROGRAM);
+        words.push_back("-nosplash");
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char *> envp, argv;
         for (std::string &v : env)
@@ -175,13 +177,16 @@ class ProgramTest : public ::testing::Test
         if (stdinfd >= 0) posix_spawn_file_actions_adddup2(&files, stdinfd, 0);
         if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&files, workdir.c_str());
         pid_t started = -1;
-        int r = posix_spawn(&started, TESSARIN_PROGRAM, &files, nullptr, argv.data(), envp.data());
+        int r = posix_spawnp(&started, argv[0], &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
         return r == 0 ? started : -1;
     }
 
     // More environment for the programs launched from here on ("NAME=value").
     std::vector<std::string> extraenv;
+    // A program and its arguments that start the program in its place (as another user, say); it
+    // ends by running the program in its own process.
+    std::vector<std::string> starter;
     // The working folder of the programs launched from here on; this process's own when empty.
     std::string workdir;
 

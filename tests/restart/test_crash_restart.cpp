@@ -6,6 +6,11 @@
 // program it starts become its children, so the test finds them and ends them.
 #include "CrashRestart.h"
 
+#include "common/AppFolders.h"
+#include "common/FileUtils.h"
+
+#include <filesystem>
+
 namespace
 {
 
@@ -182,6 +187,77 @@ TEST_F(CrashRestart, ARunOnALibraryFileRestartsOnItAndOnlyItsStartsOfferItsSave)
     EXPECT_TRUE(holds(autosaves[0], saved));
     EXPECT_FALSE(std::ifstream(saves[0]).good());
     EXPECT_EQ(databases(slurp(mine)), names);
+}
+
+// Two copies on two libraries from two logins that share one data folder (a runtime folder each):
+// each writes a trace log of its own, the one started second beside the usual one. A crash of the
+// first keeps its own log, whose lines run on one by one from its start to the crash; the copy the
+// crash starts again tells that crash, and the other copy, started again meanwhile, is not taken
+// for one after a crash.
+TEST_F(CrashRestart, TwoCopiesOnOneDataFolderKeepTheirOwnLogsAndCrashes)
+{
+    pastfirststart();
+    const std::string a = top + "/a.qv", b = top + "/b.qv", runb = top + "/run-b";
+    for (const std::string &library : {a, b})
+        std::ofstream(library)
+            << "<?xml version=\"1.0\" ?>\n<TessarinDB>\n    <db name=\"Eigen\" />\n</TessarinDB>\n";
+    ::mkdir(runb.c_str(), 0700);
+    const std::string blog = "qvdata-" + librarytag(canonicalpath(b)) + ".log";
+    auto usableby = [&](const std::string &log) {
+        for (auto end = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(200ms))
+            if (keptlog(log).find("poststartup():a crash saves the library") != std::string::npos)
+                return true;
+        return false;
+    };
+    // The numbers of a log's lines run on one by one from its first line (a run's first, or the
+    // first after the log was emptied).
+    auto ownlines = [](const std::string &log) {
+        std::istringstream lines(log);
+        std::string line;
+        long next = -1;
+        while (std::getline(lines, line)) {
+            const long n = line.size() > 5 && line[5] == ':' ? std::atol(line.substr(0, 5).c_str()) : -2;
+            if (n < 0 || (next >= 0 && n != next)) return false;
+            next = n + 1;
+        }
+        return next > 0;
+    };
+
+    startfresh({"-db", a});
+    ASSERT_TRUE(usable()) << shown(pid);
+    pid_t other = launch(home, runb, {"-db", b}, top + "/output-b");
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(usableby(blog)) << shown(other);
+    EXPECT_TRUE(ownlines(keptlog("qvdata.log"))) << "the first copy's log: " << keptlog("qvdata.log");
+    EXPECT_TRUE(ownlines(keptlog(blog))) << "the second copy's log: " << keptlog(blog);
+
+    ASSERT_EQ(crash(SIGSEGV), 255);
+    const std::string kept = keptlog();
+    EXPECT_TRUE(ownlines(kept)) << kept;
+    EXPECT_NE(kept.find(":SIGSEGV\n"), std::string::npos) << kept;
+    EXPECT_EQ(keptlog(blog).find("SIGSEGV"), std::string::npos) << "the second copy's log holds the crash";
+    const pid_t again = restarted(30s, other);
+    ASSERT_GT(again, 0) << "no new program started";
+    auto datafolder = [&] {
+        std::string names;
+        for (const auto &e : std::filesystem::directory_iterator(datafile("")))
+            names += " " + e.path().filename().string();
+        return names;
+    };
+    ASSERT_NE(question(again, "Tessarin Exception Error"), 0u) << shown(again) << "; data:" << datafolder();
+    EXPECT_TRUE(keptlog() == kept) << "the log of the crash was replaced";
+
+    // The second copy, started again while the first one's report is up, asks nothing.
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    other = launch(home, runb, {"-db", b}, top + "/output-b2");
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(usableby(blog)) << "a question at the second copy's start; " << shown(other);
+    for (const auto &w : windows(other))
+        EXPECT_TRUE(w.second == "Tessarin" || w.second.empty()) << "\"" << w.second << "\" shown";
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "libgen.h"
 
 #include "common/AppFolders.h"
+#include "common/FileUtils.h"
 #include "library/DbTree.h"
 #include "library/Library.h"
 
@@ -27,27 +28,16 @@ namespace
 class CrashTable : public CrashRestart
 {
   protected:
-    // The settings of a user past the first start: no welcome, tips or update checks; the
-    // autosave as given.
+    // The settings of a user past the first start (pastfirststart); the autosave as given.
     void presettings(int autosave, int seconds, const std::string &place = "German basics")
     {
-        std::filesystem::create_directories(userfile(""));
-        std::ofstream(userfile("qv_settings.xml"))
-            << "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n    <settings>\n"
-               "        <set name=\"gui.firsttime\" type=\"i\" value=\"0\" />\n"
-               "        <set name=\"set.tipofday\" type=\"i\" value=\"0\" />\n"
-               "        <set name=\"set.startupcheckupd\" type=\"i\" value=\"0\" />\n"
-               "        <set name=\"set.autocheckupd\" type=\"i\" value=\"0\" />\n"
-               "        <set name=\"set.autosave\" type=\"i\" value=\""
-            << autosave
-            << "\" />\n"
-               "        <set name=\"set.autosavetime\" type=\"i\" value=\""
-            << seconds
-            << "\" />\n"
-               "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\""
-            << place
-            << "\" />\n"
-               "    </settings>\n</Tessarin>\n";
+        pastfirststart("        <set name=\"set.autosave\" type=\"i\" value=\"" + std::to_string(autosave) +
+                       "\" />\n"
+                       "        <set name=\"set.autosavetime\" type=\"i\" value=\"" +
+                       std::to_string(seconds) +
+                       "\" />\n"
+                       "        <set name=\"gui.tree.lastloc\" type=\"s\" value=\"" +
+                       place + "\" />\n");
     }
 
     // Every file of the user folder with its bytes.
@@ -282,6 +272,18 @@ class CrashTable : public CrashRestart
         for (const auto &w : windows(pid))
             EXPECT_TRUE(w.second == "Tessarin" || w.second.empty()) << "\"" << w.second << "\" shown";
         EXPECT_EQ(boxtext(), "") << "a box was shown";
+    }
+
+    // The program started with the signal sig ignored (SIG_IGN) or at its default (SIG_DFL, as from
+    // a terminal: a shell that started the tests in the background may have left SIGINT ignored).
+    void startwith(int sig, void (*disposition)(int))
+    {
+        struct sigaction given {
+        }, was{};
+        given.sa_handler = disposition;
+        ::sigaction(sig, &given, &was);
+        startfresh();
+        ::sigaction(sig, &was, nullptr);
     }
 
     std::set<std::string> owed;
@@ -1355,20 +1357,109 @@ TEST_F(CrashTable, TheSameWorkInTheLibraryFileAndTheCrashSaveIsKeptOnce)
     check("Exit > Yes");
 }
 
+// A settings file that cannot be read (a "set" element left open, or a file its user may write but
+// not read) stops the start with the box that says so. A logout, a closed terminal, an interrupt or a
+// crash while the box is up ends the program and writes nothing over the file: its bytes are as the
+// user left them. (Run as root, the unreadable file's program runs as another user.)
+TEST_F(CrashTable, ACrashOrAnEndWhileTheSettingsCannotBeReadLeavesThemAsTheyAre)
+{
+    const std::string head =
+        "<?xml version=\"1.0\" ?>\n<Tessarin version=\"1.0\">\n    <databases />\n"
+        "    <settings>\n        <set name=\"set.autosavetime\" type=\"i\" value=\"300\"";
+    const std::string tail = "\n    </settings>\n</Tessarin>\n";
+    const bool root = ::geteuid() == 0;
+    for (const bool readable : {true, false})
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+            SCOPED_TRACE(std::string(readable ? "malformed, " : "unreadable, ") + sigabbrev_np(sig));
+            endprocesses(home);
+            std::filesystem::remove_all(home + "/.local");
+            std::filesystem::create_directories(userfile(""));
+            const std::string text = head + (readable ? ">" : " />") + tail;
+            std::ofstream(userfile("qv_settings.xml"), std::ios::binary) << text;
+            starter.clear();
+            if (!readable) {
+                ASSERT_EQ(::chmod(userfile("qv_settings.xml").c_str(), 0200), 0);
+                if (root) {
+                    // The program as a user of its own, who owns the folders but may not read the file.
+                    ASSERT_EQ(::chmod(top.c_str(), 0711), 0);
+                    for (const auto &e : std::filesystem::recursive_directory_iterator(home))
+                        ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+                    for (const std::string &folder : {home, run})
+                        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+                    starter = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+                }
+            }
+            startwith(sig, SIG_DFL);
+            ASSERT_NE(window("Tessarin", 40s, pid), 0u) << "no box; " << shown(pid) << slurp(top + "/output");
+            EXPECT_NE(slurp(top + "/output").find("The settings could not be read"), std::string::npos)
+                << slurp(top + "/output");
+            EXPECT_EQ(crash(sig), sig == SIGSEGV ? 255 : -1);
+            EXPECT_TRUE(slurp(userfile("qv_settings.xml")) == text) << slurp(userfile("qv_settings.xml"));
+        }
+    starter.clear();
+}
+
+// A logout while the autosave is being written to a disk that has stopped answering, and the kill of
+// a supervisor once the program has begun to end: no file is whole, and the card typed is in none,
+// but the next start says how the run ended and what may be lost; its note then goes.
+TEST_F(CrashTable, AnEndKilledBeforeAnyFileIsWholeIsToldAtTheNextStart)
+{
+    presettings(1, 1);
+    const std::string held = top + "/sync held";
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    // The preloaded sync comes before the sanitizer's run-time library.
+    extraenv = {"LD_PRELOAD=" FSYNCHOLDS, "TESSARIN_HOLD_SYNC=qv_autosave", "TESSARIN_HOLD_MARK=" + held,
+                std::string("ASAN_OPTIONS=") + (asan ? asan : "") + (asan && *asan ? ":" : "") +
+                    "verify_asan_link_order=0"};
+    startfresh();
+    ready();
+    type("Kgehalten");
+    auto comesfile = [](const std::string &path) {
+        for (auto end = std::chrono::steady_clock::now() + 30s;
+             !std::filesystem::exists(path) && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(50ms);
+        return std::filesystem::exists(path);
+    };
+    ASSERT_TRUE(comesfile(held)) << "no autosave began; " << shown(pid);
+    ::kill(pid, SIGTERM);
+    const std::string note = datafile("crashsavefailed-qv_crashsave.qv.ended-TERM");
+    EXPECT_TRUE(comesfile(note)) << "the end was not noted";
+    ASSERT_EQ(crash(SIGKILL), -1);
+    EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv")));
+    extraenv.clear();
+    startfresh();
+    ASSERT_NO_FATAL_FAILURE(reply("the message telling how the run ended", "Return"));
+    EXPECT_EQ(texts.at(0), "Tessarin was ended by a logout or a shutdown and was stopped before it had saved "
+                           "your library\n" +
+                               canonicalpath(userfile("qv_database.qv")) +
+                               "\nThe changes made after the last save or autosave of that run may be lost.");
+    ready();
+    EXPECT_FALSE(std::filesystem::exists(note)) << "the note stayed after the start that told it";
+    exityes();
+    // Told once.
+    startfresh();
+    readyunasked();
+    exityes();
+}
+
 // A signal a desktop sends to end the program (a logout, a closed terminal, an interrupt: Ctrl+C in
 // the terminal it was started from, or kill -INT where its input is no terminal, as from a desktop
 // launcher) after a card was typed, with the autosave off or every second: the program ends by the
 // signal, starts nothing again and leaves no crash report; the word is in a file the next start
 // offers, and after "load" and Exit > Yes in the library file. Something at the crash save's place
 // (a FIFO, a folder, a link to a file elsewhere, made before the start or while it runs) stays as
-// it was, the save beside it. An interrupt the program was started with ignored ends nothing.
-enum eEndInput { TERMINALINPUT, NOINPUT, INTERRUPTIGNORED };
+// it was, the save beside it. An interrupt or a closed terminal the program was started with ignored
+// (nohup) ends nothing. With the desktop's file chooser open (Edit > insert image), the save begins
+// at once: a supervisor's kill two seconds after the logout loses nothing. The notes of how the run
+// ended go once the next start has told them.
+enum eEndInput { TERMINALINPUT, NOINPUT, IGNOREDATSTART };
 struct sEndSignal {
     int sig;
     int autosave;
     const char *place = "";          // what stands at the crash save's place: "", "fifo", "folder", "link",
                                      // "startlink" (made before the start)
-    eEndInput input = TERMINALINPUT; // for SIGINT
+    eEndInput input = TERMINALINPUT; // for SIGINT; IGNOREDATSTART for SIGINT and SIGHUP
+    bool chooser = false;            // the signal comes while the file chooser is open; a kill follows
 };
 
 class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndSignal>
@@ -1391,6 +1482,15 @@ class EndSignals : public CrashTable, public ::testing::WithParamInterface<sEndS
         ASSERT_GE(stdinfd, 0);
     }
     int terminal = -1;
+    // The notes of how a run ended, in the data folder.
+    std::vector<std::string> endednotes()
+    {
+        std::vector<std::string> found;
+        for (const auto &e : std::filesystem::directory_iterator(datafile("")))
+            if (e.path().filename().string().find(".ended") != std::string::npos)
+                found.push_back(e.path().filename().string());
+        return found;
+    }
 };
 
 TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
@@ -1409,16 +1509,7 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     presettings(row.autosave, 1);
     std::ofstream(notes) << "my notes\n";
     if (how == "startlink") ASSERT_EQ(::symlink(notes.c_str(), place.c_str()), 0);
-    if (row.input == INTERRUPTIGNORED) {
-        struct sigaction ignore {
-        }, was{};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGINT, &ignore, &was);
-        startfresh();
-        ::sigaction(SIGINT, &was, nullptr);
-    } else {
-        startfresh();
-    }
+    startwith(row.sig, row.input == IGNOREDATSTART ? SIG_IGN : SIG_DFL);
     ready();
     type(word);
     if (how == "fifo") ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
@@ -1426,20 +1517,31 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     if (how == "link") ASSERT_EQ(::symlink(notes.c_str(), place.c_str()), 0);
     int endsig = row.sig;
     int status = 0;
-    if (row.input == INTERRUPTIGNORED) {
-        // The interrupt ends nothing: the program takes a card typed after it, and a logout ends it.
-        ::kill(pid, SIGINT);
+    if (row.input == IGNOREDATSTART) {
+        // The signal ends nothing: the program takes a card typed after it, and a logout ends it.
+        ::kill(pid, row.sig);
         owed.insert(word);
         word += "x";
         type(word);
-        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the interrupt ended the program";
+        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the ignored signal ended the program";
         endsig = SIGTERM;
     }
+    if (row.chooser) {
+        const Window main = window("Tessarin", 20s, pid);
+        keys(main, "alt+e");
+        click(main, 130, 208); // Edit > insert image ...
+        ASSERT_NE(window("Import image ...", 30s, pid), 0u) << "no file chooser; " << shown(pid);
+    }
     ::kill(pid, endsig);
+    if (row.chooser) {
+        // A supervisor's grace time, after which it kills the program.
+        std::this_thread::sleep_for(2s);
+        ::kill(pid, SIGKILL);
+    }
     for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; i++)
         std::this_thread::sleep_for(100ms);
     pid = -1;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == endsig) << "status " << status;
+    if (!row.chooser) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == endsig) << "status " << status;
     owed.insert(word);
     check("the signal");
     // Beside what stands at the crash save's place, which stays as it was.
@@ -1461,6 +1563,7 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     EXPECT_TRUE(children().empty()) << "something was started after the signal";
     // The next start offers the word ("load" at each question), and Exit > Yes saves it.
     startfresh();
+    std::string told;
     for (int asked = 0; asked < 3; asked++) {
         Window w = question(pid, "", 10s);
         if (!w) break;
@@ -1468,11 +1571,18 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
         EXPECT_NE(title, "Tessarin Exception Error");
         // No end the desktop asked for is called unexpected.
         EXPECT_EQ(boxtext().find("unexpectedly"), std::string::npos) << boxtext();
+        told += boxtext();
         keys(w, "Return");
         ASSERT_TRUE(gone(w, pid)) << title;
     }
+    if (row.chooser)
+        EXPECT_NE(told.find("Your library was saved when Tessarin was ended by a logout or a shutdown."),
+                  std::string::npos)
+            << told;
     ready();
+    EXPECT_EQ(endednotes(), std::vector<std::string>()) << "after the start that told them";
     exityes();
+    EXPECT_EQ(endednotes(), std::vector<std::string>()) << "after Exit";
     EXPECT_NE(slurp(userfile("qv_database.qv")).find(word), std::string::npos);
     EXPECT_EQ(slurp(notes), "my notes\n");
     if (how == "link" || how == "startlink") EXPECT_EQ(std::filesystem::read_symlink(place).string(), notes);
@@ -1483,7 +1593,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(sEndSignal{SIGTERM, 0}, sEndSignal{SIGHUP, 0}, sEndSignal{SIGINT, 0},
                       sEndSignal{SIGTERM, 1}, sEndSignal{SIGHUP, 1}, sEndSignal{SIGINT, 1},
                       sEndSignal{SIGINT, 0, "", NOINPUT}, sEndSignal{SIGINT, 1, "", NOINPUT},
-                      sEndSignal{SIGINT, 0, "", INTERRUPTIGNORED}, sEndSignal{SIGTERM, 0, "fifo"},
+                      sEndSignal{SIGINT, 0, "", IGNOREDATSTART}, sEndSignal{SIGHUP, 0, "", IGNOREDATSTART},
+                      sEndSignal{SIGTERM, 0, "", TERMINALINPUT, true}, sEndSignal{SIGTERM, 0, "fifo"},
                       sEndSignal{SIGHUP, 0, "fifo"}, sEndSignal{SIGTERM, 0, "folder"},
                       sEndSignal{SIGHUP, 0, "folder"}, sEndSignal{SIGTERM, 0, "link"},
                       sEndSignal{SIGTERM, 0, "startlink"}, sEndSignal{SIGINT, 0, "link", NOINPUT}),
@@ -1491,9 +1602,10 @@ INSTANTIATE_TEST_SUITE_P(
         const eEndInput input = info.param.input;
         return std::string(sigabbrev_np(info.param.sig)) +
                (*info.param.place ? std::string("_") + info.param.place : "") +
-               (input == NOINPUT            ? "_noterminal"
-                : input == INTERRUPTIGNORED ? "_ignored"
-                                            : "") +
+               (input == NOINPUT          ? "_noterminal"
+                : input == IGNOREDATSTART ? "_ignored"
+                                          : "") +
+               (info.param.chooser ? "_chooser" : "") +
                (info.param.autosave ? "_autosaveon" : "_autosaveoff");
     });
 
