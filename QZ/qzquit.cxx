@@ -10,6 +10,7 @@
 #include "common/TraceLog.h"
 #include "files/Autosave.h"
 #include "files/RecoveryStart.h"
+#include "files/gui/BackupDialogs.h"
 #include "library/EditLock.h"
 #include "library/Library.h"
 #include "settings/LangTable.h"
@@ -68,6 +69,19 @@ void waitforcommands(int crashed)
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(crasheditlockwait);
     while (geteditlock() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// An archive job (a backup, a restore, an import, an export) is never cut off by the end of the
+// program, nor does it end unseen: the user is told, and exits once the job's dialog has told how
+// it went.
+bool keptbyarchivejob()
+{
+    const char *job = archivejob();
+    if (!job) return false;
+    std::string text = std::string("Tessarin cannot end now: ") + job + ". Exit again once it has finished.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    msgbox(text.c_str(), mainui->winMain);
+    return true;
 }
 } // namespace
 
@@ -191,6 +205,7 @@ void qz_quit()
     // Nothing quits while the library is being loaded or saved: the worker is never cut off and a
     // half-loaded library is never written.
     if (quitting || thelibrary().busy) return;
+    if (keptbyarchivejob()) return;
     int answer = getsetint(SET_ALWAYSSAVE) ? 2 : mainui->asksaveonexit();
     quitwith(answer);
 }

@@ -56,6 +56,8 @@ struct sJob {
     int compress = 0;
     std::vector<sMediaEntry> media;
     Xml_Doc *readdoc = nullptr;
+    // Why the last start was turned away while a job ran.
+    std::string refused;
     CThread writer;
     CThread reader;
 };
@@ -66,9 +68,37 @@ sJob &job()
     return j;
 }
 
+std::atomic<bool> held{false};
+std::atomic<int> waiting{0};
+// Set on the writer's and the reader's threads: a read or write on the caller's thread is no job.
+thread_local bool onjobthread = false;
+
+// A held job waits here, after its first step, until it is let go or asked to stop.
+void waitwhileheld()
+{
+    if (!onjobthread || !held.load()) return;
+    waiting.store(1);
+    while (held.load() && !CThread::shouldstop())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    waiting.store(0);
+}
+
 void setjobprogress(int j)
 {
     job().counter.store(j + 11);
+    if (j == 0) waitwhileheld();
+}
+
+// A job is started only when none runs: the running one goes on, and the caller learns why its
+// own did not start from archiveerror().
+bool refusedwhilerunning()
+{
+    sJob &j = job();
+    std::string why;
+    const bool running = archiverunning(&why);
+    std::lock_guard<std::mutex> lock(j.errormutex);
+    j.refused = why;
+    return running;
 }
 
 void finishjob(int ok, const std::string &error)
@@ -678,6 +708,7 @@ void setwriterleftout(const std::vector<std::string> &leftout)
 
 unsigned writerroutine(void *)
 {
+    onjobthread = true;
     sJob &j = job();
     std::string error, packed;
     const std::string *database = &j.database;
@@ -702,6 +733,7 @@ unsigned writerroutine(void *)
 
 unsigned readerroutine(void *)
 {
+    onjobthread = true;
     sJob &j = job();
     std::string error;
     int ok = readarchive(j.path, j.readdoc, error);
@@ -862,6 +894,7 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
     split(contents, lines, '\n');
     j.entries.store(int(lines.size()));
     j.counter.store(10);
+    waitwhileheld();
     if (lines.empty()) return 1;
 
     std::vector<sEntryInfo> media;
@@ -914,6 +947,7 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error)
 
 int writearchive(const std::string &path, Xml_Doc *doc, int compress)
 {
+    if (refusedwhilerunning()) return 0;
     stoparchive();
     sJob &j = job();
     preparewrite(path, doc, compress);
@@ -927,6 +961,7 @@ int writearchive(const std::string &path, Xml_Doc *doc, int compress)
 
 int loadarchive(const std::string &path, Xml_Doc *doc, int threaded)
 {
+    if (refusedwhilerunning()) return 0;
     stoparchive();
     sJob &j = job();
     j.path = path;
@@ -968,8 +1003,26 @@ std::string archiveleftout()
 std::string archiveerror()
 {
     sJob &j = job();
+    const bool running = j.state.load(std::memory_order_acquire) == JOB_RUNNING;
     std::lock_guard<std::mutex> lock(j.errormutex);
-    return j.error;
+    return running ? j.refused : j.error;
+}
+
+int archiverunning(std::string *why)
+{
+    if (job().state.load(std::memory_order_acquire) != JOB_RUNNING) return 0;
+    if (why) *why = "Another archive is still being written or read; try again once it has finished";
+    return 1;
+}
+
+void holdarchivejobs(bool on)
+{
+    held.store(on);
+}
+
+int archiveheld()
+{
+    return waiting.load();
 }
 
 void waitarchive()

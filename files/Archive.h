@@ -71,20 +71,27 @@ int readarchive(const std::string &path, Xml_Doc *doc, std::string &error);
 
 // Threaded jobs. writearchive prepares on the caller's thread (the document may be destroyed when
 // it returns) and starts the writer; loadarchive with threaded 1 starts the reader, which fills
-// doc (the caller must not touch doc until archiveprogress() says finished). A job started while
-// one runs stops the running one first. Both return 1 when the job started (threaded 0: the read's
-// result).
+// doc (the caller must not touch doc until archiveprogress() says finished). While a job runs no
+// other starts: the running one goes on to its own end, and the new one returns 0 with
+// archiveerror() saying why. Both return 1 when the job started (threaded 0: the read's result).
 int writearchive(const std::string &path, Xml_Doc *doc, int compress);
 int loadarchive(const std::string &path, Xml_Doc *doc, int threaded);
 // Percent of the running job, 0..99; 100 or more once it has ended well (also when none ran); -1
 // when it failed.
 int archiveprogress();
-// Why the last job failed ("" when it did not).
+// Why the last job failed ("" when it did not); while a job runs, why a start was turned away.
 std::string archiveerror();
 // What the last job that worked left out, for its finished message ("" when nothing): the entries a
 // read passed over, the media files a write could not carry.
 std::string archiveleftout();
+// 1 while a job runs (why, when given, then says so to a user who wanted another); else 0.
+int archiverunning(std::string *why = nullptr);
 // Waits until the running job has ended.
 void waitarchive();
 // Stops a running job (it fails with "cancelled" and leaves nothing behind).
 void stoparchive();
+// While held, a threaded job waits after its first step (a writer after the library's entry, a
+// reader after the table of contents) until it is let go or stopped: tests act while a job runs.
+// archiveheld() is 1 while a job waits there.
+void holdarchivejobs(bool on);
+int archiveheld();

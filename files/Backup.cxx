@@ -156,6 +156,8 @@ int restorable(const std::string &path, std::string &error)
 
 int startrestore(const std::string &path, std::string &error)
 {
+    // The document a running read fills is not emptied under it.
+    if (archiverunning(&error)) return 0;
     if (!restorable(path, error)) return 0;
     if (!loadarchive(path, &restoredoc(), 1)) {
         error = archiveerror();

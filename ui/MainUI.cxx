@@ -526,6 +526,9 @@ void CMainUI::builddialogs()
     prgLoading->maximum(1);
     frame->end();
     winLoading->set_modal();
+    // It goes when the library is loaded or saved, not by Alt+F4 or a close of the window manager's:
+    // the window behind would take edits that the save at Exit never writes.
+    winLoading->callback([](Fl_Widget *, void *) {});
     winLoading->end();
     winLoading->color(FL_WHITE);
     frame->color(37);

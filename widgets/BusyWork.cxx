@@ -146,6 +146,9 @@ sProgressBox makeprogressbox(const char *title, const char *status)
     b.window->end();
     b.window->color(Fl_Color(panelcolor()));
     b.window->set_modal();
+    // The box goes when its work is done, not by its close box, Alt+F4 or Escape: the work goes
+    // on, and would end unseen.
+    b.window->callback([](Fl_Widget *, void *) {});
     Fl_Group::current(saved);
     return b;
 }

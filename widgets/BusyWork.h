@@ -19,7 +19,7 @@ class Fl_Widget;
 class Fl_Window;
 
 // A modal box of a status line over a progress bar (0 to 100), as the program's waits show them;
-// built hidden, outside any group.
+// built hidden, outside any group. Its close box does nothing: the box goes when its work is done.
 struct sProgressBox {
     Fl_Double_Window *window = nullptr;
     Fl_Progress *progress = nullptr;

@@ -35,6 +35,8 @@ std::string statustext = "Loading";
 int polls = 0;
 // The references the running backup leaves out, for its finished message.
 std::string skippedbybackup; // what the running backup leaves out, as the message says it
+// What the archive job whose end is not told yet does.
+const char *runningjob = nullptr;
 
 int defaultchoosesave(std::string &result, const char *title, const char *filter)
 {
@@ -110,6 +112,7 @@ std::string restorefailure(const std::string &error)
 // Ends a job whose dialog is window: hides it and reports.
 void endjob(Fl_Window *window, const char *failure)
 {
+    setarchivejob(nullptr);
     window->hide();
     setcursor(FL_CURSOR_DEFAULT);
     if (failure) filesui().error(failure);
@@ -138,6 +141,16 @@ void setfilesmainwindow(Fl_Window *window)
 Fl_Window *filesmainwindow()
 {
     return mainwindow;
+}
+
+const char *archivejob()
+{
+    return runningjob;
+}
+
+void setarchivejob(const char *what)
+{
+    runningjob = what;
 }
 
 sBackupDialog &backupdialog()
@@ -169,6 +182,11 @@ sBackupDialog &backupdialog()
                              static_cast<Fl_Widget *>(b.buttons)})
             w->color(Fl_Color(panelcolor()));
         b.window->set_modal();
+        // Its close box and Alt+F4 are "Cancel" while the buttons are there; once the backup runs
+        // the dialog stays until it has told how the backup went.
+        b.window->callback([](Fl_Widget *w, void *) {
+            if (backupdialog().buttons->visible()) w->hide();
+        });
         Fl_Group::current(saved);
         return b;
     }();
@@ -216,6 +234,7 @@ void cbBackupOK(Fl_Widget *, void *)
         return;
     }
     skippedbybackup = skippedmediatext(mediastate());
+    setarchivejob("a backup is being written");
     Fl::add_timeout(0, backuptimer);
 }
 
@@ -265,6 +284,7 @@ void showrestoredialog(const char *title, int kind)
     statustext = "Loading";
     polls = 0;
     d.status->copy_label(statustext.c_str());
+    setarchivejob(kind == 1 ? "a backup is being restored" : "an archive is being imported");
     showcentred(d.window);
     setcursor(FL_CURSOR_WAIT);
     Fl::add_timeout(0, restoretimer, reinterpret_cast<void *>(intptr_t(kind)));
@@ -287,6 +307,7 @@ void restoretimer(void *data)
         std::string error;
         int made = 0;
         const int result = restoredata(kind, error, &made);
+        setarchivejob(nullptr);
         if (result != 1) filesui().error(restorefailure(error).c_str());
         if (result == 0) return;
         if (filesui().restored) filesui().restored(kind);

@@ -52,6 +52,12 @@ void setfilesmainwindow(Fl_Window *window);
 // The window the dialogs of library files are centred over (null until set).
 Fl_Window *filesmainwindow();
 
+// From the start of a backup, a restore, an import or an export of an archive until its dialog has
+// told how it went: what it does, for a sentence ("a backup is being written"); null while none runs.
+const char *archivejob();
+// The dialogs' own: what the job that starts does, or null once its end is told.
+void setarchivejob(const char *what);
+
 // What a finished import or restore tells beside its own text: how many cards it brought in, with
 // done the word for how ("imported", "restored"): "1 card imported", "3 cards restored".
 std::string importedcount(int made, const char *done = "imported");

@@ -129,6 +129,11 @@ CExportDialog::CExportDialog()
     progress->minimum(0);
     progress->maximum(100);
     progress->hide();
+    // Its close box and Alt+F4 are "Cancel"; while an archive is written the dialog stays until it
+    // has told how the export went.
+    window->callback([](Fl_Widget *w, void *) {
+        if (!of(w)->progress->visible()) of(w)->cbcancel();
+    });
 }
 
 CExportDialog::~CExportDialog()
@@ -319,6 +324,7 @@ void CExportDialog::exportdatabase()
         progress->value(0);
         progress->show();
         window->deactivate();
+        setarchivejob("an archive is being written");
         Fl::add_timeout(0, exporttimer, this);
     }
 }
@@ -334,6 +340,7 @@ void CExportDialog::exporttimer(void *data)
         return;
     }
     dialog->progress->value(percent < 0 ? 0.f : 100.f);
+    setarchivejob(nullptr);
     dialog->window->hide();
     dialog->window->activate();
     dialog->progress->hide();

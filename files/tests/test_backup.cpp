@@ -9,12 +9,15 @@
 #include "files/Backup.h"
 #include "library/EditLock.h"
 #include "richtext/PictureFile.h"
+#include "xml/Xml_Doc.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -608,4 +611,85 @@ TEST_F(Backup, FullPathsIntoTheUsersOwnMediaFoldersAreTakenAlong)
     EXPECT_NE(content.find("{\\sound \\file \"Sounds\\abs.wav\"}"), std::string::npos) << content;
     EXPECT_EQ(readall(imgsfolder() + "abs.png"), picturebytes(5));
     EXPECT_EQ(readall(soundsfolder() + "abs.wav"), DOG);
+}
+
+// A job started while another runs (by whatever road: a backup, a restore or an import, or the
+// archive module itself) is turned away with a reason; the running one goes on to its own end,
+// which is the one told, and it is true: its archive is written, or its library read whole.
+TEST_F(Backup, ASecondJobNeverEndsTheFirst)
+{
+    std::string error;
+    ASSERT_EQ(backup(top + "old.qva", 1, error), 1) << error;
+    const std::string before = librarycontent();
+    Xml_Doc other;
+    struct Row {
+        const char *name;
+        std::function<int(std::string &error)> start;
+        const char *written; // the file a second job would have written, or null
+    };
+    const Row seconds[] = {
+        {"a backup", [this](std::string &e) { return startbackup(top + "second.qva", 0, e); }, "second.qva"},
+        {"a restore", [this](std::string &e) { return startrestore(top + "old.qva", e); }, nullptr},
+        {"an archive written",
+         [&](std::string &e) {
+             Xml_Doc doc;
+             makebackupdoc(doc);
+             const int ok = writearchive(top + "written.qva", &doc, 1);
+             e = archiveerror();
+             return ok;
+         },
+         "written.qva"},
+        {"an archive read",
+         [&](std::string &e) {
+             const int ok = loadarchive(top + "old.qva", &other, 1);
+             e = archiveerror();
+             return ok;
+         },
+         nullptr},
+    };
+    // A failing case lets its job go on to its end.
+    struct LetGo {
+        ~LetGo()
+        {
+            holdarchivejobs(false);
+            waitarchive();
+        }
+    } letgo;
+    for (bool firstwrites : {true, false})
+        for (const Row &second : seconds) {
+            SCOPED_TRACE(std::string(firstwrites ? "a backup" : "a restore") + " runs, " + second.name +
+                         " is started");
+            for (const char *name : {"first.qva", "second.qva", "written.qva"})
+                ::unlink((top + name).c_str());
+            holdarchivejobs(true);
+            ASSERT_EQ(firstwrites ? startbackup(top + "first.qva", 1, error)
+                                  : startrestore(top + "old.qva", error),
+                      1)
+                << error;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!archiveheld() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ASSERT_EQ(archiveheld(), 1);
+            std::string why;
+            EXPECT_EQ(second.start(why), 0);
+            EXPECT_EQ(why, "Another archive is still being written or read; try again once it has finished");
+            EXPECT_EQ(archiverunning(), 1);
+            const int midway = archiveprogress();
+            EXPECT_TRUE(midway >= 0 && midway < 100) << midway;
+            holdarchivejobs(false);
+            waitarchive();
+            EXPECT_GE(archiveprogress(), 100) << archiveerror();
+            EXPECT_EQ(archiveerror(), "");
+            if (second.written) {
+                EXPECT_EQ(filesize(top + second.written), -1);
+            }
+            if (firstwrites) {
+                ASSERT_EQ(isarchive(top + "first.qva"), 1);
+                Xml_Doc doc;
+                ASSERT_EQ(readarchive(top + "first.qva", &doc, error), 1) << error;
+            } else {
+                ASSERT_EQ(restoredata(1, error), 1) << error;
+                EXPECT_EQ(librarycontent(), before);
+            }
+        }
 }

@@ -40,6 +40,16 @@ void CScreenCapture::createwindow()
     window_->end();
     window_->resizable(window_);
     window_->border(0);
+    // Closed by the window manager or Alt+F4, the window gives the selection up as Escape does.
+    window_->callback(
+        [](Fl_Widget *, void *d) {
+            CScreenCapture *c = static_cast<CScreenCapture *>(d);
+            if (c->screen_)
+                c->screen_->cancel();
+            else
+                c->hidewindow();
+        },
+        this);
     Fl_Group::current(keep == window_ || keep == scroll_ ? nullptr : keep);
     window_->show();
 }

@@ -30,6 +30,9 @@ class Fl_Screen : public Fl_Widget
 
     void draw() override;
     int handle(int event) override;
+    // What the right button and Escape do: hides the window, sets the cancelled flag and runs the
+    // callback.
+    void cancel();
 
   private:
     int pressx_ = -1, pressy_ = -1, dragx_ = -1, dragy_ = -1;
@@ -38,7 +41,6 @@ class Fl_Screen : public Fl_Widget
     Fl_RGB_Image *screen_ = nullptr, *dimmed_ = nullptr, *selection_ = nullptr;
 
     void crop();
-    void cancel();
     void drawmagnifier(int bx, int by, int cx, int cy);
     void setcursor(Fl_Cursor c);
     static Fl_RGB_Image *newimage(int w, int h, int depth);

@@ -91,6 +91,9 @@ CRecordDialog::CRecordDialog()
     statusline->labelsize(12);
     window->end();
     window->set_modal();
+    // However the window is closed (its close box, Alt+F4), it is "Cancel": nothing goes on
+    // recording or playing behind the user's back.
+    window->callback([](Fl_Widget *, void *d) { self(d)->cancel(); });
     Fl_Group::current(keep);
     if (decorator) decorator(*this);
 }
@@ -294,6 +297,9 @@ void CRecordDialog::insert(int answer)
 void CRecordDialog::cancel()
 {
     window->hide();
+    Fl::remove_timeout(recordtimer, this);
+    Fl::remove_timeout(playpoll, this);
+    Fl::remove_timeout(playendtimer, this);
     soundrecorder().stop();
     soundrecorder().close();
     // The buttons show what the recorder does: nothing any more.
