@@ -275,8 +275,9 @@ struct sCardCopy {
     int32_t qaswitched, itemtype, qlevel, qcountdown, qfailures;
     size_t qlength, alength;
 };
-// A new field of a card must be copied here too.
-static_assert(sizeof(sItem) == 2 * sizeof(CSharedText) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) + 4,
+// A new field of a card must be copied here too (a card's serial is its own: a copy takes a new one).
+static_assert(sizeof(sItem) == 2 * sizeof(CSharedText) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) +
+                                   sizeof(CCardSerial),
               "sCardCopy must copy every field of sItem");
 
 struct sDbCopy {

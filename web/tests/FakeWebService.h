@@ -6,8 +6,9 @@
 //   /translate_tts?...   a tiny mp3 (silent frames)
 // and, for any of them, what the test asks for instead: a slow answer that never comes (for every
 // path, or for the thumbnails only), an error status or a body far above the size cap, or a page
-// where a picture or a sound should be (NOTMEDIA); search pages may also come late. The hosts it stands for
-// are put into the settings.
+// where a picture or a sound should be (NOTMEDIA); search pages may also come late, and the requests of
+// one kind may wait at a gate until the test opens it. The hosts it stands for are put into the
+// settings.
 #pragma once
 
 #include "platform/tests/LocalHttpServer.h"
@@ -19,6 +20,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -39,7 +42,36 @@ class FakeWebService
         putsetstr(SET_INETTTSHOST, "http://" + server_.host());
     }
 
+    ~FakeWebService() { open(); }
+
     void mode(Mode m) { mode_ = m; }
+    // Requests whose path begins with prefix ("/pictures/", "/translate_tts") wait unanswered at the
+    // gate until open(); pass(n) answers the next n of them, waiting or still to come; waiting()
+    // counts those at the gate. A test lets a download arrive exactly when it wants it to.
+    void shut(const std::string &prefix)
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        gate_ = prefix;
+        pass_ = 0;
+    }
+    void pass(int n)
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        pass_ += n;
+        gatecv_.notify_all();
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        gate_.clear();
+        ++opened_;
+        gatecv_.notify_all();
+    }
+    int waiting()
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        return waiting_;
+    }
     // Search pages answer only after ms milliseconds, as a slow service does (0: at once).
     void searchdelay(int ms) { searchdelay_ = ms; }
     // The size of the thumbnails served (96 x 72 unless set).
@@ -99,8 +131,23 @@ class FakeWebService
             text.replace(at, from.size(), to);
     }
 
+    void gate(const std::string &path)
+    {
+        std::unique_lock<std::mutex> hold(gatelock_);
+        auto shut = [&] { return !gate_.empty() && path.rfind(gate_, 0) == 0; };
+        if (!shut()) return;
+        // Opened once, the gate lets through all that waited then, also when it is shut again
+        // before they wake.
+        const unsigned opened = opened_;
+        ++waiting_;
+        gatecv_.wait(hold, [&] { return opened_ != opened || pass_ > 0; });
+        if (opened_ == opened) --pass_;
+        --waiting_;
+    }
+
     int route(const std::string &path, std::string &response)
     {
+        gate(path);
         Mode m = mode_;
         if (m == SLOW || (m == SLOWTHUMBS && path.rfind("/thumbs/", 0) == 0) ||
             (m == SLOWPICTURES && path.rfind("/pictures/", 0) == 0))
@@ -151,5 +198,10 @@ class FakeWebService
     std::atomic<int> thumbw_{96}, thumbh_{72};
     std::atomic<int> searchdelay_{0};
     std::string picture_; // set before the requests that serve it
-    LocalHttpServer server_;
+    std::mutex gatelock_;
+    std::condition_variable gatecv_;
+    std::string gate_; // the paths that wait, by their beginning; none while empty
+    int pass_ = 0, waiting_ = 0;
+    unsigned opened_ = 0;
+    LocalHttpServer server_; // last: its requests end before the gate goes
 };
