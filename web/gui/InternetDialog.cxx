@@ -770,6 +770,8 @@ void CInternetDialog::fetchselected(const std::string &what,
 void CInternetDialog::viewpicture()
 {
     if (viewmode()) {
+        // "back": the pictures still on their way to the view are not wanted any more.
+        leaveview();
         showlist();
         return;
     }
