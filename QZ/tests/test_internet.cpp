@@ -1,6 +1,7 @@
 // The internet dialog in the running program, against the fake web services on 127.0.0.1: a picture
 // asked for with "to Q" or "to A" goes into the card it was asked for, or into none, whatever the
-// user does in the main window while it comes.
+// user does in the main window while it comes; and every road that closes the dialog ends what it
+// started.
 #include <gtest/gtest.h>
 
 #include "Labelled.h"
@@ -18,6 +19,7 @@
 #include "library/PendingText.h"
 #include "richtext/Fl_Rich_Text_Single.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/WindowManager.h"
 #include "treelist/Fl_List_Single.h"
 #include "treelist/tests/TreeEvents.h"
 #include "ui/MainUI.h"
@@ -32,8 +34,10 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/x.H>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -310,4 +314,165 @@ TEST_F(InternetCards, APictureGoesToTheCardItWasAskedForOrNowhere)
         }
         if (db->count() && db->item(0)->switched()) pickmenu('v', "Switch &QA");
     }
+}
+
+namespace
+{
+// The keys held by the server as a user holds them, with no repeat (a window manager would close the
+// next window in front at each repeat); let go when the object goes.
+struct HeldKeys {
+    std::vector<std::string> keys;
+    HeldKeys() { XAutoRepeatOff(fl_display), XFlush(fl_display); }
+    ~HeldKeys()
+    {
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+            EXPECT_EQ(std::system(("xdotool keyup " + *k).c_str()), 0);
+        XAutoRepeatOn(fl_display), XFlush(fl_display);
+    }
+    void down(const std::string &key)
+    {
+        EXPECT_EQ(std::system(("xdotool keydown " + key).c_str()), 0);
+        keys.push_back(key);
+    }
+};
+
+// Alt+F4 pressed in w as the user presses it: w has the keyboard focus (given by the window manager
+// when there is one, else by the server), then Alt and F4 go down and stay down until w is gone.
+void altf4(Fl_Window *w, bool managed)
+{
+    ASSERT_TRUE(WindowManager::givefocus(w, managed));
+    HeldKeys held;
+    held.down("alt");
+    ASSERT_TRUE(WindowManager::until([] { return Fl::event_key(FL_Alt_L) != 0; }));
+    held.down("F4");
+    EXPECT_TRUE(WindowManager::until([w] { return !w->shown(); })) << "the window stayed";
+}
+} // namespace
+
+// The internet dialog closed by each road while something it started still runs: the spoken text
+// on its way or playing, a picture on its way to the card. Each road but Escape closes the dialog
+// and ends it: nothing arrives, plays or goes into the card afterwards, and the dialog, opened again,
+// says it was cancelled. Escape closes no window: the dialog stays up with its job in sight.
+TEST_F(InternetCards, EveryRoadThatClosesTheDialogEndsWhatItStarted)
+{
+    ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0) << "xdotool missing (scripts/setup.sh)";
+    CDbTree *db = database();
+    ASSERT_NE(db, nullptr);
+    auto typeinto = [this](const char *word) {
+        press(d->field);
+        synth::key(d->window, 'a', FL_CTRL);
+        for (const char *c = word; *c; ++c) {
+            const char text[2] = {*c, 0};
+            synth::key(d->window, *c, 0, text);
+        }
+        synth::key(d->window, FL_Enter, 0, "\r");
+    };
+    const struct Job {
+        const char *name;
+        std::function<void()> start;
+        bool fetching; // a download runs when the road is taken; else the spoken text plays
+    } jobs[] = {
+        {"the spoken text on its way",
+         [&] {
+             press(d->tbtts);
+             fake->shut("/translate_tts");
+             typeinto("guten Tag");
+             ASSERT_TRUE(until([this] { return fake->waiting() == 1; }));
+         },
+         true},
+        {"the spoken text playing",
+         [&] {
+             press(d->tbtts);
+             fake->speechframes(800); // some 20 s
+             typeinto("guten Tag");
+             ASSERT_TRUE(until([this] { return d->speaking(); })) << d->status();
+         },
+         false},
+        {"a picture on its way to the card",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(searchpictures());
+             fake->shut("/pictures/");
+             press(d->imgtoq);
+             ASSERT_TRUE(until([this] { return fake->waiting() == 1; }));
+         },
+         true},
+    };
+    enum Road { EXIT, CLOSEBOX, ALTF4, ALTF4MANAGED, ESCAPE };
+    const struct {
+        const char *name;
+        Road road;
+    } roads[] = {{"the exit button", EXIT},
+                 {"the close box", CLOSEBOX},
+                 {"Alt+F4 without a window manager", ALTF4},
+                 {"Alt+F4 under a window manager", ALTF4MANAGED},
+                 {"Escape", ESCAPE}};
+    std::unique_ptr<WindowManager> wm;
+    clickcard(db->item(0));
+    ASSERT_TRUE(editorsloadedfrom(db->item(0)));
+    for (const auto &road : roads)
+        for (const Job &job : jobs) {
+            SCOPED_TRACE(std::string(job.name) + ", closed by " + road.name);
+            if (road.road == ALTF4MANAGED && !wm) {
+                wm = std::make_unique<WindowManager>();
+                ASSERT_TRUE(wm->up());
+            }
+            ASSERT_TRUE(until([this] { return fake->waiting() == 0; }));
+            for (const std::string &name : pictures())
+                std::filesystem::remove(imgsfolder() + name);
+            const std::string q = stored(db->item(0), 0), a = stored(db->item(0), 1);
+            if (!d || !d->window->shown()) {
+                ASSERT_NO_FATAL_FAILURE(press(tbInternet));
+                d = internetdialog();
+                ASSERT_TRUE(until([this] { return d && d->window->shown(); }));
+            }
+            if (wm)
+                ASSERT_TRUE(WindowManager::until(
+                    [this] { return WindowManager::property(fl_xid(d->window), "WM_STATE") != 0; }));
+            ASSERT_NO_FATAL_FAILURE(job.start());
+            const int page = d->page();
+            const std::string speech = d->speechfile(); // the spoken text that came last
+
+            switch (road.road) {
+            case EXIT:
+                press(d->tbexit);
+                break;
+            case CLOSEBOX:
+                Fl::handle(FL_CLOSE, d->window);
+                break;
+            case ALTF4:
+            case ALTF4MANAGED:
+                ASSERT_NO_FATAL_FAILURE(altf4(d->window, road.road == ALTF4MANAGED));
+                break;
+            case ESCAPE:
+                synth::key(d->window, FL_Escape, 0, "\033");
+                break;
+            }
+            if (road.road == ESCAPE) {
+                EXPECT_TRUE(d->window->shown());
+                EXPECT_TRUE(job.fetching ? d->busy() : d->speaking()) << "the job is not in sight";
+                EXPECT_EQ(d->cancelbutton->active() != 0, job.fetching);
+                press(d->tbexit);
+            }
+            EXPECT_FALSE(d->window->shown());
+            // Ended at once: nothing of it runs, and what the service sends now goes nowhere.
+            EXPECT_FALSE(d->busy());
+            EXPECT_FALSE(d->speaking());
+            fake->open();
+            fake->speechframes(10);
+            ASSERT_TRUE(until([this] { return fake->waiting() == 0; }));
+            for (int i = 0; i < 10; ++i)
+                Fl::wait(0.02);
+            EXPECT_FALSE(d->speaking());
+            EXPECT_EQ(d->speechfile(), speech) << "the spoken text arrived";
+            EXPECT_EQ(stored(db->item(0), 0), q);
+            EXPECT_EQ(stored(db->item(0), 1), a);
+            EXPECT_TRUE(pictures().empty());
+            // Opened again, on the page it was closed on, the dialog tells how the download ended.
+            ASSERT_NO_FATAL_FAILURE(press(tbInternet));
+            ASSERT_TRUE(until([this] { return d->window->shown(); }));
+            EXPECT_EQ(d->page(), page);
+            EXPECT_EQ(d->status(), job.fetching ? "Cancelled." : "");
+            EXPECT_FALSE(d->busy());
+            EXPECT_FALSE(d->cancelbutton->active());
+        }
 }

@@ -223,6 +223,8 @@ void CInternetDialog::build()
         *t.button = band->addbutton(t.label, face, t.toggle, t.tip, nullptr);
     }
     tbexit->callback([](Fl_Widget *, void *) { hideinternetdialog(); });
+    // The close box, and Alt+F4 as the close box of the window it is pressed in.
+    window->callback([](Fl_Widget *, void *) { hideinternetdialog(); });
     for (Fl_Tool_Button *b : {tbimages, tbtranslate, tbtts})
         b->callback(tabcallback);
     tbhelp->callback([](Fl_Widget *w, void *d) {
@@ -388,6 +390,11 @@ void CInternetDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *a
 
 void CInternetDialog::close()
 {
+    // Whatever the dialog started ends with it, by whichever road it is closed: nothing it fetches
+    // arrives, plays or goes into a card where the user no longer sees it.
+    cancel();
+    player_.stop();
+    player_.close();
     window->hide();
 }
 

@@ -113,16 +113,19 @@ class FakeWebService
         std::remove(path.c_str());
         return bytes;
     }
-    // Ten MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, no padding) of silence.
-    static std::string mp3()
+    // MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, no padding) of silence, 26 ms each; ten unless
+    // asked.
+    static std::string mp3(int frames = 10)
     {
         std::string frame(417, '\0');
         frame[0] = char(0xFF), frame[1] = char(0xFB), frame[2] = char(0x90), frame[3] = char(0x64);
         std::string out;
-        for (int i = 0; i < 10; i++)
+        for (int i = 0; i < frames; i++)
             out += frame;
         return out;
     }
+    // The spoken texts served are this many frames long.
+    void speechframes(int frames) { speechframes_ = frames; }
 
   private:
     static void replaceall(std::string &text, const std::string &from, const std::string &to)
@@ -186,7 +189,7 @@ class FakeWebService
         } else if (path.rfind("/?hl=", 0) == 0) {
             body = m == EMPTY ? "<html></html>" : fixture("translation.html");
         } else if (path.rfind("/translate_tts?", 0) == 0) {
-            body = mp3(), type = "audio/mpeg";
+            body = mp3(speechframes_), type = "audio/mpeg";
         } else {
             return LocalHttpServer::NOT_MINE;
         }
@@ -197,6 +200,7 @@ class FakeWebService
     std::atomic<Mode> mode_{NORMAL};
     std::atomic<int> thumbw_{96}, thumbh_{72};
     std::atomic<int> searchdelay_{0};
+    std::atomic<int> speechframes_{10};
     std::string picture_; // set before the requests that serve it
     std::mutex gatelock_;
     std::condition_variable gatecv_;
