@@ -281,6 +281,7 @@ TEST_F(InternetCards, APictureGoesToTheCardItWasAskedForOrNowhere)
         writependingtext();
 
         EXPECT_EQ(d->status(), row.status);
+        EXPECT_STREQ(d->statusline->label(), row.status) << "the status line shown";
         bool found = false;
         for (int i = 0; i < db->count(); ++i) {
             sItem *card = db->item(i);
@@ -472,6 +473,7 @@ TEST_F(InternetCards, EveryRoadThatClosesTheDialogEndsWhatItStarted)
             ASSERT_TRUE(until([this] { return d->window->shown(); }));
             EXPECT_EQ(d->page(), page);
             EXPECT_EQ(d->status(), job.fetching ? "Cancelled." : "");
+            EXPECT_STREQ(d->statusline->label(), job.fetching ? "Cancelled." : "") << "the status line shown";
             EXPECT_FALSE(d->busy());
             EXPECT_FALSE(d->cancelbutton->active());
         }
