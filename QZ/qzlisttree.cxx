@@ -879,6 +879,11 @@ void loadeditors(sItem *card)
     writependingtext();
     rtquestion->value(card->question().c_str(), 1);
     rtanswer->value(card->answer().c_str(), 1);
+    // Each editor is named after the stored side it shows, so that what waits for a side (a picture
+    // on its way) finds it again when the same card is loaded again, and no other card's or side.
+    const unsigned long long serial = card->serial.value;
+    rtquestion->document(serial << 1 | unsigned(card->switched()));
+    rtanswer->document(serial << 1 | unsigned(!card->switched()));
     loadedq = rtquestion->rtf();
     loadeda = rtanswer->rtf();
     storedq = rtquestion->changes();

@@ -277,8 +277,10 @@ struct sCardCopy {
     int32_t itemtype;
     size_t qlength, alength;
 };
-// A new field of a card is copied here when the file holds it.
-static_assert(sizeof(sItem) == 2 * sizeof(CSharedText) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) + 4,
+// A new field of a card is copied here when the file holds it (a card's serial is its own: a copy
+// takes a new one).
+static_assert(sizeof(sItem) == 2 * sizeof(CSharedText) + 2 * sizeof(sRepRecord) + 5 * sizeof(int32_t) +
+                                   sizeof(CCardSerial),
               "a new field of sItem: copy it in sCardCopy when the library file holds it");
 
 struct sDbCopy {

@@ -4,6 +4,7 @@
 
 #include "xml/XmlWriter.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 
 namespace
 {
+
+// Cards are made on the loading threads as well as on the window's.
+std::atomic<uint32_t> nextserial{1};
 
 // Largest length not above len that does not end inside a UTF-8 sequence of text[0, size).
 size_t utf8cut(const char *text, size_t size, size_t len)
@@ -155,6 +159,8 @@ namespace
 #define TESSARIN_CARDS_FROM_HEAP 1
 #endif
 #endif
+
+CCardSerial::CCardSerial() : value(nextserial.fetch_add(1, std::memory_order_relaxed)) {}
 
 void *sItem::operator new(size_t size)
 {

@@ -22,6 +22,15 @@ class CXmlWriter;
 class CXmlCursor;
 struct CXmlTextBlock;
 
+// The number that names one card for the rest of the run (sItem::serial): each card made takes the
+// next one, and so does a copy; an assignment keeps the card's own.
+struct CCardSerial {
+    uint32_t value;
+    CCardSerial();
+    CCardSerial(const CCardSerial &) : CCardSerial() {}
+    CCardSerial &operator=(const CCardSerial &) { return *this; }
+};
+
 struct sItem {
     // The texts of a card read from a file share the file's block (see XmlSharedText.h).
     CSharedText itemq;       // stored question text
@@ -33,6 +42,10 @@ struct sItem {
     int32_t qlevel = -1;     // learning-queue level, -1 while not presented
     int32_t qcountdown = -1; // learning-queue countdown in rounds, -1 while not presented
     int32_t qfailures = 0;   // learning-queue failures since the last right answer
+    // Names the card to whoever waits to put something into it (a picture on its way): no other card
+    // of this run has it, while the card's address may go to another card once it is deleted. Kept
+    // in no file.
+    CCardSerial serial;
 
     // A card is made ready by reset(), settexts() or copyfrom(); until then its records hold
     // neutral values without a creation time.

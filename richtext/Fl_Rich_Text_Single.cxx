@@ -24,12 +24,19 @@ const char *const NOCARDTEXT = "There is no card to take it: select one card. No
 
 static Fl_RT_Fltk_Metrics fltk_metrics;
 
+// The name of each text loaded into an editor that its loader names no other way.
+static unsigned long long newdocument()
+{
+    static unsigned long long loads = 1ULL << 63;
+    return ++loads;
+}
+
 void (*Fl_Rich_Text_Single::drophandler_)(Fl_Rich_Text_Single *, const std::string &, int) = nullptr;
 Fl_Rich_Text_Single *Fl_Rich_Text_Single::lastfocus_ = nullptr;
 void (*Fl_Rich_Text_Single::focuswatch_)() = nullptr;
 
 Fl_Rich_Text_Single::Fl_Rich_Text_Single(int x, int y, int w, int h, const char *label)
-    : Fl_Single_Widget(x, y, w, h, label)
+    : Fl_Single_Widget(x, y, w, h, label), document_(newdocument())
 {
     rtinstallcardfonts();
     rtinstallmediawidgets();
@@ -170,6 +177,7 @@ int Fl_Rich_Text_Single::value(const char *rtf, int scroll)
     // card's side): the style the text before left at the caret is not the new text's.
     engine_->charstyle().fromproto();
     engine_->clear();
+    document_ = newdocument();
     const size_t size = rtf ? std::strlen(rtf) : 0;
     isrefused_ = size > SIDE_LIMIT;
     if (!isrefused_) {
@@ -260,6 +268,7 @@ int Fl_Rich_Text_Single::plainin(const char *text, int undo)
 void Fl_Rich_Text_Single::text(const char *t)
 {
     changes_++;
+    document_ = newdocument();
     isrefused_ = false;
     std::string().swap(refused_);
     engine_->clear();

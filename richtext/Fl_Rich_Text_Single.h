@@ -31,6 +31,7 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     // The card text of a side too large to show, kept as it came while the editor shows why.
     std::string refused_;
     bool isrefused_ = false;
+    unsigned long long document_;
 
     // The text is laid out this much narrower than the widget, at whichever moment it is laid out:
     // a layout at another width would be redone whole at the next paint.
@@ -90,6 +91,13 @@ class Fl_Rich_Text_Single : public Fl_Single_Widget
     bool refused() const { return isrefused_; }
     int insertrtf(const char *rtf, int scroll, int undo);
     const char *rtf();
+    // Names what the editor holds. Each load (value, text) gives a name no load had before; whoever
+    // loads a text that has a lasting name of its own (a side of a card, see loadeditors) gives it
+    // after loading, so that the same text loaded again is known as the same. Whoever waits to put
+    // something into the text (a picture on its way) puts it there only while the editor still
+    // holds what it held when asked. Lasting names stay below 1 << 63; the loads' own lie above.
+    unsigned long long document() const { return document_; }
+    void document(unsigned long long name) { document_ = name; }
     // Grows with every operation that may have changed the document (typing, pasting, formatting,
     // a new value): whoever keeps a copy of the card text writes it again only when this moved.
     unsigned long changes() const { return changes_; }

@@ -116,6 +116,28 @@ struct WindowManager {
         XSendEvent(fl_display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         XFlush(fl_display);
     }
+    // Gives w the keyboard focus as the user does: through the window manager, picked as a task bar
+    // picks it, when one runs (managed); else through the server's focus, once w is mapped. True
+    // once w has it.
+    static bool givefocus(Fl_Window *w, bool managed)
+    {
+        if (managed) {
+            activate(w);
+            return until([w] { return active() == fl_xid(w); });
+        }
+        if (!until([w] {
+                XWindowAttributes a{};
+                return XGetWindowAttributes(fl_display, fl_xid(w), &a) && a.map_state == IsViewable;
+            }))
+            return false;
+        XSetInputFocus(fl_display, fl_xid(w), RevertToPointerRoot, CurrentTime);
+        return until([w] {
+            Window focus;
+            int revert;
+            XGetInputFocus(fl_display, &focus, &revert);
+            return focus == fl_xid(w);
+        });
+    }
     // Waits, bounded, until what holds.
     static bool until(const std::function<bool()> &what)
     {

@@ -144,14 +144,7 @@ Fl_Menu_Item *entry(const char *path)
 // Opens a menu of the bar with Alt and its letter and picks the entry with this label.
 void pickmenu(char letter, const char *label)
 {
-    MenuDriver driver;
-    driver.schedule({MenuDriver::downto(label), MenuDriver::press(FL_Enter)});
-    static char text[2];
-    text[0] = letter;
-    synth::setkey(letter, FL_ALT, text);
-    Fl::handle(FL_SHORTCUT, mainui->winMain);
-    Fl::e_state = 0;
-    Fl::check();
+    MenuDriver::pickwithalt(mainui->winMain, letter, label);
 }
 
 const char *const EDITS[] = {"&Undo",           "&Redo", "C&ut", "&Paste", "&Delete", "insert image ...",

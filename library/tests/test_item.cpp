@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Item.h"
@@ -56,6 +59,47 @@ TEST(Item, SwitchedCardMapsCurrentSides)
     EXPECT_EQ(copy.switched(), 1);
     EXPECT_EQ(copy.question(), card.question());
     EXPECT_EQ(copy.sideAQ.NR, 1);
+}
+
+// What waits for a card (a picture on its way to it) knows it by its serial: no other card of the
+// run has it, neither one made later in the memory of a deleted card, nor a copy, nor a card made on
+// another thread at the same moment; an assignment or copyfrom keeps the card's own.
+TEST(Item, EachCardHasASerialNoOtherCardHas)
+{
+    std::set<unsigned> seen;
+    alignas(sItem) unsigned char room[sizeof(sItem)];
+    sItem *first = ::new (room) sItem;
+    const unsigned gone = first->serial.value;
+    first->~sItem();
+    sItem *second = ::new (room) sItem;
+    EXPECT_NE(second->serial.value, gone) << "a card made where a deleted one lay";
+    seen.insert(gone);
+    seen.insert(second->serial.value);
+
+    sItem copy(*second);
+    EXPECT_TRUE(seen.insert(copy.serial.value).second) << "a copy";
+    const unsigned own = copy.serial.value;
+    copy = *second;
+    EXPECT_EQ(copy.serial.value, own) << "an assignment";
+    copy.copyfrom(*second);
+    EXPECT_EQ(copy.serial.value, own) << "copyfrom";
+    second->~sItem();
+
+    std::vector<std::vector<unsigned>> made(4);
+    std::vector<std::thread> threads;
+    for (auto &list : made)
+        threads.emplace_back([&list] {
+            for (int i = 0; i < 20000; ++i) {
+                sItem *card = newitem();
+                list.push_back(card->serial.value);
+                delete card;
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &list : made)
+        for (unsigned serial : list)
+            EXPECT_TRUE(seen.insert(serial).second) << "made on one of several threads: " << serial;
 }
 
 TEST(Item, ClearKeepsRecordsResetRenewsThem)

@@ -153,6 +153,14 @@ std::string servicehint(int setting)
     return "Check \"" + key->second + "\" in the settings file qv_settings.xml.";
 }
 
+// The widget and every group up to its window are shown (the window itself may be iconified).
+bool onscreen(Fl_Widget *w)
+{
+    for (; w && !w->as_window(); w = w->parent())
+        if (!w->visible()) return false;
+    return w != nullptr;
+}
+
 // Themed widgets keep their theme record in their user data, so the controls' callbacks carry
 // none and reach the one dialog through this.
 CInternetDialog *self(void *)
@@ -215,6 +223,8 @@ void CInternetDialog::build()
         *t.button = band->addbutton(t.label, face, t.toggle, t.tip, nullptr);
     }
     tbexit->callback([](Fl_Widget *, void *) { hideinternetdialog(); });
+    // The close box, and Alt+F4 as the close box of the window it is pressed in.
+    window->callback([](Fl_Widget *, void *) { hideinternetdialog(); });
     for (Fl_Tool_Button *b : {tbimages, tbtranslate, tbtts})
         b->callback(tabcallback);
     tbhelp->callback([](Fl_Widget *w, void *d) {
@@ -380,6 +390,11 @@ void CInternetDialog::open(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *a
 
 void CInternetDialog::close()
 {
+    // Whatever the dialog started ends with it, by whichever road it is closed: nothing it fetches
+    // arrives, plays or goes into a card where the user no longer sees it.
+    cancel();
+    player_.stop();
+    player_.close();
     window->hide();
 }
 
@@ -762,6 +777,8 @@ void CInternetDialog::fetchselected(const std::string &what,
 void CInternetDialog::viewpicture()
 {
     if (viewmode()) {
+        // "back": the pictures still on their way to the view are not wanted any more.
+        leaveview();
         showlist();
         return;
     }
@@ -864,14 +881,29 @@ void CInternetDialog::insertpicture(int answer)
         setstatus(NOCARDTEXT);
         return;
     }
+    // The editor is every card's: the picture goes into the card side it holds now, or nowhere,
+    // whatever the user selects while it comes; and not into one the user no longer sees (a
+    // session took the editors' place).
+    const unsigned long long side = editor->document();
+    const bool shown = onscreen(editor);
     std::string name = safepicturename(u->image);
     fetchselected(
         "Downloading the picture ...",
-        [this, editor, name](const std::string &file, const sMediaKind &got) {
+        [this, editor, name, side, shown](const std::string &file, const sMediaKind &got) {
             if (file.empty()) return;
             if (!got) {
                 pf_removefile(file.c_str());
                 setstatus("The download " + got.why + "; nothing was inserted.");
+                return;
+            }
+            if (!editor->editable()) {
+                pf_removefile(file.c_str());
+                setstatus(NOCARDTEXT);
+                return;
+            }
+            if (editor->document() != side || (shown && !onscreen(editor))) {
+                pf_removefile(file.c_str());
+                setstatus("The card the picture was for is no longer shown; nothing was inserted.");
                 return;
             }
             // Stored under the name of the kind it is, whatever its address says.
@@ -882,8 +914,6 @@ void CInternetDialog::insertpicture(int answer)
                           "); nothing was inserted.");
                 return;
             }
-            // The selection may have changed while the picture came: then no card takes it, nor
-            // keeps its file.
             if (!editor->insertimage(("Imgs\\" + afterlast(stored, '/')).c_str(), 1)) {
                 pf_removefile(stored.c_str());
                 setstatus(NOCARDTEXT);

@@ -25,7 +25,8 @@ void showinternetdialog(Fl_Rich_Text_Single *question, Fl_Rich_Text_Single *answ
                         int page);
 // The same for one editor that takes everything.
 void showinternetdialog(Fl_Rich_Text_Single *editor, const char *word, int page);
-// Hides the dialog; its pages and running downloads live on.
+// Closes the dialog, as its close box does: what it started ends (its downloads, the spoken text
+// playing); its pages and tiles live on.
 void hideinternetdialog();
 // The dialog, built when it does not exist yet (the start-up builds it with the other dialogs).
 CInternetDialog &buildinternetdialog();

@@ -73,6 +73,8 @@ class CInternetDialog
     // The status line of the page shown.
     const std::string &status() const { return status_[tab_ - 3]; }
     const std::string &speechfile() const { return speechfile_; }
+    // The spoken text is playing.
+    bool speaking() const { return player_.isplaying() != 0; }
     const sImgUrls *selectedurls() const;
 
     Fl_Double_Window *window;

@@ -6,8 +6,9 @@
 //   /translate_tts?...   a tiny mp3 (silent frames)
 // and, for any of them, what the test asks for instead: a slow answer that never comes (for every
 // path, or for the thumbnails only), an error status or a body far above the size cap, or a page
-// where a picture or a sound should be (NOTMEDIA); search pages may also come late. The hosts it stands for
-// are put into the settings.
+// where a picture or a sound should be (NOTMEDIA); search pages may also come late, and the requests of
+// one kind may wait at a gate until the test opens it. The hosts it stands for are put into the
+// settings.
 #pragma once
 
 #include "platform/tests/LocalHttpServer.h"
@@ -19,6 +20,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -39,7 +42,36 @@ class FakeWebService
         putsetstr(SET_INETTTSHOST, "http://" + server_.host());
     }
 
+    ~FakeWebService() { open(); }
+
     void mode(Mode m) { mode_ = m; }
+    // Requests whose path begins with prefix ("/pictures/", "/translate_tts") wait unanswered at the
+    // gate until open(); pass(n) answers the next n of them, waiting or still to come; waiting()
+    // counts those at the gate. A test lets a download arrive exactly when it wants it to.
+    void shut(const std::string &prefix)
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        gate_ = prefix;
+        pass_ = 0;
+    }
+    void pass(int n)
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        pass_ += n;
+        gatecv_.notify_all();
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        gate_.clear();
+        ++opened_;
+        gatecv_.notify_all();
+    }
+    int waiting()
+    {
+        std::lock_guard<std::mutex> hold(gatelock_);
+        return waiting_;
+    }
     // Search pages answer only after ms milliseconds, as a slow service does (0: at once).
     void searchdelay(int ms) { searchdelay_ = ms; }
     // The size of the thumbnails served (96 x 72 unless set).
@@ -81,16 +113,19 @@ class FakeWebService
         std::remove(path.c_str());
         return bytes;
     }
-    // Ten MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, no padding) of silence.
-    static std::string mp3()
+    // MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, no padding) of silence, 26 ms each; ten unless
+    // asked.
+    static std::string mp3(int frames = 10)
     {
         std::string frame(417, '\0');
         frame[0] = char(0xFF), frame[1] = char(0xFB), frame[2] = char(0x90), frame[3] = char(0x64);
         std::string out;
-        for (int i = 0; i < 10; i++)
+        for (int i = 0; i < frames; i++)
             out += frame;
         return out;
     }
+    // The spoken texts served are this many frames long.
+    void speechframes(int frames) { speechframes_ = frames; }
 
   private:
     static void replaceall(std::string &text, const std::string &from, const std::string &to)
@@ -99,8 +134,23 @@ class FakeWebService
             text.replace(at, from.size(), to);
     }
 
+    void gate(const std::string &path)
+    {
+        std::unique_lock<std::mutex> hold(gatelock_);
+        auto shut = [&] { return !gate_.empty() && path.rfind(gate_, 0) == 0; };
+        if (!shut()) return;
+        // Opened once, the gate lets through all that waited then, also when it is shut again
+        // before they wake.
+        const unsigned opened = opened_;
+        ++waiting_;
+        gatecv_.wait(hold, [&] { return opened_ != opened || pass_ > 0; });
+        if (opened_ == opened) --pass_;
+        --waiting_;
+    }
+
     int route(const std::string &path, std::string &response)
     {
+        gate(path);
         Mode m = mode_;
         if (m == SLOW || (m == SLOWTHUMBS && path.rfind("/thumbs/", 0) == 0) ||
             (m == SLOWPICTURES && path.rfind("/pictures/", 0) == 0))
@@ -139,7 +189,7 @@ class FakeWebService
         } else if (path.rfind("/?hl=", 0) == 0) {
             body = m == EMPTY ? "<html></html>" : fixture("translation.html");
         } else if (path.rfind("/translate_tts?", 0) == 0) {
-            body = mp3(), type = "audio/mpeg";
+            body = mp3(speechframes_), type = "audio/mpeg";
         } else {
             return LocalHttpServer::NOT_MINE;
         }
@@ -150,6 +200,12 @@ class FakeWebService
     std::atomic<Mode> mode_{NORMAL};
     std::atomic<int> thumbw_{96}, thumbh_{72};
     std::atomic<int> searchdelay_{0};
+    std::atomic<int> speechframes_{10};
     std::string picture_; // set before the requests that serve it
-    LocalHttpServer server_;
+    std::mutex gatelock_;
+    std::condition_variable gatecv_;
+    std::string gate_; // the paths that wait, by their beginning; none while empty
+    int pass_ = 0, waiting_ = 0;
+    unsigned opened_ = 0;
+    LocalHttpServer server_; // last: its requests end before the gate goes
 };

@@ -138,6 +138,23 @@ class MenuDriver
         return out;
     }
 
+    // Opens the menu of a window's bar with Alt and its letter, as a shortcut sent to the window,
+    // and picks the entry with this label.
+    static void pickwithalt(Fl_Window *win, char letter, const char *label)
+    {
+        MenuDriver driver;
+        driver.schedule({downto(label), press(FL_Enter)});
+        static char text[2];
+        text[0] = letter;
+        Fl::e_keysym = letter;
+        Fl::e_state = FL_ALT;
+        Fl::e_text = text;
+        Fl::e_length = 1;
+        Fl::handle(FL_SHORTCUT, win);
+        Fl::e_state = 0;
+        Fl::check();
+    }
+
   private:
     static void tick(void *p)
     {

@@ -464,6 +464,103 @@ TEST_F(InternetDialog, LeavingTheTileDropsThePictureOnItsWayToTheView)
     }
 }
 
+// Every picture still on its way to the view when the user leaves it ("back", or a new search
+// while the first picture downloads) is dropped: "view img" pressed again while the picture came
+// asks for it once more, and that request, running or waiting, never opens the view after the
+// user left it. A new search while the picture is shown leaves the view up until "back".
+TEST_F(InternetDialog, BackAndANewSearchDropEveryPictureOnItsWayToTheView)
+{
+    auto press = [this](Fl_Widget *w) { synth::click(d->window, w->x() + w->w() / 2, w->y() + w->h() / 2); };
+    auto doubleclick = [this](Fl_Widget *w) {
+        const int x = w->x() + w->w() / 2, y = w->y() + w->h() / 2;
+        synth::click(d->window, x, y);
+        synth::mouse(d->window, FL_PUSH, x, y, 1, 0, 1);
+        Fl::e_clicks = 0;
+        synth::send(d->window, FL_RELEASE, x, y);
+    };
+    auto typesearch = [this, &press](const char *word) {
+        press(d->field);
+        synth::key(d->window, 'a', FL_CTRL);
+        for (const char *c = word; *c; c++) {
+            const char text[2] = {*c, 0};
+            synth::key(d->window, *c, 0, text);
+        }
+        synth::key(d->window, FL_Enter, 0, "\r");
+    };
+    auto shown = [this] { return d->viewmode() && !d->readingview(); };
+    enum Leave { BACK, SEARCH };
+    const struct {
+        const char *name;
+        int again;       // presses of "view img" after the double click, while its picture comes
+        bool firstshown; // the first picture reaches the view before the user leaves
+        Leave leave;
+        bool viewstays; // the view is still up after leaving, until "back"
+    } rows[] = {
+        {"a second view request queued, then back", 1, true, BACK, false},
+        {"two more view requests queued, then back", 2, true, BACK, false},
+        {"a second view request queued, then a new search", 1, false, SEARCH, false},
+        {"a new search while the picture is shown", 0, true, SEARCH, true},
+        {"a new search while the picture is shown and asked for again", 1, true, SEARCH, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row starts from the list, with no request left at the gate.
+        if (d->viewmode()) press(d->viewbutton);
+        ASSERT_TRUE(until([this] { return fake.waiting() == 0; }));
+        searchfor("apfel");
+        ASSERT_EQ(d->list->tilecount(), 4);
+        fake.shut("/pictures/");
+        doubleclick(d->list->tile(1));
+        ASSERT_TRUE(until([this] { return fake.waiting() == 1; }));
+        for (int i = 0; i < row.again; i++)
+            press(d->viewbutton);
+        ASSERT_FALSE(d->viewmode());
+        if (row.firstshown) {
+            // The first picture arrives and shows; the next request is then on its way.
+            fake.pass(1);
+            ASSERT_TRUE(until(shown));
+            if (row.again) ASSERT_TRUE(until([this] { return fake.waiting() == 1; }));
+            EXPECT_STREQ(d->viewbutton->label(), "back");
+        }
+        if (row.leave == BACK)
+            press(d->viewbutton);
+        else
+            typesearch("baum");
+        fake.open();
+        ASSERT_TRUE(idle());
+        // Whatever the picture thread still had is done with: no picture comes after.
+        CPictureJob::drain();
+        for (int i = 0; i < 10; i++)
+            Fl::wait(0.02);
+        EXPECT_EQ(d->list->tilecount(), 4);
+        if (row.leave == SEARCH) EXPECT_NE(lastsearch().find("q=baum"), std::string::npos) << lastsearch();
+        EXPECT_EQ(d->viewmode(), row.viewstays) << "the view after leaving";
+        if (row.viewstays) {
+            EXPECT_STREQ(d->viewbutton->label(), "back");
+            EXPECT_FALSE(d->imgtoq->visible());
+            press(d->viewbutton);
+            ASSERT_TRUE(idle());
+        }
+        EXPECT_FALSE(d->viewmode()) << "the view opened again by itself";
+        EXPECT_TRUE(d->list->visible());
+        EXPECT_STREQ(d->viewbutton->label(), "view img");
+        EXPECT_TRUE(d->viewbutton->active());
+        EXPECT_TRUE(d->imgtoq->visible());
+        EXPECT_TRUE(d->imgtoa->visible());
+        EXPECT_TRUE(d->browser->active());
+        EXPECT_TRUE(d->more->active());
+        EXPECT_FALSE(d->cancelbutton->active());
+        EXPECT_EQ(d->status(), "");
+        // Closed and opened again, the dialog is still in list mode.
+        press(d->tbexit);
+        showinternetdialog(&question->editor, &answer->editor, "", INET_REMEMBERED);
+        for (int i = 0; i < 10; i++)
+            Fl::wait(0.02);
+        EXPECT_FALSE(d->viewmode());
+        EXPECT_STREQ(d->viewbutton->label(), "view img");
+    }
+}
+
 TEST_F(InternetDialog, SlowFailingAndOversizedPicturesInsertNothing)
 {
     searchfor("cat");
