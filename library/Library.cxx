@@ -356,6 +356,10 @@ int CLibrary::savefile(const char *path)
         error_ = "No library file to save to";
         return 0;
     }
+    if (target == savetarget_ && !saverefusal_.empty()) {
+        error_ = saverefusal_;
+        return 0;
+    }
     // Text the card editors hold back goes into its card first.
     writependingtext();
     // Waits until no autosave is being written, then holds the lock while the file is written; it
