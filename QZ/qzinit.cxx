@@ -74,6 +74,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/OwnFiles.h"
 #include "platform/SingleInstance.h"
 #include "sessionview/Fl_View_Button.h"
 
@@ -119,6 +120,20 @@ void followheldlibrary()
 void holdlibraryfiles()
 {
     if (librarylock) librarylock->renew();
+    // The library's names, but not one that leads to another file now.
+    std::vector<std::string> library;
+    if (!librarylock) {
+        library = {libraryfile()};
+    } else if (librarylock->saverefusal().empty()) {
+        library = {libraryfile(), librarylock->path()};
+    }
+    pf_setownfile(PF_OWN_LIBRARY, library,
+                  librarylock ? librarylock->heldfiles()
+                              : std::vector<std::pair<unsigned long, unsigned long>>());
+    pf_setownfile(PF_OWN_LOCK, {librarylock ? librarylock->lockfile() : std::string()});
+    pf_setownfile(PF_OWN_AUTOSAVE, {autosavefile()});
+    pf_setownfile(PF_OWN_CRASHSAVE, {crashautosavepath()});
+    pf_setownfile(PF_OWN_SETTINGS, {settingspath()});
 }
 
 sStartPaths startpaths()
@@ -622,6 +637,7 @@ int qzmain(int argc, char **argv)
         if (int held = holdlibrary(); held <= 0) return held < 0 ? 1 : 0;
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg.empty() ? dbarg : libraryfile());
+        holdlibraryfiles();
         tracelogok = opentracelog(logpath().c_str());
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());
         // A logout or a closed terminal: the window thread saves what the user has, then the program ends.

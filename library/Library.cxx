@@ -315,7 +315,7 @@ int CLibrary::save(const char *path)
         return 0;
     }
     CAtomicFile file;
-    if (!file.open(target)) {
+    if (!file.openown(target)) {
         error_ = "Could not open file \"" + target + "\" for writing: " + file.reason();
         return 0;
     }

@@ -312,7 +312,7 @@ TEST(LibraryLock, RandomChangesToItsNamesLetNoSecondCopyIn)
             }
             log += "saved; ";
             CAtomicFile file;
-            ASSERT_EQ(file.open(name), 1) << log;
+            ASSERT_EQ(file.openown(name), 1) << log;
             const std::string text = "saved at step " + std::to_string(step);
             file.write(text.data(), text.size());
             ASSERT_EQ(file.commit(), 1) << log;
