@@ -74,6 +74,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/OwnFiles.h"
 #include "platform/SingleInstance.h"
 #include "sessionview/Fl_View_Button.h"
 
@@ -98,11 +99,41 @@ std::string libraryfile()
     return dbarg.empty() ? databasefile() : dbarg;
 }
 
+namespace
+{
+// The last name followheldlibrary() gave the save target.
+std::string followedname;
+} // namespace
+
 void followheldlibrary()
 {
     if (heldlibrary.empty() || !librarylock) return;
+    holdlibraryfiles();
     const std::string now = libraryfile(), &was = thelibrary().savetarget();
-    if (now != was && (was == heldlibrary || was == librarylock->path())) thelibrary().renamesavetarget(now);
+    if (now != was && (was == heldlibrary || was == followedname || was == librarylock->path())) {
+        thelibrary().renamesavetarget(now);
+        followedname = now;
+    }
+    thelibrary().refusesave(librarylock->saverefusal());
+}
+
+void holdlibraryfiles()
+{
+    if (librarylock) librarylock->renew();
+    // The library's names, but not one that leads to another file now.
+    std::vector<std::string> library;
+    if (!librarylock) {
+        library = {libraryfile()};
+    } else if (librarylock->saverefusal().empty()) {
+        library = {libraryfile(), librarylock->path()};
+    }
+    pf_setownfile(PF_OWN_LIBRARY, library,
+                  librarylock ? librarylock->heldfiles()
+                              : std::vector<std::pair<unsigned long, unsigned long>>());
+    pf_setownfile(PF_OWN_LOCK, {librarylock ? librarylock->lockfile() : std::string()});
+    pf_setownfile(PF_OWN_AUTOSAVE, {autosavefile()});
+    pf_setownfile(PF_OWN_CRASHSAVE, {crashautosavepath()});
+    pf_setownfile(PF_OWN_SETTINGS, {settingspath()});
 }
 
 sStartPaths startpaths()
@@ -130,7 +161,7 @@ CRecoveryStart &recoverystart()
 void renewlock(void *)
 {
     if (!librarylock) return;
-    librarylock->renew();
+    holdlibraryfiles();
     Fl::repeat_timeout(1.0, renewlock);
 }
 
@@ -261,11 +292,22 @@ int holdlibrary()
         // No lock can be had there (some network and FUSE mounts): the user decides, knowing it.
         std::fprintf(stderr, "The library %s cannot be locked: %s.\n", library.c_str(),
                      librarylock->refusal().c_str());
+        // A file mounted over its name cannot be replaced by any save either: said as it is.
         const std::string text =
-            "The library\n" + library + "\ncannot be locked where it is stored (" + librarylock->refusal() +
-            "), so Tessarin cannot tell whether another copy of Tessarin has it open, nor keep one out. "
-            "Should two copies edit it, the later save writes over the other's work.\n\n"
-            "Open it only when no other copy of Tessarin has it open.";
+            librarylock->mountedover()
+                ? "The library\n" + library +
+                      "\nis a file mounted over its name, so Tessarin cannot tell whether another copy of "
+                      "Tessarin has it open, nor keep one out. Nor can any save replace it: File > Save and "
+                      "the save at exit fail (\"Device or resource busy\"), so changes made in it are kept "
+                      "only with File > Backup or Database > Export into another file.\n\n"
+                      "Open it only to read it or to keep its work elsewhere, and only when no other copy "
+                      "of Tessarin has it open."
+                : "The library\n" + library + "\ncannot be locked where it is stored (" +
+                      librarylock->refusal() +
+                      "), so Tessarin cannot tell whether another copy of Tessarin has it open, nor keep "
+                      "one out. Should two copies edit it, the later save writes over the other's work.\n\n"
+                      "Open it only when no other copy of Tessarin has it open.";
+        std::fprintf(stderr, "%s\n", text.c_str());
         setupvistatheme();
         prepmsgbox();
         msgboxtitle("Tessarin");
@@ -595,6 +637,7 @@ int qzmain(int argc, char **argv)
         if (int held = holdlibrary(); held <= 0) return held < 0 ? 1 : 0;
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg.empty() ? dbarg : libraryfile());
+        holdlibraryfiles();
         // Its own trace log and crash files, also beside another copy on this data folder.
         tracelogok = openowntracelog();
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());

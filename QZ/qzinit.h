@@ -73,8 +73,12 @@ void poststartup();
 // changed later; a link to the file itself stays the name while it leads to the file locked, and the
 // file locked is named once it leads elsewhere. The name itself before the start.
 std::string libraryfile();
-// File > Save's target follows libraryfile(): the file held, once a link to it leads elsewhere.
+// File > Save's target follows libraryfile(): the file held, once a link to it leads elsewhere; no
+// save goes where the name it is held by leads to another file now.
 void followheldlibrary();
+// The library's lock renewed (see CLibraryLock::renew) and the program's own files named again, which
+// no export or backup may write: now and then, before and right after each save of the library.
+void holdlibraryfiles();
 // The files of the library this run works on.
 sStartPaths startpaths();
 

@@ -184,6 +184,8 @@ int cbSave(const char *path)
     if (!path) followheldlibrary();
     const std::string aside = thelibrary().asidepath();
     if (savelibraryfile(path) == 1) {
+        // The new file at the library's place is held at once.
+        holdlibraryfiles();
         tellkeptaside(path ? std::string(path) : thelibrary().savetarget(), aside);
         return 1;
     }

@@ -113,7 +113,7 @@ int writesnapshot(CLibrarySnapshot &snapshot, const std::string &path = autosave
     Xml_Doc doc;
     snapshot.write(doc);
     // Alone, the error mutex may be held by a thread that is gone; the caller tells by errno.
-    if (!doc.save(path, true)) {
+    if (!doc.saveown(path, true)) {
         if (!alone) seterror(doc.error());
         return 0;
     }

@@ -315,7 +315,7 @@ int CLibrary::save(const char *path)
         return 0;
     }
     CAtomicFile file;
-    if (!file.open(target)) {
+    if (!file.openown(target)) {
         error_ = "Could not open file \"" + target + "\" for writing: " + file.reason();
         return 0;
     }
@@ -359,6 +359,10 @@ int CLibrary::writefile(const char *path, bool emptysearch)
     std::string target = path ? path : savetarget_;
     if (target.empty()) {
         error_ = "No library file to save to";
+        return 0;
+    }
+    if (target == savetarget_ && !saverefusal_.empty()) {
+        error_ = saverefusal_;
         return 0;
     }
     // Text the card editors hold back goes into its card first.

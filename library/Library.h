@@ -72,6 +72,9 @@ class CLibrary
     // The same file under another name (the one it is held by since a link to it changed): what was
     // seen there stays accounted for.
     void renamesavetarget(const std::string &path) { savetarget_ = path; }
+    // Why no save may write savetarget() now ("" when it may): the name the library is held by
+    // leads to another file. While it is set, savefile() to savetarget() fails with it as error().
+    void refusesave(const std::string &why) { saverefusal_ = why; }
 
     // A file that exists but failed to load, "" when there is none (or it was set aside).
     const std::string &unreadable() const { return unreadable_; }
@@ -136,6 +139,7 @@ class CLibrary
     std::string error_;
     std::string savetarget_;
     std::string targetseen_; // what was at savetarget_ when it was taken as accounted for
+    std::string saverefusal_;
     std::string unreadable_;
     std::string asidepath_;
     std::string jobpath_;

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileAccess.h"
+#include "platform/OwnFiles.h"
 #include "platform/TempFiles.h"
 
 #include <cerrno>
@@ -163,6 +164,16 @@ int CAtomicFile::checktarget()
 
 int CAtomicFile::open(const std::string &path)
 {
+    return start(path, false);
+}
+
+int CAtomicFile::openown(const std::string &path)
+{
+    return start(path, true);
+}
+
+int CAtomicFile::start(const std::string &path, bool own)
+{
     abort();
     target_ = path;
     error_.clear();
@@ -182,6 +193,16 @@ int CAtomicFile::open(const std::string &path)
     // place is something else's, which a rename would throw away (for the superuser even
     // /dev/null). So is a link left that leads on too far to be followed.
     if (!checktarget()) return 0;
+    // A write the user pointed somewhere never replaces a file the program keeps for itself.
+    if (!own) {
+        const std::string why = pf_ownfilereason(path);
+        if (!why.empty()) {
+            reason_ = why;
+            error_ = "Cannot write \"" + path + "\": " + why;
+            failed_ = true;
+            return 0;
+        }
+    }
     // A target the user cannot write, or one in a folder the user cannot write, is left alone.
     struct stat old;
     if ((::stat(real_.c_str(), &old) == 0 && !maywrite(real_, old)) ||

@@ -11,6 +11,10 @@
 // a folder or anything else is refused, with the words of FileAccess.h ("\"x\" is not a regular
 // file: it is a pipe (FIFO)"), and stays as it is. The temporary file's name is cut short where
 // the target's name is too long to carry whole, so every name the folder can hold can be written.
+// The program's own files (OwnFiles.h: the library file it holds, its lock file, autosave and crash
+// save, the settings file) are refused by open(), whatever name leads to them, with what the file is
+// ("Cannot write \"x\": it is the library file Tessarin has open"); only the program's own saves of
+// them use openown().
 //
 //     CAtomicFile f;
 //     if (!f.open(path)) ...;                 // f.error() says why
@@ -36,8 +40,12 @@ class CAtomicFile
     CAtomicFile(const CAtomicFile &) = delete;
     CAtomicFile &operator=(const CAtomicFile &) = delete;
 
-    // Starts a replacement of path. 1, or 0 when no temporary file can be made beside the target.
+    // Starts a replacement of path. 1, or 0 when no temporary file can be made beside the target, or
+    // the target is one of the program's own files.
     int open(const std::string &path);
+    // The same for the program's own save of one of its own files (the library, its autosave and crash
+    // save, the settings).
+    int openown(const std::string &path);
 
     // The binary stream of the temporary file, for callers that format their output; null when not
     // open. Errors on it are caught by commit(). A writer that needs a descriptor (a compressor)
@@ -66,6 +74,7 @@ class CAtomicFile
     const std::string &reason() const { return reason_; }
 
   private:
+    int start(const std::string &path, bool own);
     void fail(const char *what, int err);
     // 1 when the target may be replaced; 0 (failed) when something else than a regular file is there.
     int checktarget();

@@ -57,12 +57,17 @@ class CSingleInstance
 // process id and the socket on which it takes "raise", and one on the library file itself, seen
 // through every name of it (hard links, which may stand in other folders, and mounts). Where no lock
 // file can be made beside it, the library file alone carries the lock; where one exists but cannot be
-// written (a read-only mount), it is locked as it is. The locks go with the process.
+// written (a read-only mount), it is locked as it is. Only a lock file a copy made itself is ever
+// written: anything else at its name (a link, another name of someone's file, a file with someone's
+// words in it) is left exactly as it is and, where it is a regular file, locked as it is. The locks go
+// with the process.
 //
 // The names may change while the holder runs: place() is the name in the folder it led to at the start,
 // which the holder reads and saves, whatever a link to a folder on its way leads to later. renew(), called
 // now and then, makes the lock file again when it was removed and locks the file at path() when a save (or
-// anything else) put a new one there.
+// anything else) put a new one there. A library moved while it is held, with a link to it left at its
+// name, is followed: path() becomes where it is now and its lock file is made beside it there. A name
+// that comes to lead to another file (another copy's library) is never saved through: saverefusal().
 //
 //     CLibraryLock lock;
 //     if (lock.acquire(library, instance.socketpath(), asidename) == 0)
@@ -86,6 +91,8 @@ class CLibraryLock
     bool raised() const { return raised_; }
     // The system's reason when the file system refused the lock (no locks on that mount); else "".
     const std::string &refusal() const { return refusal_; }
+    // Whether the refusal is of a library file mounted over its name, which no save can replace.
+    bool mountedover() const { return mountedover_; }
     // The library file the name led to when acquire() was called: the real path of its folder and the
     // name its links end in. "" when its folder could not be reached.
     const std::string &path() const { return path_; }
@@ -94,25 +101,44 @@ class CLibraryLock
     // on the way no longer counts. "" when that folder could not be reached.
     const std::string &place() const { return place_; }
     // The name a save of the library held goes through: place(), as long as it leads to path(); path()
-    // once a link to the file was changed to lead elsewhere.
-    std::string savename() const;
-    // While the library is held: the lock file made again (and locked) when it is gone or another file
-    // took its name, and the file now at path() locked as well. Files that no name leads to any more
-    // are let go.
+    // once a link to the file was changed to lead elsewhere. A library moved with a link left at its
+    // name is followed first (see renew()).
+    std::string savename();
+    // "" while a save through savename() writes the library held (or makes it anew where it is gone);
+    // else why no save may go there: the name it is held by became a link to another file, which may be
+    // another copy's library ("it is now a link to \"/x/x.qv\", not the library file ...").
+    std::string saverefusal() const;
+    // While the library is held: a library moved with a link left at its name followed, the lock file
+    // made again (and locked) when it is gone or another lock file took its name, and the file now at
+    // path() locked as well. Files that no name leads to any more are let go.
     void renew();
+
+    // The lock file held beside the library, one a copy made, while it is at its name ("" when the
+    // library file alone carries the lock, or someone's file at its name is locked as it is), and the
+    // files held (device and inode), for the checks that keep other writes off them.
+    std::string lockfile() const;
+    std::vector<std::pair<unsigned long, unsigned long>> heldfiles() const;
 
   private:
     void release();
     bool holdsfile(const struct stat &st) const;
     void writeholder(int fd) const;
+    // A descriptor of the regular file at lockpath_ (made when missing, never through a link); ours
+    // tells whether it is a lock file a copy made, which may be written. -1 when there is none.
+    int openlockfile(bool &ours) const;
+    // Takes the lock file at lockpath_ in place of the one held, when it can be locked.
+    void takelockfile();
+    // Follows a library moved with a link left at the name it is held by.
+    void follow();
     // 1, or -1 with refusal() when the library file is mounted over its name (the locks stay held).
     int mounted();
 
     int lock_ = -1;
-    bool beside_ = false;
-    bool writable_ = false;
+    bool lockours_ = false;
     std::vector<int> files_;
     long holder_ = 0;
     bool raised_ = false;
+    bool mountedover_ = false;
     std::string refusal_, path_, place_, lockpath_, socket_;
+    std::string (*namepart_)(const std::string &name) = nullptr;
 };

@@ -84,7 +84,7 @@ int CSettingsFile::load()
 
 bool CSettingsFile::save()
 {
-    if (Xml_Doc::save(path())) return true;
+    if (Xml_Doc::saveown(path())) return true;
     if (catalogue_)
         catalogue_->setlasterror(catalogue_->message(ERR_SETTINGS_SAVE) + error(), ERR_SETTINGS_SAVE);
     return false;

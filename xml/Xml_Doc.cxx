@@ -106,6 +106,16 @@ std::string Xml_Doc::savetext()
 
 bool Xml_Doc::save(const std::string &path, bool check)
 {
+    return savefile(path, check, false);
+}
+
+bool Xml_Doc::saveown(const std::string &path, bool check)
+{
+    return savefile(path, check, true);
+}
+
+bool Xml_Doc::savefile(const std::string &path, bool check, bool own)
+{
     if (path == "stdout" || path == "stderr") {
         FILE *stream = path == "stdout" ? stdout : stderr;
         clearerror();
@@ -115,7 +125,7 @@ bool Xml_Doc::save(const std::string &path, bool check)
         return errorcode_ == 0;
     }
     CAtomicFile file;
-    if (!file.open(path)) {
+    if (!(own ? file.openown(path) : file.open(path))) {
         seterror(XML_ERR_WRITEOPEN, "Could not open file \"" + path + "\" for writing: " + file.reason());
         return false;
     }

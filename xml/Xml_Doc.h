@@ -104,6 +104,9 @@ class Xml_Doc
     // untouched and false is returned. "stdout" and "stderr" write to those streams.
     // With check the root element ends with the file's check (CXmlWriter::writecheck).
     bool save(const std::string &path, bool check = false);
+    // The same for the program's own save of one of its own files (the library, its autosave and crash
+    // save, the settings), which save() refuses (platform/OwnFiles.h).
+    bool saveown(const std::string &path, bool check = false);
     // The text save() would write.
     std::string savetext();
 
@@ -115,6 +118,7 @@ class Xml_Doc
     void clearerror();
 
   private:
+    bool savefile(const std::string &path, bool check, bool own);
     friend class CXmlParser;
     bool parseloaded();
 

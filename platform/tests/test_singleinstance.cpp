@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,15 +115,106 @@ TEST(SingleInstance, RuntimeFolderFromTheEnvironment)
     EXPECT_EQ(CSingleInstance::runtimefolder("/home/u/user000"), "/home/u/user000");
 }
 
+// ---- What others put at the lock file's name ----
+//
+// Only a lock file a copy made itself is ever written: a link at its name (to a file with words in it,
+// or to an empty one), another name of someone's file (a hard link), or a file with someone's words is
+// left exactly as it is, at a start and while a copy runs (its timer renews the lock), and a second
+// copy on the library is still refused. A lock file a copy left behind, or one a refused copy made, is
+// taken over.
+namespace
+{
+// Each puts something at the lock file's name, with their file (which holds words) where it needs one.
+void linkto(const std::string &lock, const std::string &their, const char *)
+{
+    ::symlink(their.c_str(), lock.c_str());
+}
+void namefor(const std::string &lock, const std::string &their, const char *)
+{
+    ::link(their.c_str(), lock.c_str());
+}
+void fileof(const std::string &lock, const std::string &, const char *words)
+{
+    put(lock, words);
+}
+
+struct sLockPlace {
+    const char *what;
+    void (*put)(const std::string &lockname, const std::string &their, const char *words);
+    const char *words; // what is in their file (or in the file at the name)
+    bool taken;        // a lock file of a copy's: the holder's record goes into it
+};
+} // namespace
+
+TEST(LibraryLock, WhatOthersPutAtTheLockFilesNameIsNeverWritten)
+{
+    const sLockPlace rows[] = {
+        {"a link to a file with someone's words", linkto, "my notes\n", false},
+        {"a link to an empty file", linkto, "", false},
+        {"another name of a file with someone's words", namefor, "my notes\n", false},
+        {"another name of an empty file", namefor, "", false},
+        {"a file with someone's words", fileof, "my notes\n", false},
+        {"a file with someone's words that begin with a number", fileof, "4242\nsheep\nand cows\n", false},
+        {"a lock file a copy left behind", fileof, "4242\n/run/user/7/socket\n", true},
+        {"a lock file a refused copy made", fileof, "", true},
+    };
+    const std::string record = std::to_string(long(::getpid())) + "\n/run/held/socket\n";
+    for (const sLockPlace &row : rows)
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (running ? ", while a copy runs" : ", at the start"));
+            TempDir dir;
+            const std::string library = dir / "lib.qv", lock = library + ".lock", their = dir / "notes.txt";
+            put(library, "the library");
+            put(their, row.put == fileof ? "" : row.words);
+            CLibraryLock held;
+            if (running) {
+                ASSERT_EQ(held.acquire(library, "/run/held/socket"), 1);
+                ASSERT_EQ(::unlink(lock.c_str()), 0);
+            }
+            row.put(lock, their, row.words);
+            const std::string whereitleads = row.put == fileof ? lock : their;
+            struct stat before;
+            ASSERT_EQ(::lstat(lock.c_str(), &before), 0);
+            if (running)
+                held.renew();
+            else
+                ASSERT_EQ(held.acquire(library, "/run/held/socket"), 1);
+            struct stat after;
+            ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the name leads to another file now";
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            EXPECT_EQ(readall(whereitleads), row.taken ? record : std::string(row.words));
+            // Only a lock file of a copy's is named as the lock file held (no write may replace it).
+            EXPECT_EQ(held.lockfile(), row.taken ? lock : "");
+
+            CLibraryLock second;
+            EXPECT_EQ(second.acquire(library, ""), 0) << "a second copy opened the library";
+            // Someone's file at the name says nothing of the holder; a lock file of a copy's does.
+            EXPECT_EQ(second.holder(), row.taken ? long(::getpid()) : 0L);
+
+            // Once it is gone, the lock file is made again.
+            if (!row.taken) {
+                ASSERT_EQ(::unlink(lock.c_str()), 0);
+                held.renew();
+                EXPECT_EQ(readall(lock), record);
+                EXPECT_EQ(held.lockfile(), lock);
+                if (row.put != fileof) EXPECT_EQ(readall(their), row.words);
+            }
+        }
+}
+
 // ---- The library's lock while other programs change its names ----
 //
 // One copy holds a library; other programs then remove or replace its lock file, save over it, move
-// it away, give it more names, copy it, and turn the links on the way to it, in a seeded random
-// order, while the copy's timer renews the lock now and then. After each renewal every name is tried
-// by a second copy: a name that leads to the library's place, or to the file now there, is refused;
-// a name that leads to a file the first copy never held opens. The first copy's saves always go to
-// the library's place. The seeds: TESSARIN_RANDOM_SEED (the first), TESSARIN_RANDOM_SEEDS (how many)
-// and TESSARIN_RANDOM_STEPS (steps of each).
+// it away (also leaving a link to it at its name), give it more names, copy it, turn the links on the
+// way to it, and make its name a link to a library another copy holds, in a seeded random order, while
+// the copy's timer renews the lock now and then. After each renewal every name is tried by a second
+// copy: a name that leads to the library's place, or to the file now there, or to the other copy's
+// library, is refused; a name that leads to a file the first copy never held opens. The first copy's
+// saves go to the library's place, which follows the library where it was moved with a link left at
+// its name; where its name leads to a file it never held, no save goes there. The other copy's library
+// is never written. The seeds: TESSARIN_RANDOM_SEED (the first), TESSARIN_RANDOM_SEEDS (how many) and
+// TESSARIN_RANDOM_STEPS (steps of each).
 namespace
 {
 // The file a name leads to, in the real path of its folder: its links followed one by one, each read
@@ -146,6 +238,12 @@ std::pair<dev_t, ino_t> fileat(const std::string &name)
     if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {0, 0};
     return {st.st_dev, st.st_ino};
 }
+
+bool islink(const std::string &name)
+{
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 } // namespace
 
 TEST(LibraryLock, RandomChangesToItsNamesLetNoSecondCopyIn)
@@ -159,63 +257,100 @@ TEST(LibraryLock, RandomChangesToItsNamesLetNoSecondCopyIn)
         auto pick = [&](int n) { return int(random() % unsigned(n)); };
         TempDir dir;
         const std::string top = dir.path();
-        for (const char *folder : {"real1", "real2", "other"})
+        for (const char *folder : {"real1", "real2", "other", "x"})
             ASSERT_EQ(::mkdir((top + folder).c_str(), 0700), 0);
         const std::string place = top + "real1/lib.qv", elsewhere = top + "real2/lib.qv";
-        const std::string folderlink = top + "cur", filelink = top + "file.qv";
+        const std::string folderlink = top + "cur", filelink = top + "file.qv", theirs = top + "x/x.qv";
         put(place, "the library");
         put(elsewhere, "another library");
+        put(theirs, "another copy's library");
         ASSERT_EQ(::symlink((top + "real1").c_str(), folderlink.c_str()), 0);
         ASSERT_EQ(::symlink(place.c_str(), filelink.c_str()), 0);
         // Every name a second copy is tried on; "other" gets more as the steps go.
-        std::vector<std::string> names = {place, elsewhere, folderlink + "/lib.qv", filelink};
+        std::vector<std::string> names = {place, elsewhere, folderlink + "/lib.qv", filelink, theirs};
         std::string log;
 
+        // Another copy holds its own library throughout.
+        CLibraryLock another;
+        ASSERT_EQ(another.acquire(theirs, ""), 1);
         CLibraryLock held;
         // Opened by its own name, through the folder link or through the file link.
         const std::string opened = names[size_t(std::vector<int>{0, 2, 3}[size_t(pick(3))])];
         log += "opened " + opened.substr(top.size()) + "; ";
         ASSERT_EQ(held.acquire(opened, ""), 1);
-        // The files the first copy has held: each found at the place when its lock was renewed.
-        std::set<std::pair<dev_t, ino_t>> everheld = {fileat(place)};
+        // Where the library is: its place, until it is moved with a link left at its name.
+        std::string at = place;
+        // The files the first copy has held: each found at the library's place when its lock was renewed.
+        // Each is kept open here, so that no file made later gets its number.
+        std::set<std::pair<dev_t, ino_t>> everheld;
+        struct sOpen {
+            std::vector<int> fds;
+            ~sOpen()
+            {
+                for (int fd : fds)
+                    ::close(fd);
+            }
+        } keptopen;
+        auto holdat = [&] {
+            struct stat st;
+            if (::lstat(at.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || everheld.count(fileat(at))) return;
+            everheld.insert(fileat(at));
+            keptopen.fds.push_back(::open(at.c_str(), O_RDONLY | O_CLOEXEC));
+        };
+        holdat();
+        auto renewed = [&] {
+            held.renew();
+            holdat();
+        };
+        // A save as File > Save makes it: through savename(), unless a refusal says no save may go
+        // there; the file it put in place is held at once.
+        auto save = [&](unsigned step) {
+            const std::string name = held.savename();
+            if (!held.saverefusal().empty()) {
+                log += "save refused; ";
+                return;
+            }
+            log += "saved; ";
+            CAtomicFile file;
+            ASSERT_EQ(file.openown(name), 1) << log;
+            const std::string text = "saved at step " + std::to_string(step);
+            file.write(text.data(), text.size());
+            ASSERT_EQ(file.commit(), 1) << log;
+            renewed();
+        };
 
         for (unsigned step = 0, made = 0; step < steps; step++) {
             const std::string other = top + "other/" + std::to_string(++made) + ".qv";
-            switch (pick(10)) {
+            bool tryall = false;
+            switch (pick(12)) {
             case 0:
                 log += "lock file removed; ";
-                ::unlink((place + ".lock").c_str());
+                ::unlink((at + ".lock").c_str());
                 break;
             case 1:
                 log += "lock file replaced; ";
                 put(top + "lock.new", "");
-                ::rename((top + "lock.new").c_str(), (place + ".lock").c_str());
+                ::rename((top + "lock.new").c_str(), (at + ".lock").c_str());
                 break;
-            case 2: {
-                log += "saved; ";
-                CAtomicFile save;
-                ASSERT_EQ(save.open(held.savename()), 1) << log;
-                const std::string text = "saved at step " + std::to_string(step);
-                save.write(text.data(), text.size());
-                ASSERT_EQ(save.commit(), 1) << log;
+            case 2:
+                ASSERT_NO_FATAL_FAILURE(save(step));
                 break;
-            }
             case 3:
                 log += "another program's file put at the place; ";
                 put(top + "lib.new", "from another program");
-                ::rename((top + "lib.new").c_str(), place.c_str());
+                ::rename((top + "lib.new").c_str(), at.c_str());
                 break;
             case 4:
                 log += "moved to " + other.substr(top.size()) + "; ";
-                if (::rename(place.c_str(), other.c_str()) == 0) names.push_back(other);
+                if (::rename(at.c_str(), other.c_str()) == 0) names.push_back(other);
                 break;
             case 5:
                 log += "hard link " + other.substr(top.size()) + "; ";
-                if (::link(place.c_str(), other.c_str()) == 0) names.push_back(other);
+                if (::link(at.c_str(), other.c_str()) == 0) names.push_back(other);
                 break;
             case 6:
                 log += "copied to " + other.substr(top.size()) + "; ";
-                if (std::error_code ec; std::filesystem::copy_file(place, other, ec)) names.push_back(other);
+                if (std::error_code ec; std::filesystem::copy_file(at, other, ec)) names.push_back(other);
                 break;
             case 7: {
                 const bool two = pick(2);
@@ -232,23 +367,49 @@ TEST(LibraryLock, RandomChangesToItsNamesLetNoSecondCopyIn)
                 ::rename((top + "link.new").c_str(), filelink.c_str());
                 break;
             }
+            case 9: {
+                struct stat st;
+                if (::lstat(at.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) break;
+                log += "moved to " + other.substr(top.size()) + ", a link to it left at its name; ";
+                const bool washeld = everheld.count(fileat(at)) > 0;
+                ASSERT_EQ(::rename(at.c_str(), other.c_str()), 0);
+                ASSERT_EQ(::symlink(other.c_str(), at.c_str()), 0);
+                names.push_back(other);
+                if (washeld) at = other;
+                ASSERT_NO_FATAL_FAILURE(save(step));
+                tryall = true;
+                break;
+            }
+            case 10:
+                log += "its name made a link to another copy's library; ";
+                ASSERT_EQ(::symlink(theirs.c_str(), (top + "link.new").c_str()), 0);
+                ::rename((top + "link.new").c_str(), at.c_str());
+                ASSERT_NO_FATAL_FAILURE(save(step));
+                tryall = true;
+                break;
             default:
                 break;
             }
-            // The first copy's saves go to its place, whatever its name leads to now.
-            ASSERT_EQ(leadsto(held.savename()), place) << log;
+            ASSERT_EQ(readall(theirs), "another copy's library") << "the first copy wrote it; " << log;
+            // The first copy's saves go to the library's place, whatever its name leads to now; none
+            // goes where its name leads to a file it never held.
+            const std::string name = held.savename();
+            const bool lost = islink(at) && !everheld.count(fileat(at));
+            EXPECT_EQ(held.saverefusal().empty(), !lost) << held.saverefusal() << "; " << log;
+            if (!lost) ASSERT_EQ(leadsto(name), at) << log;
             // Its timer, now and then.
-            if (pick(3)) continue;
+            if (!tryall && pick(3)) continue;
             log += "renewed; ";
-            held.renew();
-            if (fileat(place).second) everheld.insert(fileat(place));
+            renewed();
             for (const std::string &name : names) {
+                // Where its name leads to a file it never held, the library has no name left.
                 const bool atplace =
-                    leadsto(name) == place || (fileat(name).second && fileat(name) == fileat(place));
+                    !lost && (leadsto(name) == at || (fileat(name).second && fileat(name) == fileat(at)));
                 const bool washeld = fileat(name).second && everheld.count(fileat(name));
+                const bool theirfile = fileat(name) == fileat(theirs);
                 CLibraryLock second;
                 const int got = second.acquire(name, "");
-                if (atplace) {
+                if (atplace || theirfile) {
                     EXPECT_EQ(got, 0)
                         << "a second copy opened " << name.substr(top.size()) << " after " << log;
                 } else if (!washeld) {

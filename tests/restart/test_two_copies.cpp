@@ -107,12 +107,13 @@ class TwoCopies : public CrashRestart
             << what << ": the second copy did not open its library; " << shown(b) << "; " << slurp(output);
         return b;
     }
-    // The welcome window of a first start of copy p closed by its button.
+    // The welcome window of a first start of copy p closed by its close box (a click could land on
+    // another copy's window in front of it).
     void closewelcome(pid_t p)
     {
         const Window welcome = window("Welcome to Tessarin", 40s, p);
         ASSERT_NE(welcome, 0u) << shown(p);
-        click(welcome, 478 + 50, 276 + 12);
+        closebox(welcome);
         ASSERT_TRUE(gone(welcome, p));
     }
     // Ctrl+S in copy p until the file at path is another (the start holds the keys until the
@@ -268,6 +269,19 @@ TEST_F(TwoCopies, ARemovedLockFileKeepsTheSecondOut)
     EXPECT_TRUE(holds(library + ".lock", std::to_string(a) + "\n" + run + "/tessarin-instance/socket\n", 40s))
         << "the first copy did not make its lock file again: \"" << slurp(library + ".lock") << "\"";
     refused("the lock file made again", library, a);
+    // Its name made another name of someone's notes: they stay as they are, through the first copy's
+    // renewals (a save renews the lock at once, the saved file locked shows it did), and the second
+    // copy stays out.
+    const std::string notes = top + "/notes.txt";
+    std::ofstream(notes) << "my notes\n";
+    closewelcome(a);
+    ASSERT_EQ(::unlink((library + ".lock").c_str()), 0);
+    ASSERT_EQ(::link(notes.c_str(), (library + ".lock").c_str()), 0);
+    save(a, library);
+    ASSERT_TRUE(locks(a, library)) << "the saved file is not locked";
+    EXPECT_EQ(slurp(notes), "my notes\n");
+    refused("the lock file's name another name of someone's notes", library, a);
+    EXPECT_EQ(slurp(notes), "my notes\n");
 }
 
 // A library whose name takes the 255 bytes a folder allows is locked also before it exists, and keeps
@@ -314,12 +328,22 @@ TEST_F(TwoCopies, LongNamesSharingTheirStartAreLockedApart)
 }
 
 // A link on the way to the library changed while a copy runs leads its saves nowhere else: it saves
-// to the file it opened and locked, and a copy started on the name afterwards opens the file the name
-// leads to now. The first copy is started on top + library, where link leads to top + before; then
-// link is changed to lead to top + after.
+// to the file it opened and locked, by File > Save (Ctrl+S) and by Exit > Yes alike, and a copy started
+// on the name afterwards opens the file the name leads to now. The first copy is started on top +
+// library, where link leads to top + before; then link is changed to lead to top + after.
 struct LinkChanged : TwoCopies {
+    // Exit > Yes in copy p: Alt+F4 and Return at the save question; true once p ended, its library
+    // saved.
+    bool exityes(pid_t p)
+    {
+        keys(window("Tessarin", 20s, p), "alt+F4");
+        const Window ask = window("Exit", 20s, p);
+        if (!ask) return false;
+        keys(ask, "Return");
+        return ended(p) == 1;
+    }
     void changelink(const std::string &linkname, const std::string &before, const std::string &after,
-                    const std::string &name)
+                    const std::string &name, bool atexit = false)
     {
         const std::string real1 = top + "/real1", real2 = top + "/real2", link = top + linkname;
         ::mkdir(real1.c_str(), 0700);
@@ -337,13 +361,20 @@ struct LinkChanged : TwoCopies {
         ASSERT_EQ(::rename((link + ".new").c_str(), link.c_str()), 0);
         refused("the first copy's file by its real name", real1 + "/lib.qv", a);
         opens("the name, which leads elsewhere now", library);
-        save(a, real1 + "/lib.qv");
+        struct stat was = {}, now = {};
+        ASSERT_EQ(::stat((real1 + "/lib.qv").c_str(), &was), 0);
+        if (atexit)
+            ASSERT_TRUE(exityes(a)) << "Exit > Yes did not end the first copy; " << shown(a);
+        else
+            save(a, real1 + "/lib.qv");
+        ASSERT_EQ(::stat((real1 + "/lib.qv").c_str(), &now), 0);
+        EXPECT_NE(now.st_ino, was.st_ino) << "the first copy did not save its file";
         EXPECT_EQ(slurp(real2 + "/lib.qv"), second)
             << "the first copy saved to the file the name leads to now";
         EXPECT_EQ(named(real2, "lib.qv.kept-"), std::vector<std::string>{});
         EXPECT_EQ(databases(slurp(real1 + "/lib.qv")), std::vector<std::string>{"Gemeinsam"});
         EXPECT_EQ(named(real1, "lib.qv.kept-"), std::vector<std::string>{});
-        refused("the saved file by its real name", real1 + "/lib.qv", a);
+        if (!atexit) refused("the saved file by its real name", real1 + "/lib.qv", a);
     }
 };
 
@@ -355,6 +386,83 @@ TEST_F(LinkChanged, AFolderLinkChangedLeadsNoSaveElsewhere)
 TEST_F(LinkChanged, AFileLinkChangedLeadsNoSaveElsewhere)
 {
     changelink("/lib.qv", "/real1/lib.qv", "/real2/lib.qv", "/lib.qv");
+}
+
+TEST_F(LinkChanged, AFolderLinkChangedLeadsNoSaveAtExitElsewhere)
+{
+    changelink("/cur", "/real1", "/real2", "/cur/lib.qv", true);
+}
+
+TEST_F(LinkChanged, AFileLinkChangedLeadsNoSaveAtExitElsewhere)
+{
+    changelink("/lib.qv", "/real1/lib.qv", "/real2/lib.qv", "/lib.qv", true);
+}
+
+// A library moved while a copy runs, a link to it left at its old name: the copy saves it where it
+// went and holds it there, so that no second copy opens it by either name. A library whose name is
+// made a link to a library another copy holds is never saved into that one: File > Save and Exit >
+// Yes say why and write nothing, and the copy runs on.
+TEST_F(LinkChanged, AMovedLibraryIsSavedWhereItWentAndAnotherCopysNever)
+{
+    const std::string from = top + "/L", to = top + "/S", theirs = top + "/X";
+    for (const std::string &folder : {from, to, theirs})
+        ::mkdir(folder.c_str(), 0700);
+    library = from + "/lib.qv";
+    write(library);
+    const pid_t a = first(run);
+    closewelcome(a);
+    ASSERT_EQ(::rename(library.c_str(), (to + "/lib.qv").c_str()), 0);
+    ASSERT_EQ(::symlink((to + "/lib.qv").c_str(), library.c_str()), 0);
+    refused("the moved library by its new name", to + "/lib.qv", a);
+    save(a, to + "/lib.qv");
+    EXPECT_TRUE(locks(a, to + "/lib.qv")) << "the saved file is not locked";
+    EXPECT_EQ(databases(slurp(to + "/lib.qv")), std::vector<std::string>{"Gemeinsam"});
+    for (const std::string &folder : {from, to})
+        EXPECT_EQ(named(folder, "lib.qv.kept-"), std::vector<std::string>{}) << folder;
+    refused("the moved library by its new name, once saved", to + "/lib.qv", a);
+    refused("the moved library by its old name, a link to it", library, a);
+
+    // A copy on another library; another copy holds X/x.qv, and the first library's name is made a
+    // link to it.
+    write(theirs + "/x.qv");
+    const std::string before = slurp(theirs + "/x.qv");
+    const pid_t c = opens("another library", theirs + "/x.qv");
+    closewelcome(c);
+    library = top + "/lib.qv";
+    write(library);
+    std::string bhome, output;
+    const pid_t b = second(library, bhome, output);
+    closewelcome(b);
+    ASSERT_EQ(::symlink((theirs + "/x.qv").c_str(), (library + ".new").c_str()), 0);
+    ASSERT_EQ(::rename((library + ".new").c_str(), library.c_str()), 0);
+    const std::string why =
+        "it is now a link to \"" + theirs + "/x.qv\", not the library file Tessarin has open here";
+    // Ctrl+S, then Exit > Yes: each tells, in a box that Return closes, and the copy runs on.
+    for (const char *road : {"Ctrl+S", "Exit > Yes"}) {
+        const size_t told = slurp(output).size();
+        if (std::string(road) == "Ctrl+S") {
+            keys(window("Tessarin", 20s, b), "ctrl+s");
+        } else {
+            keys(window("Tessarin", 20s, b), "alt+F4");
+            const Window ask = window("Exit", 20s, b);
+            ASSERT_NE(ask, 0u) << road << ": no save question; " << shown(b);
+            keys(ask, "Return");
+        }
+        const Window box = question(b);
+        ASSERT_NE(box, 0u) << road << ": nothing told; " << shown(b);
+        const std::string said = slurp(output).substr(told);
+        EXPECT_NE(said.find("The library could not be saved to\n" + library + "\n(" + why + ")"),
+                  std::string::npos)
+            << road << ": " << said;
+        keys(box, "Return");
+        ASSERT_TRUE(gone(box, b)) << road;
+        EXPECT_EQ(slurp(theirs + "/x.qv"), before) << road << ": the other copy's library was written";
+        EXPECT_EQ(named(theirs, "x.qv.kept-"), std::vector<std::string>{}) << road;
+        EXPECT_EQ(named(top, "lib.qv.kept-"), std::vector<std::string>{}) << road;
+        EXPECT_EQ(::kill(b, 0), 0) << road << ": the copy ended";
+    }
+    EXPECT_EQ(::kill(c, 0), 0) << "the other copy ended";
+    EXPECT_EQ(::kill(a, 0), 0) << "the first copy ended";
 }
 
 // A read-only mount of the library's folder, and a mount of the file over another name, meet the lock
@@ -406,6 +514,13 @@ TEST_F(TwoCopies, MountsOfTheLibraryMeetTheLock)
                                  " cannot be locked: it is a file mounted over that name."),
               std::string::npos)
         << slurp(output);
+    // The question says that no save can replace it either, and what keeps changes made in it.
+    EXPECT_NE(slurp(output).find("Nor can any save replace it: File > Save and the save at exit fail "
+                                 "(\"Device or resource busy\"), so changes made in it are kept only with "
+                                 "File > Backup or Database > Export into another file."),
+              std::string::npos)
+        << slurp(output);
+    EXPECT_EQ(slurp(output).find("the later save writes over"), std::string::npos) << slurp(output);
     keys(told, "Return");
     EXPECT_EQ(ended(b), 0) << shown(b);
     ::kill(a, SIGKILL);

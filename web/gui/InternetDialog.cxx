@@ -861,13 +861,18 @@ void CInternetDialog::savepicture()
     std::string proposed = safepicturename(u->image);
     if (!choosesavefile(chosen, "Save As ...", "All files\t*.*", proposed.c_str(), nullptr, CHOOSE_SAVE_FILE))
         return;
+    // A failure says why (a file the program keeps for itself is one no picture replaces).
+    auto saveas = [this, chosen](const std::string &file) {
+        std::string why;
+        if (pf_copyfile(file, chosen, &why) != 1) setstatus("The picture could not be saved: " + why + ".");
+    };
     if (viewmode() && !viewfile_.empty()) {
-        if (copyfile(viewfile_, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
+        saveas(viewfile_);
         return;
     }
-    fetchselected("Downloading the picture ...", [this, chosen](const std::string &file, const sMediaKind &) {
+    fetchselected("Downloading the picture ...", [saveas](const std::string &file, const sMediaKind &) {
         if (file.empty()) return;
-        if (copyfile(file, chosen) != 1) setstatus("The picture could not be saved as " + chosen + ".");
+        saveas(file);
         pf_removefile(file.c_str());
     });
 }
