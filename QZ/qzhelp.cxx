@@ -19,9 +19,12 @@
 #include "ui/SettingsDialog.h"
 #include "web/gui/InternetDialogUI.h"
 #include "widgets/Fl_Menu_Bar_Theme.h"
+#include "widgets/Fl_Popup_Window.h"
 #include "widgets/ReturnPress.h"
 #include "widgets/WindowFocus.h"
 #include "widgets/WindowPlace.h"
+#include "widgets/menu/MenuPulldown.h"
+#include "widgets/menu/MenuWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -30,6 +33,7 @@
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Help_View.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_.H>
 #include <FL/Fl_Shared_Image.H>
 #include <FL/Fl_Window.H>
 
@@ -542,6 +546,10 @@ bool altdown()
 
 // The window the last key went to; only read while it is among the windows shown.
 Fl_Window *keywindow = nullptr;
+// The F4 press now down reached the program as a key (whatever took it acted on it): the Alt poll
+// leaves it alone. A press the window manager kept to itself reaches the program only as a key
+// seen down.
+bool f4pressed = false;
 
 Fl_Window *shownkeywindow()
 {
@@ -550,16 +558,34 @@ Fl_Window *shownkeywindow()
     return nullptr;
 }
 
-// Alt+F4 is the close box of the window the keys went to. In the main window that is Exit, asked
-// once: not again while a question is up (the window manager's close of the main window asks it
-// too). A window the window manager has closed on these keys already is left alone.
-void altf4()
+// What holds the pointer and the keys: a menu pulled down or a popup (the colour palette). Each
+// is told to close; true while one still holds them.
+bool closepulldown()
 {
-    Fl_Window *w = shownkeywindow();
-    // A menu pulled down takes the keys for the window it belongs to.
-    if (w && w->override()) w = frontwindow();
-    if (!w && !keywindow && mainui && mainui->winMain->shown()) w = mainui->winMain;
-    if (!w) return;
+    if (menusessionrunning()) {
+        menusessiongiveup();
+        return true;
+    }
+    if (Fl_Popup_Window *popup = dynamic_cast<Fl_Popup_Window *>(Fl::grab())) {
+        popup->hide();
+        return true;
+    }
+    return false;
+}
+
+// The window a menu or popup was pulled down from: the menu widget's window, else the window the
+// user works in.
+Fl_Window *pulledfrom()
+{
+    if (menusessionrunning() && g_menubutton && g_menubutton->window())
+        return g_menubutton->window()->top_window();
+    return frontwindow();
+}
+
+// The close box of w: in the main window that is Exit, asked once (not again while a question is
+// up: the window manager's close of the main window asks it too).
+void closebox(Fl_Window *w)
+{
     if (mainui && w == mainui->winMain) {
         if (!Fl::modal()) CMainUI::cbWinClose(mainui->winMain, mainui);
         return;
@@ -567,10 +593,48 @@ void altf4()
     Fl::handle(FL_CLOSE, w);
 }
 
+// The window whose close box waits for what was pulled down over it to let go of the grab: the
+// toolkit takes no close while a grab is held.
+Fl_Widget *closeafter = nullptr;
+
+void closewhenletgo(void *)
+{
+    if (closepulldown()) {
+        Fl::repeat_timeout(0.01, closewhenletgo);
+        return;
+    }
+    Fl_Widget *w = closeafter;
+    Fl::release_widget_pointer(closeafter);
+    closeafter = nullptr;
+    if (w && w->as_window() && w->as_window()->shown()) closebox(w->as_window());
+}
+
+// Alt+F4 is the close box of the window the keys went to. What is pulled down over it closes first
+// (the keys go to it meanwhile, for the window it was pulled down from). A window the window
+// manager has closed on these keys already is left alone.
+void altf4()
+{
+    Fl_Window *w = shownkeywindow();
+    const bool pulled = menusessionrunning() || dynamic_cast<Fl_Popup_Window *>(Fl::grab());
+    if (pulled && (!w || w->override() || menusessionrunning())) w = pulledfrom();
+    if (!w && !keywindow && mainui && mainui->winMain->shown()) w = mainui->winMain;
+    if (!closepulldown()) {
+        if (w) closebox(w);
+        return;
+    }
+    if (closeafter) Fl::release_widget_pointer(closeafter);
+    closeafter = w;
+    if (closeafter) Fl::watch_widget_pointer(closeafter);
+    Fl::remove_timeout(closewhenletgo);
+    Fl::add_timeout(0.0, closewhenletgo);
+}
+
 void checkalt(void *)
 {
     if (altdown()) {
-        if (Fl::event_key(FL_F + 4)) {
+        if (!Fl::event_key(FL_F + 4)) {
+            f4pressed = false;
+        } else if (!f4pressed) {
             altf4();
             return;
         }
@@ -712,6 +776,15 @@ int helpdispatch(int event, Fl_Window *window)
     Fl_Window *modal = Fl::modal();
     Fl_Window *top = window ? window->top_window() : nullptr;
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) keywindow = top;
+    if ((event == FL_KEYBOARD || event == FL_KEYUP) && Fl::event_key() == FL_F + 4)
+        f4pressed = event == FL_KEYBOARD;
+    // Alt+F4 is the close box of the window it is pressed in, at once however short the press, and
+    // whatever lies under the pointer (the toolkit offers a key first to the widgets there, and
+    // the main window's Exit carries these keys).
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_F + 4 && Fl::event_state(FL_ALT)) {
+        altf4();
+        return 1;
+    }
     const bool help = viewer && top && top->user_data() == viewer;
     if (!help || !modal || top == modal)
         return help ? helpclick(event, window, passon) : passon(event, window);

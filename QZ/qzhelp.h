@@ -44,7 +44,9 @@ Fl_Help_Dialog *helpviewer();
 Fl_Window *helpwindow();
 // The program's event dispatch (installed with the global keys): events for the help window reach
 // it whatever window is modal; all others go their usual way; every window keeps its focused
-// widget while another window has the focus (WindowFocus.h).
+// widget while another window has the focus (WindowFocus.h). Alt+F4 is taken here as the close
+// box of the window it is pressed in (a menu or the colour palette pulled down over that window
+// closes first); in the main window that is Exit, asked once.
 int helpdispatch(int event, Fl_Window *window);
 
 void cbMHelp(Fl_Widget *w, void *data);

@@ -15,7 +15,8 @@ enum {
 };
 
 // Shows a modal chooser. filter holds lines of "name<TAB>pattern" ("All files\t*.*"); preset is
-// the proposed file name and folder the start folder (the user's documents folder when null).
+// the proposed file name and folder the start folder (the user's documents folder when null); a
+// preset that names a folder opens the chooser there (chooserstart).
 // 1 with the chosen path in result, 0 with result empty on Cancel or an error.
 int choosefile(std::string &result, const char *title, const char *filter, const char *preset,
                const char *folder, int type);
@@ -28,6 +29,13 @@ int choosefolder(std::string &result, const char *title, const char *filter, con
 
 // The start folder a chooser opens in: folder when given, else the documents folder.
 std::string chooserstartfolder(const char *folder);
+// Where a chooser opens with the proposed file name preset: in the folder the preset names when it
+// names one that is there (a relative one taken from the working folder), else in
+// chooserstartfolder(folder). The preset's name goes with the folder opened ("" when it has none).
+struct sChooserStart {
+    std::string folder, preset;
+};
+sChooserStart chooserstart(const char *folder, const char *preset);
 // The filter as the chooser wants it: a pattern "*.*" means every file, which on this system is
 // "*" (names need not hold a dot).
 std::string chooserfilter(const char *filter);

@@ -1,11 +1,29 @@
 #include "common/FileChooser.h"
 
+#include "common/FileUtils.h"
+#include "platform/FileInfo.h"
 #include "platform/Folders.h"
 
 std::string chooserstartfolder(const char *folder)
 {
     if (folder) return folder;
     return pf_documentsfolder();
+}
+
+sChooserStart chooserstart(const char *folder, const char *preset)
+{
+    sChooserStart start{chooserstartfolder(folder), std::string()};
+    const std::string given = preset ? preset : "";
+    const std::string named = dirpartslash(given);
+    if (!named.empty()) {
+        std::string there = nativepath(dirpart(given));
+        if (there.empty()) there = "/";
+        if (there[0] != '/') there = pf_canonicalpath(there);
+        if (isfolder(there) == 1) start.folder = there;
+    }
+    const std::string name = given.substr(named.size());
+    if (!name.empty()) start.preset = joinpath(start.folder, name);
+    return start;
 }
 
 std::string chooserfilter(const char *filter)

@@ -6,7 +6,9 @@
 #include "files/gui/BackupDialogs.h"
 #include "files/gui/ExportDialog.h"
 #include "files/gui/ImportDialog.h"
+#include "qzedit.h"
 #include "qzhelp.h"
+#include "qzrebar.h"
 #include "testsupport/FileText.h"
 #include "testsupport/MediaBytes.h"
 #include "testsupport/SpecialNodes.h"
@@ -16,8 +18,16 @@
 #include "ui/MainUI.h"
 #include "ui/SettingsDialog.h"
 #include "ui/tests/Shot.h"
+#include "web/gui/InternetDialog.h"
+#include "web/gui/InternetDialogUI.h"
 #include "widgets/Fl_Button_Theme.h"
+#include "widgets/Fl_Popup_Window.h"
+#include "widgets/Fl_Tool_Button.h"
+#include "widgets/Fl_Vista_Choice.h"
+#include "widgets/Fl_Vista_Tabs.h"
+#include "widgets/ThemeRegistry.h"
 #include "widgets/VistaTheme.h"
+#include "widgets/menu/MenuPulldown.h"
 #include "widgets/menu/MenuWindow.h"
 
 #include <FL/Fl.H>
@@ -747,8 +757,10 @@ void runwhileheld()
         Fl::wait(0.05);
 }
 
+// The keys held by the test, Alt and F4.
+std::unique_ptr<HeldKeys> heldalt, heldf4;
+
 // The quit question, once up: the keys held a while, then released, and the question cancelled.
-HeldKeys *heldforquestion = nullptr;
 void answerquestion(void *)
 {
     if (!mainui->winExit->shown()) {
@@ -756,20 +768,133 @@ void answerquestion(void *)
         return;
     }
     runwhileheld();
-    if (heldforquestion) heldforquestion->release();
+    if (heldf4) heldf4->release();
     synth::click(mainui->winExit, mainui->btnExitCancel->x() + mainui->btnExitCancel->w() / 2,
                  mainui->btnExitCancel->y() + mainui->btnExitCancel->h() / 2);
+}
+
+// Something pulled down over a window holds the pointer and the keys: a menu (of a choice or of the
+// main window's bar) or the colour palette.
+bool pulleddown()
+{
+    return menusessionrunning() || dynamic_cast<Fl_Popup_Window *>(Fl::grab()) != nullptr;
+}
+
+// Nothing pulled down is left: no menu window, no palette, no grab.
+bool nothingpulled()
+{
+    if (pulleddown() || Fl::grab() || qz::menuwindow::livecount() > 0) return false;
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (dynamic_cast<Fl_Popup_Window *>(w)) return false;
+    return true;
+}
+
+// How the keys are pressed: Alt, then F4, both held until the test lets go, or a quick press and
+// release (10 ms), as a fast typist's.
+enum class Press { held, quick };
+
+// The keys pressed as the row says; a held press is let go of by the test.
+void pressaltf4(Press press)
+{
+    if (press == Press::quick) {
+        EXPECT_EQ(std::system("xdotool keydown alt keydown F4 sleep 0.01 keyup F4 keyup alt"), 0);
+        return;
+    }
+    heldalt = std::make_unique<HeldKeys>("alt");
+    heldf4 = std::make_unique<HeldKeys>("F4");
+}
+
+// Whatever is still pulled down long after the keys is closed with Escape, so that the test goes on:
+// its loop would otherwise hold the test's for ever.
+void unstick(void *)
+{
+    if (!pulleddown()) return;
+    ADD_FAILURE() << "Alt+F4 left what was pulled down open";
+    EXPECT_EQ(std::system("xdotool keyup alt F4 key Escape"), 0);
+    Fl::repeat_timeout(1.0, unstick);
+}
+
+// Once something is pulled down, Alt+F4 is pressed in it, as the row says.
+Press pulledpress = Press::held;
+bool pressedinpulldown = false;
+void presswhenpulled(void *)
+{
+    if (!pulleddown()) {
+        Fl::repeat_timeout(0.05, presswhenpulled);
+        return;
+    }
+    pressaltf4(pulledpress);
+    pressedinpulldown = true;
+    Fl::add_timeout(20.0, unstick);
+}
+
+// A real click (through the server) at the middle of widget w.
+void clickat(Fl_Widget *w)
+{
+    Fl_Window *top = w->top_window();
+    int x = w->x() + w->w() / 2, y = w->y() + w->h() / 2;
+    for (Fl_Window *win = w->window(); win && win != top; win = win->window())
+        x += win->x(), y += win->y();
+    // Where the server has the window (the toolkit learns of a move only later).
+    Window child;
+    int rootx = 0, rooty = 0;
+    XTranslateCoordinates(fl_display, fl_xid(top), WindowManager::root(), x, y, &rootx, &rooty, &child);
+    const std::string command =
+        "xdotool mousemove " + std::to_string(rootx) + " " + std::to_string(rooty) + " click 1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The pointer moved over the main window, away from the window w over it: the toolkit offers a
+// shortcut to the widgets under the pointer first.
+void pointovermain(Fl_Window *w)
+{
+    Fl_Window *main = mainui->winMain;
+    Window child;
+    int mx = 0, my = 0, wx = 0, wy = 0;
+    XTranslateCoordinates(fl_display, fl_xid(main), WindowManager::root(), 0, 0, &mx, &my, &child);
+    XTranslateCoordinates(fl_display, fl_xid(w), WindowManager::root(), 0, 0, &wx, &wy, &child);
+    for (int corner = 0; corner < 4; ++corner) {
+        const int x = mx + (corner & 1 ? main->w() - 20 : 20), y = my + (corner & 2 ? main->h() - 20 : 60);
+        if (x >= wx && x < wx + w->w() && y >= wy && y < wy + w->h()) continue;
+        const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(WindowManager::until([main] {
+            return Fl::belowmouse() && Fl::belowmouse()->top_window() == main;
+        })) << "the pointer is not over the main window";
+        return;
+    }
+    ADD_FAILURE() << "the window covers the main window";
+}
+
+// Shows the tab page of tabs that holds w.
+void showpageof(Fl_Widget *w)
+{
+    for (Fl_Widget *p = w; p && p->parent(); p = p->parent())
+        if (Fl_Vista_Tabs *tabs = dynamic_cast<Fl_Vista_Tabs *>(p->parent())) tabs->value(p);
 }
 } // namespace
 
 // Alt+F4 closes the window it is pressed in, whether a window manager takes the keys or they
-// reach the program: a dialog or the help window goes and no quit question comes; in the main
-// window it is Exit, asked once.
+// reach the program, however short the press: a dialog or the help window goes and no quit
+// question comes; in the main window it is Exit, asked once. A choice list, a menu or the colour
+// palette pulled down over the window closes first, and the window then acts as by its close box.
 TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
 {
     CMainUI *u = ui();
     hideall();
     ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0) << "xdotool missing (scripts/setup.sh)";
+    // The main window with its editors and bands, themed as the program shows it: the palette is
+    // the format band's, the menus are the program's own.
+    static const bool bands = [u] {
+        u->layout(0);
+        EXPECT_EQ(setupedit(), 1);
+        EXPECT_EQ(createrebarbands(), 1);
+        setuphandlers();
+        applytheme("Vista");
+        CMainUI::miQuit->shortcut(FL_ALT + FL_F + 4);
+        return true;
+    }();
+    (void)bands;
     // A key held repeats, and the window manager closes the next window in front at each repeat:
     // the keys are held as one press each.
     struct NoRepeat {
@@ -781,10 +906,19 @@ TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
         ++quitasks;
         mainui->asksaveonexit();
     };
+    auto main = [u] { return static_cast<Fl_Window *>(u->winMain); };
+    auto settings = [] { return static_cast<Fl_Window *>(settingsdialog().win); };
+    auto exporter = [] { return static_cast<Fl_Window *>(exportdialog().window); };
+    auto internet = [] { return buildinternetdialog().window; };
     struct Row {
         const char *name;
         std::function<Fl_Window *()> open;
         int asks;
+        // Pulls something down in the window, as the user does (null: nothing).
+        std::function<void()> pull;
+        Press press;
+        // The pointer rests over the main window meanwhile.
+        bool overmain = false;
     };
     const Row rows[] = {
         {"help",
@@ -792,15 +926,46 @@ TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
              showhelp(-1);
              return helpwindow();
          },
-         0},
-        {"About", [] { return static_cast<Fl_Window *>(appdialogs().winAbout); }, 0},
-        {"Import", [] { return static_cast<Fl_Window *>(importdialog().window); }, 0},
-        {"Settings", [] { return static_cast<Fl_Window *>(settingsdialog().win); }, 0},
-        {"main", [u] { return static_cast<Fl_Window *>(u->winMain); }, 1},
+         0, nullptr, Press::held},
+        {"About", [] { return static_cast<Fl_Window *>(appdialogs().winAbout); }, 0, nullptr, Press::held},
+        {"Import", [] { return static_cast<Fl_Window *>(importdialog().window); }, 0, nullptr, Press::held},
+        {"Settings", settings, 0, nullptr, Press::held},
+        {"main", main, 1, nullptr, Press::held},
+        {"Welcome, a quick press", [] { return static_cast<Fl_Window *>(appdialogs().winWelcome); }, 0,
+         nullptr, Press::quick},
+        {"Edit database, a quick press", [u] { return static_cast<Fl_Window *>(u->winEditDb); }, 0, nullptr,
+         Press::quick},
+        {"main, a quick press", main, 1, nullptr, Press::quick},
+        {"About, the pointer over the main window",
+         [] { return static_cast<Fl_Window *>(appdialogs().winAbout); }, 0, nullptr, Press::held, true},
+        {"Settings with \"Card view background\" pulled down", settings, 0,
+         [] {
+             showpageof(settingsdialog().chBackground);
+             clickat(settingsdialog().chBackground);
+         },
+         Press::held},
+        {"Export with \"export as\" pulled down", exporter, 0, [] { clickat(exportdialog().format); },
+         Press::held},
+        {"Export with \"export as\" pulled down, a quick press", exporter, 0,
+         [] { clickat(exportdialog().format); }, Press::quick},
+        {"Internet with \"input language\" pulled down", internet, 0,
+         [] {
+             clickat(internetdialog()->tbtranslate);
+             clickat(internetdialog()->inlanguage);
+         },
+         Press::held},
+        {"main with the colour palette open", main, 1, [] { clickat(tbColor); }, Press::held},
+        {"main with the palette open, a quick press", main, 1, [] { clickat(tbColor); }, Press::quick},
+        {"main with Items pulled down", main, 1, [] { EXPECT_EQ(std::system("xdotool key alt+i"), 0); },
+         Press::held},
+        {"main with File pulled down", main, 1, [] { EXPECT_EQ(std::system("xdotool key alt+f"), 0); },
+         Press::held},
     };
     std::unique_ptr<WindowManager> wm;
     for (bool managed : {false, true})
         for (const Row &row : rows) {
+            // The window manager takes the keys as they go down, however short the press.
+            if (managed && row.press == Press::quick) continue;
             SCOPED_TRACE(std::string(row.name) + (managed ? " under a window manager" : " without one"));
             if (managed && !wm) {
                 wm = std::make_unique<WindowManager>();
@@ -831,25 +996,41 @@ TEST(GlobalKeys, AltF4ClosesTheWindowItIsPressedIn)
                     return focus == fl_xid(w);
                 }));
             }
-            {
-                HeldKeys alt("alt");
+            if (row.overmain) pointovermain(w);
+            // A quit question, should one come, is answered Cancel once the keys were held a while.
+            Fl::add_timeout(0.05, answerquestion);
+            if (row.pull) {
+                // Pulled down by the user; the keys are pressed once it is down.
+                pressedinpulldown = false;
+                pulledpress = row.press;
+                Fl::add_timeout(0.05, presswhenpulled);
+                row.pull();
+                EXPECT_TRUE(WindowManager::until([] { return pressedinpulldown; }))
+                    << "nothing was pulled down";
+                Fl::remove_timeout(presswhenpulled);
+            } else if (row.press == Press::held) {
+                heldalt = std::make_unique<HeldKeys>("alt");
                 ASSERT_TRUE(WindowManager::until([] { return Fl::event_key(FL_Alt_L) != 0; }));
-                HeldKeys f4("F4");
-                // A quit question, should one come, is answered Cancel once the keys were held a while.
-                heldforquestion = &f4;
-                Fl::add_timeout(0.05, answerquestion);
-                if (w == u->winMain) {
-                    EXPECT_TRUE(
-                        WindowManager::until([] { return quitasks > 0 && !mainui->winExit->shown(); }));
-                    EXPECT_TRUE(w->shown());
-                } else {
-                    EXPECT_TRUE(WindowManager::until([w] { return !w->shown(); })) << "the window stayed";
-                    runwhileheld();
-                    EXPECT_TRUE(WindowManager::until([] { return !mainui->winExit->shown(); }));
-                }
-                Fl::remove_timeout(answerquestion);
-                heldforquestion = nullptr;
+                heldf4 = std::make_unique<HeldKeys>("F4");
+            } else {
+                pressaltf4(row.press);
             }
+            if (w == u->winMain) {
+                EXPECT_TRUE(WindowManager::until([] { return quitasks > 0 && !mainui->winExit->shown(); }))
+                    << "no quit question";
+                EXPECT_TRUE(w->shown());
+            } else {
+                EXPECT_TRUE(WindowManager::until([w] { return !w->shown(); })) << "the window stayed";
+            }
+            EXPECT_TRUE(WindowManager::until(nothingpulled)) << "what was pulled down stayed";
+            Fl::remove_timeout(unstick);
+            // The keys still held a while (the quit question holds them while it is up), then let
+            // go of: nothing more happens.
+            if (heldf4 && w != u->winMain) runwhileheld();
+            EXPECT_TRUE(WindowManager::until([] { return !mainui->winExit->shown(); }));
+            Fl::remove_timeout(answerquestion);
+            heldf4.reset();
+            heldalt.reset();
             runwhileheld();
             EXPECT_EQ(quitasks, row.asks);
             EXPECT_FALSE(u->winExit->shown());

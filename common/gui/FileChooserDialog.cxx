@@ -63,13 +63,13 @@ int choosefile(std::string &result, const char *title, const char *filter, const
     result.clear();
     Fl_Native_File_Chooser chooser;
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
-    std::string start = chooserstartfolder(folder);
-    chooser.directory(start.c_str());
+    const sChooserStart start = chooserstart(folder, preset);
+    chooser.directory(start.folder.c_str());
     chooser.title(title ? title : "");
     chooser.type(type);
     std::string f = chooserfilter(filter);
     chooser.filter(f.c_str());
-    if (preset) chooser.preset_file(preset);
+    if (!start.preset.empty()) chooser.preset_file(start.preset.c_str());
     return showchooser(result, chooser);
 }
 

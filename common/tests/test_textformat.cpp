@@ -3,6 +3,7 @@
 #include "common/TextFormat.h"
 #include "testsupport/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -68,6 +69,51 @@ TEST(FileChooserLogic, StartFolderAndFilter)
     };
     for (const Case &c : cases)
         EXPECT_EQ(chooserfilter(c.in), c.want);
+}
+
+// A preset that names a folder opens the chooser there; any other opens it in the start folder, the
+// name going with the folder opened.
+TEST(FileChooserLogic, APresetThatNamesAFolderOpensThere)
+{
+    TempDir tmp;
+    std::filesystem::create_directories(tmp / "home");
+    std::filesystem::create_directories(tmp / "out");
+    put(tmp / "afile", "x");
+    ScopedEnv home("HOME", (tmp / "home").c_str());
+    ScopedEnv cfg("XDG_CONFIG_HOME", (tmp / "cfg").c_str());
+    const std::string docs = chooserstartfolder(nullptr);
+    ASSERT_EQ(docs, tmp / "home/");
+    const std::string out = tmp / "out";
+    // The same folder named from the working folder: up to the root, then down.
+    std::string relative;
+    for (const auto &part : std::filesystem::current_path().relative_path())
+        if (!part.empty()) relative += "../";
+    relative += out.substr(1);
+    const std::string real = std::filesystem::canonical(out).string();
+    struct Case {
+        const char *what;
+        const char *folder;
+        std::string preset, wantfolder, wantpreset;
+        bool nopreset;
+    } cases[] = {
+        {"no preset", nullptr, "", docs, "", true},
+        {"an empty preset", nullptr, "", docs, "", false},
+        {"a bare name", nullptr, "zz.csv", docs, docs + "zz.csv", false},
+        {"a bare name, a start folder given", "/given/", "zz.csv", "/given/", "/given/zz.csv", false},
+        {"a path in another folder", nullptr, out + "/zz.csv", out, out + "/zz.csv", false},
+        {"a path in another folder, a start folder given", "/given/", out + "/zz.csv", out, out + "/zz.csv",
+         false},
+        {"a path from the working folder", nullptr, relative + "/zz.csv", real, real + "/zz.csv", false},
+        {"a folder that is not there", nullptr, tmp / "missing/zz.csv", docs, docs + "zz.csv", false},
+        {"a file where the folder should be", nullptr, tmp / "afile/zz.csv", docs, docs + "zz.csv", false},
+        {"a folder with no name after it", nullptr, out + "/", out, "", false},
+        {"the root folder", nullptr, "/zz.csv", "/", "/zz.csv", false},
+    };
+    for (const Case &c : cases) {
+        const sChooserStart start = chooserstart(c.folder, c.nopreset ? nullptr : c.preset.c_str());
+        EXPECT_EQ(start.folder, c.wantfolder) << c.what;
+        EXPECT_EQ(start.preset, c.wantpreset) << c.what;
+    }
 }
 
 TEST(ConsoleLog, WritesToStandardErrorAndFatalEnds)

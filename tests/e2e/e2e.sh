@@ -666,6 +666,60 @@ flow_csv() {
     }
 }
 
+# Database > Export with a path typed into the File field that names another folder than the
+# documents folder: "..." opens the desktop chooser in that folder with the name typed, and Save
+# (Return) keeps both, so the export goes where the user named. Then a Text name whose CSV twin
+# exists in that folder: the switch to CSV asks before overwriting it, and Cancel opens the chooser
+# in that folder with the adjusted name; Save asks again about that file, and Yes writes it there.
+# Nothing goes into the home folder.
+strayexports() { find "$work/a/home" -name 'zz.*' -o -name 'de.*'; }
+flow_exportchooser() {
+    local main u dlg chooser list question
+    begin
+    mkdir -p "$work/out"
+    printf 'old\n' >"$work/out/de.csv"
+    click "$main" 120 269 # Capitals of Europe
+    keys "$main" alt+d e
+    dlg=$(window Export)
+    choose "$dlg" 280 139 150 180 # export as: CSV
+    click "$dlg" 225 356          # File
+    typetext "$dlg" "$work/out/zz.csv"
+    click "$dlg" 464 355 # "..."
+    chooser=$(window "Export file...")
+    keys "$chooser" Return # Save, the name in the folder the chooser shows
+    waitfor 10 gone "Export file..." || die "the chooser stayed"
+    click "$dlg" 459 415 # Export
+    waitfor 30 eval '[ -s "$work/out/zz.csv" ] || [ -n "$(strayexports)" ]' || die "nothing was exported"
+    [ -s "$work/out/zz.csv" ] || die "the chooser opened elsewhere: the export went to $(strayexports)"
+    waitfor 10 gone Export || die "the export dialog stayed"
+    keys "$main" alt+d e
+    dlg=$(window Export)
+    choose "$dlg" 280 139 150 158 # export as: Text
+    click "$dlg" 225 356
+    typetext "$dlg" "$work/out/de.txt"
+    click "$dlg" 280 139 # export as ...
+    waitfor 10 hasbox || die "the format list did not open"
+    list=$(boxes | head -1)
+    click "$dlg" 150 180 # ... CSV: de.csv is there
+    waitfor 10 otherbox "$list" || die "no question about overwriting de.csv"
+    question=$(boxes | grep -vx "$list" | head -1)
+    keys "$question" Escape # Cancel
+    chooser=$(window "Export file...")
+    keys "$chooser" Return
+    waitfor 10 gone "Export file..." || die "the chooser stayed"
+    waitfor 10 hasbox || die "Save in the chooser asked nothing about $work/out/de.csv: it opened elsewhere"
+    keys "$(boxes | head -1)" Return # Yes
+    waitfor 10 nobox || die "the question stayed"
+    click "$dlg" 459 415 # Export
+    waitfor 30 eval '! grep -qx old "$work/out/de.csv"' || die "de.csv was not written"
+    waitfor 10 gone Export || die "the export dialog stayed"
+    [ -z "$(strayexports)" ] || die "exported into the home folder: $(strayexports)"
+    cmp -s "$work/out/zz.csv" "$work/out/de.csv" || die "the two exports of one database differ"
+    keys "$main" alt+F4
+    answerexit no
+    ended "$pid" 1
+}
+
 # A repetition session with its drill phase: Session > Repeat on "Capitals of Europe", OK in the
 # "Repetition" dialog; each card's answer is shown with the space bar (the "show answer" button has
 # the focus), the first card is rated "problematic" (grade 2: it goes to the drill) and every

@@ -429,6 +429,11 @@ bool menusessionwaiting()
     return g_session && g_session->phase != Phase::Done;
 }
 
+void menusessiongiveup()
+{
+    if (g_session) g_session->giveup();
+}
+
 int menusessionhandle(int event)
 {
     MenuSession *s = g_session;

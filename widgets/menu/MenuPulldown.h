@@ -35,3 +35,6 @@ bool menusessionrunning();
 // though its loop may not have returned yet.
 bool menusessionwaiting();
 int menusessionhandle(int event);
+// Gives up the running pulldown as a press outside it would: it closes with no item chosen and
+// lets go of the grab once its loop has come round (the next event or timeout).
+void menusessiongiveup();
