@@ -20,6 +20,10 @@
 #include <unistd.h>
 
 // The mixer is opened once for every user of the process and closed when the last one goes.
+// SDL's audio is started and ended, and every device of it opened, started and closed, by one
+// thread at a time, whichever thread it is (the window's, a player's own, the last to let go):
+// SDL counts the audio's users without a lock, and a device opened while another thread starts or
+// ends the audio calls into a driver that is not there.
 namespace
 {
 std::mutex device_lock;
@@ -72,6 +76,34 @@ void releasesounddevice()
 
 namespace
 {
+// Starts the audio and a capture device of want's format, recording at once; its id, or 0 with why.
+uint32_t opencapture(const SDL_AudioSpec &want, std::string &why)
+{
+    std::lock_guard<std::mutex> g(device_lock);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = std::string("No audio device is available: ") + SDL_GetError();
+        return 0;
+    }
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (!id) {
+        why = std::string("No recording device is available: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    SDL_PauseAudioDevice(id, 0);
+    return id;
+}
+
+// Closes a capture device opened by opencapture (waiting for its callback to finish) and lets go
+// of the audio it started.
+void closecapture(uint32_t id)
+{
+    std::lock_guard<std::mutex> g(device_lock);
+    SDL_CloseAudioDevice(id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 std::atomic<long> decoded{0};
 std::atomic<long> held{0};
 std::atomic<long> running{0};
@@ -122,6 +154,7 @@ static void freesoundchunk(Mix_Chunk *chunk)
         Mix_FreeChunk(chunk);
         return;
     }
+    running++;
     std::thread([chunk] {
         // No channel plays it any more (the player stopped it). Its pages are dropped a slice at
         // a time, so that the window's thread never waits long on the memory map.
@@ -135,6 +168,7 @@ static void freesoundchunk(Mix_Chunk *chunk)
         Mix_FreeChunk(chunk);
         releasesounddevice();
         SDL_TLSCleanup();
+        running--;
     }).detach();
 }
 
@@ -303,15 +337,17 @@ void CMciSound::dropdecode()
     playwhendone_ = false;
     if (!job_) return;
     Mix_Chunk *chunk = nullptr;
+    bool device = false;
     {
         std::lock_guard<std::mutex> g(job_->lock);
         job_->abandoned = true;
         std::swap(chunk, job_->chunk);
-        if (job_->device) releasesounddevice();
-        job_->device = false;
+        std::swap(device, job_->device);
     }
     job_.reset();
+    // The sound is freed while the device is still held: the last one to let go closes the mixer.
     freesoundchunk(chunk);
+    if (device) releasesounddevice();
 }
 
 int CMciSound::poll()
@@ -384,8 +420,7 @@ int CMciSound::play()
 int CMciSound::stop()
 {
     if (capture_) {
-        SDL_CloseAudioDevice(capture_); // waits for the callback to finish
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        closecapture(capture_);
         capture_ = 0;
     }
     playwhendone_ = false; // a sound still being decoded is kept for the next play
@@ -460,22 +495,16 @@ void CMciSound::capturecallback(void *self, unsigned char *stream, int len)
 int CMciSound::record()
 {
     if (capture_) return 1;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return fail(std::string("No audio device is available: ") + SDL_GetError());
-    SDL_AudioSpec want{}, have{};
+    SDL_AudioSpec want{};
     want.freq = int(rate_);
     want.format = bits_ == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = Uint8(channels_);
     want.samples = 1024;
     want.callback = capturecallback;
     want.userdata = this;
-    capture_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (!capture_) {
-        std::string why = std::string("No recording device is available: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail(why);
-    }
-    SDL_PauseAudioDevice(capture_, 0);
+    std::string why;
+    capture_ = opencapture(want, why);
+    if (!capture_) return fail(why);
     return 1;
 }
 

@@ -15,8 +15,10 @@
 //
 // Results are 1 for success and 0 for failure; error() then says why in a sentence for the user
 // (no audio device, a file that cannot be read, an unsupported type). The audio device is opened
-// at the first open() of any object and stays open until the last object is destroyed. GUI thread
-// only; the capture callback runs on SDL's audio thread and only appends to the buffer under a lock.
+// at the first open() of any object and stays open until the last object is destroyed. An object
+// is used by one thread (the program's by the window's); objects on several threads share the
+// device and SDL's audio safely. The capture callback runs on SDL's audio thread and only appends
+// to the buffer under a lock.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,8 @@ class CMciSound
     int poll();
     // How many sounds were decoded by any player so far (a sound read whole, a recording played).
     static long decodes();
-    // How many decoded sounds are held now, by players and by decoding threads; how many decoding
-    // threads run.
+    // How many decoded sounds are held now, by players and by decoding threads; how many threads
+    // of the players run (decoding a sound, or giving a long one's memory back).
     static long decodedheld();
     static long decodesrunning();
     // While held, the decoding threads of later plays wait before they read their files (tests: to

@@ -1,5 +1,6 @@
 // The editor widget, the picture widget and the sound widget on a display (run under xvfb-run),
 // driven by synthetic FLTK events.
+#include "testsupport/SoundThreadsEnd.h"
 #include "testsupport/SyntheticEvents.h"
 #include "testsupport/TempDir.h"
 
@@ -1025,13 +1026,19 @@ void waitfor(double seconds)
         Fl::wait(0.02);
 }
 
+// Every test ends the players' threads and lets go of the device before it returns.
+class SoundWidget : public ::testing::Test
+{
+    SoundThreadsEnd ends;
+};
+
 // The sound button of a card, clicked as the user clicks it: the first play decodes the sound
 // beside the window's thread and then plays it, a click while it plays stops it, a click after
 // plays it again, and the button returns to idle by itself when the sound has run out; a card left
 // while its sound is being decoded gives the decoded sound and the device back. The tone is long:
 // "at about half its length" lies seconds from its start and from its end, and a look that a
 // stalled machine only gets to after the sound's end proves nothing and is not taken.
-TEST(SoundWidget, PlaysStopsAndEndsByItself)
+TEST_F(SoundWidget, PlaysStopsAndEndsByItself)
 {
     fl_open_display();
     using clock = std::chrono::steady_clock;
@@ -1140,7 +1147,7 @@ TEST(SoundWidget, PlaysStopsAndEndsByItself)
     }
 }
 
-TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
+TEST_F(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
 {
     fl_open_display();
     std::string path = tone("short.wav", 0.1);
@@ -1158,7 +1165,7 @@ TEST(SoundWidget, DeletedWhilePlayingIsNotTouchedByItsTimeout)
 // A card with sounds shows without decoding any of them, however long they are: a click on a
 // button decodes its sound beside the window's thread and plays it, and a sound that does not
 // decode is told in the button's tooltip then, as one that cannot be read is told at once.
-TEST(SoundWidget, ACardShowsItsSoundsUndecodedAndAClickPlaysOrTellsWhy)
+TEST_F(SoundWidget, ACardShowsItsSoundsUndecodedAndAClickPlaysOrTellsWhy)
 {
     fl_open_display();
     const std::string user = mediauser();
@@ -1237,7 +1244,7 @@ TEST(SoundWidget, ACardShowsItsSoundsUndecodedAndAClickPlaysOrTellsWhy)
     setbasefolder("");
 }
 
-TEST(SoundWidget, UnreadableSoundKeepsItsButtonAndSaysWhy)
+TEST_F(SoundWidget, UnreadableSoundKeepsItsButtonAndSaysWhy)
 {
     fl_open_display();
     Fl_RT_Sound s(0, 0, 50, 50);

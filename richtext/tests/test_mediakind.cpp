@@ -13,6 +13,7 @@
 #include "platform/sound/SoundCheck.h"
 #include "testsupport/FileText.h"
 #include "testsupport/MediaBytes.h"
+#include "testsupport/SoundThreadsEnd.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ class MediaKind : public ::testing::Test
     }
     void TearDown() override { setbasefolder(""); }
 
+    SoundThreadsEnd ends; // after the players below are gone
     CSoundCheckHold device;
     CMciSound held;
 

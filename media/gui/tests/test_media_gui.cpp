@@ -6,6 +6,7 @@
 #include "media/gui/RecordDialog.h"
 #include "media/gui/ScreenshotDialog.h"
 
+#include "testsupport/SoundThreadsEnd.h"
 #include "testsupport/SyntheticEvents.h"
 #include "testsupport/TempDir.h"
 #include "ui/tests/Shot.h"
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace
@@ -323,13 +325,18 @@ class Dialogs : public ::testing::Test
         std::sort(names.begin(), names.end());
         return names;
     }
-    void waitfor(int ms)
+    // Runs the event loop until state holds, as long as a busy machine may take; whether it holds.
+    static bool until(const std::function<bool()> &state)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!state() && std::chrono::steady_clock::now() < end)
             Fl::wait(0.02);
+        return state();
     }
 
+    // The recorder lives as long as the program and keeps the device; the players' threads end
+    // with the test.
+    SoundThreadsEnd soundthreads{false};
     TempDir tmp;
     Fl_Double_Window *cardwin;
     Fl_Rich_Text *question, *answer;
@@ -430,9 +437,7 @@ TEST_F(Dialogs, ScreenshotsAndRecordingsAreStoredUnderANameOfTheirSort)
     synth::click(r->window, r->recordbutton->x() + 5, r->recordbutton->y() + 5);
     if (r->recordbutton->state() == 0) GTEST_SKIP() << r->status();
     // Recording until the first samples are in.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (soundrecorder().recordedbytes() == 0 && std::chrono::steady_clock::now() < end)
-        Fl::wait(0.02);
+    until([] { return soundrecorder().recordedbytes() > 0; });
     synth::click(r->window, r->recordbutton->x() + 5, r->recordbutton->y() + 5);
     ASSERT_EQ(r->recordbutton->state(), 0);
     r->name->value("voice.mp3");
@@ -474,19 +479,23 @@ TEST_F(Dialogs, RecordingGoesIntoTheSoundFolderAndTheCard)
     d->recordbutton->do_callback();
     if (d->recordbutton->state() == 0) GTEST_SKIP() << d->status();
     EXPECT_FALSE(d->toq->active());
-    waitfor(600);
-    EXPECT_STREQ(d->elapsed->value(), "00:00:00");
+    EXPECT_STREQ(d->elapsed->value(), "00:00:00"); // the first count comes at once
+    // Six tenths of a second recorded, however late a busy machine delivers them.
+    EXPECT_TRUE(until([] { return soundrecorder().recordedbytes() >= 44100 * 2 * 6 / 10; }));
     d->recordbutton->do_callback();
     EXPECT_EQ(d->recordbutton->state(), 0);
     EXPECT_TRUE(d->toa->active());
     EXPECT_TRUE(d->playbutton->active());
 
     // Playing shows the stop picture until the sound has played, then the play picture again.
+    const auto played = std::chrono::steady_clock::now();
     d->playbutton->do_callback();
     EXPECT_EQ(d->playbutton->state(), 1);
     EXPECT_FALSE(d->recordbutton->active());
-    waitfor(int(soundrecorder().length()) + 300);
-    EXPECT_EQ(d->playbutton->state(), 0);
+    EXPECT_TRUE(until([d] { return d->playbutton->state() == 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - played,
+              std::chrono::milliseconds(soundrecorder().length() - 50))
+        << "the play picture came back before the sound had played";
     EXPECT_TRUE(d->recordbutton->active());
 
     put(soundsfolder() + "/" + name, "another card's sound");
@@ -612,8 +621,7 @@ TEST_F(Dialogs, NothingGoesIntoAnEditorThatTakesNoChangesNorIntoTheMediaFolders)
     rec->window->wait_for_expose();
     click(rec->recordbutton);
     if (rec->recordbutton->state() == 0) GTEST_SKIP() << rec->status();
-    for (int i = 0; i < 300 && soundrecorder().recordedbytes() == 0; ++i)
-        Fl::wait(0.01);
+    until([] { return soundrecorder().recordedbytes() > 0; });
     click(rec->recordbutton);
     ASSERT_GT(soundrecorder().recordedbytes(), 0u);
     click(rec->toa);

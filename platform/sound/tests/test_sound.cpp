@@ -3,6 +3,8 @@
 #include "CMciSound.h"
 #include "SoundCheck.h"
 #include "ToneFile.h"
+#include "testsupport/EnvSetting.h"
+#include "testsupport/SoundThreadsEnd.h"
 #include "testsupport/TempDir.h"
 
 #include <SDL.h>
@@ -21,6 +23,12 @@
 
 namespace
 {
+
+// Every test ends the players' threads and lets go of the device before it returns.
+class Sound : public ::testing::Test
+{
+    SoundThreadsEnd ends;
+};
 
 // A tone of the given length; "" when it cannot be written.
 std::string tone(const std::string &name, double seconds)
@@ -55,7 +63,7 @@ bool recorduntil(CMciSound &r, size_t bytes)
     return r.recordedbytes() >= bytes;
 }
 
-TEST(Sound, DeviceTypes)
+TEST_F(Sound, DeviceTypes)
 {
     EXPECT_EQ(CMciSound::devicetype("Song.MP3"), "mpegvideo");
     EXPECT_EQ(CMciSound::devicetype("take.wav"), "waveaudio");
@@ -63,7 +71,7 @@ TEST(Sound, DeviceTypes)
     EXPECT_EQ(CMciSound::devicetype("notes.txt"), "none");
 }
 
-TEST(Sound, LengthOfWavAndMp3)
+TEST_F(Sound, LengthOfWavAndMp3)
 {
     // 57 frames of 1152 samples at 44.1 kHz: 1489 ms.
     for (std::string path : {tone("tone one.wav", 1.489), silentmp3("silence.mp3", 57)}) {
@@ -88,7 +96,7 @@ TEST(Sound, LengthOfWavAndMp3)
 // in memory) asks for no more memory than the file's size. The lengths are the claims' words. A
 // file whose chunks claim no more than they hold is played too: the check takes what the player
 // plays.
-TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
+TEST_F(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
 {
     // SDL takes its memory through these: the largest request of a check is its cost. (The player's
     // threads ask for memory too.)
@@ -190,7 +198,7 @@ TEST(Sound, AWaveHeaderCountsOnlyTheBytesTheFileHolds)
     }
 }
 
-TEST(Sound, FailuresSayWhy)
+TEST_F(Sound, FailuresSayWhy)
 {
     CMciSound s;
     EXPECT_FALSE(s.open(programtempdir() + "/notes.txt"));
@@ -202,7 +210,7 @@ TEST(Sound, FailuresSayWhy)
     EXPECT_TRUE(s.close()); // closing what never opened changes nothing
 }
 
-TEST(Sound, NoAudioDeviceIsAClearError)
+TEST_F(Sound, NoAudioDeviceIsAClearError)
 {
     std::string path = tone("short.wav", 0.2);
     ASSERT_FALSE(path.empty());
@@ -222,7 +230,7 @@ TEST(Sound, NoAudioDeviceIsAClearError)
 
 // A machine without sound output still tells a sound from other bytes: the check decodes on the
 // silent driver, as the player's loader would, while the player itself says it has no device.
-TEST(Sound, TheCheckNeedsNoLoudspeaker)
+TEST_F(Sound, TheCheckNeedsNoLoudspeaker)
 {
     std::string path = tone("check.wav", 0.2);
     ASSERT_FALSE(path.empty());
@@ -253,7 +261,7 @@ TEST(Sound, TheCheckNeedsNoLoudspeaker)
         unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
+TEST_F(Sound, RecordingSavesAWavOfWhatWasCaptured)
 {
     CMciSound r;
     EXPECT_FALSE(r.newrecording("take", 3, 16, 44100));
@@ -282,9 +290,10 @@ TEST(Sound, RecordingSavesAWavOfWhatWasCaptured)
 
 // Opening a file on an object that has just recorded leaves it with that file or with nothing: a
 // failed open never leaves the recording behind to be played in its place.
-TEST(Sound, OpenAfterARecordingGivesTheFileOrNothing)
+TEST_F(Sound, OpenAfterARecordingGivesTheFileOrNothing)
 {
-    const std::string wav = tone("after recording.wav", 0.5);
+    // Long: it still plays when a busy machine comes back to look.
+    const std::string wav = tone("after recording.wav", 5);
     ASSERT_FALSE(wav.empty());
     const struct {
         std::string path;
@@ -293,7 +302,7 @@ TEST(Sound, OpenAfterARecordingGivesTheFileOrNothing)
     } rows[] = {
         {programtempdir() + "/notes.txt", false, 0},
         {programtempdir() + "/missing.wav", false, 0},
-        {wav, true, 500},
+        {wav, true, 5000},
     };
     // Opened at once or for a later play (decoded by the play, on a thread of its own).
     for (const bool later : {false, true})
@@ -327,7 +336,7 @@ namespace
 
 // Recording through SDL's dummy driver, whose capture device delivers silence in real time: the
 // saved file is a mono 16-bit WAV at the chosen rate whose length is the time recorded.
-TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
+TEST_F(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
 {
     for (unsigned rate : {11025u, 22050u, 44100u}) {
         CMciSound r;
@@ -369,12 +378,105 @@ TEST(Sound, RecordingAtEachRateHasTheRightFormatAndLength)
     }
 }
 
+// Waits until poll() has an answer for a play started on the player; that answer.
+int polled(CMciSound &s)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int got;
+    while ((got = s.poll()) == 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return got;
+}
+
+// The sound device met from several threads at once, as the window's thread meets the players'
+// own: on one thread a recording started, played and started again at once, saved and opened (the
+// device records one at a time); on another cards' sounds decoded on threads of their own and let
+// go of before or after they are ready (their threads then let go of the device last, and a long
+// sound's samples are given back on a thread of their own); on a third a short sound opened,
+// played and closed again and again, so that the device is opened and closed all the while. No
+// open, recording or play is refused, nothing crashes, and once the players are gone their
+// threads have ended and the device is let go (in the sanitizer build: nothing leaks).
+// TESSARIN_SOUND_ROUNDS sets the rounds of each thread.
+TEST_F(Sound, ThreadsRecordPlayAndLetGoAtOnce)
+{
+    // A card's sound long enough that its decoded samples are given back on a thread of their own,
+    // and a beep.
+    const std::string card = tone("card.wav", 6.5), beep = tone("beep.wav", 0.05);
+    ASSERT_FALSE(card.empty());
+    ASSERT_FALSE(beep.empty());
+    const int rounds = int(envsetting("TESSARIN_SOUND_ROUNDS", 30));
+    std::atomic<bool> recording{true};
+    auto recorder = [&recording, rounds] {
+        const std::string take = programtempdir() + "/take.wav";
+        for (int round = 0; round < rounds; round++) {
+            SCOPED_TRACE("recording, round " + std::to_string(round));
+            CMciSound rec;
+            // Record pressed twice at once, a few times.
+            for (int quick = 0; quick < 4; quick++) {
+                EXPECT_TRUE(rec.newrecording("quick", 1, 16, 11025) && rec.record()) << rec.error();
+                rec.stop();
+            }
+            if (!rec.newrecording("take", 1, 16, 44100) || !rec.record()) {
+                ADD_FAILURE() << "the recording was refused: " << rec.error();
+                continue;
+            }
+            EXPECT_TRUE(recorduntil(rec, 1)) << "nothing was recorded";
+            // The take played, and kept.
+            EXPECT_EQ(rec.play(), 1) << rec.error();
+            EXPECT_TRUE(rec.save(take)) << rec.error();
+            if (round % 3 == 1) {
+                EXPECT_EQ(polled(rec), 1) << rec.error();
+            }
+            if (round % 3 == 0) {
+                // Recording again right after the take was played.
+                if (rec.newrecording("again", 1, 16, 22050) && rec.record())
+                    EXPECT_TRUE(recorduntil(rec, 1)) << "nothing was recorded again";
+                else
+                    ADD_FAILURE() << "the second recording was refused: " << rec.error();
+            }
+            CMciSound saved;
+            EXPECT_EQ(saved.open(take), 1) << saved.error();
+            EXPECT_EQ(saved.play(), 1) << saved.error();
+        }
+        recording = false;
+        SDL_TLSCleanup(); // what SDL keeps for the thread (its error text)
+    };
+    // A card's sound, decoded on a thread of its own, or a beep, opened at once: played again and
+    // again.
+    auto plays = [&recording, rounds](const std::string &sound, bool later) {
+        for (int round = 0; round < rounds || recording; round++) {
+            SCOPED_TRACE(sound + ", round " + std::to_string(round));
+            const auto pause = std::chrono::milliseconds(round * (later ? 11 : 7) % 30);
+            CMciSound s;
+            EXPECT_EQ(later ? s.openlater(sound) : s.open(sound), 1) << s.error();
+            EXPECT_EQ(s.play(), 1) << s.error();
+            if (later) {
+                // Every other card is let go while its sound is being decoded, or once it is.
+                std::this_thread::sleep_for(pause);
+                if (round % 2 == 0) {
+                    EXPECT_EQ(polled(s), 1) << s.error();
+                    EXPECT_EQ(s.error(), "");
+                }
+            } else {
+                // A while without the device: the other threads then open it, or end it, themselves.
+                s.close();
+                std::this_thread::sleep_for(pause);
+            }
+        }
+        SDL_TLSCleanup();
+    };
+    std::thread threads[] = {std::thread(recorder), std::thread(plays, card, true),
+                             std::thread(plays, beep, false)};
+    for (std::thread &t : threads)
+        t.join();
+}
+
 } // namespace
 
 // Deciding whether bytes are a sound decodes them in memory: it opens no sound device and starts
 // nothing else (starting SDL's audio asks the desktop's session bus, and without one it forks a
 // helper that can hang the check). Wave and mp3 sounds, damaged ones and other bytes alike.
-TEST(Sound, TheCheckStartsNoAudio)
+TEST_F(Sound, TheCheckStartsNoAudio)
 {
     auto bytes = [](const std::string &path) {
         std::ifstream in(path, std::ios::binary);
