@@ -110,3 +110,14 @@ inline time_t noontoday()
     localtime_r(&now, &lt);
     return now + (12 - lt.tm_hour) * 3600;
 }
+
+// Whatever a start or an earlier case left open goes; the main window stays.
+inline void hideallbutmain()
+{
+    for (Fl_Window *w = Fl::first_window(); w;) {
+        Fl_Window *next = Fl::next_window(w);
+        if (!mainui || w != mainui->winMain) w->hide();
+        w = next;
+    }
+    synth::settle();
+}

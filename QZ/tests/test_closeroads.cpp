@@ -214,12 +214,7 @@ class CloseRoads : public ::testing::Test
     }
     void SetUp() override
     {
-        for (Fl_Window *w = Fl::first_window(); w;) {
-            Fl_Window *next = Fl::next_window(w);
-            if (w != mainui->winMain) w->hide();
-            w = next;
-        }
-        synth::settle();
+        hideallbutmain();
         savedfiles = filesui();
         savedimportexport = importexportui();
         told.clear();

@@ -230,13 +230,7 @@ class Keys : public ::testing::Test
     }
     void SetUp() override
     {
-        // Whatever the start or an earlier case left open goes; the main window stays.
-        for (Fl_Window *w = Fl::first_window(); w;) {
-            Fl_Window *next = Fl::next_window(w);
-            if (w != mainui->winMain) w->hide();
-            w = next;
-        }
-        synth::settle();
+        hideallbutmain();
         dbnode = firstdb(thelibrary().root());
         ASSERT_NE(dbnode, nullptr);
         mainui->treeLib->tree.selectitem(dbnode, 1);
