@@ -74,6 +74,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/OwnFiles.h"
 #include "platform/SingleInstance.h"
 #include "sessionview/Fl_View_Button.h"
@@ -638,6 +639,10 @@ int qzmain(int argc, char **argv)
         // The autosave and the crash save are this library's own from here on.
         setworklibrary(dbarg.empty() ? dbarg : libraryfile());
         holdlibraryfiles();
+        // What saves of these files left when the run that made them was killed goes now: the next
+        // save of each may be far off.
+        for (const std::string &kept : {libraryfile(), autosavefile(), settingspath()})
+            pf_removesaveleftovers(kept);
         // Its own trace log and crash files, also beside another copy on this data folder.
         tracelogok = openowntracelog();
         installcrashhandler(savecrashedlibrary, 5000, storeatcrash, restartcommand());

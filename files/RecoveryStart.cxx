@@ -91,10 +91,11 @@ std::string CRecoveryStart::begin(const std::function<int(const sRecoveryQuestio
     const bool cutshort = endedsignal(paths_) && crashsaveplace(paths_.crashsave.c_str()) != PF_REGULAR &&
                           !pathtaken(paths_.crashfailed);
     const std::string failed = takecrashsavefailure(paths_);
-    if (!failed.empty()) tell(failed);
-    if (cutshort)
-        tell("Tessarin " + howitended(paths_) + " and was stopped before it had saved your library\n" +
-             paths_.name + "\nThe changes made after the last save or autosave of that run may be lost.");
+    const std::string cut =
+        cutshort
+            ? "Tessarin " + howitended(paths_) + " and was stopped before it had saved your library\n" +
+                  paths_.name + "\nThe changes made after the last save or autosave of that run may be lost."
+            : std::string();
     // A crash save that does not load stands in for nothing. Whatever else stands at its place is
     // left as it is.
     bool crashsave = false;
@@ -103,7 +104,16 @@ std::string CRecoveryStart::begin(const std::function<int(const sRecoveryQuestio
         if (!crashsave) pf_removefile(paths_.crashsave.c_str());
     }
     plan_.reset(new CRecoveryPlan(startplan(paths_, crashsave)));
-    answerstart(*plan_, ask, tell);
+    // Each message comes once what it tells of is settled, and the notes of how the last run ended
+    // go before it shows: an end while it is up leaves no note that a later start would take for a
+    // save cut short.
+    const auto settled = [this, &tell](const std::string &text) {
+        forgetending(paths_);
+        tell(text);
+    };
+    if (!failed.empty()) settled(failed);
+    if (!cut.empty()) settled(cut);
+    answerstart(*plan_, ask, settled);
     forgetending(paths_);
     loadpath_.clear();
     // A first start without its example: nothing to load.

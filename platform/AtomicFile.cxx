@@ -121,6 +121,16 @@ std::string pf_resolvelinks(const std::string &path)
     return resolvelinks(path);
 }
 
+void pf_removesaveleftovers(const std::string &path)
+{
+    if (path.empty() || path.back() == '/') return;
+    const std::string real = resolvelinks(path);
+    const std::string folder = folderof(real);
+    removeabandoned(
+        folder,
+        tempstem(folder, real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1)));
+}
+
 void ignorefilesizesignal()
 {
     static const bool done = [] {

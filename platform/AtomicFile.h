@@ -32,6 +32,11 @@
 // finally lead to (which need not exist yet); path itself when a chain leads on too far.
 std::string pf_resolvelinks(const std::string &path);
 
+// Removes the temporary files that saves of path killed or crashed before their rename left beside
+// the file (one no running save holds). Every save of path does so first; a start does it for the
+// files it keeps, which may not be saved again for a long time.
+void pf_removesaveleftovers(const std::string &path);
+
 class CAtomicFile
 {
   public:

@@ -1426,9 +1426,11 @@ TEST_F(CrashTable, AnEndKilledBeforeAnyFileIsWholeIsToldAtTheNextStart)
     EXPECT_TRUE(comesfile(note)) << "the end was not noted";
     ASSERT_EQ(crash(SIGKILL), -1);
     EXPECT_FALSE(std::filesystem::exists(userfile("qv_crashsave.qv")));
+    ASSERT_FALSE(named(".tmp-").empty()) << "the autosave killed while it was written left nothing";
     extraenv.clear();
     startfresh();
     ASSERT_NO_FATAL_FAILURE(reply("the message telling how the run ended", "Return"));
+    EXPECT_TRUE(named(".tmp-").empty()) << "the killed autosave's file stayed: " << named(".tmp-").at(0);
     EXPECT_EQ(texts.at(0), "Tessarin was ended by a logout or a shutdown and was stopped before it had saved "
                            "your library\n" +
                                canonicalpath(userfile("qv_database.qv")) +
@@ -1440,6 +1442,54 @@ TEST_F(CrashTable, AnEndKilledBeforeAnyFileIsWholeIsToldAtTheNextStart)
     startfresh();
     readyunasked();
     exityes();
+}
+
+// A logout, and at the next start another logout while a box is up. At the question about the
+// crash save nothing is settled: the start after asks it again, saying how the run ended. At the
+// message that names the crash save Escape kept aside it is: the start after offers the kept file
+// and does not say that a save was cut short. The typed word is in a file at every step.
+TEST_F(CrashTable, AnEndWhileAStartBoxIsUpLeavesTheNextStartTellingTheTruth)
+{
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "at the message naming the kept crash save" : "at the question");
+        endprocesses(home);
+        std::filesystem::remove_all(home + "/.local");
+        presettings(0, 60);
+        owed.clear();
+        texts.clear();
+        startfresh();
+        ready();
+        type("Zabgemeldet");
+        ASSERT_EQ(crash(SIGTERM), -1);
+        owed.insert("Zabgemeldet");
+        check("the logout");
+        ASSERT_TRUE(std::filesystem::exists(userfile("qv_crashsave.qv"))) << "no crash save";
+        startfresh();
+        if (answered) {
+            ASSERT_NO_FATAL_FAILURE(reply("the question about the crash save", "Escape"));
+        }
+        ASSERT_NE(question(pid), 0u) << shown(pid);
+        const std::string up = boxtext();
+        EXPECT_NE(up.find(answered ? "Tessarin keeps" : "when Tessarin was ended by a logout"),
+                  std::string::npos)
+            << up;
+        ASSERT_EQ(crash(SIGTERM), -1);
+        check("the logout at the start");
+        startfresh();
+        ASSERT_NO_FATAL_FAILURE(reply("the first box of the start after", "Return")); // "load"
+        const std::string first = texts.back();
+        EXPECT_EQ(first.find("stopped before it had saved"), std::string::npos) << first;
+        EXPECT_NE(first.find(answered ? "Tessarin keeps this file, which holds work it did not load"
+                                      : "Your library was saved when Tessarin was ended by a logout"),
+                  std::string::npos)
+            << first;
+        ready();
+        exityes();
+        EXPECT_NE(slurp(userfile("qv_database.qv")).find("Zabgemeldet"), std::string::npos);
+        startfresh();
+        readyunasked();
+        exityes();
+    }
 }
 
 // A signal a desktop sends to end the program (a logout, a closed terminal, an interrupt: Ctrl+C in
