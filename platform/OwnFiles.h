@@ -12,7 +12,7 @@
 //
 //     pf_setownfile(PF_OWN_SETTINGS, {settingspath()});
 //     pf_ownfilereason("/home/ann/backup/../.local/share/Tessarin/user000/qv_settings.xml")
-//         // "it is the settings file of Tessarin"
+//         // "it is Tessarin's settings file"
 //
 // May be called from any thread; the names are looked at when a write is checked.
 #pragma once
