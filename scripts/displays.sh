@@ -10,7 +10,7 @@
 #   startdisplay FILE            starts one (see below)
 #   stopdisplays                 ends them (the scripts call it on exit, however they end)
 #   displaycount                 how many a run on this machine uses, and how many tests run at
-#                                once: three per core, 4 to 32 (see below)
+#                                once: three per core less what else runs, 4 to 32 (see below)
 #
 # The servers are started one after another: each takes the first free display number
 # (-displayfd) under the lock file every X server respects, and two servers that take a number at
@@ -23,12 +23,23 @@ displayspec=
 # Most tests spend their time waiting: on the X server, on the program they started, on a child
 # process or a worker thread. With one test per core a 2-core machine stood idle most of a run; with
 # three per core the whole suite takes half the time or less there, and the tests, which wait for
-# the state they need rather than for a time, hold on a machine that busy.
+# the state they need rather than for a time, hold on a machine that busy. Other work on the machine
+# counts against the three: the processes it keeps running (the load average when the run began, at
+# least one test per core still). Beside eight busy processes per core, 24 tests at once gave each
+# a fifth of a core, and the slowest outran their time limits.
 displaycount() {
-    n=$(($(nproc) * 3))
+    cores=$(nproc)
+    n=$((cores * 3 - $(otherload)))
+    [ "$n" -lt "$cores" ] && n=$cores
     [ "$n" -lt 4 ] && n=4
     [ "$n" -gt 32 ] && n=32
     echo "$n"
+}
+
+# The processes the machine runs besides this run, as the load average of the last minute (whole
+# ones): TESSARIN_OTHER_LOAD, read by the script that began the run before its own work, else now.
+otherload() {
+    echo "${TESSARIN_OTHER_LOAD:-$(cut -d. -f1 /proc/loadavg)}"
 }
 
 # Starts one server, which writes its display number to FILE; sets $displaynumber and adds the

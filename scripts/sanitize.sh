@@ -16,6 +16,9 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-all}
+# What else the machine runs, read before the builds add their own load (scripts/displays.sh).
+TESSARIN_OTHER_LOAD="${TESSARIN_OTHER_LOAD:-$(cut -d. -f1 /proc/loadavg)}"
+export TESSARIN_OTHER_LOAD
 # No test talks to a desktop's session bus: the sound library asks for one when its audio starts,
 # and without a bus the message library forks a helper to find one, which a test must not wait on.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tessarin-tests-have-no-session-bus"

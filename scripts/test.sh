@@ -6,6 +6,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 # and without a bus the message library forks a helper to find one, which a test must not wait on.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tessarin-tests-have-no-session-bus"
 build="${TESSARIN_BUILD_DIR:-$here/build}"
+# What else the machine runs, read before the build adds its own load (scripts/displays.sh).
+export TESSARIN_OTHER_LOAD="${TESSARIN_OTHER_LOAD:-$(cut -d. -f1 /proc/loadavg)}"
 "$here/scripts/setup.sh" "$build" "$@"
 cd "$build"
 # Each GUI test on a display of the pool (scripts/displays.sh), side by side.
