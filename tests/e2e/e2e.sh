@@ -1409,8 +1409,7 @@ flow_splash() {
         done
         return 1
     }
-    # The splash comes once the program has started, which takes long on a loaded machine.
-    waitfor 60 splashstate || die "no splash kept above with a task-bar entry (last state: $(echo $state))"
+    waitfor 10 splashstate || die "no splash kept above with a task-bar entry (last state: $(echo $state))"
     window Tessarin >/dev/null
     kill "$pid"
     wait "$pid" 2>/dev/null || true
