@@ -675,17 +675,24 @@ TEST_F(Sessions, LearnAndDrillWhileTheAutosaveWritesEveryChange)
             setautosaveclock(nullptr);
         }
     } off;
-    // The user looks at the card until the autosave has written it, as it is now.
+    // The user looks at the card until the autosave has written it, as it is now. A write under
+    // way when the card changed ends with the cards as they were before; the one after it has
+    // them as they are. Every autosave loads.
     auto autosaved = [this](const char *when) {
         SCOPED_TRACE(when);
-        const int before = autosavecount();
+        const std::string now = records(db("Words"));
+        int seen = autosavecount();
+        std::string held = "(no autosave came)";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (autosavecount() == before && std::chrono::steady_clock::now() < until)
+        while (held != now && std::chrono::steady_clock::now() < until) {
             Fl::wait(0.02);
-        ASSERT_GT(autosavecount(), before) << "no autosave came";
-        CLibrary file;
-        ASSERT_EQ(file.load(autosavefile().c_str()), 1) << file.error();
-        EXPECT_EQ(records(dbof(file, "Words")), records(db("Words")));
+            if (autosavecount() == seen) continue;
+            seen = autosavecount();
+            CLibrary file;
+            ASSERT_EQ(file.load(autosavefile().c_str()), 1) << file.error();
+            held = records(dbof(file, "Words"));
+        }
+        EXPECT_EQ(held, now);
     };
 
     select("Words");
