@@ -1388,31 +1388,27 @@ flow_lastplace() {
 }
 
 # The splash under a window manager: frameless, kept above every other window, with a task-bar entry.
+# It is up for less than two seconds: the program runs under qve2etool's watch, which follows the
+# windows of the splash's size from their creation and reads each while the program is held.
 flow_splash() {
-    local state
     openbox >"$work/out.wm" 2>&1 &
     waitfor 20 xdotool get_num_desktops >/dev/null 2>&1 || die "the window manager did not start"
     newuser a
     settings a
     run=$((run + 1))
     # Without -nosplash: the splash stays up long enough to be looked at.
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/a/home" XDG_RUNTIME_DIR="$work/a/run" \
-        "$program" -aupip 127.0.0.1:9 >"$work/out.$run" 2>&1 &
-    pid=$!
+    "$tool" watch 480x300 "$work/splash" -- env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/a/home" \
+        XDG_RUNTIME_DIR="$work/a/run" "$program" -aupip 127.0.0.1:9 >"$work/out.$run" 2>&1 &
+    local watch=$!
+    waitfor 10 grep -qs '^pid ' "$work/splash" || die "the program did not start"
+    pid=$(sed -n 's/^pid //p' "$work/splash")
     # The splash picture is 480 x 300 and has no name (nor has the frame the window manager puts
-    # around it, so each such window is asked).
-    splashstate() {
-        local w
-        for w in $("$tool" windows '^$' 480x300); do
-            state=$("$tool" wmstate "$w")
-            grep -qx _NET_WM_STATE_ABOVE <<<"$state" && ! grep -qx _NET_WM_STATE_SKIP_TASKBAR <<<"$state" && return 0
-        done
-        return 1
-    }
-    waitfor 10 splashstate || die "no splash kept above with a task-bar entry (last state: $(echo $state))"
+    # around it, so each such window is looked at).
+    seen() { grep -E '^[0-9]+ name="" state:' "$work/splash" | grep -w _NET_WM_STATE_ABOVE | grep -vqw _NET_WM_STATE_SKIP_TASKBAR; }
+    waitfor 60 seen || die "no splash kept above with a task-bar entry (seen: $(tail -n +2 "$work/splash" | tr '\n' ';'))"
     window Tessarin >/dev/null
     kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    wait "$watch" 2>/dev/null || true
 }
 
 # German basics' second card, "die Katze", dragged from the card list onto French basics; with

@@ -18,6 +18,8 @@
 //                                         announces lies inside the work area (exit code 0); else
 //                                         says where each is (exit code 1)
 //   qve2etool trace LOG                   the program's trace log in plain text, a line each
+//   qve2etool watch WxH LOG -- COMMAND...  runs COMMAND and watches the windows of that size it
+//                                         maps: see watchsize
 //
 // All go through the program's own reader, restore, writer and exporter, so a flow compares the
 // file it left with what the program must have produced, whatever the layout of the file's text.
@@ -36,8 +38,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <poll.h>
 #include <regex.h>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -202,6 +208,113 @@ int windowfits(const char *id)
                 area[1], area[2], area[3]);
     return 1;
 }
+// The names in a window's _NET_WM_STATE, each after a blank.
+std::string statenames(Display *d, Window w)
+{
+    std::string out;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            char *name = XGetAtomName(d, reinterpret_cast<Atom *>(data)[i]);
+            if (name) out += std::string(" ") + name;
+            if (name) XFree(name);
+        }
+    if (data) XFree(data);
+    return out;
+}
+
+// A window that stays up a short time (the splash) is looked at while it is up, however slowly
+// this process gets its turn on a busy machine: COMMAND is started here, the windows of the given
+// size made on the display are followed from their creation (the server tells of each, in order), and
+// whenever one is mapped or its name or state changes, COMMAND is stopped (SIGSTOP) until the
+// window has been read, so that it cannot take the window down meanwhile. The window manager runs
+// on. Each new look at a window that is up adds a line to LOG:
+//   WINDOW name="NAME" state: NAME NAME ...
+// The first line is "pid PID", COMMAND's process id. Ends when COMMAND ends, with its exit status
+// (128 + the signal that ended it).
+int watchsize(const char *size, const char *log, char **command)
+{
+    int w = 0, h = 0;
+    if (std::sscanf(size, "%dx%d", &w, &h) != 2) return fail(std::string("not a size: ") + size);
+    FILE *out = std::fopen(log, "w");
+    if (!out) return fail(std::string("cannot write ") + log);
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return fail("no X display");
+    XSetErrorHandler(ignoreerror);
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, False);
+    const pid_t child = fork();
+    if (child < 0) return fail("cannot start the command");
+    if (child == 0) {
+        close(ConnectionNumber(d));
+        execvp(command[0], command);
+        std::fprintf(stderr, "qve2etool: cannot run %s\n", command[0]);
+        _exit(127);
+    }
+    std::fprintf(out, "pid %ld\n", long(child));
+    std::fflush(out);
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False),
+               netname = XInternAtom(d, "_NET_WM_NAME", False);
+    std::map<Window, std::string> last;
+    int status = 0;
+    bool ended = false;
+    // Stops the command, reads the window and lets the command go on.
+    auto look = [&](Window win) {
+        if (ended || kill(child, SIGSTOP) != 0) return;
+        int st = 0;
+        if (waitpid(child, &st, WUNTRACED) == child && !WIFSTOPPED(st)) {
+            status = st;
+            ended = true;
+        }
+        XWindowAttributes attr;
+        if (XGetWindowAttributes(d, win, &attr) && attr.map_state == IsViewable) {
+            const std::string line = "name=\"" + windowname(d, win) + "\" state:" + statenames(d, win);
+            if (last[win] != line) {
+                std::fprintf(out, "%lu %s\n", (unsigned long)win, line.c_str());
+                std::fflush(out);
+                last[win] = line;
+            }
+        }
+        if (!ended) kill(child, SIGCONT);
+    };
+    while (!ended) {
+        while (!ended && XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == CreateNotify && e.xcreatewindow.parent == root && e.xcreatewindow.width == w &&
+                e.xcreatewindow.height == h) {
+                const Window win = e.xcreatewindow.window;
+                XSelectInput(d, win, StructureNotifyMask | PropertyChangeMask);
+                last.emplace(win, "");
+                // Mapped, named or kept above already before this process got to it.
+                look(win);
+            } else if (e.type == MapNotify && last.count(e.xmap.window)) {
+                look(e.xmap.window);
+            } else if (e.type == PropertyNotify && last.count(e.xproperty.window) &&
+                       (e.xproperty.atom == state || e.xproperty.atom == netname ||
+                        e.xproperty.atom == XA_WM_NAME)) {
+                look(e.xproperty.window);
+            }
+        }
+        if (ended) break;
+        int st = 0;
+        if (waitpid(child, &st, WNOHANG) == child && !WIFSTOPPED(st)) {
+            status = st;
+            break;
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    XCloseDisplay(d);
+    std::fclose(out);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
 } // namespace
 
 // The canonical form leaves out the work record and the check of the body: every load and save
@@ -231,6 +344,8 @@ int main(int argc, char **argv)
     if (argc == 4 && std::string(argv[1]) == "infront") return infront(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "fits") return windowfits(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "wmstate") return wmstate(argv[2]);
+    if (argc >= 6 && std::string(argv[1]) == "watch" && std::string(argv[4]) == "--")
+        return watchsize(argv[2], argv[3], argv + 5);
     if (argc == 3 && std::string(argv[1]) == "trace") {
         // A log not written yet reads as empty.
         std::ifstream in(argv[2], std::ios::binary);
@@ -243,7 +358,8 @@ int main(int argc, char **argv)
     if (command != "canon" && command != "restore" && command != "backup" && command != "csv") {
         std::fprintf(stderr, "usage: qve2etool canon LIBRARY.qv OUT.qv | restore ARCHIVE.qva OUT.qv | "
                              "backup LIBRARY.qv OUT.qva | csv LIBRARY.qv OUT.csv | windows PATTERN [WxH] | "
-                             "infront WINDOW OWNER | fits WINDOW | wmstate WINDOW | trace LOG\n");
+                             "infront WINDOW OWNER | fits WINDOW | wmstate WINDOW | trace LOG | "
+                             "watch WxH LOG -- COMMAND...\n");
         return 2;
     }
     CLibrary &lib = thelibrary();
