@@ -49,9 +49,9 @@ run() { # name cmake-option ctest-args...
     cmake --build "$dir" -j "$(nproc)" >/dev/null
     built=$(date +%s)
     startdisplays "$root/$dir/displays" "$(displaycount)"
-    # The other tests and -noreset: see scripts/test.sh.
+    # The other tests, the time limit and -noreset: see scripts/test.sh.
     (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-        ctest -j "$(displaycount)" --output-on-failure --timeout 300 --resource-spec-file "$displayspec" "$@")
+        ctest -j "$(displaycount)" --output-on-failure --timeout 600 --resource-spec-file "$displayspec" "$@")
     stopdisplays
     echo "$dir: build $((built - start)) s, tests $(($(date +%s) - built)) s"
 }

@@ -16,8 +16,10 @@ trap stopdisplays EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 startdisplays "$build/displays" "$(displaycount)"
+# A test's time limit (unless it sets its own) only ends a test that hangs: CI machines have run
+# the suite several times slower than a quiet desktop, and a test that waits for its state holds.
 # The other tests get the display of xvfb-run, which they only measure text on. -noreset: an X
 # server that resets when its last client leaves drops a client it is just letting in, so a test
 # started as the one before it ends would fail with "Can't open display".
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest -j "$(displaycount)" --output-on-failure --timeout 300 --resource-spec-file "$displayspec"
+    ctest -j "$(displaycount)" --output-on-failure --timeout 600 --resource-spec-file "$displayspec"
