@@ -39,6 +39,8 @@ std::vector<sTypedKey> typed;
 // The modal window that was up when the box came (null: none): a window shown after the box took
 // the keys would be answered by them, so they wait until it has gone.
 Fl_Widget_Tracker *typedunder = nullptr;
+// The widget that had the keyboard focus when the box came: the keys were typed for it.
+Fl_Widget_Tracker *typedfor = nullptr;
 
 // Holds the box's keyboard focus, so that no key presses a button of the box or becomes a shortcut
 // of another window: Escape cancels (where the work can be cancelled), and the keys that type
@@ -83,6 +85,13 @@ void typekept(void *)
     keys.swap(typed);
     delete typedunder;
     typedunder = nullptr;
+    // The window system's word that a window lost the focus can come after the box has gone and
+    // the focus was given back, and leave no widget with it: the keys then go to the widget they
+    // were typed for, while it is shown.
+    Fl_Widget *wanted = typedfor ? typedfor->widget() : nullptr;
+    delete typedfor;
+    typedfor = nullptr;
+    if (!Fl::focus() && wanted && wanted->visible_r()) wanted->take_focus();
     const int savedkey = Fl::e_keysym, savedstate = Fl::e_state, savedlength = Fl::e_length;
     char *savedtext = Fl::e_text;
     for (const sTypedKey &k : keys) {
@@ -179,6 +188,8 @@ void runbusywork(const std::string &text, const std::function<void()> &work,
         if (typed.empty()) {
             delete typedunder;
             typedunder = Fl::modal() ? new Fl_Widget_Tracker(Fl::modal()) : nullptr;
+            delete typedfor;
+            typedfor = Fl::focus() ? new Fl_Widget_Tracker(Fl::focus()) : nullptr;
         }
         box.status->copy_label(text.c_str());
         box.progress->value(0);

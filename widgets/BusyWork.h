@@ -38,7 +38,8 @@ void busyworkprogresspainter(void (*painter)(int w, int h, Fl_Widget *bar));
 // box says "Cancelling ..." until the work has returned. No other key cancels: the keys that type
 // something (letters, space, Return) are kept while the box is up and typed, in order, into the
 // widget that has the focus once the caller has done what follows the work, and no window it opened
-// is up. The widget that had the keyboard focus before has it again once the box is gone.
+// is up (where no widget has it then, into the one that had it when the box came, while it is
+// shown). The widget that had the keyboard focus before has it again once the box is gone.
 void runbusywork(const std::string &text, const std::function<void()> &work,
                  const std::function<int()> &percent = nullptr, Fl_Window *over = nullptr,
                  std::atomic<bool> *cancel = nullptr);

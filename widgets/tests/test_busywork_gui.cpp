@@ -231,40 +231,49 @@ void typeon(void *)
 
 // Keys typed while a cancellable work runs never cancel it (a space or Return included): the work
 // runs to its end, and what they type reaches the field the user typed in, in order, after what
-// the caller does with the work's result (here it puts a "#" at the caret).
+// the caller does with the work's result (here it puts a "#" at the caret). So also when the
+// window system's focus leaves the window before the keys are typed there (its word that the
+// window lost the focus, which a busy server sends late, comes once the box has gone).
 TEST(BusyWork, KeysTypedMeanwhileNeverCancelAndFollowTheResult)
 {
     setupvistatheme();
-    Fl_Double_Window main(300, 120, "main");
-    Fl_Multiline_Input field(10, 10, 250, 90);
-    main.end();
-    synth::show(&main);
-    field.take_focus();
-    field.value("x");
-    field.position(1);
-    typedall = false;
-    saidwhiletyping.clear();
-    std::atomic<bool> cancel{false};
-    bool stopped = true;
-    Fl::add_timeout(0.01, typeon);
-    runbusywork(
-        "Checking the picture ...",
-        [&] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!typedall.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            stopped = cancel.load();
-        },
-        nullptr, &main, &cancel);
-    Fl::remove_timeout(typeon);
-    ASSERT_TRUE(typedall.load()) << "the box never came up";
-    EXPECT_FALSE(stopped) << "a typed key cancelled the work";
-    EXPECT_EQ(saidwhiletyping, "Checking the picture ...");
-    EXPECT_STREQ(field.value(), "x") << "the keys went into the field under the box";
-    field.insert("#");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::string(field.value()) == "x#" && std::chrono::steady_clock::now() < until)
-        Fl::wait(0.05);
-    EXPECT_STREQ(field.value(), "x#ab cd\nE");
-    EXPECT_EQ(Fl::focus(), &field);
+    for (bool focusleaves : {false, true}) {
+        SCOPED_TRACE(focusleaves ? "the focus leaves the window" : "the focus stays");
+        Fl_Double_Window main(300, 120, "main");
+        Fl_Multiline_Input field(10, 10, 250, 90);
+        main.end();
+        synth::show(&main);
+        field.take_focus();
+        field.value("x");
+        field.position(1);
+        typedall = false;
+        saidwhiletyping.clear();
+        std::atomic<bool> cancel{false};
+        bool stopped = true;
+        Fl::add_timeout(0.01, typeon);
+        runbusywork(
+            "Checking the picture ...",
+            [&] {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!typedall.load() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                stopped = cancel.load();
+            },
+            nullptr, &main, &cancel);
+        Fl::remove_timeout(typeon);
+        ASSERT_TRUE(typedall.load()) << "the box never came up";
+        EXPECT_FALSE(stopped) << "a typed key cancelled the work";
+        EXPECT_EQ(saidwhiletyping, "Checking the picture ...");
+        EXPECT_STREQ(field.value(), "x") << "the keys went into the field under the box";
+        field.insert("#");
+        if (focusleaves) {
+            Fl::handle(FL_UNFOCUS, &main);
+            ASSERT_EQ(Fl::focus(), nullptr);
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::string(field.value()) == "x#" && std::chrono::steady_clock::now() < until)
+            Fl::wait(0.05);
+        EXPECT_STREQ(field.value(), "x#ab cd\nE");
+        EXPECT_EQ(Fl::focus(), &field);
+    }
 }
