@@ -119,14 +119,18 @@ class CrashRestart : public ProgramTest
     bool usable(std::chrono::seconds within = 40s)
     {
         for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(200ms)) {
-            std::ifstream in(datafile("qvdata.log"));
-            std::string line;
-            while (std::getline(in, line))
-                if (traceunscrambleline(line).find("poststartup():a crash saves the library") !=
-                    std::string::npos)
-                    return true;
-        }
+             std::this_thread::sleep_for(200ms))
+            if (usablenow()) return true;
+        return false;
+    }
+    // Whether that program has said so by now.
+    bool usablenow()
+    {
+        std::ifstream in(datafile("qvdata.log"));
+        std::string line;
+        while (std::getline(in, line))
+            if (traceunscrambleline(line).find("poststartup():a crash saves the library") != std::string::npos)
+                return true;
         return false;
     }
 

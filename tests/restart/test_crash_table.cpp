@@ -77,10 +77,15 @@ class CrashTable : public CrashRestart
     // comes (a crash within a minute of a start after a crash is not restarted).
     void next()
     {
-        pid_t again = restarted(8s);
-        if (again > 0) {
-            pid = again;
-            return;
+        // The crashed program has ended: it has started the restart helper by then, or noted that it
+        // did not.
+        if (!std::filesystem::exists(datafile("notrestarted"))) {
+            const pid_t again = restarted(90s);
+            if (again > 0) {
+                pid = again;
+                return;
+            }
+            ADD_FAILURE() << "the crashed program was not started again";
         }
         std::remove(datafile("notrestarted").c_str());
         startfresh();
@@ -1614,9 +1619,12 @@ TEST_P(EndSignals, SaveWhatWasTypedAndEnd)
     // The next start offers the word ("load" at each question), and Exit > Yes saves it.
     startfresh();
     std::string told;
-    for (int asked = 0; asked < 3; asked++) {
-        Window w = question(pid, "", 10s);
-        if (!w) break;
+    int asked = 0;
+    for (auto end = std::chrono::steady_clock::now() + 90s;
+         !usablenow() && std::chrono::steady_clock::now() < end;) {
+        Window w = question(pid, "", 1s);
+        if (!w) continue;
+        ASSERT_LT(asked++, 3) << "the start asks again and again: " << told;
         const std::string title = windows(pid)[w];
         EXPECT_NE(title, "Tessarin Exception Error");
         // No end the desktop asked for is called unexpected.
