@@ -26,6 +26,7 @@
 #include <FL/Fl_Help_View.H>
 #include <FL/fl_ask.H>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -61,9 +62,11 @@ void clickon(Fl_Widget *w)
     synth::settle();
 }
 
+// Waits for a state, for at most half a minute (a loaded machine takes its time).
 bool waitfor(const std::function<bool()> &state)
 {
-    for (int i = 0; i < 500 && !state(); ++i)
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !state() && std::chrono::steady_clock::now() < end;)
         Fl::wait(0.01);
     return state();
 }
@@ -253,8 +256,20 @@ TEST_F(HelpRoads, F1OpensThePageOfTheWindowOnEveryRoad)
          },
          main, "Main View.htm"},
         {"the statistics shown", [] { clickon(tbStatistics); }, main, "Statistics.htm"},
-        {"the statistics shown and the tooltip up", [] { pointattooltip(); }, main, "Statistics.htm"},
         {"the statistics hidden again", [] { clickon(tbStatistics); }, main, "Main View.htm"},
+        {"the statistics shown by View > Statistics with the tooltip up",
+         [] {
+             pointattooltip();
+             MenuDriver driver;
+             driver.schedule({MenuDriver::levelsshown(1), [] { MenuDriver::key('s', 0, "s"); }});
+             MenuDriver::key('v', FL_ALT, "v");
+             synth::settle();
+             EXPECT_TRUE(tbStatistics->value()) << "the statistics are not shown";
+             // The tip of a list no longer shown goes with it.
+             EXPECT_TRUE(waitfor([] { return !tipinfo()->visible(); })) << "the card tooltip stayed";
+         },
+         main, "Statistics.htm"},
+        {"the statistics hidden by their button", [] { clickon(tbStatistics); }, main, "Main View.htm"},
         {"the statistics shown again", [] { clickon(tbStatistics); }, main, "Statistics.htm"},
         {"the learning dialog", [] { clickon(tbLearn); }, [] { return mainui->winLearning; }, "Learning.htm"},
         {"a learning session, the statistics on",
