@@ -129,7 +129,8 @@ class CrashRestart : public ProgramTest
         std::ifstream in(datafile("qvdata.log"));
         std::string line;
         while (std::getline(in, line))
-            if (traceunscrambleline(line).find("poststartup():a crash saves the library") != std::string::npos)
+            if (traceunscrambleline(line).find("poststartup():a crash saves the library") !=
+                std::string::npos)
                 return true;
         return false;
     }
