@@ -63,10 +63,10 @@ class CrashRestart : public ProgramTest
     }
 
     // The program the restart helper started: a child named after the program (but other, a copy the
-    // test started itself); 0 when none comes. The restart helper itself, until it has started, is a
-    // copy of the crashed program with its name, and may be this process's child by then: the name
-    // must last.
-    pid_t restarted(std::chrono::seconds within = 30s, pid_t other = 0)
+    // test started itself) that shows a window; 0 when none comes. The restart helper itself, until it
+    // has started, is a copy of the crashed program with its name, and may be this process's child by
+    // then, for as long as a loaded machine leaves it waiting: it shows no window.
+    pid_t restarted(std::chrono::seconds within = 60s, pid_t other = 0)
     {
         auto named = [](pid_t p) {
             std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
@@ -77,10 +77,7 @@ class CrashRestart : public ProgramTest
         auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end) {
             for (pid_t p : children())
-                if (p != other && named(p)) {
-                    std::this_thread::sleep_for(500ms);
-                    if (named(p) && children().count(p)) return p;
-                }
+                if (p != other && named(p) && !windows(p).empty()) return p;
             std::this_thread::sleep_for(100ms);
         }
         return 0;
