@@ -136,14 +136,14 @@ int send(const Key &key)
 
 // Sends the keys one after the other, the later ones from timeouts, so that they still arrive when
 // one of them opens a menu or a question with an event loop of its own. A menu still open after
-// the last key is closed with Escape and counted.
+// the last key is closed with Escape and counted once, however long the Escape takes to close it.
 int menusleftopen = 0;
 void type(std::vector<Key> keys)
 {
     static std::vector<Key> rest;
-    static size_t next = 0;
+    static size_t next = 0, escapedat = 0;
     rest.assign(keys.begin() + 1, keys.end());
-    next = 0;
+    next = escapedat = 0;
     struct Tick {
         static void run(void *)
         {
@@ -151,9 +151,10 @@ void type(std::vector<Key> keys)
                 send(rest[next++]);
             } else if (!menusessionrunning()) {
                 return;
-            } else if (++next > rest.size() + 5) {
-                // a menu still open five ticks after the last key
-                ++menusleftopen;
+            } else if (++next > rest.size() + 5 && (!escapedat || next > escapedat + 5)) {
+                // a menu still open five ticks after the last key (or after the Escape sent for it)
+                if (!escapedat) ++menusleftopen;
+                escapedat = next;
                 send(ESCAPE);
             }
             Fl::repeat_timeout(0.03, run);
@@ -162,7 +163,8 @@ void type(std::vector<Key> keys)
     Fl::add_timeout(0.05, Tick::run);
     send(keys[0]);
     // keys that did not open anything arrive now
-    for (int i = 0; i < 300 && (next < rest.size() || menusessionrunning()); ++i)
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         (next < rest.size() || menusessionrunning()) && std::chrono::steady_clock::now() < end;)
         Fl::wait(0.01);
     Fl::remove_timeout(Tick::run);
     synth::settle();
