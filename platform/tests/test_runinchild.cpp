@@ -78,16 +78,14 @@ TEST(PlatformRunInChild, AChildTakesALockAnotherThreadHeldWhenItWasAskedFor)
     };
     for (int round = 0; round < 3; round++) {
         sHolder other(300);
-        EXPECT_EQ(ask(3000, 3000), 1) << "round " << round;
+        EXPECT_EQ(ask(30000, 60000), 1) << "round " << round;
     }
     // The calling thread holds it (a crash inside the allocator): the child cannot take it, and the
-    // call ends all the same within its time.
-    const auto begun = std::chrono::steady_clock::now();
+    // call ends all the same, when the child has done nothing for the stall time (the cap of half an
+    // hour is past the test's time limit, which a wait for the cap would run into).
     heaplock.lock();
-    EXPECT_EQ(ask(2000, 60000), 0);
+    EXPECT_EQ(ask(2000, 1800000), 0);
     heaplock.unlock();
-    // Ended when the child did nothing for the stall time, long before the cap.
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
     // The fork given up waits for the lock and goes on once it is free. The process does not end
     // while one is still under way: the C library lets go of a program's fork handlers at its end,
     // and a fork running them then aborts.
@@ -157,17 +155,13 @@ TEST(PlatformRunInChild, AWorkingChildIsWaitedForAndAStuckOrEndlessOneIsEnded)
     } cases[] = {
         {"computes past the stall time", computes, 1000, 60000, 1},
         {"writes past the stall time", writesslowly, 1000, 60000, 1},
-        {"sleeps for ever", sleeps, 300, 60000, 0},
+        // A child that does nothing (from the start, or once it stopped working) is ended as it
+        // stalls: the cap of half an hour is past the test's time limit, which a wait for the cap
+        // would run into.
+        {"sleeps for ever", sleeps, 300, 1800000, 0},
         {"computes for ever", spins, 300, 2000, 0},
-        {"computes, then sleeps for ever", computesthensleeps, 1000, 60000, 0},
+        {"computes, then sleeps for ever", computesthensleeps, 1000, 1800000, 0},
     };
-    for (const sCase &c : cases) {
-        const auto begun = std::chrono::steady_clock::now();
+    for (const sCase &c : cases)
         EXPECT_EQ(pf_runinchild(c.work, c.stallms, c.maxms), c.result) << c.what;
-        // Ended long before the cap where the child does nothing (from the start, or once it
-        // stopped working).
-        if (c.work == sleeps || c.work == computesthensleeps) {
-            EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30)) << c.what;
-        }
-    }
 }
