@@ -178,11 +178,13 @@ inline std::vector<std::string> pipesof(const std::string &path)
     return {path, path + ".pipe"};
 }
 
-// Runs call on a thread of its own and waits for it at most ms milliseconds. False when it did
-// not return by then: the FIFOs in pipes are then opened and closed from here, which lets a reader
-// or writer that waits on one go on, and the thread is waited for once more before it is left.
+// Runs call on a thread of its own and waits for it at most ms milliseconds, far longer than any
+// call takes on a loaded machine: only one that waits on a FIFO, for ever, is still running then.
+// False when it did not return by then: the FIFOs in pipes are then opened and closed from here,
+// which lets a reader or writer that waits on one go on, and the thread is waited for once more
+// before it is left.
 inline bool returnswithin(const std::function<void()> &call, const std::vector<std::string> &pipes = {},
-                          int ms = 1000)
+                          int ms = 30000)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();

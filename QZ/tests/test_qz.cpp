@@ -968,7 +968,7 @@ TEST(Program, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
 TEST(Splash, TicksThenCompletesOutsideItsOwnTimer)
 {
     static CSplash *splash;
-    static int calls;
+    static int calls, barwhendone;
     static bool hiddenwhendone;
     std::vector<unsigned char> px(40 * 30 * 3, 200);
     Fl_RGB_Image picture(px.data(), 40, 30, 3);
@@ -984,21 +984,20 @@ TEST(Splash, TicksThenCompletesOutsideItsOwnTimer)
         splash->start(&picture, c.seconds, 2, 10, 36, 5, [] {
             calls++;
             hiddenwhendone = !splash->window->shown();
+            barwhendone = (int)splash->bar->value();
             delete splash;
             splash = nullptr;
             return 1;
         });
         EXPECT_EQ(splash->total, c.ticks);
-        int lastbar = -1;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!calls && std::chrono::steady_clock::now() < until) {
-            if (splash) lastbar = (int)splash->bar->value();
+        barwhendone = -1;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!calls && std::chrono::steady_clock::now() < until)
             Fl::wait(0.01);
-        }
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(hiddenwhendone);
-        EXPECT_EQ(lastbar, (c.ticks - 1) * 100 / c.ticks); // the bar never shows 100
-        synth::settle();                                   // no timer of the deleted splash may fire
+        EXPECT_EQ(barwhendone, (c.ticks - 1) * 100 / c.ticks); // the bar never shows 100
+        synth::settle();                                       // no timer of the deleted splash may fire
         EXPECT_EQ(calls, 1);
     }
 }

@@ -907,8 +907,10 @@ bool typedintocheck = false;
 
 void typeintocheck(void *)
 {
+    // The user's keys come after the window system's word of where the focus went, which may still
+    // be on its way when the box is up: they are typed once the box holds the focus.
     Fl_Window *box = busyworkwindow();
-    if (!box) {
+    if (!box || !box->contains(Fl::focus())) {
         Fl::repeat_timeout(0.005, typeintocheck);
         return;
     }

@@ -129,8 +129,13 @@ TEST_F(CardFixture, FlipByTimerShowsTheOtherFaceAndEndsStatic)
     int narrowest = 1000;
     cards->flip(true);
     EXPECT_EQ(cards->current(), back);
-    while (cards->state() != CCardMotion::STATIC) {
-        Fl::wait(0.05);
+    // Each tick the timer would run, run as it comes due: a loaded machine runs several late ticks
+    // in one pass of the event loop, and the narrowest frame would pass unseen between two looks.
+    for (int ticks = 0; cards->state() != CCardMotion::STATIC; ticks++) {
+        ASSERT_TRUE(Fl::has_timeout(Fl_Card_Anim::tick, cards)) << "the flip stopped halfway";
+        ASSERT_LT(ticks, 1000) << "the flip never ends";
+        Fl::remove_timeout(Fl_Card_Anim::tick, cards);
+        Fl_Card_Anim::tick(cards);
         if (cards->state() == CCardMotion::FLIP && cards->motion().step < narrowest)
             narrowest = cards->motion().step;
     }
