@@ -71,9 +71,10 @@ unsigned long long number(const char *&c)
 }
 
 // What the child has done so far: its processor time (user and system, in clock ticks) and the
-// bytes it has written, as one count that grows while it works. False when the system does not
-// tell.
-bool childwork(pid_t pid, unsigned long long &work)
+// bytes it has written, as one count that grows while it works; and whether it is runnable now (a
+// child that waits for a processor on a busy machine waits on nothing that never comes). False when
+// the system does not tell.
+bool childwork(pid_t pid, unsigned long long &work, bool &runnable)
 {
     char buf[1024];
     if (!procfile(pid, "stat", buf, sizeof buf)) return false;
@@ -84,6 +85,9 @@ bool childwork(pid_t pid, unsigned long long &work)
         if (*p == ')') c = p;
     if (!c) return false;
     c++;
+    while (*c == ' ')
+        c++;
+    runnable = *c == 'R';
     for (int field = 3; field < 14; field++) {
         while (*c == ' ')
             c++;
@@ -221,20 +225,25 @@ int pf_runinchild(int (*work)(), int stallms, int maxms)
     const long long begun = nowms();
     long long progressat = begun;
     unsigned long long done = 0;
-    bool known = childwork(pid, done);
+    bool runnable = false;
+    bool known = childwork(pid, done, runnable);
     // Looked at every millisecond: most children are done in a few. What the child did is looked
-    // at less often.
-    for (int round = 1;; round++) {
+    // at every 50 ms, and it is judged stalled only just after a look: a busy machine may have left
+    // this thread waiting far longer than that between two of its rounds.
+    long long lookedat = begun;
+    for (;;) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         const long long now = nowms();
-        if (round % 50 == 0) {
+        if (now - lookedat >= 50) {
+            lookedat = now;
             unsigned long long sofar = 0;
-            const bool seen = childwork(pid, sofar);
-            if (seen && known && sofar != done) progressat = now;
+            const bool seen = childwork(pid, sofar, runnable);
+            if (seen && known && (sofar != done || runnable)) progressat = now;
             known = seen;
             done = sofar;
+            if (now - progressat >= stallms) break;
         }
-        if (now - progressat >= stallms || now - begun >= maxms) break;
+        if (now - begun >= maxms) break;
         pause1ms();
     }
     ::kill(pid, SIGKILL);

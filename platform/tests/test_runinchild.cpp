@@ -153,11 +153,12 @@ TEST(PlatformRunInChild, AWorkingChildIsWaitedForAndAStuckOrEndlessOneIsEnded)
         int (*work)();
         int stallms, maxms, result;
     } cases[] = {
-        {"computes past the stall time", computes, 1000, 60000, 1},
-        {"writes past the stall time", writesslowly, 1000, 60000, 1},
-        // A child that does nothing (from the start, or once it stopped working) is ended as it
-        // stalls: the cap of half an hour is past the test's time limit, which a wait for the cap
-        // would run into.
+        // A cap of half an hour is past the test's time limit: the result is the stall's, however
+        // little of the processors a loaded machine leaves the child. A child that works is waited
+        // for; one that does nothing (from the start, or once it stopped working) is ended as it
+        // stalls.
+        {"computes past the stall time", computes, 1000, 1800000, 1},
+        {"writes past the stall time", writesslowly, 1000, 1800000, 1},
         {"sleeps for ever", sleeps, 300, 1800000, 0},
         {"computes for ever", spins, 300, 2000, 0},
         {"computes, then sleeps for ever", computesthensleeps, 1000, 1800000, 0},
