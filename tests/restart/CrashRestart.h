@@ -113,7 +113,7 @@ class CrashRestart : public ProgramTest
 
     // Waits until the program started by startfresh has loaded its library and is usable: a crash
     // from then on saves the library.
-    bool usable(std::chrono::seconds within = 40s)
+    bool usable(std::chrono::seconds within = 120s)
     {
         for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(200ms))

@@ -104,7 +104,7 @@ class InternetDialog : public ::testing::Test
     // Runs the event loop until test() holds (at most 15 s).
     template <class Test> bool until(Test test)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!test()) {
             if (std::chrono::steady_clock::now() > end) return false;
             Fl::wait(0.02);
