@@ -3,11 +3,11 @@
 #pragma once
 
 // Runs work in a child process and waits for it while it works: a child that used no processor
-// time and wrote nothing for stallms waits on something that never comes (a lock) and is killed;
-// one that works on is killed at maxms. On a slow or busy machine a large save takes longer than
-// the stall time and is not cut short. Where the system does not tell what the child does, it is
-// killed at stallms. 1 when the child ended by itself with work's nonzero result; 0 otherwise.
-// Async-signal-safe.
+// time, wrote nothing and was not waiting for a processor for stallms waits on something that never
+// comes (a lock) and is killed; one that works on is killed at maxms. On a slow or busy machine a
+// large save takes longer than the stall time and is not cut short. Where the system does not tell
+// what the child does, it is killed at stallms. 1 when the child ended by itself with work's
+// nonzero result; 0 otherwise. Async-signal-safe.
 //
 // A child copied from a process with threads holds for good every lock another thread held at
 // that instant (the allocator's, a mutex of the program's): work that takes it never ends. So,
