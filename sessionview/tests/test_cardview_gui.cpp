@@ -129,8 +129,8 @@ TEST_F(CardFixture, FlipByTimerShowsTheOtherFaceAndEndsStatic)
     int narrowest = 1000;
     cards->flip(true);
     EXPECT_EQ(cards->current(), back);
-    // Each tick the timer would run, run as it comes due: a loaded machine runs several late ticks
-    // in one pass of the event loop, and the narrowest frame would pass unseen between two looks.
+    // The timer's ticks run one by one from here, each looked at after it: a loaded machine runs
+    // several late ticks in one pass of the event loop, and the narrowest frame would pass unseen.
     for (int ticks = 0; cards->state() != CCardMotion::STATIC; ticks++) {
         ASSERT_TRUE(Fl::has_timeout(Fl_Card_Anim::tick, cards)) << "the flip stopped halfway";
         ASSERT_LT(ticks, 1000) << "the flip never ends";
