@@ -101,7 +101,7 @@ class InternetDialog : public ::testing::Test
         weblimits(FETCH_PICTURE) = saved;
         setbasefolder("");
     }
-    // Runs the event loop until test() holds (at most 15 s).
+    // Runs the event loop until test() holds (at most a minute).
     template <class Test> bool until(Test test)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
